@@ -1,0 +1,31 @@
+# Test helpers shared by every component.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# qx_add_gtest(<name> SOURCES <files...> [LIBS <libs...>] [ENV <VAR=value...>])
+# Builds one GoogleTest executable and registers each of its tests with ctest.
+function(qx_add_gtest name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "${T_ENV}")
+endfunction()
+
+# qx_add_fuzz_target(<name> SOURCES <files...> [LIBS <libs...>] CORPUS <dir>)
+# With QX_FUZZ (clang) this is a libFuzzer binary.  Otherwise the same entry
+# point is linked with a replay driver and the corpus is run as a ctest case,
+# so every saved input stays a regression test.
+function(qx_add_fuzz_target name)
+  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  if(QX_FUZZ)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  else()
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/fuzz_replay.cc)
+    add_test(NAME ${name}.corpus COMMAND ${name} ${F_CORPUS})
+  endif()
+endfunction()

@@ -1,0 +1,31 @@
+#!/bin/sh
+# Installs every Debian package the build and the tests use.  Idempotent:
+# apt-get runs only when something is missing.
+set -eu
+
+PACKAGES="
+build-essential cmake ninja-build ccache pkg-config python3
+googletest libgtest-dev libgmock-dev libbenchmark-dev
+libreadline-dev libiberty-dev binutils-dev libncurses-dev zlib1g-dev
+flex libfl-dev bison
+llvm-14 llvm-14-dev llvm-14-tools clang-14 libclang-rt-14-dev
+libjsoncpp-dev libdrm-dev
+util-linux procps
+"
+
+missing=""
+for p in $PACKAGES; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $p"
+  fi
+done
+
+[ -z "$missing" ] && exit 0
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+echo "installing:$missing"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+# shellcheck disable=SC2086
+$SUDO apt-get install -y -qq --no-install-recommends $missing

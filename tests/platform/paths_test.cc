@@ -1,0 +1,36 @@
+#include "paths/paths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+struct Case {
+  const char *root;  // nullptr: variable unset
+  const char *path;
+  const char *expected;
+};
+
+TEST(PlatformPaths, ResolveUnderRoot) {
+  const Case cases[] = {
+      {nullptr, "/dev/mkfd", "/dev/mkfd"},
+      {"", "/dev/mkfd", "/dev/mkfd"},
+      {"/tmp/sim", "/dev/mkfd", "/tmp/sim/dev/mkfd"},
+      {"/tmp/sim/", "/sys/module/qxzmu", "/tmp/sim/sys/module/qxzmu"},
+      {"/tmp/sim", "relative/file", "relative/file"},
+      {"/tmp/sim", "", ""},
+      {"/", "/etc/vdev", "/etc/vdev"},
+  };
+  for (const Case &c : cases) {
+    if (c.root)
+      setenv(platform::kSimRootEnv, c.root, 1);
+    else
+      unsetenv(platform::kSimRootEnv);
+    EXPECT_EQ(platform::Resolve(c.path), c.expected) << (c.root ? c.root : "(unset)") << " " << c.path;
+  }
+  unsetenv(platform::kSimRootEnv);
+  EXPECT_FALSE(platform::Simulated());
+}
+
+}  // namespace
