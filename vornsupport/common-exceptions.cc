@@ -180,6 +180,20 @@ exceptions_state_mc (enum catcher_action action)
     }
 }
 
+/* Jump to the innermost catcher with EXCEPTION.  */
+
+static void ATTRIBUTE_NORETURN
+deliver_to_catcher (vorn_exception &&exception)
+{
+  /* Without a catcher there is nowhere to jump to.  */
+  vorn_assert (current_catcher != nullptr);
+
+  exceptions_state_mc (CATCH_THROWING);
+  int reason = exception.reason;
+  current_catcher->exception = std::move (exception);
+  longjmp (current_catcher->buf, reason);
+}
+
 int
 exceptions_state_mc_action_iter ()
 {
@@ -205,8 +219,10 @@ exceptions_state_mc_catch (vorn_exception *exception, int mask)
       if (mask & RETURN_MASK (exception->reason))
 	return 1;
 
-      /* Not asked for here: relay it to the next outer catcher.  */
-      throw_exception_sjlj (*exception);
+      /* Not asked for here: relay it to the next outer catcher.  The
+	 caller's copy is emptied first, since the jump skips its
+	 destructor.  */
+      deliver_to_catcher (std::move (*exception));
     }
 
   return 0;
@@ -215,10 +231,6 @@ exceptions_state_mc_catch (vorn_exception *exception, int mask)
 void
 throw_exception_sjlj (const vorn_exception &exception)
 {
-  /* Without a catcher there is nowhere to jump to.  */
   vorn_assert (current_catcher != nullptr);
-
-  exceptions_state_mc (CATCH_THROWING);
-  current_catcher->exception = exception;
-  longjmp (current_catcher->buf, exception.reason);
+  deliver_to_catcher (vorn_exception (exception));
 }
