@@ -1,0 +1,290 @@
+#include "util/lwlogger.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "util/directory.h"
+#include "util/misc.h"
+#include "util/path.h"
+
+namespace {
+
+// A fresh logger per test; the singleton's settings cannot be undone.
+class TestLogger : public util::LwLogger {
+ public:
+  using util::LwLogger::GetLogFileName;
+  using util::LwLogger::RollLogFile;
+  using util::LwLogger::SetRollFileSize;
+};
+
+std::string ReadAll(const std::string &path) {
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::vector<std::string> ListDir(const std::string &dir) {
+  std::vector<std::string> files;
+  util::Directory::GetFiles(dir, false, "", files);
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+class UtilLogger : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/qx_logger_test_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root_ = tmpl;
+    ASSERT_EQ(mkdir((root_ + "/logs").c_str(), 0755), 0);
+  }
+  void TearDown() override {
+    Release();
+    util::Directory::DeleteDirectory(root_);
+  }
+  // Sends fds 1 and 2 to files until the first Out() or Err().
+  void Capture() {
+    fflush(stdout);
+    fflush(stderr);
+    saved_out_ = dup(1);
+    saved_err_ = dup(2);
+    int out = open((root_ + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open((root_ + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, 1);
+    dup2(err, 2);
+    close(out);
+    close(err);
+  }
+  void Release() {
+    if (saved_out_ < 0) return;
+    fflush(stdout);
+    fflush(stderr);
+    dup2(saved_out_, 1);
+    dup2(saved_err_, 2);
+    close(saved_out_);
+    close(saved_err_);
+    saved_out_ = saved_err_ = -1;
+  }
+  std::string Out() {
+    Release();
+    return ReadAll(root_ + "/stdout");
+  }
+  std::string Err() {
+    Release();
+    return ReadAll(root_ + "/stderr");
+  }
+  std::vector<std::string> Logs() { return ListDir(root_ + "/logs"); }
+
+  std::string root_;
+  int saved_out_ = -1, saved_err_ = -1;
+};
+
+TEST_F(UtilLogger, LevelFilterAndNames) {
+  Capture();
+  TestLogger log;
+  EXPECT_EQ(log.GetLogLevel(), util::kLogInfo);
+  log.WriteSync(util::kLogDebug, 1, "f.cc", "debug\n");
+  log.WriteSync(util::kLogInfo, 1, "f.cc", nullptr);
+  log.WriteSync(util::kLogInfo, 1, "f.cc", "%s", "");
+  log.Write(util::kLogInfo, 1, "f.cc", std::string());
+  EXPECT_EQ(Out(), "");
+
+  struct Case {
+    const char *name;
+    util::LogLevel expected;
+  } cases[] = {
+      {"trace", util::kLogTrace}, {"TRACE", util::kLogTrace}, {"loud", util::kLogTrace},
+      {"fatal", util::kLogFatal}, {"", util::kLogFatal},       {"warning", util::kLogWarning},
+      {"error", util::kLogError}, {"debug", util::kLogDebug},  {"info", util::kLogInfo},
+  };
+  for (const Case &c : cases) {
+    log.SetLogLevel(c.name);
+    EXPECT_EQ(log.GetLogLevel(), c.expected) << c.name;
+  }
+  EXPECT_EQ(util::LwLogger::log_level_map_.size(), 6u);
+  EXPECT_EQ(util::LwLogger::log_level_map_.at(util::kLogWarning), "warning");
+}
+
+TEST_F(UtilLogger, TraceWritesEveryLevelToTheFirstStream) {
+  Capture();
+  TestLogger log;
+  log.SetLogLevel("trace");
+  log.WriteSync(util::kLogTrace, 1, "f.cc", "t%d ", 6);
+  log.WriteSync(util::kLogFatal, 1, "f.cc", "f\n");
+  log.WriteSync(util::kLogError, 1, "f.cc", "e\n");
+  log.WriteSync(util::kLogWarning, 1, "f.cc", "w\n");
+  log.WriteSync(util::kLogInfo, 1, "f.cc", "i\n");
+  // The first console line was not an error, so everything stays on stdout;
+  // the trace line had no "\n" and runs into the next one.
+  EXPECT_EQ(Out(), "t6 fatal: f\nerror: e\nwarning: w\ni\n");
+  EXPECT_EQ(Err(), "");
+}
+
+TEST_F(UtilLogger, FirstErrorLineKeepsStderr) {
+  Capture();
+  TestLogger log;
+  log.WriteSync(util::kLogError, 1, "f.cc", "bad\n");
+  log.WriteSync(util::kLogInfo, 1, "f.cc", "later\n");
+  EXPECT_EQ(Err(), "error: bad\nlater\n");
+  EXPECT_EQ(Out(), "");
+}
+
+TEST_F(UtilLogger, NoneWritesNothing) {
+  Capture();
+  TestLogger log;
+  log.SetLogLevel("fatal");
+  log.WriteSync(util::kLogFatal, 1, "f.cc", "x\n");
+  EXPECT_EQ(Err(), "fatal: x\n");
+}
+
+TEST_F(UtilLogger, HeaderProjectPathAndProcessName) {
+  Capture();
+  TestLogger log;
+  log.SetLogAssistInfo();
+  log.SetLogProcessName();
+  log.SetLogProjectPath("/src/tree");
+  log.WriteSync(util::kLogWarning, 42, "/src/tree/qxmgr/main.cc", "low %s\n", "disk");
+  log.WriteSync(util::kLogInfo, 7, "/other/x.cc", "plain\n");
+  std::string text = Out();
+  std::regex expected(
+      "\\[\\d{8}_\\d{6}\\.\\d+ \\d+ warning qxmgr/main\\.cc:42\\] util_lwlogger_test warning: "
+      "low disk\n"
+      "\\[\\d{8}_\\d{6}\\.\\d+ \\d+ info /other/x\\.cc:7\\] plain\n");
+  EXPECT_TRUE(std::regex_match(text, expected)) << text;
+  // The thread id is the kernel's.
+  EXPECT_NE(text.find(" " + std::to_string(gettid()) + " warning"), std::string::npos) << text;
+}
+
+TEST_F(UtilLogger, WriteTakesStringsAndPlainText) {
+  Capture();
+  TestLogger log;
+  std::string name = "dev0";
+  log.Write(util::kLogInfo, 1, "f.cc", "%s has %d%%\n", name, 50);
+  log.Write(util::kLogInfo, 1, "f.cc", std::string("100%s %d\n"));
+  std::string fmt = "[%s]\n";
+  log.Write(util::kLogInfo, 1, "f.cc", fmt, name);
+  int evaluated = 0;
+  LW_LOG_TO(log, util::kLogDebug, "%d\n", ++evaluated);
+  EXPECT_EQ(evaluated, 0);
+  LW_LOG_TO(log, util::kLogInfo, "%d\n", ++evaluated);
+  EXPECT_EQ(evaluated, 1);
+  EXPECT_EQ(Out(), "dev0 has 50%\n100%s %d\n[dev0]\n1\n");
+}
+
+TEST_F(UtilLogger, FileNameAndContents) {
+  Capture();
+  TestLogger log;
+  log.SetLogToFile();
+  log.SetLogDirectory(root_ + "/logs");
+  log.SetLogFileNamePrefix("kernel");
+  log.WriteSync(util::kLogError, 1, "f.cc", "one\n");
+  log.WriteSync(util::kLogInfo, 1, "f.cc", "two\n");
+  std::vector<std::string> logs = Logs();
+  ASSERT_EQ(logs.size(), 1u);
+  char host[1024] = {};
+  gethostname(host, sizeof(host) - 1);
+  std::regex name(root_ + "/logs/kernel\\.\\d{8}_\\d{6}\\.\\d+\\." + host + "\\." +
+                  std::to_string(getpid()) + "\\.log");
+  EXPECT_TRUE(std::regex_match(logs[0], name)) << logs[0];
+  EXPECT_EQ(ReadAll(logs[0]), "error: one\ntwo\n");
+  EXPECT_EQ(Out() + Err(), "");
+}
+
+TEST_F(UtilLogger, MissingDirectoryIsIgnoredAndFailedOpenFallsBackForGood) {
+  Capture();
+  TestLogger log;
+  log.SetLogDirectory(root_ + "/nowhere");
+  log.SetLogDirectory(root_ + "/logs/gone");
+  ASSERT_EQ(mkdir((root_ + "/logs/gone").c_str(), 0755), 0);
+  log.SetLogDirectory(root_ + "/logs/gone");
+  ASSERT_EQ(rmdir((root_ + "/logs/gone").c_str()), 0);
+  log.SetLogToFile();
+  log.WriteSync(util::kLogInfo, 1, "f.cc", "first\n");
+  ASSERT_EQ(mkdir((root_ + "/logs/gone").c_str(), 0755), 0);
+  log.WriteSync(util::kLogInfo, 1, "f.cc", "second\n");
+  EXPECT_EQ(Out(), "first\nsecond\n");
+  EXPECT_TRUE(ListDir(root_ + "/logs/gone").empty());
+}
+
+TEST_F(UtilLogger, RollsAfterTheLimitAndKeepsCount) {
+  TestLogger log;
+  log.SetLogToFile();
+  log.SetLogDirectory(root_ + "/logs");
+  log.SetRollFileSize(10);
+  log.SetKeepFileCount(3);
+  for (int i = 0; i < 6; ++i) {
+    log.WriteSync(util::kLogInfo, 1, "f.cc", "line %d 123456\n", i);
+    util::MicroSleep(12000);  // change times are tick-grained
+  }
+  std::vector<std::string> logs = Logs();
+  ASSERT_EQ(logs.size(), 3u);
+  // Names sort by time: the newest three lines survive, one per file.
+  EXPECT_EQ(ReadAll(logs[0]), "line 3 123456\n");
+  EXPECT_EQ(ReadAll(logs[1]), "line 4 123456\n");
+  EXPECT_EQ(ReadAll(logs[2]), "line 5 123456\n");
+}
+
+TEST_F(UtilLogger, PruneOnlyOwnLogFiles) {
+  std::string dir = root_ + "/logs";
+  struct Case {
+    int keep;
+    size_t own_left;
+  } cases[] = {{5, 4}, {1, 0}, {0, 0}, {10, 7}};
+  for (const Case &c : cases) {
+    for (int i = 0; i < 7; ++i) {
+      std::ofstream(dir + "/qxmgr.old" + std::to_string(i) + ".log") << i;
+      util::MicroSleep(12000);
+    }
+    std::ofstream(dir + "/kernel.1.log") << "other logger";
+    std::ofstream(dir + "/qxmgr.notes.txt") << "not a log";
+    mkdir((dir + "/qxmgr.dir.log").c_str(), 0755);
+
+  TestLogger log;
+    log.SetLogFileNamePrefix("qxmgr");
+    log.RollLogFile(dir, c.keep);
+    std::vector<std::string> own;
+    for (const std::string &f : Logs())
+      if (f.find("/qxmgr.old") != std::string::npos) own.push_back(f);
+    ASSERT_EQ(own.size(), c.own_left) << c.keep;
+    // The oldest go first.
+    for (size_t i = 0; i < own.size(); ++i)
+      EXPECT_EQ(own[i], dir + "/qxmgr.old" + std::to_string(7 - own.size() + i) + ".log");
+    EXPECT_TRUE(util::Path::IsNormalFile(dir + "/kernel.1.log"));
+    EXPECT_TRUE(util::Path::IsNormalFile(dir + "/qxmgr.notes.txt"));
+    EXPECT_TRUE(util::Path::IsDirectory(dir + "/qxmgr.dir.log"));
+    for (const std::string &f : own) unlink(f.c_str());
+  }
+}
+
+TEST_F(UtilLogger, SignalSafeLinesFollowOrdinaryOutput) {
+  Capture();
+  TestLogger log;
+  log.WriteSignalSafe(util::kLogInfo, "*** Catch signal : %s, value = %d ***\n", "SIGTERM", 15);
+  log.WriteSignalSafe(util::kLogError, "neg %d %% %q\n", -42);
+  log.WriteSignalSafe(util::kLogDebug, "hidden\n");
+  EXPECT_EQ(Out(), "*** Catch signal : SIGTERM, value = 15 ***\n");
+  EXPECT_EQ(Err(), "error: neg -42 % q\n");
+
+  TestLogger file_log;
+  file_log.SetLogToFile();
+  file_log.SetLogDirectory(root_ + "/logs");
+  file_log.WriteSync(util::kLogInfo, 1, "f.cc", "before\n");
+  file_log.WriteSignalSafe(util::kLogWarning, "sig %d\n", 2);
+  file_log.WriteSync(util::kLogInfo, 1, "f.cc", "after\n");
+  std::vector<std::string> logs = Logs();
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_EQ(ReadAll(logs[0]), "before\nwarning: sig 2\nafter\n");
+}
+
+}  // namespace

@@ -1,0 +1,277 @@
+// Process-wide logger: header, severity word and message are formatted in
+// the calling thread; output, size counting and rolling run under the lock.
+#include "util/lwlogger.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "util/misc.h"
+#include "util/path.h"
+
+namespace util {
+
+namespace {
+
+constexpr size_t kHeaderBufferSize = 4096;
+
+const char *SeverityWord(LogLevel level) {
+  switch (level) {
+    case kLogFatal:
+      return "fatal: ";
+    case kLogError:
+      return "error: ";
+    case kLogWarning:
+      return "warning: ";
+    default:
+      return nullptr;
+  }
+}
+
+std::string ProcessName() { return Path::GetLastName(Path::GetProcessPath()); }
+
+}  // namespace
+
+const std::map<LogLevel, std::string> LwLogger::log_level_map_ = {
+    {kLogFatal, "fatal"}, {kLogError, "error"}, {kLogWarning, "warning"},
+    {kLogInfo, "info"},   {kLogDebug, "debug"}, {kLogTrace, "trace"},
+};
+
+thread_local int32_t LwLogger::thread_id_ = 0;
+
+LwLogger::LwLogger() = default;
+
+LwLogger::~LwLogger() { CloseLogFile(); }
+
+LwLogger &LwLogger::GetLogger() {
+  static LwLogger logger;
+  return logger;
+}
+
+void LwLogger::SetLogLevel(const std::string &name) {
+  for (const auto &[level, level_name] : log_level_map_) {
+    if (level_name == name) {
+      log_level_.store(level, std::memory_order_relaxed);
+      return;
+    }
+  }
+}
+
+void LwLogger::SetLogToFile() {
+  std::lock_guard<std::mutex> guard(access_lock_);
+  is_log_to_file_ = true;
+}
+
+void LwLogger::SetLogAssistInfo() { is_log_assist_info_ = true; }
+
+void LwLogger::SetLogProcessName() { is_log_process_name_ = true; }
+
+void LwLogger::SetKeepFileCount(int count) { keep_file_count_ = count; }
+
+void LwLogger::SetLogDirectory(const std::string &dir) {
+  if (!Path::IsPathExists(dir)) return;
+  std::lock_guard<std::mutex> guard(access_lock_);
+  log_directory_ = dir;
+}
+
+void LwLogger::SetLogProjectPath(const std::string &path) { log_project_path_ = path; }
+
+void LwLogger::SetLogFileNamePrefix(const std::string &prefix) {
+  std::lock_guard<std::mutex> guard(access_lock_);
+  log_file_name_prefix_ = prefix;
+}
+
+void LwLogger::WriteSync(LogLevel level, int line, const char *file, const char *fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  VWriteSync(level, line, file, fmt, args);
+  va_end(args);
+}
+
+void LwLogger::WriteUnchecked(LogLevel level, int line, const char *file, const char *fmt,
+                              ...) {
+  va_list args;
+  va_start(args, fmt);
+  VWriteSync(level, line, file, fmt, args);
+  va_end(args);
+}
+
+void LwLogger::CloseLogFile() {
+  if (log_file_fp_ == nullptr) return;
+  signal_file_fd_.store(-1);
+  fclose(log_file_fp_);
+  log_file_fp_ = nullptr;
+}
+
+void LwLogger::VWriteSync(LogLevel level, int line, const char *file, const char *fmt,
+                          va_list args) {
+  if (level > GetLogLevel() || fmt == nullptr || fmt[0] == '\0') return;
+
+  std::string text;
+  text.reserve(1024);
+  if (is_log_assist_info_) {
+    if (thread_id_ == 0) thread_id_ = static_cast<int32_t>(syscall(SYS_gettid));
+    const char *source = file != nullptr ? file : "";
+    if (!log_project_path_.empty() && strstr(source, log_project_path_.c_str()) != nullptr) {
+      size_t cut = log_project_path_.size() + 1;
+      source = strlen(source) >= cut ? source + cut : "";
+    }
+    auto name = log_level_map_.find(level);
+    char header[kHeaderBufferSize] = {};
+    snprintf(header, sizeof(header), "[%s %d %s %s:%d] ", GetSystemTime(true).c_str(),
+             thread_id_, name == log_level_map_.end() ? "" : name->second.c_str(), source,
+             line);
+    text += header;
+  }
+  if (const char *word = SeverityWord(level)) {
+    if (is_log_process_name_) {
+      std::string process = ProcessName();
+      if (!process.empty()) text += process + " ";
+    }
+    text += word;
+  }
+  text += StrFormat(fmt, args);
+  // Nothing to write; an empty write must not read as a failing file.
+  if (text.empty()) return;
+
+  std::lock_guard<std::mutex> guard(access_lock_);
+  if (is_log_to_file_) {
+    if (log_to_file_size_ > roll_file_size_ && log_file_fp_ != nullptr) {
+      log_to_file_size_ = 0;
+      CloseLogFile();
+    }
+    if (log_file_fp_ == nullptr) {
+      if (log_directory_.empty()) log_directory_ = Path::GetCurrentPath();
+      if (log_directory_.empty()) log_directory_ = "./";
+      RollLogFile(log_directory_, keep_file_count_);
+      std::string path = log_directory_ + "/" + GetLogFileName();
+      // A planted link is never followed, and children do not inherit the file.
+      int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+      if (fd >= 0) {
+        log_file_fp_ = fdopen(fd, "w");
+        if (log_file_fp_ == nullptr) close(fd);
+      }
+      if (log_file_fp_ == nullptr) {
+        is_log_to_file_ = false;
+      } else {
+        signal_file_fd_.store(fileno(log_file_fp_));
+      }
+    }
+    if (log_file_fp_ != nullptr) {
+      int written = fprintf(log_file_fp_, "%s", text.c_str());
+      if (written > 0) {
+        log_to_file_size_ += written;
+        fflush(log_file_fp_);
+        return;
+      }
+      is_log_to_file_ = false;
+    }
+  }
+  if (log_std_fp_ == nullptr) {
+    log_std_fp_ = (level == kLogFatal || level == kLogError) ? stderr : stdout;
+    signal_console_fd_.store(fileno(log_std_fp_));
+  }
+  fputs(text.c_str(), log_std_fp_);
+  fflush(log_std_fp_);
+}
+
+void LwLogger::WriteSignalSafe(LogLevel level, const char *fmt, ...) {
+  if (level > GetLogLevel() || fmt == nullptr || fmt[0] == '\0') return;
+  char buffer[1024];
+  size_t used = 0;
+  auto append = [&](const char *s, size_t n) {
+    for (size_t i = 0; i < n && used + 1 < sizeof(buffer); ++i) buffer[used++] = s[i];
+  };
+  auto append_str = [&](const char *s) {
+    if (s == nullptr) s = "(null)";
+    append(s, strlen(s));
+  };
+  if (const char *word = SeverityWord(level)) append_str(word);
+
+  va_list args;
+  va_start(args, fmt);
+  for (const char *p = fmt; *p != '\0'; ++p) {
+    if (*p != '%' || p[1] == '\0') {
+      append(p, 1);
+      continue;
+    }
+    ++p;
+    if (*p == 's') {
+      append_str(va_arg(args, const char *));
+    } else if (*p == 'd') {
+      long value = va_arg(args, int);
+      char digits[24];
+      size_t n = 0;
+      unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value)
+                                          : static_cast<unsigned long>(value);
+      do {
+        digits[n++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+      } while (magnitude != 0);
+      if (value < 0) append("-", 1);
+      while (n > 0) append(&digits[--n], 1);
+    } else {
+      append(p, 1);  // "%%" and anything unknown stand for themselves.
+    }
+  }
+  va_end(args);
+
+  int fd = signal_file_fd_.load();
+  if (fd < 0) fd = signal_console_fd_.load();
+  if (fd < 0) fd = (level == kLogFatal || level == kLogError) ? STDERR_FILENO : STDOUT_FILENO;
+  size_t done = 0;
+  while (done < used) {
+    ssize_t n = write(fd, buffer + done, used - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+}
+
+std::string LwLogger::NamePart() const {
+  if (!log_file_name_prefix_.empty()) return log_file_name_prefix_;
+  std::string name = ProcessName();
+  return name.empty() ? std::string("unknown-pname") : name;
+}
+
+std::string LwLogger::GetLogFileName() {
+  char host[1024] = {};
+  std::string host_part =
+      gethostname(host, sizeof(host) - 1) == 0 ? std::string(host) : std::string("unknown-hname");
+  return NamePart() + "." + GetSystemTime(true) + "." + host_part + "." +
+         std::to_string(getpid()) + ".log";
+}
+
+void LwLogger::RollLogFile(const std::string &dir, int max_file_cnt) {
+  DIR *dp = opendir(dir.c_str());
+  if (dp == nullptr) return;
+  std::string name_part = NamePart();
+  // Oldest first; equal change times count once.
+  std::map<int64_t, std::string> candidates;
+  while (struct dirent *entry = readdir(dp)) {
+    if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0) continue;
+    std::string path = dir + "/" + entry->d_name;
+    struct stat st = {};
+    if (stat(path.c_str(), &st) != 0) {
+      closedir(dp);
+      return;
+    }
+    if (S_ISDIR(st.st_mode)) continue;
+    std::string last = Path::GetLastName(path);
+    if (last.compare(0, name_part.size(), name_part) != 0 || last.size() < name_part.size())
+      continue;
+    if (Path::GetExtension(path) != "log") continue;
+    int64_t key = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000 + st.st_ctim.tv_nsec / 1000000;
+    candidates.emplace(key, path);
+  }
+  closedir(dp);
+  int64_t excess = static_cast<int64_t>(candidates.size()) + 1 - max_file_cnt;
+  for (auto it = candidates.begin(); excess > 0 && it != candidates.end(); ++it, --excess)
+    remove(it->second.c_str());
+}
+
+}  // namespace util

@@ -1,0 +1,143 @@
+// Process-wide logger of the device tools: one formatted line per call,
+// written synchronously to a rolled log file or to one console stream.
+#pragma once
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+namespace util {
+
+// A lower value is more severe; a line is written when its level is at most
+// the logger's level.
+enum LogLevel {
+  kLogNone = 0,
+  kLogFatal = 1,
+  kLogError = 2,
+  kLogWarning = 3,
+  kLogInfo = 4,
+  kLogDebug = 5,
+  kLogTrace = 6,
+  kLogEnd = 7,
+};
+
+class LwLogger {
+ public:
+  static LwLogger &GetLogger();
+
+  virtual ~LwLogger();
+  LwLogger(const LwLogger &) = delete;
+  LwLogger &operator=(const LwLogger &) = delete;
+  LwLogger(LwLogger &&) = delete;
+  LwLogger &operator=(LwLogger &&) = delete;
+
+  LogLevel GetLogLevel() const { return log_level_.load(std::memory_order_relaxed); }
+  // Exact, case-sensitive level name; other names leave the level unchanged.
+  void SetLogLevel(const std::string &name);
+  void SetLogToFile();
+  void SetLogAssistInfo();
+  void SetLogProcessName();
+  void SetKeepFileCount(int count);
+  // Ignored when dir does not exist.
+  void SetLogDirectory(const std::string &dir);
+  void SetLogProjectPath(const std::string &path);
+  void SetLogFileNamePrefix(const std::string &prefix);
+
+  // printf-style message; std::string arguments are passed as C strings.
+  template <typename... Args>
+  void Write(LogLevel level, int line, const char *file, const char *fmt, Args &&...args) {
+    WriteUnchecked(level, line, file, fmt, CvtString(std::forward<Args>(args))...);
+  }
+  template <typename Arg, typename... Args>
+  void Write(LogLevel level, int line, const char *file, const std::string &fmt, Arg &&arg,
+             Args &&...args) {
+    WriteUnchecked(level, line, file, fmt.c_str(), CvtString(std::forward<Arg>(arg)),
+                   CvtString(std::forward<Args>(args))...);
+  }
+  // The text is written as it is, never interpreted as a format.
+  void Write(LogLevel level, int line, const char *file, const std::string &text) {
+    WriteSync(level, line, file, "%s", text.c_str());
+  }
+
+  void WriteSync(LogLevel level, int line, const char *file, const char *fmt, ...)
+      __attribute__((format(printf, 5, 6)));
+
+  // For signal handlers: takes no lock and allocates nothing.  Understands
+  // only %s, %d and %%; writes the severity word and the text, without the
+  // header, straight to the descriptor that ordinary lines currently go to.
+  void WriteSignalSafe(LogLevel level, const char *fmt, ...);
+
+  static const std::map<LogLevel, std::string> log_level_map_;
+
+ protected:
+  LwLogger();
+
+  // <name>.<time>.<host>.<pid>.log
+  std::string GetLogFileName();
+  // Removes the oldest of this logger's files so that max_file_cnt remain
+  // once the next file is opened.
+  void RollLogFile(const std::string &dir, int max_file_cnt);
+  // Size after which the next line opens a new file (tests use small ones).
+  void SetRollFileSize(int64_t bytes) { roll_file_size_ = bytes; }
+
+ private:
+  template <typename T>
+  static decltype(auto) CvtString(T &&value) {
+    if constexpr (std::is_same_v<std::remove_cvref_t<T>, std::string>) {
+      return value.c_str();
+    } else {
+      static_assert(std::is_trivially_copyable_v<std::remove_cvref_t<T>>,
+                    "log arguments must be plain values or std::string");
+      return std::forward<T>(value);
+    }
+  }
+
+  void WriteUnchecked(LogLevel level, int line, const char *file, const char *fmt, ...);
+  void VWriteSync(LogLevel level, int line, const char *file, const char *fmt, va_list args);
+  std::string NamePart() const;
+  void CloseLogFile();
+
+  bool is_log_to_file_ = false;
+  bool is_log_assist_info_ = false;
+  bool is_log_process_name_ = false;
+  int32_t keep_file_count_ = 5;
+  int64_t log_to_file_size_ = 0;
+  FILE *log_std_fp_ = nullptr;
+  FILE *log_file_fp_ = nullptr;
+  std::atomic<LogLevel> log_level_{kLogInfo};
+  std::string log_directory_;
+  std::string log_project_path_;
+  std::string log_file_name_prefix_;
+  std::mutex access_lock_;
+  int64_t roll_file_size_ = 67108863;  // 64 MiB less one byte
+
+  // Descriptors of the current file and console stream (-1: none), kept for
+  // WriteSignalSafe, which must not touch the streams or the lock.
+  std::atomic<int> signal_file_fd_{-1};
+  std::atomic<int> signal_console_fd_{-1};
+
+  static thread_local int32_t thread_id_;
+};
+
+}  // namespace util
+
+// Logging statements: the level is compared before any argument is evaluated.
+#define LW_LOG_TO(logger, level, ...)                                       \
+  do {                                                                      \
+    auto &lw_logger_ref_ = (logger);                                        \
+    if ((level) <= lw_logger_ref_.GetLogLevel())                            \
+      lw_logger_ref_.Write((level), __LINE__, __FILE__, __VA_ARGS__);       \
+  } while (0)
+#define LW_LOG(level, ...) LW_LOG_TO(::util::LwLogger::GetLogger(), level, __VA_ARGS__)
+#define LW_FATAL(...) LW_LOG(::util::kLogFatal, __VA_ARGS__)
+#define LW_ERROR(...) LW_LOG(::util::kLogError, __VA_ARGS__)
+#define LW_WARNING(...) LW_LOG(::util::kLogWarning, __VA_ARGS__)
+#define LW_INFO(...) LW_LOG(::util::kLogInfo, __VA_ARGS__)
+#define LW_DEBUG(...) LW_LOG(::util::kLogDebug, __VA_ARGS__)
+#define LW_TRACE(...) LW_LOG(::util::kLogTrace, __VA_ARGS__)
