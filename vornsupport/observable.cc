@@ -1,0 +1,13 @@
+/* The observers' debug switch.  */
+
+#include "vornsupport/observable.h"
+
+namespace vorn
+{
+namespace observers
+{
+
+bool observer_debug = false;
+
+}
+}
