@@ -1,0 +1,309 @@
+#include "util/ipc_uds.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <sys/un.h>
+#include <map>
+#include <set>
+#include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "util/misc.h"
+
+namespace {
+
+std::string UniqueName(const std::string &tag) {
+  static int counter = 0;
+  return "qx_util_uds_" + tag + "_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
+}
+
+// Client side, run in forked children only: connect (the server listens
+// once its loop starts), then follow a script.
+int ConnectTo(const std::string &name) {
+  for (int attempt = 0; attempt < 400; ++attempt) {
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    struct sockaddr_un addr = {};
+    addr.sun_family = AF_UNIX;
+    memcpy(addr.sun_path + 1, name.data(), name.size());
+    if (connect(fd, reinterpret_cast<sockaddr *>(&addr), 3 + name.size()) == 0) return fd;
+    close(fd);
+    usleep(5000);
+  }
+  return -1;
+}
+
+bool SendAll(int fd, const std::string &data) {
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::string RecvExactly(int fd, size_t size, useconds_t pause_every_64k = 0) {
+  std::string out;
+  char buffer[4096];
+  while (out.size() < size) {
+    ssize_t n = recv(fd, buffer, std::min(sizeof(buffer), size - out.size()), 0);
+    if (n <= 0) break;
+    size_t before = out.size();
+    out.append(buffer, static_cast<size_t>(n));
+    if (pause_every_64k && before / 65536 != out.size() / 65536) usleep(pause_every_64k);
+  }
+  return out;
+}
+
+std::string Pattern(size_t size) {
+  std::string data(size, '\0');
+  for (size_t i = 0; i < size; ++i) data[i] = static_cast<char>('a' + (i * 7 + i / 4096) % 26);
+  return data;
+}
+
+struct StopLoop {};
+
+class UtilUds : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    name_ = UniqueName("srv");
+    ASSERT_TRUE(server_.Create(name_)) << util::GetLastError();
+    server_.Register([this](int pid) { added_.push_back(pid); },
+                     [this](int pid) { deleted_.push_back(pid); },
+                     [this](int pid, char *data, int size) {
+                       ++recv_calls_;
+                       received_[pid].append(data, static_cast<size_t>(size));
+                       if (on_recv_) on_recv_(pid, received_[pid]);
+                     },
+                     [this](util::UdsStatus status, const std::string &text) {
+                       if (status == util::UDS_TIMEOUT) {
+                         ++timeouts_;
+                         if (!text.empty()) errors_.push_back("timeout with text: " + text);
+                         if (done_() || std::chrono::steady_clock::now() > deadline_)
+                           throw StopLoop{};
+                         return;
+                       }
+                       errors_.push_back(text);
+                     });
+  }
+
+  // Runs the loop until done() holds at an idle moment (or 20 s passed).
+  void RunUntil(std::function<bool()> done) {
+    done_ = std::move(done);
+    deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    try {
+      server_.Run(20);
+      FAIL() << "Run returned: " << util::GetLastError();
+    } catch (const StopLoop &) {
+    }
+    ASSERT_TRUE(done_()) << "timed out";
+  }
+
+  template <typename F>
+  pid_t Fork(F script) {
+    pid_t pid = fork();
+    if (pid == 0) _exit(script());
+    children_.push_back(pid);
+    return pid;
+  }
+
+  void ExpectChildrenSucceeded() {
+    for (pid_t pid : children_) {
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child " << pid << " " << status;
+    }
+    children_.clear();
+  }
+
+  void TearDown() override {
+    for (pid_t pid : children_) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+
+  std::string name_;
+  util::UdsServer server_;
+  std::vector<int> added_, deleted_;
+  std::map<int, std::string> received_;
+  int recv_calls_ = 0;
+  int timeouts_ = 0;
+  std::vector<std::string> errors_;
+  std::function<void(int, const std::string &)> on_recv_;
+  std::function<bool()> done_;
+  std::chrono::steady_clock::time_point deadline_;
+  std::vector<pid_t> children_;
+};
+
+TEST_F(UtilUds, ForkedClientsAreIdentifiedByPidAndAnswered) {
+  on_recv_ = [this](int pid, const std::string &all) {
+    if (all.back() == '\n') {
+      std::string reply = "reply to " + all;
+      EXPECT_TRUE(server_.Send(pid, reply.data(), static_cast<int>(reply.size())))
+          << util::GetLastError();
+    }
+  };
+  std::set<int> pids;
+  for (int i = 0; i < 3; ++i) {
+    pids.insert(Fork([this, i] {
+      int fd = ConnectTo(name_);
+      std::string request = "hello " + std::to_string(i) + "\n";
+      if (fd < 0 || !SendAll(fd, request)) return 2;
+      std::string expected = "reply to " + request;
+      return RecvExactly(fd, expected.size()) == expected ? 0 : 3;
+    }));
+  }
+  RunUntil([&] { return deleted_.size() == 3; });
+  ExpectChildrenSucceeded();
+  EXPECT_EQ(std::set<int>(added_.begin(), added_.end()), pids);
+  EXPECT_EQ(std::set<int>(deleted_.begin(), deleted_.end()), pids);
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+  EXPECT_TRUE(server_.IsRunning());
+}
+
+TEST_F(UtilUds, RequestSplitAcrossReadsArrivesInOrder) {
+  std::string first = std::string(3000, 'x') + "|", second = std::string(9000, 'y') + ".";
+  on_recv_ = [this](int pid, const std::string &all) {
+    if (all.back() == '.') server_.Send(pid, "ok", 2);
+  };
+  pid_t child = Fork([&] {
+    int fd = ConnectTo(name_);
+    if (fd < 0 || !SendAll(fd, first)) return 2;
+    usleep(100000);
+    if (!SendAll(fd, second)) return 2;
+    return RecvExactly(fd, 2) == "ok" ? 0 : 3;
+  });
+  RunUntil([&] { return deleted_.size() == 1; });
+  ExpectChildrenSucceeded();
+  EXPECT_EQ(received_[child], first + second);
+  EXPECT_GE(recv_calls_, 2);
+}
+
+TEST_F(UtilUds, MultiMegabyteReplyToASlowReader) {
+  const std::string big = Pattern(6 << 20);
+  bool second_refused = false;
+  std::string second_error;
+  on_recv_ = [&](int pid, const std::string &all) {
+    if (all == "go") {
+      EXPECT_TRUE(server_.Send(pid, big.data(), static_cast<int>(big.size())));
+      // The reply is queued: a second one must wait.
+      second_refused = !server_.Send(pid, "x", 1);
+      second_error = util::GetLastError();
+    }
+  };
+  Fork([&] {
+    int fd = ConnectTo(name_);
+    if (fd < 0 || !SendAll(fd, "go")) return 2;
+    usleep(200000);
+    std::string got = RecvExactly(fd, big.size(), 2000);
+    return got == big ? 0 : 3;
+  });
+  RunUntil([&] { return deleted_.size() == 1; });
+  ExpectChildrenSucceeded();
+  EXPECT_TRUE(second_refused);
+  EXPECT_EQ(second_error, "last data is sending");
+}
+
+TEST_F(UtilUds, ClientClosingWithAPendingReplyIsClosedOnce) {
+  const std::string big = Pattern(4 << 20);
+  on_recv_ = [&](int pid, const std::string &) {
+    EXPECT_TRUE(server_.Send(pid, big.data(), static_cast<int>(big.size())));
+  };
+  Fork([&] {
+    int fd = ConnectTo(name_);
+    if (fd < 0 || !SendAll(fd, "go")) return 2;
+    usleep(100000);
+    close(fd);
+    return 0;
+  });
+  RunUntil([&] { return deleted_.size() == 1; });
+  usleep(50000);
+  ExpectChildrenSucceeded();
+  EXPECT_EQ(deleted_.size(), 1u);
+}
+
+TEST_F(UtilUds, SecondConnectionOfAProcessReplacesTheFirst) {
+  on_recv_ = [&](int pid, const std::string &all) {
+    if (all == "on-b") server_.Send(pid, "to-b", 4);
+  };
+  pid_t child = Fork([&] {
+    int a = ConnectTo(name_);
+    usleep(50000);
+    int b = ConnectTo(name_);
+    if (a < 0 || b < 0 || !SendAll(b, "on-b")) return 2;
+    if (RecvExactly(b, 4) != "to-b") return 3;
+    if (!SendAll(a, "on-a")) return 4;
+    usleep(100000);
+    close(a);
+    close(b);
+    return 0;
+  });
+  RunUntil([&] { return deleted_.size() == 1; });
+  ExpectChildrenSucceeded();
+  EXPECT_EQ(added_, (std::vector<int>{child, child}));
+  EXPECT_EQ(received_[child], "on-b");
+  bool dropped = false;
+  for (const std::string &e : errors_)
+    if (e == "-1 recv: pid not found by socket") dropped = true;
+  EXPECT_TRUE(dropped);
+}
+
+TEST_F(UtilUds, IdleTimeoutsAndSendErrors) {
+  EXPECT_FALSE(server_.Send(12345, "x", 1));
+  EXPECT_EQ(util::GetLastError(), "client not found");
+  EXPECT_FALSE(server_.Send(12345, "x", 0));
+  EXPECT_EQ(util::GetLastError(), "invalid parameter");
+  EXPECT_FALSE(server_.Send(12345, nullptr, 1));
+  EXPECT_EQ(util::GetLastError(), "invalid parameter");
+  RunUntil([&] { return timeouts_ >= 3; });
+  EXPECT_TRUE(server_.IsRunning());
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(UtilUds, LongestNameBindsOnceAndConnects) {
+  std::string name = UniqueName("long");
+  name.resize(106, 'n');
+  util::UdsServer server;
+  ASSERT_TRUE(server.Create(name)) << util::GetLastError();
+  util::UdsServer clash;
+  EXPECT_FALSE(clash.Create(name));
+  EXPECT_EQ(util::GetLastError(), "bind socket: Address already in use");
+
+  util::UdsClient refused;
+  ASSERT_TRUE(refused.Create());
+  EXPECT_FALSE(refused.Connect(name));
+  EXPECT_EQ(util::GetLastError(), "connet '" + name + "': Connection refused");
+
+  // A second server on our own fixture's name fails the same way.
+  util::UdsServer again;
+  EXPECT_FALSE(again.Create(name_));
+
+  // The fixture's server answers a UdsClient.
+  on_recv_ = [&](int pid, const std::string &all) {
+    if (all == "ping") server_.Send(pid, "pong", 4);
+  };
+  Fork([&] {
+    util::UdsClient client;
+    if (!client.Create()) return 2;
+    bool connected = false;
+    for (int i = 0; i < 400 && !connected; ++i) {
+      connected = client.Connect(name_);
+      if (!connected) usleep(5000);
+    }
+    if (!connected || client.Send("ping", 4) != 4) return 3;
+    char reply[4];
+    return client.Recv(reply, 4) == 4 && std::string(reply, 4) == "pong" ? 0 : 4;
+  });
+  RunUntil([&] { return deleted_.size() == 1; });
+  ExpectChildrenSucceeded();
+}
+
+}  // namespace
