@@ -1,0 +1,38 @@
+// Chooses between the kernel's character devices and the simulated device.
+#include "driver/driver_port.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <atomic>
+
+#include "mkfd-sim/sim_port.h"
+#include "paths/paths.h"
+
+namespace platform {
+namespace {
+
+class KernelPort final : public DriverPort {
+ public:
+  int Open(const char *path, int flags) override { return ::open(path, flags); }
+  int Ioctl(int fd, unsigned long request, void *arg) override { return ::ioctl(fd, request, arg); }
+  int Close(int fd) override { return ::close(fd); }
+};
+
+std::atomic<DriverPort *> g_override{nullptr};
+
+}  // namespace
+
+DriverPort &Driver() {
+  if (DriverPort *port = g_override.load())
+    return *port;
+  if (Simulated())
+    return sim::SimPort::Instance();
+  static KernelPort kernel;
+  return kernel;
+}
+
+void SetDriver(DriverPort *port) { g_override.store(port); }
+
+}  // namespace platform

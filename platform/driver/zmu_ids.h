@@ -1,0 +1,5 @@
+// PCI identity of the Zmu device's maker, shared by the service and the tools.
+#pragma once
+
+// The maker's PCI vendor id; 0x1002 is supported beside it.
+#define ZMU_VENDOR_ID 0x7A5C

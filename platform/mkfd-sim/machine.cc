@@ -1,0 +1,323 @@
+// Simulated machine trees and the test-side setters of the driver model.
+#include "mkfd-sim/machine.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "driver/zmu_ids.h"
+
+namespace platform::sim {
+namespace {
+
+constexpr const char *kKfdDir = "/sys/devices/virtual/kfd/kfd";
+
+bool MakeDirs(const std::string &path) {
+  std::string cur;
+  std::istringstream parts(path);
+  for (std::string part; std::getline(parts, part, '/');) {
+    if (part.empty())
+      continue;
+    cur += "/" + part;
+    if (::mkdir(cur.c_str(), 0755) != 0 && errno != EEXIST)
+      return false;
+  }
+  return true;
+}
+
+bool WriteText(const std::string &path, const std::string &text, bool append = false) {
+  std::ofstream out(path, append ? std::ios::app : std::ios::trunc);
+  out << text;
+  return static_cast<bool>(out);
+}
+
+SimGpuSpec Resolved(const SimGpuSpec &in, int index) {
+  SimGpuSpec g = in;
+  if (g.gpu_id == 0)
+    g.gpu_id = 0x4A10 + index;
+  if (g.vendor_id == 0)
+    g.vendor_id = ZMU_VENDOR_ID;
+  if (g.location_id == 0)
+    g.location_id = static_cast<uint32_t>((0x10 + 0x10 * index) << 8);
+  if (g.drm_render_minor == 0)
+    g.drm_render_minor = 128 + index;
+  return g;
+}
+
+std::string GpuProperties(const SimGpuSpec &g) {
+  uint32_t engines = g.shader_engines == 0 ? 1 : g.shader_engines;
+  uint32_t arrays_per_engine = 1;
+  uint32_t cu_per_array = g.cu_count / (engines * arrays_per_engine);
+  std::ostringstream p;
+  p << "cpu_cores_count 0\n"
+    << "simd_count " << g.cu_count * g.simd_per_cu << "\n"
+    << "mem_banks_count 1\n"
+    << "caches_count 0\n"
+    << "io_links_count 0\n"
+    << "cpu_core_id_base 0\n"
+    << "simd_id_base 2147487744\n"
+    << "max_waves_per_simd " << g.max_waves_per_simd << "\n"
+    << "lds_size_in_kb 64\n"
+    << "gds_size_in_kb 0\n"
+    << "num_gws 64\n"
+    << "wave_front_size 64\n"
+    << "array_count " << engines * arrays_per_engine << "\n"
+    << "simd_arrays_per_engine " << arrays_per_engine << "\n"
+    << "cu_per_simd_array " << cu_per_array << "\n"
+    << "simd_per_cu " << g.simd_per_cu << "\n"
+    << "max_slots_scratch_cu 32\n"
+    << "gfx_target_version 90006\n"
+    << "vendor_id " << g.vendor_id << "\n"
+    << "device_id " << g.device_id << "\n"
+    << "subsystem_device " << g.subsystem_device << "\n"
+    << "location_id " << g.location_id << "\n"
+    << "domain " << g.domain << "\n"
+    << "drm_render_minor " << g.drm_render_minor << "\n"
+    << "hive_id 0\n"
+    << "num_sdma_engines 2\n"
+    << "num_sdma_xgmi_engines 0\n"
+    << "num_sdma_queues_per_engine 8\n"
+    << "num_cp_queues 24\n"
+    << "max_engine_clk_fcompute 1700\n"
+    << "local_mem_size 0\n"
+    << "fw_version 440\n"
+    << "capability 671588992\n"
+    << "debug_prop 1495\n"
+    << "sdma_fw_version 18\n"
+    << "unique_id 0\n"
+    << "dp4x_status 0\n"
+    << "max_engine_clk_ccompute 2200\n";
+  for (const auto &[name, value] : g.extra_properties)
+    p << name << ' ' << value << '\n';
+  return p.str();
+}
+
+std::string CpuProperties(int index) {
+  std::ostringstream p;
+  p << "cpu_cores_count 16\nsimd_count 0\nmem_banks_count 1\ncaches_count 0\nio_links_count 0\n"
+    << "cpu_core_id_base " << index * 16 << "\nsimd_id_base 0\nmax_waves_per_simd 0\n"
+    << "lds_size_in_kb 0\ngds_size_in_kb 0\nnum_gws 0\nwave_front_size 0\narray_count 0\n"
+    << "simd_arrays_per_engine 0\ncu_per_simd_array 0\nsimd_per_cu 0\nmax_slots_scratch_cu 0\n"
+    << "gfx_target_version 0\nvendor_id 0\ndevice_id 0\nlocation_id 0\ndomain 0\n"
+    << "drm_render_minor 0\nhive_id 0\nnum_sdma_engines 0\nnum_sdma_xgmi_engines 0\n"
+    << "num_sdma_queues_per_engine 0\nnum_cp_queues 0\nmax_engine_clk_ccompute 3000\n";
+  return p.str();
+}
+
+bool Touch(const std::string &path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0)
+    return false;
+  ::close(fd);
+  return true;
+}
+
+// Appends under the model's lock, so a request never sees half a line.
+bool LockedAppend(const std::string &root, const std::string &path, const std::string &text) {
+  MakeDirs(StateDir(root));
+  int fd = ::open((StateDir(root) + "/mkfd.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0)
+    return false;
+  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
+  bool ok = WriteText(path, text, true);
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+SimMachineSpec UniformMachine(int gpus, const SimGpuSpec &gpu) {
+  SimMachineSpec spec;
+  for (int i = 0; i < gpus; ++i)
+    spec.gpus.push_back(gpu);
+  return spec;
+}
+
+uint32_t SpecGpuId(const SimMachineSpec &spec, int index) {
+  return Resolved(spec.gpus.at(index), index).gpu_id;
+}
+
+bool BuildMachine(const std::string &root, const SimMachineSpec &spec) {
+  std::string kfd = root + kKfdDir;
+  std::string topo = kfd + "/topology";
+  bool ok = MakeDirs(topo + "/nodes") && MakeDirs(kfd + "/group") && MakeDirs(kfd + "/vgpu") &&
+            MakeDirs(root + "/dev") && MakeDirs(root + "/sys/class/kfd") && MakeDirs(StateDir(root));
+  if (!ok)
+    return false;
+  ::symlink("../../devices/virtual/kfd/kfd", (root + "/sys/class/kfd/kfd").c_str());
+  ok &= WriteText(topo + "/generation_id", std::to_string(spec.generation_id) + "\n");
+  ok &= WriteText(topo + "/system_properties", "platform_oem 0\nplatform_id 0\nplatform_rev 0\n");
+  int node = 0;
+  for (int c = 0; c < spec.cpu_nodes; ++c, ++node) {
+    std::string dir = topo + "/nodes/" + std::to_string(node);
+    ok &= MakeDirs(dir + "/mem_banks/0") && MakeDirs(dir + "/caches") && MakeDirs(dir + "/io_links");
+    ok &= WriteText(dir + "/gpu_id", "0\n");
+    ok &= WriteText(dir + "/name", "\n");
+    ok &= WriteText(dir + "/properties", CpuProperties(c));
+    ok &= WriteText(dir + "/mem_banks/0/properties",
+                    "heap_type 0\nsize_in_bytes 67108864000\nflags 0\nwidth 64\nmem_clk_max 3200\n");
+  }
+  for (size_t i = 0; i < spec.gpus.size(); ++i, ++node) {
+    SimGpuSpec g = Resolved(spec.gpus[i], static_cast<int>(i));
+    std::string dir = topo + "/nodes/" + std::to_string(node);
+    ok &= MakeDirs(dir + "/mem_banks/0") && MakeDirs(dir + "/caches") && MakeDirs(dir + "/io_links");
+    ok &= WriteText(dir + "/gpu_id", std::to_string(g.gpu_id) + "\n");
+    ok &= WriteText(dir + "/name", "gfx906\n");
+    ok &= WriteText(dir + "/properties", GpuProperties(g));
+    ok &= WriteText(dir + "/mem_banks/0/properties",
+                    "heap_type 1\nsize_in_bytes " + std::to_string(g.vram_bytes) +
+                        "\nflags 0\nwidth 4096\nmem_clk_max 1000\n");
+  }
+  if (spec.with_mkfd) {
+    ok &= Touch(root + "/dev/mkfd");
+    ok &= MakeDirs(root + "/sys/module/qxzmu/parameters");
+  } else {
+    ::unlink((root + "/dev/mkfd").c_str());
+  }
+  if (spec.with_kbox) {
+    ok &= Touch(root + "/dev/kbox");
+    ok &= MakeDirs(root + "/sys/module/qxkcl/parameters");
+    ok &= WriteText(root + "/sys/module/qxkcl/parameters/kbox_enable", "Y\n");
+  } else {
+    ::unlink((root + "/dev/kbox").c_str());
+  }
+  ok &= WithState(root, [](SimState &s) {
+    s = SimState{};
+    return true;
+  });
+  return ok;
+}
+
+bool InjectFault(const std::string &root, const std::string &request, const std::string &err,
+                 int count) {
+  return LockedAppend(root, FaultPath(root), request + " " + err + " " + std::to_string(count) + "\n");
+}
+
+bool ClearFaults(const std::string &root) {
+  return ::unlink(FaultPath(root).c_str()) == 0 || errno == ENOENT;
+}
+
+bool SetBusyMask(const std::string &root, uint32_t gpu_id, const uint32_t se_mask[8]) {
+  return WithState(root, [&](SimState &s) {
+    std::copy(se_mask, se_mask + 8, s.gpus[gpu_id].busy);
+    return true;
+  });
+}
+
+bool SetAvailableMemory(const std::string &root, uint32_t gpu_id, uint64_t bytes) {
+  return WithState(root, [&](SimState &s) {
+    s.gpus[gpu_id].has_available = true;
+    s.gpus[gpu_id].available = bytes;
+    return true;
+  });
+}
+
+bool SetVgpuUsage(const std::string &root, uint32_t gpu_id, uint32_t pipe, uint64_t bytes) {
+  bool found = false;
+  bool ok = WithState(root, [&](SimState &s) {
+    for (SimVgpu &v : s.vgpus) {
+      if (v.gpu_id == gpu_id && v.vgpu_id == pipe) {
+        v.vram_usage = bytes;
+        found = true;
+      }
+    }
+    return found;
+  });
+  return ok && found;
+}
+
+bool SetGroupUsage(const std::string &root, uint64_t identifier, uint32_t gpu_id, uint64_t bytes) {
+  bool found = false;
+  bool ok = WithState(root, [&](SimState &s) {
+    for (SimGroup &g : s.groups) {
+      if (g.identifier == identifier) {
+        auto it = g.per_gpu.find(gpu_id);
+        if (it == g.per_gpu.end())
+          it = g.per_gpu.emplace(gpu_id, SimGroupLimit{g.vram_limit, 0}).first;
+        it->second.vram_usage = bytes;
+        found = true;
+      }
+    }
+    return found;
+  });
+  return ok && found;
+}
+
+bool SetWaveCount(const std::string &root, uint32_t gpu_id, uint32_t waves) {
+  return WithState(root, [&](SimState &s) {
+    s.gpus[gpu_id].waves = waves;
+    return true;
+  });
+}
+
+bool SetPasid(const std::string &root, uint32_t gpu_id, uint32_t vmid, uint32_t pasid) {
+  return WithState(root, [&](SimState &s) {
+    s.gpus[gpu_id].pasids[vmid] = pasid;
+    return true;
+  });
+}
+
+bool SetRegister(const std::string &root, uint32_t gpu_id, uint32_t reg, uint32_t value) {
+  return WithState(root, [&](SimState &s) {
+    s.gpus[gpu_id].regs[reg] = value;
+    return true;
+  });
+}
+
+bool AppendKboxLog(const std::string &root, const std::string &text) {
+  return LockedAppend(root, KboxLogPath(root), text);
+}
+
+bool SetKboxChunk(const std::string &root, uint64_t chunk) {
+  return WithState(root, [&](SimState &s) {
+    s.kbox_chunk = chunk;
+    return true;
+  });
+}
+
+std::string MakeTempRoot(const std::string &tag) {
+  const char *tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/" + tag + ".XXXXXX";
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back('\0');
+  if (::mkdtemp(buf.data()) == nullptr)
+    return {};
+  return buf.data();
+}
+
+bool RemoveTree(const std::string &path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0)
+    return errno == ENOENT;
+  if (!S_ISDIR(st.st_mode))
+    return ::unlink(path.c_str()) == 0;
+  bool ok = true;
+  if (DIR *dir = ::opendir(path.c_str())) {
+    while (dirent *e = ::readdir(dir)) {
+      std::string name = e->d_name;
+      if (name != "." && name != "..")
+        ok &= RemoveTree(path + "/" + name);
+    }
+    ::closedir(dir);
+  }
+  return ::rmdir(path.c_str()) == 0 && ok;
+}
+
+SimState ReadState(const std::string &root) {
+  SimState out;
+  WithState(root, [&](SimState &s) {
+    out = s;
+    return false;
+  });
+  return out;
+}
+
+}  // namespace platform::sim

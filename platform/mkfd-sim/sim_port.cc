@@ -1,0 +1,55 @@
+// Routing of simulated device requests.
+#include "mkfd-sim/sim_port.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "mkfd-sim/model.h"
+#include "paths/paths.h"
+
+namespace platform::sim {
+namespace {
+
+bool SameFile(const struct stat &st, const std::string &path) {
+  struct stat other {};
+  return ::stat(path.c_str(), &other) == 0 && other.st_dev == st.st_dev && other.st_ino == st.st_ino;
+}
+
+}  // namespace
+
+SimPort &SimPort::Instance() {
+  static SimPort port;
+  return port;
+}
+
+int SimPort::Open(const char *path, int flags) {
+  if (path == nullptr) {
+    errno = EFAULT;
+    return -1;
+  }
+  // A device node is never created by opening it.
+  return ::open(Resolve(path).c_str(), flags & ~(O_CREAT | O_TRUNC));
+}
+
+int SimPort::Ioctl(int fd, unsigned long request, void *arg) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    errno = EBADF;
+    return -1;
+  }
+  std::string root = SimRoot();
+  if (SameFile(st, root + "/dev/mkfd"))
+    return MkfdRequest(root, request, arg);
+  if (SameFile(st, root + "/dev/kbox"))
+    return KboxRequest(root, request, arg);
+  errno = ENOTTY;
+  return -1;
+}
+
+int SimPort::Close(int fd) { return ::close(fd); }
+
+}  // namespace platform::sim

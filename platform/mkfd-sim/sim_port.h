@@ -1,0 +1,19 @@
+// The driver port of a simulation root: device nodes are plain files under
+// $QXSIM_ROOT/dev, and a request on a descriptor is routed by the inode of
+// the file it refers to, so descriptors survive fork and exec like real ones.
+#pragma once
+
+#include "driver/driver_port.h"
+
+namespace platform::sim {
+
+class SimPort final : public DriverPort {
+ public:
+  static SimPort &Instance();
+
+  int Open(const char *path, int flags) override;
+  int Ioctl(int fd, unsigned long request, void *arg) override;
+  int Close(int fd) override;
+};
+
+}  // namespace platform::sim
