@@ -1,0 +1,169 @@
+// Control-flow graph of one kernel: basic blocks joined by typed edges, with
+// an empty entry and exit block that exist from construction on.
+#ifndef QXPTXAS_SRC_CODEGEN_TRANSFORMS_CTRL_FLOW_GRAPH_H_
+#define QXPTXAS_SRC_CODEGEN_TRANSFORMS_CTRL_FLOW_GRAPH_H_
+
+#include <cstddef>
+#include <list>
+#include <ostream>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "parser/instruction.h"
+
+namespace parser {
+
+class CtrlFlowGraph;
+class PTXKernel;
+
+class BasicBlock {
+ public:
+  class Edge;
+  using InstructionList = std::list<Instruction*>;
+  using BlockList = std::list<BasicBlock>;
+  using iterator = BlockList::iterator;
+  using const_iterator = BlockList::const_iterator;
+
+  class Edge {
+   public:
+    enum Type : uint32_t { Branch = 0, FallThrough = 1, Invalid = 2 };
+    Edge(iterator head, iterator tail, Type type) : head(head), tail(tail), type(type) {}
+
+    iterator head;  // source block
+    iterator tail;  // target block
+    Type type;
+  };
+
+  using EdgeList = std::list<Edge>;
+  using edge_iterator = EdgeList::iterator;
+  using const_edge_iterator = EdgeList::const_iterator;
+  using BlockPointerArray = std::vector<iterator>;
+  using EdgePointerArray = std::vector<edge_iterator>;
+
+  // GraphViz attribute lists for blocks and edges.
+  class DotFormatter {
+   public:
+    DotFormatter() = default;
+    virtual ~DotFormatter() = default;
+    virtual std::string EntryLabel(const BasicBlock* block) const;
+    virtual std::string ExitLabel(const BasicBlock* block) const;
+    virtual std::string ToString(const BasicBlock* block) const;
+    virtual std::string ToString(const Edge* edge) const;
+
+   protected:
+    static std::string ToGraphVizLabel(const std::string& text);
+  };
+
+  // Clones every given instruction; the given ones stay with the caller.
+  BasicBlock(CtrlFlowGraph* cfg, int id, const InstructionList& instructions = InstructionList());
+  BasicBlock(int id, const InstructionList& instructions = InstructionList());
+  // Copies the instruction pointers, not the instructions.
+  BasicBlock(const BasicBlock& other) = default;
+  BasicBlock& operator=(const BasicBlock& other) = default;
+  // Deletes no instruction: the graph deletes them through Clear.
+  ~BasicBlock() = default;
+
+  // Deletes the block's instructions; adjacency is untouched.
+  void Clear();
+  bool HasFallthroughEdge() const;
+  edge_iterator GetFallthroughEdge() const;
+  edge_iterator GetEdge(iterator block) const;
+  // "BB_<kernel id>_<block id>"; only for a block that belongs to a graph.
+  std::string GetLabel() const;
+
+  int id;
+  InstructionList instructions;
+  BlockPointerArray successors;
+  BlockPointerArray predecessors;
+  EdgePointerArray in_edges;   // edges whose tail is this block
+  EdgePointerArray out_edges;  // edges whose head is this block
+  CtrlFlowGraph* cfg;
+};
+
+// Block handles hash by block id.
+struct BlockIteratorHash {
+  std::size_t operator()(BasicBlock::const_iterator block) const {
+    return static_cast<std::size_t>(static_cast<unsigned int>(block->id));
+  }
+  std::size_t operator()(BasicBlock::iterator block) const {
+    return static_cast<std::size_t>(static_cast<unsigned int>(block->id));
+  }
+};
+
+class CtrlFlowGraph {
+ public:
+  using BasicBlock = parser::BasicBlock;
+  using Edge = BasicBlock::Edge;
+  using BlockList = BasicBlock::BlockList;
+  using EdgeList = BasicBlock::EdgeList;
+  using BlockPointerArray = BasicBlock::BlockPointerArray;
+  using iterator = BasicBlock::iterator;
+  using const_iterator = BasicBlock::const_iterator;
+  using edge_iterator = BasicBlock::edge_iterator;
+  using const_edge_iterator = BasicBlock::const_edge_iterator;
+  using BlockMap = std::unordered_map<const_iterator, int, BlockIteratorHash>;
+
+  explicit CtrlFlowGraph(PTXKernel* kernel = nullptr);
+  CtrlFlowGraph(const CtrlFlowGraph& other) = delete;
+  ~CtrlFlowGraph();
+
+  // Deep copy: every block and edge is re-created; the kernel stays this
+  // graph's own, and new ids continue above the highest copied id.
+  CtrlFlowGraph& operator=(const CtrlFlowGraph& other);
+
+  int NewId();
+  bool Empty() const { return blocks_.empty(); }
+  static std::string ToString(Edge::Type type);
+
+  iterator GetEntryBlock() { return entry_; }
+  iterator GetExitBlock() { return exit_; }
+  const_iterator GetEntryBlock() const { return entry_; }
+  const_iterator GetExitBlock() const { return exit_; }
+
+  iterator begin() { return blocks_.begin(); }
+  iterator end() { return blocks_.end(); }
+  const_iterator begin() const { return blocks_.begin(); }
+  const_iterator end() const { return blocks_.end(); }
+  const_iterator cbegin() const { return blocks_.cbegin(); }
+  const_iterator cend() const { return blocks_.cend(); }
+  edge_iterator edges_begin() { return edges_.begin(); }
+  edge_iterator edges_end() { return edges_.end(); }
+  const_edge_iterator edges_begin() const { return edges_.begin(); }
+  const_edge_iterator edges_end() const { return edges_.end(); }
+  const_edge_iterator edges_cbegin() const { return edges_.cbegin(); }
+  const_edge_iterator edges_cend() const { return edges_.cend(); }
+  std::size_t size() const { return blocks_.size(); }
+
+  iterator InsertBlock(const BasicBlock& block);
+  edge_iterator InsertEdge(const Edge& edge);
+  void RemoveEdge(edge_iterator edge);
+  void DisconnectBlock(iterator block);
+  // Refuses the entry and exit blocks (they stay referenced by the graph).
+  iterator RemoveBlock(iterator block);
+  void Clear();
+
+  // Every block once, starting at the entry block, with each chain of
+  // fall-through edges entered at its first block and listed unbroken.
+  BlockPointerArray ExecutableSequence();
+
+  std::ostream& Write(std::ostream& out) const;
+
+  PTXKernel* GetKernel() const { return kernel; }
+
+  PTXKernel* kernel;
+
+ protected:
+  std::ostream& Write(std::ostream& out, BasicBlock::DotFormatter& formatter) const;
+
+ private:
+  BlockList blocks_;
+  EdgeList edges_;
+  iterator entry_;
+  iterator exit_;
+  int next_id_;
+};
+
+}  // namespace parser
+
+#endif  // QXPTXAS_SRC_CODEGEN_TRANSFORMS_CTRL_FLOW_GRAPH_H_

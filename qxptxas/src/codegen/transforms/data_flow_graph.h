@@ -1,0 +1,210 @@
+// Data-flow view of one kernel in single-assignment form: the blocks the
+// translator emits, with phis, register reads and writes, branch targets,
+// fall-through successors and the registers alive at both ends.
+#ifndef QXPTXAS_SRC_CODEGEN_TRANSFORMS_DATA_FLOW_GRAPH_H_
+#define QXPTXAS_SRC_CODEGEN_TRANSFORMS_DATA_FLOW_GRAPH_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "codegen/transforms/analysis.h"
+#include "codegen/transforms/ctrl_flow_graph.h"
+#include "parser/instruction.h"
+#include "parser/ptx_operand.h"
+
+namespace transforms {
+
+// Computed by the analysis "DataflowGraphAnalysis".  Blocks are listed in
+// emission order: first an Entry block without predecessors (the place where
+// the kernel's code starts), then the reachable blocks of the control-flow
+// graph in its executable sequence.  Unreachable blocks and the graph's exit
+// block are not listed: a block that ends the function has no targets and no
+// fall-through block.
+class DataflowGraph : public Analysis {
+ public:
+  using Type = parser::PTXOperand::DataType;
+  using RegisterId = int32_t;
+  enum SsaType : uint32_t { None = 0, Default = 1, Minimal = 2 };
+
+  class Block;
+  using BlockList = std::list<Block>;
+  using iterator = BlockList::iterator;
+  using const_iterator = BlockList::const_iterator;
+
+  // A register number held inside an instruction operand.
+  class RegisterPointer {
+   public:
+    RegisterPointer(RegisterId* pointer, const std::string& name, Type type)
+        : type(type), pointer(pointer), name(name) {}
+    bool operator==(const RegisterPointer& other) const { return pointer == other.pointer; }
+
+    Type type;
+    RegisterId* pointer;
+    std::string name;
+  };
+
+  // One value.  `producer` is set on the incoming registers of a phi: the id
+  // of the predecessor block the value arrives from (-1: none, the value
+  // comes from the register-initializer block).  It tells apart equal values
+  // that arrive on different paths; equality ignores it.
+  class Register {
+   public:
+    Register(RegisterId id, const std::string& name, Type type, int producer = -1)
+        : type(type), id(id), name(name), producer(producer) {}
+    explicit Register(const RegisterPointer& r) : type(r.type), id(*r.pointer), name(r.name) {}
+    Register(const Register& other) = default;
+    Register(Register&& other) = default;
+    Register& operator=(const Register& other) = default;
+    Register& operator=(Register&& other) = default;
+
+    bool operator==(const Register& other) const {
+      return id == other.id && type == other.type && name == other.name;
+    }
+
+    Type type;
+    RegisterId id;
+    std::string name;
+    int producer = -1;
+  };
+
+  struct RegisterHash {
+    std::size_t operator()(const Register& r) const {
+      return static_cast<std::size_t>(static_cast<uint32_t>(r.id));
+    }
+  };
+  struct BlockVectorHash {
+    std::size_t operator()(const_iterator block) const;
+    std::size_t operator()(iterator block) const;
+  };
+
+  using RegisterArray = std::vector<Register>;
+  using RegisterPointerArray = std::vector<RegisterPointer>;
+  using RegisterSet = std::unordered_set<Register, RegisterHash>;
+  using BlockPointerSet = std::unordered_set<iterator, BlockVectorHash>;
+
+  class Instruction {
+   public:
+    parser::Instruction* i;  // a PTXInstruction owned by the graph
+    RegisterPointerArray d;  // registers written
+    RegisterPointerArray s;  // registers read
+    iterator block;
+  };
+
+  class PhiInstruction {
+   public:
+    PhiInstruction(const Register& d, const RegisterArray& s) : d(d), s(s) {}
+    std::string ToString() const;
+
+    Register d;
+    RegisterArray s;  // one per incoming edge, in the order of the predecessors
+  };
+
+  using InstructionArray = std::list<Instruction>;
+  using PhiInstructionArray = std::list<PhiInstruction>;
+
+  class Block {
+   public:
+    enum Type : uint32_t { Entry = 0, Exit = 1, Body = 2, Invalid = 3 };
+
+    Block(DataflowGraph& dfg, parser::CtrlFlowGraph::iterator block);
+    Block(DataflowGraph& dfg, Type type);
+
+    std::string GetLabel() const;
+    int GetId() const { return id_; }
+    Type GetType() const { return type_; }
+
+    PhiInstructionArray& Phis() { return phis_; }
+    const PhiInstructionArray& Phis() const { return phis_; }
+    InstructionArray& Instructions() { return instructions_; }
+    const InstructionArray& Instructions() const { return instructions_; }
+    BlockPointerSet& Targets() { return targets_; }
+    const BlockPointerSet& Targets() const { return targets_; }
+    BlockPointerSet& Predecessors() { return predecessors_; }
+    const BlockPointerSet& Predecessors() const { return predecessors_; }
+    BlockPointerSet& Successors() { return successors_; }
+    const BlockPointerSet& Successors() const { return successors_; }
+    RegisterSet& AliveIn() { return alive_in_; }
+    const RegisterSet& AliveIn() const { return alive_in_; }
+    RegisterSet& AliveOut() { return alive_out_; }
+    const RegisterSet& AliveOut() const { return alive_out_; }
+
+    iterator Fallthrough() const { return fallthrough_; }
+    bool HasFallthrough() const;
+    // The block an incoming register of one of this block's phis arrives
+    // from; the graph's end() when none produces it.
+    const_iterator Producer(const Register& r) const;
+    // The control-flow block this block mirrors (the graph's end() for none).
+    parser::CtrlFlowGraph::iterator GetCfgBlock() const { return block_; }
+
+   private:
+    friend class DataflowGraph;
+
+    bool Equal(const RegisterSet& a, const RegisterSet& b);
+    void ResolveTypes(DataflowGraph::Type& a, const DataflowGraph::Type& b);
+    bool Compute(bool hint);
+
+    RegisterSet alive_in_;
+    RegisterSet alive_out_;
+    iterator fallthrough_;
+    BlockPointerSet targets_;
+    BlockPointerSet predecessors_;
+    BlockPointerSet successors_;
+    Type type_;
+    PhiInstructionArray phis_;
+    InstructionArray instructions_;
+    parser::CtrlFlowGraph::iterator block_;
+    DataflowGraph* dfg_;
+    int id_;
+    std::string label_;
+    // Register ids read before any write in the block and written in it
+    // (original numbering), for liveness.
+    std::vector<RegisterId> uses_;
+    std::vector<RegisterId> defs_;
+  };
+
+  DataflowGraph();
+  DataflowGraph(const DataflowGraph&) = delete;
+  DataflowGraph& operator=(const DataflowGraph&) = delete;
+  ~DataflowGraph() override;
+
+  // Builds the graph of the kernel in the None form (original register
+  // numbers, no phis).
+  void Analyze(parser::PTXKernel& kernel) override;
+
+  iterator begin() { return blocks_.begin(); }
+  iterator end() { return blocks_.end(); }
+  const_iterator begin() const { return blocks_.begin(); }
+  const_iterator end() const { return blocks_.end(); }
+  std::size_t size() const { return blocks_.size(); }
+
+  // None: original register numbers, no phis.  Default: every write gets a
+  // new value id, and each join gets a phi for every register alive there;
+  // the first block gets a phi (whose input no block produces) for every
+  // register that may be read before it is written.  Minimal: Default
+  // without the join phis whose inputs are all the same value.
+  void ConvertToSSAType(SsaType type);
+  SsaType GetSsaType() const { return ssa_type_; }
+
+  std::string ToString() const;
+
+ private:
+  void Clear();
+  void ComputeLiveness();
+  void ToNone();
+  void ToSsa(bool minimal);
+
+  BlockList blocks_;
+  SsaType ssa_type_;
+  const parser::PTXKernel* kernel_;
+  // Original register number of every register pointer, in instruction order.
+  std::vector<std::pair<RegisterId*, RegisterId>> original_ids_;
+  RegisterId next_ssa_id_;
+};
+
+}  // namespace transforms
+
+#endif  // QXPTXAS_SRC_CODEGEN_TRANSFORMS_DATA_FLOW_GRAPH_H_

@@ -1,0 +1,145 @@
+// The exported C interface: handles, per-thread diagnostics and the
+// one-shot translation.
+#include "driver/ptx_driver.h"
+
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "driver/ptx_translator.h"
+#include "logger.h"
+#include "utils.h"
+
+#define PTX_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+thread_local std::string diag_message;
+
+// Entered only from a catch-all handler: classifies the exception in flight.
+std::string CurrentExceptionText() {
+  try {
+    throw;
+  } catch (const util::Exception& e) {
+    return e.what();
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "Unhandled exception";
+  }
+}
+
+template <typename T>
+T HandleException() {
+  diag_message = CurrentExceptionText();
+  return T();
+}
+
+driver::PtxTranslator* Driver(PtxDriver handle) {
+  return reinterpret_cast<driver::PtxTranslator*>(handle);
+}
+
+}  // namespace
+
+PTX_EXPORT PtxDriver PtxCreateDriver(WaveMode wave_mode) {
+  try {
+    return reinterpret_cast<PtxDriver>(new driver::PtxTranslator(wave_mode));
+  } catch (...) {
+    return HandleException<PtxDriver>();
+  }
+}
+
+PTX_EXPORT bool PtxDestroyDriver(PtxDriver ptx_driver) {
+  if (ptx_driver == 0) {
+    diag_message = "The ptx driver is invalid";
+    return false;
+  }
+  delete Driver(ptx_driver);
+  return true;
+}
+
+PTX_EXPORT bool PtxTranslateText(PtxDriver ptx_driver, const char* arch, const char* text) {
+  if (ptx_driver == 0) {
+    diag_message = "The ptx driver is illegal";
+    return false;
+  }
+  try {
+    Driver(ptx_driver)->TranslateText(arch, text);
+    return true;
+  } catch (...) {
+    return HandleException<bool>();
+  }
+}
+
+PTX_EXPORT bool PtxTranslateFile(PtxDriver ptx_driver, const char* arch, const char* file) {
+  if (ptx_driver == 0) {
+    diag_message = "The ptx driver is illegal";
+    return false;
+  }
+  try {
+    Driver(ptx_driver)->TranslateFile(arch, file);
+    return true;
+  } catch (...) {
+    return HandleException<bool>();
+  }
+}
+
+PTX_EXPORT int PtxGetTranslatedTextSize(PtxDriver ptx_driver) {
+  if (ptx_driver == 0) {
+    diag_message = "The ptx driver is illegal";
+    return -1;
+  }
+  return Driver(ptx_driver)->GetTranslatedTextSize();
+}
+
+PTX_EXPORT bool PtxGetTranslatedText(PtxDriver ptx_driver, char* buffer, int size) {
+  if (ptx_driver == 0) {
+    diag_message = "The ptx driver is illegal";
+    return false;
+  }
+  try {
+    Driver(ptx_driver)->GetTranslatedText(buffer, size);
+    return true;
+  } catch (...) {
+    return HandleException<bool>();
+  }
+}
+
+PTX_EXPORT bool PtxWriteTranslatedText(PtxDriver ptx_driver, const char* out_file) {
+  if (ptx_driver == 0) {
+    diag_message = "The ptx driver is illegal";
+    return false;
+  }
+  try {
+    Driver(ptx_driver)->WriteTranslatedText(out_file);
+    return true;
+  } catch (...) {
+    return HandleException<bool>();
+  }
+}
+
+PTX_EXPORT const char* PtxGetDiagMessage() { return diag_message.c_str(); }
+
+PTX_EXPORT void PtxSetLogLevel(const char* log_level) {
+  if (log_level == nullptr || *log_level == '\0') return;
+  util::Logger::GetLogger().SetLogLevel(log_level);
+}
+
+PTX_EXPORT bool ptx2LLVMIR(const char* arch, const char* ptx_str, unsigned int wave_mode,
+                           const char** MemBuf, char* DiagMessage) {
+  try {
+    PTX_ASSERT_MSG(MemBuf != nullptr, "The output pointer is null");
+    auto translator = std::make_unique<driver::PtxTranslator>(static_cast<WaveMode>(wave_mode));
+    *MemBuf = translator->TranslateTextToMemBuf(arch, ptx_str);
+    return true;
+  } catch (...) {
+    if (DiagMessage != nullptr) {
+      const std::string text = CurrentExceptionText();
+      const std::size_t length = text.size() < 1023 ? text.size() : 1023;
+      std::memcpy(DiagMessage, text.data(), length);
+      DiagMessage[length] = '\0';
+    }
+    return false;
+  }
+}

@@ -1,0 +1,143 @@
+// The driver object: the whole pipeline from PTX text to LLVM IR text.
+#include "driver/ptx_translator.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "codegen/passes/dce_pass.h"
+#include "codegen/passes/pass.h"
+#include "logger.h"
+#include "parser/module.h"
+#include "utils.h"
+
+#if __has_include("codegen/target/llvmir/ptx_to_llvm_translator.h") && \
+    __has_include("codegen/target/llvmir/llvm_kernel.h")
+#include "codegen/target/llvmir/llvm_kernel.h"
+#include "codegen/target/llvmir/ptx_to_llvm_translator.h"
+#define QXPTXAS_HAVE_TRANSLATOR 1
+#else
+#define QXPTXAS_HAVE_TRANSLATOR 0
+#endif
+
+namespace driver {
+
+PtxTranslator::PtxTranslator(WaveMode wave_mode) : wave_mode_(wave_mode) {}
+
+std::string PtxTranslator::GetArchName(const std::string& arch) {
+  // Architecture names are compared without surrounding blanks.
+  const std::size_t first = arch.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return "";
+  const std::size_t last = arch.find_last_not_of(" \t\r\n");
+  return arch.substr(first, last - first + 1);
+}
+
+bool PtxTranslator::CheckArchSupported(const std::string& arch) {
+  if (arch.empty()) return false;
+  // The name selects a device library file, so it must be a plain word.
+  for (char c : arch) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                    c == '_' || c == '-' || c == '.';
+    if (!ok) return false;
+  }
+  return arch.find("..") == std::string::npos;
+}
+
+void PtxTranslator::TranslateText(const char* arch, const char* text) {
+  translated_text_.clear();
+  PTX_ASSERT_MSG(text != nullptr, "The ptx text is null");
+  const std::string arch_name = GetArchName(arch != nullptr ? arch : "");
+  PTX_ASSERT_MSG(CheckArchSupported(arch_name),
+                 "The architecture '" << (arch != nullptr ? arch : "") << "' is not supported");
+  parser::Module module(wave_mode_);
+  module.LoadText(text);
+  Translate(arch_name, module);
+}
+
+void PtxTranslator::TranslateFile(const char* arch, const char* file) {
+  translated_text_.clear();
+  PTX_ASSERT_MSG(file != nullptr, "The ptx file name is null");
+  const std::string arch_name = GetArchName(arch != nullptr ? arch : "");
+  PTX_ASSERT_MSG(CheckArchSupported(arch_name),
+                 "The architecture '" << (arch != nullptr ? arch : "") << "' is not supported");
+  parser::Module module(wave_mode_);
+  module.LoadFile(file);
+  Translate(arch_name, module);
+}
+
+void PtxTranslator::Translate(const std::string& arch, parser::Module& module) {
+#if QXPTXAS_HAVE_TRANSLATOR
+  transforms::PassManager pass_manager;
+  transforms::DcePass dce;
+  pass_manager.AddPass(&dce);
+  translator::PTXToLLVMTranslator llvm_translator(wave_mode_, arch, module);
+  llvm_translator.SetPassManager(&pass_manager);
+  std::string kernels;
+  for (parser::PTXKernel* kernel : module.GetKernels()) {
+    pass_manager.RunOnKernel(*kernel);
+    std::unique_ptr<parser::Kernel> translated(llvm_translator.Translate(kernel));
+    auto* llvm_kernel = dynamic_cast<translator::LLVMKernel*>(translated.get());
+    PTX_ASSERT(llvm_kernel != nullptr);
+    kernels += llvm_kernel->Assemble();
+    kernels += "\n";
+  }
+  std::ostringstream text;
+  text << "; PTX module translated for " << arch << "\n";
+  text << "target triple = \"amdgcn-amd-amdhsa\"\n\n";
+  for (const auto& [name, statement] : llvm_translator.GetGlobalVariables()) {
+    text << statement.ToString() << "\n";
+  }
+  if (!llvm_translator.GetGlobalVariables().empty()) text << "\n";
+  for (const auto& [name, statement] : llvm_translator.GetGlobalDeclFunctions()) {
+    text << statement.ToString() << "\n";
+  }
+  text << kernels;
+  for (const auto& [name, statement] : llvm_translator.GetDeclFunctions()) {
+    text << statement.ToString() << "\n";
+  }
+  translated_text_ = text.str();
+#else
+  (void)arch;
+  (void)module;
+  PTX_FAIL("The LLVM translator is not available");
+#endif
+}
+
+int PtxTranslator::GetTranslatedTextSize() const {
+  return static_cast<int>(translated_text_.size()) + 1;
+}
+
+void PtxTranslator::GetTranslatedText(char* buffer, int size) const {
+  PTX_ASSERT_MSG(buffer != nullptr, "The buffer is null");
+  PTX_ASSERT_MSG(size > 0, "The buffer size " << size << " is invalid");
+  if (static_cast<std::size_t>(size) <= translated_text_.size()) {
+    // What fits goes in, always terminated, and the call still fails.
+    std::memcpy(buffer, translated_text_.data(), static_cast<std::size_t>(size) - 1);
+    buffer[size - 1] = '\0';
+    PTX_FAIL("The buffer of " << size << " bytes cannot hold the translated text of "
+                              << translated_text_.size() + 1 << " bytes");
+  }
+  std::memcpy(buffer, translated_text_.data(), translated_text_.size());
+  buffer[translated_text_.size()] = '\0';
+}
+
+void PtxTranslator::WriteTranslatedText(const char* out_file) const {
+  PTX_ASSERT_MSG(out_file != nullptr, "The output file name is null");
+  std::ofstream out(out_file, std::ios::binary | std::ios::trunc);
+  PTX_ASSERT_MSG(out.is_open(), "Cannot open " << out_file);
+  out.write(translated_text_.data(), static_cast<std::streamsize>(translated_text_.size()));
+  out.flush();
+  PTX_ASSERT_MSG(out.good(), "Cannot write " << out_file);
+}
+
+const char* PtxTranslator::TranslateTextToMemBuf(const char* arch, const char* text) {
+  TranslateText(arch, text);
+  char* copy = static_cast<char*>(std::malloc(translated_text_.size() + 1));
+  PTX_ASSERT_MSG(copy != nullptr, "Out of memory for the translated text");
+  std::memcpy(copy, translated_text_.c_str(), translated_text_.size() + 1);
+  return copy;
+}
+
+}  // namespace driver

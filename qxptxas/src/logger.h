@@ -1,0 +1,67 @@
+// The PTX assembler's process-wide logger: whole lines under one mutex,
+// errors to standard error, everything else to standard output.
+#ifndef QXPTXAS_SRC_LOGGER_H_
+#define QXPTXAS_SRC_LOGGER_H_
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <sstream>
+#include <string>
+
+namespace util {
+
+enum LogLevel : int {
+  kLogNone = 0,
+  kLogFatal = 1,
+  kLogError = 2,
+  kLogWarning = 3,
+  kLogInfo = 4,
+  kLogDebug = 5,
+  kLogTrace = 6,
+  kLogEnd = 7,
+};
+
+class Logger {
+ public:
+  Logger(const Logger&) = delete;
+  Logger(Logger&&) = delete;
+  Logger& operator=(const Logger&) = delete;
+  Logger& operator=(Logger&&) = delete;
+
+  static Logger& GetLogger();
+
+  // The level is read by every translation while PtxSetLogLevel may change
+  // it, so it is atomic; a change takes effect on each thread's next line.
+  LogLevel GetLogLevel() const { return log_level_.load(std::memory_order_relaxed); }
+  void SetLogAssistInfo() { is_log_assist_.store(true, std::memory_order_relaxed); }
+  // Accepts "fatal", "error", "warning", "info", "debug", "trace"; any other
+  // name (and an empty one) leaves the level unchanged.
+  void SetLogLevel(const std::string& name);
+  void Write(LogLevel level, int line, const char* file, const std::string& text);
+
+ private:
+  constexpr Logger() = default;
+
+  std::atomic<bool> is_log_assist_{false};
+  std::atomic<LogLevel> log_level_{kLogInfo};
+  std::mutex access_lock_;
+};
+
+inline bool DebugEnabled() { return Logger::GetLogger().GetLogLevel() >= kLogDebug; }
+
+}  // namespace util
+
+// PTX_LOG_DEBUG(a << b): composes and writes one debug line (a newline is
+// appended) only when the level lets debug lines through.
+#define PTX_LOG_DEBUG(stream_expr)                                                 \
+  do {                                                                             \
+    if (::util::DebugEnabled()) {                                                  \
+      std::ostringstream ptx_log_stream_;                                          \
+      ptx_log_stream_ << stream_expr << "\n";                                      \
+      ::util::Logger::GetLogger().Write(::util::kLogDebug, __LINE__, __FILE__,     \
+                                        ptx_log_stream_.str());                    \
+    }                                                                              \
+  } while (0)
+
+#endif  // QXPTXAS_SRC_LOGGER_H_

@@ -1,0 +1,79 @@
+// A PTX .entry or .func with a body: its parameters, local declarations,
+// performance directives and control-flow graph.
+#ifndef QXPTXAS_SRC_PARSER_PTX_KERNEL_H_
+#define QXPTXAS_SRC_PARSER_PTX_KERNEL_H_
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "codegen/transforms/ctrl_flow_graph.h"
+#include "parser/kernel.h"
+#include "parser/parameter.h"
+#include "parser/ptx_statement.h"
+
+namespace parser {
+
+class PTXKernel : public Kernel {
+ public:
+  using PerformanceTuning = PTXStatement::PerformanceTuning;
+  using VariableMap = std::map<std::string, PTXStatement>;
+  using ParameterArray = std::vector<Parameter>;
+  using PTXStatementArray = std::vector<PTXStatement>;
+
+  class Prototype {
+   public:
+    enum CallType : uint32_t { Entry = 0, Func = 1, CallTypeInvalid = 2 };
+    enum LinkingDirective : uint32_t {
+      Visible = 0,
+      Extern = 1,
+      Weak = 2,
+      Common = 3,
+      InternalHidden = 4,
+    };
+    using ArgumentArray = std::vector<Parameter>;
+
+    Prototype();
+    ~Prototype() = default;
+    void Clear();
+    std::string ToString() const;
+    static std::string ToString(LinkingDirective directive);
+    static std::string ToString(CallType type);
+
+    std::string identifier;
+    CallType call_type;
+    LinkingDirective linking_directive;
+    ArgumentArray ret_args_array;
+    ArgumentArray args_array;
+    PerformanceTuning performance_tuning;
+  };
+
+  // Builds the kernel from its statements: the header (from .entry/.func to
+  // the end of the parameter lists) and the body between its braces.
+  PTXKernel(int id, const std::string& name, bool is_function, const Module* module,
+            const PTXStatementArray& header, const PTXStatementArray& body);
+  PTXKernel(const PTXKernel& other) = delete;
+  PTXKernel& operator=(const PTXKernel& other) = delete;
+  ~PTXKernel() override;
+
+  const ParameterArray& GetArguments() const { return arguments_; }
+  const VariableMap& GetLocals() const { return locals_; }
+  const PTXStatementArray& GetPerformance() const { return performance_; }
+  CtrlFlowGraph* GetCfg() const { return cfg_.get(); }
+  // The body's instruction and label statements in source order.
+  const PTXStatementArray& GetBody() const { return body_; }
+
+ private:
+  void BuildCfg();
+
+  ParameterArray arguments_;
+  VariableMap locals_;
+  PTXStatementArray performance_;
+  PTXStatementArray body_;
+  std::unique_ptr<CtrlFlowGraph> cfg_;
+};
+
+}  // namespace parser
+
+#endif  // QXPTXAS_SRC_PARSER_PTX_KERNEL_H_

@@ -1,0 +1,168 @@
+// One statement of a PTX module as parsed: an instruction or a directive,
+// with the declaration data (type, dimensions, initializer) it carries.
+#ifndef QXPTXAS_SRC_PARSER_PTX_STATEMENT_H_
+#define QXPTXAS_SRC_PARSER_PTX_STATEMENT_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "parser/ptx_instruction.h"
+#include "parser/ptx_operand.h"
+
+namespace parser {
+
+class PTXStatement {
+ public:
+  enum Directive : uint32_t {
+    Instruction,
+    AddressSize,
+    BranchTargets,
+    CallTargets,
+    Const,
+    Entry,
+    File,
+    Func,
+    FunctionPrototype,
+    Global,
+    Label,
+    Local,
+    Loc,
+    Maxnreg,
+    Maxntid,
+    Maxnctapersm,
+    Minnctapersm,
+    Param,
+    Pragma,
+    Reg,
+    Reqntid,
+    Samplerref,
+    Section,
+    Shared,
+    Sreg,
+    Surfref,
+    Target,
+    Texref,
+    Version,
+    StartScope,
+    EndScope,
+    StartParam,
+    EndParam,
+    FunctionName,
+    EndFuncDec,
+    DirectiveInvalid,
+  };
+
+  enum Attribute : uint32_t { Visible = 0, Extern = 1, Weak = 2, Common = 3, NoAttribute = 4 };
+  enum TextureSpace : uint32_t { GlobalSpace = 0, ParameterSpace = 1, RegisterSpace = 2, InvalidSpace = 3 };
+  enum PerformanceTuning : uint32_t { NoReturn = 0, NoPerformanceTuning = 1 };
+
+  using DataType = PTXOperand::DataType;
+  using AddressSpace = PTXOperand::AddressSpace;
+  using AddressMode = PTXOperand::AddressMode;
+  using VectorType = PTXInstruction::VectorType;
+
+  // One initial value; integers are stored through the 64-bit members.
+  union Data {
+    uint8_t u8;
+    uint16_t u16;
+    uint32_t u32;
+    uint64_t u64;
+    int8_t s8;
+    int16_t s16;
+    int32_t s32;
+    int64_t s64;
+    float f32;
+    double f64;
+    uint8_t b8;
+    uint16_t b16;
+    uint32_t b32;
+    uint64_t b64;
+  };
+
+  // An initializer entry that names a variable instead of a number.
+  class Symbol {
+   public:
+    Symbol(const std::string& name, int offset, bool has_generic)
+        : name(name), offset(offset), has_generic(has_generic) {}
+
+    std::string name;
+    int offset;  // position in the flattened initializer
+    bool has_generic;
+  };
+
+  using StrideArray = std::vector<int32_t>;
+  using DataArray = std::vector<Data>;
+  using SymbolArray = std::vector<Symbol>;
+  using StringArray = std::vector<std::string>;
+  using DataTypeArray = std::vector<DataType>;
+
+  class StaticArray {
+   public:
+    std::string Dimensions() const;
+    std::string ValueAt(int index, DataType type) const;
+    std::string Initializer(DataType type) const;
+
+    StrideArray stride_array;  // one size per dimension, outermost first; 0 = []
+    DataArray value_array;     // initial values in row-major order
+    SymbolArray symbol_array;
+    VectorType vec = PTXOperand::v1;
+    StrideArray dim_count_array;  // parser bookkeeping while reading braces
+    int32_t data_count = 0;
+    int32_t v_data_count = 0;
+    int32_t current_dim = 0;
+  };
+
+  explicit PTXStatement(Directive d = DirectiveInvalid);
+  PTXStatement(const PTXStatement& other) = default;
+  PTXStatement(PTXStatement&& other) = default;
+  PTXStatement& operator=(const PTXStatement& other) = default;
+  PTXStatement& operator=(PTXStatement&& other) = default;
+  ~PTXStatement() = default;
+
+  int Elements() const;
+  int Bytes() const;
+  int InitializedBytes() const;
+  int AccessAlignment() const;
+
+  std::string ToString() const;
+  static std::string ToString(Data value, DataType type);
+  static std::string ToString(TextureSpace space);
+  static std::string ToString(Attribute attribute);
+  static std::string ToString(Directive directive);
+
+  Directive directive;
+  PTXInstruction instruction;
+  DataType type;
+  TextureSpace space;
+  Attribute attribute;
+  AddressSpace ptr_address_space;
+  AddressMode address_mode;
+  StaticArray array;
+  StringArray target_array;
+  StringArray branch_target_lists;
+  DataTypeArray ret_type_array;
+  DataTypeArray arg_type_array;
+  PerformanceTuning performance_tuning;
+  std::string name;
+  std::string section_type;
+  std::string section_name;
+  bool in_return_list;
+  bool in_parameter_list;
+  int32_t line;
+  int32_t column;
+  int32_t source_file;
+  int32_t source_line;
+  int32_t source_column;
+  int32_t version_major;
+  int32_t version_minor;
+  int32_t alignment;
+  int32_t maxntid[3];
+  int32_t address_size;
+  int64_t source_size;
+  int64_t source_timestamp;
+};
+
+}  // namespace parser
+
+#endif  // QXPTXAS_SRC_PARSER_PTX_STATEMENT_H_
