@@ -1,0 +1,109 @@
+/* The global command lists and the general built-in commands of the
+   command line.  */
+
+#ifndef VORN_CLI_CLI_CMDS_H
+#define VORN_CLI_CLI_CMDS_H
+
+#include <optional>
+#include <string>
+
+#include "vorn/command.h"
+
+/* The standing command lists.  Each prefix command points at its list.  */
+
+/* The top level.  */
+extern cmd_list_element *cmdlist;
+
+/* "info", "show", "set" and "unset".  */
+extern cmd_list_element *infolist;
+extern cmd_list_element *showlist;
+extern cmd_list_element *setlist;
+extern cmd_list_element *unsetlist;
+
+/* "enable", "disable", "delete", "detach" and "kill".  */
+extern cmd_list_element *enablelist;
+extern cmd_list_element *disablelist;
+extern cmd_list_element *deletelist;
+extern cmd_list_element *detachlist;
+extern cmd_list_element *killlist;
+
+/* "set history" and "show history".  */
+extern cmd_list_element *sethistlist;
+extern cmd_list_element *showhistlist;
+
+/* "set debug" and "show debug".  */
+extern cmd_list_element *setdebuglist;
+extern cmd_list_element *showdebuglist;
+
+/* "maintenance" and its "info", "print", "check", "flush", "set" and
+   "show".  */
+extern cmd_list_element *maintenancelist;
+extern cmd_list_element *maintenanceinfolist;
+extern cmd_list_element *maintenanceprintlist;
+extern cmd_list_element *maintenancechecklist;
+extern cmd_list_element *maintenanceflushlist;
+extern cmd_list_element *maintenance_set_cmdlist;
+extern cmd_list_element *maintenance_show_cmdlist;
+
+/* "set print" and "show print".  */
+extern cmd_list_element *setprintlist;
+extern cmd_list_element *showprintlist;
+
+/* "set source" and "show source".  */
+extern cmd_list_element *setsourcelist;
+extern cmd_list_element *showsourcelist;
+
+/* The setting "suppress-cli-notifications".  */
+extern bool user_wants_cli_suppress_notification;
+
+/* The setting "script-extension": "off", "soft" or "strict".  */
+extern const char script_ext_off[];
+extern const char script_ext_soft[];
+extern const char script_ext_strict[];
+extern const char *script_ext_mode;
+
+/* Commands other modules run directly.  */
+extern void quit_command (const char *args, int from_tty);
+extern void cd_command (const char *dir, int from_tty);
+extern void source_command (const char *args, int from_tty);
+
+/* Whether C is the "complete" command, whose argument keeps its trailing
+   blanks.  */
+extern bool is_complete_command (cmd_list_element *c);
+
+/* An opened script file.  */
+struct open_script
+{
+  open_script (FILE *stream_, std::string full_path_)
+    : stream (stream_), full_path (std::move (full_path_))
+  {
+  }
+
+  ~open_script ();
+
+  open_script (open_script &&other) noexcept
+    : stream (other.stream), full_path (std::move (other.full_path))
+  {
+    other.stream = nullptr;
+  }
+
+  open_script (const open_script &) = delete;
+  open_script &operator= (const open_script &) = delete;
+
+  /* Opened for reading in text mode; closed with the record.  */
+  FILE *stream;
+
+  /* The absolute, link-free path under which it was found.  */
+  std::string full_path;
+};
+
+/* Open FILE, along the source path as well when SEARCH_PATH; empty when
+   it cannot be opened (errno says why).  */
+extern std::optional<open_script> find_and_open_script (const char *file,
+							int search_path);
+
+extern void source_script (const char *file, int from_tty);
+extern void source_script_with_search (const char *file, int from_tty,
+				       int search_path);
+
+#endif /* VORN_CLI_CLI_CMDS_H */
