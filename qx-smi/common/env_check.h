@@ -1,0 +1,14 @@
+// Facts about the machine the tools run on: whether the process is inside a
+// container (and its id), whether the compute driver is loaded, and the
+// system mode the device-manager service reports.  Each call probes again.
+#pragma once
+
+#include <string>
+
+#include "qxmgr_protocol.h"
+
+bool CheckContainerEnv(bool &in_contianer, std::string *container_id);
+bool CheckDockerContainerEnvByCGroup(bool &in_contianer, std::string *container_id);
+bool CheckContainerEnvByKWorker(bool &in_contianer);
+bool CheckDriverExist();
+bool CheckSystemModeViaQxmgr(SystemMode &mode, bool in_container, bool with_driver, int socket_fd);

@@ -1,0 +1,74 @@
+// The process-wide logger of the management tools: a level filter, coloured
+// warning and error prefixes, standard output or error, and an optional copy
+// of every message in a log file behind a time stamp.
+#pragma once
+
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+namespace utils {
+
+enum LogLevel {
+  kLogNone = 0,
+  kLogError = 1,
+  kLogWarning = 2,
+  kLogInfo = 3,
+  kLogDebug = 4,
+  kLogTrace = 5,
+  kLogEnd = 6,
+};
+
+class Logger {
+ public:
+  static Logger &GetInstance();
+
+  LogLevel GetLogLevel() const { return log_level_; }
+  void SetLogLevel(const std::string &level);
+  void SetLogLevel(const LogLevel &level);
+  void SetLogFile(const std::string &path);
+  void Write(LogLevel level, const char *format, ...) __attribute__((format(printf, 3, 4)));
+  void Write(LogLevel level, const char *format, va_list args);
+  // Local time as 2024-03-01_14-05-09.
+  static std::string GetSystemTime();
+
+  Logger(const Logger &) = delete;
+  Logger &operator=(const Logger &) = delete;
+
+ private:
+  Logger() = default;
+  ~Logger();
+
+  FILE *log_file_fp_ = nullptr;
+  LogLevel log_level_ = kLogInfo;
+  std::mutex access_lock_;
+};
+
+LogLevel GetLogLevel();
+void SetLogLevel(const std::string &level);
+void SetLogLevel(const LogLevel &level);
+void SetLogFile(const std::string &path);
+void Print(LogLevel level, const char *format, ...) __attribute__((format(printf, 2, 3)));
+// Prints the text as it stands: a '%' in it is never interpreted.
+void Print(LogLevel level, const std::string &text);
+
+}  // namespace utils
+
+// Prints a message at a level when the current level admits it; at trace
+// level every message starts with its source position "[file : line] ".
+#define SMI_LOG(level, format, ...)                                                    \
+  do {                                                                                 \
+    ::utils::LogLevel smi_log_level_ = ::utils::GetLogLevel();                         \
+    if (smi_log_level_ >= (level)) {                                                   \
+      if (smi_log_level_ < ::utils::kLogTrace)                                         \
+        ::utils::Print((level), format, ##__VA_ARGS__);                                \
+      else                                                                             \
+        ::utils::Print((level), "[%s : %d] " format, __FILE__, __LINE__, ##__VA_ARGS__); \
+    }                                                                                  \
+  } while (0)
+
+#define SMI_ERROR(format, ...) SMI_LOG(::utils::kLogError, format, ##__VA_ARGS__)
+#define SMI_WARNING(format, ...) SMI_LOG(::utils::kLogWarning, format, ##__VA_ARGS__)
+#define SMI_INFO(format, ...) SMI_LOG(::utils::kLogInfo, format, ##__VA_ARGS__)
+#define SMI_DEBUG(format, ...) SMI_LOG(::utils::kLogDebug, format, ##__VA_ARGS__)

@@ -1,0 +1,42 @@
+// Text helpers.
+#include "utils/utils.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+std::string StrFormat(const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  int n = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string out;
+  if (n > 0) {
+    out.resize(static_cast<size_t>(n) + 1);
+    std::vsnprintf(out.data(), out.size(), format, args);
+    out.resize(static_cast<size_t>(n));
+  }
+  va_end(args);
+  return out;
+}
+
+void SplitStr(const std::string &str, const std::string &del, std::vector<std::string> &out, bool rm_ws) {
+  if (str.empty() || del.empty())
+    return;
+  std::string work = str + del;
+  size_t start = 0;
+  for (size_t pos = work.find(del); pos != std::string::npos; pos = work.find(del, start)) {
+    std::string piece = work.substr(start, pos - start);
+    start = pos + del.size();
+    if (rm_ws) {
+      size_t first = piece.find_first_not_of(' ');
+      if (first == std::string::npos)
+        continue;
+      size_t last = piece.find_last_not_of(' ');
+      piece = piece.substr(first, last - first + 1);
+    }
+    if (!piece.empty())
+      out.push_back(piece);
+  }
+}
