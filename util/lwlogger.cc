@@ -36,10 +36,11 @@ std::string ProcessName() { return Path::GetLastName(Path::GetProcessPath()); }
 
 }  // namespace
 
-const std::map<LogLevel, std::string> LwLogger::log_level_map_ = {
-    {kLogFatal, "fatal"}, {kLogError, "error"}, {kLogWarning, "warning"},
-    {kLogInfo, "info"},   {kLogDebug, "debug"}, {kLogTrace, "trace"},
-};
+const std::map<LogLevel, std::string> &LwLogger::log_level_map_ =
+    *new std::map<LogLevel, std::string>{
+        {kLogFatal, "fatal"}, {kLogError, "error"}, {kLogWarning, "warning"},
+        {kLogInfo, "info"},   {kLogDebug, "debug"}, {kLogTrace, "trace"},
+    };
 
 thread_local int32_t LwLogger::thread_id_ = 0;
 
@@ -48,8 +49,10 @@ LwLogger::LwLogger() = default;
 LwLogger::~LwLogger() { CloseLogFile(); }
 
 LwLogger &LwLogger::GetLogger() {
-  static LwLogger logger;
-  return logger;
+  // Lines are flushed one by one, so nothing is lost by never closing the
+  // file; a destroyed logger would crash threads that log during exit.
+  static LwLogger *logger = new LwLogger();
+  return *logger;
 }
 
 void LwLogger::SetLogLevel(const std::string &name) {

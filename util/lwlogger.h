@@ -73,7 +73,9 @@ class LwLogger {
   // header, straight to the descriptor that ordinary lines currently go to.
   void WriteSignalSafe(LogLevel level, const char *fmt, ...);
 
-  static const std::map<LogLevel, std::string> log_level_map_;
+  // Level names.  Never destroyed, like the logger itself, so that detached
+  // threads may still log while the program exits.
+  static const std::map<LogLevel, std::string> &log_level_map_;
 
  protected:
   LwLogger();

@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -32,6 +33,21 @@ std::string ReadAll(const std::string &path) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+// '#' in pattern stands for a run of one or more decimal digits.
+bool MatchDigits(const std::string &text, const std::string &pattern) {
+  size_t t = 0;
+  for (char p : pattern) {
+    if (p == '#') {
+      size_t start = t;
+      while (t < text.size() && isdigit(static_cast<unsigned char>(text[t]))) ++t;
+      if (t == start) return false;
+    } else if (t >= text.size() || text[t++] != p) {
+      return false;
+    }
+  }
+  return t == text.size();
 }
 
 std::vector<std::string> ListDir(const std::string &dir) {
@@ -157,11 +173,12 @@ TEST_F(UtilLogger, HeaderProjectPathAndProcessName) {
   log.WriteSync(util::kLogWarning, 42, "/src/tree/qxmgr/main.cc", "low %s\n", "disk");
   log.WriteSync(util::kLogInfo, 7, "/other/x.cc", "plain\n");
   std::string text = Out();
-  std::regex expected(
-      "\\[\\d{8}_\\d{6}\\.\\d+ \\d+ warning qxmgr/main\\.cc:42\\] util_lwlogger_test warning: "
-      "low disk\n"
-      "\\[\\d{8}_\\d{6}\\.\\d+ \\d+ info /other/x\\.cc:7\\] plain\n");
-  EXPECT_TRUE(std::regex_match(text, expected)) << text;
+  EXPECT_TRUE(MatchDigits(text,
+                          "[#_#.# # warning qxmgr/main.cc:42] util_lwlogger_test warning: low disk\n"
+                          "[#_#.# # info /other/x.cc:7] plain\n"))
+      << text;
+  EXPECT_EQ(text.find('_'), 9u);  // "[YYYYmmdd_HHMMSS."
+  EXPECT_EQ(text.find('.'), 16u);
   // The thread id is the kernel's.
   EXPECT_NE(text.find(" " + std::to_string(gettid()) + " warning"), std::string::npos) << text;
 }
@@ -194,9 +211,9 @@ TEST_F(UtilLogger, FileNameAndContents) {
   ASSERT_EQ(logs.size(), 1u);
   char host[1024] = {};
   gethostname(host, sizeof(host) - 1);
-  std::regex name(root_ + "/logs/kernel\\.\\d{8}_\\d{6}\\.\\d+\\." + host + "\\." +
-                  std::to_string(getpid()) + "\\.log");
-  EXPECT_TRUE(std::regex_match(logs[0], name)) << logs[0];
+  EXPECT_TRUE(MatchDigits(logs[0], root_ + "/logs/kernel.#_#.#." + host + "." +
+                                        std::to_string(getpid()) + ".log"))
+      << logs[0];
   EXPECT_EQ(ReadAll(logs[0]), "error: one\ntwo\n");
   EXPECT_EQ(Out() + Err(), "");
 }
@@ -285,6 +302,40 @@ TEST_F(UtilLogger, SignalSafeLinesFollowOrdinaryOutput) {
   std::vector<std::string> logs = Logs();
   ASSERT_EQ(logs.size(), 1u);
   EXPECT_EQ(ReadAll(logs[0]), "before\nwarning: sig 2\nafter\n");
+}
+
+}  // namespace
+
+namespace {
+
+struct LateLogger {
+  ~LateLogger() { LW_INFO("late %s\n", "line"); }
+};
+
+// No other test of this program touches the singleton, so in the child the
+// static below is built before the logger.
+TEST(UtilLoggerSingleton, OutlivesStaticObjects) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(fds[1], 1);
+    close(fds[0]);
+    static LateLogger late;
+    LW_INFO("early\n");
+    exit(0);
+  }
+  close(fds[1]);
+  std::string out;
+  char buffer[256];
+  ssize_t n;
+  while ((n = read(fds[0], buffer, sizeof(buffer))) > 0) out.append(buffer, n);
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(out, "early\nlate line\n");
+  EXPECT_EQ(&util::LwLogger::GetLogger(), &util::LwLogger::GetLogger());
 }
 
 }  // namespace
