@@ -122,14 +122,16 @@ typedef enum MemIOVol {
   MEMIO_DEFAULT = 255,
 } MemIOVol;
 
-/* Message header; cmd_data is the first of data_size payload bytes. */
+/* Message header; cmd_data is the first of data_size payload bytes.  The
+ * zero-length array (rather than a flexible one) lets a Command header be a
+ * member of other records. */
 typedef struct Command {
   int32_t header;    /* QXMGR_CMD_MAGIC */
   int32_t from_pid;  /* sender's getpid(); informational only */
   int16_t from_type; /* FromType */
   int16_t cmd_type;  /* CommandType */
   int32_t data_size; /* payload bytes that follow the header */
-  char cmd_data[];
+  char cmd_data[0];
 } Command;
 
 /* Request of CTYPE_CREATE_VGPU. */
