@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -30,13 +31,13 @@ struct Request {
 using Reply = std::vector<std::string>;
 
 inline std::string Frame(int cmd_type, const std::string &payload, int from_type = FROM_TYPE_SERVER,
-                         int32_t magic = QXMGR_CMD_MAGIC, int32_t data_size = -1) {
+                         int32_t magic = QXMGR_CMD_MAGIC, int32_t data_size = INT32_MIN) {
   Command c{};
   c.header = magic;
   c.from_pid = 4242;
   c.from_type = static_cast<int16_t>(from_type);
   c.cmd_type = static_cast<int16_t>(cmd_type);
-  c.data_size = data_size >= 0 ? data_size : static_cast<int32_t>(payload.size());
+  c.data_size = data_size != INT32_MIN ? data_size : static_cast<int32_t>(payload.size());
   std::string out(reinterpret_cast<const char *>(&c), sizeof c);
   return out + payload;
 }
