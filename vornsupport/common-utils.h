@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <string>
 
+#include <vector>
+
+#include "vornsupport/common-types.h"
 #include "vornsupport/errors.h"
 
 /* A zero-filled block of SIZE bytes.  */
@@ -37,6 +40,42 @@ extern std::string &string_appendf (std::string &str, const char *fmt, ...)
 extern std::string &string_vappendf (std::string &str, const char *fmt,
 				     va_list args)
   ATTRIBUTE_PRINTF (2, 0);
+
+/* The first byte of P that is not white space; null for null.  */
+extern char *skip_spaces (char *p);
+extern const char *skip_spaces (const char *p);
+
+/* The first white-space byte of P, or its NUL; null for null.  */
+extern char *skip_to_space (char *p);
+extern const char *skip_to_space (const char *p);
+
+/* One argument word at *ARG: leading blanks are skipped; single and
+   double quotes group (and are dropped); a backslash makes the next byte
+   literal.  *ARG is left at the blank or NUL that ended the word.  */
+extern std::string extract_string_maybe_quoted (const char **arg);
+
+/* An unsigned 64-bit number in BASE (0: by prefix).  Reports through
+   errno: EINVAL for a bad base, ERANGE (with all bits set) for an
+   overflow.  *TRAILER, when given, gets the first byte not used.  */
+extern ULONGEST strtoulst (const char *num, const char **trailer, int base);
+
+/* The value of hexadecimal digit A; anything else is an error.  */
+extern int fromhex (int a);
+
+/* Decode pairs of hex digits of HEX into at most COUNT bytes of BIN,
+   stopping at the end of the text.  Returns the bytes written.  */
+extern int hex2bin (const char *hex, vorn_byte *bin, int count);
+
+/* The same into a new vector of strlen (HEX) / 2 bytes.  */
+extern vorn::byte_vector hex2bin (const char *hex);
+
+/* The nearest multiple of N at or above (below) V; N must be a power of
+   two.  */
+extern ULONGEST align_up (ULONGEST v, int n);
+extern ULONGEST align_down (ULONGEST v, int n);
+
+/* Free every string of V and empty it.  */
+extern void free_vector_argv (std::vector<char *> &v);
 
 /* The system's text for ERRNUM, in a buffer of the calling thread that
    stays valid until the same thread calls this again.  */
