@@ -1,0 +1,49 @@
+// The service's list of compute devices, found through the kernel driver's
+// KFD topology or on the PCI bus, and its handle of /dev/mkfd.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "qxmgr/device/device_base.h"
+
+class DeviceManager {
+ public:
+  static constexpr const char *kMkfdPath = "/dev/mkfd";
+
+  DeviceManager() = default;
+  ~DeviceManager();
+  DeviceManager(const DeviceManager &) = delete;
+  DeviceManager &operator=(const DeviceManager &) = delete;
+
+  // Replaces the device list: through the driver when has_driver, else by
+  // PCI configuration space; every device is loaded.
+  bool LoadDevices(bool has_driver);
+  void UnLoadDevices();
+  void DestroyDevices();
+  bool OpenMkfd();
+  void CloseMkfd();
+  bool IsMkfdOpened();
+  // One /dev/mkfd request, repeated while it is interrupted.  The handle is
+  // held for the whole request, so it cannot be closed under it.
+  bool MkfdIoctl(uint64_t request, void *args);
+  bool CheckDevicesCompatible();
+  int GetDeviceCount();
+  // Valid until the next LoadDevices, UnLoadDevices or destruction.
+  DeviceBase *GetDevice(int index);
+
+  static bool IsVendorSupported(int vendor_id);
+  static bool IsDeviceSupported(int vendor_id, int device_id);
+
+  bool SearchDevicesByDriver();
+  bool SearchDevicesBySmn();
+
+ private:
+  bool OpenMkfdLocked();
+  void CloseMkfdLocked();
+
+  std::mutex access_lock_;
+  std::vector<DeviceBase *> device_array_;
+  int mkfd_fd_ = -1;
+};

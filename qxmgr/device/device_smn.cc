@@ -1,0 +1,150 @@
+// The register BAR of a PCI function, mapped from its sysfs resource5 file,
+// and the SMN index/data window inside it.
+#include "qxmgr/device/device_smn.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/paths/paths.h"
+#include "util/file.h"
+#include "util/lwlogger.h"
+
+DeviceSmn::DeviceSmn(int vendor_id, int device_id, const std::string &config_path)
+    : vendor_id_(vendor_id), device_id_(device_id), config_path_(config_path) {}
+
+DeviceSmn::~DeviceSmn() {
+  std::lock_guard<std::mutex> lock(access_lock_);
+  Release();
+}
+
+DeviceFamily DeviceSmn::GetDeviceFamily() {
+  return DeviceBase::GetDeviceFamily(vendor_id_, device_id_);
+}
+
+void DeviceSmn::Release() {
+  if (mem_fd_ >= 0) {
+    close(mem_fd_);
+    mem_fd_ = -1;
+  }
+  if (mmreg_ != nullptr) {
+    munmap(mmreg_, static_cast<size_t>(mmreg_len_));
+    mmreg_ = nullptr;
+  }
+  mmreg_len_ = 0;
+  mmreg_base_ = 0;
+}
+
+void DeviceSmn::Destroy() { Release(); }
+
+bool DeviceSmn::Load() {
+  std::lock_guard<std::mutex> lock(access_lock_);
+  Release();
+  if (InitBarBase())
+    return true;
+  Release();
+  return false;
+}
+
+void DeviceSmn::UnLoad() {
+  std::lock_guard<std::mutex> lock(access_lock_);
+  Release();
+}
+
+bool DeviceSmn::InitBarBase() {
+  std::string resource = config_path_ + "/resource";
+  util::FileHandler handler;
+  FILE *fp = handler.Open(platform::Resolve(resource), "r");
+  if (fp == nullptr) {
+    LW_ERROR("Open '%s' failed: %s\n", resource, handler.GetError());
+    return false;
+  }
+  char line[1024];
+  bool have_bar5 = false;
+  for (int n = 0; n < 6; ++n) {
+    memset(line, 0, sizeof(line));
+    if (fgets(line, sizeof(line), fp) == nullptr)
+      break;
+    have_bar5 = n == 5;
+  }
+  if (have_bar5) {
+    unsigned long start = 0, end = 0, flags = 0;
+    if (sscanf(line, "%lx %lx %lx", &start, &end, &flags) < 3) {
+      LW_ERROR("Syntax error in '%s'\n", resource);
+      return false;
+    }
+    mmreg_base_ = static_cast<int64_t>(start);
+    mmreg_len_ = start < end ? static_cast<int64_t>(end - start + 1) : 0;
+  }
+
+  if (!EnableIOMemorySpace())
+    return false;
+
+  std::string bar = config_path_ + "/resource5";
+  mem_fd_ = open(platform::Resolve(bar).c_str(), O_RDWR | O_SYNC | O_CLOEXEC);
+  if (mem_fd_ < 0) {
+    LW_ERROR("Open '%s' failed: %s\n", bar, strerror(errno));
+    return false;
+  }
+  void *map = mmap(nullptr, static_cast<size_t>(mmreg_len_), PROT_READ | PROT_WRITE, MAP_SHARED,
+                   mem_fd_, 0);
+  if (map == MAP_FAILED) {
+    LW_ERROR("Map register failed: %s\n", strerror(errno));
+    return false;
+  }
+  mmreg_ = static_cast<uint8_t *>(map);
+  return true;
+}
+
+bool DeviceSmn::EnableIOMemorySpace() {
+  std::string config = config_path_ + "/config";
+  util::FileHandler handler;
+  FILE *fp = handler.Open(platform::Resolve(config), "rb+");
+  if (fp == nullptr) {
+    LW_ERROR("Open '%s' failed: %s\n", config, handler.GetError());
+    return false;
+  }
+  unsigned char command = 0;
+  if (fseek(fp, 4, SEEK_SET) != 0 || fread(&command, 1, 1, fp) != 1) {
+    LW_ERROR("Read '%s' failed: %s\n", config, strerror(errno));
+    return false;
+  }
+  if ((command & 0x03) == 0x03)
+    return true;
+  command |= 0x03;
+  if (fseek(fp, 4, SEEK_SET) != 0 || fwrite(&command, 1, 1, fp) != 1 || fflush(fp) != 0) {
+    LW_ERROR("Write '%s' failed: %s\n", config, strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+bool DeviceSmn::ReadRegister(int64_t addr, uint32_t &value) {
+  std::lock_guard<std::mutex> lock(access_lock_);
+  if (mmreg_ == nullptr || mmreg_len_ < kSmnDataOffset + 4) {
+    LW_ERROR("The device is not loaded\n");
+    return false;
+  }
+  volatile uint32_t *index = reinterpret_cast<volatile uint32_t *>(mmreg_ + kSmnIndexOffset);
+  volatile uint32_t *data = reinterpret_cast<volatile uint32_t *>(mmreg_ + kSmnDataOffset);
+  *index = static_cast<uint32_t>(addr);
+  value = *data;
+  return true;
+}
+
+bool DeviceSmn::WriteRegister(int64_t addr, uint32_t value) {
+  std::lock_guard<std::mutex> lock(access_lock_);
+  if (mmreg_ == nullptr || mmreg_len_ < kSmnDataOffset + 4) {
+    LW_ERROR("The device is not loaded\n");
+    return false;
+  }
+  volatile uint32_t *index = reinterpret_cast<volatile uint32_t *>(mmreg_ + kSmnIndexOffset);
+  volatile uint32_t *data = reinterpret_cast<volatile uint32_t *>(mmreg_ + kSmnDataOffset);
+  *index = static_cast<uint32_t>(addr);
+  *data = value;
+  return true;
+}
