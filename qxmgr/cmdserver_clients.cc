@@ -1,0 +1,491 @@
+// The request path of the command server: the client table, framing of the
+// received bytes, gating, dispatch and replies, and the exception push.
+#include <dirent.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "paths/paths.h"
+#include "qxmgr/cmdserver.h"
+#include "service/service.h"
+#include "util/file.h"
+#include "util/lwlogger.h"
+#include "util/misc.h"
+#include "util/path.h"
+
+namespace {
+
+constexpr int kSmiCardFiles = 16;
+constexpr const char *kSmiCardPrefix = "/dev/shm/vede_smi_card";
+constexpr const char *kComputeShmFile = "/dev/shm/hsakmt_shared_mem";
+
+int32_t LoadInt32(const char *p) {
+  int32_t value;
+  memcpy(&value, p, sizeof(value));
+  return value;
+}
+
+// True when the first n (< 4) bytes can still become the magic.
+bool IsMagicPrefix(const char *p, size_t n) {
+  int32_t magic = QXMGR_CMD_MAGIC;
+  return memcmp(p, &magic, n) == 0;
+}
+
+}  // namespace
+
+std::string CmdServer::ClientText(int pid) {
+  auto entry = client_map_.find(pid);
+  std::string name = entry != client_map_.end() && !entry->second.name.empty()
+                         ? entry->second.name
+                         : GetNameByPid(pid);
+  return util::StrFormat("%s(%d)", name.c_str(), pid);
+}
+
+std::string CmdServer::GetNameByPid(int pid) {
+  std::string path = platform::Resolve(util::StrFormat("/proc/%d/status", pid));
+  FILE *fp = fopen(path.c_str(), "r");
+  if (fp == nullptr) return "unknown";
+  std::string name = "unknown";
+  char line[4096];
+  while (fgets(line, sizeof(line), fp) != nullptr) {
+    if (strncmp(line, "Name:", 5) != 0) continue;
+    std::vector<std::string> parts;
+    util::SplitString(line, "\t", parts);
+    if (parts.size() >= 2) name = util::RightTrim(parts[1], "\n");
+    break;
+  }
+  fclose(fp);
+  return name;
+}
+
+std::string CmdServer::ToString(int type) { return QxmgrCommandName(type); }
+
+std::vector<std::string> CmdServer::Lsof(const std::string &path) {
+  std::vector<std::string> pids;
+  std::string proc = platform::Resolve("/proc");
+  DIR *dir = opendir(proc.c_str());
+  if (dir == nullptr) return pids;
+  while (dirent *entry = readdir(dir)) {
+    const char *name = entry->d_name;
+    if (name[0] == '\0' || strspn(name, "0123456789") != strlen(name)) continue;
+    std::string fd_dir = proc + "/" + name + "/fd";
+    DIR *fds = opendir(fd_dir.c_str());
+    if (fds == nullptr) continue;
+    while (dirent *fd = readdir(fds)) {
+      if (fd->d_name[0] == '.') continue;
+      char target[1024] = {};
+      std::string link = fd_dir + "/" + fd->d_name;
+      ssize_t n = readlink(link.c_str(), target, sizeof(target) - 1);
+      if (n > 0 && path == std::string(target, static_cast<size_t>(n))) pids.emplace_back(name);
+    }
+    closedir(fds);
+  }
+  closedir(dir);
+  return pids;
+}
+
+bool CmdServer::ReadPeerCredentials(int pid, Client &client) {
+  // The socket server hands over only the process id it read with
+  // SO_PEERCRED; the credentials are taken from the same socket option of
+  // this client's own connection, found among this process's descriptors.
+  DIR *dir = opendir("/proc/self/fd");
+  if (dir == nullptr) return false;
+  bool found = false;
+  bool consistent = true;
+  while (dirent *entry = readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    int fd = atoi(entry->d_name);
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) continue;
+    sockaddr_un local{};
+    socklen_t local_len = sizeof(local);
+    if (getsockname(fd, reinterpret_cast<sockaddr *>(&local), &local_len) != 0 ||
+        local.sun_family != AF_UNIX)
+      continue;
+    // Only connections accepted on the service's abstract name count.
+    size_t name_len = local_len > offsetof(sockaddr_un, sun_path) + 1
+                          ? local_len - offsetof(sockaddr_un, sun_path) - 1
+                          : 0;
+    if (local.sun_path[0] != '\0' || name_len != socket_name_.size() ||
+        memcmp(local.sun_path + 1, socket_name_.data(), name_len) != 0)
+      continue;
+    int type = 0;
+    socklen_t type_len = sizeof(type);
+    int listening = 0;
+    socklen_t listening_len = sizeof(listening);
+    if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &type_len) != 0 || type != SOCK_STREAM ||
+        getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &listening_len) != 0 || listening)
+      continue;
+    ucred cred{};
+    socklen_t cred_len = sizeof(cred);
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &cred_len) != 0 || cred.pid != pid)
+      continue;
+    std::vector<gid_t> groups(64);
+    socklen_t groups_len = static_cast<socklen_t>(groups.size() * sizeof(gid_t));
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERGROUPS, groups.data(), &groups_len) != 0) {
+      if (errno == ERANGE) {
+        groups.resize(groups_len / sizeof(gid_t) + 1);
+        groups_len = static_cast<socklen_t>(groups.size() * sizeof(gid_t));
+        if (getsockopt(fd, SOL_SOCKET, SO_PEERGROUPS, groups.data(), &groups_len) != 0)
+          groups_len = 0;
+      } else {
+        groups_len = 0;
+      }
+    }
+    groups.resize(groups_len / sizeof(gid_t));
+    if (found && (client.uid != cred.uid || client.gid != cred.gid)) consistent = false;
+    // Of several connections of one process the least privileged counts.
+    if (!found || !platform::IsTrustedUid(cred.uid)) {
+      client.uid = cred.uid;
+      client.gid = cred.gid;
+      client.groups = groups;
+    }
+    found = true;
+  }
+  closedir(dir);
+  client.has_credentials = found;
+  if (found && !consistent) client.groups.clear();
+  return found;
+}
+
+bool CmdServer::IsPrivilegedClient(int pid) {
+  auto entry = client_map_.find(pid);
+  if (entry == client_map_.end() || !entry->second.has_credentials) return false;
+  const Client &client = entry->second;
+  if (platform::IsTrustedUid(client.uid)) return true;
+  if (!has_admin_gid_) return false;
+  if (client.gid == admin_gid_) return true;
+  for (gid_t gid : client.groups)
+    if (gid == admin_gid_) return true;
+  return false;
+}
+
+bool CmdServer::IsPrivilegedCommand(int cmd_type) {
+  switch (cmd_type) {
+    case CTYPE_SET_ECC_MODE:
+    case CTYPE_LOAD_DRIVER:
+    case CTYPE_UNLOAD_DRIVER:
+    case CTYPE_SET_AUTO_LOAD_DRIVER:
+    case CTYPE_SET_DRIVER_PARAMS:
+    case CTYPE_CREATE_VGPU:
+    case CTYPE_DESTROY_VGPU:
+    case CTYPE_SET_ECC_STATUS:
+    case CTYPE_SET_MAX_PROCESS_COUNT:
+    case CTYPE_SET_MEMIO_VOLTAGE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CmdServer::AddClient(int pid) {
+  FlushExceptionPushes();
+  Client client;
+  client.pid = pid;
+  client.name = GetNameByPid(pid);
+  LW_INFO("Add client %s(%d)\n", client.name, pid);
+  client.timestamp = util::GetTimestamp();
+  ReadPeerCredentials(pid, client);
+  // A new connection of a known process starts a fresh byte stream.
+  recv_buffers_.erase(pid);
+  auto existing = client_map_.find(pid);
+  if (existing == client_map_.end()) {
+    client_map_.insert(pid, client);
+  } else {
+    // The entry keeps its place and its state; the credentials are those of
+    // the connection the socket server now delivers.
+    existing->second.has_credentials = client.has_credentials;
+    existing->second.uid = client.uid;
+    existing->second.gid = client.gid;
+    existing->second.groups = client.groups;
+  }
+}
+
+void CmdServer::AddClientWithCredentials(int pid, uid_t uid, gid_t gid) {
+  Client client;
+  client.pid = pid;
+  client.name = GetNameByPid(pid);
+  client.timestamp = util::GetTimestamp();
+  client.has_credentials = true;
+  client.uid = uid;
+  client.gid = gid;
+  client_map_.insert(pid, client);
+}
+
+void CmdServer::DelClient(int pid) {
+  LW_INFO("Delete client %s\n", ClientText(pid));
+  client_map_.erase(pid);
+  recv_buffers_.erase(pid);
+  FlushExceptionPushes();
+  for (int n = 0; n < kSmiCardFiles; ++n) {
+    std::string path = platform::Resolve(util::StrFormat("%s%d", kSmiCardPrefix, n));
+    if (!util::Path::IsPathExists(path) || !Lsof(path).empty()) continue;
+    LW_INFO("No smi process used, delete %s\n", path);
+    util::File::DeleteFile(path);
+  }
+  std::string compute = platform::Resolve(kComputeShmFile);
+  if (util::Path::IsPathExists(compute) && Lsof(compute).empty()) {
+    LW_INFO("No compute process used, delete %s\n", compute);
+    util::File::DeleteFile(compute);
+  }
+}
+
+void CmdServer::HandleException(util::UdsStatus status, const std::string &text) {
+  if (status == util::UDS_TIMEOUT) {
+    // The loop's tick: nothing went wrong, queued pushes go out now.
+    FlushExceptionPushes();
+    return;
+  }
+  if (status == util::UDS_ERROR)
+    LW_INFO("An exception occurs: %d, %s\n", static_cast<int>(status), text);
+  else
+    LW_INFO("An exception occurs: %d\n", static_cast<int>(status));
+}
+
+void CmdServer::RecvData(int pid, const char *data, int size) {
+  FlushExceptionPushes();
+  LW_DEBUG("Recv data from %s, size: %d\n", ClientText(pid), size);
+  if (size <= 0 || data == nullptr) {
+    LW_ERROR("The received data from %s is invalid\n", ClientText(pid));
+    SendCommand(pid, CTYPE_INVALID_COMMAND, nullptr, 0);
+    return;
+  }
+  std::string &buffer = recv_buffers_[pid];
+  buffer.append(data, static_cast<size_t>(size));
+  ServeBuffer(pid);
+}
+
+void CmdServer::ServeBuffer(int pid) {
+  auto found = recv_buffers_.find(pid);
+  if (found == recv_buffers_.end()) return;
+  // The buffer is taken out while its messages are served: a handler may
+  // reply to (and thereby lose) this client, which drops its entry.
+  std::string buffer = std::move(found->second);
+  recv_buffers_.erase(found);
+
+  size_t offset = 0;
+  // Messages are copied to an aligned block before the handlers see them.
+  std::vector<uint64_t> message;
+  while (offset < buffer.size()) {
+    const char *start = buffer.data() + offset;
+    size_t available = buffer.size() - offset;
+    bool magic_ok = available >= 4 ? LoadInt32(start) == QXMGR_CMD_MAGIC
+                                   : IsMagicPrefix(start, available);
+    if (!magic_ok) {
+      LW_ERROR("Invalid command from %s, size: %d\n", ClientText(pid),
+               static_cast<int>(buffer.size()));
+      SendCommand(pid, CTYPE_INVALID_COMMAND, nullptr, 0);
+      return;
+    }
+    if (available < QXMGR_CMD_HEADER_SIZE) break;  // the header is not complete yet
+    int32_t data_size = LoadInt32(start + 12);
+    if (data_size < 0 || data_size > kMaxRequestDataSize) {
+      LW_ERROR("Invalid command from %s, size: %d\n", ClientText(pid),
+               static_cast<int>(buffer.size()));
+      SendCommand(pid, CTYPE_INVALID_COMMAND, nullptr, 0);
+      return;
+    }
+    size_t length = QXMGR_CMD_HEADER_SIZE + static_cast<size_t>(data_size);
+    if (available < length) break;  // the rest arrives with a later read
+    message.assign((length + sizeof(uint64_t) - 1) / sizeof(uint64_t), 0);
+    memcpy(message.data(), start, length);
+    if (!HandleCommand(pid, reinterpret_cast<const Command *>(message.data()))) return;
+    offset += length;
+  }
+  if (offset < buffer.size() && client_map_.find(pid) != client_map_.end())
+    recv_buffers_[pid] = buffer.substr(offset);
+}
+
+bool CmdServer::HandleCommand(int pid, const Command *cmd) {
+  if (cmd == nullptr) {
+    LW_ERROR("Command is nullptr from process %s\n", ClientText(pid));
+    SendCommand(pid, CTYPE_INVALID_COMMAND, nullptr, 0);
+    return false;
+  }
+  int type = cmd->cmd_type;
+  LW_INFO("Recv command from %s, type: %d(%s)\n", ClientText(pid), type, ToString(type));
+
+  // Only a privileged peer can make itself the target of exception pushes.
+  if (cmd->from_type == FROM_TYPE_QFM) {
+    if (IsPrivilegedClient(pid))
+      qfm_pid_.store(pid);
+    else
+      LW_WARNING("Client %s is not allowed to receive exceptions\n", ClientText(pid));
+  }
+
+  SrvStatus status = server_status_.load();
+  if (status != SRV_STATUS_SUCCESS) {
+    SendErrorCommand(pid, status);
+    return false;
+  }
+
+  auto entry = client_map_.find(pid);
+  if (entry == client_map_.end()) {
+    SendErrorCommand(pid, SRV_STATUS_NOT_FOUND_PROCESS);
+    return false;
+  }
+  entry->second.from_type = cmd->from_type;
+
+  int limit = max_process_count_.load();
+  if (limit > 0 && entry->second.from_type == FROM_TYPE_COMPUTE) {
+    int count = 0;
+    for (auto &client : client_map_) {
+      if (client.second.from_type == FROM_TYPE_COMPUTE) ++count;
+      if (client.first == pid) break;
+    }
+    if (count > limit) {
+      LW_INFO("Client %s exceeds the maximum process limit\n", ClientText(pid));
+      SendErrorCommand(pid, SRV_STATUS_EXCEED_PROC_LIMIT);
+      return false;
+    }
+  }
+
+  if (IsPrivilegedCommand(type) && !IsPrivilegedClient(pid)) {
+    LW_ERROR("Client %s is not allowed to %s\n", ClientText(pid), ToString(type));
+    return SendErrorCommand(pid, SRV_STATUS_UNSUPPORT_OPERATION);
+  }
+
+  switch (type) {
+    case CTYPE_GET_TOPO_INFO:
+      return HandleGetTopoInfo(pid, cmd);
+    case CTYPE_SET_ECC_MODE:
+      return HandleSetEccMode(pid, cmd);
+    case CTYPE_GET_ECC_MODE:
+      return HandleGetEccMode(pid, cmd);
+    case CTYPE_LOAD_DRIVER:
+      return HandleLoadDriver(pid, cmd);
+    case CTYPE_UNLOAD_DRIVER:
+      return HandleUnloadDriver(pid, cmd);
+    case CTYPE_SET_AUTO_LOAD_DRIVER:
+      return HandleSetAutoLoadDriver(pid, cmd);
+    case CTYPE_GET_AUTO_LOAD_DRIVER:
+      return HandleGetAutoLoadDriver(pid, cmd);
+    case CTYPE_SET_DRIVER_PARAMS:
+      return HandleSetDriverParams(pid, cmd);
+    case CTYPE_GET_DRIVER_PARAMS:
+      return HandleGetDriverParams(pid, cmd);
+    case CTYPE_GET_EXCEPTION_INFO:
+      return HandleGetExceptionInfo(pid, cmd);
+    case CTYPE_CREATE_VGPU:
+      return HandleCreateVgpu(pid, cmd);
+    case CTYPE_DESTROY_VGPU:
+      return HandleDestroyVgpu(pid, cmd);
+    case CTYPE_QUERY_VGPU:
+      return HandleQueryVgpu(pid, cmd);
+    case CTYPE_SET_ECC_STATUS:
+      return HandleSetEccStatus(pid, cmd);
+    case CTYPE_GET_ECC_STATUS: {
+      int32_t enabled = is_enable_ecc_mode_ ? 1 : 0;
+      return SendCommand(pid, CTYPE_GET_ECC_STATUS, &enabled, sizeof(enabled));
+    }
+    case CTYPE_CHECK_VERSION:
+      return HandleCheckVersion(pid, cmd);
+    case CTYPE_SET_MAX_PROCESS_COUNT:
+      return HandleSetMaxProcessCount(pid, cmd);
+    case CTYPE_SET_PROCESS_INFO:
+      return HandleSetProcessInfo(pid, cmd);
+    case CTYPE_GET_PROCESS_INFO:
+      return HandleGetProcessInfo(pid, cmd);
+    case CTYPE_GET_SYSTEM_MODE:
+      return HandleGetSystemMode(pid, cmd);
+    case CTYPE_SET_MEMIO_VOLTAGE:
+      return HandleSetMemIOVoltage(pid, cmd);
+    case CTYPE_GET_MEMIO_VOLTAGE:
+      return HandleGetMemIOVoltage(pid, cmd);
+    default:
+      return SendCommand(pid, CTYPE_INVALID_COMMAND, nullptr, 0);
+  }
+}
+
+Command *CmdServer::PackCommand(CommandType type, const void *payload, int size) {
+  bool with_payload = size > 0 && payload != nullptr;
+  size_t length = QXMGR_CMD_HEADER_SIZE + (with_payload ? static_cast<size_t>(size) : 0);
+  char *block = new (std::nothrow) char[length];
+  if (block == nullptr) {
+    LW_ERROR("Failed to new command, size: %d\n", static_cast<int>(length));
+    return nullptr;
+  }
+  Command *cmd = reinterpret_cast<Command *>(block);
+  cmd->header = QXMGR_CMD_MAGIC;
+  cmd->from_pid = getpid();
+  cmd->from_type = FROM_TYPE_SERVER;
+  cmd->cmd_type = static_cast<int16_t>(type);
+  cmd->data_size = with_payload ? size : 0;
+  if (with_payload) memcpy(block + QXMGR_CMD_HEADER_SIZE, payload, static_cast<size_t>(size));
+  return cmd;
+}
+
+bool CmdServer::SendCommand(int pid, CommandType type, const void *payload, int size) {
+  if (type != CTYPE_ERROR_COMMAND || payload == nullptr || size < 4) {
+    LW_INFO("Send command to %s, type: %d(%s)\n", ClientText(pid), static_cast<int>(type),
+            ToString(type));
+  } else {
+    SrvStatus status = static_cast<SrvStatus>(LoadInt32(static_cast<const char *>(payload)));
+    LW_INFO("Send command to %s, type: %d(%s), msg: %s\n", ClientText(pid),
+            static_cast<int>(type), ToString(type), GetQxmgrErrorString(status));
+  }
+  Command *cmd = PackCommand(type, payload, size);
+  if (cmd == nullptr) {
+    LW_INFO("Send malloc error command to %s\n", ClientText(pid));
+    char fixed[QXMGR_CMD_HEADER_SIZE + 4];
+    Command header{};
+    header.header = QXMGR_CMD_MAGIC;
+    header.from_pid = getpid();
+    header.from_type = FROM_TYPE_SERVER;
+    header.cmd_type = CTYPE_ERROR_COMMAND;
+    header.data_size = 4;
+    int32_t status = SRV_STATUS_MALLOC_ERROR;
+    memcpy(fixed, &header, QXMGR_CMD_HEADER_SIZE);
+    memcpy(fixed + QXMGR_CMD_HEADER_SIZE, &status, sizeof(status));
+    return SendData(pid, fixed, sizeof(fixed));
+  }
+  bool result = SendData(pid, reinterpret_cast<const char *>(cmd),
+                         QXMGR_CMD_HEADER_SIZE + cmd->data_size);
+  delete[] reinterpret_cast<char *>(cmd);
+  return result;
+}
+
+bool CmdServer::SendErrorCommand(int pid, SrvStatus status) {
+  int32_t value = status;
+  return SendCommand(pid, CTYPE_ERROR_COMMAND, &value, sizeof(value));
+}
+
+bool CmdServer::SendData(int pid, const char *data, int size) {
+  LW_DEBUG("Send data to %s, size: %d\n", ClientText(pid), size);
+  bool result = send_hook_ ? send_hook_(pid, data, size) : uds_server_.Send(pid, data, size);
+  if (!result) LW_ERROR("Send data to %s failed: %s\n", ClientText(pid), util::GetLastError());
+  return result;
+}
+
+void CmdServer::SendException(const ExceptionMsg &record) {
+  if (qfm_pid_.load() < 0) return;
+  std::lock_guard<std::mutex> guard(push_lock_);
+  pending_pushes_.push_back(record);
+}
+
+void CmdServer::FlushExceptionPushes() {
+  std::vector<ExceptionMsg> records;
+  {
+    std::lock_guard<std::mutex> guard(push_lock_);
+    records.swap(pending_pushes_);
+  }
+  for (const ExceptionMsg &record : records) {
+    int pid = qfm_pid_.load();
+    if (pid < 0) return;
+    if (!SendCommand(pid, CTYPE_GET_EXCEPTION_INFO, &record, sizeof(record)))
+      LW_ERROR("Send exception to %s failed, pid %d\n", GetNameByPid(pid), pid);
+  }
+}
+
+bool CmdServer::HandleGetExceptionInfo(int pid, const Command *cmd) {
+  std::vector<ExceptionMsg> records = exception_.GetExceptions();
+  if (records.empty()) return SendCommand(pid, CTYPE_GET_EXCEPTION_INFO, nullptr, 0);
+  size_t bytes = records.size() * sizeof(ExceptionMsg);
+  return SendCommand(pid, CTYPE_GET_EXCEPTION_INFO, records.data(), static_cast<int>(bytes));
+}
