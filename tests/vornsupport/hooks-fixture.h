@@ -45,8 +45,9 @@ protected:
   {
     if (problems.empty ())
       return "<none>";
+    // "KIND|FILE|MESSAGE": the message itself may hold '|'.
     const std::string &p = problems.back ();
-    return p.substr (p.rfind ('|') + 1);
+    return p.substr (p.find ('|', p.find ('|') + 1) + 1);
   }
 
   // Runs BODY and returns the message of the internal error it raised
