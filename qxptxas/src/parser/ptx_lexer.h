@@ -1,0 +1,76 @@
+// The PTX scanner: cuts PTX text into tokens with values, lines and columns.
+#ifndef QXPTXAS_SRC_PARSER_PTX_LEXER_H_
+#define QXPTXAS_SRC_PARSER_PTX_LEXER_H_
+
+#include <cstdint>
+#include <deque>
+#include <istream>
+#include <ostream>
+#include <string>
+
+#if !defined(yyFlexLexerOnce)
+#undef yyFlexLexer
+#define yyFlexLexer ptxFlexLexer
+#include <FlexLexer.h>
+#endif
+
+#include "parser/ptx_value.h"
+
+// Bounded copy into a text buffer: at most `length` bytes including the NUL.
+void Strcpy(char* dest, const char* src, int length);
+// The value of a binary literal "0b..." (an optional trailing "U" ends it).
+uint64_t BinaryToUint(const std::string& string);
+
+namespace parser {
+
+class PTXLexer : public ptxFlexLexer {
+ public:
+  // Texts longer than this are cut (the whole text still moves the column).
+  static constexpr int kMaxTextLength = 4095;
+
+  PTXLexer(std::istream* in, std::ostream* out);
+  ~PTXLexer() override;
+
+  int yylex() override;
+  // yylex(), then the token's column and the next one.
+  int yylexPosition();
+  std::istream* GetInputStream() { return intput; }
+  static std::string ToString(int token);
+
+  // The scanner never writes to an output stream and never ends the process:
+  // a character no rule accepts and an internal scanner failure become a
+  // pending error, reported by the grammar with its position.
+  bool HasError() const { return !error_.empty(); }
+  const std::string& GetError() const { return error_; }
+  int GetErrorLine() const { return error_line_; }
+  int GetErrorColumn() const { return error_column_; }
+
+  int column;
+  int next_column;
+  ptx::YYSTYPE* yylval;
+  std::istream* intput;
+
+ protected:
+  void LexerOutput(const char* buf, int size) override;
+  void LexerError(const char* msg) override;
+
+ private:
+  int Text(int token);
+  int Text(int token, const char* text, int length);
+  int Keyword(int token);
+  int Signed(int token, int base, bool is_unsigned);
+  int Binary(int token, bool is_unsigned);
+  int FloatBits(int token);
+  int Double(int token);
+  int Fail(const std::string& message);
+  const char* Pool(const char* text, int length);
+
+  std::deque<std::string> pool_;
+  std::string error_;
+  int error_line_ = 0;
+  int error_column_ = 0;
+};
+
+}  // namespace parser
+
+#endif  // QXPTXAS_SRC_PARSER_PTX_LEXER_H_
