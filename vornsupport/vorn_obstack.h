@@ -1,0 +1,47 @@
+/* Obstacks allocating through the x-functions, string concatenation onto
+   them, and obstack allocation for libiberty hash tables.  */
+
+#ifndef VORNSUPPORT_VORN_OBSTACK_H
+#define VORNSUPPORT_VORN_OBSTACK_H
+
+#include <cstddef>
+#include <cstring>
+#include <obstack.h>
+
+#include "vornsupport/errors.h"
+
+#define obstack_chunk_alloc xmalloc
+#define obstack_chunk_free xfree
+
+/* Grow by the characters of STRING, without its NUL.  */
+#define obstack_grow_str(OBSTACK, STRING) \
+  obstack_grow (OBSTACK, STRING, strlen (STRING))
+
+/* Append the strings, up to a null pointer, and a NUL to OBSTACK's
+   growing object; finish and return it.  */
+extern char *obconcat (struct obstack *obstackp, ...);
+
+/* SIZE x COUNT zero-filled bytes on the obstack DATA, for hash tables
+   created with allocation data; dummy_obstack_deallocate is its free.  */
+extern void *hashtab_obstack_allocate (void *data, size_t size, size_t count);
+extern void dummy_obstack_deallocate (void *object, void *data);
+
+/* An obstack initialised and freed with its scope.  */
+
+struct auto_obstack : obstack
+{
+  auto_obstack ()
+  {
+    obstack_init (this);
+  }
+
+  ~auto_obstack ()
+  {
+    obstack_free (this, NULL);
+  }
+
+  auto_obstack (const auto_obstack &) = delete;
+  auto_obstack &operator= (const auto_obstack &) = delete;
+};
+
+#endif /* VORNSUPPORT_VORN_OBSTACK_H */
