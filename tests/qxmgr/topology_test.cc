@@ -329,7 +329,7 @@ TEST(TopologyReader, OneCpuTwoGpusWithAndWithoutPeerLinks) {
       EXPECT_EQ(gpu.node.EngineId.ui32.Minor, 2u);
       EXPECT_EQ(gpu.node.EngineId.ui32.Stepping, g == 0 ? 8u : 6u);
       EXPECT_EQ(gpu.node.uCodeEngineVersions.Value, 0x1ff5u & 0x3ff);
-      EXPECT_EQ(gpu.node.DebugProperties.Value, 0x1234567890ull);
+      EXPECT_EQ(uint64_t{gpu.node.DebugProperties.Value}, 0x1234567890ull);
       EXPECT_EQ(gpu.node.NumShaderBanks, 16u);
       EXPECT_EQ(gpu.node.NumXcc, 1u);
       EXPECT_EQ(gpu.node.NumCpQueues, 24u);
@@ -342,7 +342,7 @@ TEST(TopologyReader, OneCpuTwoGpusWithAndWithoutPeerLinks) {
       EXPECT_EQ(gpu.node.CtrlInfInSysMem, g == 0 ? 0u : 1u);
       ASSERT_EQ(gpu.mem.size(), 1u);
       EXPECT_EQ(gpu.mem[0].HeapType, 1u);
-      EXPECT_EQ(gpu.mem[0].SizeInBytes, 34359738368ull);
+      EXPECT_EQ(uint64_t{gpu.mem[0].SizeInBytes}, 34359738368ull);
       ASSERT_EQ(gpu.cache.size(), 1u);
       EXPECT_EQ(gpu.cache[0].CacheType, 5u);
       EXPECT_EQ(gpu.cache[0].SiblingMap[0], 1u);
