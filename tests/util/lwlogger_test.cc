@@ -100,7 +100,19 @@ class UtilLogger : public ::testing::Test {
     Release();
     return ReadAll(root_ + "/stderr");
   }
-  std::vector<std::string> Logs() { return ListDir(root_ + "/logs"); }
+  // Log files oldest first.  Their names carry unpadded microseconds, so
+  // only the change time orders them.
+  std::vector<std::string> Logs() {
+    std::vector<std::string> files = ListDir(root_ + "/logs");
+    auto ctime_of = [](const std::string &f) {
+      struct stat st = {};
+      stat(f.c_str(), &st);
+      return std::pair(st.st_ctim.tv_sec, st.st_ctim.tv_nsec);
+    };
+    std::stable_sort(files.begin(), files.end(),
+                     [&](const std::string &a, const std::string &b) { return ctime_of(a) < ctime_of(b); });
+    return files;
+  }
 
   std::string root_;
   int saved_out_ = -1, saved_err_ = -1;
@@ -246,7 +258,7 @@ TEST_F(UtilLogger, RollsAfterTheLimitAndKeepsCount) {
   }
   std::vector<std::string> logs = Logs();
   ASSERT_EQ(logs.size(), 3u);
-  // Names sort by time: the newest three lines survive, one per file.
+  // The newest three lines survive, one per file.
   EXPECT_EQ(ReadAll(logs[0]), "line 3 123456\n");
   EXPECT_EQ(ReadAll(logs[1]), "line 4 123456\n");
   EXPECT_EQ(ReadAll(logs[2]), "line 5 123456\n");
