@@ -115,6 +115,7 @@ int FindDriInstance(const std::string &pci_address) {
 DeviceManager::~DeviceManager() {
   std::lock_guard<std::mutex> lock(access_lock_);
   DestroyDevices();
+  std::lock_guard<std::mutex> mkfd_lock(mkfd_lock_);
   CloseMkfdLocked();
 }
 
@@ -148,22 +149,22 @@ void DeviceManager::CloseMkfdLocked() {
 }
 
 bool DeviceManager::OpenMkfd() {
-  std::lock_guard<std::mutex> lock(access_lock_);
+  std::lock_guard<std::mutex> lock(mkfd_lock_);
   return OpenMkfdLocked();
 }
 
 void DeviceManager::CloseMkfd() {
-  std::lock_guard<std::mutex> lock(access_lock_);
+  std::lock_guard<std::mutex> lock(mkfd_lock_);
   CloseMkfdLocked();
 }
 
 bool DeviceManager::IsMkfdOpened() {
-  std::lock_guard<std::mutex> lock(access_lock_);
+  std::lock_guard<std::mutex> lock(mkfd_lock_);
   return mkfd_fd_ >= 0;
 }
 
 bool DeviceManager::MkfdIoctl(uint64_t request, void *args) {
-  std::lock_guard<std::mutex> lock(access_lock_);
+  std::lock_guard<std::mutex> lock(mkfd_lock_);
   if (mkfd_fd_ < 0) {
     LW_ERROR("Mkfd file descriptor not opened yet.\n");
     errno = EBADF;
@@ -181,8 +182,11 @@ bool DeviceManager::LoadDevices(bool has_driver) {
   DestroyDevices();
   bool found;
   if (has_driver) {
-    if (mkfd_fd_ < 0 && !OpenMkfdLocked())
-      return false;
+    {
+      std::lock_guard<std::mutex> mkfd_lock(mkfd_lock_);
+      if (mkfd_fd_ < 0 && !OpenMkfdLocked())
+        return false;
+    }
     found = SearchDevicesByDriver();
   } else {
     found = SearchDevicesBySmn();

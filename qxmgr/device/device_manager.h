@@ -43,7 +43,11 @@ class DeviceManager {
   bool OpenMkfdLocked();
   void CloseMkfdLocked();
 
+  // access_lock_ guards the list; mkfd_lock_ the handle, and is always
+  // taken last (a device's register request takes it under the device's
+  // own lock).
   std::mutex access_lock_;
   std::vector<DeviceBase *> device_array_;
+  std::mutex mkfd_lock_;
   int mkfd_fd_ = -1;
 };
