@@ -1,9 +1,38 @@
-// PTX modules: loading and splitting the statement list.
+// PTX modules: parsing, guard rewriting and splitting the statement list
+// into kernels, prototypes, globals and textures.
 #include "parser/module.h"
 
+#include <set>
+#include <utility>
+
+#include "logger.h"
+#include "parser/ptx_parser.h"
 #include "utils.h"
 
 namespace parser {
+
+namespace {
+
+PTXKernel::Prototype::LinkingDirective Linking(PTXStatement::Attribute attribute) {
+  using P = PTXKernel::Prototype;
+  switch (attribute) {
+    case PTXStatement::Visible: return P::Visible;
+    case PTXStatement::Extern: return P::Extern;
+    case PTXStatement::Weak: return P::Weak;
+    case PTXStatement::Common: return P::Common;
+    default: return P::InternalHidden;
+  }
+}
+
+Parameter TypeOnlyParameter(PTXOperand::DataType type, bool is_return) {
+  PTXStatement declaration(PTXStatement::Param);
+  declaration.type = type;
+  declaration.name = "_";
+  declaration.address_mode = PTXOperand::Address;
+  return Parameter(declaration, !is_return, is_return);
+}
+
+}  // namespace
 
 Module::Module(WaveMode wave_mode)
     : wave_mode_(wave_mode), address_size_(0), is_loaded_(false) {}
@@ -23,8 +52,33 @@ void Module::Unload() {
   is_loaded_ = false;
 }
 
-void Module::LoadText(const std::string&) { PTX_FAIL("PTX parsing is not available"); }
-void Module::LoadFile(const std::string&) { PTX_FAIL("PTX parsing is not available"); }
+void Module::LoadText(const std::string& text) {
+  Unload();
+  PTXParser parser(wave_mode_);
+  parser.ParseText(text);
+  Load(parser.GetStatements());
+}
+
+void Module::LoadFile(const std::string& path) {
+  Unload();
+  PTXParser parser(wave_mode_);
+  parser.ParseFile(path);
+  Load(parser.GetStatements());
+}
+
+void Module::Load(StatementArray&& statements) {
+  try {
+    stmt_array_ = std::move(statements);
+    TransformGuard();
+    ExtractPTXKernels();
+    const std::string reason = CheckValidPTXKernels();
+    PTX_ASSERT_MSG(reason.empty(), reason);
+    is_loaded_ = true;
+  } catch (...) {
+    Unload();
+    throw;
+  }
+}
 
 const Module::PrototypeMap& Module::GetPrototypes() const {
   PTX_ASSERT(IsLoaded());
@@ -44,9 +98,162 @@ void Module::AddPrototype(const std::string& name, const PTXKernel::Prototype& p
   prototype_map_[name] = prototype;
 }
 
-void Module::TransformGuard() {}
-void Module::ExtractPTXKernels() {}
-std::string Module::CheckValidPTXKernels() { return ""; }
-void Module::Load(StatementArray&&) {}
+void Module::TransformGuard() {
+  // "@p instr" becomes "@!p bra skip; instr; skip:" so that, of the
+  // instructions the translator sees, only branches carry a guard.
+  std::set<std::string> labels;
+  for (const PTXStatement& statement : stmt_array_) {
+    if (statement.directive == PTXStatement::Label) labels.insert(statement.name);
+  }
+  int counter = 0;
+  auto fresh_label = [&]() {
+    std::string name;
+    do {
+      name = "$Lguard_" + std::to_string(counter++);
+    } while (labels.count(name) != 0);
+    labels.insert(name);
+    return name;
+  };
+  StatementArray rewritten;
+  rewritten.reserve(stmt_array_.size());
+  for (PTXStatement& statement : stmt_array_) {
+    if (statement.directive != PTXStatement::Instruction) {
+      rewritten.push_back(std::move(statement));
+      continue;
+    }
+    PTXInstruction& instruction = statement.instruction;
+    const PTXOperand::PredicateCondition guard = instruction.pg.condition;
+    if (instruction.opcode == PTXInstruction::Bra || guard == PTXOperand::PT) {
+      rewritten.push_back(std::move(statement));
+      continue;
+    }
+    if (guard == PTXOperand::nPT) continue;  // never executed
+    const std::string skip = fresh_label();
+    PTXStatement branch(PTXStatement::Instruction);
+    branch.line = statement.line;
+    branch.column = statement.column;
+    PTXInstruction& bra = branch.instruction;
+    bra.opcode = PTXInstruction::Bra;
+    bra.pg = instruction.pg;
+    bra.pg.condition = guard == PTXOperand::Pred ? PTXOperand::InvPred : PTXOperand::Pred;
+    bra.a = PTXOperand(skip);
+    bra.line = instruction.line;
+    bra.column = instruction.column;
+    bra.file_name = instruction.file_name;
+    rewritten.push_back(std::move(branch));
+    instruction.pg = PTXOperand(PTXOperand::PT);
+    PTXStatement label(PTXStatement::Label);
+    label.name = skip;
+    label.line = statement.line;
+    label.column = statement.column;
+    rewritten.push_back(std::move(statement));
+    rewritten.push_back(std::move(label));
+  }
+  stmt_array_ = std::move(rewritten);
+}
+
+void Module::ExtractPTXKernels() {
+  const std::size_t count = stmt_array_.size();
+  std::size_t i = 0;
+  while (i < count) {
+    const PTXStatement& statement = stmt_array_[i];
+    switch (statement.directive) {
+      case PTXStatement::Version:
+        version_ = statement;
+        ++i;
+        continue;
+      case PTXStatement::Target:
+        target_ = statement;
+        ++i;
+        continue;
+      case PTXStatement::AddressSize:
+        address_size_ = statement.address_size;
+        ++i;
+        continue;
+      case PTXStatement::Const:
+      case PTXStatement::Global:
+      case PTXStatement::Shared:
+      case PTXStatement::Local:
+        global_map_.emplace(statement.name, statement);
+        ++i;
+        continue;
+      case PTXStatement::Texref:
+      case PTXStatement::Samplerref:
+      case PTXStatement::Surfref:
+        texture_map_.emplace(statement.name, statement);
+        ++i;
+        continue;
+      case PTXStatement::Entry:
+      case PTXStatement::Func:
+        break;
+      default:
+        ++i;
+        continue;
+    }
+    // A kernel or function: its header up to the end of the declaration or
+    // the opening brace of its body.
+    const bool is_function = statement.directive == PTXStatement::Func;
+    PTXKernel::Prototype prototype;
+    prototype.call_type = is_function ? PTXKernel::Prototype::Func : PTXKernel::Prototype::Entry;
+    prototype.linking_directive = Linking(statement.attribute);
+    std::string name = is_function ? "" : statement.name;
+    PTXKernel::PTXStatementArray header;
+    std::size_t j = i;
+    for (; j < count; ++j) {
+      const PTXStatement& part = stmt_array_[j];
+      if (part.directive == PTXStatement::StartScope || part.directive == PTXStatement::EndFuncDec) {
+        break;
+      }
+      if (part.directive == PTXStatement::FunctionName) name = part.name;
+      if (part.directive == PTXStatement::Param || part.directive == PTXStatement::Reg) {
+        if (part.in_return_list) prototype.ret_args_array.emplace_back(part, false, true);
+        if (part.in_parameter_list) prototype.args_array.emplace_back(part, true, false);
+      }
+      header.push_back(part);
+    }
+    prototype.identifier = name;
+    AddPrototype(name, prototype);
+    if (j >= count || stmt_array_[j].directive == PTXStatement::EndFuncDec) {
+      i = j + 1;
+      continue;
+    }
+    // The body, from its opening brace to the matching closing one.
+    PTXKernel::PTXStatementArray body;
+    int depth = 0;
+    std::size_t k = j;
+    for (; k < count; ++k) {
+      const PTXStatement& part = stmt_array_[k];
+      if (part.directive == PTXStatement::StartScope) ++depth;
+      if (part.directive == PTXStatement::EndScope && --depth == 0) break;
+      if (part.directive == PTXStatement::FunctionPrototype) {
+        PTXKernel::Prototype called;
+        called.identifier = part.name;
+        called.call_type = PTXKernel::Prototype::Func;
+        called.performance_tuning = part.performance_tuning;
+        for (PTXOperand::DataType type : part.ret_type_array) {
+          called.ret_args_array.push_back(TypeOnlyParameter(type, true));
+        }
+        for (PTXOperand::DataType type : part.arg_type_array) {
+          called.args_array.push_back(TypeOnlyParameter(type, false));
+        }
+        prototype_map_.emplace(part.name, called);
+      }
+      body.push_back(part);
+    }
+    kernel_array_.push_back(new PTXKernel(static_cast<int>(kernel_array_.size()), name,
+                                          is_function, this, header, body));
+    i = k + 1;
+  }
+}
+
+std::string Module::CheckValidPTXKernels() {
+  std::set<std::string> names;
+  for (const PTXKernel* kernel : kernel_array_) {
+    if (!names.insert(kernel->GetName()).second) {
+      return "The kernel " + kernel->GetName() + " is defined twice";
+    }
+  }
+  return "";
+}
 
 }  // namespace parser

@@ -184,13 +184,516 @@ std::string PTXInstruction::ModifierString(uint64_t modifier) {
 
 namespace parser {
 
+namespace {
+
+std::string OperandText(const PTXOperand& op) {
+  if (op.address_mode == PTXOperand::Register && op.type == PTXOperand::pred &&
+      op.condition == PTXOperand::InvPred) {
+    return "!" + op.GetRegisterName();
+  }
+  return op.ToString();
+}
+
+std::string Memory(const PTXOperand& op) { return "[" + OperandText(op) + "]"; }
+
+bool IsMemory(const PTXOperand& op) {
+  return op.address_mode == PTXOperand::Indirect || op.address_mode == PTXOperand::Address ||
+         op.address_mode == PTXOperand::Immediate;
+}
+
+std::string List(std::initializer_list<const PTXOperand*> operands) {
+  std::string text;
+  for (const PTXOperand* op : operands) {
+    if (!op->IsValid()) continue;
+    if (!text.empty()) text += ", ";
+    text += OperandText(*op);
+  }
+  return text;
+}
+
+std::string ArrayText(const PTXOperand& list) {
+  std::string text;
+  for (const PTXOperand& element : list.array) {
+    if (!text.empty()) text += ", ";
+    text += OperandText(element);
+  }
+  return text;
+}
+
+}  // namespace
+
 std::string PTXInstruction::ToString() const {
-  std::string text = ToString(opcode);
+  using O = PTXOperand;
+  std::string text;
+  if (pg.condition == O::Pred || pg.condition == O::InvPred) {
+    text += std::string("@") + (pg.condition == O::InvPred ? "!" : "") + pg.GetRegisterName() + " ";
+  } else if (pg.condition == O::nPT) {
+    text += "@!%pt ";
+  }
+  std::string q;
+  auto add = [&](const std::string& word) {
+    if (!word.empty()) q += "." + word;
+  };
+  auto flag = [&](BoolModifier m, const char* word) {
+    if (HasModifier(m)) add(word);
+  };
+  auto type1 = [&]() {
+    if (type != O::DataTypeInvalid) add(O::ToString(type));
+  };
+  auto types = [&](std::size_t count) {
+    for (std::size_t i = 0; i < type_array.size() && i < count; ++i) add(O::ToString(type_array[i]));
+  };
+  auto space = [&]() {
+    if (address_space != O::AddrSpaceInvalid) add(ToString(address_space));
+  };
+  auto round = [&]() { add(ToString(round_modifier)); };
+  auto vector = [&]() {
+    if (vec != O::v1) add(O::ToString(vec));
+  };
+  auto dest = [&]() {
+    std::string d_text = OperandText(d);
+    if (pq.IsValid() && !(HasModifier(Carry) && pq.identifier == "%cc")) {
+      d_text += "|" + OperandText(pq);
+    }
+    return d_text;
+  };
+  std::string ops;
+  std::string name = ToString(opcode);
+  switch (opcode) {
+    case Abs:
+    case Neg:
+      flag(Ftz, "ftz");
+      type1();
+      ops = List({&d, &a});
+      break;
+    case Add:
+    case Sub:
+      flag(Carry, "cc");
+      round();
+      flag(Ftz, "ftz");
+      flag(Sat, "sat");
+      type1();
+      ops = List({&d, &a, &b});
+      break;
+    case AddC:
+    case SubC:
+      flag(Carry, "cc");
+      type1();
+      ops = List({&d, &a, &b});
+      break;
+    case Cos: case Ex2: case Lg2: case Rsqrt: case Sin: case Tanh:
+    case Rcp: case Sqrt:
+      round();
+      flag(Approx, "approx");
+      flag(Ftz, "ftz");
+      types(type_array.size());
+      ops = List({&d, &a});
+      break;
+    case Atom:
+    case Red:
+      add(ToString(sem_qualifier));
+      add(ToString(scope));
+      space();
+      add(ToString(atomic));
+      flag(Noftz, "noftz");
+      type1();
+      if (opcode == Atom) {
+        ops = OperandText(d) + ", " + Memory(a) + ", " + List({&b, &c});
+      } else {
+        ops = Memory(d) + ", " + OperandText(a);
+      }
+      break;
+    case Activemask:
+    case Nanosleep:
+      type1();
+      ops = opcode == Activemask ? List({&d}) : List({&a});
+      break;
+    case And: case Or: case Rem: case Shl: case Shr: case Xor: case CopySign:
+      type1();
+      ops = List({&d, &a, &b});
+      break;
+    case Bar:
+    case Barrier:
+      add(ToString(barrier_operation));
+      if (reduction != ReductionOpInvalid) add(ToString(reduction));
+      flag(Aligned, "aligned");
+      if (reduction != ReductionOpInvalid) type1();
+      ops = List({&d, &a, &b, &c});
+      break;
+    case BarWarp:
+      ops = List({&a});
+      break;
+    case Bfe: case Fns: case Sad: case SelP:
+      type1();
+      ops = List({&d, &a, &b, &c});
+      break;
+    case Bfi: case Lop3:
+      type1();
+      ops = List({&d, &a, &b, &c, &e});
+      break;
+    case Bfind:
+      flag(Shiftamt, "shiftamt");
+      type1();
+      ops = List({&d, &a});
+      break;
+    case Brev: case Clz: case Popc: case Not: case CNot: case Mov:
+      type1();
+      ops = List({&d, &a});
+      break;
+    case Bra:
+      flag(Uni_, "uni");
+      ops = a.identifier;
+      break;
+    case Brx:
+      add("idx");
+      flag(Uni_, "uni");
+      ops = OperandText(a) + ", " + b.identifier;
+      break;
+    case Call: {
+      flag(Uni_, "uni");
+      if (!d.array.empty()) ops += "(" + ArrayText(d) + "), ";
+      ops += a.address_mode == O::FunctionName ? a.identifier : OperandText(a);
+      if (!b.array.empty() || c.IsValid()) ops += ", (" + ArrayText(b) + ")";
+      if (c.IsValid()) ops += ", " + c.identifier;
+      break;
+    }
+    case Cp:
+      if (cp_modifier != CpModifierInvalid) {
+        flag(Async, "async");
+        add(ToString(cp_modifier));
+        if (cp_modifier == Wait_group) ops = List({&d});
+        break;
+      }
+      flag(Async, "async");
+      if (HasModifier(Mbarriercp)) add("mbarrier");
+      add(ToString(mbarrier_operation));
+      add(ToString(cache_operation));
+      for (O::AddressSpace s : address_space_array) add(ToString(s));
+      flag(Noinc, "noinc");
+      if (type != O::DataTypeInvalid) {
+        type1();
+        ops = Memory(d);
+      } else {
+        ops = Memory(d) + ", " + Memory(a) + ", " + List({&b, &c});
+      }
+      break;
+    case Cvt:
+      if (HasModifier(Pack)) {
+        add("pack");
+        add("sat");
+        types(3);
+        ops = List({&d, &a, &b, &c});
+      } else {
+        round();
+        flag(Ftz, "ftz");
+        flag(Sat, "sat");
+        flag(Relu, "relu");
+        types(2);
+        ops = List({&d, &a, &b});
+      }
+      break;
+    case Cvta:
+      flag(To, "to");
+      space();
+      type1();
+      ops = List({&d, &a});
+      break;
+    case Div:
+      flag(Approx, "approx");
+      flag(Full, "full");
+      round();
+      flag(Ftz, "ftz");
+      type1();
+      ops = List({&d, &a, &b});
+      break;
+    case Dp2a:
+      flag(Hi_, "hi");
+      flag(Lo_, "lo");
+      types(2);
+      ops = List({&d, &a, &b, &c});
+      break;
+    case Dp4a:
+      types(2);
+      ops = List({&d, &a, &b, &c});
+      break;
+    case Fence:
+      add(ToString(sem_qualifier));
+      add(ToString(scope));
+      break;
+    case Fma:
+      round();
+      flag(Ftz, "ftz");
+      flag(Sat, "sat");
+      flag(Relu, "relu");
+      type1();
+      ops = List({&d, &a, &b, &c});
+      break;
+    case Isspacep:
+      space();
+      ops = List({&d, &a});
+      break;
+    case Ld:
+    case Ldu:
+    case St:
+      flag(Weak, "weak");
+      flag(Volatile, "volatile");
+      add(ToString(sem_qualifier));
+      add(ToString(scope));
+      space();
+      add(ToString(cache_operation));
+      vector();
+      type1();
+      ops = opcode == St ? Memory(d) + ", " + OperandText(a) : OperandText(d) + ", " + Memory(a);
+      break;
+    case LdMatrix:
+      flag(Sync, "sync");
+      flag(Aligned, "aligned");
+      flag(M8N8, "m8n8");
+      add(ToString(ldmatrix_num));
+      flag(Trans, "trans");
+      space();
+      type1();
+      ops = OperandText(d) + ", " + Memory(a);
+      break;
+    case Mad:
+    case Mad24:
+    case MadC:
+      flag(Hi_, "hi");
+      flag(Lo_, "lo");
+      flag(Wide, "wide");
+      flag(Carry, "cc");
+      round();
+      flag(Ftz, "ftz");
+      flag(Sat, "sat");
+      type1();
+      ops = List({&d, &a, &b, &c});
+      break;
+    case Match:
+    case Vote:
+      add(ToString(vote_mode));
+      flag(Sync, "sync");
+      type1();
+      ops = dest() + ", " + List({&a, &b});
+      break;
+    case Max:
+    case Min:
+      flag(Ftz, "ftz");
+      flag(UpperNan, "NaN");
+      flag(Xorsign, "xorsign");
+      flag(Absolute, "abs");
+      type1();
+      ops = List({&d, &a, &b});
+      break;
+    case Mbarrier:
+      add(ToString(mbarrier_operation));
+      space();
+      flag(Nocomplete, "noComplete");
+      flag(Parity, "parity");
+      type1();
+      if (IsMemory(d)) {
+        ops = Memory(d);
+        if (a.IsValid()) ops += ", " + OperandText(a);
+      } else if (IsMemory(a)) {
+        ops = OperandText(d) + ", " + Memory(a);
+        if (b.IsValid()) ops += ", " + OperandText(b);
+      } else {
+        ops = List({&d, &a});
+      }
+      break;
+    case Membar:
+      add(ToString(level));
+      break;
+    case Mma:
+      flag(Sync, "sync");
+      flag(Aligned, "aligned");
+      add(ToString(mma_shape));
+      add(ToString(layout_a));
+      add(ToString(layout_b));
+      flag(Satfinite, "satfinite");
+      types(4);
+      ops = List({&d, &a, &b, &c});
+      break;
+    case Mul:
+    case Mul24:
+      flag(Hi_, "hi");
+      flag(Lo_, "lo");
+      flag(Wide, "wide");
+      round();
+      flag(Ftz, "ftz");
+      flag(Sat, "sat");
+      type1();
+      ops = List({&d, &a, &b});
+      break;
+    case Prefetch:
+    case Prefetchu:
+      if (opcode == Prefetch) space();
+      add(ToString(cache_level));
+      ops = Memory(d);
+      break;
+    case Prmt:
+      type1();
+      add(ToString(permute_mode));
+      ops = List({&d, &a, &b, &c});
+      break;
+    case Redux:
+      flag(Sync, "sync");
+      add(ToString(reduction));
+      type1();
+      ops = List({&d, &a, &b});
+      break;
+    case Ret:
+      flag(Uni_, "uni");
+      if (a.array.size() == 1) ops = OperandText(a.array[0]);
+      break;
+    case Set:
+      add(ToString(comparison));
+      add(ToString(bool_operation));
+      flag(Ftz, "ftz");
+      types(2);
+      ops = List({&d, &a, &b, &c});
+      break;
+    case SetP:
+      add(ToString(comparison));
+      add(ToString(bool_operation));
+      flag(Ftz, "ftz");
+      type1();
+      ops = dest() + ", " + List({&a, &b, &c});
+      break;
+    case Shf:
+      flag(Shf_L, "l");
+      flag(Shf_R, "r");
+      flag(CLamp, "clamp");
+      flag(Wrap, "wrap");
+      type1();
+      ops = List({&d, &a, &b, &c});
+      break;
+    case Shfl:
+      flag(Sync, "sync");
+      add(ToString(shuffle_mode));
+      type1();
+      ops = dest() + ", " + List({&a, &b, &c, &e});
+      break;
+    case SlCt:
+      flag(Ftz, "ftz");
+      types(2);
+      ops = List({&d, &a, &b, &c});
+      break;
+    case Suld:
+    case Sust:
+      add(ToString(format_mode));
+      add(ToString(geometry));
+      add(ToString(cache_operation));
+      vector();
+      types(type_array.size());
+      add(ToString(clamp_operation));
+      if (opcode == Suld) {
+        ops = OperandText(d) + ", [" + List({&a, &b}) + "]";
+      } else {
+        ops = "[" + List({&d, &a}) + "], " + OperandText(b);
+      }
+      break;
+    case Sured:
+      add(ToString(format_mode));
+      add(ToString(reduction));
+      add(ToString(geometry));
+      type1();
+      add(ToString(clamp_operation));
+      ops = "[" + List({&d, &a}) + "], " + OperandText(b);
+      break;
+    case Suq:
+    case Txq:
+      add(ToString(surface_query));
+      type1();
+      ops = OperandText(d) + ", " + Memory(a);
+      break;
+    case TestP:
+      add(ToString(float_mode));
+      type1();
+      ops = List({&d, &a});
+      break;
+    case Tex: {
+      add(ToString(mipmaps));
+      add(ToString(geometry));
+      vector();
+      types(2);
+      ops = dest() + ", [" + List({&a, &b, &c}) + "]";
+      const std::string rest = List({&e, &f, &g, &h});
+      if (!rest.empty()) ops += ", " + rest;
+      break;
+    }
+    case Tld4:
+      add(ToString(color_component));
+      add("2d");
+      add("v4");
+      types(2);
+      ops = OperandText(d) + ", [" + List({&a, &b}) + "]";
+      break;
+    case Vshr:
+      types(3);
+      add(ToString(vsh_op2_mode));
+      flag(CLamp, "clamp");
+      flag(Wrap, "wrap");
+      flag(Sat, "sat");
+      ops = List({&d, &a, &b, &c});
+      break;
+    case Wmma:
+      add(ToString(wmma_action));
+      if (wmma_action == WmmaLoad) {
+        add(ToString(wmma_matrix_id));
+      } else if (wmma_action == WmmaStore) {
+        add("d");
+      }
+      flag(Sync, "sync");
+      flag(Aligned, "aligned");
+      add(ToString(layout_a));
+      add(ToString(layout_b));
+      add(ToString(mma_shape));
+      if (wmma_action == WmmaMma) {
+        add(ToString(bool_operation));
+        flag(Popc_, "popc");
+        types(4);
+        flag(Satfinite, "satfinite");
+        round();
+        ops = List({&d, &a, &b, &c});
+      } else {
+        space();
+        type1();
+        if (wmma_action == WmmaLoad) {
+          ops = OperandText(d) + ", " + Memory(a);
+          if (b.IsValid()) ops += ", " + OperandText(b);
+        } else {
+          ops = Memory(d) + ", " + OperandText(a);
+          if (b.IsValid()) ops += ", " + OperandText(b);
+        }
+      }
+      break;
+    default:
+      type1();
+      ops = List({&d, &a, &b, &c});
+      break;
+  }
+  text += name + q;
+  if (!ops.empty()) text += " " + ops;
   return text;
 }
 
 std::string PTXInstruction::Valid() const {
-  if (opcode == InvalidOpcode) return "invalid opcode";
+  if (opcode == InvalidOpcode) return "the instruction has no valid opcode";
+  switch (opcode) {
+    case Bra:
+      if (a.address_mode != PTXOperand::Label) return "the branch target is not a label";
+      return "";
+    case Call:
+      if (!a.IsValid()) return "the call has no callee";
+      return "";
+    case Exit: case Ret: case Trap: case Brkpt: case Membar: case Fence: case Bar:
+    case Barrier: case BarWarp: case Cp: case Prefetch: case Prefetchu: case Nanosleep:
+    case Phi: case Nop:
+      return "";
+    default:
+      break;
+  }
+  if (!d.IsValid()) return "the destination operand is missing";
   return "";
 }
 

@@ -2,6 +2,7 @@
 // the control-flow graph of the body.
 #include "parser/ptx_kernel.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "utils.h"
@@ -93,6 +94,102 @@ PTXKernel::PTXKernel(int id, const std::string& name, bool is_function, const Mo
 
 PTXKernel::~PTXKernel() = default;
 
-void PTXKernel::BuildCfg() {}
+int PTXKernel::GetLabelBlock(const std::string& label) const {
+  auto found = label_blocks_.find(label);
+  return found == label_blocks_.end() ? -1 : found->second;
+}
+
+namespace {
+
+bool EndsBlock(const PTXInstruction& instruction) {
+  switch (instruction.opcode) {
+    case PTXInstruction::Bra:
+    case PTXInstruction::Brx:
+    case PTXInstruction::Ret:
+    case PTXInstruction::Exit:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void PTXKernel::BuildCfg() {
+  // Split the body into blocks: a label starts one (labels that follow each
+  // other share it), a branch, return or exit ends one.
+  struct Pending {
+    std::vector<std::string> labels;
+    BasicBlock::InstructionList instructions;
+  };
+  std::vector<Pending> pending(1);
+  for (PTXStatement& statement : body_) {
+    if (statement.directive == PTXStatement::Label) {
+      if (!pending.back().instructions.empty()) pending.emplace_back();
+      pending.back().labels.push_back(statement.name);
+    } else {
+      pending.back().instructions.push_back(&statement.instruction);
+      if (EndsBlock(statement.instruction)) pending.emplace_back();
+    }
+  }
+  if (pending.back().instructions.empty() && pending.back().labels.empty()) pending.pop_back();
+
+  CtrlFlowGraph& cfg = *cfg_;
+  std::vector<CtrlFlowGraph::iterator> blocks;
+  for (const Pending& block : pending) {
+    const int id = cfg.NewId();
+    blocks.push_back(cfg.InsertBlock(BasicBlock(&cfg, id, block.instructions)));
+    for (const std::string& label : block.labels) label_blocks_.emplace(label, id);
+  }
+  std::map<int, CtrlFlowGraph::iterator> by_id;
+  for (CtrlFlowGraph::iterator block : blocks) by_id[block->id] = block;
+  auto block_of = [&](const std::string& label) {
+    auto found = label_blocks_.find(label);
+    PTX_ASSERT_MSG(found != label_blocks_.end(), "Undefined label " << label << " in " << name_);
+    return by_id.at(found->second);
+  };
+
+  using Edge = CtrlFlowGraph::Edge;
+  cfg.InsertEdge(Edge(cfg.GetEntryBlock(), blocks.empty() ? cfg.GetExitBlock() : blocks.front(),
+                      Edge::FallThrough));
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    CtrlFlowGraph::iterator block = blocks[i];
+    CtrlFlowGraph::iterator next = i + 1 < blocks.size() ? blocks[i + 1] : cfg.GetExitBlock();
+    const PTXInstruction* last =
+        block->instructions.empty() ? nullptr
+                                    : static_cast<const PTXInstruction*>(block->instructions.back());
+    if (last == nullptr) {
+      cfg.InsertEdge(Edge(block, next, Edge::FallThrough));
+      continue;
+    }
+    switch (last->opcode) {
+      case PTXInstruction::Bra: {
+        const PTXOperand::PredicateCondition guard = last->pg.condition;
+        if (guard != PTXOperand::nPT) {
+          cfg.InsertEdge(Edge(block, block_of(last->a.identifier), Edge::Branch));
+        }
+        if (guard != PTXOperand::PT) cfg.InsertEdge(Edge(block, next, Edge::FallThrough));
+        break;
+      }
+      case PTXInstruction::Brx: {
+        std::vector<int> seen;
+        for (const PTXOperand& target : last->b.array) {
+          CtrlFlowGraph::iterator tail = block_of(target.identifier);
+          if (std::find(seen.begin(), seen.end(), tail->id) != seen.end()) continue;
+          seen.push_back(tail->id);
+          cfg.InsertEdge(Edge(block, tail, Edge::Branch));
+        }
+        break;
+      }
+      case PTXInstruction::Ret:
+      case PTXInstruction::Exit:
+        cfg.InsertEdge(Edge(block, cfg.GetExitBlock(), Edge::Branch));
+        break;
+      default:
+        cfg.InsertEdge(Edge(block, next, Edge::FallThrough));
+        break;
+    }
+  }
+}
 
 }  // namespace parser

@@ -63,6 +63,8 @@ class PTXKernel : public Kernel {
   CtrlFlowGraph* GetCfg() const { return cfg_.get(); }
   // The body's instruction and label statements in source order.
   const PTXStatementArray& GetBody() const { return body_; }
+  // Id of the control-flow block that starts at `label`; -1 when none.
+  int GetLabelBlock(const std::string& label) const;
 
  private:
   void BuildCfg();
@@ -72,6 +74,7 @@ class PTXKernel : public Kernel {
   PTXStatementArray performance_;
   PTXStatementArray body_;
   std::unique_ptr<CtrlFlowGraph> cfg_;
+  std::map<std::string, int> label_blocks_;
 };
 
 }  // namespace parser

@@ -1411,6 +1411,10 @@ void PTXParser::State::FinishInstruction(PTXInstruction::Opcode opcode, PTXOpera
     for (std::size_t i = 0; i < operand_array.size(); ++i) *slots[i] = operand_array[i];
   }
   if (opcode == I::Brx) ins.b = branch_list_;
+  // bar.red reports its type through the data-type keyword alone.
+  if ((opcode == I::Bar || opcode == I::Barrier) && ins.reduction != I::ReductionOpInvalid) {
+    ins.type = statement.type;
+  }
   if (pending_pq_.IsValid()) ins.pq = pending_pq_;
   if (ins.HasModifier(I::Carry) && (opcode == I::Add || opcode == I::Sub || opcode == I::AddC ||
                                     opcode == I::SubC || opcode == I::Mad || opcode == I::MadC)) {
@@ -1434,6 +1438,8 @@ void PTXParser::State::Instruction(const std::string& opcode) {
 }
 
 void PTXParser::State::Tld4(int token) {
+  // The coordinate type is the last data-type keyword read.
+  statement.instruction.type_array = {TokenToDataType(token), statement.type};
   FinishInstruction(PTXInstruction::Tld4, TokenToDataType(token));
 }
 

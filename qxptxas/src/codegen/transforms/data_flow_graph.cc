@@ -1,12 +1,100 @@
 // Data-flow graph of a kernel and its single-assignment forms.
+//
+// Construction: the blocks of the control-flow graph that the entry block
+// reaches, in its executable sequence, behind an Entry block that mirrors
+// the graph's (empty) entry block.  Each instruction is a copy owned by this
+// graph, annotated with pointers to the register numbers it writes and
+// reads.  Single-assignment form renames every write to a fresh value id and
+// places a phi for each register alive at a join; registers that may be read
+// before any write get a phi in the first block whose input no block
+// produces, which the translator defines in its register-initializer block.
 #include "codegen/transforms/data_flow_graph.h"
 
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <set>
 #include <sstream>
+#include <unordered_map>
 
+#include "logger.h"
+#include "parser/ptx_instruction.h"
 #include "parser/ptx_kernel.h"
 #include "utils.h"
 
 namespace transforms {
+
+namespace {
+
+using parser::PTXInstruction;
+using parser::PTXOperand;
+
+// Opcodes whose d operand is read, not written (an address, a barrier id,
+// a branch target).
+bool DestinationIsRead(const PTXInstruction& i) {
+  switch (i.opcode) {
+    case PTXInstruction::St:
+    case PTXInstruction::Red:
+    case PTXInstruction::Sust:
+    case PTXInstruction::Sured:
+    case PTXInstruction::Prefetch:
+    case PTXInstruction::Prefetchu:
+    case PTXInstruction::Cp:
+    case PTXInstruction::BarWarp:
+    case PTXInstruction::Nanosleep:
+    case PTXInstruction::Bra:
+    case PTXInstruction::Brx:
+    case PTXInstruction::Ret:
+    case PTXInstruction::Exit:
+    case PTXInstruction::Trap:
+    case PTXInstruction::Brkpt:
+    case PTXInstruction::Membar:
+    case PTXInstruction::Fence:
+      return true;
+    case PTXInstruction::Bar:
+    case PTXInstruction::Barrier:
+      return i.barrier_operation != PTXInstruction::BarReduction;
+    case PTXInstruction::Wmma:
+      return i.wmma_action == PTXInstruction::WmmaStore;
+    default:
+      return false;
+  }
+}
+
+void Collect(PTXOperand& op, bool write, DataflowGraph::RegisterPointerArray& d,
+             DataflowGraph::RegisterPointerArray& s) {
+  switch (op.address_mode) {
+    case PTXOperand::Register:
+      if (!op.array.empty()) {
+        for (PTXOperand& element : op.array) Collect(element, write, d, s);
+        return;
+      }
+      if (op.type == PTXOperand::pred &&
+          (op.condition == PTXOperand::PT || op.condition == PTXOperand::nPT)) {
+        return;
+      }
+      if (write) {
+        // Writing one lane of a vector register keeps the other lanes.
+        if (op.vec != PTXOperand::v1 && op.v_index != PTXOperand::iAll) {
+          s.emplace_back(&op.reg, op.identifier, op.type);
+        }
+        d.emplace_back(&op.reg, op.identifier, op.type);
+      } else {
+        s.emplace_back(&op.reg, op.identifier, op.type);
+      }
+      return;
+    case PTXOperand::Indirect:
+      s.emplace_back(&op.reg, op.identifier, op.type);
+      return;
+    case PTXOperand::ArgumentList:
+      for (PTXOperand& element : op.array) Collect(element, write, d, s);
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace
 
 std::size_t DataflowGraph::BlockVectorHash::operator()(const_iterator block) const {
   return static_cast<std::size_t>(static_cast<unsigned int>(block->GetId()));
@@ -19,7 +107,15 @@ std::size_t DataflowGraph::BlockVectorHash::operator()(iterator block) const {
 std::string DataflowGraph::PhiInstruction::ToString() const {
   std::ostringstream out;
   out << "%r" << d.id << " = phi";
-  for (std::size_t k = 0; k < s.size(); ++k) out << (k ? ", " : " ") << "%r" << s[k].id;
+  for (std::size_t k = 0; k < s.size(); ++k) {
+    out << (k ? ", " : " ") << "[%r" << s[k].id << ", ";
+    if (s[k].producer < 0) {
+      out << "-";
+    } else {
+      out << s[k].producer;
+    }
+    out << "]";
+  }
   return out.str();
 }
 
@@ -29,8 +125,9 @@ DataflowGraph::Block::Block(DataflowGraph& dfg, parser::CtrlFlowGraph::iterator 
 }
 
 DataflowGraph::Block::Block(DataflowGraph& dfg, Type type)
-    : type_(type), dfg_(&dfg), id_(-1) {
+    : type_(type), dfg_(&dfg), id_(-1 - static_cast<int>(type)) {
   fallthrough_ = dfg.blocks_.end();
+  label_ = type == Entry ? "$Entry" : type == Exit ? "$Exit" : "$Block";
 }
 
 std::string DataflowGraph::Block::GetLabel() const { return label_; }
@@ -38,7 +135,7 @@ std::string DataflowGraph::Block::GetLabel() const { return label_; }
 bool DataflowGraph::Block::HasFallthrough() const { return fallthrough_ != dfg_->blocks_.end(); }
 
 DataflowGraph::const_iterator DataflowGraph::Block::Producer(const Register& r) const {
-  if (r.producer >= 0) {
+  if (r.producer >= 0 || r.producer < -1) {
     for (const_iterator block = dfg_->blocks_.begin(); block != dfg_->blocks_.end(); ++block) {
       if (block->id_ == r.producer) return block;
     }
@@ -52,7 +149,25 @@ void DataflowGraph::Block::ResolveTypes(DataflowGraph::Type& a, const DataflowGr
   if (a == parser::PTXOperand::DataTypeInvalid) a = b;
 }
 
-bool DataflowGraph::Block::Compute(bool) { return false; }
+// One step of the backward liveness computation (original register
+// numbers); true when alive-in changed.
+bool DataflowGraph::Block::Compute(bool) {
+  std::set<RegisterId> out;
+  for (iterator successor : successors_) {
+    for (const Register& r : successor->alive_in_) out.insert(r.id);
+  }
+  std::set<RegisterId> in(out);
+  for (RegisterId id : defs_) in.erase(id);
+  for (RegisterId id : uses_) in.insert(id);
+  RegisterSet new_in;
+  RegisterSet new_out;
+  for (RegisterId id : in) new_in.insert(dfg_->registers_.at(id));
+  for (RegisterId id : out) new_out.insert(dfg_->registers_.at(id));
+  const bool changed = !Equal(new_in, alive_in_);
+  alive_in_ = std::move(new_in);
+  alive_out_ = std::move(new_out);
+  return changed;
+}
 
 DataflowGraph::DataflowGraph()
     : Analysis("DataflowGraphAnalysis", {}), ssa_type_(None), kernel_(nullptr), next_ssa_id_(0) {}
@@ -65,19 +180,319 @@ void DataflowGraph::Clear() {
   }
   blocks_.clear();
   original_ids_.clear();
+  registers_.clear();
+  ssa_type_ = None;
+  next_ssa_id_ = 0;
 }
 
 void DataflowGraph::Analyze(parser::PTXKernel& kernel) {
   Clear();
   kernel_ = &kernel;
+  parser::CtrlFlowGraph& cfg = *kernel.GetCfg();
+  const parser::CtrlFlowGraph::BlockPointerArray sequence = cfg.ExecutableSequence();
+
+  // Blocks the entry reaches.
+  std::unordered_set<parser::CtrlFlowGraph::iterator, parser::BlockIteratorHash> reachable;
+  std::deque<parser::CtrlFlowGraph::iterator> work = {cfg.GetEntryBlock()};
+  reachable.insert(cfg.GetEntryBlock());
+  while (!work.empty()) {
+    parser::CtrlFlowGraph::iterator block = work.front();
+    work.pop_front();
+    for (parser::CtrlFlowGraph::iterator successor : block->successors) {
+      if (reachable.insert(successor).second) work.push_back(successor);
+    }
+  }
+
+  std::unordered_map<int, iterator> by_cfg_id;
+  for (parser::CtrlFlowGraph::iterator cfg_block : sequence) {
+    if (cfg_block == cfg.GetExitBlock() || reachable.count(cfg_block) == 0) continue;
+    iterator block = blocks_.insert(blocks_.end(), Block(*this, cfg_block));
+    if (cfg_block == cfg.GetEntryBlock()) block->type_ = Block::Entry;
+    by_cfg_id[cfg_block->id] = block;
+  }
+
+  for (iterator block = blocks_.begin(); block != blocks_.end(); ++block) {
+    for (parser::CtrlFlowGraph::edge_iterator edge : block->block_->out_edges) {
+      auto tail = by_cfg_id.find(edge->tail->id);
+      if (tail == by_cfg_id.end()) continue;  // the exit block
+      if (edge->type == parser::CtrlFlowGraph::Edge::FallThrough) {
+        block->fallthrough_ = tail->second;
+      } else {
+        block->targets_.insert(tail->second);
+      }
+      block->successors_.insert(tail->second);
+      tail->second->predecessors_.insert(block);
+    }
+    for (parser::Instruction* cfg_instruction : block->block_->instructions) {
+      Instruction instruction;
+      instruction.i = cfg_instruction->Clone(true);
+      instruction.block = block;
+      auto* ptx = static_cast<PTXInstruction*>(instruction.i);
+      block->instructions_.push_back(instruction);
+      Instruction& added = block->instructions_.back();
+      // Reads first: the guard, then every source; d and pq are written.
+      RegisterPointerArray unused;
+      Collect(ptx->pg, false, unused, added.s);
+      const bool d_read = DestinationIsRead(*ptx);
+      for (PTXOperand* op : {&ptx->d, &ptx->pq}) {
+        Collect(*op, !(op == &ptx->d && d_read), added.d, added.s);
+      }
+      for (PTXOperand* op : {&ptx->a, &ptx->b, &ptx->c, &ptx->e, &ptx->f, &ptx->g, &ptx->h,
+                             &ptx->carry}) {
+        if (ptx->opcode == PTXInstruction::Call && op == &ptx->c) continue;
+        Collect(*op, false, unused, added.s);
+      }
+      for (const RegisterPointerArray* list : {&added.s, &added.d}) {
+        for (const RegisterPointer& r : *list) {
+          original_ids_.emplace_back(r.pointer, *r.pointer);
+          registers_.emplace(*r.pointer, Register(*r.pointer, r.name, r.type));
+        }
+      }
+    }
+  }
+
+  // Upward-exposed reads and writes of each block, then liveness.
+  for (Block& block : blocks_) {
+    std::set<RegisterId> written;
+    std::set<RegisterId> used;
+    for (const Instruction& instruction : block.instructions_) {
+      for (const RegisterPointer& r : instruction.s) {
+        if (written.count(*r.pointer) == 0) used.insert(*r.pointer);
+      }
+      for (const RegisterPointer& r : instruction.d) written.insert(*r.pointer);
+    }
+    block.uses_.assign(used.begin(), used.end());
+    block.defs_.assign(written.begin(), written.end());
+  }
+  ComputeLiveness();
+  PTX_LOG_DEBUG("Data-flow graph of " << kernel.GetName() << ":\n" << ToString());
 }
 
-void DataflowGraph::ConvertToSSAType(SsaType type) { ssa_type_ = type; }
+void DataflowGraph::ComputeLiveness() {
+  for (Block& block : blocks_) {
+    block.alive_in_.clear();
+    block.alive_out_.clear();
+  }
+  bool changed = true;
+  while (changed) {
+    changed = false;
+    for (auto block = blocks_.rbegin(); block != blocks_.rend(); ++block) {
+      if (block->Compute(false)) changed = true;
+    }
+  }
+}
 
-void DataflowGraph::ComputeLiveness() {}
-void DataflowGraph::ToNone() {}
-void DataflowGraph::ToSsa(bool) {}
+void DataflowGraph::ConvertToSSAType(SsaType type) {
+  ToNone();
+  if (type == Default) ToSsa(false);
+  if (type == Minimal) ToSsa(true);
+  ssa_type_ = type;
+}
 
-std::string DataflowGraph::ToString() const { return ""; }
+void DataflowGraph::ToNone() {
+  for (const auto& [pointer, id] : original_ids_) *pointer = id;
+  for (Block& block : blocks_) block.phis_.clear();
+  ComputeLiveness();
+  ssa_type_ = None;
+}
+
+namespace {
+
+// How many control transfers the translation of `from`'s end makes into
+// `to`: one, except for an indexed branch, whose switch gets one case per
+// listed label other than its default target.
+int EdgeCount(const DataflowGraph::Block& from, DataflowGraph::const_iterator to,
+              const parser::PTXKernel& kernel) {
+  if (from.Instructions().empty()) return 1;
+  const auto* last = static_cast<const PTXInstruction*>(from.Instructions().back().i);
+  if (last->opcode != PTXInstruction::Brx || from.Targets().empty()) return 1;
+  const int default_id =
+      from.HasFallthrough() ? from.Fallthrough()->GetId() : (*from.Targets().begin())->GetId();
+  int count = to->GetId() == default_id ? 1 : 0;
+  for (const PTXOperand& label : last->b.array) {
+    const int id = kernel.GetLabelBlock(label.identifier);
+    if (id == to->GetId() && id != default_id) ++count;
+  }
+  return std::max(count, 1);
+}
+
+}  // namespace
+
+void DataflowGraph::ToSsa(bool minimal) {
+  using ValueMap = std::map<RegisterId, RegisterId>;
+  std::unordered_map<const Block*, ValueMap> in_values;
+  std::unordered_map<const Block*, ValueMap> out_values;
+  // Phis per block, keyed by the original register they merge.
+  std::unordered_map<const Block*, std::map<RegisterId, PhiInstruction*>> phi_of;
+  next_ssa_id_ = 0;
+  auto sorted = [](const RegisterSet& set) {
+    std::vector<RegisterId> ids;
+    for (const Register& r : set) ids.push_back(r.id);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  };
+
+  for (iterator block = blocks_.begin(); block != blocks_.end(); ++block) {
+    const bool first = block == blocks_.begin();
+    const bool join = block->predecessors_.size() >= 2;
+    if (!first && !join) continue;
+    ValueMap& in = in_values[&*block];
+    for (RegisterId id : sorted(block->alive_in_)) {
+      const Register& original = registers_.at(id);
+      Register d(next_ssa_id_++, original.name, original.type);
+      RegisterArray sources;
+      if (first && block->predecessors_.empty()) {
+        // Nothing produces this value: the translator initializes it.
+        sources.emplace_back(next_ssa_id_++, original.name, original.type, -1);
+      }
+      block->phis_.emplace_back(d, sources);
+      phi_of[&*block][id] = &block->phis_.back();
+      in[id] = d.id;
+    }
+  }
+
+  // Rename in an order where a block with one predecessor follows it.
+  std::set<const Block*> done;
+  std::deque<iterator> ready;
+  for (iterator block = blocks_.begin(); block != blocks_.end(); ++block) {
+    if (in_values.count(&*block) != 0) ready.push_back(block);
+  }
+  std::size_t processed = 0;
+  while (!ready.empty()) {
+    iterator block = ready.front();
+    ready.pop_front();
+    if (!done.insert(&*block).second) continue;
+    ValueMap current = in_values[&*block];
+    for (Instruction& instruction : block->instructions_) {
+      for (RegisterPointer& r : instruction.s) {
+        auto found = current.find(*r.pointer);
+        PTX_ASSERT_MSG(found != current.end(),
+                       "No value of " << r.name << " reaches " << block->GetLabel());
+        *r.pointer = found->second;
+      }
+      for (RegisterPointer& r : instruction.d) {
+        const RegisterId original = *r.pointer;
+        *r.pointer = next_ssa_id_++;
+        current[original] = *r.pointer;
+      }
+    }
+    out_values[&*block] = current;
+    ++processed;
+    for (iterator successor : block->successors_) {
+      if (successor->predecessors_.size() == 1 && done.count(&*successor) == 0) {
+        ValueMap& in = in_values[&*successor];
+        for (const Register& r : successor->alive_in_) in[r.id] = current.at(r.id);
+        ready.push_back(successor);
+      }
+    }
+  }
+  PTX_ASSERT_MSG(processed == blocks_.size(),
+                 "Not every block of " << kernel_->GetName() << " received its values");
+
+  // Inputs of the join phis, one per incoming control transfer.
+  for (iterator block = blocks_.begin(); block != blocks_.end(); ++block) {
+    if (block->predecessors_.size() < 2) continue;
+    std::vector<iterator> predecessors(block->predecessors_.begin(), block->predecessors_.end());
+    std::sort(predecessors.begin(), predecessors.end(),
+              [](iterator x, iterator y) { return x->GetId() < y->GetId(); });
+    for (auto& [id, phi] : phi_of[&*block]) {
+      for (iterator predecessor : predecessors) {
+        const int count = EdgeCount(*predecessor, block, *kernel_);
+        const RegisterId value = out_values.at(&*predecessor).at(id);
+        for (int n = 0; n < count; ++n) {
+          phi->s.emplace_back(value, phi->d.name, phi->d.type, predecessor->GetId());
+        }
+      }
+    }
+  }
+
+  if (minimal) {
+    // Drop the join phis that merge one value (or only themselves with it).
+    std::unordered_map<RegisterId, RegisterId> replace;
+    auto resolve = [&](RegisterId id) {
+      for (auto found = replace.find(id); found != replace.end(); found = replace.find(id)) {
+        id = found->second;
+      }
+      return id;
+    };
+    bool changed = true;
+    while (changed) {
+      changed = false;
+      for (iterator block = blocks_.begin(); block != blocks_.end(); ++block) {
+        if (block->predecessors_.size() < 2) continue;
+        for (auto phi = block->phis_.begin(); phi != block->phis_.end();) {
+          RegisterId single = -1;
+          bool trivial = true;
+          for (const Register& source : phi->s) {
+            const RegisterId value = resolve(source.id);
+            if (value == phi->d.id) continue;
+            if (single >= 0 && value != single) trivial = false;
+            single = value;
+          }
+          if (trivial && single >= 0) {
+            replace[phi->d.id] = single;
+            phi = block->phis_.erase(phi);
+            changed = true;
+          } else {
+            ++phi;
+          }
+        }
+      }
+    }
+    for (Block& block : blocks_) {
+      for (PhiInstruction& phi : block.phis_) {
+        for (Register& source : phi.s) source.id = resolve(source.id);
+      }
+      for (Instruction& instruction : block.instructions_) {
+        for (RegisterPointer& r : instruction.s) *r.pointer = resolve(*r.pointer);
+      }
+    }
+    for (auto& [block, values] : in_values) {
+      for (auto& [id, value] : values) value = resolve(value);
+    }
+    for (auto& [block, values] : out_values) {
+      for (auto& [id, value] : values) value = resolve(value);
+    }
+  }
+
+  // Alive sets in value ids.
+  for (Block& block : blocks_) {
+    RegisterSet alive_in;
+    RegisterSet alive_out;
+    const ValueMap& in = in_values[&block];
+    const ValueMap& out = out_values[&block];
+    for (const Register& r : block.alive_in_) {
+      alive_in.emplace(in.at(r.id), r.name, r.type);
+    }
+    for (const Register& r : block.alive_out_) {
+      alive_out.emplace(out.at(r.id), r.name, r.type);
+    }
+    block.alive_in_ = std::move(alive_in);
+    block.alive_out_ = std::move(alive_out);
+  }
+  PTX_LOG_DEBUG("Single-assignment form of " << kernel_->GetName() << ":\n" << ToString());
+}
+
+std::string DataflowGraph::ToString() const {
+  std::ostringstream out;
+  for (const Block& block : blocks_) {
+    out << block.GetLabel() << " (" << block.GetId() << ")";
+    if (block.HasFallthrough()) out << " fallthrough " << block.Fallthrough()->GetLabel();
+    if (!block.Targets().empty()) {
+      out << " targets";
+      for (const_iterator target : block.Targets()) out << " " << target->GetLabel();
+    }
+    out << "\n";
+    for (const PhiInstruction& phi : block.Phis()) out << "  " << phi.ToString() << "\n";
+    for (const Instruction& instruction : block.Instructions()) {
+      out << "  " << instruction.i->ToString();
+      if (!instruction.d.empty() || !instruction.s.empty()) out << "   //";
+      for (const RegisterPointer& r : instruction.d) out << " d:%r" << *r.pointer;
+      for (const RegisterPointer& r : instruction.s) out << " s:%r" << *r.pointer;
+      out << "\n";
+    }
+  }
+  return out.str();
+}
 
 }  // namespace transforms

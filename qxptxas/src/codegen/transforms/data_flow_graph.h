@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -202,6 +203,8 @@ class DataflowGraph : public Analysis {
   const parser::PTXKernel* kernel_;
   // Original register number of every register pointer, in instruction order.
   std::vector<std::pair<RegisterId*, RegisterId>> original_ids_;
+  // Name and type of every original register number.
+  std::unordered_map<RegisterId, Register> registers_;
   RegisterId next_ssa_id_;
 };
 
