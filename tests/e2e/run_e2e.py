@@ -1,0 +1,251 @@
+#!/usr/bin/env python3
+"""Runs the end-to-end cases of rocvorn described in TOML files.
+
+See README.md next to this file for the case format."""
+
+import argparse
+import os
+import pty
+import re
+import select
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import tomllib
+
+# A generous bound so that a hung debugger fails the case instead of the
+# whole suite; cases never rely on it for timing.
+WAIT_LIMIT = 30.0
+
+PLACEHOLDERS = {
+    "{{ADDR}}": r"0x[0-9a-fA-F]+",
+    "{{PID}}": r"[0-9]+",
+    "{{TIME}}": r"[0-9.:\- ]+",
+    "{{ANY}}": r"[^\n]*",
+}
+PLACEHOLDER_RE = re.compile("|".join(re.escape(p) for p in PLACEHOLDERS))
+
+
+def pattern_of(expected):
+    """A regular expression matching EXPECTED with its placeholders loose."""
+    parts = []
+    pos = 0
+    for m in PLACEHOLDER_RE.finditer(expected):
+        parts.append(re.escape(expected[pos:m.start()]))
+        parts.append(PLACEHOLDERS[m.group(0)])
+        pos = m.end()
+    parts.append(re.escape(expected[pos:]))
+    return "".join(parts)
+
+
+def text_matches(expected, actual):
+    return re.fullmatch(pattern_of(expected), actual, re.S) is not None
+
+
+class Failure(Exception):
+    pass
+
+
+class Runner:
+    def __init__(self, rocvorn, hello, verbose):
+        self.rocvorn = rocvorn
+        self.hello = hello
+        self.verbose = verbose
+
+    def subst(self, text, tmp, home):
+        return (text.replace("@TMP@", tmp).replace("@HOME@", home)
+                .replace("@HELLO@", self.hello or "@HELLO@"))
+
+    def prepare(self, case, tmp):
+        home = os.path.join(tmp, case["home"]) if "home" in case else tmp
+        os.makedirs(home, exist_ok=True)
+        for base, table in ((tmp, case.get("files", {})),
+                            (home, case.get("home_files", {}))):
+            for name, content in table.items():
+                path = os.path.join(base, name)
+                if name.endswith("/"):
+                    os.makedirs(path, exist_ok=True)
+                    continue
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                with open(path, "w", encoding="utf-8", newline="") as f:
+                    f.write(self.subst(content, tmp, home))
+        for name, bits in case.get("mode", {}).items():
+            os.chmod(os.path.join(tmp, name), bits)
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("VORN", "XDG_", "INSIDE_EMACS", "EMACS",
+                                    "COLUMNS", "LINES"))}
+        env.update({"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+                    "TERM": "dumb", "LC_ALL": "C.UTF-8"})
+        for k, v in case.get("env", {}).items():
+            env[k] = self.subst(v, tmp, home)
+        for k in case.get("unset", []):
+            env.pop(k, None)
+        argv = [self.rocvorn] + [self.subst(a, tmp, home) for a in case.get("args", [])]
+        return argv, env, home
+
+    def check_exit(self, case, returncode):
+        want_sig = case.get("signal")
+        if want_sig:
+            signum = getattr(signal, "SIG" + want_sig)
+            if returncode != -signum:
+                raise Failure(f"expected death by SIG{want_sig}, got status {returncode}")
+            return
+        want = case.get("status", 0)
+        if returncode != want:
+            raise Failure(f"exit status {returncode}, expected {want}")
+
+    def run_batch(self, case, tmp):
+        argv, env, home = self.prepare(case, tmp)
+        stdin = self.subst(case.get("stdin", ""), tmp, home).encode("utf-8", "surrogateescape")
+        if "stdin_bytes" in case:
+            stdin = bytes(case["stdin_bytes"])
+        try:
+            proc = subprocess.run(argv, input=stdin, capture_output=True, cwd=tmp,
+                                  env=env, timeout=WAIT_LIMIT)
+        except subprocess.TimeoutExpired:
+            raise Failure("rocvorn did not finish")
+        out = proc.stdout.decode("utf-8", "replace")
+        err = proc.stderr.decode("utf-8", "replace")
+        problems = []
+        for field, actual in (("stdout", out), ("stderr", err)):
+            if field in case:
+                want = self.subst(case[field], tmp, home)
+                if not text_matches(want, actual):
+                    problems.append(f"{field} differs:\n--- expected\n{want!r}\n--- actual\n{actual!r}")
+        try:
+            self.check_exit(case, proc.returncode)
+        except Failure as e:
+            problems.append(str(e) + f"\nstderr: {err!r}")
+        if problems:
+            raise Failure("\n".join(problems))
+
+    def run_pty(self, case, tmp):
+        argv, env, home = self.prepare(case, tmp)
+        pid, fd = pty.fork()
+        if pid == 0:
+            os.chdir(tmp)
+            try:
+                os.execve(argv[0], argv, env)
+            finally:
+                os._exit(127)
+        transcript = b""
+        seen = 0          # transcript offset already consumed by expectations
+
+        def read_some(deadline):
+            nonlocal transcript
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return False
+            r, _, _ = select.select([fd], [], [], left)
+            if not r:
+                return False
+            try:
+                data = os.read(fd, 65536)
+            except OSError:
+                return None
+            if not data:
+                return None
+            transcript += data
+            return True
+
+        try:
+            for step in case["steps"]:
+                if "expect" in step:
+                    want = self.subst(step["expect"], tmp, home)
+                    rx = re.compile(pattern_of(want).encode("utf-8", "surrogateescape"), re.S)
+                    deadline = time.monotonic() + WAIT_LIMIT
+                    while True:
+                        m = rx.search(transcript, seen)
+                        if m:
+                            seen = m.end()
+                            break
+                        got = read_some(deadline)
+                        if not got:
+                            raise Failure(f"did not see {want!r}; output after last match:\n"
+                                          f"{transcript[seen:]!r}")
+                elif "send" in step:
+                    os.write(fd, self.subst(step["send"], tmp, home).encode("utf-8", "surrogateescape"))
+                elif "eof" in step:
+                    os.write(fd, b"\x04")
+                elif "signal" in step:
+                    os.kill(pid, getattr(signal, "SIG" + step["signal"]))
+                elif "sleep" in step:
+                    end = time.monotonic() + step["sleep"]
+                    while read_some(end):
+                        pass
+                else:
+                    raise Failure(f"unknown step {step!r}")
+            deadline = time.monotonic() + WAIT_LIMIT
+            while True:
+                done, status = os.waitpid(pid, os.WNOHANG)
+                if done:
+                    break
+                got = read_some(min(deadline, time.monotonic() + 0.05))
+                if got is None:
+                    _, status = os.waitpid(pid, 0)
+                    break
+                if time.monotonic() > deadline:
+                    raise Failure("rocvorn did not end after the last step; output:\n"
+                                  f"{transcript[seen:]!r}")
+            while read_some(time.monotonic() + 0.05):
+                pass
+        finally:
+            try:
+                os.kill(pid, signal.SIGKILL)
+                os.waitpid(pid, 0)
+            except (ProcessLookupError, ChildProcessError):
+                pass
+            os.close(fd)
+        code = -os.WTERMSIG(status) if os.WIFSIGNALED(status) else os.WEXITSTATUS(status)
+        self.check_exit(case, code)
+        if "output" in case:
+            want = self.subst(case["output"], tmp, home)
+            actual = transcript.decode("utf-8", "replace")
+            if not text_matches(want, actual):
+                raise Failure(f"terminal output differs:\n--- expected\n{want!r}\n--- actual\n{actual!r}")
+
+    def run_case(self, case):
+        if case.get("skip_root") and os.geteuid() == 0:
+            return "skipped"
+        with tempfile.TemporaryDirectory(prefix="vorn-e2e-") as tmp:
+            tmp = os.path.realpath(tmp)
+            if "steps" in case:
+                self.run_pty(case, tmp)
+            else:
+                self.run_batch(case, tmp)
+        return "ok"
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--rocvorn", required=True)
+    ap.add_argument("--hello")
+    ap.add_argument("-k", dest="filter")
+    ap.add_argument("-v", action="store_true")
+    ap.add_argument("files", nargs="+")
+    opts = ap.parse_args()
+    runner = Runner(os.path.abspath(opts.rocvorn),
+                    os.path.abspath(opts.hello) if opts.hello else None, opts.v)
+    failed = 0
+    total = 0
+    for path in opts.files:
+        with open(path, "rb") as f:
+            data = tomllib.load(f)
+        for case in data.get("case", []):
+            if opts.filter and opts.filter not in case["name"]:
+                continue
+            total += 1
+            try:
+                result = runner.run_case(case)
+                print(f"{result:7} {os.path.basename(path)}: {case['name']}")
+            except Failure as e:
+                failed += 1
+                print(f"FAILED  {os.path.basename(path)}: {case['name']}\n{e}\n")
+    print(f"{total - failed}/{total} cases passed")
+    return 1 if failed or total == 0 else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

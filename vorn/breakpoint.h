@@ -1,0 +1,32 @@
+// Breakpoints as seen by the command frame: the commands of the stop chain
+// and its combined decision.  No breakpoints exist yet.
+#pragma once
+
+#include "defs.h"
+
+struct bpstat;
+
+enum bpstat_what_main_action
+{
+  BPSTAT_WHAT_KEEP_CHECKING,
+  BPSTAT_WHAT_SINGLE,
+  BPSTAT_WHAT_SET_LONGJMP_RESUME,
+  BPSTAT_WHAT_CLEAR_LONGJMP_RESUME,
+  BPSTAT_WHAT_STEP_RESUME,
+  BPSTAT_WHAT_STOP_SILENT,
+  BPSTAT_WHAT_STOP_NOISY,
+  BPSTAT_WHAT_HP_STEP_RESUME,
+};
+
+struct bpstat_what
+{
+  enum bpstat_what_main_action main_action;
+};
+
+extern struct bpstat_what bpstat_what (bpstat *bs);
+
+/* Run the command lists of the breakpoints of the last stop.  */
+extern void bpstat_do_actions ();
+
+/* Drop the pending breakpoint command lists of all threads.  */
+extern void bpstat_clear_actions ();

@@ -1,0 +1,149 @@
+// Inferior 1 and the services around it that start-up and quitting use:
+// arguments, terminal, attach and core files, and the debugger's own
+// terminal state.
+
+#include "defs.h"
+#include "inferior.h"
+
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "bt-utils.h"
+#include "progspace.h"
+#include "serial.h"
+#include "utils.h"
+
+std::vector<std::unique_ptr<inferior>> inferior_list;
+static inferior *current_inferior_;
+
+int return_child_result_value = -1;
+bool non_stop = false;
+
+void
+initialize_inferiors ()
+{
+  inferior_list.clear ();
+  inferior_list.emplace_back (new inferior (1));
+  current_inferior_ = inferior_list.front ().get ();
+  current_inferior_->pspace = current_program_space;
+}
+
+inferior *
+current_inferior ()
+{
+  return current_inferior_;
+}
+
+bool
+have_live_inferiors ()
+{
+  for (auto &inf : inferior_list)
+    if (inf->pid != 0)
+      return true;
+  return false;
+}
+
+/* Quote ARG for the shell that starts the program, where needed.  */
+static std::string
+shell_quote (const char *arg)
+{
+  static const char special[] = "\"!#$&*()\\|[]{}<>?'`~^; \t\n";
+
+  if (*arg == '\0')
+    return "''";
+  std::string result;
+  for (const char *p = arg; *p != '\0'; ++p)
+    {
+      if (strchr (special, *p) != nullptr)
+	{
+	  if (*p == '\n')
+	    {
+	      result += "'\n'";
+	      continue;
+	    }
+	  result += '\\';
+	}
+      result += *p;
+    }
+  return result;
+}
+
+void
+set_inferior_args_vector (int argc, char **argv)
+{
+  std::string args;
+  for (int i = 0; i < argc; i++)
+    {
+      if (i > 0)
+	args += ' ';
+      args += shell_quote (argv[i]);
+    }
+  current_inferior ()->set_args (std::move (args));
+}
+
+void
+attach_command (const char *args, int from_tty)
+{
+  if (args == nullptr || *args == '\0')
+    error (_("Argument required (process-id to attach)."));
+  /* No process target is available to attach with.  */
+  error (_("Don't know how to attach.  Try \"help target\"."));
+}
+
+void
+core_file_command (const char *filename, int from_tty)
+{
+  if (filename == nullptr)
+    {
+      if (from_tty)
+	vorn_printf (_("No core file now.\n"));
+      return;
+    }
+
+  /* Report what the system says about a file that cannot be read, and
+     otherwise that there is no core-file target to open it with.  */
+  if (access (filename, R_OK) != 0)
+    perror_with_name (filename);
+  error (_("\"%s\": core files cannot be opened yet."), filename);
+}
+
+/* The debugger's own terminal.  */
+
+static struct termios initial_tty_state;
+static bool have_initial_tty_state;
+
+void
+initialize_stdin_serial ()
+{
+}
+
+void
+set_initial_vorn_ttystate ()
+{
+  have_initial_tty_state = tcgetattr (0, &initial_tty_state) == 0;
+}
+
+tribool
+is_vorn_terminal (const char *tty)
+{
+  struct stat other_tty;
+  struct stat vorn_tty;
+
+  if (stat (tty, &other_tty) != 0)
+    return tribool::UNKNOWN;
+  if (fstat (0, &vorn_tty) != 0)
+    return tribool::UNKNOWN;
+
+  return (other_tty.st_dev == vorn_tty.st_dev
+	  && other_tty.st_ino == vorn_tty.st_ino)
+	   ? tribool::TRUE_VALUE : tribool::FALSE_VALUE;
+}
+
+void _initialize_inflow ();
+void
+_initialize_inflow ()
+{
+  /* OK, figure out whether we have job control.  */
+  have_job_control ();
+}

@@ -1,0 +1,81 @@
+// Inferiors as seen by the command frame: the inferior list, the current
+// inferior, its arguments and terminal.  Until process targets exist no
+// inferior ever has a live process.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "defs.h"
+#include "ptid.h"
+
+struct program_space;
+enum strata
+{
+  dummy_stratum,
+  file_stratum,
+  process_stratum,
+  thread_stratum,
+  record_stratum,
+  arch_stratum,
+  debug_stratum
+};
+
+struct inferior
+{
+  explicit inferior (int num_) : num (num_) {}
+  DISABLE_COPY_AND_ASSIGN (inferior);
+
+  int num;
+  /* Process id, 0 when no process runs.  */
+  int pid = 0;
+  /* The process was attached to rather than started.  */
+  bool attach_flag = false;
+  program_space *pspace = nullptr;
+
+  void set_args (std::string args) { m_args = std::move (args); }
+  const std::string &args () const { return m_args; }
+
+  void set_tty (std::string terminal_name) { m_terminal = std::move (terminal_name); }
+  const std::string &tty () const { return m_terminal; }
+
+  /* Unpush and close every target above STRATUM.  */
+  void pop_all_targets_above (enum strata stratum) {}
+
+private:
+  std::string m_args;
+  std::string m_terminal;
+};
+
+/* The inferiors, in number order.  */
+extern std::vector<std::unique_ptr<inferior>> inferior_list;
+
+extern void initialize_inferiors ();
+extern inferior *current_inferior ();
+extern bool have_live_inferiors ();
+
+extern void attach_command (const char *args, int from_tty);
+extern void set_inferior_args_vector (int argc, char **argv);
+
+/* The exit code of the debugged program, for "--return-child-result".  */
+extern int return_child_result_value;
+
+extern bool non_stop;
+
+/* Lets resumed threads be committed while it lives.  */
+class scoped_enable_commit_resumed
+{
+public:
+  explicit scoped_enable_commit_resumed (const char *reason) {}
+  DISABLE_COPY_AND_ASSIGN (scoped_enable_commit_resumed);
+};
+
+/* The debugger's own terminal.  */
+extern void initialize_stdin_serial ();
+extern void set_initial_vorn_ttystate ();
+enum class tribool;
+extern tribool is_vorn_terminal (const char *tty);
+
+/* The core-file target.  */
+extern void core_file_command (const char *filename, int from_tty);

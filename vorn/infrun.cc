@@ -1,0 +1,110 @@
+// The stop and exit reports of run control, as the console prints them.
+
+#include "defs.h"
+#include "infrun.h"
+
+#include "inferior.h"
+#include "progspace.h"
+#include "target.h"
+#include "ui-out.h"
+#include "vornsupport/print-utils.h"
+
+void
+print_stop_event (ui_out *uiout, bool displays)
+{
+  /* Stops come with process targets; until then there is no stopped
+     thread to describe.  */
+}
+
+void
+print_end_stepping_range_reason (ui_out *uiout)
+{
+  /* Only the machine interface reports this.  */
+  if (uiout->is_mi_like_p ())
+    uiout->field_string ("reason", "end-stepping-range");
+}
+
+void
+print_signal_received_reason (ui_out *uiout, enum vorn_signal siggnal)
+{
+  if (!uiout->is_mi_like_p ())
+    uiout->text ("\nProgram");
+
+  if (siggnal == VORN_SIGNAL_0 && !uiout->is_mi_like_p ())
+    uiout->text (" stopped");
+  else
+    {
+      uiout->text (" received signal ");
+      if (uiout->is_mi_like_p ())
+	uiout->field_string ("reason", "signal-received");
+      uiout->field_string ("signal-name", vorn_signal_to_name (siggnal));
+      uiout->text (", ");
+      uiout->field_string ("signal-meaning", vorn_signal_to_string (siggnal));
+    }
+  uiout->text (".\n");
+}
+
+void
+print_signal_exited_reason (ui_out *uiout, enum vorn_signal siggnal)
+{
+  if (uiout->is_mi_like_p ())
+    uiout->field_string ("reason", "exited-signalled");
+  uiout->text ("\nProgram terminated with signal ");
+  uiout->field_string ("signal-name", vorn_signal_to_name (siggnal));
+  uiout->text (", ");
+  uiout->field_string ("signal-meaning", vorn_signal_to_string (siggnal));
+  uiout->text (".\n");
+  uiout->text ("The program no longer exists.\n");
+}
+
+void
+print_exited_reason (ui_out *uiout, int exitstatus)
+{
+  struct inferior *inf = current_inferior ();
+  std::string pidstr = target_pid_to_str (ptid_t (inf->pid));
+
+  if (exitstatus)
+    {
+      if (uiout->is_mi_like_p ())
+	uiout->field_string ("reason", "exited");
+      std::string exit_code_str
+	= string_printf ("0%o", (unsigned int) exitstatus);
+      uiout->message ("[Inferior %s (%s) exited with code %pF]\n",
+		      plongest (inf->num), pidstr.c_str (),
+		      string_field ("exit-code", exit_code_str.c_str ()));
+    }
+  else
+    {
+      if (uiout->is_mi_like_p ())
+	uiout->field_string ("reason", "exited-normally");
+      uiout->message ("[Inferior %s (%s) exited normally]\n",
+		      plongest (inf->num), pidstr.c_str ());
+    }
+}
+
+void
+print_no_history_reason (ui_out *uiout)
+{
+  uiout->text ("\nNo more reverse-execution history.\n");
+}
+
+void
+print_selected_inferior (ui_out *uiout)
+{
+  struct inferior *inf = current_inferior ();
+  const char *filename = inf->pspace != nullptr
+			 ? inf->pspace->exec_filename () : nullptr;
+
+  if (filename == NULL)
+    filename = "<noexec>";
+
+  uiout->message ("[Switching to inferior %d [%s] (%s)]\n",
+		  inf->num, target_pid_to_str (ptid_t (inf->pid)).c_str (),
+		  filename);
+}
+
+void
+print_selected_thread_frame (ui_out *uiout, user_selected_what selection)
+{
+  /* Threads come with process targets.  */
+}

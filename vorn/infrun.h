@@ -1,0 +1,22 @@
+// Run control as seen by the command frame: the printing of stops and
+// exits that the console interpreter shows.  Without process targets none
+// of these events happen yet.
+#pragma once
+
+#include "defs.h"
+#include "thread.h"
+#include "vornsupport/signals.h"
+
+class ui_out;
+
+extern void print_stop_event (ui_out *uiout, bool displays = true);
+extern void print_end_stepping_range_reason (ui_out *uiout);
+extern void print_signal_received_reason (ui_out *uiout,
+					  enum vorn_signal siggnal);
+extern void print_signal_exited_reason (ui_out *uiout,
+					enum vorn_signal siggnal);
+extern void print_exited_reason (ui_out *uiout, int exitstatus);
+extern void print_no_history_reason (ui_out *uiout);
+extern void print_selected_inferior (ui_out *uiout);
+extern void print_selected_thread_frame (ui_out *uiout,
+					 user_selected_what selection);

@@ -1,0 +1,65 @@
+// Program spaces as seen by the command frame: the current program space
+// with its executable.  Object files and symbols come with the symbol
+// tables.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "defs.h"
+
+struct objfile;
+typedef struct bfd bfd;
+
+struct program_space
+{
+  program_space ();
+  ~program_space ();
+  DISABLE_COPY_AND_ASSIGN (program_space);
+
+  /* The object files; empty until symbol tables are read.  */
+  const std::vector<objfile *> &objfiles () const { return m_objfiles; }
+
+  bfd *exec_bfd () const { return m_exec_bfd; }
+  void set_exec_bfd (bfd *abfd, const char *filename);
+  const char *exec_filename () const
+  {
+    return m_exec_filename.empty () ? nullptr : m_exec_filename.c_str ();
+  }
+
+  bfd *core_bfd () const { return nullptr; }
+
+  /* The main symbol file, once one was named.  */
+  std::string symfile_name;
+
+private:
+  std::vector<objfile *> m_objfiles;
+  bfd *m_exec_bfd = nullptr;
+  std::string m_exec_filename;
+};
+
+extern struct program_space *current_program_space;
+
+extern void initialize_progspace ();
+
+/* Whether NAME starts with "target:".  */
+extern bool is_target_filename (const char *name);
+
+/* Symbol files.  */
+typedef int symfile_add_flags;
+enum symfile_add_flag
+{
+  SYMFILE_VERBOSE = 1 << 1,
+};
+
+extern void exec_file_attach (const char *filename, int from_tty);
+extern void symbol_file_add_main (const char *args,
+				  symfile_add_flags add_flags);
+
+extern int readnow_symbol_files;
+extern int readnever_symbol_files;
+extern bool write_files;
+extern std::string debug_file_directory;
+
+extern bool have_full_symbols ();
+extern bool have_partial_symbols ();

@@ -1,0 +1,43 @@
+// Process, lightweight-process and thread id of a process, a host thread
+// or a GPU wave.
+#pragma once
+
+#include <cstdint>
+
+class ptid_t
+{
+public:
+  using pid_type = int;
+  using lwp_type = long;
+  using tid_type = uint64_t;
+
+  constexpr ptid_t () : m_pid (0), m_lwp (0), m_tid (0) {}
+  explicit constexpr ptid_t (pid_type pid, lwp_type lwp = 0, tid_type tid = 0)
+    : m_pid (pid), m_lwp (lwp), m_tid (tid)
+  {
+  }
+
+  constexpr pid_type pid () const { return m_pid; }
+  constexpr lwp_type lwp () const { return m_lwp; }
+  constexpr tid_type tid () const { return m_tid; }
+
+  constexpr bool operator== (const ptid_t &other) const
+  {
+    return m_pid == other.m_pid && m_lwp == other.m_lwp
+	   && m_tid == other.m_tid;
+  }
+  constexpr bool operator!= (const ptid_t &other) const
+  {
+    return !(*this == other);
+  }
+
+  static constexpr ptid_t make_null () { return ptid_t (0, 0, 0); }
+  static constexpr ptid_t make_minus_one () { return ptid_t (-1, 0, 0); }
+
+private:
+  pid_type m_pid;
+  lwp_type m_lwp;
+  tid_type m_tid;
+};
+
+extern ptid_t inferior_ptid;

@@ -1,0 +1,130 @@
+// The dummy target: no execution, no memory, and the terminal always
+// belongs to the debugger.
+
+#include "defs.h"
+#include "target.h"
+
+#include "inferior.h"
+#include "thread.h"
+
+ptid_t inferior_ptid;
+
+target_terminal::terminal_state target_terminal::m_terminal_state
+  = target_terminal::is_ours_state;
+
+target_terminal::scoped_restore_terminal_state::~scoped_restore_terminal_state ()
+{
+  switch (m_state)
+    {
+    case is_ours_state:
+      target_terminal::ours ();
+      break;
+    case is_ours_for_output_state:
+      target_terminal::ours_for_output ();
+      break;
+    case is_inferior_state:
+      target_terminal::restore_inferior ();
+      break;
+    }
+}
+
+void
+target_terminal::ours ()
+{
+  m_terminal_state = is_ours_state;
+}
+
+void
+target_terminal::ours_for_output ()
+{
+  /* Only an inferior that owns the terminal lends it for output.  */
+  if (m_terminal_state == is_inferior_state)
+    m_terminal_state = is_ours_for_output_state;
+}
+
+void
+target_terminal::restore_inferior ()
+{
+  if (m_terminal_state == is_ours_for_output_state)
+    m_terminal_state = is_inferior_state;
+}
+
+bool
+target_supports_terminal_ours ()
+{
+  return false;
+}
+
+void
+target_pass_ctrlc ()
+{
+}
+
+void
+target_log_command (const char *p)
+{
+}
+
+void
+target_dcache_invalidate ()
+{
+}
+
+bool
+target_is_async_p ()
+{
+  return false;
+}
+
+void
+target_async (bool enable)
+{
+}
+
+bool
+target_has_execution (inferior *inf)
+{
+  return false;
+}
+
+void
+target_detach (inferior *inf, int from_tty)
+{
+  noprocess ();
+}
+
+void
+target_kill ()
+{
+  noprocess ();
+}
+
+std::string
+target_pid_to_str (ptid_t ptid)
+{
+  return "process " + std::to_string (ptid.pid ());
+}
+
+thread_info *
+inferior_thread ()
+{
+  /* No target creates threads yet.  */
+  internal_error (_("%s: no current thread"), __func__);
+}
+
+thread_info *
+any_thread_of_inferior (inferior *inf)
+{
+  return nullptr;
+}
+
+void
+switch_to_thread (thread_info *thr)
+{
+}
+
+void
+noprocess ()
+{
+  error (_("You can't do that without a process to debug."));
+}

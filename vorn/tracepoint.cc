@@ -1,0 +1,14 @@
+// Without a target that traces there is no trace state to leave.
+
+#include "defs.h"
+#include "tracepoint.h"
+
+void
+disconnect_tracing ()
+{
+}
+
+void
+query_if_trace_running (int from_tty)
+{
+}

@@ -1,0 +1,17 @@
+// The full-screen text interface is not built; it is never active.
+
+#include "defs.h"
+#include "tui/tui.h"
+
+bool tui_active = false;
+
+void
+tui_disable ()
+{
+}
+
+bool
+tui_get_command_dimension (unsigned int *width, unsigned int *height)
+{
+  return false;
+}
