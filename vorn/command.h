@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "vornsupport/vorn_assert.h"
+#include "vorn/defs.h"
 
 struct cmd_list_element;
 class completion_tracker;
