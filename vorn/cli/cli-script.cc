@@ -1496,11 +1496,9 @@ show_max_user_call_depth (ui_file *file, int from_tty, cmd_list_element *c,
 	       value);
 }
 
-/* Registration, called by the module initialiser of the built-in
-   commands.  */
-
+void _initialize_cli_script ();
 void
-register_cli_script_commands ()
+_initialize_cli_script ()
 {
   document_cmd_element
     = add_com ("document", class_support, document_command,

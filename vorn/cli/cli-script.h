@@ -153,10 +153,6 @@ extern void script_from_file (FILE *stream, const char *file);
 extern void if_command (const char *arg, int from_tty);
 extern void while_command (const char *arg, int from_tty);
 
-/* Register the commands and settings of scripts and user-defined
-   commands; called by the initialiser of the built-in commands.  */
-extern void register_cli_script_commands ();
-
 /* The setting "trace-commands".  */
 extern bool trace_commands;
 
