@@ -6,6 +6,8 @@
 
 #include <csetjmp>
 #include <cstdarg>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -98,9 +100,36 @@ struct vorn_exception
     return message != nullptr ? message->c_str () : "";
   }
 
+  /* Equal when reason, error code and message text are; a missing
+     message counts as empty.  */
+  bool operator== (const vorn_exception &other) const
+  {
+    return (reason == other.reason && error == other.error
+	    && strcmp (what (), other.what ()) == 0);
+  }
+
+  bool operator!= (const vorn_exception &other) const
+  {
+    return !(*this == other);
+  }
+
   enum return_reason reason;
   enum errors error;
   std::shared_ptr<const std::string> message;
+};
+
+/* So that distinct exceptions can be kept once each.  */
+
+template<>
+struct std::hash<vorn_exception>
+{
+  size_t operator() (const vorn_exception &exc) const
+  {
+    size_t result = (size_t) exc.reason + (size_t) exc.error;
+    if (exc.message != nullptr)
+      result += std::hash<std::string> {} (*exc.message);
+    return result;
+  }
 };
 
 /* An ordinary error.  */

@@ -7,6 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "vornsupport/vorn_assert.h"
 
 void *
@@ -358,4 +362,220 @@ free_vector_argv (std::vector<char *> &v)
     xfree (el);
 
   v.clear ();
+}
+
+CORE_ADDR
+string_to_core_addr (const char *my_string)
+{
+  CORE_ADDR addr = 0;
+
+  if (my_string[0] == '0' && (my_string[1] == 'x' || my_string[1] == 'X'))
+    {
+      for (int i = 2; my_string[i] != '\0'; i++)
+	{
+	  char c = my_string[i];
+	  if (c >= '0' && c <= '9')
+	    addr = (c - '0') + (addr * 16);
+	  else if (c >= 'a' && c <= 'f')
+	    addr = (c - 'a' + 0xa) + (addr * 16);
+	  else if (c >= 'A' && c <= 'F')
+	    addr = (c - 'A' + 0xa) + (addr * 16);
+	  else
+	    error ("invalid hex \"%s\"", my_string);
+	}
+    }
+  else
+    {
+      for (int i = 0; my_string[i] != '\0'; i++)
+	{
+	  char c = my_string[i];
+	  if (c >= '0' && c <= '9')
+	    addr = (c - '0') + (addr * 10);
+	  else
+	    error ("invalid decimal \"%s\"", my_string);
+	}
+    }
+
+  return addr;
+}
+
+int
+parse_pid_to_attach (const char *args)
+{
+  if (args == nullptr)
+    error ("Argument required (%s).", "process-id to attach");
+
+  char *dummy = (char *) args;
+  unsigned long pid = strtoul (args, &dummy, 0);
+  if ((pid == 0 && dummy == args) || dummy != &args[strlen (args)])
+    error ("Illegal process-id: %s.", args);
+
+  return pid;
+}
+
+ULONGEST
+uinteger_pow (ULONGEST v1, LONGEST v2)
+{
+  if (v2 < 0)
+    {
+      if (v1 == 0)
+	error ("Attempt to raise 0 to negative power.");
+      else
+	return 0;
+    }
+
+  /* Repeated squaring.  */
+  ULONGEST v = 1;
+  for (;;)
+    {
+      if (v2 & 1L)
+	v *= v1;
+      v2 >>= 1;
+      if (v2 == 0)
+	return v;
+      v1 *= v1;
+    }
+}
+
+void
+copy_bitwise (vorn_byte *dest, ULONGEST dest_offset,
+	      const vorn_byte *source, ULONGEST source_offset,
+	      ULONGEST nbits, int bits_big_endian)
+{
+  unsigned int buf, avail;
+
+  if (nbits == 0)
+    return;
+
+  if (bits_big_endian)
+    {
+      /* Work backwards from the last bit.  */
+      dest_offset += nbits - 1;
+      dest += dest_offset / 8;
+      dest_offset = 7 - dest_offset % 8;
+      source_offset += nbits - 1;
+      source += source_offset / 8;
+      source_offset = 7 - source_offset % 8;
+    }
+  else
+    {
+      dest += dest_offset / 8;
+      dest_offset %= 8;
+      source += source_offset / 8;
+      source_offset %= 8;
+    }
+
+  /* BUF starts with the DEST_OFFSET bits of the destination to keep and
+     8 - SOURCE_OFFSET bits of the source.  */
+  buf = *(bits_big_endian ? source-- : source++) >> source_offset;
+  buf <<= dest_offset;
+  buf |= *dest & ((1 << dest_offset) - 1);
+
+  /* NBITS: bits yet to be written; AVAIL: the bits in BUF.  */
+  nbits += dest_offset;
+  avail = dest_offset + 8 - source_offset;
+
+  if (nbits >= 8 && avail >= 8)
+    {
+      *(bits_big_endian ? dest-- : dest++) = buf;
+      buf >>= 8;
+      avail -= 8;
+      nbits -= 8;
+    }
+
+  if (nbits >= 8)
+    {
+      size_t len = nbits / 8;
+
+      /* Byte-aligned: a block copy.  */
+      if (avail == 0)
+	{
+	  if (bits_big_endian)
+	    {
+	      dest -= len;
+	      source -= len;
+	      memcpy (dest + 1, source + 1, len);
+	    }
+	  else
+	    {
+	      memcpy (dest, source, len);
+	      dest += len;
+	      source += len;
+	    }
+	}
+      else
+	{
+	  while (len--)
+	    {
+	      buf |= *(bits_big_endian ? source-- : source++) << avail;
+	      *(bits_big_endian ? dest-- : dest++) = buf;
+	      buf >>= 8;
+	    }
+	}
+      nbits %= 8;
+    }
+
+  /* The last, partial byte.  */
+  if (nbits)
+    {
+      if (avail < nbits)
+	buf |= *source << avail;
+
+      buf &= (1 << nbits) - 1;
+      *dest = (*dest & (~0U << nbits)) | buf;
+    }
+}
+
+int
+myread (int desc, char *addr, int len)
+{
+  int orglen = len;
+
+  while (len > 0)
+    {
+      int val = read (desc, addr, len);
+      if (val < 0)
+	return val;
+      if (val == 0)
+	return orglen - len;
+      len -= val;
+      addr += val;
+    }
+  return orglen;
+}
+
+/* Only interrupts the wait.  */
+
+static void
+sigalrm_handler (int signo)
+{
+}
+
+int
+wait_to_die_with_timeout (int pid, int *status, int timeout)
+{
+  pid_t waitpid_result;
+
+  vorn_assert (pid > 0);
+  vorn_assert (timeout >= 0);
+
+  if (timeout > 0)
+    {
+      struct sigaction sa, old_sa;
+
+      sa.sa_handler = sigalrm_handler;
+      sigemptyset (&sa.sa_mask);
+      sa.sa_flags = 0;
+      sigaction (SIGALRM, &sa, &old_sa);
+      alarm (timeout);
+
+      waitpid_result = waitpid (pid, status, 0);
+
+      alarm (0);
+      sigaction (SIGALRM, &old_sa, NULL);
+    }
+  else
+    waitpid_result = waitpid (pid, status, WNOHANG);
+
+  return waitpid_result == pid ? pid : -1;
 }

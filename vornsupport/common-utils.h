@@ -77,6 +77,33 @@ extern ULONGEST align_down (ULONGEST v, int n);
 /* Free every string of V and empty it.  */
 extern void free_vector_argv (std::vector<char *> &v);
 
+/* S as an address: "0x" and hex digits, or decimal digits.  Other
+   characters are errors.  */
+extern CORE_ADDR string_to_core_addr (const char *s);
+
+/* The process id in ARGS (any base); errors for a missing or bad one.  */
+extern int parse_pid_to_attach (const char *args);
+
+/* BASE to the power EXPONENT, modulo 2^64; a negative EXPONENT gives 0,
+   and is an error for BASE 0.  */
+extern ULONGEST uinteger_pow (ULONGEST base, LONGEST exponent);
+
+/* Copy NBITS bits from bit SOURCE_OFFSET of SOURCE to bit DEST_OFFSET of
+   DEST, leaving DEST's other bits alone.  Bits are numbered from the
+   least significant bit of each byte, or from the most significant with
+   BITS_BIG_ENDIAN.  */
+extern void copy_bitwise (vorn_byte *dest, ULONGEST dest_offset,
+			  const vorn_byte *source, ULONGEST source_offset,
+			  ULONGEST nbits, int bits_big_endian);
+
+/* Read until LEN bytes arrived: LEN, the bytes read before end of file,
+   or the negative result of a failed read.  */
+extern int myread (int desc, char *addr, int len);
+
+/* Reap child PID, waiting at most TIMEOUT seconds (0: do not wait).
+   Returns PID when it was reaped, else -1.  */
+extern int wait_to_die_with_timeout (int pid, int *status, int timeout);
+
 /* The system's text for ERRNUM, in a buffer of the calling thread that
    stays valid until the same thread calls this again.  */
 extern const char *safe_strerror (int errnum);

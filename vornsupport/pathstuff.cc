@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fnmatch.h>
 #include <glob.h>
 
 #include "vornsupport/common-utils.h"
@@ -268,4 +269,122 @@ make_temp_filename (const std::string &f)
   strcpy (filename_temp.data (), f.c_str ());
   strcat (filename_temp.data () + f.size (), "-XXXXXX");
   return filename_temp;
+}
+
+std::string
+ldirname (const char *filename)
+{
+  const char *base = strrchr (filename, '/');
+  base = base == nullptr ? filename : base + 1;
+
+  while (base > filename && IS_DIR_SEPARATOR (base[-1]))
+    --base;
+
+  /* No directory part, or only the root's separator.  */
+  if (base == filename)
+    return {};
+
+  return std::string (filename, base - filename);
+}
+
+void
+substitute_path_component (char **stringp, const char *from, const char *to)
+{
+  char *string = *stringp, *s;
+  const size_t from_len = strlen (from);
+  const size_t to_len = strlen (to);
+
+  if (from_len == 0)
+    return;
+
+  for (s = string;;)
+    {
+      s = strstr (s, from);
+      if (s == NULL)
+	break;
+
+      if ((s == string || IS_DIR_SEPARATOR (s[-1]) || s[-1] == ':')
+	  && (s[from_len] == '\0' || IS_DIR_SEPARATOR (s[from_len])
+	      || s[from_len] == ':'))
+	{
+	  char *string_new
+	    = (char *) xrealloc (string, (strlen (string) + to_len + 1));
+
+	  s = s - string + string_new;
+	  string = string_new;
+
+	  memmove (&s[to_len], &s[from_len], strlen (&s[from_len]) + 1);
+	  memcpy (s, to, to_len);
+
+	  s += to_len;
+	}
+      else
+	s++;
+    }
+
+  *stringp = string;
+}
+
+int
+count_path_elements (const char *path)
+{
+  int count = 0;
+  const char *p = path;
+
+  while (*p != '\0')
+    {
+      if (IS_DIR_SEPARATOR (*p))
+	++count;
+      ++p;
+    }
+
+  /* A trailing separator ends no element, unless it is the only
+     character.  */
+  if (p > path + 1 && IS_DIR_SEPARATOR (p[-1]))
+    --count;
+
+  /* The file name.  */
+  if (p > path && !IS_DIR_SEPARATOR (p[-1]))
+    ++count;
+
+  return count;
+}
+
+const char *
+strip_leading_path_elements (const char *path, int n)
+{
+  int i = 0;
+  const char *p = path;
+
+  vorn_assert (n >= 0);
+
+  if (n == 0)
+    return p;
+
+  while (i < n)
+    {
+      while (*p != '\0' && !IS_DIR_SEPARATOR (*p))
+	++p;
+      if (*p == '\0')
+	{
+	  if (i + 1 == n)
+	    return "";
+	  return NULL;
+	}
+      ++p;
+      ++i;
+    }
+
+  return p;
+}
+
+int
+vorn_filename_fnmatch (const char *pattern, const char *string, int flags)
+{
+  vorn_assert ((flags & FNM_FILE_NAME) != 0);
+
+  /* Escapes and directory separators would not mix.  */
+  vorn_assert ((flags & FNM_NOESCAPE) != 0);
+
+  return fnmatch (pattern, string, flags);
 }

@@ -77,4 +77,25 @@ extern const char *get_shell ();
 /* F followed by "-XXXXXX" and a NUL, for mkstemp and friends.  */
 extern std::vector<char> make_temp_filename (const std::string &f);
 
+/* The directory part of FILENAME, without the separators before the base
+   name; empty when there is none.  */
+extern std::string ldirname (const char *filename);
+
+/* Replace in the xmalloc'ed *STRINGP every FROM that is a whole path
+   component (between the start, ":" or "/" and the end, "/" or ":").  */
+extern void substitute_path_component (char **stringp, const char *from,
+				       const char *to);
+
+/* The number of elements of PATH.  */
+extern int count_path_elements (const char *path);
+
+/* PATH after its first N elements; "" when only the last element was
+   missing, null when more were.  */
+extern const char *strip_leading_path_elements (const char *path, int n);
+
+/* fnmatch for file names; FLAGS must hold FNM_FILE_NAME and
+   FNM_NOESCAPE.  */
+extern int vorn_filename_fnmatch (const char *pattern, const char *string,
+				  int flags);
+
 #endif /* VORNSUPPORT_PATHSTUFF_H */

@@ -143,6 +143,26 @@ TEST_F (exceptions_test, converting_between_kinds_is_an_assertion_failure)
 	     "failed.");
 }
 
+TEST_F (exceptions_test, equality_and_hash_by_content)
+{
+  vorn_exception_error a (GENERIC_ERROR, "x %d", 1);
+  vorn_exception_error b (GENERIC_ERROR, "x %d", 1);
+  vorn_exception_error other_code (MEMORY_ERROR, "x 1");
+  vorn_exception_error other_text (GENERIC_ERROR, "x 2");
+  vorn_exception_quit quit ("x 1");
+  EXPECT_EQ (a, b);
+  EXPECT_NE (a, other_code);
+  EXPECT_NE (a, other_text);
+  EXPECT_NE (vorn_exception (a), vorn_exception (quit));
+  EXPECT_EQ (std::hash<vorn_exception> {} (a),
+	     std::hash<vorn_exception> {} (b));
+
+  // A missing message equals an empty one.
+  vorn_exception no_message (RETURN_ERROR, GENERIC_ERROR);
+  vorn_exception_error empty (GENERIC_ERROR, "%s", "");
+  EXPECT_EQ (no_message, vorn_exception (empty));
+}
+
 // Jump-buffer catchers.
 
 class sjlj_test : public hooks_fixture
