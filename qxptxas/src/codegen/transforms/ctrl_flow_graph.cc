@@ -223,20 +223,14 @@ CtrlFlowGraph::BlockPointerArray CtrlFlowGraph::ExecutableSequence() {
       // candidate; a chain that loops back never reaches a first block.
       std::size_t steps = 0;
       while (true) {
-        edge_iterator fallthrough_in = edges_.end();
-        for (edge_iterator edge : candidate->in_edges) {
-          if (edge->type == Edge::FallThrough) {
-            fallthrough_in = edge;
-            break;
-          }
-        }
-        if (fallthrough_in == edges_.end()) break;
-        edge_iterator edge = fallthrough_in;
-        PTX_ASSERT_MSG(unscheduled.count(edge->head) != 0,
-                       edge->head->GetLabel() << " has multiple fallthrough branches.");
+        auto edge = candidate->in_edges.begin();
+        while (edge != candidate->in_edges.end() && (*edge)->type != Edge::FallThrough) ++edge;
+        if (edge == candidate->in_edges.end()) break;
+        PTX_ASSERT_MSG(unscheduled.count((*edge)->head) != 0,
+                       (*edge)->head->GetLabel() << " has multiple fallthrough branches.");
         PTX_ASSERT_MSG(++steps <= blocks_.size(),
                        candidate->GetLabel() << " is on a cycle of fallthrough edges.");
-        candidate = edge->head;
+        candidate = (*edge)->head;
         PTX_LOG_DEBUG("   rewinding to " << candidate->GetLabel());
       }
       sequence.push_back(candidate);

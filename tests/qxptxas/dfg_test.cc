@@ -1,0 +1,278 @@
+// Data-flow graph: single-assignment form checked on the corpus kernels.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "codegen/passes/dce_pass.h"
+#include "codegen/passes/pass.h"
+#include "codegen/transforms/data_flow_graph.h"
+#include "parser/module.h"
+#include "parser/ptx_instruction.h"
+#include "utils.h"
+
+namespace {
+
+using transforms::DataflowGraph;
+using Block = DataflowGraph::Block;
+
+// Checks the properties the translator relies on: one definition per value,
+// phis only at joins (or, fed by nothing, in the first block), every phi
+// input produced by a predecessor, and every definition dominating its uses.
+void CheckSsa(DataflowGraph& dfg) {
+  ASSERT_NE(dfg.begin(), dfg.end());
+  EXPECT_EQ(dfg.begin()->GetType(), Block::Entry);
+  EXPECT_TRUE(dfg.begin()->Predecessors().empty());
+  EXPECT_TRUE(dfg.begin()->Instructions().empty());
+
+  std::map<int, DataflowGraph::const_iterator> by_id;
+  std::set<std::string> labels;
+  for (auto block = dfg.begin(); block != dfg.end(); ++block) {
+    EXPECT_TRUE(by_id.emplace(block->GetId(), block).second);
+    EXPECT_TRUE(labels.insert(block->GetLabel()).second);
+    for (auto target : block->Targets()) EXPECT_EQ(block->Successors().count(target), 1u);
+    if (block->HasFallthrough()) {
+      EXPECT_EQ(block->Successors().count(block->Fallthrough()), 1u);
+    } else {
+      EXPECT_EQ(block->Fallthrough(), dfg.end());
+    }
+    for (auto successor : block->Successors()) {
+      EXPECT_EQ(successor->Predecessors().count(block), 1u);
+    }
+  }
+
+  // Dominators by the iterative data-flow method.
+  std::map<int, std::set<int>> dominators;
+  std::set<int> all;
+  for (const auto& [id, block] : by_id) all.insert(id);
+  for (const auto& [id, block] : by_id) dominators[id] = all;
+  dominators[dfg.begin()->GetId()] = {dfg.begin()->GetId()};
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (auto block = std::next(dfg.begin()); block != dfg.end(); ++block) {
+      std::set<int> result = all;
+      for (auto predecessor : block->Predecessors()) {
+        std::set<int> meet;
+        for (int id : result) {
+          if (dominators[predecessor->GetId()].count(id)) meet.insert(id);
+        }
+        result = meet;
+      }
+      result.insert(block->GetId());
+      if (result != dominators[block->GetId()]) {
+        dominators[block->GetId()] = result;
+        changed = true;
+      }
+    }
+  }
+
+  // Where each value is defined: block id and position (-1 for a phi, -2
+  // for a value of the register-initializer block).
+  std::map<int, std::pair<int, int>> definitions;
+  auto define = [&](int value, int block, int position) {
+    EXPECT_TRUE(definitions.emplace(value, std::make_pair(block, position)).second)
+        << "%r" << value << " is defined twice";
+  };
+  for (auto block = dfg.begin(); block != dfg.end(); ++block) {
+    const bool first = block == dfg.begin();
+    if (!block->Phis().empty()) {
+      EXPECT_TRUE(first || block->Predecessors().size() >= 2) << block->GetLabel();
+    }
+    for (const auto& phi : block->Phis()) {
+      define(phi.d.id, block->GetId(), -1);
+      EXPECT_FALSE(phi.s.empty());
+      for (const auto& source : phi.s) {
+        auto producer = block->Producer(source);
+        if (first) {
+          EXPECT_EQ(producer, dfg.end());
+          define(source.id, block->GetId(), -2);
+        } else {
+          ASSERT_NE(producer, dfg.end()) << phi.ToString();
+          EXPECT_EQ(block->Predecessors().count(std::next(dfg.begin(), std::distance(
+                        DataflowGraph::const_iterator(dfg.begin()), producer))),
+                    1u)
+              << phi.ToString();
+        }
+      }
+    }
+    int position = 0;
+    for (const auto& instruction : block->Instructions()) {
+      for (const auto& r : instruction.d) define(*r.pointer, block->GetId(), position);
+      ++position;
+    }
+  }
+
+  auto dominates = [&](int value, int block, int position) {
+    auto found = definitions.find(value);
+    if (found == definitions.end()) return false;
+    const auto [def_block, def_position] = found->second;
+    if (def_position == -2) return true;
+    if (def_block == block) return def_position < position;
+    return dominators[block].count(def_block) != 0;
+  };
+  for (auto block = dfg.begin(); block != dfg.end(); ++block) {
+    if (block != dfg.begin()) {
+      for (const auto& phi : block->Phis()) {
+        for (const auto& source : phi.s) {
+          // The input is available at the end of its producer.
+          EXPECT_TRUE(dominates(source.id, source.producer, 1 << 30)) << phi.ToString();
+        }
+      }
+    }
+    int position = 0;
+    for (const auto& instruction : block->Instructions()) {
+      for (const auto& r : instruction.s) {
+        EXPECT_TRUE(dominates(*r.pointer, block->GetId(), position))
+            << instruction.i->ToString() << " reads %r" << *r.pointer << " in " << block->GetLabel();
+      }
+      ++position;
+    }
+  }
+}
+
+struct Loaded {
+  explicit Loaded(const std::string& file) : module(Wave64) {
+    module.LoadFile(std::string(QXPTXAS_CORPUS_DIR) + "/" + file);
+    manager.AddPass(&dce);
+  }
+  DataflowGraph& Graph(std::size_t kernel, DataflowGraph::SsaType type) {
+    manager.RunOnKernel(*module.GetKernels().at(kernel));
+    auto* dfg = static_cast<DataflowGraph*>(manager.GetAnalysis("DataflowGraphAnalysis"));
+    dfg->ConvertToSSAType(type);
+    return *dfg;
+  }
+  parser::Module module;
+  transforms::PassManager manager;
+  transforms::DcePass dce;
+};
+
+TEST(DfgTest, CorpusKernelsAreInSingleAssignmentForm) {
+  for (const char* file : {"loop.ptx", "diamond.ptx", "functions.ptx", "instructions.ptx",
+                           "uninitialized.ptx"}) {
+    Loaded loaded(file);
+    for (std::size_t k = 0; k < loaded.module.GetKernels().size(); ++k) {
+      for (auto type : {DataflowGraph::Default, DataflowGraph::Minimal}) {
+        SCOPED_TRACE(std::string(file) + " kernel " + std::to_string(k) + " form " +
+                     std::to_string(type));
+        DataflowGraph& dfg = loaded.Graph(k, type);
+        CheckSsa(dfg);
+        if (testing::Test::HasFailure()) {
+          ADD_FAILURE() << dfg.ToString();
+          return;
+        }
+      }
+    }
+  }
+}
+
+TEST(DfgTest, DiamondJoinsBothArms) {
+  Loaded loaded("diamond.ptx");
+  DataflowGraph& dfg = loaded.Graph(0, DataflowGraph::Default);
+  // Entry, the test, the two arms and the join.
+  ASSERT_EQ(dfg.size(), 5u);
+  auto join = std::prev(dfg.end());
+  EXPECT_EQ(join->Predecessors().size(), 2u);
+  // %r2 is written on both arms, %r3 on one only: both need a phi, and the
+  // arm without a write of %r3 passes the value from the first block.
+  EXPECT_EQ(join->Phis().size(), 2u);
+  EXPECT_EQ(dfg.begin()->Phis().size(), 1u);
+  for (const auto& phi : join->Phis()) {
+    ASSERT_EQ(phi.s.size(), 2u);
+    EXPECT_NE(phi.s[0].producer, phi.s[1].producer);
+  }
+  // The arm that branches lists its target; the test block falls through.
+  auto test = std::next(dfg.begin());
+  EXPECT_EQ(test->Targets().size(), 1u);
+  EXPECT_TRUE(test->HasFallthrough());
+  EXPECT_FALSE(join->HasFallthrough());
+  EXPECT_TRUE(join->Targets().empty());
+}
+
+TEST(DfgTest, ValuesNoBlockProducesComeFromTheFirstBlock) {
+  Loaded loaded("uninitialized.ptx");
+  DataflowGraph& dfg = loaded.Graph(0, DataflowGraph::Default);
+  // %r1 is read before any write, and %r4 is when the indexed branch goes
+  // straight to C; the loop starts at the first body block, which the first
+  // block falls into.
+  const auto& first = *dfg.begin();
+  std::set<std::string> names;
+  for (const auto& phi : first.Phis()) {
+    ASSERT_EQ(phi.s.size(), 1u);
+    EXPECT_EQ(first.Producer(phi.s[0]), dfg.end());
+    names.insert(phi.s[0].name);
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"%r1", "%r4"}));
+  auto loop = std::next(dfg.begin());
+  EXPECT_EQ(loop->Predecessors().size(), 2u);
+  // The indexed branch reaches its first target twice (two cases) and the
+  // others once each, so the phi at C lists one input per transfer.
+  for (auto block = dfg.begin(); block != dfg.end(); ++block) {
+    for (const auto& phi : block->Phis()) {
+      int from_switch = 0;
+      for (const auto& source : phi.s) {
+        auto producer = block->Producer(source);
+        if (producer != dfg.end() && !producer->Instructions().empty() &&
+            static_cast<const parser::PTXInstruction*>(producer->Instructions().back().i)->opcode ==
+                parser::PTXInstruction::Brx) {
+          ++from_switch;
+        }
+      }
+      EXPECT_LE(from_switch, 2);
+    }
+  }
+}
+
+TEST(DfgTest, NoneRestoresTheOriginalNumbers) {
+  Loaded loaded("loop.ptx");
+  DataflowGraph& dfg = loaded.Graph(0, DataflowGraph::None);
+  std::vector<int> original;
+  for (const auto& block : dfg) {
+    EXPECT_TRUE(block.Phis().empty());
+    for (const auto& instruction : block.Instructions()) {
+      for (const auto& r : instruction.d) original.push_back(*r.pointer);
+    }
+  }
+  dfg.ConvertToSSAType(DataflowGraph::Default);
+  dfg.ConvertToSSAType(DataflowGraph::None);
+  std::vector<int> again;
+  for (const auto& block : dfg) {
+    for (const auto& instruction : block.Instructions()) {
+      for (const auto& r : instruction.d) again.push_back(*r.pointer);
+    }
+  }
+  EXPECT_EQ(original, again);
+  // The control-flow graph's own instructions are untouched.
+  for (auto block = loaded.module.GetKernels()[0]->GetCfg()->begin();
+       block != loaded.module.GetKernels()[0]->GetCfg()->end(); ++block) {
+    for (parser::Instruction* instruction : block->instructions) {
+      auto* ptx = static_cast<parser::PTXInstruction*>(instruction);
+      if (ptx->d.address_mode == parser::PTXOperand::Register) {
+        EXPECT_LT(ptx->d.reg, 20);
+      }
+    }
+  }
+}
+
+TEST(DfgTest, UnreachableBlocksAreNotListed) {
+  parser::Module module(Wave64);
+  module.LoadText(
+      ".entry k() { .reg .u32 %r<3>;\n"
+      " mov.u32 %r1, 1;\n"
+      " ret;\n"
+      "A: add.u32 %r2, %r2, %r1; bra.uni A;\n"
+      "}\n");
+  transforms::PassManager manager;
+  transforms::DcePass dce;
+  manager.AddPass(&dce);
+  manager.RunOnKernel(*module.GetKernels()[0]);
+  auto* dfg = static_cast<DataflowGraph*>(manager.GetAnalysis("DataflowGraphAnalysis"));
+  dfg->ConvertToSSAType(DataflowGraph::Default);
+  EXPECT_EQ(dfg->size(), 2u);
+  CheckSsa(*dfg);
+  EXPECT_EQ(std::next(dfg->begin())->Fallthrough(), dfg->end());
+  EXPECT_TRUE(std::next(dfg->begin())->Targets().empty());
+}
+
+}  // namespace

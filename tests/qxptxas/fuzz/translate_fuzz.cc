@@ -1,0 +1,29 @@
+// Fuzzes the whole translation through the C interface: any input must give
+// a result, and a failure must leave a diagnostic text.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "qxptxas/ptx_driver.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const PtxDriver driver = PtxCreateDriver(Wave64);
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  if (PtxTranslateText(driver, "gfx90a", text.c_str())) {
+    const int length = PtxGetTranslatedTextSize(driver);
+    if (length <= 0) std::abort();
+    std::string buffer(static_cast<std::size_t>(length), '\0');
+    if (!PtxGetTranslatedText(driver, buffer.data(), length)) std::abort();
+  } else if (PtxGetDiagMessage()[0] == '\0') {
+    std::abort();
+  }
+  char diag[1024];
+  const char* result = nullptr;
+  if (ptx2LLVMIR("gfx90a", text.c_str(), Wave64, &result, diag)) {
+    std::free(const_cast<char*>(result));
+  } else if (diag[0] == '\0') {
+    std::abort();
+  }
+  return 0;
+}
