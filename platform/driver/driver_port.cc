@@ -29,8 +29,9 @@ DriverPort &Driver() {
     return *port;
   if (Simulated())
     return sim::SimPort::Instance();
-  static KernelPort kernel;
-  return kernel;
+  // Never destroyed: static destructors of other objects still close devices.
+  static KernelPort *kernel = new KernelPort;
+  return *kernel;
 }
 
 void SetDriver(DriverPort *port) { g_override.store(port); }

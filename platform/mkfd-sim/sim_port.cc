@@ -21,9 +21,10 @@ bool SameFile(const struct stat &st, const std::string &path) {
 
 }  // namespace
 
+// Never destroyed: static destructors of other objects still issue requests.
 SimPort &SimPort::Instance() {
-  static SimPort port;
-  return port;
+  static SimPort *port = new SimPort;
+  return *port;
 }
 
 int SimPort::Open(const char *path, int flags) {

@@ -10,7 +10,7 @@
 
 namespace utils {
 
-enum LogLevel {
+enum LogLevel : int {
   kLogNone = 0,
   kLogError = 1,
   kLogWarning = 2,
