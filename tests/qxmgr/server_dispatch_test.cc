@@ -236,6 +236,8 @@ TEST_F(DispatchTest, ProcessLimitAdmitsTheEarliestComputeClients) {
     char go = 'g';
     EXPECT_EQ(write(to_child[i][1], &go, 1), 1);
     int32_t answer = 0;
+    pollfd p{from_child[i][0], POLLIN, 0};
+    if (poll(&p, 1, 5000) != 1) return -1000;
     EXPECT_EQ(read(from_child[i][0], &answer, sizeof(answer)), static_cast<ssize_t>(sizeof(answer)));
     return answer;
   };

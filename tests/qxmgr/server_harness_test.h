@@ -57,6 +57,22 @@ inline void WriteFile(const std::string &path, const std::string &text, mode_t m
   chmod(path.c_str(), mode);
 }
 
+// The service log of this test process.  The logger keeps its file open
+// for the life of the process, so every test of one program shares one
+// directory; tests look only at what they added.
+inline const std::string &LogDir() {
+  static const std::string dir = [] {
+    std::string made = platform::sim::MakeTempRoot("qxsrv-log");
+    static pid_t creator = getpid();
+    static std::string removed = made;
+    atexit([] {
+      if (getpid() == creator) platform::sim::RemoveTree(removed);
+    });
+    return made;
+  }();
+  return dir;
+}
+
 // One protocol message.
 struct Frame {
   int32_t magic = QXMGR_CMD_MAGIC;
@@ -185,6 +201,7 @@ class RawClient {
 class SimRoot {
  public:
   explicit SimRoot(int gpus = 2, bool compute_driver = true, bool log_driver = true) {
+    LogDir();  // made here, before any child process is forked
     root_ = platform::sim::MakeTempRoot("qxsrv");
     platform::sim::SimMachineSpec spec = platform::sim::UniformMachine(gpus);
     spec.with_mkfd = compute_driver;
@@ -203,15 +220,14 @@ class SimRoot {
   const std::string &path() const { return root_; }
   std::string operator/(const std::string &rel) const { return root_ + rel; }
 
-  // Text of every service log file under the root.
+  // Text of the service log of this test process.
   std::string ServiceLog() const {
     std::string text;
-    std::string dir = root_ + "/var/log/qxmgr";
-    if (DIR *d = opendir(dir.c_str())) {
+    if (DIR *d = opendir(LogDir().c_str())) {
       while (dirent *e = readdir(d)) {
         std::string name = e->d_name;
-        if (name.rfind("kernel", 0) == 0 || name[0] == '.') continue;
-        text += ReadFile(dir + "/" + name);
+        if (name[0] == '.') continue;
+        text += ReadFile(LogDir() + "/" + name);
       }
       closedir(d);
     }
@@ -252,11 +268,9 @@ inline void UseRoot(const SimRoot &root, bool log_to_file = true) {
   setenv("TZ", "UTC", 1);
   tzset();
   if (log_to_file) {
-    std::string dir = root / "/var/log/qxmgr";
-    WriteFile(dir + "/.keep", "");
     util::LwLogger &logger = util::LwLogger::GetLogger();
     logger.SetLogLevel("debug");
-    logger.SetLogDirectory(dir);
+    logger.SetLogDirectory(LogDir());
     logger.SetLogToFile();
   }
 }
@@ -268,6 +282,7 @@ class ForkedServer {
 
   ForkedServer(const SimRoot &root, Setup setup = {}, bool disable_driver_op = true)
       : name_("qxsrv-test-" + std::to_string(getpid()) + "-" + std::to_string(counter_++)) {
+    LogDir();
     pid_ = fork();
     if (pid_ == 0) {
       UseRoot(root);
