@@ -3,12 +3,14 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 # qx_add_gtest(<name> SOURCES <files...> [LIBS <libs...>] [ENV <VAR=value...>])
-# Builds one GoogleTest executable and registers each of its tests with ctest.
+# Builds one GoogleTest executable and registers each of its tests with ctest
+# as <name>.<suite>.<test>, so `ctest -R <name>` selects one program.
 function(qx_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${name}
+    TEST_PREFIX "${name}."
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${T_ENV}")
 endfunction()
