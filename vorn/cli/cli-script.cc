@@ -201,6 +201,9 @@ read_next_line (std::string &buffer)
   if (control_level >= 254)
     error ("Control nesting too deep!");
 
+  /* The line reader appends to the buffer: start each line afresh.  */
+  buffer.clear ();
+
   std::string prompt;
   const char *prompt_ptr = nullptr;
 
@@ -342,6 +345,7 @@ recurse_read_control_structure (const read_next_line_ftype &read_next_line_func,
       dont_repeat ();
 
       command_line_up next;
+      buffer.clear ();
       enum misc_command_type val
 	= process_next_line (read_next_line_func (buffer), &next,
 			     parse_commands, validator);
@@ -415,6 +419,7 @@ read_command_lines_1 (read_next_line_ftype read_next_line_func,
       dont_repeat ();
 
       command_line_up next;
+      buffer.clear ();
       enum misc_command_type val
 	= process_next_line (read_next_line_func (buffer), &next,
 			     parse_commands, validator);

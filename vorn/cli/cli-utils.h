@@ -9,6 +9,13 @@
 #include <string>
 #include <vector>
 
+struct vornarch;
+
+/* The character of the escape sequence after a backslash at *STRING_PTR
+   (which moves past it): 0 at the end of the text, -2 for an escaped
+   newline.  */
+extern int parse_escape (struct vornarch *arch, const char **string_ptr);
+
 /* An unsigned number, a value-history reference or a convenience variable
    at *PP, followed by white space, the end or TRAILER.  *PP moves past it
    and the white space after it.  Errors for anything else.  */

@@ -1,0 +1,835 @@
+/* The global command lists, the help classes, and the general built-in
+   commands of the command line: quit, help, info, show, complete,
+   apropos, echo, pwd, cd, source and the version texts.  */
+
+#include "vorn/defs.h"
+
+#include "vorn/cli/cli-cmds.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <readline/tilde.h>
+
+#include "vorn/arch-utils.h"
+#include "vorn/cli/cli-decode.h"
+#include "vorn/cli/cli-script.h"
+#include "vorn/cli/cli-setshow.h"
+#include "vorn/cli/cli-style.h"
+#include "vorn/cli/cli-utils.h"
+#include "vorn/completer.h"
+#include "vorn/extension.h"
+#include "vorn/parse.h"
+#include "vorn/source.h"
+#include "vorn/top.h"
+#include "vorn/tracepoint.h"
+#include "vorn/ui-out.h"
+#include "vorn/utils.h"
+#include "vorn/value.h"
+#include "vornsupport/common-utils.h"
+#include "vornsupport/filestuff.h"
+#include "vornsupport/pathstuff.h"
+#include "vornsupport/vorn_regex.h"
+#include "vornsupport/scoped_restore.h"
+
+cmd_list_element *cmdlist;
+cmd_list_element *infolist;
+cmd_list_element *showlist;
+cmd_list_element *setlist;
+cmd_list_element *unsetlist;
+cmd_list_element *enablelist;
+cmd_list_element *disablelist;
+cmd_list_element *deletelist;
+cmd_list_element *detachlist;
+cmd_list_element *killlist;
+cmd_list_element *sethistlist;
+cmd_list_element *showhistlist;
+cmd_list_element *setdebuglist;
+cmd_list_element *showdebuglist;
+cmd_list_element *maintenancelist;
+cmd_list_element *maintenanceinfolist;
+cmd_list_element *maintenanceprintlist;
+cmd_list_element *maintenancechecklist;
+cmd_list_element *maintenanceflushlist;
+cmd_list_element *maintenance_set_cmdlist;
+cmd_list_element *maintenance_show_cmdlist;
+cmd_list_element *setprintlist;
+cmd_list_element *showprintlist;
+cmd_list_element *setsourcelist;
+cmd_list_element *showsourcelist;
+
+bool user_wants_cli_suppress_notification = false;
+
+struct cli_suppress_notification cli_suppress_notification;
+
+const char script_ext_off[] = "off";
+const char script_ext_soft[] = "soft";
+const char script_ext_strict[] = "strict";
+
+static const char *const script_ext_enums[] = {
+  script_ext_off,
+  script_ext_soft,
+  script_ext_strict,
+  nullptr
+};
+
+const char *script_ext_mode = script_ext_soft;
+
+void
+error_no_arg (const char *why)
+{
+  error ("Argument required (%s).", why);
+}
+
+/* quit, help, info, show.  */
+
+void
+quit_command (const char *args, int from_tty)
+{
+  int exit_code = 0;
+
+  /* The value of the optional expression is the exit status.  */
+  if (args != nullptr)
+    {
+      value *val = parse_and_eval (args);
+
+      exit_code = (int) value_as_long (val);
+    }
+
+  if (!quit_confirm ())
+    error ("Not confirmed.");
+
+  try
+    {
+      query_if_trace_running (from_tty);
+    }
+  catch (const vorn_exception_error &ex)
+    {
+      /* A target that went away does not stop the quit.  */
+      if (ex.error == TARGET_CLOSE_ERROR)
+	exception_print (vorn_stderr, ex);
+      else
+	throw;
+    }
+
+  quit_force (args != nullptr ? &exit_code : nullptr, from_tty);
+}
+
+static void
+help_command (const char *command, int from_tty)
+{
+  help_cmd (command, vorn_stdout);
+}
+
+/* complete.  */
+
+static void
+complete_command (const char *arg, int from_tty)
+{
+  dont_repeat ();
+
+  if (max_completions == 0)
+    {
+      /* A machine-interface front end would not expect this.  */
+      if (!current_uiout->is_mi_like_p ())
+	printf_unfiltered ("max-completions is zero, completion is "
+			   "disabled.\n");
+      return;
+    }
+
+  if (arg == nullptr)
+    arg = "";
+
+  int quote_char = '\0';
+  const char *word;
+
+  completion_result result = complete (arg, &word, &quote_char);
+
+  if (result.number_matches == 0)
+    return;
+
+  std::string arg_prefix (arg, word - arg);
+
+  if (result.number_matches == 1)
+    printf_unfiltered ("%s%s\n", arg_prefix.c_str (), result.match_list[0]);
+  else
+    {
+      result.sort_match_list ();
+
+      for (size_t i = 0; i < result.number_matches; i++)
+	{
+	  printf_unfiltered ("%s%s", arg_prefix.c_str (),
+			     result.match_list[i + 1]);
+	  if (quote_char)
+	    printf_unfiltered ("%c", quote_char);
+	  printf_unfiltered ("\n");
+	}
+    }
+
+  if (max_completions >= 0
+      && result.number_matches == (size_t) max_completions)
+    {
+      /* The prefix and the word make the note complete the line too.  */
+      printf_unfiltered ("%s%s %s\n", arg_prefix.c_str (), word,
+			 get_max_completions_reached_message ());
+    }
+}
+
+bool
+is_complete_command (cmd_list_element *c)
+{
+  return cmd_simple_func_eq (c, complete_command);
+}
+
+/* show version, configuration.  */
+
+static void
+show_version (const char *args, int from_tty)
+{
+  print_vorn_version (vorn_stdout, true);
+  vorn_printf ("\n");
+}
+
+static void
+show_configuration (const char *args, int from_tty)
+{
+  print_vorn_configuration (vorn_stdout);
+}
+
+/* apropos.  */
+
+static void
+apropos_command (const char *arg, int from_tty)
+{
+  bool verbose = arg != nullptr && check_for_argument (&arg, "-v", 2);
+
+  if (arg == nullptr || *arg == '\0')
+    error ("REGEXP string is empty");
+
+  compiled_regex pattern (arg, REG_ICASE, "Error in regular expression");
+
+  apropos_cmd (vorn_stdout, cmdlist, verbose, pattern, "");
+}
+
+/* echo.  */
+
+static void
+echo_command (const char *text, int from_tty)
+{
+  const char *p = text;
+  int c;
+
+  if (text != nullptr)
+    while ((c = *p++) != '\0')
+      {
+	if (c == '\\')
+	  {
+	    /* A backslash at the end keeps the blanks before it and prints
+	       nothing.  */
+	    if (*p == '\0')
+	      break;
+
+	    c = parse_escape (get_current_arch (), &p);
+	    if (c >= 0)
+	      vorn_printf ("%c", c);
+	  }
+	else
+	  vorn_printf ("%c", c);
+      }
+
+  vorn_stdout->reset_style ();
+
+  /* The text appears now, not at the next newline.  */
+  vorn_flush (vorn_stdout);
+}
+
+/* pwd and cd.  */
+
+static void
+pwd_command (const char *args, int from_tty)
+{
+  if (args != nullptr)
+    error ("The \"pwd\" command does not take an argument: %s", args);
+
+  char *cwd = getcwd (nullptr, 0);
+  if (cwd == nullptr)
+    error ("Error finding name of working directory: %s",
+	   safe_strerror (errno));
+  std::string canonical (cwd);
+  free (cwd);
+
+  const char *logical = (current_directory != nullptr
+			 ? current_directory : canonical.c_str ());
+
+  if (canonical != logical)
+    vorn_printf ("Working directory %ps\n (canonically %ps).\n",
+		 styled_string (file_name_style.style (), logical),
+		 styled_string (file_name_style.style (), canonical.c_str ()));
+  else
+    vorn_printf ("Working directory %ps.\n",
+		 styled_string (file_name_style.style (), logical));
+}
+
+/* Remove "/." and "/.." components of DIR textually, left to right.  A
+   leading run of "/.." after the root stays.  */
+
+static void
+simplify_directory_name (std::string &dir)
+{
+  bool found_real_path = false;
+  size_t p = 0;
+
+  while (p < dir.size ())
+    {
+      auto at = [&] (size_t i) { return i < dir.size () ? dir[i] : '\0'; };
+
+      if (dir[p] == '/' && at (p + 1) == '.'
+	  && (at (p + 2) == '\0' || at (p + 2) == '/'))
+	dir.erase (p, 2);
+      else if (dir[p] == '/' && at (p + 1) == '.' && at (p + 2) == '.'
+	       && (at (p + 3) == '\0' || at (p + 3) == '/'))
+	{
+	  if (found_real_path)
+	    {
+	      /* Remove the component before "/.." and the "/..".  */
+	      size_t q = p;
+	      while (q > 0 && dir[q - 1] != '/')
+		--q;
+
+	      if (q == 0)
+		++p;
+	      else
+		{
+		  dir.erase (q - 1, p + 3 - (q - 1));
+		  p = q - 1;
+		}
+	    }
+	  else
+	    p += 3;
+	}
+      else
+	{
+	  found_real_path = true;
+	  ++p;
+	}
+    }
+
+  /* "/a/.." and "/." leave the root.  */
+  if (dir.empty ())
+    dir = "/";
+}
+
+void
+cd_command (const char *dir, int from_tty)
+{
+  /* Repeating a relative "cd" is more likely a mistake than useful.  */
+  dont_repeat ();
+
+  char *expanded = tilde_expand (dir != nullptr ? dir : "~");
+  std::string dir_name (expanded);
+  free (expanded);
+
+  if (chdir (dir_name.c_str ()) < 0)
+    perror_with_name (dir_name.c_str ());
+
+  /* One trailing slash goes, unless the name is the root.  */
+  if (dir_name.size () > 1 && dir_name.back () == '/')
+    dir_name.pop_back ();
+
+  std::string new_dir;
+  if (dir_name[0] == '/' || current_directory == nullptr)
+    new_dir = dir_name;
+  else
+    {
+      new_dir = current_directory;
+      if (new_dir.empty () || new_dir.back () != '/')
+	new_dir += '/';
+      new_dir += dir_name;
+    }
+
+  simplify_directory_name (new_dir);
+
+  xfree (current_directory);
+  current_directory = savestring (new_dir.c_str (), new_dir.size ());
+
+  forget_cached_source_info ();
+
+  if (from_tty)
+    pwd_command (nullptr, 1);
+}
+
+/* source.  */
+
+open_script::~open_script ()
+{
+  if (stream != nullptr)
+    fclose (stream);
+}
+
+/* Open NAME for reading: first as given, then, when it names no
+   directory or SEARCH_PATH is set, in each directory of the colon-separated
+   PATH ("$cwd" is the working directory, "$cdir" is skipped).  Returns the
+   descriptor and sets *FULL_PATH to the real path of the file, or returns
+   -1 with errno set.  */
+
+static int
+open_along_path (const char *path, const char *name, bool search_path,
+		 std::string *full_path)
+{
+  int last_errno;
+  int reg_file_errno;
+
+  if (is_regular_file (name, &reg_file_errno))
+    {
+      scoped_fd fd = vorn_open_cloexec (name, O_RDONLY, 0);
+      if (fd.get () >= 0)
+	{
+	  if (vorn::unique_xmalloc_ptr<char> real = vorn_realpath (name))
+	    *full_path = real.get ();
+	  else
+	    *full_path = vorn_abspath (name);
+	  return fd.release ();
+	}
+      last_errno = errno;
+    }
+  else
+    last_errno = reg_file_errno;
+
+  if (name[0] == '/' || (!search_path && strchr (name, '/') != nullptr))
+    {
+      errno = last_errno;
+      return -1;
+    }
+
+  /* "./foo" is "foo" along the path.  */
+  while (name[0] == '.' && name[1] == '/')
+    name += 2;
+
+  std::string dirs (path);
+  size_t start = 0;
+  while (start <= dirs.size ())
+    {
+      size_t end = dirs.find (':', start);
+      if (end == std::string::npos)
+	end = dirs.size ();
+      std::string dir = dirs.substr (start, end - start);
+      start = end + 1;
+
+      if (dir.empty () || dir == "$cdir")
+	continue;
+      if (dir == "$cwd")
+	dir = current_directory != nullptr ? current_directory : ".";
+      else if (dir.find ('~') != std::string::npos)
+	{
+	  char *expanded = tilde_expand (dir.c_str ());
+	  dir = expanded;
+	  free (expanded);
+	}
+
+      while (!dir.empty () && dir.back () == '/')
+	dir.pop_back ();
+      std::string filename = dir + "/" + name;
+
+      if (is_regular_file (filename.c_str (), &reg_file_errno))
+	{
+	  scoped_fd fd = vorn_open_cloexec (filename, O_RDONLY, 0);
+	  if (fd.get () >= 0)
+	    {
+	      if (vorn::unique_xmalloc_ptr<char> real
+		    = vorn_realpath (filename.c_str ()))
+		*full_path = real.get ();
+	      else
+		*full_path = vorn_abspath (filename.c_str ());
+	      return fd.release ();
+	    }
+	  last_errno = errno;
+	}
+      else
+	last_errno = reg_file_errno;
+    }
+
+  errno = last_errno;
+  return -1;
+}
+
+std::optional<open_script>
+find_and_open_script (const char *script_file, int search_path)
+{
+  char *expanded = tilde_expand (script_file);
+  std::string file (expanded);
+  free (expanded);
+
+  std::string full_path;
+  int fd = open_along_path (source_path.c_str (), file.c_str (),
+			    search_path != 0, &full_path);
+  if (fd == -1)
+    return std::nullopt;
+
+  FILE *result = fdopen (fd, "r");
+  if (result == nullptr)
+    {
+      int save_errno = errno;
+
+      close (fd);
+      errno = save_errno;
+      return std::nullopt;
+    }
+
+  return open_script (result, std::move (full_path));
+}
+
+/* Run STREAM, the file FILE as typed, in the language its name asks for;
+   FILE_TO_OPEN is the name an extension language gets.  */
+
+static void
+source_script_from_stream (FILE *stream, const char *file,
+			   const char *file_to_open)
+{
+  if (script_ext_mode != script_ext_off)
+    {
+      const extension_language_defn *extlang = get_ext_lang_of_file (file);
+
+      if (extlang != nullptr)
+	{
+	  if (ext_lang_present_p (extlang))
+	    {
+	      script_sourcer_func *sourcer = ext_lang_script_sourcer (extlang);
+
+	      vorn_assert (sourcer != nullptr);
+	      sourcer (extlang, stream, file_to_open);
+	      return;
+	    }
+	  else if (script_ext_mode == script_ext_strict)
+	    throw_ext_lang_unsupported (extlang);
+
+	  /* "soft": read it as debugger commands.  */
+	}
+    }
+
+  script_from_file (stream, file);
+}
+
+void
+source_script_with_search (const char *file, int from_tty, int search_path)
+{
+  if (file == nullptr || *file == '\0')
+    error ("source command requires file name of file to source.");
+
+  std::optional<open_script> opened = find_and_open_script (file,
+							    search_path);
+  if (!opened)
+    {
+      /* A missing file stops an interactive "source" but only warns in
+	 scripts.  */
+      if (from_tty)
+	perror_with_name (file);
+      else
+	{
+	  perror_warning_with_name (file);
+	  return;
+	}
+    }
+
+  /* Extension languages reopen the file: give them the file actually
+     found when the search path was used.  */
+  std::string file_to_open;
+  if (search_path)
+    file_to_open = opened->full_path;
+  else
+    {
+      char *expanded = tilde_expand (file);
+      file_to_open = expanded;
+      free (expanded);
+    }
+
+  source_script_from_stream (opened->stream, file, file_to_open.c_str ());
+}
+
+void
+source_script (const char *file, int from_tty)
+{
+  source_script_with_search (file, from_tty, 0);
+}
+
+void
+source_command (const char *args, int from_tty)
+{
+  const char *file = args;
+  int search_path = 0;
+
+  scoped_restore save_source_verbose = make_scoped_restore (&source_verbose);
+
+  /* Options come before the name; the name is the rest of the line,
+     blanks included.  */
+  if (args != nullptr)
+    {
+      while (args[0] != '\0')
+	{
+	  args = skip_spaces (args);
+
+	  if (args[0] != '-')
+	    break;
+
+	  if (args[1] == 'v' && isspace ((unsigned char) args[2]))
+	    {
+	      source_verbose = 1;
+	      args = &args[3];
+	    }
+	  else if (args[1] == 's' && isspace ((unsigned char) args[2]))
+	    {
+	      search_path = 1;
+	      args = &args[3];
+	    }
+	  else
+	    break;
+	}
+
+      file = skip_spaces (args);
+    }
+
+  source_script_with_search (file, from_tty, search_path);
+}
+
+static void
+show_script_ext_mode (ui_file *file, int from_tty, cmd_list_element *c,
+		      const char *value)
+{
+  vorn_printf (file, "Script filename extension recognition is \"%s\".\n",
+	       value);
+}
+
+/* Settings of this module.  */
+
+static void
+show_history_expansion_p (ui_file *file, int from_tty, cmd_list_element *c,
+			  const char *value)
+{
+  vorn_printf (file, "History expansion on command input is %s.\n", value);
+}
+
+static void
+show_info_verbose (ui_file *file, int from_tty, cmd_list_element *c,
+		   const char *value)
+{
+  if (info_verbose)
+    vorn_printf (file, "Verbose printing of informational messages is %s.\n",
+		 value);
+  else
+    vorn_printf (file, "Verbosity is %s.\n", value);
+}
+
+static void
+set_suppress_cli_notifications (const char *args, int from_tty,
+				cmd_list_element *c)
+{
+  cli_suppress_notification.user_selected_context
+    = user_wants_cli_suppress_notification;
+  cli_suppress_notification.normal_stop
+    = user_wants_cli_suppress_notification;
+}
+
+static void
+show_suppress_cli_notifications (ui_file *file, int from_tty,
+				 cmd_list_element *c, const char *value)
+{
+  vorn_printf (file, "Suppression of printing CLI notifications is %s.\n",
+	       value);
+}
+
+void _initialize_cli_cmds ();
+void
+_initialize_cli_cmds ()
+{
+  cmd_list_element *c;
+
+  /* Help classes: entries without a handler that group commands.  */
+  add_cmd ("internals", class_maintenance,
+	   "Maintenance commands.\n"
+	   "Some vorn commands are provided just for use by vorn maintainers.\n"
+	   "These commands are subject to frequent change, and may not be as\n"
+	   "well documented as user commands.",
+	   &cmdlist);
+  add_cmd ("obscure", class_obscure, "Obscure features.", &cmdlist);
+  add_cmd ("aliases", class_alias,
+	   "User-defined aliases of other commands.", &cmdlist);
+  add_cmd ("user-defined", class_user,
+	   "User-defined commands.\n"
+	   "The commands in this class are those defined by the user.\n"
+	   "Use the \"define\" command to define a command.", &cmdlist);
+  add_cmd ("support", class_support, "Support facilities.", &cmdlist);
+  add_cmd ("status", class_info, "Status inquiries.", &cmdlist);
+  add_cmd ("files", class_files, "Specifying and examining files.",
+	   &cmdlist);
+  add_cmd ("breakpoints", class_breakpoint,
+	   "Making program stop at certain points.", &cmdlist);
+  add_cmd ("data", class_vars, "Examining data.", &cmdlist);
+  add_cmd ("stack", class_stack,
+	   "Examining the stack.\n"
+	   "The stack is made of one frame for each active function call.\n"
+	   "Frame zero is the innermost frame, that of the function running "
+	   "now;\n"
+	   "frame one is its caller's, and so on.  One frame is the selected "
+	   "frame:\n"
+	   "looking up variables and evaluating expressions use it.  When the\n"
+	   "program stops, the innermost frame is selected.  The commands "
+	   "below\n"
+	   "select other frames by number or by address.",
+	   &cmdlist);
+  add_cmd ("text-user-interface", class_tui,
+	   "TUI is the VORN text based interface.\n"
+	   "In TUI mode, VORN can display several text windows showing\n"
+	   "the source file, the processor registers, the program disassembly, "
+	   "...",
+	   &cmdlist);
+  add_cmd ("running", class_run, "Running the program.", &cmdlist);
+
+  /* Commands.  */
+
+  c = add_com ("quit", class_support, quit_command,
+	       "Exit vorn.\n"
+	       "Usage: quit [EXPR] or exit [EXPR]\n"
+	       "The value of the expression EXPR, if given, is the exit status "
+	       "of vorn.");
+  add_com_alias ("q", c, class_support, 1);
+  add_com_alias ("exit", c, class_support, 1);
+
+  c = add_com ("help", class_support, help_command,
+	       "Print list of commands.\n"
+	       "Usage: help [COMMAND|CLASS|all]\n"
+	       "Without an argument, lists the classes of commands; with a "
+	       "class name,\n"
+	       "the commands of that class; with a command name, its "
+	       "documentation.");
+  set_cmd_completer (c, command_completer);
+  add_com_alias ("h", c, class_support, 1);
+
+  c = add_basic_prefix_cmd ("info", class_info,
+			    "Generic command for showing things about the "
+			    "program being debugged.",
+			    &infolist, 0, &cmdlist);
+  add_com_alias ("i", c, class_info, 1);
+  add_com_alias ("inf", c, class_info, 1);
+
+  cmd_list_element *show_cmd
+    = add_show_prefix_cmd ("show", class_info,
+			   "Generic command for showing things about the "
+			   "debugger.",
+			   &showlist, 0, &cmdlist);
+  add_alias_cmd ("set", show_cmd, class_info, 0, &infolist);
+
+  c = add_com ("complete", class_obscure, complete_command,
+	       "List the completions for the rest of the line as a command.");
+
+  c = add_com ("apropos", class_support, apropos_command,
+	       "Search for commands matching a REGEXP.\n"
+	       "Usage: apropos [-v] REGEXP\n"
+	       "Flag -v indicates to produce a verbose output, showing full\n"
+	       "documentation of the matching commands.");
+
+  add_com ("echo", class_support, echo_command,
+	   "Print a constant string.  Give string as argument.\n"
+	   "C escape sequences may be used in the argument.\n"
+	   "No newline is added at the end of the argument;\n"
+	   "use \"\\n\" if you want a newline to be printed.\n"
+	   "Since leading and trailing whitespace are ignored in command "
+	   "arguments,\n"
+	   "if you want to print some you must use \"\\\" before leading "
+	   "whitespace\n"
+	   "to be printed or after trailing whitespace.");
+
+  add_com ("pwd", class_files, pwd_command,
+	   "Print working directory.\n"
+	   "This is used for your program as well.");
+
+  c = add_cmd ("cd", class_files, cd_command,
+	       "Set working directory to DIR for debugger.\n"
+	       "Usage: cd [DIR]\n"
+	       "The debugger's current working directory specifies where "
+	       "scripts and other\n"
+	       "files that can be loaded by the debugger are located.\n"
+	       "Without DIR, the home directory is used.",
+	       &cmdlist);
+  set_cmd_completer (c, filename_completer);
+
+  add_cmd ("commands", no_set_class, show_commands,
+	   "Show the history of commands you typed.\n"
+	   "You can supply a command number to start with, or a `+' to start "
+	   "after\n"
+	   "the previous command number shown.",
+	   &showlist);
+
+  add_cmd ("version", no_set_class, show_version,
+	   "Show what version of VORN this is.", &showlist);
+
+  add_cmd ("configuration", no_set_class, show_configuration,
+	   "Show how VORN was configured at build time.", &showlist);
+
+  c = add_com ("source", class_support, source_command,
+	       xstrprintf ("Read commands from a file named FILE.\n"
+			   "\n"
+			   "Usage: source [-s] [-v] FILE\n"
+			   "-s: search for the script in the source search "
+			   "path,\n"
+			   "    even if FILE contains directories.\n"
+			   "-v: each command in FILE is echoed as it is "
+			   "executed.\n"
+			   "\n"
+			   "Note that the file \"%s\" is read automatically in "
+			   "this way\n"
+			   "when VORN is started.", ".vorninit"));
+  c->doc_allocated = 1;
+  set_cmd_completer (c, filename_completer);
+
+  add_setshow_enum_cmd ("script-extension", class_support, script_ext_enums,
+			&script_ext_mode,
+			"Set mode for script filename extension recognition.",
+			"Show mode for script filename extension recognition.",
+			"off  == no filename extension recognition (all "
+			"sourced files are VORN scripts)\n"
+			"soft == evaluate script according to filename "
+			"extension, fallback to VORN script\n"
+			"strict == evaluate script according to filename "
+			"extension, error if not supported",
+			nullptr, show_script_ext_mode, &setlist, &showlist);
+
+  /* Prefixes and settings.  */
+
+  add_setshow_prefix_cmd ("history", class_support,
+			  "Generic command for setting command history "
+			  "parameters.",
+			  "Generic command for showing command history "
+			  "parameters.",
+			  &sethistlist, &showhistlist, &setlist, &showlist);
+
+  add_setshow_boolean_cmd ("expansion", no_class, &history_expansion_p,
+			   "Set history expansion on command input.",
+			   "Show history expansion on command input.",
+			   "Without an argument, history expansion is enabled.",
+			   nullptr, show_history_expansion_p,
+			   &sethistlist, &showhistlist);
+
+  add_setshow_prefix_cmd ("debug", no_class,
+			  "Generic command for setting vorn debugging flags.",
+			  "Generic command for showing vorn debugging flags.",
+			  &setdebuglist, &showdebuglist, &setlist, &showlist);
+
+  add_setshow_boolean_cmd ("verbose", class_support, &info_verbose,
+			   "Set verbosity.", "Show verbosity.", nullptr,
+			   set_verbose, show_info_verbose,
+			   &setlist, &showlist);
+
+  add_setshow_boolean_cmd ("suppress-cli-notifications", no_class,
+			   &user_wants_cli_suppress_notification,
+			   "Set whether printing notifications on CLI is "
+			   "suppressed.",
+			   "Show whether printing notifications on CLI is "
+			   "suppressed.",
+			   "When on, printing notifications (such as "
+			   "inferior/thread switch)\n"
+			   "on CLI is suppressed.",
+			   set_suppress_cli_notifications,
+			   show_suppress_cli_notifications,
+			   &setlist, &showlist);
+}
