@@ -46,7 +46,7 @@ struct scoped_debug_start_end
 			  const char *func, const char *start_prefix,
 			  const char *end_prefix, const char *fmt,
 			  va_list args)
-    ATTRIBUTE_PRINTF (7, 0)
+    ATTRIBUTE_NULL_PRINTF (7, 0)
     : m_debug_enabled (debug_enabled),
       m_module (module),
       m_func (func),

@@ -15,6 +15,9 @@
 #ifndef ATTRIBUTE_PRINTF
 #define ATTRIBUTE_PRINTF(fmt, args) __attribute__ ((__format__ (__printf__, fmt, args)))
 #endif
+#ifndef ATTRIBUTE_NULL_PRINTF
+#define ATTRIBUTE_NULL_PRINTF(fmt, args) __attribute__ ((__format__ (__printf__, fmt, args)))
+#endif
 #ifndef ATTRIBUTE_NORETURN
 #define ATTRIBUTE_NORETURN __attribute__ ((__noreturn__))
 #endif

@@ -49,6 +49,9 @@ TEST_F (buffer_test, growth_doubles)
   buffer_free (nullptr);
 }
 
+/* Null string arguments are part of what the formatter must survive.  */
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-overflow"
 TEST_F (buffer_test, xml_printf_escapes_converted_values)
 {
   struct Case
@@ -82,5 +85,6 @@ TEST_F (buffer_test, xml_printf_escapes_converted_values)
   for (const Case &c : cases)
     EXPECT_EQ (c.got, c.expected);
 }
+#pragma GCC diagnostic pop
 
 } // namespace

@@ -219,7 +219,9 @@ TEST_F (sjlj_test, masks_select_what_is_caught)
   static_assert (RETURN_MASK_ERROR == 2 && RETURN_MASK_QUIT == 4
 		 && RETURN_MASK_ALL == 6);
 
-  for (const Case &c : cases)
+  /* Each case runs in its own frame, so nothing the loop keeps lives
+     across the longjmp.  */
+  auto run = [this] (const Case &c)
     {
       SCOPED_TRACE (testing::Message () << "reason " << c.reason
 		    << " mask " << c.mask);
@@ -245,7 +247,9 @@ TEST_F (sjlj_test, masks_select_what_is_caught)
       EXPECT_EQ (got.error, ex.error);
       EXPECT_STREQ (got.what (), "text");
       EXPECT_EQ ((c.caught_inside ? outer : inner).reason, 0);
-    }
+    };
+  for (const Case &c : cases)
+    run (c);
 }
 
 TEST_F (sjlj_test, caught_exception_can_be_thrown_normally_afterwards)
