@@ -36,7 +36,7 @@ CmdServer::CmdServer()
 CmdServer::~CmdServer() {
   is_stopping_.store(true);
   // No snapshot may run on a released object.
-  topo_timer_.KillTimer(2 * kTopologyPeriodMs + 1000);
+  topo_timer_.KillTimer(2 * topology_period_ms_ + 1000);
   if (kernel_wake_fd_ != -1) {
     uint64_t one = 1;
     ssize_t ignored = write(kernel_wake_fd_, &one, sizeof(one));
@@ -130,7 +130,7 @@ bool CmdServer::InitServer() {
       device_manager_.OpenMkfd();
   }
 
-  if (topo_timer_.StartTimer(kTopologyPeriodMs, EncodeTopologyTick, this) == util::TIMER_ERROR)
+  if (topo_timer_.StartTimer(topology_period_ms_, EncodeTopologyTick, this) == util::TIMER_ERROR)
     LW_ERROR("Start topology timer failed: %s\n", util::GetLastError());
 
   device_manager_.UnLoadDevices();

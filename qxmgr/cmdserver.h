@@ -138,6 +138,8 @@ class CmdServer {
   // service's abstract name, the shared-memory names to the snapshot's.
   void SetSocketName(const std::string &name) { socket_name_ = name; }
   void SetTopologyNames(const TopologySnapshotNames &names) { topology_names_ = names; }
+  // A shorter period lets tests tear a started server down quickly.
+  void SetTopologyPeriod(int milliseconds) { topology_period_ms_ = milliseconds; }
   // Replaces the netlink uevent socket (for example by a socketpair end).
   void SetKernelSocketOpener(std::function<int()> opener) { kernel_socket_opener_ = std::move(opener); }
   // Receives every reply instead of the socket server.
@@ -211,6 +213,7 @@ class CmdServer {
   // accounting of the detached threads.
   std::string socket_name_;
   TopologySnapshotNames topology_names_;
+  int topology_period_ms_ = kTopologyPeriodMs;
   std::function<int()> kernel_socket_opener_;
   std::function<bool(int, const char *, int)> send_hook_;
   bool has_admin_gid_ = false;
