@@ -54,6 +54,18 @@ names_of (cmd_list_element *list)
   return names;
 }
 
+/* Delete every element of LIST (a test's private list).  */
+void
+free_commands (cmd_list_element *&list)
+{
+  while (list != nullptr)
+    {
+      cmd_list_element *next = list->next;
+      delete list;
+      list = next;
+    }
+}
+
 /* A private tree in the top-level list: a few commands, a prefix "info"
    with subcommands, and a set command.  */
 class command_tree : public ::testing::Test
@@ -84,6 +96,14 @@ protected:
 			     nullptr, nullptr, &setlist, &dummy_showlist);
     add_prefix_cmd ("set", class_vars, record_a, "Set things.",
 		    &setlist, 1, &cmdlist);
+  }
+
+  void TearDown () override
+  {
+    free_commands (cmdlist);
+    free_commands (infolist);
+    free_commands (setlist);
+    free_commands (dummy_showlist);
   }
 
   cmd_list_element *lookup (const char *text, std::string *rest = nullptr,
@@ -178,7 +198,8 @@ TEST_F (command_tree, lookup_errors)
 TEST_F (command_tree, ambiguity_text_is_limited)
 {
   for (int i = 0; i < 20; i++)
-    add_com (xstrprintf ("zzcommand%02d", i), class_run, record_a, "Z.");
+    add_com (xstrprintf ("zzcommand%02d", i), class_run, record_a,
+	     "Z.")->name_allocated = 1;
 
   std::string err = error_of ([&] { lookup ("zz"); });
   const std::string head = "Ambiguous command \"zz\": ";

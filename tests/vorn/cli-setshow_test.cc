@@ -58,6 +58,18 @@ count_set_hook (const char *, int, cmd_list_element *)
   set_hook_calls++;
 }
 
+/* Delete every element of LIST (a test's private list).  */
+void
+free_commands (cmd_list_element *&list)
+{
+  while (list != nullptr)
+    {
+      cmd_list_element *next = list->next;
+      delete list;
+      list = next;
+    }
+}
+
 /* Run "set NAME ARG".  */
 void
 settings_set (const char *name, const char *arg)
@@ -140,6 +152,13 @@ protected:
 	 {
 	   notifications.emplace_back (param, value);
 	 }, "cli-setshow-test");
+  }
+
+  static void TearDownTestSuite ()
+  {
+    free_commands (cmdlist);
+    free_commands (setlist);
+    free_commands (showlist);
   }
 
   void SetUp () override

@@ -191,6 +191,18 @@ word_completer (cmd_list_element *, completion_tracker &tracker,
   complete_on_enum (tracker, words, word, word);
 }
 
+/* Delete every element of LIST (a test's private list).  */
+void
+free_commands (cmd_list_element *&list)
+{
+  while (list != nullptr)
+    {
+      cmd_list_element *next = list->next;
+      delete list;
+      list = next;
+    }
+}
+
 class line_completion : public ::testing::Test
 {
 protected:
@@ -209,6 +221,12 @@ protected:
     add_basic_prefix_cmd ("info", class_info, "Info.", &infolist, 0,
 			  &cmdlist);
     add_cmd ("topics", class_support, "A help class.", &cmdlist);
+  }
+
+  void TearDown () override
+  {
+    free_commands (cmdlist);
+    free_commands (infolist);
   }
 
   static std::vector<std::string> complete_texts (const char *line,
