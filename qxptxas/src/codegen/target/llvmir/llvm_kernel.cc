@@ -1,0 +1,28 @@
+// Collecting a translated kernel's statements and joining their text.
+#include "codegen/target/llvmir/llvm_kernel.h"
+
+#include "parser/ptx_kernel.h"
+
+namespace translator {
+
+LLVMKernel::LLVMKernel() : ptx_kernel_(nullptr) {}
+
+LLVMKernel::LLVMKernel(const parser::Kernel* kernel)
+    : parser::Kernel(kernel->GetId(), kernel->GetName(), kernel->IsFunction(), kernel->GetModule()),
+      ptx_kernel_(static_cast<const parser::PTXKernel*>(kernel)) {}
+
+void LLVMKernel::PopBack(int count) {
+  for (int k = 0; k < count && !stmt_array_.empty(); ++k) stmt_array_.pop_back();
+}
+
+std::string LLVMKernel::Assemble() const {
+  std::string text;
+  for (const LLVMStatement& statement : stmt_array_) {
+    if (statement.type == LLVMStatement::Instruction) text += '\t';
+    text += statement.ToString();
+    text += '\n';
+  }
+  return text;
+}
+
+}  // namespace translator

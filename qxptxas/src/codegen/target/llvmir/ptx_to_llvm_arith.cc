@@ -1,0 +1,912 @@
+// Integer and float arithmetic: add, sub, addc, subc, mul, mul24, mad,
+// madc and mad24, with saturation, carries, wide and high-half forms.
+#include "codegen/target/llvmir/ptx_to_llvm_internal.h"
+#include "codegen/target/llvmir/ptx_to_llvm_translator.h"
+#include "utils.h"
+
+namespace translator {
+
+using P = parser::PTXOperand;
+using I = parser::PTXInstruction;
+using L = LLVMInstruction;
+
+namespace {
+
+L::Type Scalar(L::DataType type) { return L::Type(type, L::Type::Element, 1, L::InvalidAddrSpace); }
+
+L::Operand EmptyOperand() {
+  L::Operand empty;
+  empty.type = L::Type(L::InvalidDataType, L::Type::InvalidCategory, 1, L::InvalidAddrSpace);
+  return empty;
+}
+
+L::Operand Constant64(int64_t value) { return L::Operand(static_cast<LLVMI64>(value)); }
+
+L::Operand Shift(int32_t amount) { return L::Operand(static_cast<LLVMI32>(amount)); }
+
+// The operand renamed: a fresh value of the same type.
+L::Operand Like(const L::Operand& operand, const std::string& name) {
+  L::Operand copy = operand;
+  copy.name = name;
+  copy.constant = false;
+  copy.values.clear();
+  return copy;
+}
+
+// The value of a literal of `type`, sign- or zero-extended to 64 bits.
+int64_t LiteralValue(const L::Operand& operand, bool is_signed) {
+  switch (operand.type.type) {
+    case L::I8: return is_signed ? operand.i8 : static_cast<uint8_t>(operand.i8);
+    case L::I16: return is_signed ? operand.i16 : static_cast<uint16_t>(operand.i16);
+    case L::I32: return is_signed ? operand.i32 : static_cast<uint32_t>(operand.i32);
+    default: return operand.i64;
+  }
+}
+
+std::string OverflowIntrinsic(const char* operation, bool is_signed, L::DataType type) {
+  return std::string("@llvm.") + (is_signed ? "s" : "u") + operation + ".with.overflow" +
+         (type == L::I32 ? ".i32" : ".i64");
+}
+
+}  // namespace
+
+// ---- add and sub ----
+
+void PTXToLLVMTranslator::TranslateAdd(const parser::PTXInstruction& i) {
+  const DataType t = i.type;
+  if (!P::IsFloat(t)) {
+    if (i.HasModifier(I::Sat)) {
+      LLVMSext first;
+      first.d = NewTemp(Scalar(L::I64));
+      first.a = Translate(i.a);
+      Add(first);
+      LLVMSext second;
+      second.d = NewTemp(Scalar(L::I64));
+      second.a = Translate(i.b);
+      Add(second);
+      const Operand sum = NewTemp(Scalar(L::I64));
+      Add(LLVMAdd(sum, first.d, second.d, false, false));
+      const Operand below = NewTemp(Scalar(L::I1));
+      LLVMIcmp low;
+      low.d = below;
+      low.a = sum;
+      low.b = Constant64(INT32_MIN);
+      low.comparison = L::Slt;
+      Add(low);
+      const Operand clamped = NewTemp(Scalar(L::I64));
+      LLVMSelect raise;
+      raise.d = clamped;
+      raise.condition = below;
+      raise.a = Constant64(INT32_MIN);
+      raise.b = sum;
+      Add(raise);
+      const Operand above = NewTemp(Scalar(L::I1));
+      LLVMIcmp high;
+      high.d = above;
+      high.a = clamped;
+      high.b = Constant64(INT32_MAX);
+      high.comparison = L::Sgt;
+      Add(high);
+      const Operand limited = NewTemp(Scalar(L::I64));
+      LLVMSelect lower;
+      lower.d = limited;
+      lower.condition = above;
+      lower.a = Constant64(INT32_MAX);
+      lower.b = clamped;
+      Add(lower);
+      LLVMTrunc narrow;
+      narrow.d = Destination(i);
+      narrow.a = limited;
+      Add(narrow);
+      return;
+    }
+    if (i.HasModifier(I::Carry)) {
+      const Type element = Translate(t);
+      LLVMCall call;
+      call.name = OverflowIntrinsic("add", P::IsSigned(t), element.type);
+      Type pair(L::InvalidDataType, Type::Structure, 1, L::InvalidAddrSpace);
+      pair.members = {element, Scalar(L::I1)};
+      call.d = NewTemp(pair);
+      call.parameters = {Translate(i.a), Translate(i.b)};
+      Add(call);
+      AddFuncDeclaration(call);
+      LLVMExtractvalue value;
+      value.d = Destination(i);
+      value.a = call.d;
+      value.indices = {0};
+      Add(value);
+      LLVMExtractvalue carry;
+      carry.d = Translate(i.pq);
+      carry.a = call.d;
+      carry.indices = {1};
+      Add(carry);
+      return;
+    }
+    const Operand d = Destination(i);
+    const Operand a = Translate(i.a);
+    const Operand b = Translate(i.b);
+    Add(LLVMAdd(d, a, b, false, false));
+    return;
+  }
+
+  Operand d = Destination(i);
+  Operand a = Translate(i.a);
+  Operand b = Translate(i.b);
+  SetFloatRoundingMode(t, i.round_modifier);
+  const bool ftz = i.HasModifier(I::Ftz);
+  if (ftz) SetFloatFtzMode(t, true);
+  auto assembly = [&](const std::string& text) {
+    LLVMAsmCall call;
+    call.name = text;
+    call.flags = "sideeffect";
+    call.constraints = "=v,v,v";
+    call.d = d;
+    call.parameters = {a, b};
+    Add(call);
+    MemoryBarrier();
+  };
+  const bool sat = i.HasModifier(I::Sat);
+  if (t == P::f16x2) {
+    assembly(sat ? "v_pk_add_f16 $0, $1, $2 clamp" : "v_pk_add_f16 $0, $1, $2");
+  } else if (sat) {
+    switch (t) {
+      case P::f64: assembly("v_add_f64 $0, $1, $2 clamp"); break;
+      case P::f32: assembly("v_add_f32_e64 $0, $1, $2 clamp"); break;
+      case P::f16: assembly("v_add_f16_e64 $0, $1, $2 clamp"); break;
+      default: PTX_FAIL("Saturation of " << P::ToString(t) << " is not supported" << GetInstrLocation());
+    }
+  } else {
+    Operand result = d;
+    if (i.d.type != t) {
+      result.type.type = Translate(t).type;
+      result.name = GetTempRegister();
+    }
+    if (i.a.type != t) {
+      const Operand old = a;
+      a = NewTemp(Translate(t));
+      Convert(a, t, old, i.a.type, EmptyOperand(), P::DataTypeInvalid);
+    }
+    if (i.b.type != t) {
+      const Operand old = b;
+      b = NewTemp(Translate(t));
+      Convert(b, t, old, i.b.type, EmptyOperand(), P::DataTypeInvalid);
+    }
+    LLVMFadd add;
+    add.d = result;
+    add.a = a;
+    add.b = b;
+    Add(add);
+    MemoryBarrier();
+    if (i.d.type != t) Convert(Destination(i), i.d.type, result, t, EmptyOperand(), P::DataTypeInvalid);
+  }
+  if (ftz) SetFloatFtzMode(t, false);
+}
+
+void PTXToLLVMTranslator::TranslateSub(const parser::PTXInstruction& i) {
+  const DataType t = i.type;
+  if (!P::IsFloat(t)) {
+    if (i.HasModifier(I::Sat)) {
+      LLVMSext first;
+      first.d = NewTemp(Scalar(L::I64));
+      first.a = Translate(i.a);
+      Add(first);
+      LLVMSext second;
+      second.d = NewTemp(Scalar(L::I64));
+      second.a = Translate(i.b);
+      Add(second);
+      LLVMSub difference;
+      difference.d = NewTemp(Scalar(L::I64));
+      difference.a = first.d;
+      difference.b = second.d;
+      Add(difference);
+      const Operand below = NewTemp(Scalar(L::I1));
+      LLVMIcmp low;
+      low.d = below;
+      low.a = difference.d;
+      low.b = Constant64(INT32_MIN);
+      low.comparison = L::Slt;
+      Add(low);
+      const Operand clamped = NewTemp(Scalar(L::I64));
+      LLVMSelect raise;
+      raise.d = clamped;
+      raise.condition = below;
+      raise.a = Constant64(INT32_MIN);
+      raise.b = difference.d;
+      Add(raise);
+      const Operand above = NewTemp(Scalar(L::I1));
+      LLVMIcmp high;
+      high.d = above;
+      high.a = clamped;
+      high.b = Constant64(INT32_MAX);
+      high.comparison = L::Sgt;
+      Add(high);
+      const Operand limited = NewTemp(Scalar(L::I64));
+      LLVMSelect lower;
+      lower.d = limited;
+      lower.condition = above;
+      lower.a = Constant64(INT32_MAX);
+      lower.b = clamped;
+      Add(lower);
+      LLVMTrunc narrow;
+      narrow.d = Destination(i);
+      narrow.a = limited;
+      Add(narrow);
+      return;
+    }
+    if (i.HasModifier(I::Carry)) {
+      const Type element = Translate(t);
+      LLVMCall call;
+      call.name = OverflowIntrinsic("sub", P::IsSigned(t), element.type);
+      Type pair(L::InvalidDataType, Type::Structure, 1, L::InvalidAddrSpace);
+      pair.members = {element, Scalar(L::I1)};
+      call.d = NewTemp(pair);
+      call.parameters = {Translate(i.a), Translate(i.b)};
+      Add(call);
+      AddFuncDeclaration(call);
+      LLVMExtractvalue value;
+      value.d = Destination(i);
+      value.a = call.d;
+      value.indices = {0};
+      Add(value);
+      LLVMExtractvalue borrow;
+      borrow.d = Translate(i.pq);
+      borrow.a = call.d;
+      borrow.indices = {1};
+      Add(borrow);
+      return;
+    }
+    LLVMSub sub;
+    sub.d = Destination(i);
+    sub.a = Translate(i.a);
+    sub.b = Translate(i.b);
+    Add(sub);
+    return;
+  }
+
+  SetFloatRoundingMode(t, i.round_modifier);
+  const bool ftz = i.HasModifier(I::Ftz);
+  if (ftz) SetFloatFtzMode(t, true);
+  const bool sat = i.HasModifier(I::Sat);
+  auto assembly = [&](const std::string& text) {
+    LLVMAsmCall call;
+    call.d = Destination(i);
+    call.parameters = {Translate(i.a), Translate(i.b)};
+    call.name = text;
+    call.flags = "sideeffect";
+    call.constraints = "=v,v,v";
+    Add(call);
+    MemoryBarrier();
+  };
+  if (t == P::f16x2) {
+    assembly(sat ? "v_pk_add_f16 $0, $1, $2 neg_lo:[0,1] neg_hi:[0,1] clamp"
+                 : "v_pk_add_f16 $0, $1, $2 neg_lo:[0,1] neg_hi:[0,1]");
+  } else if (sat) {
+    switch (t) {
+      case P::f64: assembly("v_add_f64 $0, $1, -$2 clamp"); break;
+      case P::f32: assembly("v_add_f32_e64 $0, $1, -$2 clamp"); break;
+      case P::f16: assembly("v_add_f16_e64 $0, $1, -$2 clamp"); break;
+      default: PTX_FAIL("Saturation of " << P::ToString(t) << " is not supported" << GetInstrLocation());
+    }
+  } else {
+    const Operand d = Destination(i);
+    const Operand result = i.d.type != t ? NewTemp(Translate(t)) : d;
+    LLVMFsub sub;
+    sub.d = result;
+    sub.a = Translate(i.a, t);
+    sub.b = Translate(i.b, t);
+    Add(sub);
+    MemoryBarrier();
+    if (i.d.type != t) Convert(Destination(i), i.d.type, result, t, EmptyOperand(), P::DataTypeInvalid);
+  }
+  if (ftz) SetFloatFtzMode(t, false);
+}
+
+void PTXToLLVMTranslator::TranslateAddC(const parser::PTXInstruction& i) {
+  const DataType t = i.type;
+  if (!i.HasModifier(I::Carry)) {
+    const Operand d = Destination(i);
+    const Operand partial = Like(d, GetTempRegister());
+    Add(LLVMAdd(partial, Translate(i.a), Translate(i.b), false, false));
+    Add(LLVMAdd(d, partial, Translate(i.carry, t), false, false));
+    return;
+  }
+  const Type element = Translate(t);
+  Type pair(L::InvalidDataType, Type::Structure, 1, L::InvalidAddrSpace);
+  pair.members = {element, Scalar(L::I1)};
+  LLVMCall call;
+  call.name = OverflowIntrinsic("add", P::IsSigned(t), element.type);
+  call.d = NewTemp(pair);
+  call.parameters = {Translate(i.a), Translate(i.b)};
+  Add(call);
+  const Operand first_call = call.d;
+  LLVMExtractvalue partial;
+  partial.d = NewTemp(element);
+  partial.a = first_call;
+  partial.indices = {0};
+  Add(partial);
+  const Type flag_type = Translate(i.pq).type;
+  LLVMExtractvalue first_flag;
+  first_flag.d = NewTemp(flag_type);
+  first_flag.a = first_call;
+  first_flag.indices = {1};
+  Add(first_flag);
+  call.d = NewTemp(pair);
+  call.parameters = {partial.d, Translate(i.carry, i.d.type)};
+  Add(call);
+  AddFuncDeclaration(call);
+  LLVMExtractvalue value;
+  value.d = Destination(i);
+  value.a = call.d;
+  value.indices = {0};
+  Add(value);
+  LLVMExtractvalue second_flag;
+  second_flag.d = NewTemp(flag_type);
+  second_flag.a = call.d;
+  second_flag.indices = {1};
+  Add(second_flag);
+  LLVMOr either;
+  either.d = Translate(i.pq);
+  either.a = first_flag.d;
+  either.b = second_flag.d;
+  Add(either);
+}
+
+void PTXToLLVMTranslator::TranslateSubC(const parser::PTXInstruction& i) {
+  const DataType t = i.type;
+  if (!i.HasModifier(I::Carry)) {
+    const Operand d = Destination(i);
+    LLVMSub partial;
+    partial.d = Like(d, GetTempRegister());
+    partial.a = Translate(i.a);
+    partial.b = Translate(i.b);
+    Add(partial);
+    LLVMSub borrow;
+    borrow.d = d;
+    borrow.a = partial.d;
+    borrow.b = Translate(i.carry, t);
+    Add(borrow);
+    return;
+  }
+  const Type element = Translate(t);
+  Type pair(L::InvalidDataType, Type::Structure, 1, L::InvalidAddrSpace);
+  pair.members = {element, Scalar(L::I1)};
+  LLVMCall call;
+  call.name = OverflowIntrinsic("sub", P::IsSigned(t), element.type);
+  call.d = NewTemp(pair);
+  call.parameters = {Translate(i.a), Translate(i.b)};
+  Add(call);
+  const Operand first_call = call.d;
+  const Type flag_type = Translate(i.pq).type;
+  LLVMExtractvalue partial;
+  partial.d = NewTemp(element);
+  partial.a = first_call;
+  partial.indices = {0};
+  Add(partial);
+  LLVMExtractvalue first_flag;
+  first_flag.d = NewTemp(flag_type);
+  first_flag.a = first_call;
+  first_flag.indices = {1};
+  Add(first_flag);
+  call.d = NewTemp(pair);
+  call.parameters = {partial.d, Translate(i.carry, t)};
+  Add(call);
+  AddFuncDeclaration(call);
+  LLVMExtractvalue value;
+  value.d = Destination(i);
+  value.a = call.d;
+  value.indices = {0};
+  Add(value);
+  LLVMExtractvalue second_flag;
+  second_flag.d = NewTemp(flag_type);
+  second_flag.a = call.d;
+  second_flag.indices = {1};
+  Add(second_flag);
+  LLVMOr either;
+  either.d = Translate(i.pq);
+  either.a = first_flag.d;
+  either.b = second_flag.d;
+  Add(either);
+}
+
+// ---- mul ----
+
+void PTXToLLVMTranslator::TranslateMul(const parser::PTXInstruction& i, const Block& block) {
+  const DataType t = i.type;
+  if (P::IsFloat(t)) {
+    SetFloatRoundingMode(t, i.round_modifier);
+    const bool ftz = i.HasModifier(I::Ftz);
+    if (ftz) SetFloatFtzMode(t, true);
+    if (i.HasModifier(I::Sat)) {
+      std::string text;
+      switch (t) {
+        case P::f64: text = "v_mul_f64 $0, $1, $2 clamp"; break;
+        case P::f32: text = "v_mul_f32_e64 $0, $1, $2 clamp"; break;
+        case P::f16: text = "v_mul_f16_e64 $0, $1, $2 clamp"; break;
+        case P::f16x2: text = "v_pk_mul_f16 $0, $1, $2 clamp"; break;
+        default: PTX_FAIL("Saturation of " << P::ToString(t) << " is not supported" << GetInstrLocation());
+      }
+      LLVMAsmCall call;
+      call.name = text;
+      call.flags = "sideeffect";
+      call.constraints = "=v,v,v";
+      call.d = Destination(i);
+      call.parameters = {Translate(i.a), Translate(i.b)};
+      Add(call);
+    } else {
+      const Operand d = Destination(i);
+      const Type instruction_type = Translate(t);
+      const Type register_type = Translate(i.d.type);
+      Operand result = d;
+      if (instruction_type.type != register_type.type || instruction_type.category != register_type.category) {
+        result.name = GetTempRegister();
+        result.type = instruction_type;
+        result.type.vector *= d.type.vector;
+      }
+      LLVMFmul mul;
+      mul.d = result;
+      mul.a = Translate(i.a, t);
+      mul.b = Translate(i.b, t);
+      Add(mul);
+      MemoryBarrier();
+      // A register of another PTX type but the same LLVM type already holds
+      // the product.
+      if (i.d.type != t && result.name != d.name) Bitcast(d, result, false);
+    }
+    if (ftz) SetFloatFtzMode(t, false);
+    return;
+  }
+
+  auto extend = [&](const Operand& source, bool sign) {
+    Operand wide = Like(source, GetTempRegister());
+    DoubleDataWidth(wide.type.type);
+    if (sign) {
+      LLVMSext op;
+      op.d = wide;
+      op.a = source;
+      Add(op);
+    } else {
+      LLVMZext op;
+      op.d = wide;
+      op.a = source;
+      Add(op);
+    }
+    return wide;
+  };
+  auto widen = [&](const parser::PTXOperand& source, bool sign, bool extend_literal) {
+    Operand value = Translate(source);
+    const bool immediate = source.address_mode == P::Immediate;
+    if (immediate && !extend_literal) {
+      value.i64 = LiteralValue(value, sign);
+      DoubleDataWidth(value.type.type);
+      return value;
+    }
+    return extend(value, sign);
+  };
+
+  if (i.HasModifier(I::Wide)) {
+    const bool sign = P::IsSigned(t);
+    auto source = [&](const parser::PTXOperand& x) {
+      // A negative literal of an unsigned multiply is extended explicitly.
+      const bool extend_literal = !sign && x.address_mode == P::Immediate && x.imm_int < 0;
+      return widen(x, sign, extend_literal);
+    };
+    const Operand a = source(i.a);
+    const Operand b = source(i.b);
+    LLVMMul mul;
+    mul.d = Destination(i);
+    mul.a = a;
+    mul.b = b;
+    Add(mul);
+    return;
+  }
+  if (i.HasModifier(I::Lo_)) {
+    LLVMMul mul;
+    mul.d = Destination(i);
+    mul.a = Translate(i.a);
+    mul.b = Translate(i.b);
+    Add(mul);
+    return;
+  }
+  if (t == P::s64 || t == P::u64) {
+    const bool sign = t == P::s64;
+    const Operand a = extend(Translate(i.a), sign);
+    const Operand b = extend(Translate(i.b), sign);
+    LLVMMul mul;
+    mul.d = Like(a, GetTempRegister());
+    mul.a = a;
+    mul.b = b;
+    Add(mul);
+    LLVMAshr shift;
+    shift.d = Like(mul.d, GetTempRegister());
+    shift.a = mul.d;
+    shift.b = Shift(8 * P::Bytes(t));
+    Add(shift);
+    LLVMTrunc narrow;
+    narrow.d = Destination(i);
+    narrow.a = shift.d;
+    Add(narrow);
+    return;
+  }
+
+  const Operand d = Destination(i);
+  bool sign = P::IsSigned(t);
+  if (P::IsBitType(i.a.type)) {
+    // An untyped source is signed when this block wrote it with a signed type.
+    for (const transforms::DataflowGraph::Instruction& record : block.Instructions()) {
+      const auto& other = *static_cast<const parser::PTXInstruction*>(record.i);
+      const bool same_source = i.a.identifier.empty() ? other.a.reg == i.a.reg : other.a.identifier == i.a.identifier;
+      if (other.opcode == i.opcode && same_source) break;
+      const bool writes = i.a.identifier.empty() ? other.d.reg == i.a.reg : other.d.identifier == i.a.identifier;
+      if (writes && P::IsSigned(other.type)) sign = true;
+    }
+  }
+  const Operand a = widen(i.a, sign, false);
+  const Operand b = widen(i.b, sign, false);
+  LLVMMul mul;
+  mul.d = Like(a, GetTempRegister());
+  mul.a = a;
+  mul.b = b;
+  Add(mul);
+  Operand high = Like(d, GetTempRegister());
+  DoubleDataWidth(high.type.type);
+  LLVMLshr shift;
+  shift.d = high;
+  shift.a = mul.d;
+  shift.b = Shift(8 * P::Bytes(i.a.type));
+  Add(shift);
+  LLVMTrunc narrow;
+  narrow.d = d;
+  narrow.a = high;
+  Add(narrow);
+}
+
+void PTXToLLVMTranslator::TranslateMul24(const parser::PTXInstruction& i) {
+  LLVMCall call;
+  call.name = std::string(i.HasModifier(I::Lo_) ? "@llvm.amdgcn.mul" : "@llvm.amdgcn.mulhi") +
+              (i.type == P::s32 ? ".i24" : ".u24");
+  call.d = Destination(i);
+  call.parameters = {Translate(i.a), Translate(i.b)};
+  Add(call);
+  AddFuncDeclaration(call);
+}
+
+// ---- mad ----
+
+void PTXToLLVMTranslator::TranslateMad(const parser::PTXInstruction& i) {
+  const DataType t = i.type;
+  if (P::IsFloat(t)) {
+    const Operand d = Destination(i);
+    const bool ftz = i.HasModifier(I::Ftz);
+    const bool sat = i.HasModifier(I::Sat);
+    LLVMCall call;
+    call.name = i.a.type == P::f64 ? "@llvm.fma.f64" : "@llvm.fma.f32";
+    if (ftz) {
+      call.d = Like(d, GetTempRegister());
+      for (const parser::PTXOperand* source : {&i.a, &i.b, &i.c}) {
+        const Operand flushed = Like(d, GetTempRegister());
+        FlushToZero(flushed, Translate(*source));
+        call.parameters.push_back(flushed);
+      }
+    } else {
+      call.parameters = {Translate(i.a), Translate(i.b), Translate(i.c)};
+      call.d = sat ? Like(d, GetTempRegister()) : d;
+    }
+    Add(call);
+    AddFunctionDecl(call.name.substr(1));
+    const Operand result = call.d;
+    if (sat && ftz) {
+      const Operand clamped = Like(result, GetTempRegister());
+      Saturate(clamped, result);
+      FlushToZero(d, clamped);
+    } else if (sat) {
+      Saturate(d, result);
+    } else if (ftz) {
+      FlushToZero(d, result);
+    }
+    return;
+  }
+
+  const Operand d = Destination(i);
+  const bool sign = P::IsSigned(t);
+  auto extend = [&](const Operand& source, bool signed_extension) {
+    Operand wide = Like(source, GetTempRegister());
+    DoubleDataWidth(wide.type.type);
+    if (signed_extension) {
+      LLVMSext op;
+      op.d = wide;
+      op.a = source;
+      Add(op);
+    } else {
+      LLVMZext op;
+      op.d = wide;
+      op.a = source;
+      Add(op);
+    }
+    return wide;
+  };
+  auto widen = [&](const parser::PTXOperand& source) {
+    Operand value = Translate(source);
+    if (source.address_mode == P::Immediate) {
+      value.i64 = LiteralValue(value, sign);
+      DoubleDataWidth(value.type.type);
+      return value;
+    }
+    return extend(value, sign);
+  };
+  Operand p0;
+  Operand p1;
+  bool carry_defined = true;
+
+  if (i.HasModifier(I::Wide)) {
+    const Operand a = widen(i.a);
+    const Operand b = widen(i.b);
+    const Operand destination = Destination(i);
+    LLVMMul mul;
+    mul.d = Like(destination, GetTempRegister());
+    mul.a = a;
+    mul.b = b;
+    Add(mul);
+    const Operand c = Translate(i.c);
+    Add(LLVMAdd(Destination(i), c, mul.d, false, false));
+    p0 = c;
+    p1 = mul.d;
+  } else if (i.HasModifier(I::Lo_)) {
+    const Operand destination = Destination(i);
+    LLVMMul mul;
+    mul.d = Like(destination, GetTempRegister());
+    mul.a = Translate(i.a);
+    mul.b = Translate(i.b);
+    Add(mul);
+    const Operand c = Translate(i.c);
+    Add(LLVMAdd(Destination(i), c, mul.d, false, false));
+    p0 = c;
+    p1 = mul.d;
+  } else if (t == P::s64 || t == P::u64) {
+    const bool sign64 = t == P::s64;
+    const Operand a = extend(Translate(i.a), sign64);
+    const Operand b = extend(Translate(i.b), sign64);
+    LLVMMul mul;
+    mul.d = Like(a, GetTempRegister());
+    mul.a = a;
+    mul.b = b;
+    Add(mul);
+    LLVMAshr shift;
+    shift.d = Like(mul.d, GetTempRegister());
+    shift.a = mul.d;
+    shift.b = Shift(8 * P::Bytes(t));
+    Add(shift);
+    LLVMTrunc narrow;
+    narrow.d = Like(Destination(i), GetTempRegister());
+    narrow.a = shift.d;
+    Add(narrow);
+    const Operand c = Translate(i.c);
+    Add(LLVMAdd(Destination(i), narrow.d, c, false, false));
+    p0 = narrow.d;
+    p1 = c;
+  } else if (i.HasModifier(I::Sat)) {
+    std::vector<Operand> wide;
+    for (const parser::PTXOperand* source : {&i.a, &i.b, &i.c}) {
+      LLVMSext op;
+      op.d = NewTemp(Scalar(L::I64));
+      op.a = Translate(*source);
+      Add(op);
+      wide.push_back(op.d);
+    }
+    LLVMMul mul;
+    mul.d = NewTemp(Scalar(L::I64));
+    mul.a = wide[0];
+    mul.b = wide[1];
+    Add(mul);
+    LLVMAshr shift;
+    shift.d = NewTemp(Scalar(L::I64));
+    shift.a = mul.d;
+    shift.b = Shift(32);
+    Add(shift);
+    const Operand sum = NewTemp(Scalar(L::I64));
+    Add(LLVMAdd(sum, shift.d, wide[2], false, false));
+    const Operand below = NewTemp(Scalar(L::I1));
+    LLVMIcmp low;
+    low.d = below;
+    low.a = sum;
+    low.b = Constant64(INT32_MIN);
+    low.comparison = L::Slt;
+    Add(low);
+    const Operand raised = NewTemp(Scalar(L::I64));
+    LLVMSelect raise;
+    raise.d = raised;
+    raise.condition = below;
+    raise.a = Constant64(INT32_MIN);
+    raise.b = sum;
+    Add(raise);
+    const Operand above = NewTemp(Scalar(L::I1));
+    LLVMIcmp high;
+    high.d = above;
+    high.a = raised;
+    high.b = Constant64(INT32_MAX);
+    high.comparison = L::Sgt;
+    Add(high);
+    const Operand limited = NewTemp(Scalar(L::I64));
+    LLVMSelect lower;
+    lower.d = limited;
+    lower.condition = above;
+    lower.a = Constant64(INT32_MAX);
+    lower.b = raised;
+    Add(lower);
+    LLVMTrunc narrow;
+    narrow.d = Destination(i);
+    narrow.a = limited;
+    Add(narrow);
+    carry_defined = false;
+  } else {
+    const Operand a = widen(i.a);
+    const Operand b = widen(i.b);
+    LLVMMul mul;
+    mul.d = Like(a, GetTempRegister());
+    mul.a = a;
+    mul.b = b;
+    Add(mul);
+    Operand shifted = Like(Destination(i), GetTempRegister());
+    DoubleDataWidth(shifted.type.type);
+    LLVMLshr shift;
+    shift.d = shifted;
+    shift.a = mul.d;
+    shift.b = Shift(8 * P::Bytes(i.a.type));
+    Add(shift);
+    LLVMTrunc narrow;
+    narrow.d = Like(Destination(i), GetTempRegister());
+    narrow.a = shifted;
+    Add(narrow);
+    const Operand c = Translate(i.c);
+    Add(LLVMAdd(Destination(i), narrow.d, c, false, false));
+    p0 = narrow.d;
+    p1 = c;
+  }
+
+  if (!i.HasModifier(I::Carry)) return;
+  PTX_ASSERT_MSG(carry_defined, "The carry-out of mad.hi.sat is not supported" << GetInstrLocation());
+  const Operand q = Translate(i.pq);
+  const Operand t1 = NewTemp(Scalar(L::I1));
+  const Operand t2 = NewTemp(Scalar(L::I1));
+  const Operand t3 = NewTemp(Scalar(L::I1));
+  LLVMIcmp first;
+  first.d = t1;
+  first.a = d;
+  first.b = p0;
+  first.comparison = L::Ult;
+  Add(first);
+  LLVMIcmp second;
+  second.d = t2;
+  second.a = d;
+  second.b = p1;
+  second.comparison = L::Ult;
+  Add(second);
+  LLVMOr either;
+  either.d = t3;
+  either.a = t1;
+  either.b = t2;
+  Add(either);
+  LLVMSelect select;
+  select.d = q;
+  select.condition = t3;
+  select.a = Operand(true);
+  select.b = Operand(false);
+  Add(select);
+}
+
+void PTXToLLVMTranslator::TranslateMadC(const parser::PTXInstruction& i) {
+  const Operand d = Destination(i);
+  const bool sign = P::IsSigned(i.type);
+  Operand p0;
+  Operand p1;
+  Operand sum;
+  if (i.HasModifier(I::Lo_)) {
+    LLVMMul mul;
+    mul.d = Like(d, GetTempRegister());
+    mul.a = Translate(i.a);
+    mul.b = Translate(i.b);
+    Add(mul);
+    const Operand c = Translate(i.c);
+    sum = Like(d, GetTempRegister());
+    Add(LLVMAdd(sum, c, mul.d, false, false));
+    p0 = c;
+    p1 = mul.d;
+  } else {
+    auto widen = [&](const parser::PTXOperand& source) {
+      Operand value = Translate(source);
+      if (source.address_mode == P::Immediate) {
+        value.i64 = LiteralValue(value, sign);
+        DoubleDataWidth(value.type.type);
+        return value;
+      }
+      Operand wide = Like(value, GetTempRegister());
+      DoubleDataWidth(wide.type.type);
+      if (sign) {
+        LLVMSext op;
+        op.d = wide;
+        op.a = value;
+        Add(op);
+      } else {
+        LLVMZext op;
+        op.d = wide;
+        op.a = value;
+        Add(op);
+      }
+      return wide;
+    };
+    const Operand a = widen(i.a);
+    const Operand b = widen(i.b);
+    LLVMMul mul;
+    mul.d = Like(a, GetTempRegister());
+    mul.a = a;
+    mul.b = b;
+    Add(mul);
+    Operand shifted = Like(d, GetTempRegister());
+    DoubleDataWidth(shifted.type.type);
+    LLVMLshr shift;
+    shift.d = shifted;
+    shift.a = mul.d;
+    shift.b = Shift(8 * P::Bytes(i.a.type));
+    Add(shift);
+    LLVMTrunc narrow;
+    narrow.d = Like(d, GetTempRegister());
+    narrow.a = shifted;
+    Add(narrow);
+    const Operand c = Translate(i.c);
+    sum = Like(d, GetTempRegister());
+    Add(LLVMAdd(sum, c, narrow.d, false, false));
+    p0 = c;
+    p1 = narrow.d;
+  }
+  Add(LLVMAdd(d, sum, Translate(i.carry, i.d.type), false, false));
+  if (!i.HasModifier(I::Carry)) return;
+  const Operand q = Translate(i.pq);
+  const Operand t1 = NewTemp(Scalar(L::I1));
+  const Operand t2 = NewTemp(Scalar(L::I1));
+  const Operand t3 = NewTemp(Scalar(L::I1));
+  LLVMIcmp first;
+  first.d = t1;
+  first.a = d;
+  first.b = p0;
+  first.comparison = L::Ult;
+  Add(first);
+  LLVMIcmp second;
+  second.d = t2;
+  second.a = d;
+  second.b = p1;
+  second.comparison = L::Ult;
+  Add(second);
+  LLVMOr either;
+  either.d = t3;
+  either.a = t1;
+  either.b = t2;
+  Add(either);
+  LLVMSelect select;
+  select.d = q;
+  select.condition = t3;
+  select.a = Operand(true);
+  select.b = Operand(false);
+  Add(select);
+}
+
+void PTXToLLVMTranslator::TranslateMad24(const parser::PTXInstruction& i) {
+  LLVMCall call;
+  call.name = std::string(i.HasModifier(I::Lo_) ? "@llvm.amdgcn.mul" : "@llvm.amdgcn.mulhi") +
+              (i.type == P::s32 ? ".i24" : ".u24");
+  call.d = Like(Destination(i), GetTempRegister());
+  call.parameters = {Translate(i.a), Translate(i.b)};
+  Add(call);
+  AddFuncDeclaration(call);
+  if (i.HasModifier(I::Sat)) {
+    LLVMAsmCall add;
+    add.name = "v_add_i32 $0, $1, $2 clamp";
+    add.constraints = "=v,v,v";
+    add.flags = "sideeffect";
+    add.d = Destination(i);
+    add.parameters = {call.d, Translate(i.c)};
+    Add(add);
+    return;
+  }
+  Add(LLVMAdd(Destination(i), call.d, Translate(i.c), false, false));
+}
+
+}  // namespace translator

@@ -1,0 +1,389 @@
+// Per-kernel translation: the walk over the data-flow blocks (labels, phis,
+// fall-through branches, returns), the register-initializer block and the
+// dispatch of every PTX instruction to its family routine.
+#include "codegen/target/llvmir/ptx_to_llvm_translator.h"
+
+#include <memory>
+#include <set>
+#include <tuple>
+
+#include "codegen/target/llvmir/ptx_to_llvm_internal.h"
+#include "logger.h"
+#include "utils.h"
+
+namespace translator {
+
+namespace {
+
+constexpr const char* kInitializerBlock = "$RegisterInitializerBlock";
+
+using DataflowGraph = transforms::DataflowGraph;
+
+}  // namespace
+
+PTXToLLVMTranslator::PTXToLLVMTranslator(WaveMode wave_mode, const std::string& arch_name,
+                                         const parser::Module& module)
+    : Translator("PTXToLLVMTranslator", {"DataflowGraphAnalysis"}),
+      wave_mode_(wave_mode),
+      arch_name_(arch_name),
+      module_(module),
+      dfg_(nullptr),
+      llvm_kernel_(nullptr),
+      temp_register_count_(0),
+      translating_instr_(nullptr) {}
+
+PTXToLLVMTranslator::~PTXToLLVMTranslator() = default;
+
+parser::Kernel* PTXToLLVMTranslator::Translate(const parser::Kernel* kernel) {
+  PTX_LOG_DEBUG("Translating PTX kernel " << kernel->GetName());
+  dfg_ = nullptr;
+  uninitialized_array_.clear();
+  llvm_kernel_prefix_.clear();
+  local_variables_.clear();
+  parameter_statements_.clear();
+  temp_register_count_ = 0;
+  translating_instr_ = nullptr;
+  llvm_kernel_ = nullptr;
+
+  // The kernel under construction is owned here until it is complete, so a
+  // failure at any step releases it.
+  auto built = std::make_unique<LLVMKernel>(kernel);
+  llvm_kernel_ = built.get();
+  try {
+    dfg_ = static_cast<transforms::DataflowGraph*>(GetAnalysis("DataflowGraphAnalysis"));
+    PTX_ASSERT_MSG(dfg_ != nullptr, "The data-flow graph of " << kernel->GetName() << " is missing");
+    dfg_->ConvertToSSAType(DataflowGraph::Default);
+
+    AddLLVMIntrinsics();
+    AddDeviceLibrarys();
+    AddUtilityFunctions();
+    TranslateInstructions();
+    InitializeRegisters();
+    AddKernelPrefix();
+    llvm_kernel_->PushBack(LLVMStatement(LLVMStatement::EndFunctionBody));
+    AddLocalsDeclaration();
+    AddGlobalsDeclaration();
+  } catch (...) {
+    llvm_kernel_ = nullptr;
+    throw;
+  }
+  return built.release();
+}
+
+void PTXToLLVMTranslator::Add(const LLVMInstruction& instruction) {
+  const std::string reason = instruction.Valid();
+  TRANSLATOR_CHECK(reason.empty(), "i.Valid() == \"\"",
+                   "Instruction " << instruction.ToString() << " is not valid: " << reason);
+  PTX_LOG_DEBUG("    Added instruction '" << instruction.ToString() << "'");
+  llvm_kernel_->PushBack(LLVMStatement(instruction));
+}
+
+std::string PTXToLLVMTranslator::GetTempRegister() { return "%rt" + std::to_string(temp_register_count_++); }
+
+std::string PTXToLLVMTranslator::GetInstrLocation() const {
+  if (translating_instr_ == nullptr) return "";
+  return " at " + translating_instr_->file_name + "(" + std::to_string(translating_instr_->line) + ", " +
+         std::to_string(translating_instr_->column) + ")";
+}
+
+void PTXToLLVMTranslator::NewBlock(const std::string& label) {
+  PTX_LOG_DEBUG(" Translating basic block: " << label);
+  llvm_kernel_->PushBack(LLVMStatement(label));
+}
+
+PTXToLLVMTranslator::Operand PTXToLLVMTranslator::NewTemp(const Type& type) {
+  return Operand(GetTempRegister(), type);
+}
+
+const parser::PTXStatement* PTXToLLVMTranslator::FindLocalVariable(const std::string& name) {
+  const parser::PTXKernel* kernel = llvm_kernel_->GetPtxKernel();
+  const auto& locals = kernel->GetLocals();
+  const auto local = locals.find(name);
+  if (local != locals.end()) return &local->second;
+  if (parameter_statements_.empty()) {
+    for (const parser::Parameter& argument : kernel->GetArguments()) {
+      parser::PTXStatement statement(parser::PTXStatement::Param);
+      statement.type = argument.type;
+      statement.name = argument.name;
+      statement.alignment = argument.alignment;
+      statement.array.vec = argument.vector;
+      statement.array.stride_array = argument.stride_array;
+      statement.address_mode = argument.address_mode;
+      statement.ptr_address_space = argument.ptr_address_space;
+      // A return parameter is storage of the function, not an incoming value.
+      statement.in_parameter_list = argument.is_argument;
+      statement.in_return_list = argument.is_return_argument;
+      parameter_statements_.emplace(argument.name, statement);
+    }
+  }
+  const auto parameter = parameter_statements_.find(name);
+  return parameter == parameter_statements_.end() ? nullptr : &parameter->second;
+}
+
+void PTXToLLVMTranslator::TranslateInstructions() {
+  std::set<std::tuple<int32_t, uint32_t, std::string>> recorded;
+  for (auto block = dfg_->begin(); block != dfg_->end(); ++block) {
+    NewBlock(block->GetLabel());
+    PTX_LOG_DEBUG("  Translating Phi Instructions");
+    for (const DataflowGraph::PhiInstruction& phi : block->Phis()) {
+      LLVMPhi llvm_phi;
+      for (const DataflowGraph::Register& reg : phi.s) {
+        LLVMPhi::Node node;
+        const auto producer = block->Producer(reg);
+        if (producer == dfg_->end()) {
+          node.label = std::string("%") + kInitializerBlock;
+          if (recorded.emplace(reg.id, reg.type, reg.name).second) uninitialized_array_.push_back(reg);
+          node.operand.name = "%ri" + std::to_string(reg.id);
+        } else {
+          node.label = "%" + producer->GetLabel();
+          node.operand.name = "%r" + std::to_string(reg.id);
+        }
+        node.operand.type = Translate(reg.type);
+        node.reg = static_cast<uint32_t>(reg.id);
+        llvm_phi.nodes.push_back(std::move(node));
+      }
+      llvm_phi.d.name = "%r" + std::to_string(phi.d.id);
+      llvm_phi.d.type = Translate(phi.d.type);
+      Add(llvm_phi);
+    }
+
+    PTX_LOG_DEBUG("  Translating Instructions");
+    for (const DataflowGraph::Instruction& instruction : block->Instructions()) {
+      Translate(instruction, *block);
+    }
+
+    if (!block->Targets().empty()) continue;
+    if (block->Fallthrough() != dfg_->end()) {
+      LLVMBr branch;
+      branch.true_target = "%" + block->Fallthrough()->GetLabel();
+      Add(branch);
+      continue;
+    }
+
+    // The block ends the function.
+    const parser::PTXKernel* kernel = llvm_kernel_->GetPtxKernel();
+    const parser::Parameter* result = nullptr;
+    for (const parser::Parameter& argument : kernel->GetArguments()) {
+      if (argument.is_return_argument) {
+        result = &argument;
+        break;
+      }
+    }
+    if (result == nullptr) {
+      Add(LLVMRet());
+      continue;
+    }
+    if (result->address_mode == parser::PTXOperand::Register) {
+      // Values in registers are returned by the translation of `ret`, which
+      // must therefore have closed this block.
+      const LLVMStatementArray& statements = llvm_kernel_->GetStatements();
+      const bool closed = !statements.empty() && statements.back().type == LLVMStatement::Instruction &&
+                          statements.back().instruction->opcode == LLVMInstruction::Ret &&
+                          static_cast<const LLVMRet&>(*statements.back().instruction).d.Valid();
+      PTX_ASSERT_MSG(closed, "The function " << kernel->GetName() << " ends block " << block->GetLabel()
+                                             << " without returning its registers");
+      continue;
+    }
+    const std::string key = "%" + result->name;
+    const auto it = local_variables_.find(key);
+    PTX_ASSERT_MSG(it != local_variables_.end(), "Can't find variable " << key);
+    const Operand& storage = it->second;
+    const int count = result->GetElementsNum();
+    Type element = Translate(result->type);
+    Operand loaded;
+    if (count > 1) {
+      Type array = element;
+      array.category = Type::Array;
+      array.vector = count;
+      if (result->vector != parser::PTXOperand::v1) {
+        Type lanes = element;
+        lanes.category = Type::Vector;
+        lanes.vector = static_cast<LLVMI32>(result->vector);
+        array.members = {lanes};
+        array.vector = count / static_cast<int>(result->vector);
+      }
+      LLVMLoad load;
+      load.d = NewTemp(array);
+      load.a = storage;
+      Add(load);
+      loaded = load.d;
+    } else if (!storage.type.members.empty() || storage.type.vector != 1) {
+      LLVMBitcast cast;
+      cast.a = storage;
+      Type pointer(element.type, Type::Pointer, 1, storage.type.address_space);
+      cast.d = NewTemp(pointer);
+      Add(cast);
+      LLVMLoad load;
+      load.d = NewTemp(Type(element.type, Type::Element, 1, LLVMInstruction::InvalidAddrSpace));
+      load.a = cast.d;
+      Add(load);
+      loaded = load.d;
+    } else {
+      LLVMLoad load;
+      load.d = NewTemp(Type(element.type, Type::Element, 1, LLVMInstruction::InvalidAddrSpace));
+      load.a = storage;
+      Add(load);
+      loaded = load.d;
+    }
+    LLVMRet ret;
+    ret.d = loaded;
+    Add(ret);
+  }
+}
+
+void PTXToLLVMTranslator::InitializeRegisters() {
+  PTX_LOG_DEBUG(" Adding initialization instructions.");
+  if (uninitialized_array_.empty()) return;
+  LLVMBr branch;
+  branch.true_target = "%" + dfg_->begin()->GetLabel();
+  llvm_kernel_->PushFront(LLVMStatement(branch));
+  const parser::PTXKernel* kernel = llvm_kernel_->GetPtxKernel();
+  for (const DataflowGraph::Register& reg : uninitialized_array_) {
+    LLVMBitcast cast;
+    cast.d.name = "%ri" + std::to_string(reg.id);
+    cast.d.type = Translate(reg.type);
+    const parser::Parameter* argument = nullptr;
+    if (!reg.name.empty()) {
+      for (const parser::Parameter& candidate : kernel->GetArguments()) {
+        if (candidate.name == reg.name) {
+          argument = &candidate;
+          break;
+        }
+      }
+    }
+    if (argument != nullptr) {
+      TRANSLATOR_CHECK(argument->type == reg.type, "arg.type == reg->type",
+                     "%r" << reg.id << " is incompatible with " << argument->name << "'s type");
+      cast.a = Operand("%" + reg.name, Translate(reg.type));
+    } else {
+      cast.a = cast.d;
+      cast.a.name.clear();
+      cast.a.constant = true;
+      cast.a.i64 = 0;
+      if (cast.a.type.vector > 1) cast.a.values.assign(cast.a.type.vector, LLVMInstruction::Value{});
+      for (LLVMInstruction::Value& value : cast.a.values) value.i64 = 0;
+    }
+    PTX_LOG_DEBUG("  Adding instruction '" << cast.ToString() << "'");
+    const std::string reason = cast.Valid();
+    TRANSLATOR_CHECK(reason.empty(), "i.Valid() == \"\"",
+                     "Instruction " << cast.ToString() << " is not valid: " << reason);
+    llvm_kernel_->PushFront(LLVMStatement(cast));
+  }
+  llvm_kernel_->PushFront(LLVMStatement(std::string(kInitializerBlock)));
+}
+
+void PTXToLLVMTranslator::Translate(const transforms::DataflowGraph::Instruction& instruction,
+                                    const Block& block) {
+  Translate(*static_cast<const parser::PTXInstruction*>(instruction.i), block);
+}
+
+void PTXToLLVMTranslator::NotSupported(const parser::PTXInstruction& i) {
+  PTX_FAIL("Opcode " << parser::PTXInstruction::ToString(i.opcode) << " not supported" << GetInstrLocation());
+}
+
+void PTXToLLVMTranslator::Translate(const parser::PTXInstruction& i, const Block& block) {
+  using P = parser::PTXInstruction;
+  PTX_LOG_DEBUG("   Translating: " << i.ToString());
+  translating_instr_ = &i;
+  llvm_kernel_->PushBack(LLVMStatement(LLVMStatement::Comment, i.ToString()));
+  const std::string reason = i.Valid();
+  TRANSLATOR_CHECK(reason.empty(), "i.Valid() == \"\"",
+                   "Instruction " << i.ToString() << " is not valid: " << reason << GetInstrLocation());
+  switch (i.opcode) {
+    case P::Abs: TranslateAbs(i); break;
+    case P::Activemask: TranslateActivemask(i); break;
+    case P::Add: TranslateAdd(i); break;
+    case P::AddC: TranslateAddC(i); break;
+    case P::And: TranslateAnd(i); break;
+    case P::Atom: TranslateAtom(i); break;
+    case P::Bar:
+    case P::Barrier: TranslateBar(i); break;
+    case P::BarWarp: TranslateBarWarp(i); break;
+    case P::Bfe: TranslateBfe(i); break;
+    case P::Bfi: TranslateBfi(i); break;
+    case P::Bfind: TranslateBfind(i); break;
+    case P::Bra: TranslateBra(i, block); break;
+    case P::Brev: TranslateBrev(i); break;
+    case P::Brkpt: TranslateBrkpt(i); break;
+    case P::Brx: TranslateBrx(i, block); break;
+    case P::Call: TranslateCall(i, block); break;
+    case P::Clz: TranslateClz(i); break;
+    case P::CNot: TranslateCNot(i); break;
+    case P::CopySign: TranslateCopySign(i); break;
+    case P::Cos: TranslateCos(i); break;
+    case P::Cp: TranslateCp(i); break;
+    case P::Cvt: TranslateCvt(i); break;
+    case P::Cvta: TranslateCvta(i); break;
+    case P::Div: TranslateDiv(i); break;
+    case P::Dp2a: TranslateDp2a(i); break;
+    case P::Dp4a: TranslateDp4a(i); break;
+    case P::Ex2: TranslateEx2(i); break;
+    case P::Exit: TranslateExit(i); break;
+    case P::Fence: TranslateFence(i); break;
+    case P::Fma: TranslateFma(i); break;
+    case P::Fns: TranslateFns(i); break;
+    case P::Isspacep: TranslateIsspacep(i); break;
+    case P::Ld: TranslateLd(i); break;
+    case P::LdMatrix: TranslateLdMatrix(i); break;
+    case P::Ldu: TranslateLdu(i); break;
+    case P::Lg2: TranslateLg2(i); break;
+    case P::Lop3: TranslateLop3(i); break;
+    case P::Mad24: TranslateMad24(i); break;
+    case P::Mad: TranslateMad(i); break;
+    case P::MadC: TranslateMadC(i); break;
+    case P::Match: TranslateMatch(i); break;
+    case P::Max: TranslateMax(i); break;
+    case P::Mbarrier: TranslateMbarrier(i); break;
+    case P::Membar: TranslateMembar(i); break;
+    case P::Min: TranslateMin(i); break;
+    case P::Mma: TranslateMma(i); break;
+    case P::Mov: TranslateMov(i); break;
+    case P::Mul24: TranslateMul24(i); break;
+    case P::Mul: TranslateMul(i, block); break;
+    case P::Nanosleep: TranslateNanosleep(i); break;
+    case P::Neg: TranslateNeg(i); break;
+    case P::Not: TranslateNot(i); break;
+    case P::Or: TranslateOr(i); break;
+    case P::Popc: TranslatePopc(i); break;
+    case P::Prefetch: TranslatePrefetch(i); break;
+    case P::Prefetchu: TranslatePrefetchu(i); break;
+    case P::Prmt: TranslatePrmt(i); break;
+    case P::Rcp: TranslateRcp(i); break;
+    case P::Red: TranslateRed(i); break;
+    case P::Redux: TranslateRedux(i); break;
+    case P::Rem: TranslateRem(i); break;
+    case P::Ret: TranslateRet(i, block); break;
+    case P::Rsqrt: TranslateRsqrt(i); break;
+    case P::Sad: TranslateSad(i); break;
+    case P::SelP: TranslateSelP(i); break;
+    case P::Set: TranslateSet(i); break;
+    case P::SetP: TranslateSetP(i); break;
+    case P::Shf: TranslateShf(i); break;
+    case P::Shfl: TranslateShfl(i); break;
+    case P::Shl: TranslateShl(i); break;
+    case P::Shr: TranslateShr(i); break;
+    case P::Sin: TranslateSin(i); break;
+    case P::SlCt: TranslateSlCt(i); break;
+    case P::Sqrt: TranslateSqrt(i); break;
+    case P::St: TranslateSt(i); break;
+    case P::Sub: TranslateSub(i); break;
+    case P::SubC: TranslateSubC(i); break;
+    case P::Suld: TranslateSuld(i); break;
+    case P::Sured: TranslateSured(i); break;
+    case P::Sust: TranslateSust(i); break;
+    case P::Suq: TranslateSuq(i); break;
+    case P::Tanh: TranslateTanh(i); break;
+    case P::TestP: TranslateTestP(i); break;
+    case P::Tex: TranslateTex(i); break;
+    case P::Txq: TranslateTxq(i); break;
+    case P::Trap: TranslateTrap(i); break;
+    case P::Vshr: TranslateVshr(i); break;
+    case P::Vote: TranslateVote(i); break;
+    case P::Wmma: TranslateWmma(i); break;
+    case P::Xor: TranslateXor(i); break;
+    default: NotSupported(i);
+  }
+  translating_instr_ = nullptr;
+}
+
+}  // namespace translator

@@ -1,0 +1,262 @@
+// Translator from PTX kernels (in data-flow form) to LLVM IR text for the
+// amdgcn target: the per-kernel walk, the opcode dispatch, the services the
+// instruction translations share, and one routine per PTX instruction family.
+#ifndef QXPTXAS_SRC_CODEGEN_TARGET_LLVMIR_PTX_TO_LLVM_TRANSLATOR_H_
+#define QXPTXAS_SRC_CODEGEN_TARGET_LLVMIR_PTX_TO_LLVM_TRANSLATOR_H_
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "codegen/target/llvmir/llvm_instruction.h"
+#include "codegen/target/llvmir/llvm_kernel.h"
+#include "codegen/target/llvmir/llvm_statement.h"
+#include "codegen/target/translator.h"
+#include "codegen/transforms/data_flow_graph.h"
+#include "driver/ptx_driver.h"
+#include "parser/module.h"
+#include "parser/ptx_instruction.h"
+#include "parser/ptx_kernel.h"
+#include "parser/ptx_operand.h"
+#include "parser/ptx_statement.h"
+
+namespace llvm {
+class Type;
+}
+
+namespace translator {
+
+class PTXToLLVMTranslator : public Translator {
+ public:
+  using Operand = LLVMInstruction::Operand;
+  using Type = LLVMInstruction::Type;
+  using DataType = parser::PTXOperand::DataType;
+  using Block = transforms::DataflowGraph::Block;
+  using RegisterArray = std::vector<transforms::DataflowGraph::Register>;
+  using LocalVariableMap = std::map<std::string, Operand>;
+
+  PTXToLLVMTranslator(WaveMode wave_mode, const std::string& arch_name, const parser::Module& module);
+  PTXToLLVMTranslator(const PTXToLLVMTranslator&) = delete;
+  PTXToLLVMTranslator& operator=(const PTXToLLVMTranslator&) = delete;
+  ~PTXToLLVMTranslator() override;
+
+  // Translates one parser::PTXKernel whose data-flow analysis the pass
+  // manager provides; the new translator::LLVMKernel belongs to the caller.
+  // On failure nothing is returned and the partial kernel is released.
+  parser::Kernel* Translate(const parser::Kernel* kernel) override;
+  // The kernel of the last successful Translate, or null.
+  parser::Kernel* GetTranslatedKernel() { return llvm_kernel_; }
+  // Declarations of the functions the translated code calls.
+  const LLVMStatementMap& GetDeclFunctions() const { return decl_used_functions_; }
+  // Module-level variables and named types.
+  const LLVMStatementMap& GetGlobalVariables() const { return global_variables_; }
+  // Declarations of the module's extern functions.
+  const LLVMStatementMap& GetGlobalDeclFunctions();
+
+ protected:
+  // ---- the walk and the dispatch ----
+  void Add(const LLVMInstruction& instruction);
+  std::string GetTempRegister();
+  std::string GetInstrLocation() const;
+  void NewBlock(const std::string& label);
+  void Translate(const parser::PTXInstruction& instruction, const Block& block);
+  void Translate(const transforms::DataflowGraph::Instruction& instruction, const Block& block);
+  void TranslateInstructions();
+  void InitializeRegisters();
+
+  // ---- prologue, epilogue and declarations ----
+  void AddKernelPrefix();
+  void AddKernelSuffix();
+  Operand AllocLocalVariable(const parser::PTXStatement& stmt, const std::string& name);
+  void AddGlobalsDeclaration();
+  void AddLocalsDeclaration();
+  void AddFunctionDecl(const std::string& name);
+  void AddFuncDeclaration(const LLVMCall& call);
+  const LLVMStatement* GetFunctionDecl(const std::string& name) const;
+  void AddFuncsDeclaration();
+
+  // ---- intrinsics and the device library ----
+  void AddLLVMIntrinsics();
+  void AddDeviceLibrarys();
+  void AddUtilityFunctions();
+
+  // ---- float modes ----
+  void SetFloatRoundingMode(DataType type, uint32_t round);
+  void SetFloatFtzMode(DataType type, bool ftz);
+  void MemoryBarrier();
+  void Round(const Operand& d, const Operand& a);
+  void Trunc(const Operand& d, const Operand& a);
+  void Floor(const Operand& d, const Operand& a);
+  void Ceil(const Operand& d, const Operand& a);
+
+  // ---- type and qualifier maps ----
+  Type Translate(DataType type);
+  Type Translate(llvm::Type* type);
+  LLVMInstruction::AddressSpace Translate(parser::PTXOperand::AddressSpace space);
+  LLVMInstruction::SyncScope Translate(parser::PTXInstruction::Scope scope);
+  LLVMInstruction::SyncScope Translate(parser::PTXInstruction::Level level);
+  LLVMInstruction::Ordering Translate(parser::PTXInstruction::SemQualifier sem);
+  LLVMInstruction::Comparison Translate(parser::PTXInstruction::CmpOperation cmp, bool is_int,
+                                        bool is_signed);
+  LLVMInstruction::Atomic Translate(parser::PTXInstruction::Atomic atomic, DataType type);
+  void DoubleDataWidth(LLVMInstruction::DataType& type);
+  static half FloatToHalf(float f);
+
+  // ---- operands ----
+  Operand Translate(const parser::PTXOperand& a);
+  Operand Translate(const parser::PTXOperand& src, DataType dst_type);
+  Operand Translate(const parser::PTXOperand& src, Type dst_type);
+  Operand Translate(const parser::PTXOperand& src, DataType dst_type, bool& is_need_cast);
+  Operand TranslateMemToInt(const parser::PTXOperand& src, DataType dst_type);
+  Operand Destination(const parser::PTXInstruction& i, bool pq = false);
+  void Bitcast(const parser::PTXOperand& d, const parser::PTXOperand& a);
+
+  // ---- pointers ----
+  Operand GetGlobalVarPointer(const parser::PTXOperand& operand, bool& is_handled_offset);
+  Operand GetLocalVarPointer(const parser::PTXOperand& operand, bool& is_handled_offset);
+  Operand GetVariablePointer(const parser::PTXOperand& operand, parser::PTXOperand::AddressSpace space,
+                             LLVMInstruction::DataType type, int vector);
+  Operand GetFunctionPointer(const parser::PTXOperand& operand);
+
+  // ---- special registers ----
+  std::string LoadSpecialRegister(parser::PTXOperand::SpecialRegister s,
+                                  parser::PTXOperand::VectorIndex index, DataType type);
+
+  // ---- conversions, saturation, bit casts ----
+  void Convert(const Operand& d, DataType d_type, const Operand& a, DataType a_type, const Operand& b,
+               DataType b_type);
+  void Bitcast(const Operand& d, const Operand& a, bool is_d_signed);
+  void BitCastBf16(const Operand& d, const Operand& a);
+  void ReluSaturate(const Operand& d, const Operand& a);
+  void FlushToZero(const Operand& d, const Operand& a);
+  void Saturate(const Operand& d, const Operand& a);
+  void FloatToIntSaturate(const Operand& d, const Operand& ftoint, const Operand& f, bool isSigned);
+
+  // ---- instruction families ----
+  void TranslateAbs(const parser::PTXInstruction& i);
+  void TranslateActivemask(const parser::PTXInstruction& i);
+  void TranslateAdd(const parser::PTXInstruction& i);
+  void TranslateAddC(const parser::PTXInstruction& i);
+  void TranslateAnd(const parser::PTXInstruction& i);
+  void TranslateAtom(const parser::PTXInstruction& i);
+  void TranslateBar(const parser::PTXInstruction& i);
+  void TranslateBarWarp(const parser::PTXInstruction& i);
+  void TranslateBfe(const parser::PTXInstruction& i);
+  void TranslateBfi(const parser::PTXInstruction& i);
+  void TranslateBfind(const parser::PTXInstruction& i);
+  void TranslateBra(const parser::PTXInstruction& i, const Block& block);
+  void TranslateBrev(const parser::PTXInstruction& i);
+  void TranslateBrkpt(const parser::PTXInstruction& i);
+  void TranslateBrx(const parser::PTXInstruction& i, const Block& block);
+  void TranslateCall(const parser::PTXInstruction& i, const Block& block);
+  void TranslateClz(const parser::PTXInstruction& i);
+  void TranslateCNot(const parser::PTXInstruction& i);
+  void TranslateCopySign(const parser::PTXInstruction& i);
+  void TranslateCos(const parser::PTXInstruction& i);
+  void TranslateCp(const parser::PTXInstruction& i);
+  void TranslateCvt(const parser::PTXInstruction& i);
+  void TranslateCvtPack(const parser::PTXInstruction& i);
+  void TranslateCvta(const parser::PTXInstruction& i);
+  void TranslateDiv(const parser::PTXInstruction& i);
+  void TranslateDp2a(const parser::PTXInstruction& i);
+  void TranslateDp4a(const parser::PTXInstruction& i);
+  void TranslateEx2(const parser::PTXInstruction& i);
+  void TranslateExit(const parser::PTXInstruction& i);
+  void TranslateFence(const parser::PTXInstruction& i);
+  void TranslateFma(const parser::PTXInstruction& i);
+  void TranslateFns(const parser::PTXInstruction& i);
+  void TranslateIsspacep(const parser::PTXInstruction& i);
+  void TranslateLd(const parser::PTXInstruction& i);
+  void TranslateLdMatrix(const parser::PTXInstruction& i);
+  void TranslateLdu(const parser::PTXInstruction& i);
+  void TranslateLg2(const parser::PTXInstruction& i);
+  void TranslateLop3(const parser::PTXInstruction& i);
+  void TranslateMad24(const parser::PTXInstruction& i);
+  void TranslateMad(const parser::PTXInstruction& i);
+  void TranslateMadC(const parser::PTXInstruction& i);
+  void TranslateMatch(const parser::PTXInstruction& i);
+  void TranslateMax(const parser::PTXInstruction& i);
+  void TranslateMbarrier(const parser::PTXInstruction& i);
+  void TranslateMembar(const parser::PTXInstruction& i);
+  void TranslateMin(const parser::PTXInstruction& i);
+  void TranslateMma(const parser::PTXInstruction& i);
+  void TranslateMov(const parser::PTXInstruction& i);
+  void TranslateMul24(const parser::PTXInstruction& i);
+  void TranslateMul(const parser::PTXInstruction& i, const Block& block);
+  void TranslateNanosleep(const parser::PTXInstruction& i);
+  void TranslateNeg(const parser::PTXInstruction& i);
+  void TranslateNot(const parser::PTXInstruction& i);
+  void TranslateOr(const parser::PTXInstruction& i);
+  void TranslatePopc(const parser::PTXInstruction& i);
+  void TranslatePrefetch(const parser::PTXInstruction& i);
+  void TranslatePrefetchu(const parser::PTXInstruction& i);
+  void TranslatePrmt(const parser::PTXInstruction& i);
+  void TranslateRcp(const parser::PTXInstruction& i);
+  void TranslateRed(const parser::PTXInstruction& i);
+  void TranslateRedux(const parser::PTXInstruction& i);
+  void TranslateRem(const parser::PTXInstruction& i);
+  void TranslateRet(const parser::PTXInstruction& i, const Block& block);
+  void TranslateRsqrt(const parser::PTXInstruction& i);
+  void TranslateSad(const parser::PTXInstruction& i);
+  void TranslateSelP(const parser::PTXInstruction& i);
+  void TranslateSet(const parser::PTXInstruction& i);
+  void TranslateSetP(const parser::PTXInstruction& i);
+  void TranslateShf(const parser::PTXInstruction& i);
+  void TranslateShfl(const parser::PTXInstruction& i);
+  void TranslateShl(const parser::PTXInstruction& i);
+  void TranslateShr(const parser::PTXInstruction& i);
+  void TranslateSin(const parser::PTXInstruction& i);
+  void TranslateSlCt(const parser::PTXInstruction& i);
+  void TranslateSqrt(const parser::PTXInstruction& i);
+  void TranslateSt(const parser::PTXInstruction& i);
+  void TranslateSub(const parser::PTXInstruction& i);
+  void TranslateSubC(const parser::PTXInstruction& i);
+  void TranslateSuld(const parser::PTXInstruction& i);
+  void TranslateSured(const parser::PTXInstruction& i);
+  void TranslateSust(const parser::PTXInstruction& i);
+  void TranslateSuq(const parser::PTXInstruction& i);
+  void TranslateTanh(const parser::PTXInstruction& i);
+  void TranslateTestP(const parser::PTXInstruction& i);
+  void TranslateTex(const parser::PTXInstruction& i);
+  void TranslateTxq(const parser::PTXInstruction& i);
+  void TranslateTrap(const parser::PTXInstruction& i);
+  void TranslateVshr(const parser::PTXInstruction& i);
+  void TranslateVote(const parser::PTXInstruction& i);
+  void TranslateWmma(const parser::PTXInstruction& i);
+  void TranslateXor(const parser::PTXInstruction& i);
+
+  // ---- helpers of this implementation ----
+  // The declaration of a variable of the kernel being translated: a body
+  // declaration, or one made from a parameter of the kernel's header.
+  const parser::PTXStatement* FindLocalVariable(const std::string& name);
+  // Refuses a form that has no translation yet.
+  [[noreturn]] void NotSupported(const parser::PTXInstruction& i);
+  // A fresh temporary with the given type.
+  Operand NewTemp(const Type& type);
+  // The type of a PTX variable or parameter (scalar, vector or array).
+  Type ParameterType(DataType type, parser::PTXOperand::VectorType vec, bool has_dimensions,
+                     int elements);
+
+  WaveMode wave_mode_;
+  std::string arch_name_;
+  const parser::Module& module_;
+  transforms::DataflowGraph* dfg_;
+  LLVMKernel* llvm_kernel_;
+  RegisterArray uninitialized_array_;
+  LLVMStatementMap pre_decl_functions_;
+  LLVMStatementMap glb_decl_functions_;
+  LLVMStatementMap decl_used_functions_;
+  LLVMStatementMap global_variables_;
+  std::deque<LLVMStatement> llvm_kernel_prefix_;
+  LocalVariableMap local_variables_;
+  int temp_register_count_;
+  const parser::PTXInstruction* translating_instr_;
+  // Declarations made from the kernel's header parameters, by name.
+  std::map<std::string, parser::PTXStatement> parameter_statements_;
+};
+
+}  // namespace translator
+
+#endif  // QXPTXAS_SRC_CODEGEN_TARGET_LLVMIR_PTX_TO_LLVM_TRANSLATOR_H_
