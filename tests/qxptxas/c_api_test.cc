@@ -92,9 +92,11 @@ TEST(CApiTest, FailuresReportTheirTextAndKeepTheDriverUsable) {
   EXPECT_EQ(small[7], '\0');
   EXPECT_EQ(small[8], '#');
   EXPECT_EQ(std::string(small.data()), std::string(text.data(), 7));
-  EXPECT_FALSE(PtxGetTranslatedText(driver, text.data(), size - 1));
+  std::vector<char> one_short(static_cast<std::size_t>(size - 1));
+  EXPECT_FALSE(PtxGetTranslatedText(driver, one_short.data(), size - 1));
+  EXPECT_EQ(one_short.back(), '\0');
   EXPECT_FALSE(PtxGetTranslatedText(driver, nullptr, size));
-  EXPECT_FALSE(PtxGetTranslatedText(driver, text.data(), 0));
+  EXPECT_FALSE(PtxGetTranslatedText(driver, one_short.data(), 0));
 
   const std::string path = TempPath("out.ll");
   ASSERT_TRUE(PtxWriteTranslatedText(driver, path.c_str()));

@@ -9,18 +9,11 @@
 
 #include "codegen/passes/dce_pass.h"
 #include "codegen/passes/pass.h"
+#include "codegen/target/llvmir/llvm_kernel.h"
+#include "codegen/target/llvmir/ptx_to_llvm_translator.h"
 #include "logger.h"
 #include "parser/module.h"
 #include "utils.h"
-
-#if __has_include("codegen/target/llvmir/ptx_to_llvm_translator.h") && \
-    __has_include("codegen/target/llvmir/llvm_kernel.h")
-#include "codegen/target/llvmir/llvm_kernel.h"
-#include "codegen/target/llvmir/ptx_to_llvm_translator.h"
-#define QXPTXAS_HAVE_TRANSLATOR 1
-#else
-#define QXPTXAS_HAVE_TRANSLATOR 0
-#endif
 
 namespace driver {
 
@@ -68,7 +61,6 @@ void PtxTranslator::TranslateFile(const char* arch, const char* file) {
 }
 
 void PtxTranslator::Translate(const std::string& arch, parser::Module& module) {
-#if QXPTXAS_HAVE_TRANSLATOR
   transforms::PassManager pass_manager;
   transforms::DcePass dce;
   pass_manager.AddPass(&dce);
@@ -98,11 +90,6 @@ void PtxTranslator::Translate(const std::string& arch, parser::Module& module) {
     text << statement.ToString() << "\n";
   }
   translated_text_ = text.str();
-#else
-  (void)arch;
-  (void)module;
-  PTX_FAIL("The LLVM translator is not available");
-#endif
 }
 
 int PtxTranslator::GetTranslatedTextSize() const {

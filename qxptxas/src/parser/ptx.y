@@ -2751,6 +2751,7 @@ int yylex(YYSTYPE* yylval, YYLTYPE* yylloc, parser::PTXLexer& lexer,
   }
   yylloc->first_line = lexer.lineno();
   yylloc->first_column = lexer.column;
+  state.SetTokenLocation(*yylloc);
   if (util::Logger::GetLogger().GetLogLevel() > util::kLogInfo) {
     char position[64];
     std::snprintf(position, sizeof(position), " Lexer (%03d,%03d): %25s => \"", lexer.lineno(),

@@ -209,9 +209,9 @@ void PTXParser::State::Fail(const YYLTYPE* location, const std::string& message)
   util::Exception exception;
   if (location != nullptr) {
     exception.message = Position(file_name, location->first_line, location->first_column);
-  } else if (instruction_location_.first_line > 0) {
+  } else if (token_location_.first_line > 0) {
     exception.message =
-        Position(file_name, instruction_location_.first_line, instruction_location_.first_column);
+        Position(file_name, token_location_.first_line, token_location_.first_column);
   } else {
     exception.message = file_name + ": ";
   }
@@ -620,6 +620,8 @@ void PTXParser::State::InitializableDefine(const std::string& name, YYLTYPE& loc
     const int64_t total = array.stride_array.empty() ? static_cast<int64_t>(array.vec)
                                                      : inner * array.stride_array[0];
     if (values > total) Fail(&location, "Too many initializers for " + name);
+    // Missing values are zeros; the list is kept whole, so bound it.
+    if (total > (int64_t{1} << 22)) Fail(&location, "The initialized array " + name + " is too large");
     PTXStatement::Data zero;
     zero.u64 = 0;
     while (static_cast<int64_t>(array.value_array.size()) < total) array.value_array.push_back(zero);
@@ -941,7 +943,6 @@ void PTXParser::State::BeginInstruction() {
 
 void PTXParser::State::Guard(const std::string& name, YYLTYPE& location, bool inverted) {
   BeginInstruction();
-  instruction_location_ = location;
   PTXOperand guard;
   if (name == "%pt") {
     guard = PTXOperand(inverted ? PTXOperand::nPT : PTXOperand::PT);
@@ -2113,7 +2114,7 @@ std::string PTXParser::GetPrettyMsg(std::istream* input, ptx::YYLTYPE* location,
       shown += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
     }
   }
-  if (line.empty() && location != nullptr && location->first_line <= 0) return text;
+  if (location == nullptr || location->first_line <= 0) return text;
   text += AddLineNumbers(shown, location->first_line);
   const int column = location->first_column;
   if (column >= 1 && column <= kMaxShownLine + 1) {

@@ -204,6 +204,9 @@ class PTXParser {
     void RecordException(std::exception_ptr exception);
     void RecordSyntaxError(const YYLTYPE& location, const std::string& message);
     bool HasError() const { return exception_ != nullptr || !syntax_error_.empty(); }
+    // The position of the token read last: failures of operations that get
+    // no location of their own are reported there.
+    void SetTokenLocation(const YYLTYPE& location) { token_location_ = location; }
     [[noreturn]] void ThrowError() const;
     void Reset(std::istream* input, const std::string& file_name);
 
@@ -274,7 +277,7 @@ class PTXParser {
     std::vector<PTXOperand::DataType> pending_arg_types_;
     std::vector<PTXStatement> return_parameters_;
     int carry_register_id_ = -1;
-    YYLTYPE instruction_location_ = {0, 0, 0, 0};
+    YYLTYPE token_location_ = {0, 0, 0, 0};
     std::exception_ptr exception_;
     std::string syntax_error_;
   };
