@@ -9,11 +9,15 @@
 
 #include "codegen/passes/dce_pass.h"
 #include "codegen/passes/pass.h"
-#include "codegen/target/llvmir/llvm_kernel.h"
-#include "codegen/target/llvmir/ptx_to_llvm_translator.h"
 #include "logger.h"
 #include "parser/module.h"
 #include "utils.h"
+
+// Set by the build when the translator core is part of the library.
+#if QXPTXAS_HAVE_TRANSLATOR
+#include "codegen/target/llvmir/llvm_kernel.h"
+#include "codegen/target/llvmir/ptx_to_llvm_translator.h"
+#endif
 
 namespace driver {
 
@@ -61,6 +65,7 @@ void PtxTranslator::TranslateFile(const char* arch, const char* file) {
 }
 
 void PtxTranslator::Translate(const std::string& arch, parser::Module& module) {
+#if QXPTXAS_HAVE_TRANSLATOR
   transforms::PassManager pass_manager;
   transforms::DcePass dce;
   pass_manager.AddPass(&dce);
@@ -90,6 +95,11 @@ void PtxTranslator::Translate(const std::string& arch, parser::Module& module) {
     text << statement.ToString() << "\n";
   }
   translated_text_ = text.str();
+#else
+  (void)arch;
+  (void)module;
+  PTX_FAIL("The LLVM translator is not available");
+#endif
 }
 
 int PtxTranslator::GetTranslatedTextSize() const {
