@@ -68,12 +68,6 @@ get_vorn_completer_quote_characters ()
 }
 
 void
-save_vorn_org_rl_basic_quote_characters ()
-{
-  vorn_org_rl_basic_quote_characters = rl_basic_quote_characters;
-}
-
-void
 set_rl_completer_word_break_characters (const char *break_chars)
 {
   rl_completer_word_break_characters = const_cast<char *> (break_chars);
@@ -1122,6 +1116,9 @@ void _initialize_completer ();
 void
 _initialize_completer ()
 {
+  /* Before any completion changes them.  */
+  vorn_org_rl_basic_quote_characters = rl_basic_quote_characters;
+
   add_setshow_zuinteger_unlimited_cmd ("max-completions", no_class,
 				       &max_completions,
 				       "Set maximum number of completion "

@@ -291,10 +291,6 @@ extern char *vorn_completion_word_break_characters ();
 extern char **vorn_rl_attempted_completion_function (const char *text,
 						     int start, int end);
 
-/* Remember the line editor's basic quote characters as they are at
-   start-up, before any completion changes them.  */
-extern void save_vorn_org_rl_basic_quote_characters ();
-
 /* Completers and their break-characters functions.  */
 
 extern completer_ftype filename_completer;
