@@ -34,6 +34,21 @@ const char kGood[] =
 
 const char kSyntaxError[] = ".version 7.0\n.entry k()\n{ .reg .s32 %r1;\n  add.s32 %r1, ;\n}\n";
 
+// Translations succeed only in a library that holds the translator core.
+bool TranslatorAvailable() {
+  const PtxDriver driver = PtxCreateDriver(Wave64);
+  const bool ok = PtxTranslateText(driver, kArch, kGood) ||
+                  std::string(PtxGetDiagMessage()).find("translator is not available") ==
+                      std::string::npos;
+  PtxDestroyDriver(driver);
+  return ok;
+}
+
+#define REQUIRE_TRANSLATOR()                                              \
+  do {                                                                    \
+    if (!TranslatorAvailable()) GTEST_SKIP() << "no translator in the library"; \
+  } while (0)
+
 std::string TempPath(const std::string& name) {
   const char* dir = std::getenv("TMPDIR");
   return std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/qxptxas_c_api_" +
@@ -61,6 +76,7 @@ TEST(CApiTest, NullHandles) {
 }
 
 TEST(CApiTest, FailuresReportTheirTextAndKeepTheDriverUsable) {
+  REQUIRE_TRANSLATOR();
   const PtxDriver driver = PtxCreateDriver(Wave64);
   ASSERT_NE(driver, 0);
   EXPECT_FALSE(PtxTranslateText(driver, kArch, kSyntaxError));
@@ -118,6 +134,7 @@ TEST(CApiTest, FailuresReportTheirTextAndKeepTheDriverUsable) {
 }
 
 TEST(CApiTest, UnsupportedInstructionKeepsTheDriverUsable) {
+  REQUIRE_TRANSLATOR();
   const PtxDriver driver = PtxCreateDriver(DoubleWave32OnWave64);
   ASSERT_NE(driver, 0);
   EXPECT_FALSE(PtxTranslateText(driver, kArch,
@@ -131,11 +148,15 @@ TEST(CApiTest, UnsupportedInstructionKeepsTheDriverUsable) {
   EXPECT_TRUE(PtxDestroyDriver(driver));
 }
 
-TEST(CApiTest, DiagnosticsArePerThread) {
+TEST(CApiTest, FreshThreadHasNoDiagnostic) {
+  EXPECT_FALSE(PtxDestroyDriver(0));
   std::string fresh = "unset";
   std::thread([&] { fresh = PtxGetDiagMessage(); }).join();
   EXPECT_EQ(fresh, "");
+}
 
+TEST(CApiTest, DiagnosticsArePerThread) {
+  REQUIRE_TRANSLATOR();
   constexpr int kThreads = 8;
   std::vector<std::string> seen(kThreads);
   std::vector<bool> ok(kThreads, false);
@@ -196,14 +217,19 @@ TEST(CApiTest, SmallThreadStacksAreEnough) {
 }
 
 TEST(CApiTest, OneShotTranslation) {
+  REQUIRE_TRANSLATOR();
   const char* text = nullptr;
   char diag[1024];
   std::memset(diag, 'x', sizeof(diag));
   ASSERT_TRUE(ptx2LLVMIR(kArch, kGood, Wave64, &text, diag)) << diag;
   ASSERT_NE(text, nullptr);
   EXPECT_NE(std::string(text).find("store"), std::string::npos);
+  // The caller owns the text and releases it with free().
   std::free(const_cast<char*>(text));
+}
 
+TEST(CApiTest, OneShotFailures) {
+  char diag[1024];
   // A failure leaves the out-pointer and the thread's diagnostic alone.
   PtxDestroyDriver(0);
   const char* untouched = reinterpret_cast<const char*>(0x1234);
