@@ -123,15 +123,13 @@ vorn_rl_callback_handler (char *rl) noexcept
 
   try
     {
-      /* Ownership of RL is passed to the input handler.  */
+      /* The input handler owns RL from here on, also when it throws.  */
       ui->input_handler (rl);
-      rl = nullptr;
     }
   catch (vorn_exception &ex)
     {
       vorn_expt = std::move (ex);
     }
-  free (rl);
 
   /* Carry the exception over the line editor's frames.  */
   if (vorn_expt.reason < 0)
@@ -812,6 +810,10 @@ handle_sighup (int sig)
 static void
 async_disconnect (vorn_client_data arg)
 {
+  /* Quitting ends the process; it must end by the hang-up, as the
+     terminal's owner expects, not with an exit status.  */
+  quit_force_end_by_signal (SIGHUP);
+
   try
     {
       quit_cover ();

@@ -76,18 +76,16 @@ open_object_file (const char *filename)
   if (abfd == nullptr)
     {
       close (fd);
-      error (_("\"%ps\": could not open as an executable file: %s."),
-	     styled_string (file_name_style.style (), filename),
-	     bfd_errmsg (bfd_get_error ()));
+      error (_("\"%s\": could not open as an executable file: %s."),
+	     filename, bfd_errmsg (bfd_get_error ()));
     }
 
   if (!bfd_check_format (abfd, bfd_object))
     {
       std::string msg = bfd_errmsg (bfd_get_error ());
       bfd_close (abfd);
-      error (_("\"%ps\": not in executable format: %s"),
-	     styled_string (file_name_style.style (), filename),
-	     msg.c_str ());
+      error (_("\"%s\": not in executable format: %s"),
+	     filename, msg.c_str ());
     }
   return abfd;
 }

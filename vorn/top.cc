@@ -206,7 +206,7 @@ dont_repeat ()
     return;
 
   /* Lines read from a script never replace the saved console line.  */
-  if (ui->instream == ui->stdin_stream)
+  if (ui->instream == ui->stdin_stream && saved_command_line != nullptr)
     {
       *saved_command_line = 0;
       repeat_arguments = NULL;
@@ -244,7 +244,7 @@ scoped_prevent_dont_repeat::~scoped_prevent_dont_repeat ()
 const char *
 get_saved_command_line ()
 {
-  return saved_command_line;
+  return saved_command_line != nullptr ? saved_command_line : "";
 }
 
 void
@@ -257,7 +257,8 @@ static void
 dont_repeat_command (const char *ignored, int from_tty)
 {
   /* Unlike dont_repeat, this works whatever stream is being read.  */
-  *saved_command_line = 0;
+  if (saved_command_line != nullptr)
+    *saved_command_line = 0;
 }
 
 /* Command execution.  */
@@ -933,6 +934,15 @@ kill_or_detach (inferior *inf, int from_tty)
     }
 }
 
+/* The signal the process is to end by instead of exiting, or 0.  */
+static int quit_force_signal;
+
+void
+quit_force_end_by_signal (int sig)
+{
+  quit_force_signal = sig;
+}
+
 void
 quit_force (int *exit_arg, int from_tty)
 {
@@ -1017,6 +1027,16 @@ quit_force (int *exit_arg, int from_tty)
   catch (const vorn_exception &ex)
     {
       exception_print (vorn_stderr, ex);
+    }
+
+  if (quit_force_signal != 0)
+    {
+      /* Flush what exit would have flushed, then die by the signal.  */
+      fflush (stdout);
+      fflush (stderr);
+      signal (quit_force_signal, SIG_DFL);
+      unblock_signal (quit_force_signal);
+      raise (quit_force_signal);
     }
 
   exit (exit_code);

@@ -218,6 +218,9 @@ extern int quit_confirm ();
 extern void quit_force (int *exit_arg, int from_tty) ATTRIBUTE_NORETURN;
 extern void quit_cover ();
 
+/* Make quit_force end the process by SIG instead of exiting.  */
+extern void quit_force_end_by_signal (int sig);
+
 /* The script being sourced (empty when none) and its current line.  */
 extern std::string source_file_name;
 extern int source_line_number;

@@ -4,6 +4,9 @@
 See README.md next to this file for the case format."""
 
 import argparse
+import fcntl
+import struct
+import termios
 import os
 import pty
 import re
@@ -24,7 +27,9 @@ PLACEHOLDERS = {
     "{{PID}}": r"[0-9]+",
     "{{TIME}}": r"[0-9.:\- ]+",
     "{{ANY}}": r"[^\n]*",
+    "{{LINES}}": r"[\s\S]*?",
 }
+REPEAT_RE = re.compile(r"@REPEAT\((.),(\d+)\)@")
 PLACEHOLDER_RE = re.compile("|".join(re.escape(p) for p in PLACEHOLDERS))
 
 
@@ -55,7 +60,9 @@ class Runner:
         self.verbose = verbose
 
     def subst(self, text, tmp, home):
+        text = REPEAT_RE.sub(lambda m: m.group(1) * int(m.group(2)), text)
         return (text.replace("@TMP@", tmp).replace("@HOME@", home)
+                .replace("@ROCVORN@", self.rocvorn)
                 .replace("@HELLO@", self.hello or "@HELLO@"))
 
     def prepare(self, case, tmp):
@@ -123,9 +130,11 @@ class Runner:
 
     def run_pty(self, case, tmp):
         argv, env, home = self.prepare(case, tmp)
+        rows, cols = case.get("winsize", [24, 80])
         pid, fd = pty.fork()
         if pid == 0:
             os.chdir(tmp)
+            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
             try:
                 os.execve(argv[0], argv, env)
             finally:
@@ -206,6 +215,19 @@ class Runner:
             if not text_matches(want, actual):
                 raise Failure(f"terminal output differs:\n--- expected\n{want!r}\n--- actual\n{actual!r}")
 
+    def check_files(self, case, tmp):
+        home = os.path.join(tmp, case["home"]) if "home" in case else tmp
+        for name, want in case.get("check_files", {}).items():
+            path = os.path.join(tmp, name)
+            try:
+                with open(path, encoding="utf-8", errors="replace") as f:
+                    actual = f.read()
+            except OSError as e:
+                raise Failure(f"file {name}: {e}")
+            want = self.subst(want, tmp, home)
+            if not text_matches(want, actual):
+                raise Failure(f"file {name} differs:\n--- expected\n{want!r}\n--- actual\n{actual!r}")
+
     def run_case(self, case):
         if case.get("skip_root") and os.geteuid() == 0:
             return "skipped"
@@ -215,6 +237,7 @@ class Runner:
                 self.run_pty(case, tmp)
             else:
                 self.run_batch(case, tmp)
+            self.check_files(case, tmp)
         return "ok"
 
 

@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+"""Start-up time and memory of rocvorn, and memory per command.
+
+  bench/vorn-startup.py BUILD_DIR [--runs N]
+
+1. Runs "rocvorn -nx --batch -ex quit" N times and, for comparison, a C
+   program that links the same libraries and exits at once; prints the
+   median wall time and peak resident memory of both and their ratio
+   (goal: rocvorn's median within 2x of the baseline).
+2. Sources scripts of 1,000 and 10,000 "echo" commands and compares the
+   peak memory of the two runs (goal: no growth with the number of
+   commands).
+
+This is a measurement, not a test: it never fails on numbers.
+"""
+
+import argparse
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+BASELINE_C = r"""
+#include <stdlib.h>
+/* References that keep every library linked in and loaded.  */
+extern char *readline (const char *);
+extern unsigned int bfd_init (void);
+extern char *xstrdup (const char *);
+extern int tgetent (char *, const char *);
+extern void *backtrace_create_state (const char *, int, void *, void *);
+extern void *volatile keep[];
+void *volatile keep[] = { (void *) readline, (void *) bfd_init,
+			  (void *) xstrdup, (void *) tgetent,
+			  (void *) backtrace_create_state };
+int main (void) { return keep[0] == 0; }
+"""
+
+LIBS = ["-lreadline", "-lbfd", "-ltinfo",
+        "/usr/lib/x86_64-linux-gnu/libiberty.a",
+        "/usr/lib/gcc/x86_64-linux-gnu/12/libbacktrace.a", "-lz", "-ldl"]
+
+
+def run_once(argv, env, cwd):
+    """Wall seconds and peak resident kilobytes of one run."""
+    start = time.perf_counter()
+    proc = subprocess.Popen(argv, stdin=subprocess.DEVNULL,
+                            stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL, env=env, cwd=cwd)
+    _, status, usage = os.wait4(proc.pid, 0)
+    wall = time.perf_counter() - start
+    if os.WIFEXITED(status) and os.WEXITSTATUS(status) not in (0,):
+        print(f"warning: {argv[0]} exited with {os.WEXITSTATUS(status)}",
+              file=sys.stderr)
+    return wall, usage.ru_maxrss
+
+
+def measure(argv, env, cwd, runs):
+    walls, peaks = [], []
+    for _ in range(runs):
+        wall, peak = run_once(argv, env, cwd)
+        walls.append(wall)
+        peaks.append(peak)
+    return statistics.median(walls), statistics.median(peaks)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("build_dir")
+    ap.add_argument("--runs", type=int, default=30)
+    opts = ap.parse_args()
+
+    rocvorn = os.path.join(os.path.abspath(opts.build_dir), "vorn", "rocvorn")
+    if not os.access(rocvorn, os.X_OK):
+        sys.exit(f"no {rocvorn}; build the rocvorn target first")
+
+    with tempfile.TemporaryDirectory(prefix="vorn-bench-") as tmp:
+        env = {"HOME": tmp, "XDG_CONFIG_HOME": os.path.join(tmp, ".config"),
+               "TERM": "dumb", "PATH": os.environ.get("PATH", "/usr/bin")}
+
+        src = os.path.join(tmp, "baseline.c")
+        exe = os.path.join(tmp, "baseline")
+        with open(src, "w") as f:
+            f.write(BASELINE_C)
+        subprocess.run(["cc", "-O2", "-o", exe, src, "-Wl,--no-as-needed"]
+                       + LIBS, check=True)
+
+        # Warm the page cache before timing anything.
+        run_once([rocvorn, "-nx", "--batch", "-ex", "quit"], env, tmp)
+        run_once([exe], env, tmp)
+
+        v_wall, v_peak = measure([rocvorn, "-nx", "--batch", "-ex", "quit"],
+                                 env, tmp, opts.runs)
+        b_wall, b_peak = measure([exe], env, tmp, opts.runs)
+        ratio = v_wall / b_wall if b_wall > 0 else float("inf")
+        print(f"start-up over {opts.runs} runs (median):")
+        print(f"  rocvorn -nx --batch -ex quit  {v_wall * 1000:8.2f} ms  "
+              f"{v_peak:8d} KiB peak")
+        print(f"  baseline (same libraries)     {b_wall * 1000:8.2f} ms  "
+              f"{b_peak:8d} KiB peak")
+        print(f"  ratio {ratio:.2f}x  (goal: within 2x)  "
+              f"{'met' if ratio <= 2.0 else 'NOT met'}")
+
+        peaks = {}
+        for count in (1000, 10000):
+            script = os.path.join(tmp, f"echo-{count}.vorn")
+            with open(script, "w") as f:
+                f.write("echo x\\n\n" * count)
+            _, peak = measure([rocvorn, "-nx", "--batch", "-x", script],
+                              env, tmp, 3)
+            peaks[count] = peak
+        growth = peaks[10000] - peaks[1000]
+        per_command = growth * 1024 / 9000
+        print("memory per command (echo from a script, median of 3):")
+        print(f"  1,000 commands  {peaks[1000]:8d} KiB peak")
+        print(f"  10,000 commands {peaks[10000]:8d} KiB peak")
+        print(f"  growth {growth} KiB, {per_command:.1f} bytes per command "
+              f"(goal: no growth)")
+
+
+if __name__ == "__main__":
+    main()
