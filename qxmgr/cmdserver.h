@@ -157,6 +157,8 @@ class CmdServer {
   bool IsServerMatched() const { return is_server_matched_; }
   const std::map<std::string, std::string> &GetModuleVersions() const { return module_version_map_; }
   Exception &GetExceptionListener() { return exception_; }
+  DeviceManager &GetDeviceManager() { return device_manager_; }
+  int GetKernelSocket() const { return netlink_sockfd_.load(); }
   const Json::Value &GetConfig() const { return cfg_root_; }
 
   // Client table access for tests that drive the handlers directly.

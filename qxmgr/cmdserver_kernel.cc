@@ -40,6 +40,12 @@ static_assert(sizeof(kLogModuleAdded) == 18 && sizeof(kComputeModuleAdded) == 18
 }  // namespace
 
 void CmdServer::HandleKernelEvent() {
+  // Counted while it runs, so that the destructor waits for it.
+  running_threads_.fetch_add(1);
+  struct Done {
+    std::atomic<int> &count;
+    ~Done() { count.fetch_sub(1); }
+  } done{running_threads_};
   int fd = netlink_sockfd_.load();
   if (fd < 0) {
     LW_ERROR("The kernel event was not initialized\n");

@@ -312,6 +312,8 @@ struct FailedStartCase {
   int32_t status;
 };
 
+void PrintTo(const FailedStartCase &c, std::ostream *os) { *os << c.name; }
+
 class FailedStartTest : public ::testing::TestWithParam<FailedStartCase> {};
 
 TEST_P(FailedStartTest, EveryRequestLearnsWhy) {

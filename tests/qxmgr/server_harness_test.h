@@ -210,6 +210,9 @@ class SimRoot {
     if (compute_driver) WriteFile(root_ + "/sys/module/qxzmu/initstate", "live\n");
     if (log_driver) WriteFile(root_ + "/sys/module/qxkcl/initstate", "live\n");
     symlink("/proc", (root_ + "/proc").c_str());
+    mkdir((root_ + "/var").c_str(), 0755);
+    mkdir((root_ + "/var/log").c_str(), 0755);
+    mkdir((root_ + "/var/log/qxmgr").c_str(), 0755);
     // One processor without cache information, so the topology reads.
     WriteFile(root_ + "/sys/devices/system/node/node0/cpu0/.keep", "");
     // ECC requests off: the simulated boards have no flash behind them.
