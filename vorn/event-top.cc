@@ -357,6 +357,11 @@ change_line_handler (int editing)
       || !interp_supports_command_editing (command_interp ()))
     return;
 
+  /* The line editor needs a terminal; elsewhere editing stays off, and
+     "show editing" says so.  */
+  if (editing && !ISATTY (ui->instream))
+    editing = 0;
+
   if (editing)
     {
       vorn_assert (ui == main_ui);

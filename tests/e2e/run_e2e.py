@@ -10,6 +10,7 @@ import termios
 import os
 import pty
 import re
+import resource
 import select
 import signal
 import subprocess
@@ -47,6 +48,11 @@ def pattern_of(expected):
 
 def text_matches(expected, actual):
     return re.fullmatch(pattern_of(expected), actual, re.S) is not None
+
+
+def no_core_files():
+    """Cases that end the debugger by a signal leave no core file behind."""
+    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
 
 
 class Failure(Exception):
@@ -110,7 +116,8 @@ class Runner:
             stdin = bytes(case["stdin_bytes"])
         try:
             proc = subprocess.run(argv, input=stdin, capture_output=True, cwd=tmp,
-                                  env=env, timeout=WAIT_LIMIT)
+                                  env=env, timeout=WAIT_LIMIT,
+                                  preexec_fn=no_core_files)
         except subprocess.TimeoutExpired:
             raise Failure("rocvorn did not finish")
         out = proc.stdout.decode("utf-8", "replace")
@@ -135,6 +142,7 @@ class Runner:
         if pid == 0:
             os.chdir(tmp)
             fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
+            no_core_files()
             try:
                 os.execve(argv[0], argv, env)
             finally:
