@@ -36,9 +36,9 @@ L::Operand Like(const L::Operand& operand, const std::string& name) {
 // The value of a literal of `type`, sign- or zero-extended to 64 bits.
 int64_t LiteralValue(const L::Operand& operand, bool is_signed) {
   switch (operand.type.type) {
-    case L::I8: return is_signed ? operand.i8 : static_cast<uint8_t>(operand.i8);
-    case L::I16: return is_signed ? operand.i16 : static_cast<uint16_t>(operand.i16);
-    case L::I32: return is_signed ? operand.i32 : static_cast<uint32_t>(operand.i32);
+    case L::I8: return is_signed ? int64_t{operand.i8} : int64_t{static_cast<uint8_t>(operand.i8)};
+    case L::I16: return is_signed ? int64_t{operand.i16} : int64_t{static_cast<uint16_t>(operand.i16)};
+    case L::I32: return is_signed ? int64_t{operand.i32} : int64_t{static_cast<uint32_t>(operand.i32)};
     default: return operand.i64;
   }
 }

@@ -92,9 +92,10 @@ const char* Suffix(L::DataType type) {
 void PTXToLLVMTranslator::Round(const Operand& d, const Operand& a) {
   const char* suffix = Suffix(d.type.type);
   if (suffix == nullptr) PTX_FAIL("Invalid destination type for round");
-  // PTX rounds to the nearest integer with ties to even.
+  // PTX rounds to the nearest integer with ties to even; the target's rint
+  // (v_rndne) does exactly that, where llvm.round would round ties away.
   LLVMCall call;
-  call.name = std::string("@llvm.roundeven") + suffix;
+  call.name = std::string("@llvm.rint") + suffix;
   call.d = d;
   call.parameters.push_back(a);
   Add(call);
