@@ -198,9 +198,6 @@ read_next_line (std::string &buffer)
   ui *ui = current_ui;
   int from_tty = ui->instream == ui->stdin_stream;
 
-  if (control_level >= 254)
-    error ("Control nesting too deep!");
-
   /* The line reader appends to the buffer: start each line afresh.  */
   buffer.clear ();
 
@@ -217,6 +214,20 @@ read_next_line (std::string &buffer)
     }
 
   return command_line_input (buffer, prompt_ptr, "commands");
+}
+
+/* Read the next line from READ_NEXT_LINE_FUNC into BUFFER, within the
+   nesting limit, which holds for every line source.  */
+
+static const char *
+next_script_line (const read_next_line_ftype &read_next_line_func,
+		  std::string &buffer)
+{
+  if (control_level >= 254)
+    error ("Control nesting too deep!");
+
+  buffer.clear ();
+  return read_next_line_func (buffer);
 }
 
 /* Classify the line P and build its record into *COMMAND.  With
@@ -345,10 +356,9 @@ recurse_read_control_structure (const read_next_line_ftype &read_next_line_func,
       dont_repeat ();
 
       command_line_up next;
-      buffer.clear ();
       enum misc_command_type val
-	= process_next_line (read_next_line_func (buffer), &next,
-			     parse_commands, validator);
+	= process_next_line (next_script_line (read_next_line_func, buffer),
+			     &next, parse_commands, validator);
 
       if (val == nop_command)
 	continue;
@@ -419,10 +429,9 @@ read_command_lines_1 (read_next_line_ftype read_next_line_func,
       dont_repeat ();
 
       command_line_up next;
-      buffer.clear ();
       enum misc_command_type val
-	= process_next_line (read_next_line_func (buffer), &next,
-			     parse_commands, validator);
+	= process_next_line (next_script_line (read_next_line_func, buffer),
+			     &next, parse_commands, validator);
 
       if (val == nop_command)
 	continue;

@@ -30,9 +30,13 @@ const char *const auto_boolean_enums[] = { "on", "off", "auto", nullptr };
 
 /* Registration.  */
 
+/* A heap copy of S; a missing text is empty.  */
+
 static char *
 heap_copy (const char *s)
 {
+  if (s == nullptr)
+    s = "";
   return savestring (s, strlen (s));
 }
 
@@ -775,7 +779,11 @@ deprecated_show_value_hack (ui_file *file, int from_tty,
     return;
 
   /* The doc without its leading "Show ".  */
-  print_doc_line (file, c->doc + 5, true);
+  const char *doc = c->doc;
+  if (strlen (doc) >= 5)
+    doc += 5;
+  if (*doc != '\0' && *doc != '\n')
+    print_doc_line (file, doc, true);
 
   vorn_assert (c->var.has_value ());
   switch (c->var->type ())
