@@ -212,7 +212,9 @@ class LLVMInstruction : public parser::Instruction {
     // The type's LLVM IR text ("i32", "<2 x half>", "float addrspace(1)*").
     std::string ToString() const;
     // No type at all: renders void.
-    bool IsVoid() const { return category == InvalidCategory || (type == InvalidDataType && members.empty()); }
+    bool IsVoid() const {
+      return category == InvalidCategory || (category == Element && type == InvalidDataType);
+    }
     bool operator==(const Type& other) const;
     bool operator!=(const Type& other) const { return !(*this == other); }
 
