@@ -200,10 +200,11 @@ class RawClient {
 // A simulated machine under a temporary root, removed at the end.
 class SimRoot {
  public:
-  explicit SimRoot(int gpus = 2, bool compute_driver = true, bool log_driver = true) {
+  explicit SimRoot(int gpus = 2, bool compute_driver = true, bool log_driver = true,
+                   const platform::sim::SimGpuSpec &gpu = {}) {
     LogDir();  // made here, before any child process is forked
     root_ = platform::sim::MakeTempRoot("qxsrv");
-    platform::sim::SimMachineSpec spec = platform::sim::UniformMachine(gpus);
+    platform::sim::SimMachineSpec spec = platform::sim::UniformMachine(gpus, gpu);
     spec.with_mkfd = compute_driver;
     spec.with_kbox = log_driver;
     platform::sim::BuildMachine(root_, spec);
