@@ -6,13 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/completer.h"
+#include "vorn/top.h"
+#include "vorn/utils.h"
 #include "vorn/ui-file.h"
 #include "vornsupport/common-exceptions.h"
+#include "vornsupport/vorn_regex.h"
 
 namespace {
 
@@ -374,6 +379,184 @@ TEST_F (command_tree, completion_skips_deprecated_unless_alone)
   complete_on_cmdlist (cmdlist, tracker, "s", "s", 1);
   EXPECT_EQ (candidates (tracker, "s"),
 	     (std::vector<std::string> {"s", "set"}));
+}
+
+/* The text help_cmd prints for COMMAND.  */
+std::string
+help_text (const char *command)
+{
+  string_file out;
+  help_cmd (command, &out);
+  return out.release ();
+}
+
+const char help_trailer[]
+  = "Type \"apropos word\" to search for commands related to \"word\".\n"
+    "Type \"apropos -v word\" for full documentation of commands related "
+    "to \"word\".\n"
+    "Command name abbreviations are allowed if unambiguous.\n";
+
+TEST_F (command_tree, help_names_aliases_and_definitions)
+{
+  cmd_list_element *brk = lookup ("break");
+  cmd_list_element *br = add_com_alias ("br", brk, class_breakpoint, 0);
+  add_com_alias ("brk", brk, class_breakpoint, 0)->default_args = "-q";
+
+  /* Most recently added aliases first; default arguments get a
+     definition line.  */
+  EXPECT_EQ (help_text ("break"),
+	     "break, brk, br\n"
+	     "  alias brk = break -q\n"
+	     "Set a breakpoint.\n");
+  EXPECT_EQ (help_text ("stepi"), "Step one instruction.\n");
+
+  /* A documented alias shows its own definition and documentation.  */
+  cmd_list_element *doc_alias = add_com_alias ("bk", brk, class_alias, 0);
+  doc_alias->doc = xstrprintf ("Break, documented.");
+  doc_alias->doc_allocated = 1;
+  doc_alias->default_args = "-x";
+  EXPECT_EQ (help_text ("bk"),
+	     "  alias bk = break -x\n"
+	     "Break, documented.\n");
+
+  /* A deprecated alias is not named.  */
+  deprecate_cmd (br, nullptr);
+  EXPECT_EQ (help_text ("break"),
+	     "break, brk\n"
+	     "  alias brk = break -q\n"
+	     "Set a breakpoint.\n");
+}
+
+TEST_F (command_tree, help_on_a_prefix_lists_full_names)
+{
+  cmd_list_element *hook = add_com ("hook-info", class_user, record_a,
+				    "Hook.");
+  info->hook_pre = hook;
+  hook->hookee_pre = info;
+
+  EXPECT_EQ (help_text ("info"),
+	     std::string ("Show things.\n"
+			  "\n"
+			  "List of info subcommands:\n"
+			  "\n"
+			  "info target -- Names of targets.\n"
+			  "info terminal -- Terminal modes.\n"
+			  "info threads -- Threads.\n"
+			  "\n"
+			  "Type \"help info\" followed by info subcommand name "
+			  "for full documentation.\n")
+	     + help_trailer
+	     + "\nThis command has a hook (or hooks) defined:\n"
+	       "\tThis command is run after  : hook-info (pre hook)\n");
+}
+
+TEST_F (command_tree, help_on_a_class_lists_its_commands)
+{
+  add_cmd ("running", class_run, "Running the program.", &cmdlist);
+  EXPECT_EQ (help_text ("running"),
+	     std::string ("Running the program.\n"
+			  "\n"
+			  "List of commands:\n"
+			  "\n"
+			  "s -- Short step.\n"
+			  "step -- Step one line.\n"
+			  "stepi -- Step one instruction.\n"
+			  "\n"
+			  "Type \"help\" followed by command name for full "
+			  "documentation.\n")
+	     + help_trailer);
+
+  EXPECT_EQ (error_of ([] { help_text ("ste"); }),
+	     "Ambiguous command \"ste\": step, stepi.");
+}
+
+TEST_F (command_tree, apropos_matches_names_aliases_and_docs_once)
+{
+  add_com_alias ("brkpt", lookup ("break"), class_breakpoint, 0);
+  compiled_regex re ("brk|instruction|target", REG_ICASE | REG_EXTENDED,
+		     "bad");
+  string_file out;
+  apropos_cmd (&out, cmdlist, false, re, "");
+  EXPECT_EQ (out.string (),
+	     "break, brkpt -- Set a breakpoint.\n"
+	     "info target -- Names of targets.\n"
+	     "stepi -- Step one instruction.\n");
+
+  string_file verbose;
+  compiled_regex one ("instruction", REG_ICASE, "bad");
+  apropos_cmd (&verbose, cmdlist, true, one, "");
+  EXPECT_EQ (verbose.string (), "\nstepi\nStep one instruction.\n");
+}
+
+/* The console's standard output into a file that the test reads.  */
+class console_output
+{
+public:
+  console_output ()
+  {
+    m_in = tmpfile ();
+    m_out = tmpfile ();
+    m_ui = new ui (m_in, m_out, m_out);
+    main_ui = current_ui = m_ui;
+  }
+
+  ~console_output ()
+  {
+    current_ui = main_ui = nullptr;
+    delete m_ui;
+    fclose (m_in);
+    fclose (m_out);
+  }
+
+  /* Everything written since the last call.  */
+  std::string take ()
+  {
+    vorn_flush (vorn_stdout);
+    fflush (m_out);
+    std::string text;
+    rewind (m_out);
+    int c;
+    while ((c = fgetc (m_out)) != EOF)
+      text += (char) c;
+    rewind (m_out);
+    if (ftruncate (fileno (m_out), 0) != 0)
+      text += "<truncate failed>";
+    return text;
+  }
+
+private:
+  FILE *m_in;
+  FILE *m_out;
+  struct ui *m_ui;
+};
+
+TEST_F (command_tree, deprecated_alias_warns_once_and_not_in_completion)
+{
+  console_output console;
+  cmd_list_element *old = add_com_alias ("oldstep", step, class_run, 0);
+  deprecate_cmd (old, "step");
+
+  const char *p = "oldstep";
+  lookup_cmd_1 (&p, cmdlist, nullptr, nullptr, 1, true);
+  EXPECT_EQ (console.take (), "");
+
+  EXPECT_EQ (lookup ("oldstep 2"), step);
+  EXPECT_EQ (console.take (),
+	     "Warning: 'oldstep', an alias for the command 'step', is "
+	     "deprecated.\nUse 'step'.\n\n");
+
+  EXPECT_EQ (lookup ("oldstep 2"), step);
+  EXPECT_EQ (console.take (), "");
+
+  /* A deprecated command reached through an alias.  */
+  cmd_list_element *target = add_com ("target-cmd", class_run, record_a,
+				      "Old.");
+  deprecate_cmd (target, nullptr);
+  add_com_alias ("tc", target, class_run, 0);
+  deprecated_cmd_warning ("tc", cmdlist);
+  EXPECT_EQ (console.take (),
+	     "Warning: command 'tc' (target-cmd) is deprecated.\n"
+	     "No alternative known.\n\n");
 }
 
 TEST (integer_unlimited_completer, offers_number_hint)
