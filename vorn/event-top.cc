@@ -611,13 +611,15 @@ static void async_request_quit (vorn_client_data);
 void
 quit_serial_event_set ()
 {
-  serial_event_set (quit_serial_event);
+  if (quit_serial_event != nullptr)
+    serial_event_set (quit_serial_event);
 }
 
 void
 quit_serial_event_clear ()
 {
-  serial_event_clear (quit_serial_event);
+  if (quit_serial_event != nullptr)
+    serial_event_clear (quit_serial_event);
 }
 
 /* The descriptor of the quit wake-up.  */
@@ -901,10 +903,14 @@ interruptible_select (int n,
       FD_ZERO (&my_readfds);
     }
 
-  fd = quit_serial_event_fd ();
-  FD_SET (fd, readfds);
-  if (n <= fd)
-    n = fd + 1;
+  /* Before the signal handlers exist there is no wake-up to wait for.  */
+  fd = quit_serial_event != nullptr ? quit_serial_event_fd () : -1;
+  if (fd >= 0)
+    {
+      FD_SET (fd, readfds);
+      if (n <= fd)
+	n = fd + 1;
+    }
 
   do
     {
@@ -912,7 +918,7 @@ interruptible_select (int n,
     }
   while (res == -1 && errno == EINTR);
 
-  if (res == 1 && FD_ISSET (fd, readfds))
+  if (res == 1 && fd >= 0 && FD_ISSET (fd, readfds))
     {
       errno = EINTR;
       return -1;
