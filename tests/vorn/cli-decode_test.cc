@@ -488,24 +488,24 @@ TEST_F (command_tree, apropos_matches_names_aliases_and_docs_once)
   EXPECT_EQ (verbose.string (), "\nstepi\nStep one instruction.\n");
 }
 
-/* The console's standard output into a file that the test reads.  */
+/* The console's standard output into a file that the test reads.  The
+   console lives as long as the test program.  */
 class console_output
 {
 public:
   console_output ()
   {
-    m_in = tmpfile ();
-    m_out = tmpfile ();
-    m_ui = new ui (m_in, m_out, m_out);
-    main_ui = current_ui = m_ui;
+    static FILE *in = tmpfile ();
+    static FILE *out = tmpfile ();
+    static struct ui *console = new ui (in, out, out);
+    m_out = out;
+    main_ui = current_ui = console;
+    take ();
   }
 
   ~console_output ()
   {
     current_ui = main_ui = nullptr;
-    delete m_ui;
-    fclose (m_in);
-    fclose (m_out);
   }
 
   /* Everything written since the last call.  */
@@ -525,9 +525,7 @@ public:
   }
 
 private:
-  FILE *m_in;
   FILE *m_out;
-  struct ui *m_ui;
 };
 
 TEST_F (command_tree, deprecated_alias_warns_once_and_not_in_completion)

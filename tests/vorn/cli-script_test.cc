@@ -51,23 +51,16 @@ protected:
      to the console.  */
   void SetUp () override
   {
-    m_in = tmpfile ();
-    m_out = tmpfile ();
-    m_ui = new ui (m_in, m_out, m_out);
-    main_ui = current_ui = m_ui;
+    static FILE *in = tmpfile ();
+    static FILE *out = tmpfile ();
+    static struct ui *console = new ui (in, out, out);
+    main_ui = current_ui = console;
   }
 
   void TearDown () override
   {
     current_ui = main_ui = nullptr;
-    delete m_ui;
-    fclose (m_in);
-    fclose (m_out);
   }
-
-  FILE *m_in = nullptr;
-  FILE *m_out = nullptr;
-  struct ui *m_ui = nullptr;
 
   /* Read LINES as a script; an empty result reads as "<invalid>".  */
   static std::string read (std::vector<std::string> lines,
