@@ -1,0 +1,410 @@
+#!/usr/bin/env python3
+"""End-to-end checks of the qxmgr program.
+
+The program runs for real against a simulated machine under a temporary
+root, inside private mount and network namespaces (so the abstract socket
+and /dev/shm belong to this run alone).  Each case is a small function; the
+runner prints one line per case and exits non-zero when any failed, or 77
+when the namespaces cannot be made here.
+"""
+import argparse
+import os
+import shutil
+import signal
+import socket
+import stat
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+MAGIC = 0x71786D63
+SOCKET = b"\0maravel_zmu_uds_abstract_socket"
+SKIP = 77
+
+ARGS = None
+CASES = []
+
+
+def case(fn):
+    CASES.append(fn)
+    return fn
+
+
+class Failure(Exception):
+    pass
+
+
+def check(cond, what):
+    if not cond:
+        raise Failure(what)
+
+
+# --- the simulated machine and the program --------------------------------
+
+class Machine:
+    """A simulation root with one or more GPUs and the driver loaded."""
+
+    def __init__(self, gpus=2):
+        self.root = tempfile.mkdtemp(prefix="qxe2e.")
+        run([ARGS.qxsim, "init", self.root, "--gpus", str(gpus)])
+        for module in ("qxzmu", "qxkcl"):
+            self.write("/sys/module/%s/initstate" % module, "live\n")
+        os.symlink("/proc", self.path("/proc"))
+        os.makedirs(self.path("/sys/devices/system/node/node0/cpu0"), exist_ok=True)
+        for minor in range(128, 128 + gpus):
+            self.write("/dev/dri/renderD%d" % minor, "")
+        # The simulated boards have no flash: ECC requests stay off.
+        self.write("/etc/qxmgr/qxmgr.cfg", '{"EccStatus": 0}\n')
+        self.tools = self.path("/tools")
+        os.makedirs(self.tools)
+        # A process list with a kernel worker: not a container.
+        self.fake("ps", 'echo "root 7 0.0 0.0 0 0 ? I< 10:00 0:00 [kworker/0:1H-events]"')
+
+    def path(self, rel):
+        return self.root + rel
+
+    def write(self, rel, text, mode=0o644):
+        p = self.path(rel)
+        os.makedirs(os.path.dirname(p), exist_ok=True)
+        with open(p, "w") as f:
+            f.write(text)
+        os.chmod(p, mode)
+
+    def fake(self, name, body):
+        self.write("/tools/" + name,
+                   '#!/bin/sh\necho "%s $*" >> "%s"\n%s\n' % (name, self.path("/tools.log"), body), 0o755)
+
+    def tool_log(self):
+        try:
+            with open(self.path("/tools.log")) as f:
+                return f.read()
+        except FileNotFoundError:
+            return ""
+
+    def env(self, **extra):
+        env = {
+            "PATH": self.tools + ":/usr/bin:/bin",
+            "QXSIM_ROOT": self.root,
+            "QXDISABLE_DRIVEROP": "1",
+            "QXCONTAINER_ENV": "0",
+            "TZ": "UTC",
+        }
+        env.update({k: v for k, v in extra.items() if v is not None})
+        for k in [k for k, v in extra.items() if v is None]:
+            env.pop(k, None)
+        return env
+
+    def log(self):
+        text = ""
+        d = self.path("/var/log/qxmgr")
+        if os.path.isdir(d):
+            for name in sorted(os.listdir(d)):
+                if name.startswith("qxmgr."):
+                    with open(os.path.join(d, name), errors="replace") as f:
+                        text += f.read()
+        return text
+
+    def remove(self):
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+def run(argv, env=None, timeout=20, **kw):
+    return subprocess.run(argv, env=env, timeout=timeout, capture_output=True, text=True, **kw)
+
+
+def wait_for(pred, timeout=10.0):
+    end = time.time() + timeout
+    while time.time() < end:
+        if pred():
+            return True
+        time.sleep(0.02)
+    return pred()
+
+
+class Service:
+    """qxmgr started in the background on a machine."""
+
+    def __init__(self, machine, args=(), **env):
+        self.machine = machine
+        self.proc = subprocess.Popen([ARGS.qxmgr] + list(args), env=machine.env(**env),
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.ready = wait_for(lambda: self.proc.poll() is not None or connectable())
+
+    def stop(self, sig=signal.SIGKILL):
+        if self.proc.poll() is None:
+            self.proc.send_signal(sig)
+        try:
+            self.proc.wait(10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+        return self.proc.returncode
+
+
+def connectable():
+    s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    try:
+        s.connect(SOCKET)
+        return True
+    except OSError:
+        return False
+    finally:
+        s.close()
+
+
+class Client:
+    def __init__(self):
+        self.s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.s.connect(SOCKET)
+        self.s.settimeout(10)
+
+    def send(self, cmd_type, payload=b"", from_type=3, magic=MAGIC):
+        self.s.sendall(struct.pack("<iihhi", magic, os.getpid(), from_type, cmd_type, len(payload)) + payload)
+
+    def recv_exact(self, n):
+        data = b""
+        while len(data) < n:
+            chunk = self.s.recv(n - len(data))
+            if not chunk:
+                raise Failure("connection closed")
+            data += chunk
+        return data
+
+    def receive(self):
+        magic, pid, from_type, cmd_type, size = struct.unpack("<iihhi", self.recv_exact(16))
+        return {"magic": magic, "pid": pid, "from": from_type, "type": cmd_type,
+                "payload": self.recv_exact(size)}
+
+    def call(self, cmd_type, payload=b"", from_type=3):
+        self.send(cmd_type, payload, from_type)
+        return self.receive()
+
+    def close(self):
+        self.s.close()
+
+
+def int32(value):
+    return struct.pack("<i", value)
+
+
+def first_int(reply):
+    return struct.unpack("<i", reply["payload"][:4])[0]
+
+
+# --- cases ------------------------------------------------------------------
+
+@case
+def version_and_help():
+    version = run([ARGS.qxmgr, "-v"])
+    check(version.returncode == 0, "-v status %d" % version.returncode)
+    check(version.stdout.startswith("Version 1.9.0 (") and version.stdout.endswith(")\n"),
+          "version text %r" % version.stdout)
+    check(len(version.stdout.split()[-1].rstrip(")")) == 40, "commit id in %r" % version.stdout)
+    both = run([ARGS.qxmgr, "-h", "-v"])
+    check(both.returncode == 0 and both.stdout.startswith("Version 1.9.0 (") and "Usage" not in both.stdout,
+          "-h -v: %r" % both.stdout)
+    helptext = run([ARGS.qxmgr, "--help"])
+    expected = ("Usage: %s [options] \n\nDescription: Used to manage devices and compute.\n\nOptions:\n"
+                " -l, --log-level LEVEL          Set the log level: info, debug, trace.\n"
+                " -v, --version                  Print version information and exit.\n"
+                " -h, --help                     Print available options and exit.\n") % ARGS.qxmgr
+    check(helptext.returncode == 0 and helptext.stdout == expected, "help text %r" % helptext.stdout)
+    bogus = run([ARGS.qxmgr, "--bogus"])
+    check(bogus.returncode == 1, "--bogus status %d" % bogus.returncode)
+    check(bogus.stderr == "fatal: Unsupported option '--bogus'\n", "--bogus text %r" % bogus.stderr)
+    stray = run([ARGS.qxmgr, "stray"])
+    check(stray.returncode == 1 and "Unsupported option 'stray'" in stray.stderr, "stray word %r" % stray.stderr)
+
+
+@case
+def needs_root():
+    def drop():
+        os.setgid(65534)
+        os.setuid(65534)
+    result = run([ARGS.qxmgr], preexec_fn=drop)
+    check(result.returncode == 1, "status %d" % result.returncode)
+    check(result.stderr == "fatal: Application requires administrative privileges\n", repr(result.stderr))
+
+
+@case
+def serves_and_holds_the_instance_lock():
+    m = Machine()
+    svc = Service(m, ["-l", "loud"])
+    try:
+        check(svc.ready and svc.proc.poll() is None, "service did not start: %s" % m.log())
+        lock = m.path("/var/run/qxmgr/qxmgr.lock")
+        with open(lock) as f:
+            check(f.read() == str(svc.proc.pid), "lock file content")
+        st = os.stat(lock)
+        check(stat.S_IMODE(st.st_mode) == 0o644, "lock mode %o" % stat.S_IMODE(st.st_mode))
+        d = os.stat(m.path("/var/run/qxmgr"))
+        check(stat.S_IMODE(d.st_mode) == 0o700 and d.st_uid == 0, "lock directory mode")
+        second = run([ARGS.qxmgr], env=m.env())
+        check(second.returncode == 1, "second instance status %d" % second.returncode)
+        check("fatal: The qxmgr instance is running\n" in second.stderr + m.log(), "second instance message")
+        with open(lock) as f:
+            check(f.read() == str(svc.proc.pid), "lock file kept by the first instance")
+        # An unknown level leaves info: no debug lines.
+        c = Client()
+        reply = c.call(19)
+        check(reply["type"] == 19 and reply["from"] == 2 and reply["pid"] == svc.proc.pid, "reply header")
+        check(" debug " not in m.log(), "debug lines at level info")
+        c.close()
+    finally:
+        svc.stop()
+        m.remove()
+
+
+@case
+def raw_frames_and_the_tools_client():
+    m = Machine()
+    svc = Service(m, ["-l", "trace"])
+    try:
+        check(svc.ready, "service did not start")
+        c = Client()
+        check(c.call(3)["type"] == 1, "code 3 is invalid")
+        check(c.call(-1)["type"] == 1, "code -1 is invalid")
+        reply = c.call(24)
+        check(reply["type"] == 24 and first_int(reply) == 0, "system mode")
+        # Two requests in one write.
+        c.s.sendall(struct.pack("<iihhi", MAGIC, 1, 3, 19, 0) * 2)
+        check(c.receive()["type"] == 19 and c.receive()["type"] == 19, "two replies")
+        # The snapshot appears once the timer has read the topology.
+        check(wait_for(lambda: c.call(2)["type"] == 2, 5), "no topology snapshot")
+        snap = c.call(2)["payload"]
+        check(len(snap) >= 4194304 and snap[:4] == b"\x69\x74\x78\x71", "snapshot magic")
+        nodes = struct.unpack("<I", snap[12:16])[0]
+        check(nodes == 3, "NumNodes %d" % nodes)
+        c.close()
+        out = run([ARGS.client, "24", "19", "11"], env=m.env())
+        check(out.stdout.splitlines()[:2] == ["reply 24 4 0", "reply 19 4 0"], "client: %r" % out.stdout)
+        check(out.stdout.splitlines()[2] == "failed", "disabled driver operations: %r" % out.stdout)
+        # Inside a container the client gets its socket from the driver,
+        # which the service registered at start.
+        docker = run([ARGS.client, "--docker", "24"], env=m.env())
+        check(docker.stdout == "reply 24 4 0\n", "container client: %r %r" % (docker.stdout, docker.stderr))
+    finally:
+        svc.stop()
+        m.remove()
+
+
+@case
+def container_probe():
+    struct_cases = [
+        ({"QXCONTAINER_ENV": "1"}, "", True, False),
+        ({"QXCONTAINER_ENV": "2"}, "", False, False),
+        ({"QXCONTAINER_ENV": None}, 'echo "root 1 init"; echo "root 9 [kworker/u8:2]"', False, True),
+        ({"QXCONTAINER_ENV": None}, 'echo "root 1 init"; echo "root 2 [kthreadd]"', True, True),
+        ({"QXCONTAINER_ENV": None}, "true", True, True),
+    ]
+    for env, ps, refused, probed in struct_cases:
+        m = Machine()
+        try:
+            if ps:
+                m.fake("ps", ps)
+            svc = Service(m, **env)
+            if refused:
+                svc.proc.wait(10)
+                check(svc.proc.returncode == 1, "status %r for %r" % (svc.proc.returncode, ps))
+                check("fatal: The qxmgr is not supported to run in docker\n" in m.log(), "message for %r" % ps)
+            else:
+                check(svc.ready and svc.proc.poll() is None, "refused for %r %r" % (env, ps))
+            check(("ps -aux" in m.tool_log()) == probed, "probe ran: %r" % m.tool_log())
+            svc.stop()
+        finally:
+            m.remove()
+
+
+@case
+def lock_file_is_never_followed_or_truncated_through_a_link():
+    m = Machine()
+    try:
+        victim = m.path("/victim")
+        m.write("/victim", "keep me")
+        os.makedirs(m.path("/var/run/qxmgr"), mode=0o755)
+        os.symlink(victim, m.path("/var/run/qxmgr/qxmgr.lock"))
+        svc = Service(m)
+        check(svc.ready, "service did not start")
+        with open(victim) as f:
+            check(f.read() == "keep me", "link target changed")
+        check("Failed to open lock file: " in m.log(), "no lock message")
+        check(stat.S_IMODE(os.stat(m.path("/var/run/qxmgr")).st_mode) == 0o700, "directory not closed")
+        svc.stop()
+    finally:
+        m.remove()
+
+
+@case
+def terminating_signal_is_logged_then_ends_the_process():
+    m = Machine()
+    try:
+        svc = Service(m)
+        check(svc.ready, "service did not start")
+        code = svc.stop(signal.SIGTERM)
+        check(code == -signal.SIGTERM, "ended with %r" % code)
+        check("*** Catch signal : SIGTERM, value = 15 ***\n" in m.log(), "signal line: %r" % m.log()[-300:])
+    finally:
+        m.remove()
+
+
+@case
+def failed_start_answers_every_request():
+    m = Machine(gpus=0)
+    svc = Service(m)
+    try:
+        check(svc.ready, "service did not start")
+        c = Client()
+        for code in (24, 19, 2):
+            reply = c.call(code)
+            check(reply["type"] == 0 and first_int(reply) == 4, "code %d: %r" % (code, reply))
+        c.close()
+    finally:
+        svc.stop()
+        m.remove()
+
+
+# --- runner -----------------------------------------------------------------
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--qxmgr", required=True)
+    parser.add_argument("--qxsim", required=True)
+    parser.add_argument("--client", required=True)
+    parser.add_argument("--inside", action="store_true")
+    parser.add_argument("cases", nargs="*")
+    ARGS = parser.parse_args()
+    ARGS.qxmgr = os.path.abspath(ARGS.qxmgr)
+    if not ARGS.inside:
+        if os.geteuid() != 0 or shutil.which("unshare") is None:
+            print("needs root and unshare")
+            return SKIP
+        # Private mounts (for /dev/shm) and a private network namespace
+        # (for the abstract socket), then this script again inside.
+        probe = run(["unshare", "-m", "-n", "true"])
+        if probe.returncode != 0:
+            print("unshare refused: " + probe.stderr.strip())
+            return SKIP
+        inner = ("mount -t tmpfs tmpfs /dev/shm && exec %s %s --inside %s"
+                 % (sys.executable, os.path.abspath(__file__),
+                    " ".join("'%s'" % a for a in sys.argv[1:])))
+        return subprocess.call(["unshare", "-m", "-n", "sh", "-c", inner])
+    failed = 0
+    for fn in CASES:
+        if ARGS.cases and fn.__name__ not in ARGS.cases:
+            continue
+        start = time.time()
+        try:
+            fn()
+            print("ok   %-60s %.2fs" % (fn.__name__, time.time() - start))
+        except (Failure, subprocess.TimeoutExpired, OSError) as e:
+            failed += 1
+            print("FAIL %-60s %s" % (fn.__name__, e))
+        sys.stdout.flush()
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
