@@ -19,7 +19,9 @@ namespace option {
 struct option_def
 {
 protected:
-  typedef void *(erased_get_var_address_ftype) ();
+  /* The type-erased accessor; "void (void)" converts to and from any
+     function type.  */
+  typedef void (erased_get_var_address_ftype) ();
 
   constexpr option_def (const char *name_, var_types var_type_,
 			erased_get_var_address_ftype *erased_get_var_address_,
