@@ -830,6 +830,7 @@ captured_main_1 (struct captured_main_args *context)
 	    break;
 	  case 'B':
 	    batch_flag = batch_silent = 1;
+	    delete main_ui->m_vorn_stdout;
 	    main_ui->m_vorn_stdout = new null_file ();
 	    break;
 	  case 'D':
@@ -1029,8 +1030,8 @@ captured_main_1 (struct captured_main_args *context)
     }
 
   /* Warnings of the init files start on a new line.  */
-  tmp_warn_preprint = nullptr;
   warning_pre_print = _("\nwarning: ");
+  xfree (tmp_warn_preprint);
 
   /* The system-wide and home init files set global parameters, before
      the program is loaded.  */

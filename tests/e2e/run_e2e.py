@@ -91,6 +91,10 @@ class Runner:
                                     "COLUMNS", "LINES"))}
         env.update({"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
                     "TERM": "dumb", "LC_ALL": "C.UTF-8"})
+        # Under the sanitizers, the debugger's own handlers of fatal signals
+        # stay in charge, as in a normal build.
+        env["ASAN_OPTIONS"] = ("handle_segv=0:handle_sigbus=0:handle_sigfpe=0:"
+                               "handle_abort=0:" + os.environ.get("ASAN_OPTIONS", ""))
         for k, v in case.get("env", {}).items():
             env[k] = self.subst(v, tmp, home)
         for k in case.get("unset", []):
