@@ -4,7 +4,8 @@
   bench/vorn-startup.py BUILD_DIR [--runs N]
 
 1. Runs "rocvorn -nx --batch -ex quit" N times and, for comparison, a C
-   program that links the same libraries and exits at once; prints the
+   program that links the same libraries (the C++ run-time included) and
+   exits at once; prints the
    median wall time and peak resident memory of both and their ratio
    (goal: rocvorn's median within 2x of the baseline).
 2. Sources scripts of 1,000 and 10,000 "echo" commands and compares the
@@ -20,7 +21,6 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
 BASELINE_C = r"""
 #include <stdlib.h>
@@ -30,30 +30,62 @@ extern unsigned int bfd_init (void);
 extern char *xstrdup (const char *);
 extern int tgetent (char *, const char *);
 extern void *backtrace_create_state (const char *, int, void *, void *);
+extern void *_Znwm (unsigned long);  /* the C++ library's operator new */
 extern void *volatile keep[];
 void *volatile keep[] = { (void *) readline, (void *) bfd_init,
 			  (void *) xstrdup, (void *) tgetent,
-			  (void *) backtrace_create_state };
+			  (void *) backtrace_create_state, (void *) _Znwm };
 int main (void) { return keep[0] == 0; }
+"""
+
+# A small launcher: a fork of this Python process would carry its own
+# resident size into the child's peak.
+LAUNCHER_C = r"""
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+int main (int argc, char **argv)
+{
+  struct timespec a, b;
+  clock_gettime (CLOCK_MONOTONIC, &a);
+  pid_t pid = fork ();
+  if (pid == 0)
+    {
+      execv (argv[1], argv + 1);
+      _exit (127);
+    }
+  int status;
+  struct rusage ru;
+  wait4 (pid, &status, 0, &ru);
+  clock_gettime (CLOCK_MONOTONIC, &b);
+  printf ("%ld %ld %d\n",
+	  (long) ((b.tv_sec - a.tv_sec) * 1000000000L + (b.tv_nsec - a.tv_nsec)),
+	  ru.ru_maxrss, WIFEXITED (status) ? WEXITSTATUS (status) : -1);
+  return 0;
+}
 """
 
 LIBS = ["-lreadline", "-lbfd", "-ltinfo",
         "/usr/lib/x86_64-linux-gnu/libiberty.a",
-        "/usr/lib/gcc/x86_64-linux-gnu/12/libbacktrace.a", "-lz", "-ldl"]
+        "/usr/lib/gcc/x86_64-linux-gnu/12/libbacktrace.a", "-lz", "-ldl",
+        "-lstdc++", "-lm", "-lgcc_s"]
+
+
+LAUNCHER = None
 
 
 def run_once(argv, env, cwd):
     """Wall seconds and peak resident kilobytes of one run."""
-    start = time.perf_counter()
-    proc = subprocess.Popen(argv, stdin=subprocess.DEVNULL,
-                            stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL, env=env, cwd=cwd)
-    _, status, usage = os.wait4(proc.pid, 0)
-    wall = time.perf_counter() - start
-    if os.WIFEXITED(status) and os.WEXITSTATUS(status) not in (0,):
-        print(f"warning: {argv[0]} exited with {os.WEXITSTATUS(status)}",
-              file=sys.stderr)
-    return wall, usage.ru_maxrss
+    out = subprocess.run([LAUNCHER] + argv, stdin=subprocess.DEVNULL,
+                         capture_output=True, env=env, cwd=cwd,
+                         check=True).stdout.decode()
+    nanos, peak, status = (int(x) for x in out.split()[-3:])
+    if status != 0:
+        print(f"warning: {argv[0]} exited with {status}", file=sys.stderr)
+    return nanos / 1e9, peak
 
 
 def measure(argv, env, cwd, runs):
@@ -79,6 +111,13 @@ def main():
         env = {"HOME": tmp, "XDG_CONFIG_HOME": os.path.join(tmp, ".config"),
                "TERM": "dumb", "PATH": os.environ.get("PATH", "/usr/bin")}
 
+        global LAUNCHER
+        LAUNCHER = os.path.join(tmp, "launch")
+        with open(LAUNCHER + ".c", "w") as f:
+            f.write(LAUNCHER_C)
+        subprocess.run(["cc", "-O2", "-o", LAUNCHER, LAUNCHER + ".c"],
+                       check=True)
+
         src = os.path.join(tmp, "baseline.c")
         exe = os.path.join(tmp, "baseline")
         with open(src, "w") as f:
@@ -90,15 +129,22 @@ def main():
         run_once([rocvorn, "-nx", "--batch", "-ex", "quit"], env, tmp)
         run_once([exe], env, tmp)
 
-        v_wall, v_peak = measure([rocvorn, "-nx", "--batch", "-ex", "quit"],
-                                 env, tmp, opts.runs)
-        b_wall, b_peak = measure([exe], env, tmp, opts.runs)
+        # Alternate the two, so that drift of the machine hits both alike.
+        v, b = [], []
+        for _ in range(opts.runs):
+            v.append(run_once([rocvorn, "-nx", "--batch", "-ex", "quit"],
+                              env, tmp))
+            b.append(run_once([exe], env, tmp))
+        v_wall = statistics.median(x[0] for x in v)
+        v_peak = statistics.median(x[1] for x in v)
+        b_wall = statistics.median(x[0] for x in b)
+        b_peak = statistics.median(x[1] for x in b)
         ratio = v_wall / b_wall if b_wall > 0 else float("inf")
         print(f"start-up over {opts.runs} runs (median):")
         print(f"  rocvorn -nx --batch -ex quit  {v_wall * 1000:8.2f} ms  "
-              f"{v_peak:8d} KiB peak")
+              f"{v_peak:8.0f} KiB peak")
         print(f"  baseline (same libraries)     {b_wall * 1000:8.2f} ms  "
-              f"{b_peak:8d} KiB peak")
+              f"{b_peak:8.0f} KiB peak")
         print(f"  ratio {ratio:.2f}x  (goal: within 2x)  "
               f"{'met' if ratio <= 2.0 else 'NOT met'}")
 
@@ -113,9 +159,9 @@ def main():
         growth = peaks[10000] - peaks[1000]
         per_command = growth * 1024 / 9000
         print("memory per command (echo from a script, median of 3):")
-        print(f"  1,000 commands  {peaks[1000]:8d} KiB peak")
-        print(f"  10,000 commands {peaks[10000]:8d} KiB peak")
-        print(f"  growth {growth} KiB, {per_command:.1f} bytes per command "
+        print(f"  1,000 commands  {peaks[1000]:8.0f} KiB peak")
+        print(f"  10,000 commands {peaks[10000]:8.0f} KiB peak")
+        print(f"  growth {growth:.0f} KiB, {per_command:.1f} bytes per command "
               f"(goal: no growth)")
 
 
