@@ -14,7 +14,7 @@
 #include "vorn/utils.h"
 #include "vornsupport/vorn_regex.h"
 
-/* Nothing at the start of a list or past its end.  */
+/* A heap copy of S, owned by an element.  */
 
 static char *
 heap_copy (const char *s)
@@ -113,6 +113,10 @@ get_cmd_context (cmd_list_element *cmd)
   return cmd->context ();
 }
 
+/* Elements replaced by a later registration of the same name, linked
+   through their next field.  */
+static cmd_list_element *retired_commands;
+
 /* Remove the element named NAME from LIST, handing its hook links and its
    aliases over to the caller.  */
 
@@ -160,7 +164,11 @@ delete_cmd (const char *name, cmd_list_element **list,
 	      std::erase (target_aliases, iter);
 	    }
 
-	  delete iter;
+	  /* The element may be running right now: a hook or a user command
+	     can redefine the command that is executing, whose caller still
+	     holds it.  It leaves the tree now and its memory stays.  */
+	  iter->next = retired_commands;
+	  retired_commands = iter;
 
 	  /* Names are unique within a list.  */
 	  return;
