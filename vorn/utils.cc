@@ -389,8 +389,10 @@ pager_file::puts (const char *linebuffer)
   if (linebuffer == 0)
     return;
 
-  /* Don't do any filtering or wrapping if both are disabled.  */
+  /* Don't do any filtering or wrapping if both are disabled, or before
+     the screen size is known.  */
   if (batch_flag
+      || !filter_initialized
       || (lines_per_page == UINT_MAX && chars_per_line == UINT_MAX)
       || top_level_interpreter () == NULL
       || top_level_interpreter ()->interp_ui_out ()->is_mi_like_p ())
