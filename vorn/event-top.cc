@@ -117,10 +117,12 @@ vorn_rl_callback_read_char_wrapper (void *client_data)
 static void
 vorn_rl_callback_handler (char *rl) noexcept
 {
-  /* Static, so that no destructor is skipped by the long jump.  */
+  /* Static, so that no object with a destructor lives in this frame when
+     the long jump leaves it.  */
   static struct vorn_exception vorn_expt;
   struct ui *ui = current_ui;
 
+  vorn_expt = vorn_exception ();
   try
     {
       /* The input handler owns RL from here on, also when it throws.  */
@@ -133,11 +135,7 @@ vorn_rl_callback_handler (char *rl) noexcept
 
   /* Carry the exception over the line editor's frames.  */
   if (vorn_expt.reason < 0)
-    {
-      struct vorn_exception ex = std::move (vorn_expt);
-      vorn_expt = vorn_exception ();
-      throw_exception_sjlj (ex);
-    }
+    throw_exception_sjlj (vorn_expt);
 }
 
 void

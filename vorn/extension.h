@@ -146,8 +146,8 @@ struct extension_language_ops
   std::optional<std::string> (*colorize) (const std::string &name,
 					  const std::string &contents);
   std::optional<std::string> (*colorize_disasm) (const std::string &content,
-						 vornarch *gdbarch);
-  std::optional<int> (*print_insn) (struct vornarch *gdbarch, CORE_ADDR address,
+						 vornarch *arch);
+  std::optional<int> (*print_insn) (struct vornarch *arch, CORE_ADDR address,
 				    struct disassemble_info *info);
 };
 

@@ -140,7 +140,7 @@ term_cli_styling ()
     return false;
 
   const char *term = getenv ("TERM");
-  /* Windows consoles aside, a missing or "dumb" terminal cannot show
+  /* A missing or "dumb" terminal cannot show
      escapes.  */
   if (term == nullptr || !strcmp (term, "dumb"))
     return false;
