@@ -1,0 +1,129 @@
+#!/usr/bin/env python3
+"""Translation speed and memory of the PTX assembler on generated kernels.
+
+  bench/qxptxas-translate.py BUILD_DIR [--runs N] [--sizes 1000,10000,100000]
+
+Generates one kernel per size (integer and float arithmetic, 64-bit address
+arithmetic, global loads and stores, and a forward conditional branch every
+40 instructions, so that the blocks meet in phis), translates each through
+the C interface with the test tool qxptxas_ptx_to_ll, and prints the median
+wall time, the time above an empty kernel's, instructions per second and the
+peak resident memory.  Goals: 100k instructions within 12x of 10k (linear
+growth) and in under one second.
+
+This is a measurement, not a test: it never fails on numbers.
+"""
+
+import argparse
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+
+HEADER = """.version 7.0
+.target sm_60
+.address_size 64
+
+.visible .entry generated(
+\t.param .u64 data,
+\t.param .u32 count
+)
+{
+\t.reg .pred %p<4>;
+\t.reg .b32 %r<32>;
+\t.reg .f32 %f<16>;
+\t.reg .b64 %rd<16>;
+
+\tld.param.u64 %rd1, [data];
+\tld.param.u32 %r1, [count];
+\tcvta.to.global.u64 %rd2, %rd1;
+\tmov.u32 %r2, %tid.x;
+"""
+
+
+def generate(instructions):
+    """A kernel body of about `instructions` PTX instructions."""
+    lines = [HEADER]
+    body = [
+        "\tadd.s32 %r{a}, %r{b}, %r{c};",
+        "\tmad.lo.s32 %r{a}, %r{b}, %r{c}, %r{d};",
+        "\tmul.wide.s32 %rd{x}, %r{a}, 4;",
+        "\tadd.s64 %rd{y}, %rd2, %rd{x};",
+        "\tld.global.u32 %r{b}, [%rd{y}];",
+        "\tcvt.rn.f32.s32 %f{g}, %r{b};",
+        "\tmul.rn.f32 %f{h}, %f{g}, %f{h};",
+        "\tst.global.f32 [%rd{y}+4], %f{h};",
+    ]
+    count = 0
+    label = 0
+    while count < instructions:
+        for k, template in enumerate(body):
+            n = count + k
+            lines.append(template.format(a=3 + n % 28, b=3 + (n * 7) % 28, c=3 + (n * 11) % 28,
+                                         d=3 + (n * 13) % 28, x=3 + n % 6, y=9 + n % 6,
+                                         g=1 + n % 7, h=8 + n % 7))
+        count += len(body)
+        if count % 40 == 0:
+            lines.append("\tsetp.lt.s32 %p1, %r{0}, %r1;".format(3 + count % 28))
+            lines.append("\t@%p1 bra $L__skip{0};".format(label))
+            lines.append("\tadd.s32 %r{0}, %r{0}, 1;".format(3 + count % 28))
+            lines.append("$L__skip{0}:".format(label))
+            label += 1
+            count += 3
+    lines.append("\tret;\n}\n")
+    return "\n".join(lines), count
+
+
+def measure(tool, ptx, out, env, runs):
+    """Median wall seconds and the largest peak RSS in KiB over `runs` runs."""
+    times = []
+    peak = 0
+    for _ in range(runs):
+        result = subprocess.run(["/usr/bin/time", "-f", "%e %M", tool, "gfx906", "wave64", ptx, out],
+                                env=env, stderr=subprocess.PIPE, stdout=subprocess.DEVNULL, text=True)
+        if result.returncode != 0:
+            sys.exit("translation failed:\n" + result.stderr)
+        seconds, kib = result.stderr.strip().splitlines()[-1].split()
+        times.append(float(seconds))
+        peak = max(peak, int(kib))
+    return statistics.median(times), peak
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("build_dir")
+    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--sizes", default="1000,10000,100000")
+    args = parser.parse_args()
+
+    tool = os.path.join(args.build_dir, "tests/qxptxas/translator/qxptxas_ptx_to_ll")
+    devlib = os.path.join(args.build_dir, "qxptxas/devlib")
+    if not os.access(tool, os.X_OK):
+        sys.exit("build the qxptxas_ptx_to_ll target first: " + tool)
+    env = dict(os.environ, QXPTXAS_LIB_PATH=devlib)
+
+    with tempfile.TemporaryDirectory(prefix="qxptxas-bench-") as work:
+        out = os.path.join(work, "out.ll")
+        empty = os.path.join(work, "empty.ptx")
+        with open(empty, "w") as f:
+            f.write(generate(0)[0])
+        base, base_peak = measure(tool, empty, out, env, args.runs)
+        print("empty kernel: %.3f s, peak %d KiB (start-up, device library)" % (base, base_peak))
+        print("%10s %10s %10s %14s %12s" % ("instr", "wall s", "above s", "instr/s", "peak KiB"))
+        results = {}
+        for size in [int(s) for s in args.sizes.split(",")]:
+            text, count = generate(size)
+            ptx = os.path.join(work, "k%d.ptx" % size)
+            with open(ptx, "w") as f:
+                f.write(text)
+            wall, peak = measure(tool, ptx, out, env, args.runs)
+            above = max(wall - base, 1e-3)
+            results[size] = above
+            print("%10d %10.3f %10.3f %14.0f %12d" % (count, wall, above, count / above, peak))
+        if 10000 in results and 100000 in results:
+            print("100k / 10k time ratio: %.1f (goal: at most 12)" % (results[100000] / results[10000]))
+
+
+if __name__ == "__main__":
+    main()
