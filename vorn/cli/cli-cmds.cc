@@ -9,12 +9,14 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <readline/tilde.h>
 
 #include "vorn/arch-utils.h"
 #include "vorn/cli/cli-decode.h"
+#include "vorn/cli/cli-option.h"
 #include "vorn/cli/cli-script.h"
 #include "vorn/cli/cli-setshow.h"
 #include "vorn/cli/cli-style.h"
@@ -600,6 +602,215 @@ show_script_ext_mode (ui_file *file, int from_tty, cmd_list_element *c,
 	       value);
 }
 
+/* Shell escapes and pipes.  */
+
+void
+exit_status_set_internal_vars (int exit_status)
+{
+  internalvar *var_code = lookup_internalvar ("_shell_exitcode");
+  internalvar *var_signal = lookup_internalvar ("_shell_exitsignal");
+
+  /* At most one of the two holds a value afterwards.  */
+  clear_internalvar (var_code);
+  clear_internalvar (var_signal);
+
+  if (WIFEXITED (exit_status))
+    set_internalvar_integer (var_code, WEXITSTATUS (exit_status));
+  else if (WIFSIGNALED (exit_status))
+    set_internalvar_integer (var_signal, WTERMSIG (exit_status));
+  else
+    warning ("unexpected shell command exit status %d", exit_status);
+}
+
+/* Run ARG through the user's shell, or the shell alone when ARG is null,
+   and return its wait status.  */
+
+static int
+run_under_shell (const char *arg, int from_tty)
+{
+  const char *user_shell = get_shell ();
+  const char *shell_name = strrchr (user_shell, '/');
+  shell_name = shell_name != nullptr ? shell_name + 1 : user_shell;
+
+  /* A full fork rather than vfork: the child closes descriptors through
+     code that may allocate, which a vfork child sharing the debugger's
+     memory must not do.  */
+  pid_t pid = fork ();
+  if (pid == 0)
+    {
+      close_most_fds ();
+
+      if (arg == nullptr)
+	execl (user_shell, shell_name, (char *) nullptr);
+      else
+	execl (user_shell, shell_name, "-c", arg, (char *) nullptr);
+
+      fprintf (stderr, "Cannot execute %s: %s\n", user_shell,
+	       safe_strerror (errno));
+      fflush (stderr);
+      _exit (0177);
+    }
+
+  if (pid == -1)
+    error ("Fork failed");
+
+  int status = 0;
+  while (waitpid (pid, &status, 0) == -1 && errno == EINTR)
+    ;
+  return status;
+}
+
+void
+shell_escape (const char *arg, int from_tty)
+{
+  /* What the debugger wrote so far comes before the shell's output.  */
+  vorn_flush (vorn_stdout);
+  vorn_flush (vorn_stderr);
+
+  int status = run_under_shell (arg, from_tty);
+  exit_status_set_internal_vars (status);
+}
+
+static void
+shell_command (const char *arg, int from_tty)
+{
+  shell_escape (arg, from_tty);
+}
+
+static void
+make_command (const char *arg, int from_tty)
+{
+  if (arg == nullptr)
+    shell_escape ("make", from_tty);
+  else
+    {
+      std::string cmd = std::string ("make ") + arg;
+
+      shell_escape (cmd.c_str (), from_tty);
+    }
+}
+
+/* The options of "pipe".  */
+
+struct pipe_cmd_opts
+{
+  /* Separates the debugger command from the shell command instead of
+     "|" when not empty.  */
+  std::string delimiter;
+};
+
+static const vorn::option::option_def pipe_cmd_option_defs[] = {
+  vorn::option::string_option_def<pipe_cmd_opts> {
+    "d",
+    [] (pipe_cmd_opts *opts) { return &opts->delimiter; },
+    nullptr,
+    "Indicates to use the specified delimiter string to separate\n"
+    "COMMAND from SHELL_COMMAND, in alternative to |.  This is useful in\n"
+    "case COMMAND contains a | character.",
+  },
+};
+
+static inline vorn::option::option_def_group
+make_pipe_cmd_options_def_group (pipe_cmd_opts *opts)
+{
+  return {{pipe_cmd_option_defs}, opts};
+}
+
+static void
+pipe_command (const char *arg, int from_tty)
+{
+  pipe_cmd_opts opts;
+
+  auto grp = make_pipe_cmd_options_def_group (&opts);
+  vorn::option::process_options
+    (&arg, vorn::option::PROCESS_OPTIONS_UNKNOWN_IS_OPERAND, grp);
+
+  const char *delim = "|";
+  if (!opts.delimiter.empty ())
+    delim = opts.delimiter.c_str ();
+
+  const char *command = arg;
+  if (command == nullptr)
+    error ("Missing COMMAND");
+
+  arg = strstr (arg, delim);
+
+  if (arg == nullptr)
+    error ("Missing delimiter before SHELL_COMMAND");
+
+  /* The command keeps its blanks; an empty one repeats the previous
+     line.  */
+  std::string vorn_cmd (command, arg - command);
+
+  arg += strlen (delim);
+
+  if (vorn_cmd.empty ())
+    vorn_cmd = repeat_previous ();
+
+  const char *shell_command = skip_spaces (arg);
+  if (*shell_command == '\0')
+    error ("Missing SHELL_COMMAND");
+
+  /* The shell's output goes after what the debugger printed so far.  */
+  vorn_flush (vorn_stdout);
+
+  FILE *to_shell_command = popen (shell_command, "w");
+
+  if (to_shell_command == nullptr)
+    error ("Error launching \"%s\"", shell_command);
+
+  try
+    {
+      stdio_file pipe_file (to_shell_command);
+
+      execute_command_to_ui_file (&pipe_file, vorn_cmd.c_str (), from_tty);
+    }
+  catch (...)
+    {
+      pclose (to_shell_command);
+      throw;
+    }
+
+  int exit_status = pclose (to_shell_command);
+
+  if (exit_status < 0)
+    error ("shell command \"%s\" failed: %s", shell_command,
+	   safe_strerror (errno));
+  exit_status_set_internal_vars (exit_status);
+}
+
+/* Options first; then the debugger command up to the delimiter; nothing
+   after it, the shell command being the shell's business.  */
+
+static void
+pipe_command_completer (cmd_list_element *ignore, completion_tracker &tracker,
+			const char *text, const char *word_ignored)
+{
+  pipe_cmd_opts opts;
+
+  const char *org_text = text;
+  auto grp = make_pipe_cmd_options_def_group (&opts);
+  if (vorn::option::complete_options
+	(tracker, &text, vorn::option::PROCESS_OPTIONS_UNKNOWN_IS_OPERAND, grp))
+    return;
+
+  const char *delimiter = "|";
+  if (!opts.delimiter.empty ())
+    delimiter = opts.delimiter.c_str ();
+
+  /* Still inside an option's value.  */
+  if (text > org_text && !isspace ((unsigned char) text[-1]))
+    return;
+
+  const char *delim = strstr (text, delimiter);
+
+  if (delim == nullptr || delim == text)
+    {
+      complete_nested_command_line (tracker, text);
+      return;
+    }
+}
+
 /* Settings of this module.  */
 
 static void
@@ -793,6 +1004,38 @@ _initialize_cli_cmds ()
 			"strict == evaluate script according to filename "
 			"extension, error if not supported",
 			nullptr, show_script_ext_mode, &setlist, &showlist);
+
+  /* Shell escapes and pipes.  */
+
+  c = add_com ("shell", class_support, shell_command,
+	       "Execute the rest of the line as a shell command.\n"
+	       "With no arguments, run an inferior shell.");
+  set_cmd_completer (c, filename_completer);
+  add_com_alias ("!", c, class_support, 0);
+
+  c = add_com ("make", class_support, make_command,
+	       "Run the ``make'' program using the rest of the line as "
+	       "arguments.");
+  set_cmd_completer (c, filename_completer);
+
+  c = add_com ("pipe", class_support, pipe_command,
+	       "Send the output of a vorn command to a shell command.\n"
+	       "Usage: | [COMMAND] | SHELL_COMMAND\n"
+	       "Usage: | -d DELIM COMMAND DELIM SHELL_COMMAND\n"
+	       "Usage: pipe [COMMAND] | SHELL_COMMAND\n"
+	       "Usage: pipe -d DELIM COMMAND DELIM SHELL_COMMAND\n"
+	       "\n"
+	       "Executes COMMAND and sends its output to SHELL_COMMAND.\n"
+	       "\n"
+	       "The -d option indicates to use the string DELIM to separate "
+	       "COMMAND\n"
+	       "from SHELL_COMMAND, in alternative to |.  This is useful in\n"
+	       "case COMMAND contains a | character.\n"
+	       "\n"
+	       "With no COMMAND, repeat the last executed command\n"
+	       "and send its output to SHELL_COMMAND.");
+  set_cmd_completer_handle_brkchars (c, pipe_command_completer);
+  add_com_alias ("|", c, class_support, 0);
 
   /* Prefixes and settings.  */
 

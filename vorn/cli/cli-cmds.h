@@ -67,6 +67,15 @@ extern void quit_command (const char *args, int from_tty);
 extern void cd_command (const char *dir, int from_tty);
 extern void source_command (const char *args, int from_tty);
 
+/* Run ARG through the user's shell (an interactive shell when ARG is
+   null) and record its status in $_shell_exitcode or
+   $_shell_exitsignal.  */
+extern void shell_escape (const char *arg, int from_tty);
+
+/* Record the wait status EXIT_STATUS of a shell command in the two
+   convenience variables, clearing both first.  */
+extern void exit_status_set_internal_vars (int exit_status);
+
 /* Whether C is the "complete" command, whose argument keeps its trailing
    blanks.  */
 extern bool is_complete_command (cmd_list_element *c);
