@@ -15,6 +15,7 @@
 #include <readline/tilde.h>
 
 #include "vorn/arch-utils.h"
+#include "vorn/buildargv.h"
 #include "vorn/cli/cli-decode.h"
 #include "vorn/cli/cli-option.h"
 #include "vorn/cli/cli-script.h"
@@ -811,6 +812,205 @@ pipe_command_completer (cmd_list_element *ignore, completion_tracker &tracker,
     }
 }
 
+/* alias.  */
+
+/* The options of "alias".  */
+
+struct alias_opts
+{
+  /* The alias is an abbreviation, left out of completion.  */
+  bool abbrev_flag = false;
+};
+
+static const vorn::option::option_def alias_option_defs[] = {
+  vorn::option::flag_option_def<alias_opts> {
+    "a",
+    [] (alias_opts *opts) { return &opts->abbrev_flag; },
+    "Specify that ALIAS is an abbreviation of COMMAND.\n"
+    "Abbreviations are not used in command completion.",
+  },
+};
+
+static vorn::option::option_def_group
+make_alias_options_def_group (alias_opts *a_opts)
+{
+  return {{alias_option_defs}, a_opts};
+}
+
+[[noreturn]] static void
+alias_usage_error ()
+{
+  error ("Usage: alias [-a] [--] ALIAS = COMMAND [DEFAULT-ARGS...]");
+}
+
+/* The words of ARGV joined with single blanks.  */
+
+static std::string
+argv_to_string (char **argv, int n)
+{
+  std::string result;
+
+  for (int i = 0; i < n; ++i)
+    {
+      if (i > 0)
+	result += " ";
+      result += argv[i];
+    }
+
+  return result;
+}
+
+static void
+alias_command (const char *args, int from_tty)
+{
+  alias_opts a_opts;
+
+  auto grp = make_alias_options_def_group (&a_opts);
+  vorn::option::process_options
+    (&args, vorn::option::PROCESS_OPTIONS_UNKNOWN_IS_ERROR, grp);
+
+  if (args == nullptr || strchr (args, '=') == nullptr)
+    alias_usage_error ();
+
+  const char *equals = strchr (args, '=');
+  std::string alias_text (args, equals - args);
+  vorn_argv alias_argv (alias_text.c_str ());
+
+  /* The command after "=" must exist; what follows its words are the
+     default arguments.  */
+  const char *default_args = equals + 1;
+  lookup_cmd (&default_args, cmdlist, "", nullptr, 0, 1);
+  std::string command_text (equals + 1, default_args - (equals + 1));
+  vorn_argv command_argv (command_text.c_str ());
+  default_args = skip_spaces (default_args);
+  if (*default_args == '\0')
+    default_args = nullptr;
+
+  if (alias_argv.get () == nullptr || command_argv.get () == nullptr
+      || alias_argv[0] == nullptr || command_argv[0] == nullptr
+      || *alias_argv[0] == '\0' || *command_argv[0] == '\0')
+    alias_usage_error ();
+
+  int alias_argc = alias_argv.count ();
+  int command_argc = command_argv.count ();
+
+  for (int i = 0; i < alias_argc; ++i)
+    if (!valid_user_defined_cmd_name_p (alias_argv[i]))
+      {
+	if (i == 0)
+	  error ("Invalid command name: %s", alias_argv[i]);
+	else
+	  error ("Invalid command element name: %s", alias_argv[i]);
+      }
+
+  /* Joined again, so that extra blanks between the words do not show in
+     messages.  */
+  std::string command_string = argv_to_string (command_argv.get (),
+					       command_argc);
+  const char *command = command_string.c_str ();
+  std::string target_default_args;
+  const char *p = command;
+  cmd_list_element *target_cmd
+    = lookup_cmd_1 (&p, cmdlist, nullptr, &target_default_args, 1);
+  if (target_cmd == nullptr || target_cmd == CMD_LIST_AMBIGUOUS
+      || *skip_spaces (p) != '\0')
+    error ("Invalid command to alias to: %s", command);
+  if (!target_default_args.empty ())
+    error ("Cannot define an alias of an alias that has default args");
+
+  std::string alias_string = argv_to_string (alias_argv.get (), alias_argc);
+  const char *alias = alias_string.c_str ();
+  {
+    cmd_list_element *alias_cmd, *prefix_cmd, *cmd;
+
+    if (lookup_cmd_composition (alias, &alias_cmd, &prefix_cmd, &cmd))
+      {
+	const char *alias_name = alias_argv[alias_argc - 1];
+
+	if (alias_cmd != nullptr
+	    && alias_cmd->prefix == prefix_cmd
+	    && strcmp (alias_name, alias_cmd->name) == 0)
+	  error ("Alias already exists: %s", alias);
+
+	if (cmd->prefix == prefix_cmd
+	    && strcmp (alias_name, cmd->name) == 0)
+	  error ("Alias %s is the name of an existing command", alias);
+      }
+  }
+
+  cmd_list_element *alias_cmd;
+
+  if (alias_argc == 1)
+    alias_cmd = add_com_alias (xstrdup (alias_argv[0]), target_cmd,
+			       class_alias, a_opts.abbrev_flag);
+  else
+    {
+      if (alias_argc != command_argc)
+	error ("Mismatched command length between ALIAS and COMMAND.");
+
+      /* The words before the last must name the same prefix on both
+	 sides.  */
+      std::string alias_prefix_string = argv_to_string (alias_argv.get (),
+							alias_argc - 1);
+      std::string command_prefix_string
+	= argv_to_string (command_argv.get (), command_argc - 1);
+      const char *alias_prefix = alias_prefix_string.c_str ();
+      const char *command_prefix = command_prefix_string.c_str ();
+
+      cmd_list_element *c_command = lookup_cmd_1 (&command_prefix, cmdlist,
+						  nullptr, nullptr, 1);
+      vorn_assert (c_command != nullptr && c_command != CMD_LIST_AMBIGUOUS);
+      vorn_assert (c_command->is_prefix ());
+      cmd_list_element *c_alias = lookup_cmd_1 (&alias_prefix, cmdlist,
+						nullptr, nullptr, 1);
+      if (c_alias != c_command)
+	error ("ALIAS and COMMAND prefixes do not match.");
+
+      alias_cmd = add_alias_cmd (xstrdup (alias_argv[alias_argc - 1]),
+				 target_cmd, class_alias, a_opts.abbrev_flag,
+				 c_command->subcommands);
+    }
+
+  alias_cmd->name_allocated = 1;
+
+  if (default_args != nullptr)
+    alias_cmd->default_args = default_args;
+}
+
+/* Options first; after an "=" set off by blanks the text is a command
+   with its default arguments, before it an alias, which may follow prefix
+   words.  */
+
+static void
+alias_command_completer (cmd_list_element *ignore,
+			 completion_tracker &tracker,
+			 const char *text, const char *word)
+{
+  const auto grp = make_alias_options_def_group (nullptr);
+
+  tracker.set_use_custom_word_point (true);
+
+  if (vorn::option::complete_options
+	(tracker, &text, vorn::option::PROCESS_OPTIONS_UNKNOWN_IS_ERROR, grp))
+    return;
+
+  const char *delim = strchr (text, '=');
+
+  if (delim != text
+      && delim != nullptr
+      && isspace ((unsigned char) delim[-1])
+      && (isspace ((unsigned char) delim[1]) || delim[1] == '\0'))
+    {
+      std::string new_text = std::string (delim + 1);
+
+      tracker.advance_custom_word_point_by (delim + 1 - text);
+      complete_nested_command_line (tracker, new_text.c_str ());
+      return;
+    }
+
+  complete_nested_command_line (tracker, text);
+}
+
 /* Settings of this module.  */
 
 static void
@@ -1036,6 +1236,46 @@ _initialize_cli_cmds ()
 	       "and send its output to SHELL_COMMAND.");
   set_cmd_completer_handle_brkchars (c, pipe_command_completer);
   add_com_alias ("|", c, class_support, 0);
+
+  /* alias.  */
+
+  {
+    auto grp = make_alias_options_def_group (nullptr);
+
+    static std::string alias_help
+      = vorn::option::build_help
+	  ("Define a new command that is an alias of an existing command.\n"
+	   "Usage: alias [-a] [--] ALIAS = COMMAND [DEFAULT-ARGS...]\n"
+	   "ALIAS is the name of the alias command to create.\n"
+	   "COMMAND is the command being aliased to.\n"
+	   "\n"
+	   "Options:\n"
+	   "%OPTIONS%\n"
+	   "\n"
+	   "VORN will automatically prepend the provided DEFAULT-ARGS to "
+	   "the list\n"
+	   "of arguments explicitly provided when using ALIAS.\n"
+	   "Use \"help aliases\" to list all user defined aliases and their "
+	   "default args.\n"
+	   "\n"
+	   "Examples:\n"
+	   "Make \"spe\" an alias of \"set print elements\":\n"
+	   "  alias spe = set print elements\n"
+	   "Make \"elms\" an alias of \"elements\" in the \"set print\" "
+	   "command:\n"
+	   "  alias -a set print elms = set print elements\n"
+	   "Make \"btf\" an alias of \"backtrace -full -past-entry "
+	   "-past-main\":\n"
+	   "  alias btf = backtrace -full -past-entry -past-main\n"
+	   "Make \"wLapPeu\" an alias of 2 nested \"with\":\n"
+	   "  alias wLapPeu = with language pascal -- with print elements "
+	   "unlimited --",
+	   grp);
+
+    c = add_com ("alias", class_support, alias_command,
+		 alias_help.c_str ());
+    set_cmd_completer_handle_brkchars (c, alias_command_completer);
+  }
 
   /* Prefixes and settings.  */
 
