@@ -211,6 +211,25 @@ PTXToLLVMTranslator::Operand PTXToLLVMTranslator::GetGlobalVarPointer(const pars
   }
   is_handled_offset = false;
   const L::DataType element = Translate(stmt->type).type;
+  if (stmt->directive == parser::PTXStatement::Local && local != locals.end()) {
+    // A kernel's .local variable lives in its stack slot; its address is a
+    // private-segment address, which cvta.local turns into a generic one.
+    const std::string key = "%" + name;
+    auto it = local_variables_.find(key);
+    if (it == local_variables_.end()) it = local_variables_.emplace(key, AllocLocalVariable(*stmt, key)).first;
+    const Operand& stored = it->second;
+    if (stmt->Elements() == 1) return stored;
+    const int lanes = static_cast<int>(stmt->array.vec);
+    const int index = operand.offset / P::Bytes(stmt->type);
+    LLVMGetelementptr gep;
+    gep.a = stored;
+    gep.d = NewTemp(Type(element, Type::Pointer, 1, stored.type.address_space));
+    const bool vector_array = !stored.type.members.empty() && !stored.type.members[0].members.empty();
+    gep.indices = vector_array ? std::vector<int>{0, index / lanes, index % lanes} : std::vector<int>{0, index};
+    Add(gep);
+    is_handled_offset = true;
+    return gep.d;
+  }
   L::AddressSpace space = L::InvalidAddrSpace;
   if (stmt->directive == parser::PTXStatement::Global) space = L::Global;
   if (stmt->directive == parser::PTXStatement::Shared) space = L::Local;
