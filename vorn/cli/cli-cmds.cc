@@ -1011,6 +1011,106 @@ alias_command_completer (cmd_list_element *ignore,
   complete_nested_command_line (tracker, text);
 }
 
+/* with.  */
+
+void
+with_command_1 (const char *set_cmd_prefix, cmd_list_element *setlist,
+		const char *args, int from_tty)
+{
+  if (args == nullptr)
+    error ("Missing arguments.");
+
+  const char *delim = strstr (args, "--");
+  const char *nested_cmd = nullptr;
+
+  if (delim == args)
+    error ("Missing setting before '--' delimiter");
+
+  if (delim == nullptr || *skip_spaces (&delim[2]) == '\0')
+    nested_cmd = repeat_previous ();
+
+  cmd_list_element *set_cmd = lookup_cmd (&args, setlist, set_cmd_prefix,
+					  nullptr, 0, 1);
+  vorn_assert (set_cmd != nullptr);
+
+  if (!set_cmd->var.has_value ())
+    error ("Cannot use this setting with the \"with\" command");
+
+  std::string temp_value
+    = delim == nullptr ? args : std::string (args, delim - args);
+
+  if (nested_cmd == nullptr)
+    nested_cmd = skip_spaces (delim + 2);
+
+  std::string org_value = get_setshow_command_value_string (*set_cmd->var);
+
+  /* A value that cannot be set leaves nothing to restore.  */
+  do_set_command (temp_value.c_str (), from_tty, set_cmd);
+
+  try
+    {
+      scoped_restore save_async = make_scoped_restore (&current_ui->async, 0);
+
+      execute_command (nested_cmd, from_tty);
+    }
+  catch (const vorn_exception &ex)
+    {
+      /* Restore first; a failed restore must not hide the command's own
+	 error.  */
+      try
+	{
+	  do_set_command (org_value.c_str (), from_tty, set_cmd);
+	}
+      catch (const vorn_exception &ex2)
+	{
+	  warning ("Couldn't restore setting: %s", ex2.what ());
+	}
+
+      throw;
+    }
+
+  do_set_command (org_value.c_str (), from_tty, set_cmd);
+}
+
+void
+with_command_completer_1 (const char *set_cmd_prefix,
+			  completion_tracker &tracker, const char *text)
+{
+  tracker.set_use_custom_word_point (true);
+
+  const char *delim = strstr (text, "--");
+
+  /* Before a "--" set off by blanks, the text is a setting and its value,
+     completed as after "set".  */
+  if (delim == text
+      || delim == nullptr
+      || !isspace ((unsigned char) delim[-1])
+      || !(isspace ((unsigned char) delim[2]) || delim[2] == '\0'))
+    {
+      std::string new_text = std::string (set_cmd_prefix) + text;
+      tracker.advance_custom_word_point_by (-(int) strlen (set_cmd_prefix));
+      complete_nested_command_line (tracker, new_text.c_str ());
+      return;
+    }
+
+  const char *nested_cmd = skip_spaces (delim + 2);
+  tracker.advance_custom_word_point_by (nested_cmd - text);
+  complete_nested_command_line (tracker, nested_cmd);
+}
+
+static void
+with_command (const char *args, int from_tty)
+{
+  with_command_1 ("set ", setlist, args, from_tty);
+}
+
+static void
+with_command_completer (cmd_list_element *ignore, completion_tracker &tracker,
+			const char *text, const char *word)
+{
+  with_command_completer_1 ("set ", tracker, text);
+}
+
 /* Settings of this module.  */
 
 static void
@@ -1276,6 +1376,27 @@ _initialize_cli_cmds ()
 		 alias_help.c_str ());
     set_cmd_completer_handle_brkchars (c, alias_command_completer);
   }
+
+  /* with.  */
+
+  c = add_com ("with", class_vars, with_command,
+	       "Temporarily set SETTING to VALUE, run COMMAND, and restore "
+	       "SETTING.\n"
+	       "Usage: with SETTING [VALUE] [-- COMMAND]\n"
+	       "Usage: w SETTING [VALUE] [-- COMMAND]\n"
+	       "With no COMMAND, repeats the last executed command.\n"
+	       "\n"
+	       "SETTING is any setting you can change with the \"set\" "
+	       "subcommands.\n"
+	       "E.g.:\n"
+	       "  with language pascal -- print obj\n"
+	       "  with print elements unlimited -- print obj\n"
+	       "\n"
+	       "You can change multiple settings using nested with, and use\n"
+	       "abbreviations for commands and/or values.  E.g.:\n"
+	       "  w la p -- w p el u -- p obj");
+  set_cmd_completer_handle_brkchars (c, with_command_completer);
+  add_com_alias ("w", c, class_vars, 1);
 
   /* Prefixes and settings.  */
 

@@ -76,6 +76,21 @@ extern void shell_escape (const char *arg, int from_tty);
    convenience variables, clearing both first.  */
 extern void exit_status_set_internal_vars (int exit_status);
 
+/* Set the setting named at the start of ARGS in SETLIST (SET_CMD_PREFIX,
+   "set " or "maintenance set ", names the list in messages) to the value
+   that follows, run the command after "--" (the previous command line
+   when there is none), and restore the setting, also when the command
+   fails.  */
+extern void with_command_1 (const char *set_cmd_prefix,
+			    cmd_list_element *setlist, const char *args,
+			    int from_tty);
+
+/* Complete the argument TEXT of a "with"-like command over the settings
+   that SET_CMD_PREFIX names, and the command after "--".  */
+extern void with_command_completer_1 (const char *set_cmd_prefix,
+				      completion_tracker &tracker,
+				      const char *text);
+
 /* Whether C is the "complete" command, whose argument keeps its trailing
    blanks.  */
 extern bool is_complete_command (cmd_list_element *c);
