@@ -1,0 +1,272 @@
+#!/usr/bin/env python3
+"""Request round trip and many clients of the qxmgr service.
+
+  bench/qxmgr-bench.py BUILD_DIR [--requests N] [--clients C] [--per-client R]
+
+Runs the qxmgr program of BUILD_DIR on a simulated machine inside private
+mount and network namespaces (needs root), then:
+
+1. Times N request round trips (GET_ECC_STATUS, one request and its reply
+   at a time) to qxmgr over its abstract socket, and, in the same run, N
+   round trips of the same sizes to a bare Unix-socket echo server; prints
+   both medians and their ratio (goal: qxmgr within 2x of the echo).
+2. Starts C client processes that connect at once and each send R requests
+   of three kinds, checking every reply's framing and contents; prints the
+   number of lost or misframed replies (goal: none) and the service's
+   resident memory before, after one round and after a second round (goal:
+   flat).
+
+This is a measurement, not a test: it never fails on numbers.
+"""
+
+import argparse
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HELPER_C = r"""
+#define _GNU_SOURCE
+#include <errno.h>
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#define MAGIC 0x71786D63
+
+struct header { int32_t magic, pid; int16_t from, type; int32_t size; };
+
+static socklen_t address(const char *name, struct sockaddr_un *a) {
+  memset(a, 0, sizeof(*a));
+  a->sun_family = AF_UNIX;
+  memcpy(a->sun_path + 1, name, strlen(name));
+  return (socklen_t)(offsetof(struct sockaddr_un, sun_path) + 1 + strlen(name));
+}
+
+static int full(int fd, void *buf, size_t n, int rd) {
+  size_t done = 0;
+  while (done < n) {
+    ssize_t k = rd ? recv(fd, (char *)buf + done, n - done, 0) : send(fd, (char *)buf + done, n - done, MSG_NOSIGNAL);
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) return -1;
+    done += (size_t)k;
+  }
+  return 0;
+}
+
+static int dial(const char *name) {
+  struct sockaddr_un a;
+  socklen_t len = address(name, &a);
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  for (int i = 0; i < 500; ++i) {
+    if (connect(fd, (struct sockaddr *)&a, len) == 0) return fd;
+    usleep(10000);
+  }
+  return -1;
+}
+
+static double now(void) {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+/* A request and its reply; 0 when the reply is framed as expected. */
+static int call(int fd, int type, const void *payload, int size, int want_type, int want_size) {
+  char buf[64];
+  struct header h = {MAGIC, getpid(), 3, (int16_t)type, size};
+  memcpy(buf, &h, 16);
+  if (size > 0) memcpy(buf + 16, payload, (size_t)size);
+  if (full(fd, buf, 16 + (size_t)size, 0) != 0) return 1;
+  struct header r;
+  if (full(fd, &r, 16, 1) != 0) return 1;
+  if (r.magic != MAGIC || r.from != 2 || r.type != want_type || r.size != want_size) return 1;
+  char reply[64];
+  if (r.size > (int)sizeof(reply) || full(fd, reply, (size_t)r.size, 1) != 0) return 1;
+  return 0;
+}
+
+/* The bare baseline: reads one 16-byte request, writes a 20-byte reply. */
+static int echo(const char *name) {
+  struct sockaddr_un a;
+  socklen_t len = address(name, &a);
+  int s = socket(AF_UNIX, SOCK_STREAM, 0);
+  if (bind(s, (struct sockaddr *)&a, len) != 0 || listen(s, 16) != 0) return 1;
+  printf("ready\n");
+  fflush(stdout);
+  for (;;) {
+    int c = accept(s, NULL, NULL);
+    if (c < 0) continue;
+    struct header h;
+    while (full(c, &h, 16, 1) == 0) {
+      char reply[20];
+      struct header r = {MAGIC, getpid(), 2, h.type, 4};
+      memcpy(reply, &r, 16);
+      memset(reply + 16, 0, 4);
+      if (full(c, reply, sizeof(reply), 0) != 0) break;
+    }
+    close(c);
+  }
+}
+
+/* Round trips in batches of 100; prints the median time of one, in ns. */
+static int rtt(const char *name, int n) {
+  int fd = dial(name);
+  if (fd < 0) return 1;
+  for (int i = 0; i < 200; ++i) call(fd, 19, NULL, 0, 19, 4);
+  int batches = n / 100 > 0 ? n / 100 : 1;
+  double *per = calloc((size_t)batches, sizeof(double));
+  for (int b = 0; b < batches; ++b) {
+    double t0 = now();
+    for (int i = 0; i < 100; ++i)
+      if (call(fd, 19, NULL, 0, 19, 4) != 0) return 2;
+    per[b] = (now() - t0) / 100 * 1e9;
+  }
+  for (int i = 1; i < batches; ++i)
+    for (int j = i; j > 0 && per[j] < per[j - 1]; --j) { double t = per[j]; per[j] = per[j - 1]; per[j - 1] = t; }
+  printf("%.0f\n", per[batches / 2]);
+  return 0;
+}
+
+/* clients processes connect together and each sends per requests. */
+static int storm(const char *name, int clients, int per) {
+  int gate[2];
+  if (pipe(gate) != 0) return 1;
+  for (int c = 0; c < clients; ++c) {
+    if (fork() == 0) {
+      close(gate[1]);
+      char go;
+      if (read(gate[0], &go, 1) < 0) _exit(255);
+      int fd = dial(name);
+      if (fd < 0) _exit(255);
+      int bad = 0;
+      int32_t self = getpid();
+      for (int i = 0; i < per; ++i) {
+        switch (i % 3) {
+          case 0: bad += call(fd, 19, NULL, 0, 19, 4); break;
+          case 1: bad += call(fd, 24, NULL, 0, 24, 4); break;
+          default: bad += call(fd, 23, &self, 4, 23, 12); break;
+        }
+      }
+      close(fd);
+      _exit(bad > 254 ? 254 : bad);
+    }
+  }
+  close(gate[0]);
+  close(gate[1]); /* everyone goes at once */
+  int bad = 0, status;
+  while (wait(&status) > 0)
+    bad += WIFEXITED(status) ? WEXITSTATUS(status) : per;
+  printf("%d\n", bad);
+  return 0;
+}
+
+int main(int argc, char **argv) {
+  if (argc >= 3 && strcmp(argv[1], "echo") == 0) return echo(argv[2]);
+  if (argc >= 4 && strcmp(argv[1], "rtt") == 0) return rtt(argv[2], atoi(argv[3]));
+  if (argc >= 5 && strcmp(argv[1], "storm") == 0) return storm(argv[2], atoi(argv[3]), atoi(argv[4]));
+  fprintf(stderr, "usage\n");
+  return 2;
+}
+"""
+
+SERVICE_NAME = "maravel_zmu_uds_abstract_socket"
+ECHO_NAME = "qxmgr-bench-echo"
+
+
+def rss_kib(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return -1
+
+
+def run_inside(args, build):
+    work = tempfile.mkdtemp(prefix="qxbench.")
+    try:
+        helper = os.path.join(work, "helper")
+        with open(helper + ".c", "w") as f:
+            f.write(HELPER_C)
+        subprocess.run(["cc", "-O2", "-o", helper, helper + ".c"], check=True)
+
+        root = os.path.join(work, "root")
+        subprocess.run([os.path.join(build, "platform/qxsim"), "init", root, "--gpus", "2"],
+                       check=True, capture_output=True)
+        for module in ("qxzmu", "qxkcl"):
+            with open(os.path.join(root, "sys/module", module, "initstate"), "w") as f:
+                f.write("live\n")
+        os.symlink("/proc", os.path.join(root, "proc"))
+        os.makedirs(os.path.join(root, "etc/qxmgr"))
+        with open(os.path.join(root, "etc/qxmgr/qxmgr.cfg"), "w") as f:
+            f.write('{"EccStatus": 1}\n')
+        env = dict(os.environ, QXSIM_ROOT=root, QXDISABLE_DRIVEROP="1", QXCONTAINER_ENV="0")
+
+        service = subprocess.Popen([os.path.join(build, "qxmgr/qxmgr")], env=env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        echo = subprocess.Popen([helper, "echo", ECHO_NAME], stdout=subprocess.PIPE, text=True)
+        echo.stdout.readline()
+        try:
+            # Alternate the two so that both see the same machine state.
+            ours, bare = [], []
+            for _ in range(5):
+                ours.append(float(subprocess.run([helper, "rtt", SERVICE_NAME, str(args.requests)],
+                                                 capture_output=True, text=True, check=True).stdout))
+                bare.append(float(subprocess.run([helper, "rtt", ECHO_NAME, str(args.requests)],
+                                                 capture_output=True, text=True, check=True).stdout))
+            o, b = statistics.median(ours), statistics.median(bare)
+            print("round trip: qxmgr %.1f us, bare echo %.1f us, ratio %.2f (goal <= 2)" % (o / 1000, b / 1000, o / b))
+
+            before = rss_kib(service.pid)
+            rounds = []
+            for _ in range(2):
+                out = subprocess.run([helper, "storm", SERVICE_NAME, str(args.clients), str(args.per_client)],
+                                     capture_output=True, text=True, check=True).stdout
+                time.sleep(0.5)
+                rounds.append((int(out), rss_kib(service.pid)))
+            print("%d clients x %d requests: lost or misframed replies %d, then %d (goal 0)"
+                  % (args.clients, args.per_client, rounds[0][0], rounds[1][0]))
+            print("service memory: %d KiB before, %d KiB after one round, %d KiB after two (goal: flat)"
+                  % (before, rounds[0][1], rounds[1][1]))
+        finally:
+            service.send_signal(signal.SIGKILL)
+            echo.send_signal(signal.SIGKILL)
+            service.wait()
+            echo.wait()
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build")
+    parser.add_argument("--requests", type=int, default=5000)
+    parser.add_argument("--clients", type=int, default=200)
+    parser.add_argument("--per-client", type=int, default=100)
+    parser.add_argument("--inside", action="store_true")
+    args = parser.parse_args()
+    build = os.path.abspath(args.build)
+    if args.inside:
+        run_inside(args, build)
+        return 0
+    if os.geteuid() != 0:
+        print("needs root (private namespaces, and qxmgr runs as root)")
+        return 1
+    inner = "mount -t tmpfs tmpfs /dev/shm && exec %s %s %s --inside --requests %d --clients %d --per-client %d" % (
+        sys.executable, os.path.abspath(__file__), build, args.requests, args.clients, args.per_client)
+    return subprocess.call(["unshare", "-m", "-n", "sh", "-c", inner])
+
+
+if __name__ == "__main__":
+    sys.exit(main())
