@@ -205,7 +205,7 @@ class CmdServer {
   std::atomic<bool> is_killed_log_thread_{false};
   std::atomic<bool> is_exited_log_thread_{true};
   std::string driver_params_;
-  EccMode ecc_mode_ = ECC_INVALID;
+  std::atomic<EccMode> ecc_mode_{ECC_INVALID};  // read by the snapshot timer too
   std::map<std::string, std::string> module_version_map_;
   std::atomic<int> max_process_count_{-1};
   DeviceManager device_manager_;

@@ -333,7 +333,8 @@ TEST(KernelSenderTest, UeventsFromProcessesAreIgnored) {
   sockaddr_nl own{};
   socklen_t len = sizeof(own);
   ASSERT_EQ(getsockname(server->GetKernelSocket(), reinterpret_cast<sockaddr *>(&own), &len), 0);
-  std::thread events([&] { server->HandleKernelEvent(); });
+  CmdServer *raw = server.get();
+  std::thread events([raw] { raw->HandleKernelEvent(); });
   ASSERT_TRUE(qxtest::WaitFor(
       [&] { return log().find("Start handle kernel event...") != std::string::npos; }));
 
