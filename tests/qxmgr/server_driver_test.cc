@@ -256,4 +256,46 @@ TEST_F(DriverTest, DisabledDriverOperationsRunNoCommand) {
   unsetenv("QXDISABLE_DRIVEROP");
 }
 
+TEST_F(DriverTest, StartReloadsTheDriverOnlyWhenItMay) {
+  uint32_t gpu = platform::sim::SpecGpuId(platform::sim::UniformMachine(1), 0);
+  struct Case {
+    const char *name;
+    const char *config;
+    uint32_t vbios_status;
+    bool reloads;
+  };
+  const Case cases[] = {
+      {"auto-load", R"({"EccStatus": 0})", 0, true},
+      {"board switch not ready", R"({"EccStatus": 0})", 0x10000010, false},
+      {"auto-load off", R"({"EccStatus": 0, "AutoLoadDriver": 0})", 0, false},
+      {"configuration not readable", "{ not json", 0, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadModules({"qxzmu", "qxkcl"});
+    qxtest::WriteFile(root_ / "/etc/qxmgr/qxmgr.cfg", c.config);
+    platform::sim::SetRegister(root_.path(), gpu, 0x381005C, c.vbios_status);
+    Commands();
+    {
+      CmdServer server;
+      server.SetKernelSocketOpener([] { return -1; });
+      TopologySnapshotNames names;
+      names.segment = "qxsrv-start-test-" + std::to_string(getpid());
+      names.lock = names.segment + "-lock";
+      server.SetTopologyNames(names);
+      server.SetTopologyPeriod(20);
+      server.InitServer();
+    }
+    std::vector<std::string> commands = Commands();
+    bool removed = false;
+    bool inserted = false;
+    for (const std::string &line : commands) {
+      removed |= line == "rmmod qxzmu";
+      inserted |= line.rfind("insmod", 0) == 0;
+    }
+    EXPECT_EQ(removed, c.reloads);
+    EXPECT_EQ(inserted, c.reloads);
+  }
+}
+
 }  // namespace
