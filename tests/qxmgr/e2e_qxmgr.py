@@ -268,6 +268,7 @@ def raw_frames_and_the_tools_client():
         check(c.call(-1)["type"] == 1, "code -1 is invalid")
         reply = c.call(24)
         check(reply["type"] == 24 and first_int(reply) == 0, "system mode")
+        check(" debug qxmgr/cmdserver_clients.cc:" in m.log(), "no debug lines at trace")
         # Two requests in one write.
         c.s.sendall(struct.pack("<iihhi", MAGIC, 1, 3, 19, 0) * 2)
         check(c.receive()["type"] == 19 and c.receive()["type"] == 19, "two replies")
@@ -287,6 +288,33 @@ def raw_frames_and_the_tools_client():
         check(docker.stdout == "reply 24 4 0\n", "container client: %r %r" % (docker.stdout, docker.stderr))
     finally:
         svc.stop()
+        m.remove()
+
+
+@case
+def package_commit_table():
+    if not ARGS.commit_lib:
+        return
+    m = Machine()
+    try:
+        os.makedirs(m.path("/opt/qxhal/lib"))
+        shutil.copy(ARGS.commit_lib, m.path("/opt/qxhal/lib/libqxhal_commit.so"))
+        # The running driver reports the package's own id.
+        version = run([ARGS.qxmgr, "-v"]).stdout.split()[-1].rstrip(")")
+        m.write("/sys/module/qxzmu/parameters/commitid", version + "\n")
+        svc = Service(m)
+        check(svc.ready, "service did not start")
+        log = m.log()
+        check("The version of qxmgr matches the version in the package\n" in log, "own version")
+        check("The version of driver matches the version in the package\n" in log, "driver version")
+        c = Client()
+        reply = c.call(20, version.encode() + b"\0", from_type=0)
+        check(reply["type"] == 20 and not reply["payload"], "compute client: %r" % reply)
+        reply = c.call(20, b"0" * 40 + b"\0", from_type=3)
+        check(reply["type"] == 0 and first_int(reply) == 20, "mismatched smi: %r" % reply)
+        c.close()
+        svc.stop()
+    finally:
         m.remove()
 
 
@@ -373,6 +401,7 @@ def main():
     parser.add_argument("--qxmgr", required=True)
     parser.add_argument("--qxsim", required=True)
     parser.add_argument("--client", required=True)
+    parser.add_argument("--commit-lib", default="")
     parser.add_argument("--inside", action="store_true")
     parser.add_argument("cases", nargs="*")
     ARGS = parser.parse_args()
