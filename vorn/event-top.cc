@@ -6,9 +6,13 @@
 #include "event-top.h"
 
 #include <errno.h>
+#include <limits.h>
+#include <poll.h>
 #include <signal.h>
 #include <string.h>
 #include <unistd.h>
+
+#include <vector>
 
 #include <readline/history.h>
 #include <readline/readline.h>
@@ -886,42 +890,134 @@ default_quit_handler ()
     }
 }
 
+/* Wait in poll for the descriptors of FDS (their requested events set)
+   and the quit wake-up, retrying after signals.  TIMEOUT_MS -1 waits for
+   ever.  Returns poll's count, which includes a ready wake-up, or -1 with
+   errno EINTR when the wake-up was the only descriptor ready.  The
+   wake-up's entry is added and removed here; *QUIT_READY tells whether it
+   was ready.  */
+
+static int
+interruptible_poll (std::vector<struct pollfd> &fds, int timeout_ms,
+		    bool *quit_ready_p)
+{
+  *quit_ready_p = false;
+
+  /* Before the signal handlers exist there is no wake-up to wait for.  */
+  int quit_fd = quit_serial_event != nullptr ? quit_serial_event_fd () : -1;
+  if (quit_fd >= 0)
+    fds.push_back ({ quit_fd, POLLIN, 0 });
+
+  int res;
+  do
+    res = poll (fds.data (), fds.size (), timeout_ms);
+  while (res == -1 && errno == EINTR);
+
+  if (quit_fd >= 0)
+    {
+      *quit_ready_p = (fds.back ().revents & POLLIN) != 0;
+      fds.pop_back ();
+      if (*quit_ready_p && res == 1)
+	{
+	  errno = EINTR;
+	  return -1;
+	}
+    }
+  return res;
+}
+
+int
+interruptible_poll_in (int fd)
+{
+  std::vector<struct pollfd> fds = { { fd, POLLIN, 0 } };
+  bool quit_ready;
+  int res = interruptible_poll (fds, -1, &quit_ready);
+  if (res > 0 && (fds[0].revents & POLLNVAL) != 0)
+    {
+      errno = EBADF;
+      return -1;
+    }
+  return res;
+}
+
+/* Poll rather than select underneath, so that the wake-up's descriptor
+   may have any number; the caller's sets are limited to FD_SETSIZE by
+   their type.  */
+
 int
 interruptible_select (int n,
 		      fd_set *readfds, fd_set *writefds, fd_set *exceptfds,
 		      struct timeval *timeout)
 {
-  fd_set my_readfds;
-  int fd;
-  int res;
-
-  if (readfds == NULL)
+  if (n < 0 || n > FD_SETSIZE)
     {
-      readfds = &my_readfds;
-      FD_ZERO (&my_readfds);
-    }
-
-  /* Before the signal handlers exist there is no wake-up to wait for.  */
-  fd = quit_serial_event != nullptr ? quit_serial_event_fd () : -1;
-  if (fd >= 0)
-    {
-      FD_SET (fd, readfds);
-      if (n <= fd)
-	n = fd + 1;
-    }
-
-  do
-    {
-      res = vorn_select (n, readfds, writefds, exceptfds, timeout);
-    }
-  while (res == -1 && errno == EINTR);
-
-  if (res == 1 && fd >= 0 && FD_ISSET (fd, readfds))
-    {
-      errno = EINTR;
+      errno = EINVAL;
       return -1;
     }
-  return res;
+
+  std::vector<struct pollfd> fds;
+  for (int fd = 0; fd < n; fd++)
+    {
+      short events = 0;
+      if (readfds != nullptr && FD_ISSET (fd, readfds))
+	events |= POLLIN;
+      if (writefds != nullptr && FD_ISSET (fd, writefds))
+	events |= POLLOUT;
+      if (exceptfds != nullptr && FD_ISSET (fd, exceptfds))
+	events |= POLLPRI;
+      if (events != 0)
+	fds.push_back ({ fd, events, 0 });
+    }
+
+  int timeout_ms = -1;
+  if (timeout != nullptr)
+    {
+      /* Round up, so that a short wait does not become a busy loop.  */
+      long long ms = ((long long) timeout->tv_sec * 1000
+		      + (timeout->tv_usec + 999) / 1000);
+      timeout_ms = ms > INT_MAX ? INT_MAX : (int) ms;
+    }
+
+  bool quit_ready;
+  int res = interruptible_poll (fds, timeout_ms, &quit_ready);
+  if (res < 0)
+    return res;
+
+  /* Report as select would: one count per descriptor and set.  */
+  if (readfds != nullptr)
+    FD_ZERO (readfds);
+  if (writefds != nullptr)
+    FD_ZERO (writefds);
+  if (exceptfds != nullptr)
+    FD_ZERO (exceptfds);
+  /* A wake-up that came with other descriptors counts as well.  */
+  int count = quit_ready ? 1 : 0;
+  for (const struct pollfd &p : fds)
+    {
+      if ((p.revents & POLLNVAL) != 0)
+	{
+	  errno = EBADF;
+	  return -1;
+	}
+      if ((p.events & POLLIN) != 0
+	  && (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0)
+	{
+	  FD_SET (p.fd, readfds);
+	  count++;
+	}
+      if ((p.events & POLLOUT) != 0
+	  && (p.revents & (POLLOUT | POLLERR)) != 0)
+	{
+	  FD_SET (p.fd, writefds);
+	  count++;
+	}
+      if ((p.events & POLLPRI) != 0 && (p.revents & POLLPRI) != 0)
+	{
+	  FD_SET (p.fd, exceptfds);
+	  count++;
+	}
+    }
+  return count;
 }
 
 /* Host layer.  */

@@ -49,8 +49,15 @@ extern void display_vorn_prompt (const char *new_prompt);
 extern void vorn_init_signals ();
 extern void quit_serial_event_set ();
 extern void quit_serial_event_clear ();
+/* select that a quit request wakes: -1 with errno EINTR when only the
+   quit wake-up was ready.  N may not exceed FD_SETSIZE.  */
 extern int interruptible_select (int n, fd_set *readfds, fd_set *writefds,
 				 fd_set *exceptfds, struct timeval *timeout);
+
+/* Wait until FD (of any number) can be read, is at its end or in error,
+   or a quit is requested.  Returns a positive count, or -1 with errno
+   set: EINTR for a quit request.  */
+extern int interruptible_poll_in (int fd);
 extern void default_quit_handler ();
 extern void unblock_signal (int sig);
 extern void handle_sigint (int sig);

@@ -617,15 +617,14 @@ vorn_readline_no_editing (const char *prompt)
   while (1)
     {
       int c;
-      fd_set readfds;
 
       QUIT;
 
-      /* Wait in interruptible_select, which a Control-C wakes; fgetc
-	 would not return.  */
-      FD_ZERO (&readfds);
-      FD_SET (fd, &readfds);
-      if (interruptible_select (fd + 1, &readfds, NULL, NULL, NULL) == -1)
+      /* Wait where a Control-C wakes us; fgetc would not return.  The
+	 stream's descriptor may have any number (deeply nested scripts,
+	 many open files), hence poll and no fd_set; the stream is
+	 unbuffered, so nothing waits in it unseen.  */
+      if (interruptible_poll_in (fd) == -1)
 	{
 	  if (errno == EINTR)
 	    {

@@ -218,14 +218,8 @@ stdio_file::read (char *buf, long length_buf)
 {
   /* Wait until at least one byte of data is available, or we get
      interrupted with Control-C.  */
-  {
-    fd_set readfds;
-
-    FD_ZERO (&readfds);
-    FD_SET (m_fd, &readfds);
-    if (interruptible_select (m_fd + 1, &readfds, NULL, NULL, NULL) == -1)
-      return -1;
-  }
+  if (interruptible_poll_in (m_fd) == -1)
+    return -1;
 
   return ::read (m_fd, buf, length_buf);
 }

@@ -7,13 +7,15 @@ still in charge of quitting.
 
 import os
 import pty
+import resource
 import select
 import signal
 import sys
 import tempfile
 import time
 
-LIMIT = 20.0
+# Generous: the suite runs in parallel with everything else.
+LIMIT = float(os.environ.get("VORN_E2E_WAIT", "60"))
 
 
 def expect(fd, text, buf):
@@ -40,6 +42,7 @@ def main():
         pid, first = pty.fork()
         if pid == 0:
             os.chdir(tmp)
+            resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
             os.execve(rocvorn, [rocvorn, "-nx", "-q"], env)
         try:
             one, two = [b""], [b""]
@@ -62,7 +65,19 @@ def main():
                 sys.exit("the second console's error reached the first")
 
             os.write(first, b"quit\r")
-            _, status = os.waitpid(pid, 0)
+            deadline = time.monotonic() + LIMIT
+            while True:
+                done, status = os.waitpid(pid, os.WNOHANG)
+                if done:
+                    break
+                if time.monotonic() > deadline:
+                    sys.exit("rocvorn did not end after quit")
+                # Keep the terminal drained, so the debugger never blocks.
+                if select.select([first], [], [], 0.05)[0]:
+                    try:
+                        os.read(first, 4096)
+                    except OSError:
+                        time.sleep(0.01)
             if not os.WIFEXITED(status) or os.WEXITSTATUS(status) != 0:
                 sys.exit(f"bad exit status {status}")
         finally:

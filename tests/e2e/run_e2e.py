@@ -19,9 +19,11 @@ import tempfile
 import time
 import tomllib
 
-# A generous bound so that a hung debugger fails the case instead of the
-# whole suite; cases never rely on it for timing.
-WAIT_LIMIT = 30.0
+# A generous bound per step, so that a hung debugger fails the case instead
+# of the whole suite; cases never rely on it for timing.  The suite runs in
+# parallel with everything else, so a loaded machine must not trip it:
+# VORN_E2E_WAIT raises it further.
+WAIT_LIMIT = float(os.environ.get("VORN_E2E_WAIT", "60"))
 
 PLACEHOLDERS = {
     "{{ADDR}}": r"0x[0-9a-fA-F]+",
@@ -50,9 +52,18 @@ def text_matches(expected, actual):
     return re.fullmatch(pattern_of(expected), actual, re.S) is not None
 
 
-def no_core_files():
-    """Cases that end the debugger by a signal leave no core file behind."""
-    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+def child_limits(case):
+    """The resource limits of the debugger's process: never a core file
+    (cases end it by signals on purpose), and the case's own limits."""
+    def apply():
+        resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+        for name, value in case.get("rlimits", {}).items():
+            which = getattr(resource, "RLIMIT_" + name)
+            _, hard = resource.getrlimit(which)
+            if hard != resource.RLIM_INFINITY:
+                value = min(value, hard)
+            resource.setrlimit(which, (value, hard))
+    return apply
 
 
 class Failure(Exception):
@@ -121,7 +132,7 @@ class Runner:
         try:
             proc = subprocess.run(argv, input=stdin, capture_output=True, cwd=tmp,
                                   env=env, timeout=WAIT_LIMIT,
-                                  preexec_fn=no_core_files)
+                                  preexec_fn=child_limits(case))
         except subprocess.TimeoutExpired:
             raise Failure("rocvorn did not finish")
         out = proc.stdout.decode("utf-8", "replace")
@@ -146,7 +157,7 @@ class Runner:
         if pid == 0:
             os.chdir(tmp)
             fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
-            no_core_files()
+            child_limits(case)()
             try:
                 os.execve(argv[0], argv, env)
             finally:
@@ -198,18 +209,21 @@ class Runner:
                         pass
                 else:
                     raise Failure(f"unknown step {step!r}")
+            # Every wait is bounded: the terminal may close (end of file)
+            # before the process has finished exiting.
             deadline = time.monotonic() + WAIT_LIMIT
+            eof = False
             while True:
                 done, status = os.waitpid(pid, os.WNOHANG)
                 if done:
                     break
-                got = read_some(min(deadline, time.monotonic() + 0.05))
-                if got is None:
-                    _, status = os.waitpid(pid, 0)
-                    break
                 if time.monotonic() > deadline:
                     raise Failure("rocvorn did not end after the last step; output:\n"
                                   f"{transcript[seen:]!r}")
+                if eof:
+                    time.sleep(0.01)
+                elif read_some(min(deadline, time.monotonic() + 0.05)) is None:
+                    eof = True
             while read_some(time.monotonic() + 0.05):
                 pass
         finally:

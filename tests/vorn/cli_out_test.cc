@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/resource.h>
 
 #include "cli/cli-out.h"
 #include "ui-file.h"
@@ -151,6 +152,11 @@ using CliOutDeathTest = ::testing::Test;
 TEST (CliOutDeathTest, TableMisuse)
 {
   GTEST_FLAG_SET (death_test_style, "threadsafe");
+  /* The aborting children must not leave core files behind.  */
+  struct rlimit no_core;
+  ASSERT_EQ (getrlimit (RLIMIT_CORE, &no_core), 0);
+  no_core.rlim_cur = 0;
+  ASSERT_EQ (setrlimit (RLIMIT_CORE, &no_core), 0);
   struct Case
   {
     void (*misuse) (ui_out &);

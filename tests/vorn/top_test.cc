@@ -6,7 +6,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/select.h>
 #include <unistd.h>
 
 #include "cli/cli-cmds.h"
@@ -271,6 +274,51 @@ TEST_F (TopTest, ReadCommandFileWithCrLfAndNoFinalNewline)
   EXPECT_EQ (last_args, "last");
   /* The console's own stream is current again.  */
   EXPECT_EQ (m_ui->instream, m_ui->stdin_stream);
+}
+
+/* Script files are read on descriptors of any number: a stream beyond
+   FD_SETSIZE (many open files, deeply nested scripts) is waited for
+   without an fd_set.  */
+
+TEST_F (TopTest, ReadCommandFileOnADescriptorBeyondFdSetSize)
+{
+  struct rlimit saved;
+  ASSERT_EQ (getrlimit (RLIMIT_NOFILE, &saved), 0);
+  rlim_t want = FD_SETSIZE + 64;
+  if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < want)
+    GTEST_SKIP () << "the descriptor limit is below FD_SETSIZE";
+  struct rlimit raised = saved;
+  if (raised.rlim_cur == RLIM_INFINITY || raised.rlim_cur < want)
+    raised.rlim_cur = want;
+  ASSERT_EQ (setrlimit (RLIMIT_NOFILE, &raised), 0);
+
+  FILE *script = tmpfile ();
+  fputs ("tst-record high\n", script);
+  rewind (script);
+  int high = fcntl (fileno (script), F_DUPFD, FD_SETSIZE + 10);
+  ASSERT_GE (high, FD_SETSIZE);
+  FILE *high_stream = fdopen (high, "r");
+  ASSERT_NE (high_stream, nullptr);
+
+  read_command_file (high_stream);
+  EXPECT_EQ (calls, 1);
+  EXPECT_EQ (last_args, "high");
+
+  /* The interruptible wait takes it too.  */
+  ASSERT_EQ (fseek (high_stream, 0, SEEK_SET), 0);
+  EXPECT_EQ (interruptible_poll_in (high), 1);
+  fclose (high_stream);
+  fclose (script);
+
+  /* select-style sets cannot name it: refused, not overflowed.  */
+  fd_set readfds;
+  FD_ZERO (&readfds);
+  errno = 0;
+  EXPECT_EQ (interruptible_select (FD_SETSIZE + 1, &readfds, nullptr,
+				   nullptr, nullptr), -1);
+  EXPECT_EQ (errno, EINVAL);
+
+  setrlimit (RLIMIT_NOFILE, &saved);
 }
 
 TEST_F (TopTest, InterruptibleSelect)
