@@ -1,0 +1,38 @@
+#!/bin/sh
+# Installs the build tree into a staging directory and checks that every
+# deliverable lands under the configured prefix with its exported interface.
+set -eu
+build=$1
+prefix=$2
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+
+DESTDIR="$stage" cmake --install "$build" > "$stage.log" 2>&1 || { cat "$stage.log"; rm -f "$stage.log"; exit 1; }
+rm -f "$stage.log"
+root="$stage$prefix"
+
+status=0
+for f in bin/rocvorn bin/qxmgr lib/libqxdmi.so.1 lib/libqxhal_commit.so lib/libqxutil.a \
+         lib/libqxptxas.so include/qxmgr_protocol.h include/dmi_virtual.h; do
+  if [ ! -e "$root/$f" ]; then
+    echo "missing: $prefix/$f"
+    status=1
+  fi
+done
+
+# libqxdmi exports the dmi* functions under DMI_1 and nothing else.
+others=$(readelf --dyn-syms -W "$root/lib/libqxdmi.so.1" |
+  awk '$5 == "GLOBAL" && $7 != "UND" && $8 != "DMI_1" { print $8 }' | grep -v '^dmi[A-Za-z0-9_]*@@DMI_1$' || true)
+if [ -n "$others" ]; then
+  echo "libqxdmi exports more than dmi*@@DMI_1:"
+  echo "$others"
+  status=1
+fi
+
+# The commit-id library answers by its soname.
+soname=$(readelf -d "$root/lib/libqxhal_commit.so" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+if [ "$soname" != "libqxhal_commit.so.1" ]; then
+  echo "libqxhal_commit soname is '$soname'"
+  status=1
+fi
+exit $status
