@@ -3,6 +3,7 @@
 #include "defs.h"
 #include "source.h"
 
+#include <fcntl.h>
 #include <vector>
 
 #include <readline/tilde.h>
@@ -13,6 +14,7 @@
 #include "top.h"
 #include "completer.h"
 #include "utils.h"
+#include "vornsupport/filestuff.h"
 #include "vornsupport/pathstuff.h"
 
 std::string source_path = "$cdir:$cwd";
@@ -22,6 +24,110 @@ void
 forget_cached_source_info ()
 {
   g_source_cache.clear ();
+}
+
+int
+openp (const char *path, openp_flags opts, const char *string, int mode,
+       vorn::unique_xmalloc_ptr<char> *filename_opened)
+{
+  vorn_assert ((mode & O_CREAT) == 0);
+  vorn_assert (string != NULL);
+
+  if (string[0] == '\0')
+    {
+      errno = ENOENT;
+      return -1;
+    }
+
+  if (path == NULL)
+    path = ".";
+
+  int fd = -1;
+  int last_errno = 0;
+  std::string filename;
+
+  /* Open NAME when it names a regular file, recording why not.  */
+  auto try_open = [&] (const char *name)
+    {
+      int reg_errno;
+      if (is_regular_file (name, &reg_errno))
+	{
+	  fd = vorn_open_cloexec (name, mode, 0).release ();
+	  if (fd < 0)
+	    last_errno = errno;
+	}
+      else
+	last_errno = reg_errno;
+      return fd >= 0;
+    };
+
+  if ((opts & OPF_TRY_CWD_FIRST) || string[0] == '/')
+    {
+      filename = string;
+      if (try_open (filename.c_str ()))
+	goto done;
+
+      if (!(opts & OPF_SEARCH_IN_PATH) && strchr (string, '/') != NULL)
+	goto done;
+    }
+
+  /* Search under each directory with the leading slashes and "./" pairs
+     of the name dropped: "/a/b" and "./a/b" are both looked for as
+     DIR/a/b.  */
+  while (*string == '/')
+    string++;
+  while (string[0] == '.' && string[1] == '/')
+    string += 2;
+
+  last_errno = ENOENT;
+  for (const char *p = path;; )
+    {
+      const char *colon = strchr (p, ':');
+      std::string dir (p, colon != NULL ? colon - p : strlen (p));
+
+      bool skip = false;
+      if (dir == "$cwd")
+	dir = current_directory != NULL ? current_directory : "";
+      else if (dir.find ('~') != std::string::npos)
+	{
+	  char *expanded = tilde_expand (dir.c_str ());
+	  dir = expanded;
+	  free (expanded);
+	}
+      else if (dir == "$cdir")
+	/* Callers that know a compilation directory put it in place of
+	   "$cdir" before calling.  */
+	skip = true;
+
+      if (!skip)
+	{
+	  /* An empty entry searches from the root.  */
+	  while (!dir.empty () && dir.back () == '/')
+	    dir.pop_back ();
+	  filename = dir + "/" + string;
+	  if (try_open (filename.c_str ()))
+	    break;
+	}
+
+      if (colon == NULL)
+	break;
+      p = colon + 1;
+    }
+
+ done:
+  if (filename_opened != NULL)
+    {
+      if (fd < 0)
+	filename_opened->reset (NULL);
+      else if (opts & OPF_RETURN_REALPATH)
+	*filename_opened = vorn_realpath (filename.c_str ());
+      else
+	*filename_opened
+	  = make_unique_xstrdup (vorn_abspath (filename.c_str ()).c_str ());
+    }
+
+  errno = last_errno;
+  return fd;
 }
 
 /* Split a ':'-separated list of directories, expanding a leading tilde
