@@ -16,6 +16,7 @@
 #include "vorn/language.h"
 #include "vorn/utils.h"
 #include "vornsupport/common-utils.h"
+#include "vornsupport/signals.h"
 #include "vornsupport/symbol-name-compare.h"
 
 /* Break characters of command words: no '-' and no '.', which occur in
@@ -679,6 +680,183 @@ default_completer_handle_brkchars (cmd_list_element *ignore,
   set_rl_completer_word_break_characters (language_word_break_characters ());
 }
 
+void
+signal_completer (cmd_list_element *ignore, completion_tracker &tracker,
+		  const char *text, const char *word)
+{
+  size_t len = strlen (word);
+  int signum;
+
+  for (signum = VORN_SIGNAL_FIRST; signum != VORN_SIGNAL_LAST; ++signum)
+    {
+      if (signum == VORN_SIGNAL_0)
+	continue;
+
+      const char *name = vorn_signal_to_name ((enum vorn_signal) signum);
+
+      if (name == nullptr || strcmp (name, "?") == 0)
+	continue;
+
+      /* Signal names are upper case; a lower-case word finds them too.  */
+      if (strncasecmp (word, name, len) == 0)
+	tracker.add_completion (name);
+    }
+}
+
+/* Locations.  */
+
+/* The options of an explicit location, in the order of their
+   explicit_location_match_type.  */
+static const char *const explicit_options[] = {
+  "-source",
+  "-function",
+  "-qualified",
+  "-line",
+  "-label",
+  nullptr
+};
+
+static const char *const probe_options[] = {
+  "-probe",
+  "-probe-stap",
+  "-probe-dtrace",
+  nullptr
+};
+
+/* The words that may follow a location.  */
+static const char *const linespec_keywords[] = {
+  "if",
+  "thread",
+  "task",
+  "-force-condition",
+  nullptr
+};
+
+int
+skip_keyword (completion_tracker &tracker, const char *const *keywords,
+	      const char **text_p)
+{
+  const char *text = *text_p;
+  const char *after = skip_to_space (text);
+  size_t len = after - text;
+
+  if (text[len] != ' ')
+    return -1;
+
+  int found = -1;
+  for (int i = 0; keywords[i] != nullptr; i++)
+    {
+      if (strncmp (keywords[i], text, len) == 0)
+	{
+	  if (found == -1)
+	    found = i;
+	  else
+	    return -1;
+	}
+    }
+
+  if (found != -1)
+    {
+      tracker.advance_custom_word_point_by (len + 1);
+      text += len + 1;
+      *text_p = text;
+      return found;
+    }
+
+  return -1;
+}
+
+std::vector<std::string>
+complete_source_filenames (const char *text)
+{
+  /* A break character means the user is not completing a file name.  */
+  if (strpbrk (text, vorn_completer_file_name_break_characters) != nullptr)
+    return {};
+
+  /* The program's source files come with the symbol tables; until they
+     exist there are none to offer.  */
+  return {};
+}
+
+/* Complete TEXT as an address location ("*" and an expression) or a
+   linespec.  */
+
+static void
+complete_address_and_linespec_locations (completion_tracker &tracker,
+					 const char *text)
+{
+  if (*text == '*')
+    {
+      tracker.advance_custom_word_point_by (1);
+      text++;
+      const char *word
+	= advance_to_expression_complete_word_point (tracker, text);
+      complete_expression (tracker, text, word);
+    }
+
+  /* Linespecs name source files, functions and labels of the symbol
+     tables: nothing to offer without them.  */
+}
+
+void
+complete_expression (completion_tracker &tracker, const char *text,
+		     const char *word)
+{
+  /* The candidates are fields of the parsed expression's type, symbols
+     and source file names, none of which exist without symbol tables.  */
+}
+
+void
+expression_completer (cmd_list_element *ignore, completion_tracker &tracker,
+		      const char *text, const char *word)
+{
+  complete_expression (tracker, text, word);
+}
+
+void
+location_completer (cmd_list_element *ignore, completion_tracker &tracker,
+		    const char *text, const char *word_ignored)
+{
+  int found_probe_option = -1;
+
+  /* A probe option comes first and is followed by a linespec.  */
+  if (text[0] == '-' && text[1] == 'p')
+    found_probe_option = skip_keyword (tracker, probe_options, &text);
+
+  const char *option_text = text;
+  int saved_word_point = tracker.custom_word_point ();
+
+  /* Without symbol tables an explicit location has no values to
+     complete; what follows a location is completed the same way.  */
+  if (*text != '-')
+    complete_address_and_linespec_locations (tracker, text);
+
+  /* An empty text or a lone option word: the option names.  */
+  if ((text[0] == '-' || text[0] == '\0')
+      && (!tracker.have_completions ()
+	  || tracker.custom_word_point () == saved_word_point)
+      && strpbrk (option_text, " \t") == nullptr)
+    {
+      tracker.set_custom_word_point (saved_word_point);
+      text = option_text;
+
+      if (found_probe_option == -1)
+	complete_on_enum (tracker, probe_options, text, text);
+      complete_on_enum (tracker, explicit_options, text, text);
+    }
+}
+
+void
+location_completer_handle_brkchars (cmd_list_element *ignore,
+				    completion_tracker &tracker,
+				    const char *text,
+				    const char *word_ignored)
+{
+  tracker.set_use_custom_word_point (true);
+
+  location_completer (ignore, tracker, text, nullptr);
+}
+
 completer_handle_brkchars_ftype *
 completer_handle_brkchars_func_for_completer (completer_ftype *fn)
 {
@@ -687,6 +865,9 @@ completer_handle_brkchars_func_for_completer (completer_ftype *fn)
 
   if (fn == command_completer)
     return command_completer_handle_brkchars;
+
+  if (fn == location_completer)
+    return location_completer_handle_brkchars;
 
   return default_completer_handle_brkchars;
 }

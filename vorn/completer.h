@@ -297,12 +297,34 @@ extern completer_ftype filename_completer;
 extern completer_ftype command_completer;
 extern completer_ftype symbol_completer;
 extern completer_ftype noop_completer;
+extern completer_ftype location_completer;
+extern completer_ftype expression_completer;
+
+/* The signal names of the debugger's numbering that start with the
+   completion word, compared without regard to case.  */
+extern completer_ftype signal_completer;
 
 extern completer_handle_brkchars_ftype filename_completer_handle_brkchars;
 extern completer_handle_brkchars_ftype command_completer_handle_brkchars;
 extern completer_handle_brkchars_ftype default_completer_handle_brkchars;
+extern completer_handle_brkchars_ftype location_completer_handle_brkchars;
 
 extern completer_handle_brkchars_ftype *
   completer_handle_brkchars_func_for_completer (completer_ftype *fn);
+
+/* Complete the expression TEXT, whose completion word is WORD.  */
+extern void complete_expression (completion_tracker &tracker,
+				 const char *text, const char *word);
+
+/* The source file names of the program that complete TEXT; none when
+   TEXT holds a file-name break character.  */
+extern std::vector<std::string> complete_source_filenames (const char *text);
+
+/* When the word at *TEXT_P is followed by a blank and is a prefix of
+   exactly one of KEYWORDS, move *TEXT_P and the tracker's word point past
+   the word and the blank and return the keyword's index; else -1 with
+   nothing changed.  */
+extern int skip_keyword (completion_tracker &tracker,
+			 const char *const *keywords, const char **text_p);
 
 #endif /* VORN_COMPLETER_H */

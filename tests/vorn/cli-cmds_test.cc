@@ -190,4 +190,73 @@ TEST_F (CliCmdsTest, WithRestoresBeforeTheNestedErrorPasses)
   EXPECT_FALSE (tst_flag);
 }
 
+TEST (EditShellCommand, FileNameIsOneLiteralWord)
+{
+  struct Case
+  {
+    const char *fullname;
+    const char *command;
+  };
+  const Case cases[] = {
+    { "/src/main.c", "ed +12 '/src/main.c'" },
+    { "/src/a b.c", "ed +12 '/src/a b.c'" },
+    { "/src/it's.c", "ed +12 '/src/it'\\''s.c'" },
+    { "/src/$(touch x);`y`*.c", "ed +12 '/src/$(touch x);`y`*.c'" },
+  };
+  for (const Case &c : cases)
+    {
+      std::string cmd = edit_shell_command ("ed", 12, c.fullname);
+      EXPECT_EQ (cmd, c.command);
+
+      /* The shell hands the name over unchanged.  */
+      std::string shown = edit_shell_command ("printf '%s|%s'", 12,
+					      c.fullname);
+      FILE *p = popen (shown.c_str (), "r");
+      ASSERT_NE (p, nullptr);
+      char buf[256] = "";
+      size_t n = fread (buf, 1, sizeof buf - 1, p);
+      buf[n] = '\0';
+      EXPECT_EQ (pclose (p), 0);
+      EXPECT_EQ (std::string (buf), std::string ("+12|") + c.fullname);
+    }
+}
+
+TEST (DisassembleModifiers, FlagsAndErrors)
+{
+  struct Case
+  {
+    const char *arg;
+    int flags;
+    const char *rest;
+    const char *error;
+  };
+  const Case cases[] = {
+    { "main", 0, "main", nullptr },
+    { "/r main", 2, "main", nullptr },
+    { "/rb 0x10,0x20", 2 | 128, "0x10,0x20", nullptr },
+    { "/m", 1, "", nullptr },
+    { "/s  x", 32, "x", nullptr },
+    { "/", 0, nullptr, "Missing modifier." },
+    { "/ x", 0, nullptr, "Missing modifier." },
+    { "/q", 0, nullptr, "Invalid disassembly modifier." },
+    { "/ms", 0, nullptr, "Cannot specify both /m and /s." },
+  };
+  for (const Case &c : cases)
+    {
+      const char *p = c.arg;
+      try
+	{
+	  int flags = parse_disassemble_modifiers (&p);
+	  EXPECT_EQ (c.error, nullptr) << c.arg;
+	  EXPECT_EQ (flags, c.flags) << c.arg;
+	  EXPECT_STREQ (p, c.rest) << c.arg;
+	}
+      catch (const vorn_exception_error &ex)
+	{
+	  ASSERT_NE (c.error, nullptr) << c.arg;
+	  EXPECT_STREQ (ex.what (), c.error) << c.arg;
+	}
+    }
+}
+
 } /* namespace */

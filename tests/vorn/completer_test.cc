@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -215,6 +216,10 @@ protected:
     add_com ("ptype", class_vars, nothing, "Print type.");
     cmd_list_element *c = add_com ("words", class_vars, nothing, "Words.");
     set_cmd_completer (c, word_completer);
+    c = add_com ("where", class_vars, nothing, "A location.");
+    set_cmd_completer (c, location_completer);
+    c = add_com ("handle", class_vars, nothing, "Signals.");
+    set_cmd_completer (c, signal_completer);
     add_info ("target", nothing, "Target.");
     add_info ("terminal", nothing, "Terminal.");
     add_info ("threads", nothing, "Threads.");
@@ -259,8 +264,8 @@ TEST_F (line_completion, command_words)
 
   /* Help classes are no commands.  */
   EXPECT_EQ (complete_texts (""),
-	     (std::vector<std::string> {"info", "p", "print", "ptype",
-					"words"}));
+	     (std::vector<std::string> {"handle", "info", "p", "print", "ptype",
+					"where", "words"}));
 }
 
 TEST_F (line_completion, arguments_through_the_completer)
@@ -279,6 +284,95 @@ TEST_F (line_completion, help_completes_classes)
   command_completer (nullptr, tracker, "to", "to");
   completion_result result = tracker.build_completion_result ("to", 0, 2);
   EXPECT_EQ (texts_of (result), (std::vector<std::string> {"topics"}));
+}
+
+TEST_F (line_completion, location_options_without_symbols)
+{
+  struct Case
+  {
+    const char *line;
+    std::vector<std::string> expected;
+  };
+  const std::vector<std::string> explicit_opts
+    = { "-function", "-label", "-line", "-qualified", "-source" };
+  const Case cases[] = {
+    /* A lone dash offers the three probe options and the five explicit
+       options.  */
+    { "where -", { "-function", "-label", "-line", "-probe", "-probe-dtrace",
+		   "-probe-stap", "-qualified", "-source" } },
+    { "where ", { "-function", "-label", "-line", "-probe", "-probe-dtrace",
+		  "-probe-stap", "-qualified", "-source" } },
+    { "where -l", { "-label", "-line" } },
+    { "where -pro", { "-probe", "-probe-dtrace", "-probe-stap" } },
+    /* After a probe option only the explicit options remain.  */
+    { "where -probe-stap ", explicit_opts },
+    { "where -probe-dtrace -", explicit_opts },
+    { "where -probe-stap -s", { "-source" } },
+    /* "-probe " names all three probe options: no option was skipped.  */
+    { "where -probe -", {} },
+    /* A linespec or an address needs the symbol tables.  */
+    { "where ma", {} },
+    { "where *0x10", {} },
+    { "where -x", {} },
+  };
+  for (const Case &c : cases)
+    {
+      std::string prefix;
+      EXPECT_EQ (complete_texts (c.line, &prefix), c.expected) << c.line;
+    }
+}
+
+TEST_F (line_completion, signal_names_regardless_of_case)
+{
+  std::vector<std::string> sigs = complete_texts ("handle sigs");
+  EXPECT_EQ (sigs, (std::vector<std::string> {"SIGSAK", "SIGSEGV",
+					       "SIGSOUND", "SIGSTOP",
+					       "SIGSYS"}));
+  EXPECT_EQ (complete_texts ("handle SIGINT"),
+	     (std::vector<std::string> {"SIGINT"}));
+  /* Signal 0 and the end marker are never offered.  */
+  std::vector<std::string> all = complete_texts ("handle ");
+  EXPECT_EQ (std::count (all.begin (), all.end (), "0"), 0);
+  EXPECT_EQ (std::count (all.begin (), all.end (), "SIGLIBRT"), 1);
+  EXPECT_GT (all.size (), 100u);
+}
+
+TEST (skip_keyword, one_keyword_followed_by_a_blank)
+{
+  static const char *const keywords[] = { "if", "thread", "task",
+					  "-force-condition", nullptr };
+  struct Case
+  {
+    const char *text;
+    int expected;
+    size_t advance;
+  };
+  const Case cases[] = {
+    { "if x", 0, 3 },
+    { "th 1", 1, 3 },
+    { "thread 2", 1, 7 },
+    { "-f x", 3, 3 },
+    /* Ambiguous, unknown, or not yet followed by a blank.  */
+    { "t 1", -1, 0 },
+    { "xyz 1", -1, 0 },
+    { "if", -1, 0 },
+    { "if	x", -1, 0 },
+  };
+  for (const Case &c : cases)
+    {
+      completion_tracker tracker;
+      const char *text = c.text;
+      EXPECT_EQ (skip_keyword (tracker, keywords, &text), c.expected)
+	<< c.text;
+      EXPECT_EQ ((size_t) (text - c.text), c.advance) << c.text;
+      EXPECT_EQ ((size_t) tracker.custom_word_point (), c.advance) << c.text;
+    }
+}
+
+TEST (complete_source_filenames, none_without_symbols)
+{
+  EXPECT_TRUE (complete_source_filenames ("ma").empty ());
+  EXPECT_TRUE (complete_source_filenames ("a b").empty ());
 }
 
 TEST_F (line_completion, limit_ends_collection_quietly)

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,7 +25,9 @@
 #include "vorn/cli/cli-utils.h"
 #include "vorn/completer.h"
 #include "vorn/extension.h"
+#include "vorn/frame.h"
 #include "vorn/parse.h"
+#include "vorn/progspace.h"
 #include "vorn/source.h"
 #include "vorn/top.h"
 #include "vorn/tracepoint.h"
@@ -34,6 +37,7 @@
 #include "vornsupport/common-utils.h"
 #include "vornsupport/filestuff.h"
 #include "vornsupport/pathstuff.h"
+#include "vornsupport/print-utils.h"
 #include "vornsupport/vorn_regex.h"
 #include "vornsupport/scoped_restore.h"
 
@@ -691,6 +695,34 @@ make_command (const char *arg, int from_tty)
     }
 }
 
+/* Ignores SIGPIPE for the life of the object.  */
+
+class scoped_ignore_sigpipe
+{
+public:
+  scoped_ignore_sigpipe ()
+  {
+    struct sigaction ignore {};
+
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset (&ignore.sa_mask);
+    m_restore = sigaction (SIGPIPE, &ignore, &m_saved) == 0;
+  }
+
+  ~scoped_ignore_sigpipe ()
+  {
+    if (m_restore)
+      sigaction (SIGPIPE, &m_saved, nullptr);
+  }
+
+  scoped_ignore_sigpipe (const scoped_ignore_sigpipe &) = delete;
+  scoped_ignore_sigpipe &operator= (const scoped_ignore_sigpipe &) = delete;
+
+private:
+  struct sigaction m_saved;
+  bool m_restore;
+};
+
 /* The options of "pipe".  */
 
 struct pipe_cmd_opts
@@ -760,6 +792,11 @@ pipe_command (const char *arg, int from_tty)
   if (to_shell_command == nullptr)
     error ("Error launching \"%s\"", shell_command);
 
+  /* A shell command that stops reading must not kill the debugger: the
+     output is then lost, and only the status counts.  Set after popen,
+     so that the shell keeps the usual disposition.  */
+  scoped_ignore_sigpipe ignore_sigpipe;
+
   try
     {
       stdio_file pipe_file (to_shell_command);
@@ -810,6 +847,180 @@ pipe_command_completer (cmd_list_element *ignore, completion_tracker &tracker,
       complete_nested_command_line (tracker, text);
       return;
     }
+}
+
+/* list, edit and disassemble.  */
+
+/* Raise the error of a program without symbol tables, where the commands
+   need a source position or a location.  */
+
+static void
+require_symbols ()
+{
+  if (!have_full_symbols () && !have_partial_symbols ())
+    error ("No symbol table is loaded.  Use the \"file\" command.");
+}
+
+static void
+list_command (const char *arg, int from_tty)
+{
+  /* Without an argument, or with "+" or "-", the listing starts from the
+     current source position; with arguments, the locations are resolved.
+     Both come from the symbol tables.  */
+  require_symbols ();
+}
+
+std::string
+edit_shell_command (const char *editor, int line, const char *fullname)
+{
+  /* The name comes from debug information: quote it so that the shell
+     takes it as one literal word.  */
+  std::string quoted = "'";
+  for (const char *p = fullname; *p != '\0'; ++p)
+    {
+      if (*p == '\'')
+	quoted += "'\\''";
+      else
+	quoted += *p;
+    }
+  quoted += "'";
+
+  return string_printf ("%s +%d %s", editor, line, quoted.c_str ());
+}
+
+static void
+edit_command (const char *arg, int from_tty)
+{
+  if (arg == nullptr)
+    {
+      /* The file of the most recent listing.  */
+      require_symbols ();
+      return;
+    }
+
+  if (arg[0] == '*')
+    {
+      /* An address: its line is found through the symbol tables, and
+	 without them no address has a source file.  */
+      CORE_ADDR addr = parse_and_eval_address (arg + 1);
+
+      error ("No source file for address %s.", hex_string (addr));
+    }
+
+  require_symbols ();
+}
+
+/* The flags of the disassembly layer that the modifiers set.  */
+enum disassembly_modifier_flag
+{
+  DISASSEMBLY_SOURCE_DEPRECATED = 1,
+  DISASSEMBLY_RAW_INSN = 2,
+  DISASSEMBLY_OMIT_FNAME = 4,
+  DISASSEMBLY_SOURCE = 32,
+  DISASSEMBLY_RAW_BYTES = 128,
+};
+
+int
+parse_disassemble_modifiers (const char **argp)
+{
+  const char *p = *argp;
+  int flags = 0;
+
+  if (p == nullptr || *p != '/')
+    return 0;
+
+  ++p;
+  if (*p == '\0' || isspace ((unsigned char) *p))
+    error ("Missing modifier.");
+
+  while (*p != '\0' && !isspace ((unsigned char) *p))
+    {
+      switch (*p++)
+	{
+	case 'm':
+	  flags |= DISASSEMBLY_SOURCE_DEPRECATED;
+	  break;
+	case 'r':
+	  flags |= DISASSEMBLY_RAW_INSN;
+	  break;
+	case 'b':
+	  flags |= DISASSEMBLY_RAW_BYTES;
+	  break;
+	case 's':
+	  flags |= DISASSEMBLY_SOURCE;
+	  break;
+	default:
+	  error ("Invalid disassembly modifier.");
+	}
+    }
+
+  if ((flags & (DISASSEMBLY_SOURCE_DEPRECATED | DISASSEMBLY_SOURCE))
+      == (DISASSEMBLY_SOURCE_DEPRECATED | DISASSEMBLY_SOURCE))
+    error ("Cannot specify both /m and /s.");
+
+  *argp = skip_spaces (p);
+  return flags;
+}
+
+/* Disassemble LOW..HIGH.  The instructions are read from target memory,
+   which the dummy target, the only target so far, does not have.  */
+
+static void
+print_disassembly (const char *name, CORE_ADDR low, CORE_ADDR high,
+		   int flags)
+{
+  vorn_printf ("Dump of assembler code ");
+  if (name != nullptr)
+    vorn_printf ("for function %ps:\n",
+		 styled_string (function_name_style.style (), name));
+  else
+    {
+      std::string low_text = hex_string (low);
+
+      vorn_printf ("from %ps to %ps:\n",
+		   styled_string (address_style.style (), low_text.c_str ()),
+		   styled_string (address_style.style (), hex_string (high)));
+    }
+
+  if (low < high)
+    throw_error (MEMORY_ERROR, "Cannot access memory at address %s",
+		 hex_string (low));
+
+  vorn_printf ("End of assembler dump.\n");
+}
+
+static void
+disassemble_command (const char *arg, int from_tty)
+{
+  const char *p = arg;
+  int flags = parse_disassemble_modifiers (&p);
+
+  if (p == nullptr || *p == '\0')
+    {
+      /* The function around the selected frame's pc.  */
+      get_selected_frame ("No frame selected.");
+      return;
+    }
+
+  CORE_ADDR low = value_as_address (parse_to_comma_and_eval (&p));
+  if (*p == ',')
+    ++p;
+  p = skip_spaces (p);
+
+  if (*p == '\0')
+    {
+      /* The function containing the address, which only the symbol
+	 tables know.  */
+      error ("No function contains specified address.");
+    }
+
+  CORE_ADDR high;
+  if (*p == '+')
+    high = low + parse_and_eval_address (p + 1);
+  else
+    high = parse_and_eval_address (p);
+
+  print_disassembly (nullptr, low, high, flags);
 }
 
 /* alias.  */
@@ -1336,6 +1547,80 @@ _initialize_cli_cmds ()
 	       "and send its output to SHELL_COMMAND.");
   set_cmd_completer_handle_brkchars (c, pipe_command_completer);
   add_com_alias ("|", c, class_support, 0);
+
+  /* list, edit and disassemble.  */
+
+  c = add_com ("list", class_files, list_command,
+	       "List specified function or line.\n"
+	       "With no argument, lists ten more lines after or around the "
+	       "previous listing.\n"
+	       "\"list -\" lists the ten lines before a previous ten-line "
+	       "listing.\n"
+	       "One argument specifies a line, and ten lines are listed around "
+	       "that line.\n"
+	       "Two arguments with a comma between them specify the first and "
+	       "last lines to list.\n"
+	       "Lines can be specified in these ways:\n"
+	       "  LINENUM, to list around that line in the current file,\n"
+	       "  FILE:LINENUM, to list around that line in that file,\n"
+	       "  FUNCTION, to list around the beginning of that function,\n"
+	       "  FILE:FUNCTION, to distinguish among like-named static "
+	       "functions,\n"
+	       "  *ADDRESS, to list around the line containing that address.\n"
+	       "With two arguments, an empty one stands for ten lines away "
+	       "from\n"
+	       "the other.\n"
+	       "\n"
+	       "By default, when a single location is given, display ten "
+	       "lines.\n"
+	       "This can be changed using \"set listsize\", and the current "
+	       "value\n"
+	       "can be shown using \"show listsize\".");
+  set_cmd_completer (c, location_completer);
+  add_com_alias ("l", c, class_files, 1);
+
+  c = add_com ("edit", class_files, edit_command,
+	       "Edit specified file or function.\n"
+	       "With no argument, edits the file containing the most recent "
+	       "line listed.\n"
+	       "Editing targets can be specified in these ways:\n"
+	       "  FILE:LINENUM, to edit at that line in that file,\n"
+	       "  FUNCTION, to edit at the beginning of that function,\n"
+	       "  FILE:FUNCTION, to distinguish among like-named static "
+	       "functions,\n"
+	       "  *ADDRESS, to edit at the line containing that address.\n"
+	       "Uses EDITOR environment variable contents as editor (or ex as "
+	       "default).");
+  set_cmd_completer (c, location_completer);
+
+  c = add_com ("disassemble", class_vars, disassemble_command,
+	       "Disassemble a specified section of memory.\n"
+	       "Usage: disassemble[/m|/r|/s] START [, END]\n"
+	       "Default is the function surrounding the pc of the selected "
+	       "frame.\n"
+	       "\n"
+	       "With a /s modifier, source lines are included (if available).\n"
+	       "The output is in address order, and the file names and lines "
+	       "of all\n"
+	       "relevant source files are shown.\n"
+	       "\n"
+	       "With a /m modifier, source lines are included (if available).\n"
+	       "The output is in source line order, and only the main source "
+	       "file\n"
+	       "is shown.  This modifier is deprecated in favour of /s.\n"
+	       "\n"
+	       "With a /r modifier, raw instructions in hex are included.\n"
+	       "\n"
+	       "With a single argument, the function surrounding that address "
+	       "is dumped.\n"
+	       "Two arguments (separated by a comma) are taken as a range of "
+	       "memory to dump,\n"
+	       "  in the form of \"start,end\", or \"start,+length\".\n"
+	       "\n"
+	       "Note that the address is interpreted as an expression, not as "
+	       "a location\n"
+	       "like in the \"break\" command.");
+  set_cmd_completer (c, location_completer);
 
   /* alias.  */
 

@@ -91,6 +91,15 @@ extern void with_command_completer_1 (const char *set_cmd_prefix,
 				      completion_tracker &tracker,
 				      const char *text);
 
+/* The shell command of "edit": EDITOR, "+LINE" and FULLNAME quoted so
+   that the shell takes it as one literal word.  */
+extern std::string edit_shell_command (const char *editor, int line,
+				       const char *fullname);
+
+/* The flags of the "/" modifiers at *ARGP ("/m", "/r", "/b", "/s"), *ARGP
+   moving past them and the blanks after them; 0 without modifiers.  */
+extern int parse_disassemble_modifiers (const char **argp);
+
 /* Whether C is the "complete" command, whose argument keeps its trailing
    blanks.  */
 extern bool is_complete_command (cmd_list_element *c);
