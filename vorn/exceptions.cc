@@ -197,6 +197,21 @@ stdlog_write_async_safe (const char *text)
     vorn_stdlog->write_async_safe (text, strlen (text));
 }
 
+/* Messages are formatted by the output streams' own formatter, so that
+   errors take the same extensions as warnings (%ps gives its text).
+   Plain formats take the direct route: the result is the same.  */
+
+static std::string
+format_message (const char *fmt, va_list args)
+{
+  if (strstr (fmt, "%p") == nullptr)
+    return string_vprintf (fmt, args);
+
+  string_file text;
+  text.vprintf (fmt, args);
+  return text.release ();
+}
+
 /* Installed before main runs, so that even unit tests that never start
    the debugger report through its streams.  */
 
@@ -205,6 +220,7 @@ static struct install_support_hooks
   install_support_hooks ()
   {
     vorn_stderr_vprintf_hook = stderr_vprintf;
+    message_vformat_hook = format_message;
     with_terminal_ours_for_output_hook = with_terminal_ours_for_output;
     target_supports_terminal_ours_hook = target_supports_terminal_ours;
     quit_force_hook = quit_force_no_exit_code;

@@ -847,7 +847,7 @@ defaulted_query (const char *ctlstr, const char defchar, va_list args)
     }
 
   /* Format the question outside of the loop, to avoid reusing args.  */
-  std::string question = string_vprintf (ctlstr, args);
+  std::string question = message_vprintf (ctlstr, args);
   std::string prompt
     = string_printf (_("%s%s(%s or %s) %s"),
 		     annotation_level > 1 ? "\n\032\032pre-query\n" : "",
@@ -1095,7 +1095,7 @@ internal_vproblem (struct internal_problem *problem,
      similar to a compiler error message.  Include extra detail so that
      the user knows that they are living on the edge.  */
   {
-    std::string msg = string_vprintf (fmt, ap);
+    std::string msg = message_vprintf (fmt, ap);
     reason = string_printf ("%s:%d: %s: %s\n"
 			    "A problem internal to VORN has been detected,\n"
 			    "further debugging may prove unreliable.",

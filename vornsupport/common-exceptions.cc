@@ -6,11 +6,21 @@
 #include "vornsupport/common-utils.h"
 #include "vornsupport/vorn_assert.h"
 
+std::string (*message_vformat_hook) (const char *, va_list);
+
+std::string
+message_vprintf (const char *fmt, va_list args)
+{
+  if (message_vformat_hook != nullptr)
+    return message_vformat_hook (fmt, args);
+  return string_vprintf (fmt, args);
+}
+
 vorn_exception::vorn_exception (enum return_reason r, enum errors e,
 				const char *fmt, va_list ap)
   : reason (r),
     error (e),
-    message (std::make_shared<const std::string> (string_vprintf (fmt, ap)))
+    message (std::make_shared<const std::string> (message_vprintf (fmt, ap)))
 {
 }
 
@@ -20,7 +30,7 @@ vorn_exception_error::vorn_exception_error (enum errors e,
 {
   va_list ap;
   va_start (ap, fmt);
-  message = std::make_shared<const std::string> (string_vprintf (fmt, ap));
+  message = std::make_shared<const std::string> (message_vprintf (fmt, ap));
   va_end (ap);
 }
 
@@ -36,7 +46,7 @@ vorn_exception_quit::vorn_exception_quit (const char *fmt, ...)
 {
   va_list ap;
   va_start (ap, fmt);
-  message = std::make_shared<const std::string> (string_vprintf (fmt, ap));
+  message = std::make_shared<const std::string> (message_vprintf (fmt, ap));
   va_end (ap);
 }
 

@@ -179,6 +179,17 @@ struct vorn_quit_bad_alloc : public vorn_exception_quit, public std::bad_alloc
   }
 };
 
+/* The formatter of exception messages, errors and warnings alike.  The
+   debugger installs its output formatter, which knows the output
+   extensions such as %ps (a styled string, of which a message keeps the
+   plain text).  Fallback: string_vprintf.  */
+extern std::string (*message_vformat_hook) (const char *fmt, va_list args)
+  ATTRIBUTE_PRINTF (1, 0);
+
+/* FMT and ARGS formatted by message_vformat_hook or its fallback.  */
+extern std::string message_vprintf (const char *fmt, va_list args)
+  ATTRIBUTE_PRINTF (1, 0);
+
 /* Throw a stored exception again, as a vorn_exception_quit or a
    vorn_exception_error according to its reason.  */
 extern void throw_exception (vorn_exception &&exception) ATTRIBUTE_NORETURN;

@@ -230,7 +230,7 @@ report_internal_problem (enum internal_problem_kind kind,
       return;
     }
 
-  std::string msg = string_vprintf (fmt, args);
+  std::string msg = message_vprintf (fmt, args);
   fprintf (stderr, "%s:%d: %s: %s\n", file, line,
 	   internal_problem_name (kind), msg.c_str ());
   fflush (stderr);

@@ -11,6 +11,14 @@
 
 namespace {
 
+void ATTRIBUTE_PRINTF (1, 2)
+throw_verror_for_test (const char *fmt, ...)
+{
+  va_list args;
+  va_start (args, fmt);
+  verror (fmt, args);
+}
+
 class exceptions_test : public hooks_fixture
 {
 };
@@ -61,6 +69,56 @@ TEST_F (exceptions_test, throwers_give_reason_code_and_message)
 	  EXPECT_STREQ (ex.what (), c.message);
 	}
     }
+}
+
+/* Every thrown message goes through the installed message formatter, so
+   that the debugger's output extensions work in errors and quits.  */
+
+TEST_F (exceptions_test, messages_use_the_installed_formatter)
+{
+  auto saved = message_vformat_hook;
+  message_vformat_hook = [] (const char *fmt, va_list args)
+    {
+      return "<" + string_vprintf (fmt, args) + ">";
+    };
+  struct Case
+  {
+    const char *name;
+    void (*thrower) ();
+    const char *message;
+  };
+  static const Case cases[] = {
+    { "error", [] { error ("e %d", 1); }, "<e 1>" },
+    { "throw_error", [] { throw_error (NOT_FOUND_ERROR, "t %s", "x"); },
+      "<t x>" },
+    { "throw_quit", [] { throw_quit ("q"); }, "<q>" },
+    { "verror", [] { throw_verror_for_test ("v %s", "w"); }, "<v w>" },
+  };
+  for (const Case &c : cases)
+    {
+      SCOPED_TRACE (c.name);
+      try
+	{
+	  c.thrower ();
+	  ADD_FAILURE () << "nothing thrown";
+	}
+      catch (const vorn_exception &ex)
+	{
+	  EXPECT_STREQ (ex.what (), c.message);
+	}
+    }
+
+  /* Without a formatter the plain printf rules apply.  */
+  message_vformat_hook = nullptr;
+  try
+    {
+      error ("plain %d", 2);
+    }
+  catch (const vorn_exception &ex)
+    {
+      EXPECT_STREQ (ex.what (), "plain 2");
+    }
+  message_vformat_hook = saved;
 }
 
 TEST_F (exceptions_test, handlers_tell_errors_and_quits_apart)
