@@ -5,8 +5,10 @@
 #include "bt-utils.h"
 
 #include <backtrace.h>
+#include <demangle.h>
 #include <errno.h>
 #include <signal.h>
+#include <stdint.h>
 #include <unistd.h>
 
 #include "cli/cli-decode.h"
@@ -32,6 +34,57 @@ static void
 bt_write (const char *text)
 {
   vorn_stderr->write_async_safe (text, strlen (text));
+}
+
+/* Writes one piece of a demangled name.  */
+
+static void
+bt_write_piece (const char *piece, size_t len, void *data)
+{
+  vorn_stderr->write_async_safe (piece, len);
+}
+
+/* Bytes of stack the demangler may need for a mangled name of LEN
+   characters: it keeps its parse tree in arrays on the stack, about two
+   nodes and one substitution per character, besides its printing
+   state.  */
+
+static size_t
+demangler_stack_need (size_t len)
+{
+  return len * 96 + 8192;
+}
+
+/* Whether the stack has room for that: on an alternate signal stack
+   (worker threads have small ones) the room left below this frame,
+   otherwise the normal stack, which is ample.  */
+
+static bool
+stack_has_room (size_t need)
+{
+  stack_t ss;
+  if (sigaltstack (nullptr, &ss) != 0 || (ss.ss_flags & SS_ONSTACK) == 0)
+    return true;
+
+  char here;
+  uintptr_t low = (uintptr_t) ss.ss_sp;
+  uintptr_t pos = (uintptr_t) &here;
+  return pos > low && pos - low > need;
+}
+
+/* Write FUNCTION demangled when it is a mangled C++ name that can be
+   demangled without allocating memory (the callback form of the
+   demangler uses only the stack); false when nothing was written.  */
+
+static bool
+bt_write_demangled (const char *function)
+{
+  if (function[0] != '_' || function[1] != 'Z')
+    return false;
+  if (!stack_has_room (demangler_stack_need (strlen (function))))
+    return false;
+  return cplus_demangle_v3_callback (function, DMGL_PARAMS | DMGL_ANSI,
+				     bt_write_piece, nullptr) != 0;
 }
 
 /* Called for each frame of the walk.  */
@@ -63,7 +116,10 @@ vorn_internal_backtrace_1_cb (void *data, uintptr_t pc,
   buf[pos] = '\0';
   bt_write (buf);
 
-  bt_write (function == nullptr ? "???" : function);
+  if (function == nullptr)
+    bt_write ("???");
+  else if (!bt_write_demangled (function))
+    bt_write (function);
   if (filename != nullptr)
     {
       char line[16];
