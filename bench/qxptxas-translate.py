@@ -57,6 +57,7 @@ def generate(instructions):
     ]
     count = 0
     label = 0
+    groups = 0
     while count < instructions:
         for k, template in enumerate(body):
             n = count + k
@@ -64,7 +65,9 @@ def generate(instructions):
                                          d=3 + (n * 13) % 28, x=3 + n % 6, y=9 + n % 6,
                                          g=1 + n % 7, h=8 + n % 7))
         count += len(body)
-        if count % 40 == 0:
+        groups += 1
+        # Every fifth group (40 body instructions) ends in a branch.
+        if groups % 5 == 0:
             lines.append("\tsetp.lt.s32 %p1, %r{0}, %r1;".format(3 + count % 28))
             lines.append("\t@%p1 bra $L__skip{0};".format(label))
             lines.append("\tadd.s32 %r{0}, %r{0}, 1;".format(3 + count % 28))

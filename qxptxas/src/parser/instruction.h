@@ -11,7 +11,9 @@ class Instruction {
  public:
   Instruction() = default;
   Instruction(const Instruction& other) = default;
+  Instruction(Instruction&& other) noexcept = default;
   Instruction& operator=(const Instruction& other) = default;
+  Instruction& operator=(Instruction&& other) noexcept = default;
   virtual ~Instruction() = default;
 
   // The instruction's text.

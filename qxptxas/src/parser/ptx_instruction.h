@@ -283,7 +283,10 @@ class PTXInstruction : public Instruction {
   PTXInstruction(Opcode opcode, const PTXOperand& d, const PTXOperand& a, const PTXOperand& b,
                  const PTXOperand& c);
   PTXInstruction(const PTXInstruction& other) = default;
+  // Moves keep statement vectors from copying instructions when they grow.
+  PTXInstruction(PTXInstruction&& other) noexcept = default;
   PTXInstruction& operator=(const PTXInstruction& other) = default;
+  PTXInstruction& operator=(PTXInstruction&& other) noexcept = default;
   ~PTXInstruction() override = default;
 
   // The instruction in PTX syntax, without the closing ";".

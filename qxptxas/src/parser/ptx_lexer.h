@@ -3,10 +3,12 @@
 #define QXPTXAS_SRC_PARSER_PTX_LEXER_H_
 
 #include <cstdint>
-#include <deque>
+#include <cstddef>
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #if !defined(yyFlexLexerOnce)
 #undef yyFlexLexer
@@ -65,7 +67,11 @@ class PTXLexer : public ptxFlexLexer {
   int Fail(const std::string& message);
   const char* Pool(const char* text, int length);
 
-  std::deque<std::string> pool_;
+  // Token texts, packed into chunks that live as long as the scanner.
+  static constexpr std::size_t kPoolChunk = 64 * 1024;
+  std::vector<std::unique_ptr<char[]>> pool_;
+  char* pool_next_ = nullptr;
+  std::size_t pool_free_ = 0;
   std::string error_;
   int error_line_ = 0;
   int error_column_ = 0;

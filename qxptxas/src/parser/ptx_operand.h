@@ -200,9 +200,9 @@ class PTXOperand {
   PTXOperand(SpecialRegister r, VectorIndex i, DataType t);
 
   PTXOperand(const PTXOperand& other) = default;
-  PTXOperand(PTXOperand&& other) = default;
+  PTXOperand(PTXOperand&& other) noexcept = default;
   PTXOperand& operator=(const PTXOperand& other) = default;
-  PTXOperand& operator=(PTXOperand&& other) = default;
+  PTXOperand& operator=(PTXOperand&& other) noexcept = default;
   ~PTXOperand() = default;
 
   bool IsValid() const { return address_mode != Invalid; }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <utility>
 
 #include "logger.h"
 #include "parser/ptx_lexer.h"
@@ -219,8 +220,8 @@ void PTXParser::State::Fail(const YYLTYPE* location, const std::string& message)
   throw exception;
 }
 
-void PTXParser::State::Push(const PTXStatement& s, const YYLTYPE* location) {
-  stmt_array.push_back(s);
+void PTXParser::State::Push(PTXStatement s, const YYLTYPE* location) {
+  stmt_array.push_back(std::move(s));
   if (location != nullptr) {
     stmt_array.back().line = location->first_line;
     stmt_array.back().column = location->first_column;
@@ -477,7 +478,7 @@ void PTXParser::State::Assignment() {
 void PTXParser::State::DataType(int token) { statement.type = TokenToDataType(token); }
 
 void PTXParser::State::StatementEnd(YYLTYPE& location) {
-  if (statement_pending_) Push(statement, &location);
+  if (statement_pending_) Push(std::move(statement), &location);
   ResetStatement();
 }
 
@@ -552,7 +553,7 @@ void PTXParser::State::RegisterDefine(const std::string& name, YYLTYPE& location
     Declare(name, base, location);
   }
   rename_id += ids;
-  Push(declaration, &location);
+  Push(std::move(declaration), &location);
 }
 
 void PTXParser::State::RegisterSeperator(YYLTYPE&) {}
@@ -630,7 +631,7 @@ void PTXParser::State::InitializableDefine(const std::string& name, YYLTYPE& loc
   PTXOperand variable(PTXOperand::Address, declaration.type, name, 0, array.vec);
   variable.address_space = ToAddressSpace(declaration.directive);
   Declare(name, variable, location);
-  Push(declaration, &location);
+  Push(std::move(declaration), &location);
 }
 
 void PTXParser::State::SamplerDefine(int space, const std::string& name, YYLTYPE& location) {
@@ -641,7 +642,7 @@ void PTXParser::State::SamplerDefine(int space, const std::string& name, YYLTYPE
   PTXOperand variable(PTXOperand::Address, PTXOperand::u64, name, 0, PTXOperand::v1);
   variable.address_space = PTXOperand::Texture;
   Declare(name, variable, location);
-  Push(declaration, &location);
+  Push(std::move(declaration), &location);
 }
 
 void PTXParser::State::SurfaceDefine(int space, const std::string& name, YYLTYPE& location) {
@@ -652,7 +653,7 @@ void PTXParser::State::SurfaceDefine(int space, const std::string& name, YYLTYPE
   PTXOperand variable(PTXOperand::Address, PTXOperand::u64, name, 0, PTXOperand::v1);
   variable.address_space = PTXOperand::Texture;
   Declare(name, variable, location);
-  Push(declaration, &location);
+  Push(std::move(declaration), &location);
 }
 
 void PTXParser::State::TextureDefine(int space, const std::string& name, YYLTYPE& location) {
@@ -663,7 +664,7 @@ void PTXParser::State::TextureDefine(int space, const std::string& name, YYLTYPE
   PTXOperand variable(PTXOperand::Address, PTXOperand::u64, name, 0, PTXOperand::v1);
   variable.address_space = PTXOperand::Texture;
   Declare(name, variable, location);
-  Push(declaration, &location);
+  Push(std::move(declaration), &location);
 }
 
 void PTXParser::State::UninitializableDefine(const std::string& name, YYLTYPE& location) {
@@ -673,7 +674,7 @@ void PTXParser::State::UninitializableDefine(const std::string& name, YYLTYPE& l
   PTXOperand variable(PTXOperand::Address, declaration.type, name, 0, declaration.array.vec);
   variable.address_space = ToAddressSpace(declaration.directive);
   Declare(name, variable, location);
-  Push(declaration, &location);
+  Push(std::move(declaration), &location);
   statement.array.stride_array.clear();
 }
 
@@ -705,7 +706,7 @@ void PTXParser::State::ParameterDeclaration(const std::string& name, YYLTYPE& lo
   } else {
     prototype.arg_type_array.push_back(declaration.type);
   }
-  Push(declaration, &location);
+  Push(std::move(declaration), &location);
   ResetStatement();
 }
 
@@ -752,7 +753,7 @@ void PTXParser::State::CloseBrace(YYLTYPE& location) {
 void PTXParser::State::FunctionBegin(YYLTYPE& location) {
   PTXStatement function(PTXStatement::Func);
   function.attribute = statement.attribute;
-  Push(function, &location);
+  Push(std::move(function), &location);
   PushFunctionScope();
   in_entry = false;
   ResetStatement();
@@ -761,7 +762,7 @@ void PTXParser::State::FunctionBegin(YYLTYPE& location) {
 void PTXParser::State::FunctionName(const std::string& name, YYLTYPE& location) {
   PTXStatement function_name(PTXStatement::FunctionName);
   function_name.name = name;
-  Push(function_name, &location);
+  Push(std::move(function_name), &location);
   fun_name = name;
   ResetStatement();
 }
@@ -789,7 +790,7 @@ void PTXParser::State::Entry(const std::string& name, YYLTYPE& location) {
   PTXStatement entry(PTXStatement::Entry);
   entry.name = name;
   entry.attribute = statement.attribute;
-  Push(entry, &location);
+  Push(std::move(entry), &location);
   PushFunctionScope();
   in_entry = true;
   fun_name = name;
@@ -880,7 +881,7 @@ void PTXParser::State::Maxnreg(int count) {
   PTXStatement::Data data;
   data.u64 = static_cast<uint64_t>(static_cast<int64_t>(count));
   performance.array.value_array.push_back(data);
-  Push(performance);
+  Push(std::move(performance));
 }
 
 void PTXParser::State::Maxntid(YYLTYPE& location, int x, int y, int z) {
@@ -894,7 +895,7 @@ void PTXParser::State::Maxntid(YYLTYPE& location, int x, int y, int z) {
     data.u64 = static_cast<uint64_t>(static_cast<int64_t>(extent));
     performance.array.value_array.push_back(data);
   }
-  Push(performance, &location);
+  Push(std::move(performance), &location);
 }
 
 void PTXParser::State::Minnctapersm(int count) {
@@ -902,7 +903,7 @@ void PTXParser::State::Minnctapersm(int count) {
   PTXStatement::Data data;
   data.u64 = static_cast<uint64_t>(static_cast<int64_t>(count));
   performance.array.value_array.push_back(data);
-  Push(performance);
+  Push(std::move(performance));
 }
 
 void PTXParser::State::Maxnctapersm(int count) {
@@ -910,7 +911,7 @@ void PTXParser::State::Maxnctapersm(int count) {
   PTXStatement::Data data;
   data.u64 = static_cast<uint64_t>(static_cast<int64_t>(count));
   performance.array.value_array.push_back(data);
-  Push(performance);
+  Push(std::move(performance));
 }
 
 void PTXParser::State::AddSpecialRegisters() {
@@ -968,7 +969,7 @@ void PTXParser::State::EntryStatement(YYLTYPE& location) {
 
 void PTXParser::State::Instruction() {
   if (!fun_scope_created) Fail(nullptr, "Instruction outside of a function body");
-  Push(statement);
+  Push(std::move(statement));
   ResetStatement();
 }
 

@@ -115,9 +115,9 @@ class PTXStatement {
 
   explicit PTXStatement(Directive d = DirectiveInvalid);
   PTXStatement(const PTXStatement& other) = default;
-  PTXStatement(PTXStatement&& other) = default;
+  PTXStatement(PTXStatement&& other) noexcept = default;
   PTXStatement& operator=(const PTXStatement& other) = default;
-  PTXStatement& operator=(PTXStatement&& other) = default;
+  PTXStatement& operator=(PTXStatement&& other) noexcept = default;
   ~PTXStatement() = default;
 
   int Elements() const;
