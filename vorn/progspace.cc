@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include "cli/cli-style.h"
+#include "objfiles.h"
+#include "observable.h"
 #include "ui-out.h"
 #include "utils.h"
 #include "vornsupport/common-utils.h"
@@ -24,8 +26,49 @@ program_space::program_space () = default;
 
 program_space::~program_space ()
 {
+  while (!m_objfiles.empty ())
+    remove_objfile (m_objfiles.back ());
   if (m_exec_bfd != nullptr)
     bfd_close (m_exec_bfd);
+  /* Other modules' data before the rest of the program space.  */
+  registry_fields.clear_registry ();
+}
+
+void
+program_space::add_objfile (std::unique_ptr<objfile> &&objfile,
+			    struct objfile *before)
+{
+  auto pos = m_objfiles.end ();
+  if (before != nullptr)
+    for (auto it = m_objfiles.begin (); it != m_objfiles.end (); ++it)
+      if (*it == before)
+	{
+	  pos = it;
+	  break;
+	}
+  m_objfiles.insert (pos, objfile.release ());
+}
+
+void
+program_space::remove_objfile (struct objfile *objfile)
+{
+  for (auto it = m_objfiles.begin (); it != m_objfiles.end (); ++it)
+    if (*it == objfile)
+      {
+	m_objfiles.erase (it);
+	break;
+      }
+  if (symfile_object_file == objfile)
+    symfile_object_file = nullptr;
+  delete objfile;
+}
+
+void
+program_space::free_all_objfiles ()
+{
+  while (!m_objfiles.empty ())
+    remove_objfile (m_objfiles.back ());
+  vorn::observers::new_objfile.notify (nullptr);
 }
 
 void
@@ -111,13 +154,32 @@ exec_file_attach (const char *filename, int from_tty)
 void
 symbol_file_add_main (const char *args, symfile_add_flags add_flags)
 {
-  bfd *abfd = open_object_file (args);
+  vorn_bfd_ref_ptr abfd = vorn_bfd_openr (args, nullptr);
+  if (abfd == nullptr)
+    {
+      if (bfd_get_error () == bfd_error_system_call)
+	perror_with_name (args);
+      error (_("\"%s\": could not open as an executable file: %s."),
+	     args, bfd_errmsg (bfd_get_error ()));
+    }
+  if (!bfd_check_format (abfd.get (), bfd_object))
+    error (_("\"%s\": not in executable format: %s"), args,
+	   bfd_errmsg (bfd_get_error ()));
 
   if (add_flags & SYMFILE_VERBOSE)
     {
       vorn_printf (_("Reading symbols from %ps...\n"),
 		   styled_string (file_name_style.style (), args));
     }
-  bfd_close (abfd);
+
+  /* A new main symbol file replaces every symbol of the program.  */
+  if (current_program_space->symfile_object_file != nullptr)
+    current_program_space->free_all_objfiles ();
+
+  objfile *main_objfile = objfile::make (std::move (abfd), args,
+					 OBJF_MAINLINE);
+  current_program_space->symfile_object_file = main_objfile;
   current_program_space->symfile_name = args;
+
+  vorn::observers::new_objfile.notify (main_objfile);
 }

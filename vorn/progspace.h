@@ -3,10 +3,12 @@
 // tables.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "defs.h"
+#include "vornsupport/registry.h"
 
 struct objfile;
 typedef struct bfd bfd;
@@ -17,8 +19,23 @@ struct program_space
   ~program_space ();
   DISABLE_COPY_AND_ASSIGN (program_space);
 
-  /* The object files; empty until symbol tables are read.  */
+  /* The object files, in load order.  */
   const std::vector<objfile *> &objfiles () const { return m_objfiles; }
+
+  /* Take OBJFILE, placed just before BEFORE when given, else last.  */
+  void add_objfile (std::unique_ptr<objfile> &&objfile, struct objfile *before);
+
+  /* Remove and destroy OBJFILE.  */
+  void remove_objfile (struct objfile *objfile);
+
+  /* Destroy every object file, then tell the new-object-file observers
+     that the symbols are gone (with a null object file).  */
+  void free_all_objfiles ();
+
+  /* The main symbol file, or null.  */
+  struct objfile *symfile_object_file = nullptr;
+
+  registry<program_space> registry_fields;
 
   bfd *exec_bfd () const { return m_exec_bfd; }
   void set_exec_bfd (bfd *abfd, const char *filename);
@@ -33,6 +50,7 @@ struct program_space
   std::string symfile_name;
 
 private:
+  /* Owned; kept as plain pointers for the accessor above.  */
   std::vector<objfile *> m_objfiles;
   bfd *m_exec_bfd = nullptr;
   std::string m_exec_filename;
