@@ -32,8 +32,8 @@ struct Client {
   int32_t from_type = FROM_TYPE_UNKNOWN;
   int64_t timestamp = 0;  // connection time in microseconds
   process_info proc_info = {-1, -1, -1};
-  // Peer credentials of the connection, read from the socket when the
-  // client was accepted; a client without them is never privileged.
+  // Peer credentials of the client's current connection, taken when it was
+  // accepted; a client without them is never privileged.
   bool has_credentials = false;
   uid_t uid = static_cast<uid_t>(-1);
   gid_t gid = static_cast<gid_t>(-1);
@@ -170,7 +170,9 @@ class CmdServer {
   // True when the client may change device, driver or service state.
   bool IsPrivilegedClient(int pid);
   static bool IsPrivilegedCommand(int cmd_type);
-  bool ReadPeerCredentials(int pid, Client &client);
+  // The credentials of the connection the socket server now delivers pid's
+  // bytes from; none for a client without a connection.
+  void TakePeerCredentials(int pid, Client &client);
   // Frames and serves the complete messages at the start of the client's
   // reassembly buffer; partial messages wait for the next read.
   void ServeBuffer(int pid);

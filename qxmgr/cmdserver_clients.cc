@@ -1,9 +1,6 @@
 // The request path of the command server: the client table, framing of the
 // received bytes, gating, dispatch and replies, and the exception push.
 #include <dirent.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -90,68 +87,12 @@ std::vector<std::string> CmdServer::Lsof(const std::string &path) {
   return pids;
 }
 
-bool CmdServer::ReadPeerCredentials(int pid, Client &client) {
-  // The socket server hands over only the process id it read with
-  // SO_PEERCRED; the credentials are taken from the same socket option of
-  // this client's own connection, found among this process's descriptors.
-  DIR *dir = opendir("/proc/self/fd");
-  if (dir == nullptr) return false;
-  bool found = false;
-  bool consistent = true;
-  while (dirent *entry = readdir(dir)) {
-    if (entry->d_name[0] == '.') continue;
-    int fd = atoi(entry->d_name);
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) continue;
-    sockaddr_un local{};
-    socklen_t local_len = sizeof(local);
-    if (getsockname(fd, reinterpret_cast<sockaddr *>(&local), &local_len) != 0 ||
-        local.sun_family != AF_UNIX)
-      continue;
-    // Only connections accepted on the service's abstract name count.
-    size_t name_len = local_len > offsetof(sockaddr_un, sun_path) + 1
-                          ? local_len - offsetof(sockaddr_un, sun_path) - 1
-                          : 0;
-    if (local.sun_path[0] != '\0' || name_len != socket_name_.size() ||
-        memcmp(local.sun_path + 1, socket_name_.data(), name_len) != 0)
-      continue;
-    int type = 0;
-    socklen_t type_len = sizeof(type);
-    int listening = 0;
-    socklen_t listening_len = sizeof(listening);
-    if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &type_len) != 0 || type != SOCK_STREAM ||
-        getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &listening_len) != 0 || listening)
-      continue;
-    ucred cred{};
-    socklen_t cred_len = sizeof(cred);
-    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &cred_len) != 0 || cred.pid != pid)
-      continue;
-    std::vector<gid_t> groups(64);
-    socklen_t groups_len = static_cast<socklen_t>(groups.size() * sizeof(gid_t));
-    if (getsockopt(fd, SOL_SOCKET, SO_PEERGROUPS, groups.data(), &groups_len) != 0) {
-      if (errno == ERANGE) {
-        groups.resize(groups_len / sizeof(gid_t) + 1);
-        groups_len = static_cast<socklen_t>(groups.size() * sizeof(gid_t));
-        if (getsockopt(fd, SOL_SOCKET, SO_PEERGROUPS, groups.data(), &groups_len) != 0)
-          groups_len = 0;
-      } else {
-        groups_len = 0;
-      }
-    }
-    groups.resize(groups_len / sizeof(gid_t));
-    if (found && (client.uid != cred.uid || client.gid != cred.gid)) consistent = false;
-    // Of several connections of one process the least privileged counts.
-    if (!found || !platform::IsTrustedUid(cred.uid)) {
-      client.uid = cred.uid;
-      client.gid = cred.gid;
-      client.groups = groups;
-    }
-    found = true;
-  }
-  closedir(dir);
-  client.has_credentials = found;
-  if (found && !consistent) client.groups.clear();
-  return found;
+void CmdServer::TakePeerCredentials(int pid, Client &client) {
+  util::PeerCredentials credentials;
+  client.has_credentials = uds_server_.GetPeerCredentials(pid, credentials);
+  client.uid = credentials.uid;
+  client.gid = credentials.gid;
+  client.groups = std::move(credentials.groups);
 }
 
 bool CmdServer::IsPrivilegedClient(int pid) {
@@ -191,7 +132,7 @@ void CmdServer::AddClient(int pid) {
   client.name = GetNameByPid(pid);
   LW_INFO("Add client %s(%d)\n", client.name, pid);
   client.timestamp = util::GetTimestamp();
-  ReadPeerCredentials(pid, client);
+  TakePeerCredentials(pid, client);
   // A new connection of a known process starts a fresh byte stream.
   recv_buffers_.erase(pid);
   auto existing = client_map_.find(pid);

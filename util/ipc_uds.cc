@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
 #include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -23,6 +25,9 @@ constexpr int kBacklog = 128;
 constexpr int kMaxEvents = 128;
 constexpr size_t kRecvChunk = 4096;
 constexpr size_t kMaxNameLength = 106;
+// Room for the supplementary groups of a typical peer; more are asked for
+// when the kernel reports that they do not fit.
+constexpr size_t kPeerGroupsGuess = 64;
 
 // Abstract name: a leading zero byte, then the name without terminator.
 socklen_t MakeAbstractAddress(const std::string &name, struct sockaddr_un &addr) {
@@ -35,9 +40,13 @@ socklen_t MakeAbstractAddress(const std::string &name, struct sockaddr_un &addr)
 
 }  // namespace
 
+UdsServer::UdsServer()
+    : wake_fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), wake_errno_(wake_fd_ < 0 ? errno : 0) {}
+
 UdsServer::~UdsServer() {
   if (listen_fd_ >= 0) close(listen_fd_);
   if (epoll_fd_ >= 0) close(epoll_fd_);
+  if (wake_fd_ >= 0) close(wake_fd_);
   for (auto &entry : send_data_) delete[] entry.second.data;
 }
 
@@ -56,6 +65,52 @@ bool UdsServer::Create(const std::string &socket_name) {
     SetLastError("create epoll: %s", strerror(errno));
     return false;
   }
+  if (wake_fd_ < 0) {
+    SetLastError("create eventfd: %s", strerror(wake_errno_));
+    return false;
+  }
+  return AddEvent(wake_fd_, EPOLLIN);
+}
+
+bool UdsServer::Post(std::function<void()> task) {
+  if (!task) {
+    SetLastError("invalid parameter");
+    return false;
+  }
+  if (wake_fd_ < 0) {
+    SetLastError("create eventfd: %s", strerror(wake_errno_));
+    return false;
+  }
+  {
+    std::lock_guard<std::mutex> guard(posted_lock_);
+    posted_.push_back(std::move(task));
+  }
+  // The counter only saturates after 2^64 - 2 wakes; EAGAIN then still
+  // leaves the loop woken.
+  uint64_t one = 1;
+  while (write(wake_fd_, &one, sizeof(one)) < 0 && errno == EINTR) {
+  }
+  return true;
+}
+
+void UdsServer::RunPosted() {
+  uint64_t count = 0;
+  while (read(wake_fd_, &count, sizeof(count)) < 0 && errno == EINTR) {
+  }
+  std::vector<std::function<void()>> tasks;
+  {
+    std::lock_guard<std::mutex> guard(posted_lock_);
+    tasks.swap(posted_);
+  }
+  for (auto &task : tasks) task();
+}
+
+bool UdsServer::GetPeerCredentials(int pid, PeerCredentials &credentials) const {
+  auto client = clients_.find(pid);
+  if (client == clients_.end()) return false;
+  auto found = peer_credentials_.find(client->second);
+  if (found == peer_credentials_.end()) return false;
+  credentials = found->second;
   return true;
 }
 
@@ -106,6 +161,10 @@ bool UdsServer::Run(int timeout) {
     for (int i = 0; i < count; ++i) {
       int fd = events[i].data.fd;
       int mask = static_cast<int>(events[i].events);
+      if (fd == wake_fd_) {
+        RunPosted();
+        continue;
+      }
       if (fd == listen_fd_) {
         if (mask & EPOLLIN)
           Accept();
@@ -155,7 +214,8 @@ void UdsServer::Accept() {
       close(fd);
       continue;
     }
-    int pid = GetClientPid(fd);
+    PeerCredentials credentials;
+    int pid = GetClientPid(fd, credentials);
     if (pid < 0) {
       std::string error = GetLastError();
       bool removed = DeleteEvent(fd);
@@ -166,6 +226,7 @@ void UdsServer::Accept() {
     }
     DeleteClient(pid, fd);
     clients_[pid] = fd;
+    peer_credentials_[fd] = std::move(credentials);
     if (handle_addc_) handle_addc_(pid);
   }
 }
@@ -302,6 +363,7 @@ bool UdsServer::CloseClient(int socket_fd) {
   if (!DeleteEvent(socket_fd)) return false;
   close(socket_fd);
   closed_in_batch_.insert(socket_fd);
+  peer_credentials_.erase(socket_fd);
   auto pending = send_data_.find(socket_fd);
   if (pending != send_data_.end()) {
     delete[] pending->second.data;
@@ -336,13 +398,27 @@ bool UdsServer::SetNonblocking(int socket_fd) {
   return true;
 }
 
-int UdsServer::GetClientPid(int socket_fd) {
+int UdsServer::GetClientPid(int socket_fd, PeerCredentials &credentials) {
   struct ucred cred = {};
   socklen_t length = sizeof(cred);
   if (getsockopt(socket_fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0) {
     SetLastError("get pid: %s", strerror(errno));
     return -1;
   }
+  credentials.pid = cred.pid;
+  credentials.uid = cred.uid;
+  credentials.gid = cred.gid;
+  // Groups are an addition: a kernel without SO_PEERGROUPS leaves them out.
+  std::vector<gid_t> groups(kPeerGroupsGuess);
+  socklen_t groups_length = static_cast<socklen_t>(groups.size() * sizeof(gid_t));
+  int result = getsockopt(socket_fd, SOL_SOCKET, SO_PEERGROUPS, groups.data(), &groups_length);
+  if (result != 0 && errno == ERANGE) {
+    groups.resize(groups_length / sizeof(gid_t));
+    result = getsockopt(socket_fd, SOL_SOCKET, SO_PEERGROUPS, groups.data(), &groups_length);
+  }
+  credentials.has_groups = result == 0;
+  groups.resize(result == 0 ? groups_length / sizeof(gid_t) : 0);
+  credentials.groups = std::move(groups);
   return cred.pid;
 }
 

@@ -3,11 +3,15 @@
 // peer credentials and knows nothing of message boundaries.
 #pragma once
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace util {
 
@@ -17,13 +21,23 @@ enum UdsStatus {
   UDS_TIMEOUT = 1,
 };
 
+// Identity of a connection's peer, taken by the kernel when it connected.
+struct PeerCredentials {
+  pid_t pid = -1;
+  uid_t uid = static_cast<uid_t>(-1);
+  gid_t gid = static_cast<gid_t>(-1);
+  // Supplementary groups; has_groups is false where the kernel cannot say.
+  bool has_groups = false;
+  std::vector<gid_t> groups;
+};
+
 class UdsServer {
  public:
   using FI = std::function<void(int)>;
   using FICU = std::function<void(int, char *, int)>;
   using FES = std::function<void(UdsStatus, const std::string &)>;
 
-  UdsServer() = default;
+  UdsServer();
   // Closes the listening socket and the epoll instance, not client sockets.
   ~UdsServer();
   UdsServer(const UdsServer &) = delete;
@@ -39,6 +53,15 @@ class UdsServer {
   // Returns only on failure (false).  timeout in ms, -1 without limit.
   bool Run(int timeout);
   bool IsRunning() const { return is_running_.load(); }
+  // Credentials read when the connection that pid is reached through now
+  // was accepted; false when pid has no connection.  Loop thread only, like
+  // Send; inside the add-client callback they are those of the new one.
+  bool GetPeerCredentials(int pid, PeerCredentials &credentials) const;
+  // Hands a task to the loop's thread; any thread may call it.  Tasks run
+  // in the order posted, after the events of the wait that saw them (a
+  // task posted before Run runs once the loop starts); tasks still queued
+  // when the server is destroyed are dropped.
+  bool Post(std::function<void()> task);
 
  private:
   struct Data {
@@ -54,7 +77,7 @@ class UdsServer {
   bool CloseClient(int socket_fd);
   void DeleteClient(int pid, int socket_fd);
   bool SetNonblocking(int socket_fd);
-  int GetClientPid(int socket_fd);
+  int GetClientPid(int socket_fd, PeerCredentials &credentials);
   int GetClientPidBySocket(int socket_fd);
   int CreateSocket(const std::string &socket_name);
   bool AddEvent(int socket_fd, int event);
@@ -62,6 +85,7 @@ class UdsServer {
   bool DeleteEvent(int socket_fd);
   bool SendData(int socket_fd, const char *data, int size);
   void Report(UdsStatus status, const std::string &text);
+  void RunPosted();
 
   int epoll_fd_ = -1;
   int listen_fd_ = -1;
@@ -75,6 +99,14 @@ class UdsServer {
   // Descriptors closed while handling the current batch of events; later
   // events of the batch for them are stale.
   std::set<int> closed_in_batch_;
+  // Peer credentials by connected socket descriptor.
+  std::map<int, PeerCredentials> peer_credentials_;
+  // eventfd in the epoll set that wakes the loop for posted tasks; made by
+  // the constructor, so Post never races with Create.
+  const int wake_fd_;
+  const int wake_errno_;
+  std::mutex posted_lock_;
+  std::vector<std::function<void()>> posted_;
 };
 
 class UdsClient {

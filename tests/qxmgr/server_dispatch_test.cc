@@ -286,6 +286,35 @@ TEST_F(DispatchTest, StateChangesNeedAPrivilegedPeer) {
   EXPECT_EQ(admin.Call(Request(CTYPE_GET_ECC_STATUS)).Int(), 1);
 }
 
+// A member of the configured admin group is privileged through a
+// supplementary group, judged by the connection its request arrives on.
+TEST(AdminGroupTest, SupplementaryGroupOfTheCurrentConnectionCounts) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to start an unprivileged peer";
+  qxtest::SimRoot root(1);
+  qxtest::WriteFile(root / "/etc/qxmgr/qxmgr.cfg", "{\n   \"EccStatus\" : 0,\n   \"AdminGroup\" : 4242\n}\n");
+  qxtest::ForkedServer server(root);
+  ASSERT_TRUE(server.ready());
+  std::string result = qxtest::InChild([&] {
+    gid_t admin[] = {4242};
+    if (setgroups(1, admin) != 0 || setgid(65534) != 0) return std::string("setgid failed");
+    std::string out;
+    auto set = [&](RawClient &client) {
+      Frame reply = client.Call(Request(CTYPE_SET_ECC_STATUS, Int32(1)));
+      out += std::to_string(reply.cmd_type) + ":" + std::to_string(reply.Int()) + " ";
+    };
+    RawClient member(server.name());
+    set(member);
+    // The same process without the group, on a new connection, is refused;
+    // its old connection is no longer the one served.
+    if (setgroups(0, nullptr) != 0 || setuid(65534) != 0) return std::string("setuid failed");
+    RawClient outsider(server.name());
+    set(outsider);
+    return out;
+  });
+  EXPECT_EQ(result, std::to_string(CTYPE_SET_ECC_STATUS) + ":0 " + std::to_string(CTYPE_ERROR_COMMAND) + ":" +
+                        std::to_string(SRV_STATUS_UNSUPPORT_OPERATION) + " ");
+}
+
 TEST_F(DispatchTest, DepartedClientsLeaveNoSharedMemoryFiles) {
   std::string compute = root_ / "/dev/shm/hsakmt_shared_mem";
   std::string card = root_ / "/dev/shm/vede_smi_card3";

@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <grp.h>
 #include <sys/un.h>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -254,6 +257,129 @@ TEST_F(UtilUds, SecondConnectionOfAProcessReplacesTheFirst) {
   for (const std::string &e : errors_)
     if (e == "-1 recv: pid not found by socket") dropped = true;
   EXPECT_TRUE(dropped);
+}
+
+// Credentials belong to the connection the server delivers: a process that
+// changes its groups and reconnects is seen with the new ones, and a closed
+// client has none.
+TEST_F(UtilUds, PeerCredentialsAreThoseOfTheCurrentConnection) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give a peer other credentials";
+  struct Seen {
+    bool found;
+    util::PeerCredentials credentials;
+  };
+  std::vector<Seen> seen;
+  server_.Register(
+      [&](int pid) {
+        Seen s{};
+        s.found = server_.GetPeerCredentials(pid, s.credentials);
+        seen.push_back(s);
+        added_.push_back(pid);
+      },
+      [&](int pid) {
+        util::PeerCredentials gone;
+        EXPECT_FALSE(server_.GetPeerCredentials(pid, gone));
+        deleted_.push_back(pid);
+      },
+      [&](int pid, char *data, int size) {
+        if (std::string(data, static_cast<size_t>(size)) == "go") server_.Send(pid, "ok", 2);
+      },
+      [&](util::UdsStatus status, const std::string &) {
+        if (status == util::UDS_TIMEOUT && (deleted_.size() == 1 || std::chrono::steady_clock::now() > deadline_))
+          throw StopLoop{};
+      });
+  // Many groups, more than fit the first guess of the server.
+  std::vector<gid_t> many;
+  for (gid_t g = 70000; g < 70100; ++g) many.push_back(g);
+  pid_t child = Fork([&] {
+    gid_t first[] = {4242};
+    if (setgroups(1, first) != 0 || setgid(4343) != 0) return 2;
+    int a = ConnectTo(name_);
+    if (a < 0 || !SendAll(a, "go") || RecvExactly(a, 2) != "ok") return 3;
+    if (setgroups(many.size(), many.data()) != 0 || setuid(65534) != 0) return 4;
+    int b = ConnectTo(name_);
+    if (b < 0 || !SendAll(b, "go") || RecvExactly(b, 2) != "ok") return 5;
+    close(b);
+    usleep(100000);
+    close(a);
+    return 0;
+  });
+  deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  try {
+    server_.Run(20);
+  } catch (const StopLoop &) {
+  }
+  ExpectChildrenSucceeded();
+  ASSERT_EQ(seen.size(), 2u);
+  for (const Seen &s : seen) {
+    EXPECT_TRUE(s.found);
+    EXPECT_EQ(s.credentials.pid, child);
+    EXPECT_EQ(s.credentials.gid, 4343u);
+    EXPECT_TRUE(s.credentials.has_groups);
+  }
+  EXPECT_EQ(seen[0].credentials.uid, 0u);
+  EXPECT_EQ(seen[0].credentials.groups, std::vector<gid_t>{4242});
+  EXPECT_EQ(seen[1].credentials.uid, 65534u);
+  EXPECT_EQ(seen[1].credentials.groups, many);
+  // Only the newer connection was registered; its close removed the client.
+  EXPECT_EQ(deleted_, std::vector<int>{child});
+}
+
+// Work handed over from other threads runs on the loop's thread, in order,
+// also when it was posted before the loop started.
+TEST_F(UtilUds, PostedTasksRunOnTheLoopThread) {
+  std::vector<int> order;
+  std::thread::id loop_thread;
+  bool all_on_loop = true;
+  auto task = [&](int n) {
+    return [&, n] {
+      if (loop_thread == std::thread::id()) loop_thread = std::this_thread::get_id();
+      all_on_loop &= loop_thread == std::this_thread::get_id();
+      order.push_back(n);
+    };
+  };
+  EXPECT_FALSE(server_.Post(nullptr));
+  EXPECT_EQ(util::GetLastError(), "invalid parameter");
+  ASSERT_TRUE(server_.Post(task(0)));
+  std::atomic<bool> go{false};
+  std::vector<std::thread> posters;
+  for (int t = 0; t < 4; ++t) {
+    posters.emplace_back([&, t] {
+      while (!go) usleep(1000);
+      for (int i = 0; i < 50; ++i) server_.Post(task(1000 * (t + 1) + i));
+    });
+  }
+  ASSERT_TRUE(server_.Post([&] { go = true; }));
+  // Without a time-out the loop waits only for posted work.
+  ASSERT_TRUE(server_.Post([&] {}));
+  std::atomic<int> done_posters{0};
+  std::thread stopper([&] {
+    for (auto &p : posters) p.join();
+    done_posters = 1;
+    server_.Post([&] { throw StopLoop{}; });
+  });
+  try {
+    server_.Run(-1);
+    ADD_FAILURE() << "Run returned: " << util::GetLastError();
+  } catch (const StopLoop &) {
+  }
+  stopper.join();
+  EXPECT_EQ(done_posters, 1);
+  EXPECT_TRUE(all_on_loop);
+  EXPECT_EQ(loop_thread, std::this_thread::get_id());
+  ASSERT_EQ(order.size(), 201u);
+  EXPECT_EQ(order[0], 0);
+  // Each poster's tasks keep their order.
+  for (int t = 1; t <= 4; ++t) {
+    int last = -1;
+    for (int n : order)
+      if (n / 1000 == t) {
+        EXPECT_GT(n, last);
+        last = n;
+      }
+    EXPECT_EQ(last, 1000 * t + 49);
+  }
+  EXPECT_EQ(timeouts_, 0);
 }
 
 TEST_F(UtilUds, IdleTimeoutsAndSendErrors) {
