@@ -69,10 +69,7 @@ bool CmdServer::Run() {
                        });
   InitServer();
   LW_INFO("Command server is running...\n");
-  // The loop wakes every tick so that exception records queued by the
-  // listener thread are sent from this thread, the only one that may use
-  // the socket server's tables.
-  bool result = uds_server_.Run(kLoopTickMs);
+  bool result = uds_server_.Run(-1);
   if (!result) LW_FATAL("Server run failed: %s\n", util::GetLastError());
   return result;
 }

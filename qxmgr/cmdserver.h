@@ -48,9 +48,6 @@ class CmdServer {
   static constexpr uint32_t kVbiosSwitchNotReady = 0x10000010;
   // Largest request payload taken; larger data_size values are malformed.
   static constexpr int kMaxRequestDataSize = 65536;
-  // The loop wakes at least this often to hand over exception pushes that
-  // the listener thread queued.
-  static constexpr int kLoopTickMs = 100;
 
   CmdServer();
   ~CmdServer();
@@ -138,7 +135,7 @@ class CmdServer {
   // service's abstract name, the shared-memory names to the snapshot's.
   void SetSocketName(const std::string &name) { socket_name_ = name; }
   void SetTopologyNames(const TopologySnapshotNames &names) { topology_names_ = names; }
-  // A shorter period lets tests tear a started server down quickly.
+  // Tests shorten the period to see snapshots sooner.
   void SetTopologyPeriod(int milliseconds) { topology_period_ms_ = milliseconds; }
   // Replaces the netlink uevent socket (for example by a socketpair end).
   void SetKernelSocketOpener(std::function<int()> opener) { kernel_socket_opener_ = std::move(opener); }
@@ -176,8 +173,9 @@ class CmdServer {
   // Frames and serves the complete messages at the start of the client's
   // reassembly buffer; partial messages wait for the next read.
   void ServeBuffer(int pid);
-  // Sends the exception records that the listener thread queued.
-  void FlushExceptionPushes();
+  // Sends one exception record to the fault-management client; runs on the
+  // loop's thread, to which the listener thread posts it.
+  void PushException(const ExceptionMsg &record);
   void ResetTopology();
   bool RunDriverCommand(const std::string &command, bool unloading, const std::string &module);
   bool StartDriverLogThread();
@@ -213,8 +211,8 @@ class CmdServer {
   DeviceManager device_manager_;
 
   // Beyond the service's own table: seams, the admin group of the
-  // configuration, per-client reassembly buffers, the push queue and the
-  // accounting of the detached threads.
+  // configuration, per-client reassembly buffers and the accounting of the
+  // detached threads.
   std::string socket_name_;
   TopologySnapshotNames topology_names_;
   int topology_period_ms_ = kTopologyPeriodMs;
@@ -223,8 +221,6 @@ class CmdServer {
   bool has_admin_gid_ = false;
   gid_t admin_gid_ = 0;
   std::map<int, std::string> recv_buffers_;
-  std::mutex push_lock_;
-  std::vector<ExceptionMsg> pending_pushes_;
   std::atomic<bool> is_stopping_{false};
   std::atomic<int> running_threads_{0};
   int kernel_wake_fd_ = -1;  // eventfd that ends the kernel-event thread's wait

@@ -126,7 +126,6 @@ bool CmdServer::IsPrivilegedCommand(int cmd_type) {
 }
 
 void CmdServer::AddClient(int pid) {
-  FlushExceptionPushes();
   Client client;
   client.pid = pid;
   client.name = GetNameByPid(pid);
@@ -163,7 +162,6 @@ void CmdServer::DelClient(int pid) {
   LW_INFO("Delete client %s\n", ClientText(pid));
   client_map_.erase(pid);
   recv_buffers_.erase(pid);
-  FlushExceptionPushes();
   for (int n = 0; n < kSmiCardFiles; ++n) {
     std::string path = platform::Resolve(util::StrFormat("%s%d", kSmiCardPrefix, n));
     if (!util::Path::IsPathExists(path) || !Lsof(path).empty()) continue;
@@ -178,11 +176,6 @@ void CmdServer::DelClient(int pid) {
 }
 
 void CmdServer::HandleException(util::UdsStatus status, const std::string &text) {
-  if (status == util::UDS_TIMEOUT) {
-    // The loop's tick: nothing went wrong, queued pushes go out now.
-    FlushExceptionPushes();
-    return;
-  }
   if (status == util::UDS_ERROR)
     LW_INFO("An exception occurs: %d, %s\n", static_cast<int>(status), text);
   else
@@ -190,7 +183,6 @@ void CmdServer::HandleException(util::UdsStatus status, const std::string &text)
 }
 
 void CmdServer::RecvData(int pid, const char *data, int size) {
-  FlushExceptionPushes();
   LW_DEBUG("Recv data from %s, size: %d\n", ClientText(pid), size);
   if (size <= 0 || data == nullptr) {
     LW_ERROR("The received data from %s is invalid\n", ClientText(pid));
@@ -406,22 +398,16 @@ bool CmdServer::SendData(int pid, const char *data, int size) {
 
 void CmdServer::SendException(const ExceptionMsg &record) {
   if (qfm_pid_.load() < 0) return;
-  std::lock_guard<std::mutex> guard(push_lock_);
-  pending_pushes_.push_back(record);
+  // The socket server's tables belong to the loop's thread.
+  if (!uds_server_.Post([this, record] { PushException(record); }))
+    LW_ERROR("Send exception to %s failed, pid %d\n", GetNameByPid(qfm_pid_.load()), qfm_pid_.load());
 }
 
-void CmdServer::FlushExceptionPushes() {
-  std::vector<ExceptionMsg> records;
-  {
-    std::lock_guard<std::mutex> guard(push_lock_);
-    records.swap(pending_pushes_);
-  }
-  for (const ExceptionMsg &record : records) {
-    int pid = qfm_pid_.load();
-    if (pid < 0) return;
-    if (!SendCommand(pid, CTYPE_GET_EXCEPTION_INFO, &record, sizeof(record)))
-      LW_ERROR("Send exception to %s failed, pid %d\n", GetNameByPid(pid), pid);
-  }
+void CmdServer::PushException(const ExceptionMsg &record) {
+  int pid = qfm_pid_.load();
+  if (pid < 0) return;
+  if (!SendCommand(pid, CTYPE_GET_EXCEPTION_INFO, &record, sizeof(record)))
+    LW_ERROR("Send exception to %s failed, pid %d\n", GetNameByPid(pid), pid);
 }
 
 bool CmdServer::HandleGetExceptionInfo(int pid, const Command *cmd) {

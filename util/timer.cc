@@ -1,9 +1,8 @@
 // Timer thread with suspension and kill hand-shakes over atomic flags.
 #include "util/timer.h"
 
-#include <cerrno>
+#include <chrono>
 #include <exception>
-#include <sys/select.h>
 #include <system_error>
 
 #include "util/misc.h"
@@ -18,6 +17,7 @@ Timer::~Timer() {
   is_killed_ = true;
   is_suspend_ = false;
   if (thread_id_.load() == std::this_thread::get_id()) return;
+  Wake();
   while (is_running_) MicroSleep(1000);
 }
 
@@ -44,19 +44,30 @@ TimerStatus Timer::StartTimer(int64_t millisecond, TFun fun, void *arg) {
   return TIMER_SUCCESS;
 }
 
+void Timer::Wake() {
+  { std::lock_guard<std::mutex> pass(wait_lock_); }
+  wake_.notify_all();
+}
+
 void Timer::OnTimer(int64_t millisecond, TFun fun, void *arg) {
   thread_id_ = std::this_thread::get_id();
+  const auto interval = std::chrono::milliseconds(millisecond);
   for (;;) {
-    struct timeval interval = {};
-    interval.tv_sec = static_cast<time_t>(millisecond / 1000);
-    interval.tv_usec = static_cast<suseconds_t>((millisecond % 1000) * 1000);
-    // Linux select leaves the remaining time in interval when interrupted.
-    while (select(0, nullptr, nullptr, nullptr, &interval) < 0 && errno == EINTR) {
+    // Counted afresh after each call, so the period is the interval plus
+    // the call's time; spurious wake-ups sleep again until the deadline.
+    bool killed;
+    {
+      std::unique_lock<std::mutex> lock(wait_lock_);
+      killed = wake_.wait_until(lock, std::chrono::steady_clock::now() + interval,
+                                [this] { return is_killed_.load(); });
     }
+    if (killed) break;
     fun(arg);
     if (is_suspend_) {
       is_suspend_success_ = true;
-      while (is_suspend_) MicroSleep(10000);
+      // Polls every 10 ms as well, but a resume or kill wakes it at once.
+      std::unique_lock<std::mutex> lock(wait_lock_);
+      while (is_suspend_) wake_.wait_for(lock, std::chrono::milliseconds(10));
     }
     if (is_once_ || is_killed_) break;
   }
@@ -75,11 +86,13 @@ void Timer::SuspendTimer() {
 void Timer::ResumeTimer() {
   is_suspend_ = false;
   is_suspend_success_ = false;
+  Wake();
 }
 
 TimerStatus Timer::KillTimer(int64_t timeout) {
   is_killed_ = true;
   is_suspend_ = false;
+  Wake();
   int64_t waited = 0;
   while (is_running_) {
     MicroSleep(1000);

@@ -94,6 +94,30 @@ TEST(UtilTimer, KillTimeoutAndSlowFunction) {
   EXPECT_FALSE(c.overlapped);
 }
 
+// A kill ends the sleep: with an interval far beyond the wait, the thread
+// still ends within it and the function is never called.
+TEST(UtilTimer, KillInterruptsTheSleep) {
+  for (bool once : {false, true}) {
+    SCOPED_TRACE(once ? "once" : "periodic");
+    Counter c;
+    util::Timer timer(once);
+    ASSERT_EQ(timer.StartTimer(600000, Tick, &c), util::TIMER_SUCCESS);
+    EXPECT_EQ(timer.KillTimer(5000), util::TIMER_SUCCESS);
+    EXPECT_EQ(c.calls, 0);
+    // A killed timer starts again with its new interval.
+    ASSERT_EQ(timer.StartTimer(1, Tick, &c), util::TIMER_SUCCESS);
+    ASSERT_TRUE(Eventually([&] { return c.calls >= 1; }));
+    EXPECT_EQ(timer.KillTimer(5000), util::TIMER_SUCCESS);
+  }
+  // Destroying a sleeping timer does not wait out its interval either.
+  Counter c;
+  {
+    util::Timer timer(false);
+    ASSERT_EQ(timer.StartTimer(600000, Tick, &c), util::TIMER_SUCCESS);
+  }
+  EXPECT_EQ(c.calls, 0);
+}
+
 TEST(UtilTimer, DestroyingARunningTimerWaitsForItsThread) {
   Counter c;
   {
