@@ -305,7 +305,7 @@ TEST(ModuleTest, GuardsBecomeBranchesAroundTheInstruction) {
       ".entry k() { .reg .pred %p; .reg .u32 %r; setp.eq.u32 %p, %r, 0;"
       " @%p add.u32 %r, %r, 1; @!%p ret; @%p bra L; L: ret; }");
   std::vector<std::string> body;
-  for (const PTXStatement& s : module.GetKernels()[0]->GetBody()) body.push_back(s.ToString());
+  for (const PTXStatement* s : module.GetKernels()[0]->GetBody()) body.push_back(s->ToString());
   const std::vector<std::string> expected = {
       "setp.eq.u32 %p, %r, 0;", "@!%p bra $Lguard_0;", "add.u32 %r, %r, 1;", "$Lguard_0:",
       "@%p bra $Lguard_1;",     "ret;",                "$Lguard_1:",         "@%p bra L;",

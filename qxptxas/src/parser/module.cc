@@ -2,8 +2,10 @@
 // into kernels, prototypes, globals and textures.
 #include "parser/module.h"
 
+#include <cstddef>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "logger.h"
 #include "parser/ptx_parser.h"
@@ -100,7 +102,14 @@ void Module::AddPrototype(const std::string& name, const PTXKernel::Prototype& p
 
 void Module::TransformGuard() {
   // "@p instr" becomes "@!p bra skip; instr; skip:" so that, of the
-  // instructions the translator sees, only branches carry a guard.
+  // instructions the translator sees, only branches carry a guard.  The list
+  // is rewritten in place: instructions that never run are dropped moving
+  // forward, then the list grows once and the rewrites fill it from the back.
+  auto guarded = [](const PTXStatement& statement) {
+    return statement.directive == PTXStatement::Instruction &&
+           statement.instruction.opcode != PTXInstruction::Bra &&
+           statement.instruction.pg.condition != PTXOperand::PT;
+  };
   std::set<std::string> labels;
   for (const PTXStatement& statement : stmt_array_) {
     if (statement.directive == PTXStatement::Label) labels.insert(statement.name);
@@ -114,21 +123,33 @@ void Module::TransformGuard() {
     labels.insert(name);
     return name;
   };
-  StatementArray rewritten;
-  rewritten.reserve(stmt_array_.size());
-  for (PTXStatement& statement : stmt_array_) {
-    if (statement.directive != PTXStatement::Instruction) {
-      rewritten.push_back(std::move(statement));
+  std::vector<std::string> skips;  // the label of each rewrite, in order
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < stmt_array_.size(); ++i) {
+    PTXStatement& statement = stmt_array_[i];
+    if (guarded(statement)) {
+      if (statement.instruction.pg.condition == PTXOperand::nPT) continue;  // never executed
+      skips.push_back(fresh_label());
+    }
+    if (kept != i) stmt_array_[kept] = std::move(statement);
+    ++kept;
+  }
+  stmt_array_.erase(stmt_array_.begin() + static_cast<std::ptrdiff_t>(kept), stmt_array_.end());
+  if (skips.empty()) return;
+
+  const std::size_t count = stmt_array_.size();
+  stmt_array_.resize(count + 2 * skips.size());
+  std::size_t out = stmt_array_.size();
+  std::size_t rewrite = skips.size();
+  for (std::size_t i = count; i-- > 0;) {
+    PTXStatement& statement = stmt_array_[i];
+    if (!guarded(statement)) {
+      if (--out != i) stmt_array_[out] = std::move(statement);
       continue;
     }
+    const std::string& skip = skips[--rewrite];
     PTXInstruction& instruction = statement.instruction;
     const PTXOperand::PredicateCondition guard = instruction.pg.condition;
-    if (instruction.opcode == PTXInstruction::Bra || guard == PTXOperand::PT) {
-      rewritten.push_back(std::move(statement));
-      continue;
-    }
-    if (guard == PTXOperand::nPT) continue;  // never executed
-    const std::string skip = fresh_label();
     PTXStatement branch(PTXStatement::Instruction);
     branch.line = statement.line;
     branch.column = statement.column;
@@ -140,16 +161,16 @@ void Module::TransformGuard() {
     bra.line = instruction.line;
     bra.column = instruction.column;
     bra.file_name = instruction.file_name;
-    rewritten.push_back(std::move(branch));
     instruction.pg = PTXOperand(PTXOperand::PT);
     PTXStatement label(PTXStatement::Label);
     label.name = skip;
     label.line = statement.line;
     label.column = statement.column;
-    rewritten.push_back(std::move(statement));
-    rewritten.push_back(std::move(label));
+    // The three land at or above i: every rewrite at or before i adds two.
+    stmt_array_[--out] = std::move(label);
+    stmt_array_[--out] = std::move(statement);
+    stmt_array_[--out] = std::move(branch);
   }
-  stmt_array_ = std::move(rewritten);
 }
 
 void Module::ExtractPTXKernels() {
@@ -197,7 +218,7 @@ void Module::ExtractPTXKernels() {
     prototype.call_type = is_function ? PTXKernel::Prototype::Func : PTXKernel::Prototype::Entry;
     prototype.linking_directive = Linking(statement.attribute);
     std::string name = is_function ? "" : statement.name;
-    PTXKernel::PTXStatementArray header;
+    PTXKernel::StatementPointerArray header;
     std::size_t j = i;
     for (; j < count; ++j) {
       const PTXStatement& part = stmt_array_[j];
@@ -209,7 +230,7 @@ void Module::ExtractPTXKernels() {
         if (part.in_return_list) prototype.ret_args_array.emplace_back(part, false, true);
         if (part.in_parameter_list) prototype.args_array.emplace_back(part, true, false);
       }
-      header.push_back(part);
+      header.push_back(&part);
     }
     prototype.identifier = name;
     AddPrototype(name, prototype);
@@ -218,7 +239,7 @@ void Module::ExtractPTXKernels() {
       continue;
     }
     // The body, from its opening brace to the matching closing one.
-    PTXKernel::PTXStatementArray body;
+    PTXKernel::StatementPointerArray body;
     int depth = 0;
     std::size_t k = j;
     for (; k < count; ++k) {
@@ -238,10 +259,10 @@ void Module::ExtractPTXKernels() {
         }
         prototype_map_.emplace(part.name, called);
       }
-      body.push_back(part);
+      body.push_back(&part);
     }
     kernel_array_.push_back(new PTXKernel(static_cast<int>(kernel_array_.size()), name,
-                                          is_function, this, header, body));
+                                          is_function, this, header, std::move(body)));
     i = k + 1;
   }
 }

@@ -56,9 +56,10 @@ std::string PTXKernel::Prototype::ToString() const {
 }
 
 PTXKernel::PTXKernel(int id, const std::string& name, bool is_function, const Module* module,
-                     const PTXStatementArray& header, const PTXStatementArray& body)
+                     const StatementPointerArray& header, StatementPointerArray body)
     : Kernel(id, name, is_function, module), cfg_(std::make_unique<CtrlFlowGraph>(this)) {
-  for (const PTXStatement& statement : header) {
+  for (const PTXStatement* part : header) {
+    const PTXStatement& statement = *part;
     if (statement.directive == PTXStatement::Param || statement.directive == PTXStatement::Reg) {
       if (statement.in_return_list) {
         arguments_.emplace_back(statement, false, true);
@@ -72,23 +73,26 @@ PTXKernel::PTXKernel(int id, const std::string& name, bool is_function, const Mo
       performance_.push_back(statement);
     }
   }
-  for (const PTXStatement& statement : body) {
-    switch (statement.directive) {
+  std::size_t kept = 0;
+  for (const PTXStatement* statement : body) {
+    switch (statement->directive) {
       case PTXStatement::Const:
       case PTXStatement::Global:
       case PTXStatement::Local:
       case PTXStatement::Param:
       case PTXStatement::Shared:
-        locals_.emplace(statement.name, statement);
+        locals_.emplace(statement->name, *statement);
         break;
       case PTXStatement::Instruction:
       case PTXStatement::Label:
-        body_.push_back(statement);
+        body[kept++] = statement;
         break;
       default:
         break;
     }
   }
+  body.resize(kept);
+  body_ = std::move(body);
   BuildCfg();
 }
 
@@ -123,13 +127,14 @@ void PTXKernel::BuildCfg() {
     BasicBlock::InstructionList instructions;
   };
   std::vector<Pending> pending(1);
-  for (PTXStatement& statement : body_) {
-    if (statement.directive == PTXStatement::Label) {
+  for (const PTXStatement* statement : body_) {
+    if (statement->directive == PTXStatement::Label) {
       if (!pending.back().instructions.empty()) pending.emplace_back();
-      pending.back().labels.push_back(statement.name);
+      pending.back().labels.push_back(statement->name);
     } else {
-      pending.back().instructions.push_back(&statement.instruction);
-      if (EndsBlock(statement.instruction)) pending.emplace_back();
+      // The graph clones what it is given and never changes the original.
+      pending.back().instructions.push_back(const_cast<PTXInstruction*>(&statement->instruction));
+      if (EndsBlock(statement->instruction)) pending.emplace_back();
     }
   }
   if (pending.back().instructions.empty() && pending.back().labels.empty()) pending.pop_back();

@@ -21,6 +21,8 @@ class PTXKernel : public Kernel {
   using VariableMap = std::map<std::string, PTXStatement>;
   using ParameterArray = std::vector<Parameter>;
   using PTXStatementArray = std::vector<PTXStatement>;
+  // Statements of the module the kernel belongs to, which outlives it.
+  using StatementPointerArray = std::vector<const PTXStatement*>;
 
   class Prototype {
    public:
@@ -50,9 +52,11 @@ class PTXKernel : public Kernel {
   };
 
   // Builds the kernel from its statements: the header (from .entry/.func to
-  // the end of the parameter lists) and the body between its braces.
+  // the end of the parameter lists) and the body between its braces.  The
+  // statements stay the module's; the kernel copies its declarations and
+  // the graph clones the instructions.
   PTXKernel(int id, const std::string& name, bool is_function, const Module* module,
-            const PTXStatementArray& header, const PTXStatementArray& body);
+            const StatementPointerArray& header, StatementPointerArray body);
   PTXKernel(const PTXKernel& other) = delete;
   PTXKernel& operator=(const PTXKernel& other) = delete;
   ~PTXKernel() override;
@@ -62,7 +66,7 @@ class PTXKernel : public Kernel {
   const PTXStatementArray& GetPerformance() const { return performance_; }
   CtrlFlowGraph* GetCfg() const { return cfg_.get(); }
   // The body's instruction and label statements in source order.
-  const PTXStatementArray& GetBody() const { return body_; }
+  const StatementPointerArray& GetBody() const { return body_; }
   // Id of the control-flow block that starts at `label`; -1 when none.
   int GetLabelBlock(const std::string& label) const;
 
@@ -72,7 +76,7 @@ class PTXKernel : public Kernel {
   ParameterArray arguments_;
   VariableMap locals_;
   PTXStatementArray performance_;
-  PTXStatementArray body_;
+  StatementPointerArray body_;
   std::unique_ptr<CtrlFlowGraph> cfg_;
   std::map<std::string, int> label_blocks_;
 };

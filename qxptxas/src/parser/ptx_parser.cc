@@ -23,6 +23,23 @@ namespace {
 
 // Register numbers stay well inside 32 bits, also after renumbering.
 constexpr int64_t kMaxRegisterIds = 1 << 26;
+
+// The number of statements to make room for before parsing `input`: PTX
+// takes about 25 bytes or more per statement, so the list rarely moves while
+// it grows, and room that stays unused is never touched.
+std::size_t ExpectedStatements(std::istream& input) {
+  constexpr std::size_t kBytesPerStatement = 24;
+  constexpr std::size_t kMostReserved = std::size_t{1} << 20;
+  const std::istream::pos_type start = input.tellg();
+  if (start == std::istream::pos_type(-1)) return 0;
+  input.seekg(0, std::ios::end);
+  const std::istream::pos_type end = input.tellg();
+  input.clear();
+  input.seekg(start);
+  if (end == std::istream::pos_type(-1) || end < start) return 0;
+  const auto bytes = static_cast<std::size_t>(end - start);
+  return std::min(bytes / kBytesPerStatement + 16, kMostReserved);
+}
 constexpr int kMaxShownLine = 160;
 
 std::string Position(const std::string& file, int line, int column) {
@@ -2036,6 +2053,7 @@ void PTXParser::Reset(std::istream& input) {
 
 void PTXParser::Parse(std::istream& input) {
   Reset(input);
+  state_.stmt_array.reserve(ExpectedStatements(input));
   PTXLexer lexer(&input, nullptr);
   const int result = ptx::yyparse(lexer, state_);
   if (lexer.HasError()) {

@@ -126,8 +126,8 @@ class TranslatorTest : public ::testing::Test {
   }
   // The first instruction of the body.
   const parser::PTXInstruction& First() {
-    for (const parser::PTXStatement& statement : kernel_->GetBody()) {
-      if (statement.directive == parser::PTXStatement::Instruction) return statement.instruction;
+    for (const parser::PTXStatement* statement : kernel_->GetBody()) {
+      if (statement->directive == parser::PTXStatement::Instruction) return statement->instruction;
     }
     throw std::runtime_error("no instruction");
   }

@@ -136,9 +136,8 @@ bool DataflowGraph::Block::HasFallthrough() const { return fallthrough_ != dfg_-
 
 DataflowGraph::const_iterator DataflowGraph::Block::Producer(const Register& r) const {
   if (r.producer >= 0 || r.producer < -1) {
-    for (const_iterator block = dfg_->blocks_.begin(); block != dfg_->blocks_.end(); ++block) {
-      if (block->id_ == r.producer) return block;
-    }
+    const auto found = dfg_->blocks_by_id_.find(r.producer);
+    if (found != dfg_->blocks_by_id_.end()) return found->second;
   }
   return dfg_->blocks_.end();
 }
@@ -179,6 +178,7 @@ void DataflowGraph::Clear() {
     for (Instruction& instruction : block.instructions_) delete instruction.i;
   }
   blocks_.clear();
+  blocks_by_id_.clear();
   original_ids_.clear();
   registers_.clear();
   ssa_type_ = None;
@@ -209,6 +209,7 @@ void DataflowGraph::Analyze(parser::PTXKernel& kernel) {
     iterator block = blocks_.insert(blocks_.end(), Block(*this, cfg_block));
     if (cfg_block == cfg.GetEntryBlock()) block->type_ = Block::Entry;
     by_cfg_id[cfg_block->id] = block;
+    blocks_by_id_.emplace(block->id_, block);
   }
 
   for (iterator block = blocks_.begin(); block != blocks_.end(); ++block) {

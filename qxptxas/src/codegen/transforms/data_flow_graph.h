@@ -199,6 +199,8 @@ class DataflowGraph : public Analysis {
   void ToSsa(bool minimal);
 
   BlockList blocks_;
+  // The first listed block of each id, for Producer.
+  std::unordered_map<int, iterator> blocks_by_id_;
   SsaType ssa_type_;
   const parser::PTXKernel* kernel_;
   // Original register number of every register pointer, in instruction order.
