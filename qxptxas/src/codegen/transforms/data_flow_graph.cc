@@ -12,10 +12,12 @@
 
 #include <algorithm>
 #include <deque>
-#include <map>
-#include <set>
+#include <iterator>
 #include <sstream>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "logger.h"
 #include "parser/ptx_instruction.h"
@@ -148,23 +150,24 @@ void DataflowGraph::Block::ResolveTypes(DataflowGraph::Type& a, const DataflowGr
   if (a == parser::PTXOperand::DataTypeInvalid) a = b;
 }
 
-// One step of the backward liveness computation (original register
-// numbers); true when alive-in changed.
+// One step of the backward liveness computation over sorted id lists
+// (original register numbers); true when alive-in changed.
 bool DataflowGraph::Block::Compute(bool) {
-  std::set<RegisterId> out;
+  std::vector<RegisterId> out;
+  std::vector<RegisterId> merged;
   for (iterator successor : successors_) {
-    for (const Register& r : successor->alive_in_) out.insert(r.id);
+    const std::vector<RegisterId>& in = successor->live_in_ids_;
+    merged.clear();
+    std::set_union(out.begin(), out.end(), in.begin(), in.end(), std::back_inserter(merged));
+    out.swap(merged);
   }
-  std::set<RegisterId> in(out);
-  for (RegisterId id : defs_) in.erase(id);
-  for (RegisterId id : uses_) in.insert(id);
-  RegisterSet new_in;
-  RegisterSet new_out;
-  for (RegisterId id : in) new_in.insert(dfg_->registers_.at(id));
-  for (RegisterId id : out) new_out.insert(dfg_->registers_.at(id));
-  const bool changed = !Equal(new_in, alive_in_);
-  alive_in_ = std::move(new_in);
-  alive_out_ = std::move(new_out);
+  std::vector<RegisterId> through;
+  std::set_difference(out.begin(), out.end(), defs_.begin(), defs_.end(), std::back_inserter(through));
+  std::vector<RegisterId> in;
+  std::set_union(through.begin(), through.end(), uses_.begin(), uses_.end(), std::back_inserter(in));
+  const bool changed = in != live_in_ids_;
+  live_in_ids_ = std::move(in);
+  live_out_ids_ = std::move(out);
   return changed;
 }
 
@@ -253,17 +256,24 @@ void DataflowGraph::Analyze(parser::PTXKernel& kernel) {
   }
 
   // Upward-exposed reads and writes of each block, then liveness.
+  auto sort_unique = [](std::vector<RegisterId>& ids) {
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  };
   for (Block& block : blocks_) {
-    std::set<RegisterId> written;
-    std::set<RegisterId> used;
+    std::unordered_set<RegisterId> written;
+    block.uses_.clear();
+    block.defs_.clear();
     for (const Instruction& instruction : block.instructions_) {
       for (const RegisterPointer& r : instruction.s) {
-        if (written.count(*r.pointer) == 0) used.insert(*r.pointer);
+        if (written.count(*r.pointer) == 0) block.uses_.push_back(*r.pointer);
       }
-      for (const RegisterPointer& r : instruction.d) written.insert(*r.pointer);
+      for (const RegisterPointer& r : instruction.d) {
+        if (written.insert(*r.pointer).second) block.defs_.push_back(*r.pointer);
+      }
     }
-    block.uses_.assign(used.begin(), used.end());
-    block.defs_.assign(written.begin(), written.end());
+    sort_unique(block.uses_);
+    sort_unique(block.defs_);
   }
   ComputeLiveness();
   PTX_LOG_DEBUG("Data-flow graph of " << kernel.GetName() << ":\n" << ToString());
@@ -271,8 +281,8 @@ void DataflowGraph::Analyze(parser::PTXKernel& kernel) {
 
 void DataflowGraph::ComputeLiveness() {
   for (Block& block : blocks_) {
-    block.alive_in_.clear();
-    block.alive_out_.clear();
+    block.live_in_ids_.clear();
+    block.live_out_ids_.clear();
   }
   bool changed = true;
   while (changed) {
@@ -280,6 +290,16 @@ void DataflowGraph::ComputeLiveness() {
     for (auto block = blocks_.rbegin(); block != blocks_.rend(); ++block) {
       if (block->Compute(false)) changed = true;
     }
+  }
+  MakeAliveSets();
+}
+
+void DataflowGraph::MakeAliveSets() {
+  for (Block& block : blocks_) {
+    block.alive_in_.clear();
+    block.alive_out_.clear();
+    for (RegisterId id : block.live_in_ids_) block.alive_in_.insert(registers_.at(id));
+    for (RegisterId id : block.live_out_ids_) block.alive_out_.insert(registers_.at(id));
   }
 }
 
@@ -293,7 +313,8 @@ void DataflowGraph::ConvertToSSAType(SsaType type) {
 void DataflowGraph::ToNone() {
   for (const auto& [pointer, id] : original_ids_) *pointer = id;
   for (Block& block : blocks_) block.phis_.clear();
-  ComputeLiveness();
+  // The liveness in original numbering is still that of the None form.
+  MakeAliveSets();
   ssa_type_ = None;
 }
 
@@ -320,25 +341,28 @@ int EdgeCount(const DataflowGraph::Block& from, DataflowGraph::const_iterator to
 }  // namespace
 
 void DataflowGraph::ToSsa(bool minimal) {
-  using ValueMap = std::map<RegisterId, RegisterId>;
-  std::unordered_map<const Block*, ValueMap> in_values;
-  std::unordered_map<const Block*, ValueMap> out_values;
-  // Phis per block, keyed by the original register they merge.
-  std::unordered_map<const Block*, std::map<RegisterId, PhiInstruction*>> phi_of;
-  next_ssa_id_ = 0;
-  auto sorted = [](const RegisterSet& set) {
-    std::vector<RegisterId> ids;
-    for (const Register& r : set) ids.push_back(r.id);
-    std::sort(ids.begin(), ids.end());
-    return ids;
+  // Value ids by original register id, sorted by the original id.
+  using ValueList = std::vector<std::pair<RegisterId, RegisterId>>;
+  auto value_of = [](const ValueList& values, RegisterId id) {
+    const auto found = std::lower_bound(
+        values.begin(), values.end(), id,
+        [](const std::pair<RegisterId, RegisterId>& entry, RegisterId key) { return entry.first < key; });
+    PTX_ASSERT(found != values.end() && found->first == id);
+    return found->second;
   };
+  std::unordered_map<const Block*, ValueList> in_values;
+  std::unordered_map<const Block*, ValueList> out_values;
+  // Phis per block with the original register they merge, by that register.
+  std::unordered_map<const Block*, std::vector<std::pair<RegisterId, PhiInstruction*>>> phi_of;
+  next_ssa_id_ = 0;
 
   for (iterator block = blocks_.begin(); block != blocks_.end(); ++block) {
     const bool first = block == blocks_.begin();
     const bool join = block->predecessors_.size() >= 2;
     if (!first && !join) continue;
-    ValueMap& in = in_values[&*block];
-    for (RegisterId id : sorted(block->alive_in_)) {
+    ValueList& in = in_values[&*block];
+    auto& phis = phi_of[&*block];
+    for (RegisterId id : block->live_in_ids_) {
       const Register& original = registers_.at(id);
       Register d(next_ssa_id_++, original.name, original.type);
       RegisterArray sources;
@@ -347,13 +371,30 @@ void DataflowGraph::ToSsa(bool minimal) {
         sources.emplace_back(next_ssa_id_++, original.name, original.type, -1);
       }
       block->phis_.emplace_back(d, sources);
-      phi_of[&*block][id] = &block->phis_.back();
-      in[id] = d.id;
+      phis.emplace_back(id, &block->phis_.back());
+      in.emplace_back(id, d.id);
     }
   }
 
+  // The current value of each original register while a block is renamed:
+  // registers get dense slots, and a slot holds a value of the block being
+  // renamed when its stamp is that block's.
+  std::unordered_map<RegisterId, std::size_t> slot_of;
+  slot_of.reserve(registers_.size());
+  for (const auto& [id, reg] : registers_) slot_of.emplace(id, slot_of.size());
+  std::vector<RegisterId> current(slot_of.size());
+  std::vector<std::size_t> stamp(slot_of.size(), 0);
+  std::size_t block_stamp = 0;
+  auto current_of = [&](RegisterId id, const RegisterPointer* r, const Block& block) {
+    const std::size_t slot = slot_of.at(id);
+    PTX_ASSERT_MSG(stamp[slot] == block_stamp,
+                   "No value of " << (r != nullptr ? r->name : registers_.at(id).name) << " reaches "
+                                  << block.GetLabel());
+    return current[slot];
+  };
+
   // Rename in an order where a block with one predecessor follows it.
-  std::set<const Block*> done;
+  std::unordered_set<const Block*> done;
   std::deque<iterator> ready;
   for (iterator block = blocks_.begin(); block != blocks_.end(); ++block) {
     if (in_values.count(&*block) != 0) ready.push_back(block);
@@ -363,26 +404,31 @@ void DataflowGraph::ToSsa(bool minimal) {
     iterator block = ready.front();
     ready.pop_front();
     if (!done.insert(&*block).second) continue;
-    ValueMap current = in_values[&*block];
+    ++block_stamp;
+    for (const auto& [id, value] : in_values[&*block]) {
+      const std::size_t slot = slot_of.at(id);
+      current[slot] = value;
+      stamp[slot] = block_stamp;
+    }
     for (Instruction& instruction : block->instructions_) {
-      for (RegisterPointer& r : instruction.s) {
-        auto found = current.find(*r.pointer);
-        PTX_ASSERT_MSG(found != current.end(),
-                       "No value of " << r.name << " reaches " << block->GetLabel());
-        *r.pointer = found->second;
-      }
+      for (RegisterPointer& r : instruction.s) *r.pointer = current_of(*r.pointer, &r, *block);
       for (RegisterPointer& r : instruction.d) {
-        const RegisterId original = *r.pointer;
+        const std::size_t slot = slot_of.at(*r.pointer);
         *r.pointer = next_ssa_id_++;
-        current[original] = *r.pointer;
+        current[slot] = *r.pointer;
+        stamp[slot] = block_stamp;
       }
     }
-    out_values[&*block] = current;
+    // What leaves the block: the values of the registers alive at its end.
+    ValueList& out = out_values[&*block];
+    out.reserve(block->live_out_ids_.size());
+    for (RegisterId id : block->live_out_ids_) out.emplace_back(id, current_of(id, nullptr, *block));
     ++processed;
     for (iterator successor : block->successors_) {
       if (successor->predecessors_.size() == 1 && done.count(&*successor) == 0) {
-        ValueMap& in = in_values[&*successor];
-        for (const Register& r : successor->alive_in_) in[r.id] = current.at(r.id);
+        ValueList& in = in_values[&*successor];
+        in.clear();
+        for (RegisterId id : successor->live_in_ids_) in.emplace_back(id, current_of(id, nullptr, *block));
         ready.push_back(successor);
       }
     }
@@ -396,12 +442,13 @@ void DataflowGraph::ToSsa(bool minimal) {
     std::vector<iterator> predecessors(block->predecessors_.begin(), block->predecessors_.end());
     std::sort(predecessors.begin(), predecessors.end(),
               [](iterator x, iterator y) { return x->GetId() < y->GetId(); });
+    std::vector<int> counts;
+    for (iterator predecessor : predecessors) counts.push_back(EdgeCount(*predecessor, block, *kernel_));
     for (auto& [id, phi] : phi_of[&*block]) {
-      for (iterator predecessor : predecessors) {
-        const int count = EdgeCount(*predecessor, block, *kernel_);
-        const RegisterId value = out_values.at(&*predecessor).at(id);
-        for (int n = 0; n < count; ++n) {
-          phi->s.emplace_back(value, phi->d.name, phi->d.type, predecessor->GetId());
+      for (std::size_t k = 0; k < predecessors.size(); ++k) {
+        const RegisterId value = value_of(out_values.at(&*predecessors[k]), id);
+        for (int n = 0; n < counts[k]; ++n) {
+          phi->s.emplace_back(value, phi->d.name, phi->d.type, predecessors[k]->GetId());
         }
       }
     }
@@ -460,13 +507,15 @@ void DataflowGraph::ToSsa(bool minimal) {
   for (Block& block : blocks_) {
     RegisterSet alive_in;
     RegisterSet alive_out;
-    const ValueMap& in = in_values[&block];
-    const ValueMap& out = out_values[&block];
-    for (const Register& r : block.alive_in_) {
-      alive_in.emplace(in.at(r.id), r.name, r.type);
+    const ValueList& in = in_values[&block];
+    const ValueList& out = out_values[&block];
+    for (RegisterId id : block.live_in_ids_) {
+      const Register& r = registers_.at(id);
+      alive_in.emplace(value_of(in, id), r.name, r.type);
     }
-    for (const Register& r : block.alive_out_) {
-      alive_out.emplace(out.at(r.id), r.name, r.type);
+    for (RegisterId id : block.live_out_ids_) {
+      const Register& r = registers_.at(id);
+      alive_out.emplace(value_of(out, id), r.name, r.type);
     }
     block.alive_in_ = std::move(alive_in);
     block.alive_out_ = std::move(alive_out);

@@ -162,9 +162,13 @@ class DataflowGraph : public Analysis {
     int id_;
     std::string label_;
     // Register ids read before any write in the block and written in it
-    // (original numbering), for liveness.
+    // (original numbering), for liveness; all sorted.
     std::vector<RegisterId> uses_;
     std::vector<RegisterId> defs_;
+    // The alive sets in original numbering, from which alive_in_ and
+    // alive_out_ are made.
+    std::vector<RegisterId> live_in_ids_;
+    std::vector<RegisterId> live_out_ids_;
   };
 
   DataflowGraph();
@@ -195,6 +199,8 @@ class DataflowGraph : public Analysis {
  private:
   void Clear();
   void ComputeLiveness();
+  // alive_in_ and alive_out_ from the liveness in original numbering.
+  void MakeAliveSets();
   void ToNone();
   void ToSsa(bool minimal);
 
