@@ -4,9 +4,13 @@
 #include "defs.h"
 #include "auto-load.h"
 
+#include <algorithm>
 #include <fnmatch.h>
-#include <regex.h>
+#include <optional>
 #include <readline/tilde.h>
+
+#include <hashtab.h>
+#include <safe-ctype.h>
 
 #include "cli/cli-cmds.h"
 #include "cli/cli-decode.h"
@@ -15,13 +19,22 @@
 #include "completer.h"
 #include "extension.h"
 #include "main.h"
+#include "objfiles.h"
 #include "observable.h"
 #include "progspace.h"
 #include "top.h"
 #include "ui-out.h"
 #include "utils.h"
 #include "vornsupport/common-debug.h"
+#include "vornsupport/filestuff.h"
 #include "vornsupport/pathstuff.h"
+
+/* The C library's form of the BSD regular-expression calls, and the file
+   name comparison of libiberty (byte-wise on this host), whose headers
+   are not installed.  */
+extern "C" char *re_comp (const char *);
+extern "C" int re_exec (const char *);
+extern "C" int filename_cmp (const char *s1, const char *s2);
 
 bool global_auto_load = true;
 bool auto_load_local_vorninit = true;
@@ -30,6 +43,8 @@ bool auto_load_local_vorninit_loaded = false;
 bool debug_auto_load = false;
 
 const char auto_load_info_scripts_pattern_nl[] = "";
+
+const vorn::observers::token auto_load_new_objfile_observer_token {};
 
 /* "set auto-load vorn-scripts".  */
 static bool auto_load_vorn_scripts = true;
@@ -422,56 +437,678 @@ For more information about this security protection see the\n\
   return false;
 }
 
-/* Scripts of object files.  No object files are read yet, so there is
-   nothing to load and nothing recorded.  */
+/* Scripts of object files.  */
 
-void
-load_auto_scripts_for_objfile (struct objfile *objfile)
+/* One script found for (or named by) an object file.  */
+
+struct loaded_script
 {
-  if (!global_auto_load)
-    return;
-  auto_load_ext_lang_scripts_for_objfile (objfile);
+  /* The script file's path, the entry text of a section file entry, or
+     the first line of a section text entry.  */
+  std::string name;
+  /* The full path of the file, when there is one.  */
+  std::optional<std::string> full_path;
+  /* Found and allowed by the safe path.  */
+  bool loaded;
+  const struct extension_language_defn *language;
+};
+
+static hashval_t
+hash_loaded_script_entry (const void *data)
+{
+  const loaded_script *e = (const loaded_script *) data;
+  return htab_hash_string (e->name.c_str ()) ^ htab_hash_pointer (e->language);
+}
+
+static int
+eq_loaded_script_entry (const void *a, const void *b)
+{
+  const loaded_script *ea = (const loaded_script *) a;
+  const loaded_script *eb = (const loaded_script *) b;
+  return ea->name == eb->name && ea->language == eb->language;
+}
+
+static void
+free_loaded_script_entry (void *data)
+{
+  delete (loaded_script *) data;
+}
+
+struct htab_deleter
+{
+  void operator() (htab_t htab) const
+  {
+    htab_delete (htab);
+  }
+};
+
+typedef std::unique_ptr<htab, htab_deleter> htab_up;
+
+/* What was found and loaded in one program space.  */
+
+struct auto_load_pspace_info
+{
+  htab_up loaded_script_files;
+  htab_up loaded_script_texts;
+  bool unsupported_script_warning_printed = false;
+  bool script_not_found_warning_printed = false;
+};
+
+static const registry<program_space>::key<auto_load_pspace_info>
+  auto_load_pspace_data;
+
+/* The record of PSPACE, made (without tables) when there is none.  */
+
+static struct auto_load_pspace_info *
+get_auto_load_pspace_data (struct program_space *pspace)
+{
+  struct auto_load_pspace_info *info = auto_load_pspace_data.get (pspace);
+  if (info == NULL)
+    info = auto_load_pspace_data.emplace (pspace);
+  return info;
+}
+
+static htab_up
+make_loaded_script_table ()
+{
+  return htab_up (htab_create (31, hash_loaded_script_entry,
+			       eq_loaded_script_entry,
+			       free_loaded_script_entry));
+}
+
+/* The record of PSPACE with its tables, ready to record scripts.  */
+
+static struct auto_load_pspace_info *
+get_auto_load_pspace_data_for_loading (struct program_space *pspace)
+{
+  struct auto_load_pspace_info *info = get_auto_load_pspace_data (pspace);
+  if (info->loaded_script_files == NULL)
+    {
+      info->loaded_script_files = make_loaded_script_table ();
+      info->loaded_script_texts = make_loaded_script_table ();
+      info->unsupported_script_warning_printed = false;
+      info->script_not_found_warning_printed = false;
+    }
+  return info;
+}
+
+/* Record (NAME, LANGUAGE) in TABLE unless it is there.  Whether it was
+   there already; an existing entry is left as it is.  */
+
+static bool
+maybe_add_script (htab_t table, bool loaded, const char *name,
+		  const char *full_path,
+		  const struct extension_language_defn *language)
+{
+  loaded_script key { name, std::nullopt, false, language };
+  void **slot = htab_find_slot (table, &key, INSERT);
+  if (*slot != NULL)
+    return true;
+
+  loaded_script *entry = new loaded_script { name, std::nullopt, loaded,
+					     language };
+  if (full_path != NULL)
+    entry->full_path = full_path;
+  *slot = entry;
+  return false;
+}
+
+static bool
+maybe_add_script_file (struct auto_load_pspace_info *pspace_info, bool loaded,
+		       const char *name, const char *full_path,
+		       const struct extension_language_defn *language)
+{
+  return maybe_add_script (pspace_info->loaded_script_files.get (), loaded,
+			   name, full_path, language);
+}
+
+static bool
+maybe_add_script_text (struct auto_load_pspace_info *pspace_info,
+		       bool loaded, const char *name,
+		       const struct extension_language_defn *language)
+{
+  return maybe_add_script (pspace_info->loaded_script_texts.get (), loaded,
+			   name, nullptr, language);
+}
+
+/* Look for REALNAME with LANGUAGE's auto-load suffix, beside the object
+   file and then under each scripts directory, and run it when the safe
+   path allows.  Whether a file was found.  */
+
+static bool
+auto_load_objfile_script_1 (struct objfile *objfile, const char *realname,
+			    const struct extension_language_defn *language)
+{
+  const char *suffix = ext_lang_auto_load_suffix (language);
+  std::string filename = std::string (realname) + suffix;
+
+  vorn_file_up input = vorn_fopen_cloexec (filename.c_str (), "r");
+  std::string debugfile = filename;
+  auto_load_debug_printf (_("Attempted file \"%ps\" %s."),
+			  styled_string (file_name_style.style (),
+					 debugfile.c_str ()),
+			  input != nullptr ? _("exists") : _("does not exist"));
+
+  if (input == NULL)
+    {
+      /* The candidate is absolute: each directory is just put in front
+	 of it.  */
+      std::vector<std::string> vec
+	= auto_load_expand_dir_vars (auto_load_dir.c_str ());
+
+      auto_load_debug_printf
+	(_("Searching 'set auto-load scripts-directory' path \"%s\"."),
+	 auto_load_dir.c_str ());
+
+      for (const std::string &dir : vec)
+	{
+	  debugfile = dir + filename;
+
+	  input = vorn_fopen_cloexec (debugfile.c_str (), "r");
+	  auto_load_debug_printf (_("Attempted file \"%ps\" %s."),
+				  styled_string (file_name_style.style (),
+						 debugfile.c_str ()),
+				  (input != nullptr
+				   ? _("exists") : _("does not exist")));
+	  if (input != NULL)
+	    break;
+	}
+    }
+
+  if (input == NULL)
+    return false;
+
+  auto_load_debug_printf (_("Loading %s script \"%s\" by extension for "
+			    "objfile \"%s\"."),
+			  ext_lang_name (language), debugfile.c_str (),
+			  objfile_name (objfile));
+
+  bool is_safe = file_is_auto_load_safe (debugfile.c_str ());
+
+  /* Record it whether or not it may run, so that "info auto-load" shows
+     what was found.  */
+  struct auto_load_pspace_info *pspace_info
+    = get_auto_load_pspace_data_for_loading (current_program_space);
+  maybe_add_script_file (pspace_info, is_safe, debugfile.c_str (),
+			 debugfile.c_str (), language);
+
+  if (is_safe)
+    {
+      objfile_script_sourcer_func *sourcer
+	= ext_lang_objfile_script_sourcer (language);
+
+      /* A language with script operations sources object-file
+	 scripts.  */
+      vorn_assert (sourcer != NULL);
+      sourcer (language, objfile, input.get (), debugfile.c_str ());
+    }
+
+  return true;
 }
 
 void
 auto_load_objfile_script (struct objfile *objfile,
 			  const struct extension_language_defn *language)
 {
+  vorn::unique_xmalloc_ptr<char> realname
+    = vorn_realpath (objfile_name (objfile));
+
+  if (auto_load_objfile_script_1 (objfile, realname.get (), language))
+    return;
+
+  size_t len = strlen (realname.get ());
+  const size_t lexe = 4;
+  if (len > lexe && strcasecmp (realname.get () + len - lexe, ".exe") == 0)
+    {
+      /* The script of a program may be named without its ".exe".  */
+      std::string stripped (realname.get (), len - lexe);
+      auto_load_debug_printf (_("Stripped .exe suffix, retrying with \"%s\"."),
+			      stripped.c_str ());
+      auto_load_objfile_script_1 (objfile, stripped.c_str (), language);
+      return;
+    }
+
+  /* A separate debug file may be named differently from its program: try
+     the debug-link name beside the program.  */
+  struct objfile *parent = objfile->separate_debug_objfile_backlink;
+  if (parent != nullptr && parent->obfd != nullptr)
+    {
+      unsigned long crc32;
+      vorn::unique_xmalloc_ptr<char> debuglink
+	(bfd_get_debug_link_info (parent->obfd.get (), &crc32));
+
+      if (debuglink != NULL
+	  && strcmp (debuglink.get (), lbasename (realname.get ())) != 0)
+	{
+	  vorn::unique_xmalloc_ptr<char> parent_realname
+	    = vorn_realpath (objfile_name (parent));
+	  const char *slash = strrchr (parent_realname.get (), '/');
+	  if (slash != NULL)
+	    {
+	      std::string retry (parent_realname.get (),
+				 slash + 1 - parent_realname.get ());
+	      retry += debuglink.get ();
+	      auto_load_debug_printf (_("Debug filename mismatch, retrying "
+					"with \"%s\"."), retry.c_str ());
+	      auto_load_objfile_script_1 (objfile, retry.c_str (), language);
+	    }
+	}
+    }
+}
+
+static const char section_scripts_section_name[] = ".debug_vorn_scripts";
+
+/* The kinds of entry of the scripts section.  */
+enum section_script_kind
+{
+  SECTION_SCRIPT_ID_PYTHON_FILE = 1,
+  SECTION_SCRIPT_ID_SCHEME_FILE = 3,
+  SECTION_SCRIPT_ID_PYTHON_TEXT = 4,
+  SECTION_SCRIPT_ID_SCHEME_TEXT = 6,
+};
+
+/* Warn, once per program space, that LANGUAGE cannot run the script at
+   OFFSET.  */
+
+static void
+maybe_print_unsupported_script_warning
+  (struct auto_load_pspace_info *pspace_info, struct objfile *objfile,
+   const struct extension_language_defn *language, const char *section_name,
+   unsigned offset)
+{
+  if (!pspace_info->unsupported_script_warning_printed)
+    {
+      warning (_("\
+Unsupported auto-load script at offset %u in section %s\n\
+of file %ps.\n\
+Use `info auto-load %s-scripts [REGEXP]' to list them."),
+	       offset, section_name,
+	       styled_string (file_name_style.style (),
+			      objfile_name (objfile)),
+	       ext_lang_name (language));
+      pspace_info->unsupported_script_warning_printed = true;
+    }
+}
+
+/* Warn, once per program space, that the script file at OFFSET was not
+   found.  */
+
+static void
+maybe_print_script_not_found_warning
+  (struct auto_load_pspace_info *pspace_info, struct objfile *objfile,
+   const struct extension_language_defn *language, const char *section_name,
+   unsigned offset)
+{
+  if (!pspace_info->script_not_found_warning_printed)
+    {
+      warning (_("\
+Missing auto-load script at offset %u in section %s\n\
+of file %ps.\n\
+Use `info auto-load %s-scripts [REGEXP]' to list them."),
+	       offset, section_name,
+	       styled_string (file_name_style.style (),
+			      objfile_name (objfile)),
+	       ext_lang_name (language));
+      pspace_info->script_not_found_warning_printed = true;
+    }
+}
+
+/* Run the script file FILE named at OFFSET of the section.  */
+
+static void
+source_script_file (struct auto_load_pspace_info *pspace_info,
+		    struct objfile *objfile,
+		    const struct extension_language_defn *language,
+		    const char *section_name, unsigned int offset,
+		    const char *file)
+{
+  objfile_script_sourcer_func *sourcer
+    = ext_lang_objfile_script_sourcer (language);
+  if (sourcer == NULL)
+    {
+      maybe_print_unsupported_script_warning (pspace_info, objfile, language,
+					      section_name, offset);
+      maybe_add_script_file (pspace_info, false, file, NULL, language);
+      return;
+    }
+
+  if (!ext_lang_auto_load_enabled (language))
+    return;
+
+  std::optional<open_script> opened = find_and_open_script (file,
+							    1 /*search_path*/);
+  bool declined = false;
+  if (opened)
+    {
+      auto_load_debug_printf (_("Loading %s script \"%s\" from section \"%s\" "
+				"of objfile \"%s\"."),
+			      ext_lang_name (language),
+			      opened->full_path.c_str (), section_name,
+			      objfile_name (objfile));
+
+      if (!file_is_auto_load_safe (opened->full_path.c_str ()))
+	{
+	  opened.reset ();
+	  declined = true;
+	}
+    }
+
+  /* The safe path's refusal has said enough for a declined file.  */
+  if (!opened && !declined)
+    maybe_print_script_not_found_warning (pspace_info, objfile, language,
+					  section_name, offset);
+
+  bool in_hash_table
+    = maybe_add_script_file (pspace_info, bool (opened), file,
+			     (opened ? opened->full_path.c_str () : NULL),
+			     language);
+
+  /* A file named by several object files runs once.  */
+  if (opened && !in_hash_table)
+    sourcer (language, objfile, opened->stream,
+	     opened->full_path.c_str ());
+}
+
+/* Run the script text SCRIPT ("NAME\nTEXT") of the entry at OFFSET.  */
+
+static void
+execute_script_contents (struct auto_load_pspace_info *pspace_info,
+			 struct objfile *objfile,
+			 const struct extension_language_defn *language,
+			 const char *section_name, unsigned int offset,
+			 const char *script)
+{
+  const char *newline = strchr (script, '\n');
+  std::string name;
+  bool bad_name = newline == NULL;
+  if (!bad_name)
+    {
+      name.assign (script, newline - script);
+      bad_name = name.empty ();
+      for (char c : name)
+	if (ISSPACE (c))
+	  bad_name = true;
+    }
+  if (bad_name)
+    {
+      warning (_("\
+Missing/bad script name in entry at offset %u in section %s\n\
+of file %ps."),
+	       offset, section_name,
+	       styled_string (file_name_style.style (),
+			      objfile_name (objfile)));
+      return;
+    }
+
+  objfile_script_executor_func *executor
+    = ext_lang_objfile_script_executor (language);
+  if (executor == NULL)
+    {
+      maybe_print_unsupported_script_warning (pspace_info, objfile, language,
+					      section_name, offset);
+      maybe_add_script_text (pspace_info, false, name.c_str (), language);
+      return;
+    }
+
+  if (!ext_lang_auto_load_enabled (language))
+    return;
+
+  auto_load_debug_printf (_("Loading %s script \"%s\" from section \"%s\" of "
+			    "objfile \"%s\"."),
+			  ext_lang_name (language), name.c_str (),
+			  section_name, objfile_name (objfile));
+
+  bool is_safe = file_is_auto_load_safe (objfile_name (objfile));
+
+  bool in_hash_table = maybe_add_script_text (pspace_info, is_safe,
+					      name.c_str (), language);
+
+  if (is_safe && !in_hash_table)
+    executor (language, objfile, name.c_str (), newline + 1);
+}
+
+/* Run the entries of the scripts section, from START to END.  */
+
+static void
+source_section_scripts (struct objfile *objfile, const char *section_name,
+			const char *start, const char *end)
+{
+  struct auto_load_pspace_info *pspace_info
+    = get_auto_load_pspace_data_for_loading (current_program_space);
+
+  for (const char *p = start; p < end; )
+    {
+      unsigned int offset = p - start;
+      int code = (unsigned char) *p++;
+      const struct extension_language_defn *language = NULL;
+      bool is_file;
+
+      switch (code)
+	{
+	case SECTION_SCRIPT_ID_PYTHON_FILE:
+	case SECTION_SCRIPT_ID_PYTHON_TEXT:
+	  language = get_ext_lang_defn (EXT_LANG_PYTHON);
+	  break;
+	case SECTION_SCRIPT_ID_SCHEME_FILE:
+	case SECTION_SCRIPT_ID_SCHEME_TEXT:
+	  language = get_ext_lang_defn (EXT_LANG_GUILE);
+	  break;
+	default:
+	  /* The entries after an unknown kind cannot be found.  */
+	  warning (_("Invalid entry in %s section"), section_name);
+	  return;
+	}
+      is_file = (code == SECTION_SCRIPT_ID_PYTHON_FILE
+		 || code == SECTION_SCRIPT_ID_SCHEME_FILE);
+
+      const char *entry = p;
+      const char *nul = (const char *) memchr (p, '\0', end - p);
+      if (nul == NULL)
+	{
+	  warning (_("Non-nul-terminated entry in %s at offset %u"),
+		   section_name, offset);
+	  return;
+	}
+      p = nul + 1;
+
+      if (is_file)
+	{
+	  if (*entry == '\0')
+	    {
+	      warning (_("Empty entry in %s at offset %u"),
+		       section_name, offset);
+	      continue;
+	    }
+	  source_script_file (pspace_info, objfile, language, section_name,
+			      offset, entry);
+	}
+      else
+	execute_script_contents (pspace_info, objfile, language,
+				 section_name, offset, entry);
+    }
+}
+
+/* Run the entries of OBJFILE's scripts section.  */
+
+static void
+auto_load_section_scripts (struct objfile *objfile, const char *section_name)
+{
+  bfd *abfd = objfile->obfd.get ();
+  if (abfd == nullptr)
+    return;
+
+  asection *scripts_sect = bfd_get_section_by_name (abfd, section_name);
+  if (scripts_sect == NULL
+      || (bfd_section_flags (scripts_sect) & SEC_HAS_CONTENTS) == 0)
+    return;
+
+  bfd_byte *data = NULL;
+  if (!bfd_get_full_section_contents (abfd, scripts_sect, &data))
+    {
+      free (data);
+      warning (_("Couldn't read %s section of %ps"),
+	       section_name,
+	       styled_string (file_name_style.style (),
+			      bfd_get_filename (abfd)));
+      return;
+    }
+
+  SCOPE_EXIT { free (data); };
+  const char *start = (const char *) data;
+  source_section_scripts (objfile, section_name, start,
+			  start + bfd_section_size (scripts_sect));
+}
+
+void
+load_auto_scripts_for_objfile (struct objfile *objfile)
+{
+  /* Files on the target's file system are not searched here.  */
+  if (!global_auto_load
+      || (objfile->flags & OBJF_NOT_FILENAME) != 0
+      || is_target_filename (objfile->original_name.c_str ()))
+    return;
+
+  /* Script files named after the object file, in every language whose
+     auto-loading is on.  */
+  auto_load_ext_lang_scripts_for_objfile (objfile);
+
+  auto_load_section_scripts (objfile, section_scripts_section_name);
+}
+
+/* A new object file, or (null) the program space's symbols discarded:
+   then forget what was loaded, so that everything may load again.  */
+
+static void
+auto_load_new_objfile (struct objfile *objfile)
+{
+  if (objfile == NULL)
+    {
+      struct auto_load_pspace_info *info
+	= auto_load_pspace_data.get (current_program_space);
+      if (info != NULL && info->loaded_script_files != NULL)
+	auto_load_pspace_data.clear (current_program_space);
+      return;
+    }
+
+  load_auto_scripts_for_objfile (objfile);
+}
+
+/* The entries of TABLE of LANGUAGE whose names the compiled expression
+   (when WANT_MATCH) finds.  */
+
+struct collect_matching_scripts_data
+{
+  std::vector<const loaded_script *> *scripts;
+  const struct extension_language_defn *language;
+  bool want_match;
+};
+
+static int
+collect_matching_scripts (void **slot, void *info)
+{
+  const loaded_script *script = (const loaded_script *) *slot;
+  collect_matching_scripts_data *data = (collect_matching_scripts_data *) info;
+
+  if (script->language == data->language
+      && (!data->want_match || re_exec (script->name.c_str ()) == 1))
+    data->scripts->push_back (script);
+
+  return 1;
+}
+
+static std::vector<const loaded_script *>
+matching_scripts (htab_t table, const struct extension_language_defn *language,
+		  bool want_match)
+{
+  std::vector<const loaded_script *> scripts;
+  if (table != NULL)
+    {
+      collect_matching_scripts_data data { &scripts, language, want_match };
+      htab_traverse_noresize (table, collect_matching_scripts, &data);
+    }
+
+  /* Sorted by name, as file names compare.  */
+  std::sort (scripts.begin (), scripts.end (),
+	     [] (const loaded_script *a, const loaded_script *b)
+	     {
+	       return filename_cmp (a->name.c_str (), b->name.c_str ()) < 0;
+	     });
+  return scripts;
+}
+
+static void
+print_script (const loaded_script *script)
+{
+  struct ui_out *uiout = current_uiout;
+
+  ui_out_emit_tuple tuple_emitter (uiout, NULL);
+
+  uiout->field_string ("loaded", script->loaded ? "Yes" : "No");
+  uiout->field_string ("script", script->name.c_str ());
+  uiout->text ("\n");
+
+  /* The full name too when it says more.  */
+  if (script->full_path && *script->full_path != script->name)
+    {
+      uiout->text ("\tfull name: ");
+      uiout->field_string ("full_path", script->full_path->c_str ());
+      uiout->text ("\n");
+    }
 }
 
 void
 auto_load_info_scripts (const char *pattern, int from_tty,
 			const struct extension_language_defn *language)
 {
+  struct ui_out *uiout = current_uiout;
+
   dont_repeat ();
 
-  if (pattern && *pattern)
+  struct auto_load_pspace_info *pspace_info
+    = get_auto_load_pspace_data (current_program_space);
+
+  bool want_match = pattern != NULL && *pattern != '\0';
+  if (want_match)
     {
-      regex_t re;
-      int code = regcomp (&re, pattern, REG_NOSUB);
-      if (code != 0)
-	{
-	  char msg[256];
-	  regerror (code, &re, msg, sizeof msg);
-	  error (_("Invalid regexp: %s"), msg);
-	}
-      regfree (&re);
+      const char *re_err = re_comp (pattern);
+      if (re_err != NULL)
+	error (_("Invalid regexp: %s"), re_err);
     }
 
-  /* Nothing was recorded: print the empty table and the note.  */
+  std::vector<const loaded_script *> script_files
+    = matching_scripts (pspace_info->loaded_script_files.get (), language,
+			want_match);
+  std::vector<const loaded_script *> script_texts
+    = matching_scripts (pspace_info->loaded_script_texts.get (), language,
+			want_match);
+
+  int nr_scripts = script_files.size () + script_texts.size ();
+
+  /* "info auto-load" lists a table on the lines after its name.  */
+  if (nr_scripts > 0 && pattern == auto_load_info_scripts_pattern_nl)
+    uiout->text ("\n");
+
   {
-    ui_out_emit_table table_emitter (current_uiout, 2, 0,
+    ui_out_emit_table table_emitter (uiout, 2, nr_scripts,
 				     "AutoLoadedScriptsTable");
 
-    current_uiout->table_header (7, ui_left, "loaded", "Loaded");
-    current_uiout->table_header (70, ui_left, "script", "Script");
-    current_uiout->table_body ();
+    uiout->table_header (7, ui_left, "loaded", "Loaded");
+    uiout->table_header (70, ui_left, "script", "Script");
+    uiout->table_body ();
+
+    for (const loaded_script *script : script_files)
+      print_script (script);
+    for (const loaded_script *script : script_texts)
+      print_script (script);
   }
 
-  if (pattern && *pattern)
-    current_uiout->message ("No auto-load scripts matching %s.\n", pattern);
-  else
-    current_uiout->message ("No auto-load scripts.\n");
+  if (nr_scripts == 0)
+    {
+      if (pattern && *pattern)
+	uiout->message ("No auto-load scripts matching %s.\n", pattern);
+      else
+	uiout->message ("No auto-load scripts.\n");
+    }
 }
 
 static void
@@ -611,6 +1248,10 @@ void
 _initialize_auto_load ()
 {
   struct cmd_list_element *cmd;
+
+  vorn::observers::new_objfile.attach (auto_load_new_objfile,
+				       auto_load_new_objfile_observer_token,
+				       "auto-load");
 
   add_setshow_boolean_cmd ("vorn-scripts", class_support,
 			   &auto_load_vorn_scripts, _("\

@@ -37,5 +37,10 @@ extern bool auto_load_vorn_scripts_enabled
 extern void auto_load_info_scripts (const char *pattern, int from_tty,
 				    const struct extension_language_defn *);
 
+/* The identity of the new-object-file observer, for observers that must
+   run after it.  */
+namespace vorn { namespace observers { struct token; } }
+extern const vorn::observers::token auto_load_new_objfile_observer_token;
+
 /* The marker pattern "info auto-load" passes to its subcommands.  */
 extern const char auto_load_info_scripts_pattern_nl[];

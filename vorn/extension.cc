@@ -227,9 +227,7 @@ ext_lang_objfile_script_executor
   if (extlang->script_ops == NULL)
     return NULL;
 
-  /* The extension language is required to implement this function.  */
-  vorn_assert (extlang->script_ops->objfile_script_executor != NULL);
-
+  /* Languages without script texts in object files have none.  */
   return extlang->script_ops->objfile_script_executor;
 }
 

@@ -1141,8 +1141,19 @@ captured_main_1 (struct captured_main_args *context)
     }
 
   global_auto_load = save_auto_load;
-  for (objfile *objfile : current_program_space->objfiles ())
-    load_auto_scripts_for_objfile (objfile);
+  /* Like every other start-up step, a failing script is reported and
+     start-up goes on.  A script may load or drop object files: walk a
+     copy of the list.  */
+  std::vector<objfile *> objfiles = current_program_space->objfiles ();
+  for (objfile *objfile : objfiles)
+    try
+      {
+	load_auto_scripts_for_objfile (objfile);
+      }
+    catch (const vorn_exception &ex)
+      {
+	exception_print (vorn_stderr, ex);
+      }
 
   execute_cmdargs (&cmdarg_vec, CMDARG_FILE, CMDARG_COMMAND, &ret);
 

@@ -12,6 +12,7 @@ import pty
 import re
 import resource
 import select
+import shutil
 import signal
 import subprocess
 import sys
@@ -78,9 +79,11 @@ class Runner:
 
     def subst(self, text, tmp, home):
         text = REPEAT_RE.sub(lambda m: m.group(1) * int(m.group(2)), text)
+        programs = os.path.dirname(self.hello) if self.hello else "@PROGRAMS@"
         return (text.replace("@TMP@", tmp).replace("@HOME@", home)
                 .replace("@ROCVORN@", self.rocvorn)
-                .replace("@HELLO@", self.hello or "@HELLO@"))
+                .replace("@HELLO@", self.hello or "@HELLO@")
+                .replace("@PROGRAMS@", programs))
 
     def prepare(self, case, tmp):
         home = os.path.join(tmp, case["home"]) if "home" in case else tmp
@@ -88,13 +91,17 @@ class Runner:
         for base, table in ((tmp, case.get("files", {})),
                             (home, case.get("home_files", {}))):
             for name, content in table.items():
-                path = os.path.join(base, name)
+                path = os.path.join(base, self.subst(name, tmp, home).lstrip("/"))
                 if name.endswith("/"):
                     os.makedirs(path, exist_ok=True)
                     continue
                 os.makedirs(os.path.dirname(path), exist_ok=True)
                 with open(path, "w", encoding="utf-8", newline="") as f:
                     f.write(self.subst(content, tmp, home))
+        for name, source in case.get("copies", {}).items():
+            path = os.path.join(tmp, self.subst(name, tmp, home))
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            shutil.copy2(self.subst(source, tmp, home), path)
         for name, bits in case.get("mode", {}).items():
             os.chmod(os.path.join(tmp, name), bits)
         env = {k: v for k, v in os.environ.items()
