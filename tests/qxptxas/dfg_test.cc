@@ -1,6 +1,7 @@
 // Data-flow graph: single-assignment form checked on the corpus kernels.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -243,7 +244,7 @@ TEST(DfgTest, NoneRestoresTheOriginalNumbers) {
     }
   }
   EXPECT_EQ(original, again);
-  // The control-flow graph's own instructions are untouched.
+  // The control-flow graph's own instructions have their numbers back.
   for (auto block = loaded.module.GetKernels()[0]->GetCfg()->begin();
        block != loaded.module.GetKernels()[0]->GetCfg()->end(); ++block) {
     for (parser::Instruction* instruction : block->instructions) {
@@ -253,6 +254,90 @@ TEST(DfgTest, NoneRestoresTheOriginalNumbers) {
       }
     }
   }
+}
+
+// The register numbers of every instruction of a kernel's control-flow
+// graph, in block and operand order.
+std::vector<int> CfgRegisterNumbers(const parser::PTXKernel& kernel) {
+  std::vector<int> numbers;
+  std::function<void(const parser::PTXOperand&)> add = [&](const parser::PTXOperand& op) {
+    if (op.address_mode == parser::PTXOperand::Register || op.address_mode == parser::PTXOperand::Indirect) {
+      numbers.push_back(op.reg);
+    }
+    for (const parser::PTXOperand& element : op.array) add(element);
+  };
+  for (auto block = kernel.GetCfg()->begin(); block != kernel.GetCfg()->end(); ++block) {
+    for (const parser::Instruction* instruction : block->instructions) {
+      const auto* ptx = static_cast<const parser::PTXInstruction*>(instruction);
+      for (const parser::PTXOperand* op : {&ptx->pg, &ptx->pq, &ptx->d, &ptx->a, &ptx->b, &ptx->c,
+                                           &ptx->e, &ptx->carry}) {
+        add(*op);
+      }
+    }
+  }
+  return numbers;
+}
+
+// The graph renumbers the control-flow graph's own instructions; every way
+// of letting go of them puts the original numbers back.
+TEST(DfgTest, TheControlFlowGraphGetsItsNumbersBack) {
+  // What is left of the graph afterwards: itself, an empty graph, or
+  // nothing (the pass manager destroyed it).
+  enum Remains { kIntact, kEmpty, kDestroyed };
+  struct Case {
+    const char* name;
+    std::function<void(Loaded&, DataflowGraph&)> let_go;
+    Remains remains;
+  };
+  const Case cases[] = {
+      {"back to None", [](Loaded&, DataflowGraph& dfg) { dfg.ConvertToSSAType(DataflowGraph::None); },
+       kIntact},
+      {"analyses dropped", [](Loaded& loaded, DataflowGraph&) { loaded.manager.InvalidateAnalyses(); },
+       kDestroyed},
+      {"passes run again",
+       [](Loaded& loaded, DataflowGraph&) { loaded.manager.RunOnKernel(*loaded.module.GetKernels()[0]); },
+       kDestroyed},
+      {"another graph of the kernel",
+       [](Loaded& loaded, DataflowGraph&) {
+         DataflowGraph other;
+         other.Analyze(*loaded.module.GetKernels()[0]);
+         other.ConvertToSSAType(DataflowGraph::Default);
+       },
+       kEmpty},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Loaded loaded("loop.ptx");
+    const parser::PTXKernel& kernel = *loaded.module.GetKernels()[0];
+    loaded.manager.RunOnKernel(*loaded.module.GetKernels()[0]);
+    const std::vector<int> original = CfgRegisterNumbers(kernel);
+    DataflowGraph& dfg = loaded.Graph(0, DataflowGraph::Default);
+    EXPECT_NE(CfgRegisterNumbers(kernel), original);
+    const std::size_t blocks = dfg.size();
+    c.let_go(loaded, dfg);
+    EXPECT_EQ(CfgRegisterNumbers(kernel), original);
+    if (c.remains == kIntact) {
+      EXPECT_EQ(dfg.size(), blocks);
+    } else if (c.remains == kEmpty) {
+      EXPECT_EQ(dfg.size(), 0u);
+    }
+  }
+}
+
+// Instructions the control-flow graph deletes are let go of first, so a
+// graph that outlives its kernel is empty and safe to destroy.
+TEST(DfgTest, AGraphThatOutlivesItsKernelIsEmpty) {
+  DataflowGraph dfg;
+  {
+    parser::Module module(Wave64);
+    module.LoadFile(std::string(QXPTXAS_CORPUS_DIR) + "/loop.ptx");
+    dfg.Analyze(*module.GetKernels()[0]);
+    dfg.ConvertToSSAType(DataflowGraph::Default);
+    ASSERT_GT(dfg.size(), 1u);
+  }
+  EXPECT_EQ(dfg.size(), 0u);
+  dfg.ConvertToSSAType(DataflowGraph::Default);
+  EXPECT_EQ(dfg.size(), 0u);
 }
 
 TEST(DfgTest, UnreachableBlocksAreNotListed) {

@@ -34,6 +34,7 @@ BasicBlock::BasicBlock(int id, const InstructionList& instructions)
     : BasicBlock(nullptr, id, instructions) {}
 
 void BasicBlock::Clear() {
+  if (cfg != nullptr && !instructions.empty()) cfg->ReleaseInstructionUser();
   for (Instruction* instruction : instructions) delete instruction;
   instructions.clear();
 }
@@ -104,6 +105,22 @@ CtrlFlowGraph::~CtrlFlowGraph() {
 }
 
 int CtrlFlowGraph::NewId() { return next_id_++; }
+
+void CtrlFlowGraph::SetInstructionUser(InstructionUser* user) {
+  if (instruction_user_ == user) return;
+  ReleaseInstructionUser();
+  instruction_user_ = user;
+}
+
+void CtrlFlowGraph::RemoveInstructionUser(InstructionUser* user) {
+  if (instruction_user_ == user) instruction_user_ = nullptr;
+}
+
+void CtrlFlowGraph::ReleaseInstructionUser() {
+  InstructionUser* user = instruction_user_;
+  instruction_user_ = nullptr;
+  if (user != nullptr) user->ReleaseInstructions();
+}
 
 std::string CtrlFlowGraph::ToString(Edge::Type type) {
   switch (type) {

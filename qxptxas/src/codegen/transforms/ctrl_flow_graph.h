@@ -104,9 +104,27 @@ class CtrlFlowGraph {
   using const_edge_iterator = BasicBlock::const_edge_iterator;
   using BlockMap = std::unordered_map<const_iterator, int, BlockIteratorHash>;
 
+  // Something that changes the graph's instructions in place (the data-flow
+  // graph renumbers their registers).  There is at most one at a time: a new
+  // user first makes the previous one let go.  Before the graph deletes any
+  // of its instructions it tells the user to undo its changes and let go.
+  class InstructionUser {
+   public:
+    virtual void ReleaseInstructions() = 0;
+
+   protected:
+    ~InstructionUser() = default;
+  };
+
   explicit CtrlFlowGraph(PTXKernel* kernel = nullptr);
   CtrlFlowGraph(const CtrlFlowGraph& other) = delete;
   ~CtrlFlowGraph();
+
+  void SetInstructionUser(InstructionUser* user);
+  // Forgets `user` if it is the current one.
+  void RemoveInstructionUser(InstructionUser* user);
+  // Tells the current user, if any, to let go of the instructions.
+  void ReleaseInstructionUser();
 
   // Deep copy: every block and edge is re-created; the kernel stays this
   // graph's own, and new ids continue above the highest copied id.
@@ -162,6 +180,7 @@ class CtrlFlowGraph {
   iterator entry_;
   iterator exit_;
   int next_id_;
+  InstructionUser* instruction_user_ = nullptr;
 };
 
 }  // namespace parser

@@ -2,9 +2,9 @@
 //
 // Construction: the blocks of the control-flow graph that the entry block
 // reaches, in its executable sequence, behind an Entry block that mirrors
-// the graph's (empty) entry block.  Each instruction is a copy owned by this
-// graph, annotated with pointers to the register numbers it writes and
-// reads.  Single-assignment form renames every write to a fresh value id and
+// the graph's (empty) entry block.  Each instruction is the control-flow
+// graph's own, annotated with pointers to the register numbers it writes and
+// reads; the original numbers are put back when this graph lets go.  Single-assignment form renames every write to a fresh value id and
 // places a phi for each register alive at a join; registers that may be read
 // before any write get a phi in the first block whose input no block
 // produces, which the translator defines in its register-initializer block.
@@ -176,10 +176,15 @@ DataflowGraph::DataflowGraph()
 
 DataflowGraph::~DataflowGraph() { Clear(); }
 
+void DataflowGraph::ReleaseInstructions() {
+  PTX_LOG_DEBUG("The control-flow graph takes its instructions back from the data-flow graph");
+  Clear();
+}
+
 void DataflowGraph::Clear() {
-  for (Block& block : blocks_) {
-    for (Instruction& instruction : block.instructions_) delete instruction.i;
-  }
+  for (const auto& [pointer, id] : original_ids_) *pointer = id;
+  if (cfg_ != nullptr) cfg_->RemoveInstructionUser(this);
+  cfg_ = nullptr;
   blocks_.clear();
   blocks_by_id_.clear();
   original_ids_.clear();
@@ -192,6 +197,8 @@ void DataflowGraph::Analyze(parser::PTXKernel& kernel) {
   Clear();
   kernel_ = &kernel;
   parser::CtrlFlowGraph& cfg = *kernel.GetCfg();
+  cfg_ = &cfg;
+  cfg.SetInstructionUser(this);
   const parser::CtrlFlowGraph::BlockPointerArray sequence = cfg.ExecutableSequence();
 
   // Blocks the entry reaches.
@@ -229,7 +236,7 @@ void DataflowGraph::Analyze(parser::PTXKernel& kernel) {
     }
     for (parser::Instruction* cfg_instruction : block->block_->instructions) {
       Instruction instruction;
-      instruction.i = cfg_instruction->Clone(true);
+      instruction.i = cfg_instruction;
       instruction.block = block;
       auto* ptx = static_cast<PTXInstruction*>(instruction.i);
       block->instructions_.push_back(instruction);

@@ -25,7 +25,7 @@ namespace transforms {
 // graph in its executable sequence.  Unreachable blocks and the graph's exit
 // block are not listed: a block that ends the function has no targets and no
 // fall-through block.
-class DataflowGraph : public Analysis {
+class DataflowGraph : public Analysis, private parser::CtrlFlowGraph::InstructionUser {
  public:
   using Type = parser::PTXOperand::DataType;
   using RegisterId = int32_t;
@@ -89,7 +89,9 @@ class DataflowGraph : public Analysis {
 
   class Instruction {
    public:
-    parser::Instruction* i;  // a PTXInstruction owned by the graph
+    // A PTXInstruction of the control-flow graph, whose register numbers
+    // this graph changes and restores.
+    parser::Instruction* i;
     RegisterPointerArray d;  // registers written
     RegisterPointerArray s;  // registers read
     iterator block;
@@ -177,7 +179,11 @@ class DataflowGraph : public Analysis {
   ~DataflowGraph() override;
 
   // Builds the graph of the kernel in the None form (original register
-  // numbers, no phis).
+  // numbers, no phis).  The graph works on the instructions of the
+  // kernel's control-flow graph: its forms renumber their registers, and
+  // the original numbers come back when the graph is cleared or destroyed,
+  // before the control-flow graph deletes an instruction, and when another
+  // data-flow graph analyzes the same kernel (this graph is then empty).
   void Analyze(parser::PTXKernel& kernel) override;
 
   iterator begin() { return blocks_.begin(); }
@@ -198,6 +204,7 @@ class DataflowGraph : public Analysis {
 
  private:
   void Clear();
+  void ReleaseInstructions() override;
   void ComputeLiveness();
   // alive_in_ and alive_out_ from the liveness in original numbering.
   void MakeAliveSets();
@@ -209,6 +216,7 @@ class DataflowGraph : public Analysis {
   std::unordered_map<int, iterator> blocks_by_id_;
   SsaType ssa_type_;
   const parser::PTXKernel* kernel_;
+  parser::CtrlFlowGraph* cfg_ = nullptr;
   // Original register number of every register pointer, in instruction order.
   std::vector<std::pair<RegisterId*, RegisterId>> original_ids_;
   // Name and type of every original register number.
