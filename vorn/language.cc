@@ -4,9 +4,12 @@
 #include "defs.h"
 #include "language.h"
 
+#include <demangle.h>
+
 #include "cli/cli-cmds.h"
 #include "command.h"
 #include "utils.h"
+#include "vornsupport/symbol-name-compare.h"
 
 struct cmd_list_element *setchecklist;
 struct cmd_list_element *showchecklist;
@@ -23,9 +26,32 @@ language_defn::word_break_characters () const
   return default_word_break_characters ();
 }
 
+vorn::unique_xmalloc_ptr<char>
+language_defn::demangle_symbol (const char *mangled, int options) const
+{
+  return nullptr;
+}
+
+/* C++ names demangle with the C++ demangler.  */
+
+class cplus_language : public language_defn
+{
+public:
+  cplus_language () : language_defn (language_cplus, "c++") {}
+
+  vorn::unique_xmalloc_ptr<char> demangle_symbol (const char *mangled,
+						 int options) const override
+  {
+    return vorn::unique_xmalloc_ptr<char> (cplus_demangle (mangled, options));
+  }
+};
+
 static const language_defn unknown_language_defn (language_unknown, "unknown");
 static const language_defn auto_language_defn (language_auto, "auto");
 static const language_defn c_language_defn (language_c, "c");
+static const cplus_language cplus_language_defn;
+static const language_defn minimal_language_defn (language_minimal,
+						  "minimal");
 
 const struct language_defn *current_language = &unknown_language_defn;
 const struct language_defn *expected_language;
@@ -41,10 +67,34 @@ language_def (enum language lang)
       return &auto_language_defn;
     case language_c:
       return &c_language_defn;
+    case language_cplus:
+      return &cplus_language_defn;
+    case language_minimal:
+      return &minimal_language_defn;
     default:
       return &unknown_language_defn;
     }
 }
+
+vorn::unique_xmalloc_ptr<char>
+language_demangle (const struct language_defn *lang, const char *mangled,
+		   int options)
+{
+  if (lang == nullptr)
+    return nullptr;
+  return lang->demangle_symbol (mangled, options);
+}
+
+/* Symbol-name comparison follows "set case-sensitive".  */
+
+static struct install_case_sensitivity_hook
+{
+  install_case_sensitivity_hook ()
+  {
+    symbol_names_case_sensitive_hook
+      = [] () { return case_sensitivity == case_sensitive_on; };
+  }
+} install_case_sensitivity_hook_at_start;
 
 enum language
 set_language (enum language lang)

@@ -50,6 +50,11 @@ struct language_defn
   /* Characters that end a word for completion.  */
   virtual const char *word_break_characters () const;
 
+  /* MANGLED demangled with the demangler OPTIONS, or null when this
+     language cannot demangle it.  */
+  virtual vorn::unique_xmalloc_ptr<char> demangle_symbol (const char *mangled,
+							 int options) const;
+
   enum language la_language;
 
 private:
@@ -65,6 +70,10 @@ extern enum language set_language (enum language lang);
 extern const struct language_defn *language_def (enum language lang);
 extern void language_info ();
 extern const char *default_word_break_characters ();
+
+/* MANGLED as LANG demangles it, or null (also for a null LANG).  */
+extern vorn::unique_xmalloc_ptr<char> language_demangle
+  (const struct language_defn *lang, const char *mangled, int options);
 
 /* "set check" and "show check".  */
 extern struct cmd_list_element *setchecklist;

@@ -14,9 +14,12 @@
 #include <term.h>
 
 #include "annotate.h"
+#include "arch-utils.h"
 #include "bt-utils.h"
+#include "charset.h"
 #include "cli/cli-style.h"
 #include "command.h"
+#include "completer.h"
 #include "event-top.h"
 #include "interps.h"
 #include "main.h"
@@ -26,7 +29,10 @@
 #include "top.h"
 #include "tui/tui.h"
 #include "ui-out.h"
+#include "vorn-demangle.h"
+#include "vornsupport/print-utils.h"
 #include "vornsupport/scope-exit.h"
+#include "vornsupport/vorn_obstack.h"
 #include "vornsupport/vorn_regex.h"
 
 /* Screen and pager state.  */
@@ -1310,6 +1316,183 @@ add_internal_problem_command (struct internal_problem *problem)
 			       set_cmd_list,
 			       show_cmd_list);
     }
+}
+
+/* Addresses.  */
+
+/* ADDR within its address space, without the bits above ARCH's address
+   width.  */
+
+static CORE_ADDR
+address_significant (struct vornarch *arch, CORE_ADDR addr)
+{
+  CORE_ADDR seg = vornarch_segment_address_from_core_address (arch, addr);
+  int addr_bit = vornarch_addr_bit (arch);
+  if (addr_bit < (int) (sizeof (CORE_ADDR) * CHAR_BIT))
+    seg &= ((CORE_ADDR) 1 << addr_bit) - 1;
+  return seg;
+}
+
+const char *
+paddress (struct vornarch *arch, CORE_ADDR addr)
+{
+  return hex_string (address_significant (arch, addr));
+}
+
+const char *
+print_core_address (struct vornarch *arch, CORE_ADDR address)
+{
+  CORE_ADDR seg = address_significant (arch, address);
+  if (vornarch_addr_bit (arch) <= 32)
+    return hex_string_custom (seg, 8);
+  else
+    return hex_string_custom (seg, 16);
+}
+
+std::string
+paspace (struct vornarch *arch, CORE_ADDR addr)
+{
+  ULONGEST id = vornarch_address_space_id_from_core_address (arch, addr);
+  if (id == 0)
+    return "";
+  const char *name = vornarch_address_space_id_to_name (arch, id);
+  if (name == nullptr)
+    return "";
+  return std::string (name) + "#";
+}
+
+std::string
+paspace_and_addr (struct vornarch *arch, CORE_ADDR addr)
+{
+  return paspace (arch, addr) + paddress (arch, addr);
+}
+
+std::string
+print_aspace_and_address (struct vornarch *arch, CORE_ADDR addr)
+{
+  return paspace (arch, addr) + print_core_address (arch, addr);
+}
+
+/* Escapes.  */
+
+int
+parse_escape (struct vornarch *arch, const char **string_ptr)
+{
+  int target_char = -2;	/* Initialize to avoid GCC warnings.  */
+  int c = *(*string_ptr)++;
+
+  switch (c)
+    {
+    case '\0':
+      /* Nothing follows the backslash: nothing is consumed.  */
+      (*string_ptr)--;
+      return 0;
+
+    case '\n':
+      return -2;
+
+    case '0': case '1': case '2': case '3':
+    case '4': case '5': case '6': case '7':
+      {
+	/* Up to three octal digits, taken as they are.  */
+	int i = c - '0';
+	for (int count = 1; count < 3; count++)
+	  {
+	    c = **string_ptr;
+	    if (c < '0' || c > '7')
+	      break;
+	    (*string_ptr)++;
+	    i = i * 8 + (c - '0');
+	  }
+	return i;
+      }
+
+    case 'a':
+      target_char = '\a';
+      break;
+    case 'b':
+      target_char = '\b';
+      break;
+    case 'f':
+      target_char = '\f';
+      break;
+    case 'n':
+      target_char = '\n';
+      break;
+    case 'r':
+      target_char = '\r';
+      break;
+    case 't':
+      target_char = '\t';
+      break;
+    case 'v':
+      target_char = '\v';
+      break;
+
+    default:
+      target_char = c;
+      break;
+    }
+
+  /* The character is one of the target's set; the caller wants it in
+     the host's.  */
+  auto_obstack host_data;
+  vorn_byte target_byte = target_char;
+  const char *target_set = target_charset (arch);
+  convert_between_encodings (target_set, host_charset (), &target_byte, 1, 1,
+			     &host_data, translit_none);
+  if (obstack_object_size (&host_data) != 1)
+    error (_("The escape sequence `\\%c' is equivalent to plain `%c',"
+	     " which has no equivalent\nin the `%s' character set."),
+	   c, c, target_set);
+  return *(unsigned char *) obstack_base (&host_data);
+}
+
+/* Symbols.  */
+
+void
+fprintf_symbol (struct ui_file *stream, const char *name,
+		enum language lang, int arg_mode)
+{
+  if (name == NULL)
+    return;
+
+  if (demangle)
+    {
+      vorn::unique_xmalloc_ptr<char> demangled
+	= language_demangle (language_def (lang), name, arg_mode);
+      if (demangled != nullptr)
+	{
+	  vorn_puts (demangled.get (), stream);
+	  return;
+	}
+    }
+  vorn_puts (name, stream);
+}
+
+int
+strncmp_iw_with_mode (const char *string1, const char *string2,
+		      size_t string2_len, strncmp_iw_mode mode,
+		      enum language language,
+		      completion_match_for_lcd *match_for_lcd,
+		      bool ignore_template_params)
+{
+  strncmp_iw_rules rules;
+  rules.cplus = language == language_cplus;
+  rules.colon_scopes = (language == language_cplus
+			|| language == language_rust
+			|| language == language_fortran);
+  rules.case_sensitive = case_sensitivity == case_sensitive_on;
+
+  auto mark = [match_for_lcd] (const char *begin, const char *end)
+    {
+      match_for_lcd->mark_ignored_range (begin, end);
+    };
+  if (match_for_lcd != nullptr)
+    return strncmp_iw_with_mode (string1, string2, string2_len, mode, rules,
+				 mark, ignore_template_params);
+  return strncmp_iw_with_mode (string1, string2, string2_len, mode, rules,
+			       nullptr, ignore_template_params);
 }
 
 void _initialize_utils ();

@@ -5,10 +5,14 @@
 #include <chrono>
 
 #include "defs.h"
+#include "language.h"
 #include "target.h"
 #include "ui-file.h"
+#include "vornsupport/symbol-name-compare.h"
 
 class compiled_regex;
+class completion_match_for_lcd;
+struct vornarch;
 
 /* Screen size and pager state.  UINT_MAX means unlimited.  */
 extern unsigned int lines_per_page;
@@ -127,3 +131,42 @@ extern void internal_vproblem_hook (enum internal_problem_kind kind,
 				    const char *file, int line,
 				    const char *fmt, va_list ap)
   ATTRIBUTE_PRINTF (4, 0);
+
+/* Addresses.  ADDR within its address space and limited to ARCH's address
+   width, as "0x" and hex digits without leading zeros; the text lives in a
+   print cell.  */
+extern const char *paddress (struct vornarch *arch, CORE_ADDR addr);
+
+/* The same with exactly 8 digits for addresses of up to 32 bits, else
+   16.  */
+extern const char *print_core_address (struct vornarch *arch,
+				       CORE_ADDR addr);
+
+/* The name of ADDR's address space and "#", or "" in the default space or
+   one without a name.  */
+extern std::string paspace (struct vornarch *arch, CORE_ADDR addr);
+
+/* paspace followed by paddress, or by print_core_address.  */
+extern std::string paspace_and_addr (struct vornarch *arch, CORE_ADDR addr);
+extern std::string print_aspace_and_address (struct vornarch *arch,
+					     CORE_ADDR addr);
+
+/* The character of the backslash escape at *STRING_PTR (the text after the
+   backslash), in the host's character set; *STRING_PTR moves past it.  0
+   at the end of the text, -2 for an escaped newline.  */
+extern int parse_escape (struct vornarch *arch, const char **string_ptr);
+
+/* NAME on STREAM, demangled by LANG with the options ARG_MODE when "print
+   demangle" is on and that succeeds; nothing for a null NAME.  */
+extern void fprintf_symbol (struct ui_file *stream, const char *name,
+			    enum language lang, int arg_mode);
+
+/* Symbol-name comparison under the rules of LANG: 0 when the first
+   STRING2_LEN bytes of the lookup name STRING2 match the symbol name
+   STRING1.  The ranges of STRING1 that the match skipped (ABI tags,
+   ignored template arguments) go to MATCH_FOR_LCD when given.  */
+extern int strncmp_iw_with_mode (const char *string1, const char *string2,
+				 size_t string2_len, strncmp_iw_mode mode,
+				 enum language language,
+				 completion_match_for_lcd *match_for_lcd,
+				 bool ignore_template_params);

@@ -13,61 +13,6 @@
 #include "vorn/value.h"
 #include "vornsupport/common-utils.h"
 
-/* The escape decoder of the command line.  The utilities module, which
-   knows the target's character set, replaces it with one that also
-   converts the character from that set.  */
-
-__attribute__ ((weak)) int
-parse_escape (struct vornarch *arch, const char **string_ptr)
-{
-  int c = *(*string_ptr)++;
-
-  switch (c)
-    {
-    case '\0':
-      /* At the end of the text; nothing consumed.  */
-      (*string_ptr)--;
-      return 0;
-
-    case '\n':
-      return -2;
-
-    case '0': case '1': case '2': case '3':
-    case '4': case '5': case '6': case '7':
-      {
-	/* Up to three octal digits.  */
-	int value = c - '0';
-	for (int count = 1; count < 3; count++)
-	  {
-	    c = **string_ptr;
-	    if (c < '0' || c > '7')
-	      break;
-	    (*string_ptr)++;
-	    value = value * 8 + (c - '0');
-	  }
-	return value;
-      }
-
-    case 'a':
-      return '\a';
-    case 'b':
-      return '\b';
-    case 'f':
-      return '\f';
-    case 'n':
-      return '\n';
-    case 'r':
-      return '\r';
-    case 't':
-      return '\t';
-    case 'v':
-      return '\v';
-
-    default:
-      return c;
-    }
-}
-
 /* Whether VAL, a value-history entry, has an integer type.  Values carry
    no type of their own yet: every value is an integer.  */
 
