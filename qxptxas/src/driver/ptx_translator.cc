@@ -5,7 +5,6 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "codegen/passes/dce_pass.h"
 #include "codegen/passes/pass.h"
@@ -77,24 +76,36 @@ void PtxTranslator::Translate(const std::string& arch, parser::Module& module) {
     std::unique_ptr<parser::Kernel> translated(llvm_translator.Translate(kernel));
     auto* llvm_kernel = dynamic_cast<translator::LLVMKernel*>(translated.get());
     PTX_ASSERT(llvm_kernel != nullptr);
-    kernels += llvm_kernel->Assemble();
+    if (kernels.empty()) {
+      kernels = llvm_kernel->Assemble();
+    } else {
+      kernels += llvm_kernel->Assemble();
+    }
     kernels += "\n";
   }
-  std::ostringstream text;
-  text << "; PTX module translated for " << arch << "\n";
-  text << "target triple = \"amdgcn-amd-amdhsa\"\n\n";
+  // The module-level declarations go before the kernels, which are the bulk
+  // of the text, so the kernels' text is copied once.
+  std::string text = "; PTX module translated for " + arch + "\n";
+  text += "target triple = \"amdgcn-amd-amdhsa\"\n\n";
   for (const auto& [name, statement] : llvm_translator.GetGlobalVariables()) {
-    text << statement.ToString() << "\n";
+    text += statement.ToString();
+    text += "\n";
   }
-  if (!llvm_translator.GetGlobalVariables().empty()) text << "\n";
+  if (!llvm_translator.GetGlobalVariables().empty()) text += "\n";
   for (const auto& [name, statement] : llvm_translator.GetGlobalDeclFunctions()) {
-    text << statement.ToString() << "\n";
+    text += statement.ToString();
+    text += "\n";
   }
-  text << kernels;
+  std::string declarations;
   for (const auto& [name, statement] : llvm_translator.GetDeclFunctions()) {
-    text << statement.ToString() << "\n";
+    declarations += statement.ToString();
+    declarations += "\n";
   }
-  translated_text_ = text.str();
+  translated_text_.clear();
+  translated_text_.reserve(text.size() + kernels.size() + declarations.size());
+  translated_text_ += text;
+  translated_text_ += kernels;
+  translated_text_ += declarations;
 #else
   (void)arch;
   (void)module;

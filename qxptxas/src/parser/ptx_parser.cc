@@ -1044,8 +1044,7 @@ void PTXParser::State::NonLabelOperand(const std::string& name, YYLTYPE& locatio
   if (pending_sel_ != PTXOperand::SelIndexNone) op.sel_index = pending_sel_;
   pending_index_ = PTXOperand::iAll;
   pending_sel_ = PTXOperand::SelIndexNone;
-  operand = op;
-  operand_array.push_back(op);
+  operand_array.push_back(std::move(op));
 }
 
 void PTXParser::State::EmptyOperand(int where) {
@@ -1084,8 +1083,7 @@ void PTXParser::State::AddressableOperand(const std::string& name, int64_t offse
     Fail(&location, name + " is not addressable");
   }
   op.offset = static_cast<int32_t>(value);
-  operand = op;
-  operand_array.push_back(op);
+  operand_array.push_back(std::move(op));
 }
 
 void PTXParser::State::SetDestinationPred() {
@@ -1106,8 +1104,7 @@ void PTXParser::State::VectorOperand(int64_t value, const std::string& name, YYL
   constant.type = element.type;
   PTXOperand vector(PTXOperand::Register, element.type, "", 0, PTXOperand::v2);
   vector.array = {constant, element};
-  operand = vector;
-  operand_array.push_back(vector);
+  operand_array.push_back(std::move(vector));
 }
 
 void PTXParser::State::VectorOperand(YYLTYPE& location) {
@@ -1146,9 +1143,8 @@ void PTXParser::State::VectorOperand(YYLTYPE& location) {
     if (element.address_mode == PTXOperand::BitBucket) element.type = type;
   }
   PTXOperand vector(PTXOperand::Register, type, "", 0, vec);
-  vector.array = elements;
-  operand = vector;
-  operand_array.push_back(vector);
+  vector.array = std::move(elements);
+  operand_array.push_back(std::move(vector));
 }
 
 void PTXParser::State::ReturnOperand() {
@@ -1257,8 +1253,7 @@ void PTXParser::State::IndexedOperand(const std::string& name, YYLTYPE& location
   } else {
     Fail(&location, name + "[" + std::to_string(index) + "] cannot be indexed");
   }
-  operand = op;
-  operand_array.push_back(op);
+  operand_array.push_back(std::move(op));
 }
 
 void PTXParser::State::DefaultPermute() {
@@ -1427,7 +1422,8 @@ void PTXParser::State::FinishInstruction(PTXInstruction::Opcode opcode, PTXOpera
     }
   } else {
     if (operand_array.size() > 8) Fail(nullptr, "Too many operands");
-    for (std::size_t i = 0; i < operand_array.size(); ++i) *slots[i] = operand_array[i];
+    // The operands are not needed once they are in their slots.
+    for (std::size_t i = 0; i < operand_array.size(); ++i) *slots[i] = std::move(operand_array[i]);
   }
   if (opcode == I::Brx) ins.b = branch_list_;
   // bar.red reports its type through the data-type keyword alone.

@@ -318,6 +318,8 @@ void DataflowGraph::ConvertToSSAType(SsaType type) {
 }
 
 void DataflowGraph::ToNone() {
+  // A graph that was never converted is in the None form already.
+  if (ssa_type_ == None) return;
   for (const auto& [pointer, id] : original_ids_) *pointer = id;
   for (Block& block : blocks_) block.phis_.clear();
   // The liveness in original numbering is still that of the None form.

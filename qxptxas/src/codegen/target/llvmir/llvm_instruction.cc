@@ -86,14 +86,87 @@ std::string ScalarLiteral(LLVMInstruction::DataType type, const Value& v) {
   }
 }
 
+// The texts below are appended to one string, so that an instruction's text
+// is built without temporaries; the ToString functions are made of them.
+void AppendType(std::string& out, const LLVMInstruction::Type& t);
+
 // The element type of an aggregate or the pointee of a pointer.
-std::string InnerText(const LLVMInstruction::Type& t, bool pointee) {
+void AppendInner(std::string& out, const LLVMInstruction::Type& t, bool pointee) {
   if (!t.members.empty()) {
-    const std::string text = t.members[0].ToString();
-    return pointee && text == "void" ? "i8" : text;
+    const std::size_t start = out.size();
+    AppendType(out, t.members[0]);
+    if (pointee && out.compare(start, std::string::npos, "void") == 0) out.replace(start, 4, "i8");
+    return;
   }
-  if (t.type == LLVMInstruction::InvalidDataType) return pointee ? "i8" : "void";
-  return LLVMInstruction::ToString(t.type);
+  if (t.type == LLVMInstruction::InvalidDataType) {
+    out += pointee ? "i8" : "void";
+    return;
+  }
+  if (t.type < LLVMInstruction::InvalidDataType) out += kDataTypeNames[t.type];
+}
+
+std::string InnerText(const LLVMInstruction::Type& t, bool pointee) {
+  std::string out;
+  AppendInner(out, t, pointee);
+  return out;
+}
+
+void AppendType(std::string& out, const LLVMInstruction::Type& t) {
+  using Type = LLVMInstruction::Type;
+  switch (t.category) {
+    case Type::Element:
+      if (t.type == LLVMInstruction::InvalidDataType) {
+        out += "void";
+      } else if (t.type < LLVMInstruction::InvalidDataType) {
+        out += kDataTypeNames[t.type];
+      }
+      return;
+    case Type::Vector:
+    case Type::Array:
+      out += t.category == Type::Vector ? "<" : "[";
+      out += std::to_string(t.vector);
+      out += " x ";
+      AppendInner(out, t, false);
+      out += t.category == Type::Vector ? ">" : "]";
+      return;
+    case Type::Pointer:
+      AppendInner(out, t, true);
+      if (t.address_space != LLVMInstruction::Generic && t.address_space < LLVMInstruction::InvalidAddrSpace) {
+        out += ' ';
+        out += kAddressSpaceNames[t.address_space];
+      }
+      out += '*';
+      return;
+    case Type::Structure:
+    case Type::PackedStructure:
+      if (!t.label.empty()) {
+        out += t.label;
+        return;
+      }
+      out += t.category == Type::Structure ? "{ " : "<{ ";
+      for (std::size_t k = 0; k < t.members.size(); ++k) {
+        if (k) out += ", ";
+        AppendType(out, t.members[k]);
+      }
+      out += t.category == Type::Structure ? " }" : " }>";
+      return;
+    case Type::Function:
+      // A function value is referred to through its pointer.
+      if (t.members.empty()) {
+        out += "void";
+      } else {
+        AppendType(out, t.members[0]);
+      }
+      out += " (";
+      for (std::size_t k = 1; k < t.members.size(); ++k) {
+        if (k > 1) out += ", ";
+        AppendType(out, t.members[k]);
+      }
+      out += ")*";
+      return;
+    case Type::Opaque: out += "opaque"; return;
+    default: out += "void"; return;
+  }
 }
 
 std::string EscapeString(const std::string& text) {
@@ -110,8 +183,25 @@ std::string EscapeString(const std::string& text) {
   return out;
 }
 
-std::string Result(const LLVMInstruction::Operand& d) {
-  return LLVMInstruction::QuoteName(d.name) + " = ";
+void AppendName(std::string& out, const std::string& name);
+void AppendValue(std::string& out, const LLVMInstruction::Operand& o);
+
+void AppendTyped(std::string& out, const LLVMInstruction::Operand& o) {
+  AppendType(out, o.type);
+  out += ' ';
+  AppendValue(out, o);
+}
+
+void AppendResult(std::string& out, const LLVMInstruction::Operand& d) {
+  AppendName(out, d.name);
+  out += " = ";
+}
+
+// A fresh text for one instruction, with room for a typical line.
+std::string Line() {
+  std::string out;
+  out.reserve(96);
+  return out;
 }
 
 std::string Indices(const std::vector<int>& indices, bool typed) {
@@ -181,42 +271,83 @@ uint32_t LLVMInstruction::Bits(DataType type) {
   return type < InvalidDataType ? kBits[type] : 0;
 }
 
-std::string LLVMInstruction::QuoteName(const std::string& name) {
-  if (name.size() < 2 || (name[0] != '%' && name[0] != '@') || name[1] == '"') return name;
+namespace {
+
+void AppendName(std::string& out, const std::string& name) {
+  if (name.size() < 2 || (name[0] != '%' && name[0] != '@') || name[1] == '"') {
+    out += name;
+    return;
+  }
   bool plain = !(name[1] >= '0' && name[1] <= '9');
   for (std::size_t k = 1; plain && k < name.size(); ++k) plain = IsNameChar(name[k]);
-  if (plain) return name;
-  return name.substr(0, 1) + "\"" + EscapeString(name.substr(1)) + "\"";
+  if (plain) {
+    out += name;
+    return;
+  }
+  out += name[0];
+  out += '"';
+  out += EscapeString(name.substr(1));
+  out += '"';
+}
+
+void AppendValue(std::string& out, const LLVMInstruction::Operand& o) {
+  using Type = LLVMInstruction::Type;
+  if (!o.constant) {
+    if (o.name.empty()) {
+      out += "undef";
+    } else {
+      AppendName(out, o.name);
+    }
+    return;
+  }
+  Value scalar;
+  scalar.i64 = o.i64;
+  switch (o.type.category) {
+    case Type::Vector:
+    case Type::Array: {
+      const LLVMInstruction::DataType element = o.type.members.empty() ? o.type.type : o.type.members[0].type;
+      const std::string element_text = InnerText(o.type, false);
+      out += o.type.category == Type::Vector ? "<" : "[";
+      for (LLVMI32 k = 0; k < o.type.vector; ++k) {
+        const Value& v = static_cast<std::size_t>(k) < o.values.size() ? o.values[k] : scalar;
+        if (k) out += ", ";
+        out += element_text;
+        out += ' ';
+        out += ScalarLiteral(element, v);
+      }
+      out += o.type.category == Type::Vector ? ">" : "]";
+      return;
+    }
+    case Type::Pointer:
+    case Type::Function:
+      if (o.i64 == 0) {
+        out += "null";
+        return;
+      }
+      out += "inttoptr (i64 ";
+      out += std::to_string(o.i64);
+      out += " to ";
+      AppendType(out, o.type);
+      out += ')';
+      return;
+    default: out += ScalarLiteral(o.type.type, scalar); return;
+  }
+}
+
+}  // namespace
+
+std::string LLVMInstruction::QuoteName(const std::string& name) {
+  std::string out;
+  AppendName(out, name);
+  return out;
 }
 
 // ---- types and operands ----
 
 std::string LLVMInstruction::Type::ToString() const {
-  switch (category) {
-    case Element: return type == InvalidDataType ? "void" : LLVMInstruction::ToString(type);
-    case Vector: return "<" + std::to_string(vector) + " x " + InnerText(*this, false) + ">";
-    case Array: return "[" + std::to_string(vector) + " x " + InnerText(*this, false) + "]";
-    case Pointer: {
-      const std::string space = LLVMInstruction::ToString(address_space);
-      return InnerText(*this, true) + (space.empty() ? "" : " " + space) + "*";
-    }
-    case Structure:
-    case PackedStructure: {
-      if (!label.empty()) return label;
-      std::string out = category == Structure ? "{ " : "<{ ";
-      for (std::size_t k = 0; k < members.size(); ++k) out += (k ? ", " : "") + members[k].ToString();
-      return out + (category == Structure ? " }" : " }>");
-    }
-    case Function: {
-      // A function value is referred to through its pointer.
-      std::string out = members.empty() ? "void" : members[0].ToString();
-      out += " (";
-      for (std::size_t k = 1; k < members.size(); ++k) out += (k > 1 ? ", " : "") + members[k].ToString();
-      return out + ")*";
-    }
-    case Opaque: return "opaque";
-    default: return "void";
-  }
+  std::string out;
+  AppendType(out, *this);
+  return out;
 }
 
 bool LLVMInstruction::Type::operator==(const Type& other) const {
@@ -242,30 +373,16 @@ LLVMInstruction::Operand::Operand(LLVMF64 value)
     : constant(true), type(F64, Type::Element, 1, InvalidAddrSpace), f64(value) {}
 
 std::string LLVMInstruction::Operand::ToString() const {
-  if (!constant) return name.empty() ? "undef" : QuoteName(name);
-  Value scalar;
-  scalar.i64 = i64;
-  switch (type.category) {
-    case Type::Vector:
-    case Type::Array: {
-      const DataType element = type.members.empty() ? type.type : type.members[0].type;
-      const std::string element_text = InnerText(type, false);
-      std::string out = type.category == Type::Vector ? "<" : "[";
-      for (LLVMI32 k = 0; k < type.vector; ++k) {
-        const Value& v = static_cast<std::size_t>(k) < values.size() ? values[k] : scalar;
-        out += (k ? ", " : "") + element_text + " " + ScalarLiteral(element, v);
-      }
-      return out + (type.category == Type::Vector ? ">" : "]");
-    }
-    case Type::Pointer:
-    case Type::Function:
-      if (i64 == 0) return "null";
-      return "inttoptr (i64 " + std::to_string(i64) + " to " + type.ToString() + ")";
-    default: return ScalarLiteral(type.type, scalar);
-  }
+  std::string out;
+  AppendValue(out, *this);
+  return out;
 }
 
-std::string LLVMInstruction::Operand::TypedString() const { return type.ToString() + " " + ToString(); }
+std::string LLVMInstruction::Operand::TypedString() const {
+  std::string out;
+  AppendTyped(out, *this);
+  return out;
+}
 
 // ---- shapes ----
 
@@ -276,12 +393,25 @@ std::string LLVMUnaryInstruction::Valid() const {
 }
 
 std::string LLVMConversionInstruction::ToString() const {
-  return Result(d) + LLVMInstruction::ToString(opcode) + " " + a.TypedString() + " to " +
-         d.type.ToString();
+  std::string out = Line();
+  AppendResult(out, d);
+  out += LLVMInstruction::ToString(opcode);
+  out += ' ';
+  AppendTyped(out, a);
+  out += " to ";
+  AppendType(out, d.type);
+  return out;
 }
 
 std::string LLVMBinaryInstruction::ToString() const {
-  return Result(d) + LLVMInstruction::ToString(opcode) + " " + a.TypedString() + ", " + b.ToString();
+  std::string out = Line();
+  AppendResult(out, d);
+  out += LLVMInstruction::ToString(opcode);
+  out += ' ';
+  AppendTyped(out, a);
+  out += ", ";
+  AppendValue(out, b);
+  return out;
 }
 
 std::string LLVMBinaryInstruction::Valid() const {
@@ -292,27 +422,51 @@ std::string LLVMBinaryInstruction::Valid() const {
 }
 
 std::string LLVMComparisonInstruction::ToString() const {
-  return Result(d) + LLVMInstruction::ToString(opcode) + " " + LLVMInstruction::ToString(comparison) +
-         " " + a.TypedString() + ", " + b.ToString();
+  std::string out = Line();
+  AppendResult(out, d);
+  out += LLVMInstruction::ToString(opcode);
+  out += ' ';
+  out += LLVMInstruction::ToString(comparison);
+  out += ' ';
+  AppendTyped(out, a);
+  out += ", ";
+  AppendValue(out, b);
+  return out;
 }
 
 std::string LLVMAdd::ToString() const {
-  std::string flags;
-  if (no_unsigned_wrap) flags += " nuw";
-  if (no_signed_wrap) flags += " nsw";
-  return Result(d) + "add" + flags + " " + a.TypedString() + ", " + b.ToString();
+  std::string out = Line();
+  AppendResult(out, d);
+  out += "add";
+  if (no_unsigned_wrap) out += " nuw";
+  if (no_signed_wrap) out += " nsw";
+  out += ' ';
+  AppendTyped(out, a);
+  out += ", ";
+  AppendValue(out, b);
+  return out;
 }
 
-std::string LLVMFneg::ToString() const { return Result(d) + "fneg " + a.TypedString(); }
+std::string LLVMFneg::ToString() const {
+  std::string out = Line();
+  AppendResult(out, d);
+  out += "fneg ";
+  AppendTyped(out, a);
+  return out;
+}
 
 // ---- memory ----
 
 std::string LLVMLoad::ToString() const {
   const bool atomic = ordering != OrderingInvalid;
-  std::string out = Result(d) + "load ";
+  std::string out = Line();
+  AppendResult(out, d);
+  out += "load ";
   if (atomic) out += "atomic ";
   if (is_volatile) out += "volatile ";
-  out += d.type.ToString() + ", " + a.TypedString();
+  AppendType(out, d.type);
+  out += ", ";
+  AppendTyped(out, a);
   if (atomic) out += ScopeText(scope) + " " + LLVMInstruction::ToString(ordering);
   if (alignment > 0) out += ", align " + std::to_string(alignment);
   return out;
@@ -326,10 +480,13 @@ std::string LLVMLoad::Valid() const {
 
 std::string LLVMStore::ToString() const {
   const bool atomic = ordering != OrderingInvalid;
-  std::string out = "store ";
+  std::string out = Line();
+  out += "store ";
   if (atomic) out += "atomic ";
   if (is_volatile) out += "volatile ";
-  out += a.TypedString() + ", " + d.TypedString();
+  AppendTyped(out, a);
+  out += ", ";
+  AppendTyped(out, d);
   if (atomic) out += ScopeText(scope) + " " + LLVMInstruction::ToString(ordering);
   if (alignment > 0) out += ", align " + std::to_string(alignment);
   return out;
@@ -342,7 +499,10 @@ std::string LLVMStore::Valid() const {
 }
 
 std::string LLVMAlloca::ToString() const {
-  std::string out = Result(d) + "alloca " + InnerText(d.type, true);
+  std::string out = Line();
+  AppendResult(out, d);
+  out += "alloca ";
+  AppendInner(out, d.type, true);
   if (elements != 1) out += ", i32 " + std::to_string(elements);
   if (alignment > 0) out += ", align " + std::to_string(alignment);
   const std::string space = LLVMInstruction::ToString(d.type.address_space);
@@ -357,8 +517,14 @@ std::string LLVMAlloca::Valid() const {
 }
 
 std::string LLVMGetelementptr::ToString() const {
-  return Result(d) + "getelementptr " + InnerText(a.type, true) + ", " + a.TypedString() +
-         Indices(indices, true);
+  std::string out = Line();
+  AppendResult(out, d);
+  out += "getelementptr ";
+  AppendInner(out, a.type, true);
+  out += ", ";
+  AppendTyped(out, a);
+  out += Indices(indices, true);
+  return out;
 }
 
 std::string LLVMGetelementptr::Valid() const {
@@ -369,7 +535,12 @@ std::string LLVMGetelementptr::Valid() const {
 }
 
 std::string LLVMExtractvalue::ToString() const {
-  return Result(d) + "extractvalue " + a.TypedString() + Indices(indices, false);
+  std::string out = Line();
+  AppendResult(out, d);
+  out += "extractvalue ";
+  AppendTyped(out, a);
+  out += Indices(indices, false);
+  return out;
 }
 
 std::string LLVMExtractvalue::Valid() const {
@@ -380,7 +551,14 @@ std::string LLVMExtractvalue::Valid() const {
 }
 
 std::string LLVMInsertvalue::ToString() const {
-  return Result(d) + "insertvalue " + a.TypedString() + ", " + b.TypedString() + Indices(indices, false);
+  std::string out = Line();
+  AppendResult(out, d);
+  out += "insertvalue ";
+  AppendTyped(out, a);
+  out += ", ";
+  AppendTyped(out, b);
+  out += Indices(indices, false);
+  return out;
 }
 
 std::string LLVMInsertvalue::Valid() const {
@@ -391,12 +569,25 @@ std::string LLVMInsertvalue::Valid() const {
 }
 
 std::string LLVMExtractelement::ToString() const {
-  return Result(d) + "extractelement " + a.TypedString() + ", " + b.TypedString();
+  std::string out = Line();
+  AppendResult(out, d);
+  out += "extractelement ";
+  AppendTyped(out, a);
+  out += ", ";
+  AppendTyped(out, b);
+  return out;
 }
 
 std::string LLVMInsertelement::ToString() const {
-  return Result(d) + "insertelement " + a.TypedString() + ", " + b.TypedString() + ", " +
-         c.TypedString();
+  std::string out = Line();
+  AppendResult(out, d);
+  out += "insertelement ";
+  AppendTyped(out, a);
+  out += ", ";
+  AppendTyped(out, b);
+  out += ", ";
+  AppendTyped(out, c);
+  return out;
 }
 
 std::string LLVMInsertelement::Valid() const {
@@ -407,8 +598,15 @@ std::string LLVMInsertelement::Valid() const {
 }
 
 std::string LLVMSelect::ToString() const {
-  return Result(d) + "select " + condition.TypedString() + ", " + a.TypedString() + ", " +
-         b.TypedString();
+  std::string out = Line();
+  AppendResult(out, d);
+  out += "select ";
+  AppendTyped(out, condition);
+  out += ", ";
+  AppendTyped(out, a);
+  out += ", ";
+  AppendTyped(out, b);
+  return out;
 }
 
 std::string LLVMSelect::Valid() const {
@@ -418,8 +616,18 @@ std::string LLVMSelect::Valid() const {
 }
 
 std::string LLVMAtomicrmw::ToString() const {
-  return Result(d) + "atomicrmw " + LLVMInstruction::ToString(operation) + " " + a.TypedString() +
-         ", " + b.TypedString() + ScopeText(scope) + " " + LLVMInstruction::ToString(ordering);
+  std::string out = Line();
+  AppendResult(out, d);
+  out += "atomicrmw ";
+  out += LLVMInstruction::ToString(operation);
+  out += ' ';
+  AppendTyped(out, a);
+  out += ", ";
+  AppendTyped(out, b);
+  out += ScopeText(scope);
+  out += ' ';
+  out += LLVMInstruction::ToString(ordering);
+  return out;
 }
 
 std::string LLVMAtomicrmw::Valid() const {
@@ -434,9 +642,20 @@ std::string LLVMCmpxchg::ToString() const {
   Ordering failure = ordering;
   if (failure == Release) failure = Monotonic;
   if (failure == Acq_rel) failure = Acquire;
-  return Result(d) + "cmpxchg " + a.TypedString() + ", " + b.TypedString() + ", " + c.TypedString() +
-         ScopeText(scope) + " " + LLVMInstruction::ToString(ordering) + " " +
-         LLVMInstruction::ToString(failure);
+  std::string out = Line();
+  AppendResult(out, d);
+  out += "cmpxchg ";
+  AppendTyped(out, a);
+  out += ", ";
+  AppendTyped(out, b);
+  out += ", ";
+  AppendTyped(out, c);
+  out += ScopeText(scope);
+  out += ' ';
+  out += LLVMInstruction::ToString(ordering);
+  out += ' ';
+  out += LLVMInstruction::ToString(failure);
+  return out;
 }
 
 std::string LLVMCmpxchg::Valid() const {
@@ -459,12 +678,13 @@ std::string LLVMFence::Valid() const {
 
 namespace {
 
-std::string Arguments(const LLVMInstruction::ParameterVector& parameters) {
-  std::string out = "(";
+void AppendArguments(std::string& out, const LLVMInstruction::ParameterVector& parameters) {
+  out += '(';
   for (std::size_t k = 0; k < parameters.size(); ++k) {
-    out += (k ? ", " : "") + parameters[k].TypedString();
+    if (k) out += ", ";
+    AppendTyped(out, parameters[k]);
   }
-  return out + ")";
+  out += ')';
 }
 
 std::string ReturnText(const LLVMInstruction::Parameter& d) {
@@ -474,12 +694,15 @@ std::string ReturnText(const LLVMInstruction::Parameter& d) {
 }  // namespace
 
 std::string LLVMCall::ToString() const {
-  std::string out;
-  if (!d.type.IsVoid()) out = Result(d);
+  std::string out = Line();
+  if (!d.type.IsVoid()) AppendResult(out, d);
   out += "call ";
   const std::string convention_text = LLVMInstruction::ToString(convention);
   if (!convention_text.empty()) out += convention_text + " ";
-  out += ReturnText(d) + " " + QuoteName(name) + Arguments(parameters);
+  out += ReturnText(d);
+  out += ' ';
+  AppendName(out, name);
+  AppendArguments(out, parameters);
   const std::string attributes = FunctionAttributesToString(function_attributes);
   if (!attributes.empty()) out += " " + attributes;
   return out;
@@ -495,11 +718,21 @@ std::string LLVMCall::Valid() const {
 }
 
 std::string LLVMAsmCall::ToString() const {
-  std::string out;
-  if (!d.type.IsVoid()) out = Result(d);
-  out += "call " + ReturnText(d) + " asm ";
-  if (!flags.empty()) out += flags + " ";
-  out += "\"" + EscapeString(name) + "\", \"" + EscapeString(constraints) + "\"" + Arguments(parameters);
+  std::string out = Line();
+  if (!d.type.IsVoid()) AppendResult(out, d);
+  out += "call ";
+  out += ReturnText(d);
+  out += " asm ";
+  if (!flags.empty()) {
+    out += flags;
+    out += ' ';
+  }
+  out += '"';
+  out += EscapeString(name);
+  out += "\", \"";
+  out += EscapeString(constraints);
+  out += '"';
+  AppendArguments(out, parameters);
   return out;
 }
 
@@ -512,9 +745,19 @@ std::string LLVMAsmCall::Valid() const {
 }
 
 std::string LLVMBr::ToString() const {
-  if (!condition.Valid()) return "br label " + QuoteName(true_target);
-  return "br " + condition.TypedString() + ", label " + QuoteName(true_target) + ", label " +
-         QuoteName(false_target);
+  std::string out = Line();
+  if (!condition.Valid()) {
+    out += "br label ";
+    AppendName(out, true_target);
+    return out;
+  }
+  out += "br ";
+  AppendTyped(out, condition);
+  out += ", label ";
+  AppendName(out, true_target);
+  out += ", label ";
+  AppendName(out, false_target);
+  return out;
 }
 
 std::string LLVMBr::Valid() const {
@@ -524,11 +767,20 @@ std::string LLVMBr::Valid() const {
 }
 
 std::string LLVMSwitch::ToString() const {
-  std::string out = "switch " + comparison.TypedString() + ", label " + QuoteName(default_target) + " [";
+  std::string out = Line();
+  out += "switch ";
+  AppendTyped(out, comparison);
+  out += ", label ";
+  AppendName(out, default_target);
+  out += " [";
   for (const Node& node : targets) {
-    out += " " + node.operand.TypedString() + ", label " + QuoteName(node.label);
+    out += ' ';
+    AppendTyped(out, node.operand);
+    out += ", label ";
+    AppendName(out, node.label);
   }
-  return out + " ]";
+  out += " ]";
+  return out;
 }
 
 std::string LLVMSwitch::Valid() const {
@@ -541,9 +793,16 @@ std::string LLVMSwitch::Valid() const {
 }
 
 std::string LLVMPhi::ToString() const {
-  std::string out = Result(d) + "phi " + d.type.ToString();
+  std::string out = Line();
+  AppendResult(out, d);
+  out += "phi ";
+  AppendType(out, d.type);
   for (std::size_t k = 0; k < nodes.size(); ++k) {
-    out += (k ? ", [ " : " [ ") + nodes[k].operand.ToString() + ", " + QuoteName(nodes[k].label) + " ]";
+    out += k ? ", [ " : " [ ";
+    AppendValue(out, nodes[k].operand);
+    out += ", ";
+    AppendName(out, nodes[k].label);
+    out += " ]";
   }
   return out;
 }
@@ -559,7 +818,10 @@ std::string LLVMPhi::Valid() const {
 
 std::string LLVMRet::ToString() const {
   if (!d.Valid() || d.type.IsVoid()) return "ret void";
-  return "ret " + d.TypedString();
+  std::string out = Line();
+  out += "ret ";
+  AppendTyped(out, d);
+  return out;
 }
 
 std::string LLVMPlaceholder::ToString() const { return "; placeholder " + text; }
