@@ -39,6 +39,7 @@ struct Client {
   gid_t gid = static_cast<gid_t>(-1);
   std::vector<gid_t> groups;
   std::string name;  // process name, for log lines
+  std::string text;  // "name(pid)", the client as log lines show it
 };
 
 class CmdServer {

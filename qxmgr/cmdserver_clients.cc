@@ -1,8 +1,10 @@
 // The request path of the command server: the client table, framing of the
 // received bytes, gating, dispatch and replies, and the exception push.
 #include <dirent.h>
+#include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +30,23 @@ int32_t LoadInt32(const char *p) {
   return value;
 }
 
+// The service's pid for reply headers, asked once per process: getpid is a
+// system call and every reply carries it.  A forked child asks again.
+std::atomic<pid_t> own_pid{0};
+
+pid_t OwnPid() {
+  static const bool reset_in_child = [] {
+    return pthread_atfork(nullptr, nullptr, [] { own_pid.store(0, std::memory_order_relaxed); }) == 0;
+  }();
+  (void)reset_in_child;
+  pid_t pid = own_pid.load(std::memory_order_relaxed);
+  if (pid == 0) {
+    pid = getpid();
+    own_pid.store(pid, std::memory_order_relaxed);
+  }
+  return pid;
+}
+
 // True when the first n (< 4) bytes can still become the magic.
 bool IsMagicPrefix(const char *p, size_t n) {
   int32_t magic = QXMGR_CMD_MAGIC;
@@ -38,10 +57,8 @@ bool IsMagicPrefix(const char *p, size_t n) {
 
 std::string CmdServer::ClientText(int pid) {
   auto entry = client_map_.find(pid);
-  std::string name = entry != client_map_.end() && !entry->second.name.empty()
-                         ? entry->second.name
-                         : GetNameByPid(pid);
-  return util::StrFormat("%s(%d)", name.c_str(), pid);
+  if (entry != client_map_.end() && !entry->second.text.empty()) return entry->second.text;
+  return util::StrFormat("%s(%d)", GetNameByPid(pid).c_str(), pid);
 }
 
 std::string CmdServer::GetNameByPid(int pid) {
@@ -129,6 +146,7 @@ void CmdServer::AddClient(int pid) {
   Client client;
   client.pid = pid;
   client.name = GetNameByPid(pid);
+  client.text = util::StrFormat("%s(%d)", client.name.c_str(), pid);
   LW_INFO("Add client %s(%d)\n", client.name, pid);
   client.timestamp = util::GetTimestamp();
   TakePeerCredentials(pid, client);
@@ -151,6 +169,7 @@ void CmdServer::AddClientWithCredentials(int pid, uid_t uid, gid_t gid) {
   Client client;
   client.pid = pid;
   client.name = GetNameByPid(pid);
+  client.text = util::StrFormat("%s(%d)", client.name.c_str(), pid);
   client.timestamp = util::GetTimestamp();
   client.has_credentials = true;
   client.uid = uid;
@@ -346,7 +365,7 @@ Command *CmdServer::PackCommand(CommandType type, const void *payload, int size)
   }
   Command *cmd = reinterpret_cast<Command *>(block);
   cmd->header = QXMGR_CMD_MAGIC;
-  cmd->from_pid = getpid();
+  cmd->from_pid = OwnPid();
   cmd->from_type = FROM_TYPE_SERVER;
   cmd->cmd_type = static_cast<int16_t>(type);
   cmd->data_size = with_payload ? size : 0;
@@ -369,7 +388,7 @@ bool CmdServer::SendCommand(int pid, CommandType type, const void *payload, int 
     char fixed[QXMGR_CMD_HEADER_SIZE + 4];
     Command header{};
     header.header = QXMGR_CMD_MAGIC;
-    header.from_pid = getpid();
+    header.from_pid = OwnPid();
     header.from_type = FROM_TYPE_SERVER;
     header.cmd_type = CTYPE_ERROR_COMMAND;
     header.data_size = 4;

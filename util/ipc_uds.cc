@@ -28,6 +28,9 @@ constexpr size_t kMaxNameLength = 106;
 // Room for the supplementary groups of a typical peer; more are asked for
 // when the kernel reports that they do not fit.
 constexpr size_t kPeerGroupsGuess = 64;
+// Read interest of a client socket; the hang-up flag tells Recv whether a
+// short read still has the end of the stream behind it.
+constexpr int kClientEvents = EPOLLIN | EPOLLRDHUP;
 
 // Abstract name: a leading zero byte, then the name without terminator.
 socklen_t MakeAbstractAddress(const std::string &name, struct sockaddr_un &addr) {
@@ -173,11 +176,9 @@ bool UdsServer::Run(int timeout) {
         continue;
       }
       if (closed_in_batch_.count(fd) != 0) continue;
-      int pid = -1;
-      for (const auto &[client_pid, client_fd] : clients_)
-        if (client_fd == fd) pid = client_pid;
-      if (mask & (EPOLLIN | EPOLLOUT)) {
-        if ((mask & EPOLLIN) && !Recv(fd))
+      int pid = FindClientPid(fd);
+      if (mask & (EPOLLIN | EPOLLRDHUP | EPOLLOUT)) {
+        if ((mask & (EPOLLIN | EPOLLRDHUP)) && !Recv(fd, (mask & (EPOLLRDHUP | EPOLLHUP)) != 0))
           Report(UDS_ERROR, StrFormat("%d recv: %s", pid, GetLastError().c_str()));
         if ((mask & EPOLLOUT) && closed_in_batch_.count(fd) == 0 && !Send(fd))
           Report(UDS_ERROR, StrFormat("%d send: %s", pid, GetLastError().c_str()));
@@ -209,7 +210,7 @@ void UdsServer::Accept() {
       Report(UDS_ERROR, StrFormat("accept: %s", strerror(errno)));
       return;
     }
-    if (!SetNonblocking(fd) || !AddEvent(fd, EPOLLIN)) {
+    if (!SetNonblocking(fd) || !AddEvent(fd, kClientEvents)) {
       Report(UDS_ERROR, "accept: " + GetLastError());
       close(fd);
       continue;
@@ -231,7 +232,7 @@ void UdsServer::Accept() {
   }
 }
 
-bool UdsServer::Recv(int socket_fd) {
+bool UdsServer::Recv(int socket_fd, bool peer_closed) {
   // Grows geometrically; the callback still sees one exactly sized block.
   std::vector<char> collected;
   std::string notes;
@@ -247,6 +248,10 @@ bool UdsServer::Recv(int socket_fd) {
         notes += StrFormat("new size %zu; ", collected.size() + static_cast<size_t>(n));
         ok = false;
       }
+      // A stream socket hands over all it holds: a short read leaves it
+      // empty, so the read that would only say so is saved.  After a
+      // hang-up the end of the stream is still to be read.
+      if (static_cast<size_t>(n) < sizeof(buffer) && !peer_closed) break;
       continue;
     }
     if (n == 0) {
@@ -321,7 +326,7 @@ bool UdsServer::SendData(int socket_fd, const char *data, int size) {
   bool ok = true;
   if (remaining == 0) {
     if (pending != send_data_.end()) {
-      if (!ModifyEvent(socket_fd, EPOLLIN)) {
+      if (!ModifyEvent(socket_fd, kClientEvents)) {
         notes += "del EPOLLOUT: " + GetLastError() + "; ";
         ok = false;
       }
@@ -331,7 +336,7 @@ bool UdsServer::SendData(int socket_fd, const char *data, int size) {
   } else if (error == EAGAIN || error == EWOULDBLOCK) {
     if (pending != send_data_.end()) {
       pending->second.sent += sent_now;
-    } else if (!ModifyEvent(socket_fd, EPOLLIN | EPOLLOUT)) {
+    } else if (!ModifyEvent(socket_fd, kClientEvents | EPOLLOUT)) {
       notes += "add EPOLLOUT: " + GetLastError() + "; ";
       ok = false;
     } else {
@@ -340,7 +345,7 @@ bool UdsServer::SendData(int socket_fd, const char *data, int size) {
         notes += StrFormat("new size %d; ", size);
         ok = false;
         // No entry stands behind the interest: withdraw it again.
-        ModifyEvent(socket_fd, EPOLLIN);
+        ModifyEvent(socket_fd, kClientEvents);
       } else {
         memcpy(copy, data, static_cast<size_t>(size));
         send_data_[socket_fd] = Data{size, sent_now, copy};
@@ -363,13 +368,13 @@ bool UdsServer::CloseClient(int socket_fd) {
   if (!DeleteEvent(socket_fd)) return false;
   close(socket_fd);
   closed_in_batch_.insert(socket_fd);
-  peer_credentials_.erase(socket_fd);
   auto pending = send_data_.find(socket_fd);
   if (pending != send_data_.end()) {
     delete[] pending->second.data;
     send_data_.erase(pending);
   }
   int pid = GetClientPidBySocket(socket_fd);
+  peer_credentials_.erase(socket_fd);
   if (pid < 0) return false;
   clients_.erase(pid);
   if (handle_delc_) handle_delc_(pid);
@@ -422,11 +427,19 @@ int UdsServer::GetClientPid(int socket_fd, PeerCredentials &credentials) {
   return cred.pid;
 }
 
+int UdsServer::FindClientPid(int socket_fd) const {
+  // Every registered descriptor has credentials naming its pid; a replaced
+  // connection keeps them but is no longer the one its pid maps to.
+  auto credentials = peer_credentials_.find(socket_fd);
+  if (credentials == peer_credentials_.end()) return -1;
+  auto client = clients_.find(credentials->second.pid);
+  return client != clients_.end() && client->second == socket_fd ? client->first : -1;
+}
+
 int UdsServer::GetClientPidBySocket(int socket_fd) {
-  for (const auto &[pid, fd] : clients_)
-    if (fd == socket_fd) return pid;
-  SetLastError("pid not found by socket");
-  return -1;
+  int pid = FindClientPid(socket_fd);
+  if (pid < 0) SetLastError("pid not found by socket");
+  return pid;
 }
 
 int UdsServer::CreateSocket(const std::string &socket_name) {

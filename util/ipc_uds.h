@@ -72,13 +72,16 @@ class UdsServer {
 
   bool Listen();
   void Accept();
-  bool Recv(int socket_fd);
+  // peer_closed: the event reported the peer's hang-up.
+  bool Recv(int socket_fd, bool peer_closed);
   bool Send(int socket_fd);
   bool CloseClient(int socket_fd);
   void DeleteClient(int pid, int socket_fd);
   bool SetNonblocking(int socket_fd);
   int GetClientPid(int socket_fd, PeerCredentials &credentials);
   int GetClientPidBySocket(int socket_fd);
+  // GetClientPidBySocket without the error text.
+  int FindClientPid(int socket_fd) const;
   int CreateSocket(const std::string &socket_name);
   bool AddEvent(int socket_fd, int event);
   bool ModifyEvent(int socket_fd, int event);

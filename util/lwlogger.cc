@@ -2,12 +2,15 @@
 // the calling thread; output, size counting and rolling run under the lock.
 #include "util/lwlogger.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include "util/misc.h"
@@ -33,6 +36,99 @@ const char *SeverityWord(LogLevel level) {
 }
 
 std::string ProcessName() { return Path::GetLastName(Path::GetProcessPath()); }
+
+// One log line, built in place: a line that fits the stack part costs no
+// allocation and one formatting pass.  Holds no zero byte, like the C
+// string it is written as.
+class LineText {
+ public:
+  LineText() = default;
+  LineText(const LineText &) = delete;
+  LineText &operator=(const LineText &) = delete;
+
+  const char *data() const { return heap_.empty() ? stack_ : heap_.data(); }
+  size_t size() const { return size_; }
+
+  void Append(const char *text) { Append(text, strlen(text)); }
+  void Append(const char *text, size_t length) {
+    char *room = Reserve(length);
+    memcpy(room, text, length);
+    size_ += length;
+  }
+  void AppendDecimal(long value) {
+    char digits[24];
+    size_t n = 0;
+    unsigned long magnitude =
+        value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+    do {
+      digits[sizeof(digits) - 1 - n++] = static_cast<char>('0' + magnitude % 10);
+      magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) digits[sizeof(digits) - 1 - n++] = '-';
+    Append(digits + sizeof(digits) - n, n);
+  }
+  // printf-style text, cut at a zero byte it produces; an encoding error
+  // adds nothing.
+  void AppendFormat(const char *fmt, va_list args) {
+    size_t room = Capacity() - size_;
+    va_list first;
+    va_copy(first, args);
+    int length = vsnprintf(Mutable() + size_, room, fmt, first);
+    va_end(first);
+    if (length < 0) return;
+    if (static_cast<size_t>(length) >= room) {
+      char *more = Reserve(static_cast<size_t>(length));
+      vsnprintf(more, static_cast<size_t>(length) + 1, fmt, args);
+    }
+    size_ += strnlen(data() + size_, static_cast<size_t>(length));
+  }
+  void Truncate(size_t length) {
+    if (size_ > length) size_ = length;
+  }
+
+ private:
+  size_t Capacity() const { return heap_.empty() ? sizeof(stack_) : heap_.size(); }
+  char *Mutable() { return heap_.empty() ? stack_ : &heap_[0]; }
+  // Room for length more bytes and a terminator.
+  char *Reserve(size_t length) {
+    size_t needed = size_ + length + 1;
+    if (needed > Capacity()) {
+      std::string grown(std::max(needed, 2 * Capacity()), '\0');
+      memcpy(&grown[0], data(), size_);
+      heap_.swap(grown);
+    }
+    return Mutable() + size_;
+  }
+
+  char stack_[1024];
+  std::string heap_;
+  size_t size_ = 0;
+};
+
+// The header's time, "%Y%m%d_%H%M%S" in local time and "." with the
+// microseconds; the seconds part is formatted once per second and thread.
+struct HeaderTimeCache {
+  time_t second = -1;
+  size_t length = 0;
+  char text[64];
+};
+thread_local HeaderTimeCache header_time_cache;
+
+void AppendHeaderTime(LineText &text) {
+  struct timeval now = {};
+  gettimeofday(&now, nullptr);
+  HeaderTimeCache &cache = header_time_cache;
+  if (cache.second != now.tv_sec) {
+    struct tm local = {};
+    time_t seconds = now.tv_sec;
+    localtime_r(&seconds, &local);
+    cache.length = strftime(cache.text, sizeof(cache.text), "%Y%m%d_%H%M%S", &local);
+    cache.second = now.tv_sec;
+  }
+  text.Append(cache.text, cache.length);
+  text.Append(".");
+  text.AppendDecimal(static_cast<long>(now.tv_usec));
+}
 
 }  // namespace
 
@@ -114,8 +210,7 @@ void LwLogger::VWriteSync(LogLevel level, int line, const char *file, const char
                           va_list args) {
   if (level > GetLogLevel() || fmt == nullptr || fmt[0] == '\0') return;
 
-  std::string text;
-  text.reserve(1024);
+  LineText text;
   if (is_log_assist_info_) {
     if (thread_id_ == 0) thread_id_ = static_cast<int32_t>(syscall(SYS_gettid));
     const char *source = file != nullptr ? file : "";
@@ -124,22 +219,34 @@ void LwLogger::VWriteSync(LogLevel level, int line, const char *file, const char
       source = strlen(source) >= cut ? source + cut : "";
     }
     auto name = log_level_map_.find(level);
-    char header[kHeaderBufferSize] = {};
-    snprintf(header, sizeof(header), "[%s %d %s %s:%d] ", GetSystemTime(true).c_str(),
-             thread_id_, name == log_level_map_.end() ? "" : name->second.c_str(), source,
-             line);
-    text += header;
+    // "[%s %d %s %s:%d] " with the time, thread id, level name, source and
+    // line, cut like a 4096-byte snprintf buffer.
+    text.Append("[");
+    AppendHeaderTime(text);
+    text.Append(" ");
+    text.AppendDecimal(thread_id_);
+    text.Append(" ");
+    text.Append(name == log_level_map_.end() ? "" : name->second.c_str());
+    text.Append(" ");
+    text.Append(source);
+    text.Append(":");
+    text.AppendDecimal(line);
+    text.Append("] ");
+    text.Truncate(kHeaderBufferSize - 1);
   }
   if (const char *word = SeverityWord(level)) {
     if (is_log_process_name_) {
       std::string process = ProcessName();
-      if (!process.empty()) text += process + " ";
+      if (!process.empty()) {
+        text.Append(process.c_str());
+        text.Append(" ");
+      }
     }
-    text += word;
+    text.Append(word);
   }
-  text += StrFormat(fmt, args);
+  text.AppendFormat(fmt, args);
   // Nothing to write; an empty write must not read as a failing file.
-  if (text.empty()) return;
+  if (text.size() == 0) return;
 
   std::lock_guard<std::mutex> guard(access_lock_);
   if (is_log_to_file_) {
@@ -165,9 +272,8 @@ void LwLogger::VWriteSync(LogLevel level, int line, const char *file, const char
       }
     }
     if (log_file_fp_ != nullptr) {
-      int written = fprintf(log_file_fp_, "%s", text.c_str());
-      if (written > 0) {
-        log_to_file_size_ += written;
+      if (fwrite(text.data(), 1, text.size(), log_file_fp_) == text.size()) {
+        log_to_file_size_ += static_cast<int64_t>(text.size());
         fflush(log_file_fp_);
         return;
       }
@@ -178,7 +284,7 @@ void LwLogger::VWriteSync(LogLevel level, int line, const char *file, const char
     log_std_fp_ = (level == kLogFatal || level == kLogError) ? stderr : stdout;
     signal_console_fd_.store(fileno(log_std_fp_));
   }
-  fputs(text.c_str(), log_std_fp_);
+  fwrite(text.data(), 1, text.size(), log_std_fp_);
   fflush(log_std_fp_);
 }
 

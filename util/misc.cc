@@ -33,12 +33,15 @@ std::string GetLastError() { return s_error_msg; }
 
 std::string StrFormat(const char *format, va_list args) {
   if (format == nullptr) return std::string();
-  va_list measure;
-  va_copy(measure, args);
-  int length = vsnprintf(nullptr, 0, format, measure);
-  va_end(measure);
+  // Short texts take one pass through a stack buffer.
+  char small[256];
+  va_list first;
+  va_copy(first, args);
+  int length = vsnprintf(small, sizeof(small), format, first);
+  va_end(first);
   // An encoding error gives no text rather than a partial one.
   if (length < 0) return std::string();
+  if (static_cast<size_t>(length) < sizeof(small)) return std::string(small);
   size_t size = static_cast<size_t>(length) + 1;
   std::unique_ptr<char[]> buffer(new char[size]());
   vsnprintf(buffer.get(), size, format, args);

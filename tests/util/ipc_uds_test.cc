@@ -259,6 +259,46 @@ TEST_F(UtilUds, SecondConnectionOfAProcessReplacesTheFirst) {
   EXPECT_TRUE(dropped);
 }
 
+// A client that writes its last bytes and closes at once is reported gone
+// before those bytes are handed over, all of them in one call; a large
+// burst from a client that stays is handed over whole as well.
+TEST_F(UtilUds, LastBytesBeforeACloseFollowTheDeleteCallback) {
+  int done[2];
+  ASSERT_EQ(pipe(done), 0);
+  std::vector<std::string> events;
+  const std::string burst = Pattern(3 * 4096 + 100);
+  server_.Register(
+      [&](int pid) {
+        // Holds the loop until the client has written and closed.
+        char byte;
+        EXPECT_EQ(read(done[0], &byte, 1), 1);
+        events.push_back("add");
+      },
+      [&](int) { events.push_back("delete"); },
+      [&](int, char *data, int size) { events.push_back("recv " + std::string(data, static_cast<size_t>(size))); },
+      [&](util::UdsStatus status, const std::string &text) {
+        if (status != util::UDS_TIMEOUT) errors_.push_back(text);
+        if (status == util::UDS_TIMEOUT && (events.size() >= 3 || std::chrono::steady_clock::now() > deadline_))
+          throw StopLoop{};
+      });
+  Fork([&] {
+    int fd = ConnectTo(name_);
+    if (fd < 0 || !SendAll(fd, burst)) return 2;
+    close(fd);
+    return write(done[1], "x", 1) == 1 ? 0 : 3;
+  });
+  deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  try {
+    server_.Run(20);
+  } catch (const StopLoop &) {
+  }
+  ExpectChildrenSucceeded();
+  close(done[0]);
+  close(done[1]);
+  EXPECT_EQ(events, (std::vector<std::string>{"add", "delete", "recv " + burst}));
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
 // Credentials belong to the connection the server delivers: a process that
 // changes its groups and reconnects is seen with the new ones, and a closed
 // client has none.

@@ -195,6 +195,46 @@ TEST_F(UtilLogger, HeaderProjectPathAndProcessName) {
   EXPECT_NE(text.find(" " + std::to_string(gettid()) + " warning"), std::string::npos) << text;
 }
 
+// Lines longer than any internal buffer come out whole; a header is cut at
+// 4095 bytes; a zero byte ends the line.
+TEST_F(UtilLogger, LongLinesHeadersAndZeroBytes) {
+  const std::string long_text(5000, 'x');
+  const std::string long_source = "/" + std::string(5000, 's') + ".cc";
+  struct Case {
+    const char *name;
+    bool header;
+    std::string source;
+    std::string fmt;
+    std::string arg;
+    size_t header_size;  // 0 without a header
+    std::string message;
+  } cases[] = {
+      {"long message", false, "f.cc", "%s!\n", long_text, 0, long_text + "!\n"},
+      {"long message after a header", true, "f.cc", "%s\n", long_text, 0, long_text + "\n"},
+      {"long header", true, long_source, "m%s\n", "", 4095, "m\n"},
+      {"zero byte", false, "f.cc", "a%cb\n", "", 0, "a"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Capture();
+    TestLogger log;
+    if (c.header) log.SetLogAssistInfo();
+    if (c.fmt.find("%c") != std::string::npos)
+      log.WriteSync(util::kLogInfo, 1, c.source.c_str(), c.fmt.c_str(), 0);
+    else
+      log.WriteSync(util::kLogInfo, 1, c.source.c_str(), c.fmt.c_str(), c.arg.c_str());
+    std::string out = Out();
+    ASSERT_GE(out.size(), c.message.size());
+    EXPECT_EQ(out.substr(out.size() - c.message.size()), c.message);
+    if (c.header_size != 0) {
+      EXPECT_EQ(out.size(), c.header_size + c.message.size());
+      EXPECT_EQ(out.substr(c.header_size - 10, 10), std::string(10, 's'));
+    } else if (!c.header) {
+      EXPECT_EQ(out, c.message);
+    }
+  }
+}
+
 TEST_F(UtilLogger, WriteTakesStringsAndPlainText) {
   Capture();
   TestLogger log;
