@@ -6,17 +6,32 @@
 
 #include <ctime>
 #include <signal.h>
+#include <sys/gmon.h>
 #include <sys/time.h>
+#include <thread>
 #include <unistd.h>
 
 #include "cli/cli-cmds.h"
 #include "cli/cli-decode.h"
 #include "cli/cli-setshow.h"
+#include "cli/cli-option.h"
+#include "cli/cli-style.h"
 #include "cli/cli-utils.h"
+#include "arch-utils.h"
 #include "command.h"
+#include "completer.h"
+#include "minsyms.h"
+#include "objfiles.h"
+#include "parse.h"
+#include "progspace.h"
+#include "symmisc.h"
+#include "target.h"
 #include "top.h"
 #include "utils.h"
+#include "vornsupport/filestuff.h"
+#include "vornsupport/print-utils.h"
 #include "vornsupport/run-time-clock.h"
+#include "vornsupport/thread-pool.h"
 
 static cmd_list_element *per_command_setlist;
 static cmd_list_element *per_command_showlist;
@@ -52,6 +67,655 @@ static void
 maintenance_demangler_warning (const char *args, int from_tty)
 {
   demangler_warning (__FILE__, __LINE__, "%s", (args == NULL ? "" : args));
+}
+
+/* A deprecated command kept for its old users.  */
+
+static void
+maintenance_demangle (const char *args, int from_tty)
+{
+  vorn_printf (_("This command has been moved to \"demangle\".\n"));
+}
+
+/* "maintenance info sections".  */
+
+/* The section flags that are printed and can be filtered on, in the
+   order they are printed.  */
+
+static const struct
+{
+  const char *name;
+  flagword value;
+} bfd_flag_info[] = {
+  { "ALLOC", SEC_ALLOC },
+  { "LOAD", SEC_LOAD },
+  { "RELOC", SEC_RELOC },
+  { "READONLY", SEC_READONLY },
+  { "CODE", SEC_CODE },
+  { "DATA", SEC_DATA },
+  { "ROM", SEC_ROM },
+  { "CONSTRUCTOR", SEC_CONSTRUCTOR },
+  { "HAS_CONTENTS", SEC_HAS_CONTENTS },
+  { "NEVER_LOAD", SEC_NEVER_LOAD },
+  { "COFF_SHARED_LIBRARY", SEC_COFF_SHARED_LIBRARY },
+  { "IS_COMMON", SEC_IS_COMMON },
+};
+
+/* Whether STRING holds SUBSTR as a whole word (delimited by its ends,
+   blanks or tabs).  */
+
+static bool
+match_substring (const char *string, const char *substr)
+{
+  size_t substr_len = strlen (substr);
+  const char *tok;
+
+  while ((tok = strstr (string, substr)) != NULL)
+    {
+      /* A word starts at the beginning or after a blank ...  */
+      if (tok == string || tok[-1] == ' ' || tok[-1] == '\t')
+	{
+	  /* ... and ends at the end or before a blank.  */
+	  if (tok[substr_len] == ' ' || tok[substr_len] == '\t'
+	      || tok[substr_len] == '\0')
+	    return true;
+	}
+      string = tok + 1;
+    }
+  return false;
+}
+
+/* Whether STRING names one of the flags of FLAGS.  */
+
+static bool
+match_bfd_flags (const char *string, flagword flags)
+{
+  for (const auto &f : bfd_flag_info)
+    if ((flags & f.value) != 0 && match_substring (string, f.name))
+      return true;
+  return false;
+}
+
+static void
+print_bfd_flags (flagword flags)
+{
+  for (const auto &f : bfd_flag_info)
+    if ((flags & f.value) != 0)
+      vorn_printf (" %s", f.name);
+}
+
+/* The rest of one section line: addresses padded to ADDR_SIZE digits.  */
+
+static void
+maint_print_section_info (const char *name, flagword flags,
+			  CORE_ADDR addr, CORE_ADDR endaddr,
+			  unsigned long filepos, int addr_size)
+{
+  vorn_printf ("    %s", hex_string_custom (addr, addr_size));
+  vorn_printf ("->%s", hex_string_custom (endaddr, addr_size));
+  vorn_printf (" at %s", hex_string_custom ((unsigned long) filepos, 8));
+  vorn_printf (": %s", name);
+  print_bfd_flags (flags);
+  vorn_printf ("\n");
+}
+
+/* The number of decimal digits of the section count of ABFD.  */
+
+static int
+maint_print_section_index_width (bfd *abfd)
+{
+  int count = bfd_count_sections (abfd);
+  int digits = 1;
+  while (count >= 10)
+    {
+      count /= 10;
+      digits++;
+    }
+  return digits;
+}
+
+static void
+print_section_index (bfd *abfd, asection *asect, int index_digits)
+{
+  std::string result
+    = string_printf (" [%d] ", vorn_bfd_section_index (abfd, asect));
+  /* The extra 4 are the blanks and brackets around the number.  */
+  vorn_printf ("%-*s", (index_digits + 4), result.c_str ());
+}
+
+/* One section line of a file without an object file (the core file), or
+   of a section the object file does not load: the address in the
+   file.  */
+
+static void
+print_bfd_section_info (bfd *abfd, asection *asect, const char *arg,
+			int index_digits)
+{
+  flagword flags = bfd_section_flags (asect);
+  const char *name = bfd_section_name (asect);
+
+  if (arg == NULL || *arg == '\0'
+      || match_substring (arg, name)
+      || match_bfd_flags (arg, flags))
+    {
+      int addr_size = bfd_arch_bits_per_address (abfd) / 8;
+      CORE_ADDR addr = bfd_section_vma (asect);
+      CORE_ADDR endaddr = addr + bfd_section_size (asect);
+
+      print_section_index (abfd, asect, index_digits);
+      maint_print_section_info (name, flags, addr, endaddr,
+				asect->filepos, addr_size);
+    }
+}
+
+/* One section line of an object file: the address where it is loaded.  */
+
+static void
+print_objfile_section_info (bfd *abfd, struct obj_section *asect,
+			    const char *string, int index_digits)
+{
+  flagword flags = bfd_section_flags (asect->the_bfd_section);
+  const char *name = bfd_section_name (asect->the_bfd_section);
+
+  if (string == NULL || *string == '\0'
+      || match_substring (string, name)
+      || match_bfd_flags (string, flags))
+    {
+      int addr_size = bfd_arch_bits_per_address (abfd) / 8;
+
+      print_section_index (abfd, asect->the_bfd_section, index_digits);
+      maint_print_section_info (name, flags,
+				asect->addr (), asect->endaddr (),
+				asect->the_bfd_section->filepos,
+				addr_size);
+    }
+}
+
+/* The sections of ABFD under HEADER; OBJFILE gives the load addresses
+   when it is not null.  */
+
+static void
+maint_print_all_sections (const char *header, bfd *abfd, objfile *objfile,
+			  const char *arg)
+{
+  vorn_puts (header);
+  vorn_stdout->wrap_here (8);
+  vorn_printf ("`%s', ", bfd_get_filename (abfd));
+  vorn_stdout->wrap_here (8);
+  vorn_printf (_("file type %s.\n"), bfd_get_target (abfd));
+
+  int section_count = maint_print_section_index_width (abfd);
+
+  for (asection *sect = abfd->sections; sect != NULL; sect = sect->next)
+    {
+      obj_section *osect = nullptr;
+
+      if (objfile != nullptr)
+	{
+	  int idx = vorn_bfd_section_index (abfd, sect);
+	  if (idx >= 0 && (size_t) idx < objfile->sections.size ()
+	      && objfile->sections[idx].the_bfd_section != nullptr)
+	    osect = &objfile->sections[idx];
+	}
+
+      if (osect == nullptr)
+	print_bfd_section_info (abfd, sect, arg, section_count);
+      else
+	print_objfile_section_info (abfd, osect, arg, section_count);
+    }
+}
+
+struct maint_info_sections_opts
+{
+  bool all_objects = false;
+};
+
+static const vorn::option::option_def maint_info_sections_option_defs[] = {
+
+  vorn::option::flag_option_def<maint_info_sections_opts> {
+    "all-objects",
+    [] (maint_info_sections_opts *opts) { return &opts->all_objects; },
+    N_("Display information from all loaded object files."),
+  },
+};
+
+static inline vorn::option::option_def_group
+make_maint_info_sections_options_def_group (maint_info_sections_opts *opts)
+{
+  return {{maint_info_sections_option_defs}, opts};
+}
+
+static void
+maint_info_sections_completer (struct cmd_list_element *cmd,
+			       completion_tracker &tracker,
+			       const char *text, const char * /* word */)
+{
+  const auto group = make_maint_info_sections_options_def_group (nullptr);
+  if (vorn::option::complete_options
+      (tracker, &text, vorn::option::PROCESS_OPTIONS_UNKNOWN_IS_ERROR, group))
+    return;
+
+  /* Then the flag names; section names are not offered.  */
+  const char *word = advance_to_expression_complete_word_point (tracker,
+								text);
+  size_t len = strlen (word);
+  for (const auto &f : bfd_flag_info)
+    if (strncmp (word, f.name, len) == 0)
+      tracker.add_completion (f.name);
+}
+
+static void
+maintenance_info_sections (const char *arg, int from_tty)
+{
+  maint_info_sections_opts opts;
+  auto group = make_maint_info_sections_options_def_group (&opts);
+  vorn::option::process_options
+    (&arg, vorn::option::PROCESS_OPTIONS_UNKNOWN_IS_ERROR, group);
+
+  for (objfile *ofile : current_program_space->objfiles ())
+    {
+      if (ofile->obfd == nullptr)
+	continue;
+      if (ofile->obfd.get () == current_program_space->exec_bfd ())
+	maint_print_all_sections (_("Exec file: "), ofile->obfd.get (),
+				  ofile, arg);
+      else if (opts.all_objects)
+	maint_print_all_sections (_("Object file: "), ofile->obfd.get (),
+				  ofile, arg);
+    }
+
+  if (current_program_space->core_bfd () != nullptr)
+    maint_print_all_sections (_("Core file: "),
+			      current_program_space->core_bfd (), nullptr,
+			      arg);
+}
+
+/* "maintenance info target-sections".  */
+
+static void
+maintenance_info_target_sections (const char *arg, int from_tty)
+{
+  const std::vector<target_section> *table = target_get_section_table ();
+  if (table == nullptr)
+    return;
+
+  /* One index width for all, that of the file with most sections.  */
+  int digits = 0;
+  for (const target_section &sec : *table)
+    if (sec.the_bfd_section != nullptr && sec.the_bfd_section->owner != nullptr)
+      digits = std::max (digits, maint_print_section_index_width
+				   (sec.the_bfd_section->owner));
+
+  bfd *abfd = nullptr;
+  for (const target_section &sec : *table)
+    {
+      if (abfd == nullptr || sec.the_bfd_section->owner != abfd)
+	{
+	  abfd = sec.the_bfd_section->owner;
+	  vorn_printf (_("From '%s', file type %s:\n"),
+		       bfd_get_filename (abfd), bfd_get_target (abfd));
+	}
+      print_bfd_section_info (abfd, sec.the_bfd_section, nullptr, digits);
+      /* The section line padded the index to DIGITS + 4; align under
+	 its addresses.  */
+      int addr_size = bfd_arch_bits_per_address (abfd) / 8;
+      vorn_printf ("%*sStart: %s, End: %s, Owner token: %p\n",
+		   digits + 8, "",
+		   hex_string_custom (sec.addr, addr_size),
+		   hex_string_custom (sec.endaddr, addr_size),
+		   sec.owner);
+    }
+}
+
+/* "maintenance print" commands.  */
+
+static void
+maintenance_print_type (const char *type_name, int from_tty)
+{
+  /* Types come with the type system; until then there is nothing to
+     dump.  */
+}
+
+static void
+maintenance_print_statistics (const char *args, int from_tty)
+{
+  print_objfile_statistics ();
+}
+
+static void
+maintenance_print_architecture (const char *args, int from_tty)
+{
+  struct vornarch *arch = get_current_arch ();
+
+  if (args == NULL)
+    vornarch_dump (arch, vorn_stdout);
+  else
+    {
+      stdio_file file;
+
+      if (!file.open (args, "w"))
+	perror_with_name (_("maintenance print architecture"));
+      vornarch_dump (arch, &file);
+    }
+}
+
+/* "maintenance translate-address [SECTION] ADDRESS".  */
+
+static void
+maintenance_translate_address (const char *arg, int from_tty)
+{
+  CORE_ADDR address;
+  struct obj_section *sect = nullptr;
+  const char *p;
+
+  if (arg == NULL || *arg == 0)
+    error (_("requires argument (address or section + address)"));
+
+  p = arg;
+
+  if (!isdigit ((unsigned char) *p))
+    {
+      /* A section name first.  */
+      while (*p && !isspace ((unsigned char) *p))
+	p++;
+      if (*p == '\0')
+	error (_("Need to specify section name and address"));
+
+      size_t arg_len = p - arg;
+      p = skip_spaces (p + 1);
+
+      for (objfile *objfile : current_program_space->objfiles ())
+	{
+	  for (obj_section &iter : objfile->sections)
+	    if (iter.the_bfd_section != nullptr
+		&& strncmp (bfd_section_name (iter.the_bfd_section), arg,
+			    arg_len) == 0)
+	      {
+		sect = &iter;
+		break;
+	      }
+	  if (sect != nullptr)
+	    break;
+	}
+
+      if (sect == nullptr)
+	error (_("Unknown section %s."), arg);
+    }
+
+  address = parse_and_eval_address (p);
+
+  bound_minimal_symbol sym;
+  if (sect != nullptr)
+    sym = lookup_minimal_symbol_by_pc_section (address, sect);
+  else
+    sym = lookup_minimal_symbol_by_pc (address);
+
+  if (sym.minsym != nullptr)
+    {
+      const char *symbol_name = sym.minsym->print_name ();
+      const char *symbol_offset
+	= pulongest (address - sym.value_address ());
+
+      sect = sym.obj_section ();
+      if (sect != nullptr)
+	{
+	  vorn_assert (sect->the_bfd_section != nullptr
+		       && bfd_section_name (sect->the_bfd_section) != nullptr);
+	  const char *section_name = bfd_section_name (sect->the_bfd_section);
+
+	  vorn_assert (sect->objfile != nullptr
+		       && objfile_name (sect->objfile) != nullptr);
+	  const char *obj_name = objfile_name (sect->objfile);
+
+	  if (current_program_space->objfiles ().size () > 1)
+	    vorn_printf (_("%s + %s in section %s of %s\n"),
+			 symbol_name, symbol_offset, section_name, obj_name);
+	  else
+	    vorn_printf (_("%s + %s in section %s\n"),
+			 symbol_name, symbol_offset, section_name);
+	}
+      else
+	vorn_printf (_("%s + %s\n"), symbol_name, symbol_offset);
+    }
+  else if (sect != nullptr)
+    vorn_printf (_("no symbol at %s:%s\n"),
+		 bfd_section_name (sect->the_bfd_section),
+		 hex_string (address));
+  else
+    vorn_printf (_("no symbol at %s\n"), hex_string (address));
+}
+
+/* "maintenance deprecate" and "maintenance undeprecate", for tests of
+   the deprecation messages.  */
+
+static void
+maintenance_do_deprecate (const char *text, int deprecate)
+{
+  struct cmd_list_element *alias = NULL;
+  struct cmd_list_element *prefix_cmd = NULL;
+  struct cmd_list_element *cmd = NULL;
+
+  if (!lookup_cmd_composition (text, &alias, &prefix_cmd, &cmd))
+    {
+      vorn_printf (_("Can't find command '%s' to deprecate.\n"), text);
+      return;
+    }
+
+  char *replacement = NULL;
+  if (deprecate)
+    {
+      /* The text between the first quote and the last one after it.  */
+      const char *start = strchr (text, '"');
+      if (start != NULL)
+	{
+	  start++;
+	  const char *end = strrchr (start, '"');
+	  if (end != NULL)
+	    replacement = xstrndup (start, end - start);
+	}
+    }
+
+  /* Only the alias when the name is one.  */
+  struct cmd_list_element *target = alias != NULL ? alias : cmd;
+  if (target == NULL)
+    {
+      xfree (replacement);
+      return;
+    }
+
+  target->deprecated_warn_user = deprecate ? 1 : 0;
+  target->cmd_deprecated = deprecate ? 1 : 0;
+  if (target->malloced_replacement)
+    xfree ((char *) target->replacement);
+  target->replacement = replacement;
+  target->malloced_replacement = 1;
+}
+
+static void
+maintenance_deprecate (const char *args, int from_tty)
+{
+  if (args == NULL || *args == '\0')
+    {
+      vorn_printf (_("\"maintenance deprecate\" takes an argument,\n\
+the command you want to deprecate, and optionally the replacement command\n\
+enclosed in quotes.\n"));
+      return;
+    }
+
+  maintenance_do_deprecate (args, 1);
+}
+
+static void
+maintenance_undeprecate (const char *args, int from_tty)
+{
+  if (args == NULL || *args == '\0')
+    {
+      vorn_printf (_("\"maintenance undeprecate\" takes an argument, \n\
+the command you want to undeprecate.\n"));
+      return;
+    }
+
+  maintenance_do_deprecate (args, 0);
+}
+
+/* "maintenance with": "with" over the maintenance settings.  */
+
+static void
+maintenance_with_cmd (const char *args, int from_tty)
+{
+  with_command_1 ("maintenance set ", maintenance_set_cmdlist, args,
+		  from_tty);
+}
+
+static void
+maintenance_with_cmd_completer (struct cmd_list_element *ignore,
+				completion_tracker &tracker,
+				const char *text, const char * /*word*/)
+{
+  with_command_completer_1 ("maintenance set ", tracker,  text);
+}
+
+/* Self tests: none are built in.  */
+
+struct maintenance_selftest_options
+{
+  bool verbose = false;
+} user_maintenance_selftest_options;
+
+static const vorn::option::option_def maintenance_selftest_option_defs[] = {
+  vorn::option::boolean_option_def<maintenance_selftest_options> {
+    "verbose",
+    [] (maintenance_selftest_options *opts) { return &opts->verbose; },
+    nullptr,
+    N_("Set whether selftests run in verbose mode."),
+    N_("Show whether selftests run in verbose mode."),
+    N_("\
+When on, selftests may print verbose information."),
+  },
+};
+
+static vorn::option::option_def_group
+make_maintenance_selftest_option_group (maintenance_selftest_options *opts)
+{
+  return {{maintenance_selftest_option_defs}, opts};
+}
+
+static void
+maintenance_selftest (const char *args, int from_tty)
+{
+  vorn_printf (_("\
+Selftests have been disabled for this build.\n"));
+}
+
+static void
+maintenance_selftest_completer (cmd_list_element *cmd,
+				completion_tracker &tracker,
+				const char *text,
+				const char *word)
+{
+  auto grp = make_maintenance_selftest_option_group (nullptr);
+  vorn::option::complete_options
+    (tracker, &text, vorn::option::PROCESS_OPTIONS_UNKNOWN_IS_ERROR, grp);
+}
+
+static void
+maintenance_info_selftests (const char *arg, int from_tty)
+{
+  vorn_printf (_("\
+Selftests have been disabled for this build.\n"));
+}
+
+/* "maintenance set profile": the C library's execution profiling of the
+   debugger itself.  */
+
+static bool maintenance_profile_p;
+static int profiling_state;
+
+/* The start of the program's image and the end of its text, from the
+   linker.  */
+extern "C" char __executable_start;
+extern "C" char etext;
+
+static void
+mcleanup_wrapper ()
+{
+  if (profiling_state)
+    _mcleanup ();
+}
+
+static void
+maintenance_set_profile_cmd (const char *args, int from_tty,
+			     struct cmd_list_element *c)
+{
+  if (maintenance_profile_p == profiling_state)
+    return;
+
+  profiling_state = maintenance_profile_p;
+
+  if (maintenance_profile_p)
+    {
+      static int profiling_initialized;
+
+      if (!profiling_initialized)
+	{
+	  atexit (mcleanup_wrapper);
+	  profiling_initialized = 1;
+	}
+
+      /* The whole of the text, main and every function around it.  */
+      monstartup ((unsigned long) &__executable_start,
+		  (unsigned long) &etext);
+    }
+  else
+    _mcleanup ();
+}
+
+static void
+show_maintenance_profile_p (struct ui_file *file, int from_tty,
+			    struct cmd_list_element *c, const char *value)
+{
+  vorn_printf (file, _("Internal profiling is %s.\n"), value);
+}
+
+/* "maintenance set worker-threads": the size of the worker pool;
+   unlimited (-1) means one per hardware thread.  */
+
+static int n_worker_threads = -1;
+
+static void
+update_thread_pool_size ()
+{
+  int n_threads = n_worker_threads;
+
+  if (n_threads < 0)
+    n_threads = std::thread::hardware_concurrency ();
+
+  vorn::thread_pool::g_thread_pool->set_thread_count (n_threads);
+}
+
+static void
+maintenance_set_worker_threads (const char *args, int from_tty,
+				struct cmd_list_element *c)
+{
+  update_thread_pool_size ();
+}
+
+static void
+maintenance_show_worker_threads (struct ui_file *file, int from_tty,
+				 struct cmd_list_element *c,
+				 const char *value)
+{
+  if (n_worker_threads == -1)
+    {
+      vorn_printf (file, _("The number of worker threads VORN "
+			   "can use is unlimited (currently %zu).\n"),
+		   vorn::thread_pool::g_thread_pool->thread_count ());
+      return;
+    }
+
+  vorn_printf (file, _("The number of worker threads VORN "
+		       "can use is %d.\n"),
+	       n_worker_threads);
 }
 
 /* Per-command statistics.  */
@@ -247,6 +911,8 @@ void _initialize_maint_cmds ();
 void
 _initialize_maint_cmds ()
 {
+  struct cmd_list_element *cmd;
+
   cmd_list_element *maintenance_cmd
     = add_basic_prefix_cmd ("maintenance", class_maintenance, _("\
 Commands for use by VORN maintainers.\n\
@@ -264,6 +930,35 @@ Commands for showing internal info about the program being debugged."),
 			    &maintenancelist);
   add_alias_cmd ("i", maintenance_info_cmd, class_maintenance, 1,
 		 &maintenancelist);
+
+  const auto opts = make_maint_info_sections_options_def_group (nullptr);
+  static std::string maint_info_sections_command_help
+    = vorn::option::build_help (_("\
+List the BFD sections of the exec and core files.\n\
+\n\
+Usage: maintenance info sections [-all-objects] [FILTERS]\n\
+\n\
+FILTERS is a list of words.  A section is listed when a word is its name\n\
+or one of its flags; without FILTERS every section is listed.  The flags\n\
+are ALLOC, LOAD, RELOC, READONLY, CODE, DATA, ROM, CONSTRUCTOR,\n\
+HAS_CONTENTS, NEVER_LOAD, COFF_SHARED_LIBRARY and IS_COMMON.\n\
+\n\
+Options:\n\
+%OPTIONS%"), opts);
+
+  cmd = add_cmd ("sections", class_maintenance, maintenance_info_sections,
+		 maint_info_sections_command_help.c_str (),
+		 &maintenanceinfolist);
+  set_cmd_completer_handle_brkchars (cmd, maint_info_sections_completer);
+
+  add_cmd ("target-sections", class_maintenance,
+	   maintenance_info_target_sections, _("\
+List VORN's internal section table.\n\
+\n\
+Print the current targets section list.  This is a sub-set of all\n\
+sections, from all objects currently loaded.  Usually the ALLOC\n\
+sectoins."),
+	   &maintenanceinfolist);
 
   add_basic_prefix_cmd ("print", class_maintenance,
 			_("Maintenance command for printing VORN internal state."),
@@ -289,10 +984,15 @@ Configure variables internal to VORN that aid in VORN's maintenance"),
 		       0/*allow-unknown*/,
 		       &maintenancelist);
 
-  add_basic_prefix_cmd ("check", class_maintenance, _("\
-Commands for checking internal vorn state."),
-			&maintenancechecklist, 0,
-			&maintenancelist);
+
+  cmd = add_cmd ("with", class_maintenance, maintenance_with_cmd, _("\
+Like \"with\", but works with \"maintenance set\" variables.\n\
+Usage: maintenance with SETTING [VALUE] [-- COMMAND]\n\
+Runs COMMAND (without one, the previous command again) with the\n\
+\"maintenance set\" setting SETTING changed to VALUE, and changes it\n\
+back afterwards."),
+		 &maintenancelist);
+  set_cmd_completer_handle_brkchars (cmd, maintenance_with_cmd_completer);
 
   add_cmd ("dump-me", class_maintenance, maintenance_dump_me, _("\
 Get fatal error; make debugger dump its core.\n\
@@ -317,6 +1017,11 @@ Cause VORN to behave as if an internal warning was reported."),
 Give VORN a demangler warning.\n\
 Cause VORN to behave as if a demangler warning was reported."),
 	   &maintenancelist);
+
+  cmd = add_cmd ("demangle", class_maintenance, maintenance_demangle, _("\
+This command has been moved to \"demangle\"."),
+		 &maintenancelist);
+  deprecate_cmd (cmd, "demangle");
 
   add_prefix_cmd ("per-command", class_maintenance, set_per_command_cmd, _("\
 Per-command statistics settings."),
@@ -372,4 +1077,92 @@ If nonzero, will cause the execution space for each command to be\n\
 displayed, following the command's output."),
 	   &maintenancelist);
 
+  cmd = add_cmd ("type", class_maintenance, maintenance_print_type, _("\
+Print a type chain for a given symbol.\n\
+For each node in a type chain, print the raw data for each member of\n\
+the type structure, and the interpretation of the data."),
+		 &maintenanceprintlist);
+  set_cmd_completer (cmd, expression_completer);
+
+  add_cmd ("statistics", class_maintenance, maintenance_print_statistics,
+	   _("Print statistics about internal vorn state."),
+	   &maintenanceprintlist);
+
+  add_cmd ("architecture", class_maintenance,
+	   maintenance_print_architecture, _("\
+Print the internal architecture configuration.\n\
+Takes an optional file parameter."),
+	   &maintenanceprintlist);
+
+  add_basic_prefix_cmd ("check", class_maintenance, _("\
+Commands for checking internal vorn state."),
+			&maintenancechecklist, 0,
+			&maintenancelist);
+
+  add_cmd ("translate-address", class_maintenance,
+	   maintenance_translate_address,
+	   _("Translate a section name and address to a symbol."),
+	   &maintenancelist);
+
+  add_cmd ("deprecate", class_maintenance, maintenance_deprecate, _("\
+Deprecate a command (for testing purposes).\n\
+Usage: maintenance deprecate COMMANDNAME [\"REPLACEMENT\"]\n\
+The test suite uses it to check the warnings about deprecated commands;\n\
+it has no other use."), &maintenancelist);
+
+  add_cmd ("undeprecate", class_maintenance, maintenance_undeprecate, _("\
+Undeprecate a command (for testing purposes).\n\
+Usage: maintenance undeprecate COMMANDNAME\n\
+The test suite uses it to check the warnings about deprecated commands;\n\
+it has no other use."),
+	   &maintenancelist);
+
+  cmd = add_cmd ("selftest", class_maintenance, maintenance_selftest, _("\
+Run vorn's unit tests.\n\
+Usage: maintenance selftest [FILTER]\n\
+This will run any unit tests that were built in to vorn.\n\
+If a filter is given, only the tests with that value in their name will ran."),
+		 &maintenancelist);
+  set_cmd_completer_handle_brkchars (cmd, maintenance_selftest_completer);
+
+  add_cmd ("selftests", class_maintenance, maintenance_info_selftests,
+	   _("List the registered selftests."), &maintenanceinfolist);
+
+  add_setshow_boolean_cmd ("profile", class_maintenance,
+			   &maintenance_profile_p, _("\
+Set internal profiling."), _("\
+Show internal profiling."), _("\
+When enabled VORN is profiled."),
+			   maintenance_set_profile_cmd,
+			   show_maintenance_profile_p,
+			   &maintenance_set_cmdlist,
+			   &maintenance_show_cmdlist);
+
+  add_setshow_zuinteger_unlimited_cmd ("worker-threads",
+				       class_maintenance,
+				       &n_worker_threads, _("\
+Set the number of worker threads VORN can use."), _("\
+Show the number of worker threads VORN can use."), _("\
+VORN may use multiple threads to speed up certain CPU-intensive operations,\n\
+such as demangling symbol names."),
+				       maintenance_set_worker_threads,
+				       maintenance_show_worker_threads,
+				       &maintenance_set_cmdlist,
+				       &maintenance_show_cmdlist);
+
+  /* Self tests-related settings.  */
+  static cmd_list_element *set_selftest_cmdlist, *show_selftest_cmdlist;
+  add_setshow_prefix_cmd ("selftest", class_maintenance,
+			  _("Self tests-related settings."),
+			  _("Self tests-related settings."),
+			  &set_selftest_cmdlist, &show_selftest_cmdlist,
+			  &maintenance_set_cmdlist, &maintenance_show_cmdlist);
+
+  vorn::option::add_setshow_cmds_for_options
+    (class_maintenance, &user_maintenance_selftest_options,
+     maintenance_selftest_option_defs, &set_selftest_cmdlist,
+     &show_selftest_cmdlist);
+
+  /* Start with one worker per hardware thread.  */
+  update_thread_pool_size ();
 }

@@ -14,6 +14,7 @@
 #include "ui-out.h"
 #include "utils.h"
 #include "vornsupport/common-utils.h"
+#include "vornsupport/pathstuff.h"
 
 struct program_space *current_program_space;
 
@@ -28,8 +29,6 @@ program_space::~program_space ()
 {
   while (!m_objfiles.empty ())
     remove_objfile (m_objfiles.back ());
-  if (m_exec_bfd != nullptr)
-    bfd_close (m_exec_bfd);
   /* Other modules' data before the rest of the program space.  */
   registry_fields.clear_registry ();
 }
@@ -72,11 +71,9 @@ program_space::free_all_objfiles ()
 }
 
 void
-program_space::set_exec_bfd (bfd *abfd, const char *filename)
+program_space::set_exec_bfd (vorn_bfd_ref_ptr &&abfd, const char *filename)
 {
-  if (m_exec_bfd != nullptr)
-    bfd_close (m_exec_bfd);
-  m_exec_bfd = abfd;
+  m_exec_bfd = std::move (abfd);
   m_exec_filename = filename != nullptr ? filename : "";
 }
 
@@ -104,32 +101,25 @@ have_partial_symbols ()
   return false;
 }
 
-/* Open FILENAME as an object file, or raise the error that says why it
-   cannot be used.  */
+/* FILENAME opened as an object file, or the error that says why it cannot
+   be used.  */
 
-static bfd *
+static vorn_bfd_ref_ptr
 open_object_file (const char *filename)
 {
-  /* Let the system say why a file cannot be opened at all.  */
-  int fd = open (filename, O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    perror_with_name (filename);
-
-  bfd *abfd = bfd_fdopenr (filename, nullptr, fd);
+  vorn_bfd_ref_ptr abfd = vorn_bfd_openr (filename, nullptr);
   if (abfd == nullptr)
     {
-      close (fd);
+      /* Let the system say why a file cannot be opened at all.  */
+      if (bfd_get_error () == bfd_error_system_call)
+	perror_with_name (filename);
       error (_("\"%s\": could not open as an executable file: %s."),
 	     filename, bfd_errmsg (bfd_get_error ()));
     }
 
-  if (!bfd_check_format (abfd, bfd_object))
-    {
-      std::string msg = bfd_errmsg (bfd_get_error ());
-      bfd_close (abfd);
-      error (_("\"%s\": not in executable format: %s"),
-	     filename, msg.c_str ());
-    }
+  if (!bfd_check_format (abfd.get (), bfd_object))
+    error (_("\"%s\": not in executable format: %s"),
+	   filename, bfd_errmsg (bfd_get_error ()));
   return abfd;
 }
 
@@ -144,27 +134,26 @@ exec_file_attach (const char *filename, int from_tty)
       return;
     }
 
-  bfd *abfd = open_object_file (filename);
-  char *full = realpath (filename, nullptr);
-  current_program_space->set_exec_bfd (abfd, full != nullptr ? full
-							    : filename);
-  free (full);
+  vorn_bfd_ref_ptr abfd = open_object_file (filename);
+  vorn::unique_xmalloc_ptr<char> full = vorn_realpath (filename);
+  current_program_space->set_exec_bfd (std::move (abfd), full.get ());
 }
 
 void
 symbol_file_add_main (const char *args, symfile_add_flags add_flags)
 {
-  vorn_bfd_ref_ptr abfd = vorn_bfd_openr (args, nullptr);
-  if (abfd == nullptr)
+  /* The executable's own file serves when it is the same file.  */
+  vorn_bfd_ref_ptr abfd;
+  bfd *exec = current_program_space->exec_bfd ();
+  if (exec != nullptr
+      && strcmp (vorn_realpath (args).get (),
+		 current_program_space->exec_filename ()) == 0)
     {
-      if (bfd_get_error () == bfd_error_system_call)
-	perror_with_name (args);
-      error (_("\"%s\": could not open as an executable file: %s."),
-	     args, bfd_errmsg (bfd_get_error ()));
+      vorn_bfd_ref (exec);
+      abfd = vorn_bfd_ref_ptr (exec);
     }
-  if (!bfd_check_format (abfd.get (), bfd_object))
-    error (_("\"%s\": not in executable format: %s"), args,
-	   bfd_errmsg (bfd_get_error ()));
+  else
+    abfd = open_object_file (args);
 
   if (add_flags & SYMFILE_VERBOSE)
     {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "defs.h"
+#include "vorn_bfd.h"
 #include "vornsupport/registry.h"
 
 struct objfile;
@@ -37,8 +38,8 @@ struct program_space
 
   registry<program_space> registry_fields;
 
-  bfd *exec_bfd () const { return m_exec_bfd; }
-  void set_exec_bfd (bfd *abfd, const char *filename);
+  bfd *exec_bfd () const { return m_exec_bfd.get (); }
+  void set_exec_bfd (vorn_bfd_ref_ptr &&abfd, const char *filename);
   const char *exec_filename () const
   {
     return m_exec_filename.empty () ? nullptr : m_exec_filename.c_str ();
@@ -52,7 +53,7 @@ struct program_space
 private:
   /* Owned; kept as plain pointers for the accessor above.  */
   std::vector<objfile *> m_objfiles;
-  bfd *m_exec_bfd = nullptr;
+  vorn_bfd_ref_ptr m_exec_bfd;
   std::string m_exec_filename;
 };
 

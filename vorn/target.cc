@@ -128,3 +128,10 @@ noprocess ()
 {
   error (_("You can't do that without a process to debug."));
 }
+
+const std::vector<target_section> *
+target_get_section_table ()
+{
+  /* Only the dummy target exists, which maps no sections.  */
+  return nullptr;
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "defs.h"
 #include "ptid.h"
@@ -88,3 +89,18 @@ extern void noprocess () ATTRIBUTE_NORETURN;
 
 /* The remote protocol's reply time-out in seconds ("-l").  */
 extern int remote_timeout;
+
+/* One entry of a target's section table: where a section of an object
+   file is mapped.  */
+struct target_section
+{
+  CORE_ADDR addr;
+  CORE_ADDR endaddr;
+  struct bfd_section *the_bfd_section;
+  /* Identifies who added the entry.  */
+  void *owner;
+};
+
+/* The section table of the current inferior's top target, or null when it
+   has none (the dummy target).  */
+extern const std::vector<target_section> *target_get_section_table ();
