@@ -84,8 +84,14 @@ void CheckSsa(DataflowGraph& dfg) {
     for (const auto& phi : block->Phis()) {
       define(phi.d.id, block->GetId(), -1);
       EXPECT_FALSE(phi.s.empty());
+      // A phi merges a register alive on entry, from values alive at the
+      // ends of the blocks they come from.
+      EXPECT_EQ(block->AliveIn().count(phi.d), 1u) << phi.ToString();
       for (const auto& source : phi.s) {
         auto producer = block->Producer(source);
+        if (producer != dfg.end()) {
+          EXPECT_EQ(producer->AliveOut().count(source), 1u) << phi.ToString();
+        }
         if (first) {
           EXPECT_EQ(producer, dfg.end());
           define(source.id, block->GetId(), -2);

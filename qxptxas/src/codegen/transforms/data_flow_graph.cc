@@ -153,22 +153,46 @@ void DataflowGraph::Block::ResolveTypes(DataflowGraph::Type& a, const DataflowGr
 // One step of the backward liveness computation over sorted id lists
 // (original register numbers); true when alive-in changed.
 bool DataflowGraph::Block::Compute(bool) {
-  std::vector<RegisterId> out;
-  std::vector<RegisterId> merged;
+  std::vector<RegisterId>& out = dfg_->scratch_out_;
+  std::vector<RegisterId>& merged = dfg_->scratch_merged_;
+  out.clear();
   for (iterator successor : successors_) {
     const std::vector<RegisterId>& in = successor->live_in_ids_;
     merged.clear();
     std::set_union(out.begin(), out.end(), in.begin(), in.end(), std::back_inserter(merged));
     out.swap(merged);
   }
-  std::vector<RegisterId> through;
+  std::vector<RegisterId>& through = dfg_->scratch_through_;
+  through.clear();
   std::set_difference(out.begin(), out.end(), defs_.begin(), defs_.end(), std::back_inserter(through));
-  std::vector<RegisterId> in;
+  std::vector<RegisterId>& in = dfg_->scratch_in_;
+  in.clear();
   std::set_union(through.begin(), through.end(), uses_.begin(), uses_.end(), std::back_inserter(in));
   const bool changed = in != live_in_ids_;
-  live_in_ids_ = std::move(in);
-  live_out_ids_ = std::move(out);
+  if (changed) live_in_ids_ = in;
+  live_out_ids_ = out;
   return changed;
+}
+
+void DataflowGraph::Block::MakeAliveSets() const {
+  if (alive_sets_made_) return;
+  alive_in_.clear();
+  alive_out_.clear();
+  for (std::size_t k = 0; k < live_in_ids_.size(); ++k) {
+    const Register& r = dfg_->registers_.at(live_in_ids_[k]);
+    alive_in_.emplace(live_in_values_[k], r.name, r.type);
+  }
+  for (std::size_t k = 0; k < live_out_ids_.size(); ++k) {
+    const Register& r = dfg_->registers_.at(live_out_ids_[k]);
+    alive_out_.emplace(live_out_values_[k], r.name, r.type);
+  }
+  alive_sets_made_ = true;
+}
+
+void DataflowGraph::Block::SetAliveValues(std::vector<RegisterId> in, std::vector<RegisterId> out) {
+  live_in_values_ = std::move(in);
+  live_out_values_ = std::move(out);
+  alive_sets_made_ = false;
 }
 
 DataflowGraph::DataflowGraph()
@@ -189,6 +213,7 @@ void DataflowGraph::Clear() {
   blocks_by_id_.clear();
   original_ids_.clear();
   registers_.clear();
+  slots_.clear();
   ssa_type_ = None;
   next_ssa_id_ = 0;
 }
@@ -235,12 +260,11 @@ void DataflowGraph::Analyze(parser::PTXKernel& kernel) {
       tail->second->predecessors_.insert(block);
     }
     for (parser::Instruction* cfg_instruction : block->block_->instructions) {
-      Instruction instruction;
-      instruction.i = cfg_instruction;
-      instruction.block = block;
-      auto* ptx = static_cast<PTXInstruction*>(instruction.i);
-      block->instructions_.push_back(instruction);
-      Instruction& added = block->instructions_.back();
+      Instruction& added = block->instructions_.emplace_back();
+      added.i = cfg_instruction;
+      added.block = block;
+      auto* ptx = static_cast<PTXInstruction*>(added.i);
+      added.s.reserve(4);
       // Reads first: the guard, then every source; d and pq are written.
       RegisterPointerArray unused;
       Collect(ptx->pg, false, unused, added.s);
@@ -256,7 +280,7 @@ void DataflowGraph::Analyze(parser::PTXKernel& kernel) {
       for (const RegisterPointerArray* list : {&added.s, &added.d}) {
         for (const RegisterPointer& r : *list) {
           original_ids_.emplace_back(r.pointer, *r.pointer);
-          registers_.emplace(*r.pointer, Register(*r.pointer, r.name, r.type));
+          registers_.try_emplace(*r.pointer, *r.pointer, r.name, r.type);
         }
       }
     }
@@ -267,16 +291,26 @@ void DataflowGraph::Analyze(parser::PTXKernel& kernel) {
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   };
+  slots_.reserve(registers_.size());
+  for (const auto& [id, reg] : registers_) slots_.emplace(id, slots_.size());
+  // A register is written in the block being scanned when its stamp is that
+  // block's number.
+  std::vector<std::size_t> written(slots_.size(), 0);
+  std::size_t stamp = 0;
   for (Block& block : blocks_) {
-    std::unordered_set<RegisterId> written;
+    ++stamp;
     block.uses_.clear();
     block.defs_.clear();
     for (const Instruction& instruction : block.instructions_) {
       for (const RegisterPointer& r : instruction.s) {
-        if (written.count(*r.pointer) == 0) block.uses_.push_back(*r.pointer);
+        if (written[slots_.at(*r.pointer)] != stamp) block.uses_.push_back(*r.pointer);
       }
       for (const RegisterPointer& r : instruction.d) {
-        if (written.insert(*r.pointer).second) block.defs_.push_back(*r.pointer);
+        std::size_t& mark = written[slots_.at(*r.pointer)];
+        if (mark != stamp) {
+          mark = stamp;
+          block.defs_.push_back(*r.pointer);
+        }
       }
     }
     sort_unique(block.uses_);
@@ -298,16 +332,8 @@ void DataflowGraph::ComputeLiveness() {
       if (block->Compute(false)) changed = true;
     }
   }
-  MakeAliveSets();
-}
-
-void DataflowGraph::MakeAliveSets() {
-  for (Block& block : blocks_) {
-    block.alive_in_.clear();
-    block.alive_out_.clear();
-    for (RegisterId id : block.live_in_ids_) block.alive_in_.insert(registers_.at(id));
-    for (RegisterId id : block.live_out_ids_) block.alive_out_.insert(registers_.at(id));
-  }
+  // In the None form every register is its own value.
+  for (Block& block : blocks_) block.SetAliveValues(block.live_in_ids_, block.live_out_ids_);
 }
 
 void DataflowGraph::ConvertToSSAType(SsaType type) {
@@ -323,7 +349,7 @@ void DataflowGraph::ToNone() {
   for (const auto& [pointer, id] : original_ids_) *pointer = id;
   for (Block& block : blocks_) block.phis_.clear();
   // The liveness in original numbering is still that of the None form.
-  MakeAliveSets();
+  for (Block& block : blocks_) block.SetAliveValues(block.live_in_ids_, block.live_out_ids_);
   ssa_type_ = None;
 }
 
@@ -388,9 +414,7 @@ void DataflowGraph::ToSsa(bool minimal) {
   // The current value of each original register while a block is renamed:
   // registers get dense slots, and a slot holds a value of the block being
   // renamed when its stamp is that block's.
-  std::unordered_map<RegisterId, std::size_t> slot_of;
-  slot_of.reserve(registers_.size());
-  for (const auto& [id, reg] : registers_) slot_of.emplace(id, slot_of.size());
+  const std::unordered_map<RegisterId, std::size_t>& slot_of = slots_;
   std::vector<RegisterId> current(slot_of.size());
   std::vector<std::size_t> stamp(slot_of.size(), 0);
   std::size_t block_stamp = 0;
@@ -452,8 +476,13 @@ void DataflowGraph::ToSsa(bool minimal) {
     std::sort(predecessors.begin(), predecessors.end(),
               [](iterator x, iterator y) { return x->GetId() < y->GetId(); });
     std::vector<int> counts;
-    for (iterator predecessor : predecessors) counts.push_back(EdgeCount(*predecessor, block, *kernel_));
+    std::size_t inputs = 0;
+    for (iterator predecessor : predecessors) {
+      counts.push_back(EdgeCount(*predecessor, block, *kernel_));
+      inputs += static_cast<std::size_t>(counts.back());
+    }
     for (auto& [id, phi] : phi_of[&*block]) {
+      phi->s.reserve(inputs);
       for (std::size_t k = 0; k < predecessors.size(); ++k) {
         const RegisterId value = value_of(out_values.at(&*predecessors[k]), id);
         for (int n = 0; n < counts[k]; ++n) {
@@ -514,20 +543,15 @@ void DataflowGraph::ToSsa(bool minimal) {
 
   // Alive sets in value ids.
   for (Block& block : blocks_) {
-    RegisterSet alive_in;
-    RegisterSet alive_out;
     const ValueList& in = in_values[&block];
     const ValueList& out = out_values[&block];
-    for (RegisterId id : block.live_in_ids_) {
-      const Register& r = registers_.at(id);
-      alive_in.emplace(value_of(in, id), r.name, r.type);
-    }
-    for (RegisterId id : block.live_out_ids_) {
-      const Register& r = registers_.at(id);
-      alive_out.emplace(value_of(out, id), r.name, r.type);
-    }
-    block.alive_in_ = std::move(alive_in);
-    block.alive_out_ = std::move(alive_out);
+    std::vector<RegisterId> in_values_of_block;
+    std::vector<RegisterId> out_values_of_block;
+    in_values_of_block.reserve(block.live_in_ids_.size());
+    out_values_of_block.reserve(block.live_out_ids_.size());
+    for (RegisterId id : block.live_in_ids_) in_values_of_block.push_back(value_of(in, id));
+    for (RegisterId id : block.live_out_ids_) out_values_of_block.push_back(value_of(out, id));
+    block.SetAliveValues(std::move(in_values_of_block), std::move(out_values_of_block));
   }
   PTX_LOG_DEBUG("Single-assignment form of " << kernel_->GetName() << ":\n" << ToString());
 }

@@ -130,10 +130,23 @@ class DataflowGraph : public Analysis, private parser::CtrlFlowGraph::Instructio
     const BlockPointerSet& Predecessors() const { return predecessors_; }
     BlockPointerSet& Successors() { return successors_; }
     const BlockPointerSet& Successors() const { return successors_; }
-    RegisterSet& AliveIn() { return alive_in_; }
-    const RegisterSet& AliveIn() const { return alive_in_; }
-    RegisterSet& AliveOut() { return alive_out_; }
-    const RegisterSet& AliveOut() const { return alive_out_; }
+    // The alive sets are made when they are first asked for.
+    RegisterSet& AliveIn() {
+      MakeAliveSets();
+      return alive_in_;
+    }
+    const RegisterSet& AliveIn() const {
+      MakeAliveSets();
+      return alive_in_;
+    }
+    RegisterSet& AliveOut() {
+      MakeAliveSets();
+      return alive_out_;
+    }
+    const RegisterSet& AliveOut() const {
+      MakeAliveSets();
+      return alive_out_;
+    }
 
     iterator Fallthrough() const { return fallthrough_; }
     bool HasFallthrough() const;
@@ -149,9 +162,14 @@ class DataflowGraph : public Analysis, private parser::CtrlFlowGraph::Instructio
     bool Equal(const RegisterSet& a, const RegisterSet& b);
     void ResolveTypes(DataflowGraph::Type& a, const DataflowGraph::Type& b);
     bool Compute(bool hint);
+    // alive_in_ and alive_out_ from the id and value lists, once.
+    void MakeAliveSets() const;
+    // The alive sets of the current form: the values of the registers alive
+    // at both ends.
+    void SetAliveValues(std::vector<RegisterId> in, std::vector<RegisterId> out);
 
-    RegisterSet alive_in_;
-    RegisterSet alive_out_;
+    mutable RegisterSet alive_in_;
+    mutable RegisterSet alive_out_;
     iterator fallthrough_;
     BlockPointerSet targets_;
     BlockPointerSet predecessors_;
@@ -167,10 +185,13 @@ class DataflowGraph : public Analysis, private parser::CtrlFlowGraph::Instructio
     // (original numbering), for liveness; all sorted.
     std::vector<RegisterId> uses_;
     std::vector<RegisterId> defs_;
-    // The alive sets in original numbering, from which alive_in_ and
-    // alive_out_ are made.
+    // The alive registers in original numbering, and the value each has in
+    // the current form, from which alive_in_ and alive_out_ are made.
     std::vector<RegisterId> live_in_ids_;
     std::vector<RegisterId> live_out_ids_;
+    std::vector<RegisterId> live_in_values_;
+    std::vector<RegisterId> live_out_values_;
+    mutable bool alive_sets_made_ = false;
   };
 
   DataflowGraph();
@@ -206,8 +227,6 @@ class DataflowGraph : public Analysis, private parser::CtrlFlowGraph::Instructio
   void Clear();
   void ReleaseInstructions() override;
   void ComputeLiveness();
-  // alive_in_ and alive_out_ from the liveness in original numbering.
-  void MakeAliveSets();
   void ToNone();
   void ToSsa(bool minimal);
 
@@ -219,8 +238,15 @@ class DataflowGraph : public Analysis, private parser::CtrlFlowGraph::Instructio
   parser::CtrlFlowGraph* cfg_ = nullptr;
   // Original register number of every register pointer, in instruction order.
   std::vector<std::pair<RegisterId*, RegisterId>> original_ids_;
-  // Name and type of every original register number.
+  // Name and type of every original register number, and a dense slot for
+  // each, for per-register state in flat arrays.
   std::unordered_map<RegisterId, Register> registers_;
+  std::unordered_map<RegisterId, std::size_t> slots_;
+  // Scratch lists of the liveness steps, kept for their capacity.
+  std::vector<RegisterId> scratch_out_;
+  std::vector<RegisterId> scratch_merged_;
+  std::vector<RegisterId> scratch_through_;
+  std::vector<RegisterId> scratch_in_;
   RegisterId next_ssa_id_;
 };
 
