@@ -160,7 +160,8 @@ void CmdServer::RecordDriverLogs() {
     return;
   }
   std::string device = platform::Resolve(kKboxDevice);
-  for (int i = 0; i < kKboxWaitPolls && !util::Path::IsPathExists(device); ++i)
+  // A server being torn down does not wait for the device.
+  for (int i = 0; i < kKboxWaitPolls && !is_stopping_.load() && !util::Path::IsPathExists(device); ++i)
     util::MicroSleep(kKboxWaitUs);
 
   int old_fd = kbox_fd_.exchange(-1);
@@ -192,7 +193,9 @@ void CmdServer::RecordDriverLogs() {
   // One byte of the buffer always stays zero behind the text.
   std::vector<char> storage(kLogBufferSize, '\0');
   char *buffer = storage.data();
-  while (!is_killed_log_thread_.load()) {
+  // A tear-down that began before the device was open found no descriptor
+  // to wake: the thread ends by itself instead of blocking in a read.
+  while (!is_killed_log_thread_.load() && !is_stopping_.load()) {
     if (start_pos >= static_cast<int>(kLogBufferSize) - 1) {
       // A line that fills the whole buffer is written as it stands; its
       // rest continues the same line in the file.

@@ -249,7 +249,14 @@ class KernelEventTest : public ::testing::Test {
 TEST_F(KernelEventTest, LogModuleInsertionStartsTheDriverLog) {
   // The log module appears only after the start.
   unlink((root_ / "/sys/module/qxkcl/initstate").c_str());
+  // The service runs in a directory of its own, which must stay empty.
+  const std::string work = root_ / "/work";
+  ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+  char saved[4096];
+  ASSERT_NE(getcwd(saved, sizeof(saved)), nullptr);
+  ASSERT_EQ(chdir(work.c_str()), 0);
   auto server = Start();
+  ASSERT_EQ(chdir(saved), 0);
   ASSERT_TRUE(qxtest::WaitFor([&] { return Count("Start handle kernel event...") == 1; }));
   EXPECT_EQ(Count("Start driver logging..."), 0u);
 
@@ -267,6 +274,13 @@ TEST_F(KernelEventTest, LogModuleInsertionStartsTheDriverLog) {
   EXPECT_TRUE(qxtest::WaitFor([&] { return std::regex_match(root_.DriverLog(), converted); }))
       << root_.DriverLog();
   EXPECT_EQ(Count("Start driver logging..."), 1u);
+  std::vector<std::string> stray;
+  if (DIR *d = opendir(work.c_str())) {
+    while (dirent *e = readdir(d))
+      if (e->d_name[0] != '.') stray.push_back(e->d_name);
+    closedir(d);
+  }
+  EXPECT_TRUE(stray.empty()) << stray.front();
 }
 
 TEST_F(KernelEventTest, DisabledDriverLoggingOpensNothing) {

@@ -30,6 +30,7 @@
 
 #include "mkfd-sim/machine.h"
 #include "qxmgr/cmdserver.h"
+#include "qxmgr/driver_logger.h"
 #include "qxmgr/include/qxmgr_protocol.h"
 #include "util/lwlogger.h"
 
@@ -268,7 +269,10 @@ inline bool WaitFor(const std::function<bool()> &pred, int timeout_ms = 5000) {
 }
 
 // Points the process at the root (and the logger at its log directory).
+// The driver's log goes to the root's log directory from the start, so that
+// no recording thread can fall back to the current directory.
 inline void UseRoot(const SimRoot &root, bool log_to_file = true) {
+  DriverLogger::GetDriverLogger().SetLogDirectory(root / "/var/log/qxmgr");
   setenv("QXSIM_ROOT", root.path().c_str(), 1);
   setenv("QXCONTAINER_ENV", "0", 1);
   setenv("TZ", "UTC", 1);
