@@ -6,6 +6,13 @@
 
 struct bpstat;
 
+/* A breakpoint, watchpoint or catchpoint; internal ones have numbers of 0
+   or below.  */
+struct breakpoint
+{
+  int number = 0;
+};
+
 enum bpstat_what_main_action
 {
   BPSTAT_WHAT_KEEP_CHECKING,

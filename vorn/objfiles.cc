@@ -4,6 +4,7 @@
 #include "defs.h"
 #include "objfiles.h"
 
+#include "arch-utils.h"
 #include "observable.h"
 #include "progspace.h"
 #include "vornsupport/pathstuff.h"
@@ -109,6 +110,13 @@ objfile::section_offset (asection *section) const
   int idx = vorn_bfd_section_index (obfd.get (), section);
   return idx >= 0 && (size_t) idx < section_offsets.size ()
 	 ? section_offsets[idx] : 0;
+}
+
+struct vornarch *
+objfile::arch () const
+{
+  /* The one architecture the debugger knows so far.  */
+  return get_current_arch ();
 }
 
 const char *

@@ -65,6 +65,9 @@ struct objfile
 
   CORE_ADDR section_offset (asection *section) const;
 
+  /* The architecture of the file.  */
+  struct vornarch *arch () const;
+
   /* The name as given, made absolute unless OBJF_NOT_FILENAME or a
      "target:" name.  */
   std::string original_name;

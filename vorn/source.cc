@@ -13,6 +13,8 @@
 #include "command.h"
 #include "top.h"
 #include "completer.h"
+#include "observable.h"
+#include "symtab.h"
 #include "utils.h"
 #include "vornsupport/filestuff.h"
 #include "vornsupport/pathstuff.h"
@@ -128,6 +130,69 @@ openp (const char *path, openp_flags opts, const char *string, int mode,
 
   errno = last_errno;
   return fd;
+}
+
+const char *
+symtab_to_fullname (struct symtab *s)
+{
+  if (s->fullname == nullptr)
+    {
+      /* The name relative to the compilation directory, as a guess; the
+	 search along the source path comes with the listing.  */
+      std::string name = s->filename;
+      if (!IS_ABSOLUTE_PATH (s->filename) && s->compunit != nullptr
+	  && s->compunit->dirname != nullptr)
+	name = std::string (s->compunit->dirname) + "/" + s->filename;
+      s->fullname = xstrdup (name.c_str ());
+    }
+  return s->fullname;
+}
+
+/* The current source position.  */
+static symtab_and_line current_source_location;
+
+symtab_and_line
+get_current_source_symtab_and_line ()
+{
+  return current_source_location;
+}
+
+void
+set_current_source_symtab_and_line (const symtab_and_line &sal)
+{
+  current_source_location = sal;
+  vorn::observers::current_source_symtab_and_line_changed.notify ();
+}
+
+bool
+source_cache::get_line_charpos (struct symtab *s,
+				const std::vector<off_t> **offsets)
+{
+  std::string fullname = symtab_to_fullname (s);
+
+  auto it = m_offsets.find (fullname);
+  if (it == m_offsets.end ())
+    {
+      vorn_file_up file = vorn_fopen_cloexec (fullname.c_str (), "r");
+      if (file == nullptr)
+	return false;
+
+      std::vector<off_t> starts;
+      off_t pos = 0;
+      int c;
+      bool at_line_start = true;
+      while ((c = getc (file.get ())) != EOF)
+	{
+	  if (at_line_start)
+	    starts.push_back (pos);
+	  at_line_start = c == '\n';
+	  pos++;
+	}
+      it = m_offsets.emplace (fullname, std::move (starts)).first;
+    }
+
+  *offsets = &it->second;
+  return true;
 }
 
 /* Split a ':'-separated list of directories, expanding a leading tilde

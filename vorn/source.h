@@ -2,7 +2,10 @@
 // "directory" command and the cache of source texts.
 #pragma once
 
+#include <map>
 #include <string>
+#include <sys/types.h>
+#include <vector>
 
 #include "vornsupport/vorn_unique_ptr.h"
 
@@ -38,11 +41,32 @@ typedef int openp_flags;
 extern int openp (const char *path, openp_flags opts, const char *string,
 		  int mode, vorn::unique_xmalloc_ptr<char> *filename_opened);
 
+struct symtab;
+struct symtab_and_line;
+
+/* The absolute name of S's source file, found once and remembered.  */
+extern const char *symtab_to_fullname (struct symtab *s);
+
+/* The current source position, and making SAL the current one.  */
+extern symtab_and_line get_current_source_symtab_and_line ();
+extern void set_current_source_symtab_and_line (const symtab_and_line &sal);
+
 /* Recently shown source files.  */
 class source_cache
 {
 public:
-  void clear () {}
+  /* Forget every file's contents and line offsets.  */
+  void clear () { m_offsets.clear (); }
+
+  /* True with *OFFSETS set to the byte offsets of the starts of the lines
+     of S's source file (element 0 for line 1), reading the file when it
+     is not known yet; false when it cannot be read.  */
+  bool get_line_charpos (struct symtab *s,
+			 const std::vector<off_t> **offsets);
+
+private:
+  /* Line starts, by full file name.  */
+  std::map<std::string, std::vector<off_t>> m_offsets;
 };
 
 extern source_cache g_source_cache;
