@@ -786,6 +786,26 @@ current_space ()
   return (long) ((char *) sbrk (0) - (char *) lim_at_start);
 }
 
+void
+count_symtabs_and_blocks (int *nr_symtabs_ptr, int *nr_compunit_symtabs_ptr,
+			  int *nr_blocks_ptr)
+{
+  int nr_symtabs = 0;
+  int nr_compunit_symtabs = 0;
+  int nr_blocks = 0;
+
+  /* Early in start-up there is no program space yet.  */
+  if (current_program_space != NULL)
+    for (objfile *o : current_program_space->objfiles ())
+      /* The units carry no file tables or blocks until the symbol
+	 readers fill them.  */
+      nr_compunit_symtabs += o->compunits ().size ();
+
+  *nr_symtabs_ptr = nr_symtabs;
+  *nr_compunit_symtabs_ptr = nr_compunit_symtabs;
+  *nr_blocks_ptr = nr_blocks;
+}
+
 scoped_command_stats::scoped_command_stats (bool msg_type)
   : m_msg_type (msg_type)
 {
@@ -814,10 +834,9 @@ scoped_command_stats::scoped_command_stats (bool msg_type)
 
   if (msg_type == 0 || per_command_symtab)
     {
-      /* Symbol tables are not read yet, so every count is 0.  */
-      m_start_nr_symtabs = 0;
-      m_start_nr_compunit_symtabs = 0;
-      m_start_nr_blocks = 0;
+      count_symtabs_and_blocks (&m_start_nr_symtabs,
+				&m_start_nr_compunit_symtabs,
+				&m_start_nr_blocks);
       m_symtab_enabled = 1;
     }
   else
@@ -872,7 +891,10 @@ scoped_command_stats::~scoped_command_stats ()
 
   if (m_symtab_enabled && per_command_symtab)
     {
-      int nr_symtabs = 0, nr_compunit_symtabs = 0, nr_blocks = 0;
+      int nr_symtabs, nr_compunit_symtabs, nr_blocks;
+
+      count_symtabs_and_blocks (&nr_symtabs, &nr_compunit_symtabs,
+				&nr_blocks);
 
       vorn_printf (vorn_stdlog,
 		   _("#symtabs: %d (+%d),"

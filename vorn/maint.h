@@ -11,6 +11,12 @@
 extern void set_per_command_time (int);
 extern void set_per_command_space (int);
 
+/* The symbol tables (file tables), compunit symbol tables and blocks of
+   the current program space; all 0 before it exists.  */
+extern void count_symtabs_and_blocks (int *nr_symtabs,
+				      int *nr_compunit_symtabs,
+				      int *nr_blocks);
+
 /* Measures the time, space and symbol tables a command (or start-up)
    costs, and reports them when it ends.  */
 class scoped_command_stats
