@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <new>
 #include <sstream>
 #include <utility>
 
@@ -23,6 +24,15 @@ namespace {
 
 // Register numbers stay well inside 32 bits, also after renumbering.
 constexpr int64_t kMaxRegisterIds = 1 << 26;
+
+// Starts `statement` afresh as a statement of directive `d`.  Building the
+// new statement in place of the old one costs a fraction of assigning a
+// whole new statement, which the parser does several times per instruction.
+// Building a statement allocates nothing, so it cannot fail.
+void Renew(PTXStatement& statement, PTXStatement::Directive d) noexcept {
+  statement.~PTXStatement();
+  ::new (static_cast<void*>(&statement)) PTXStatement(d);
+}
 
 // The number of statements to make room for before parsing `input`: PTX
 // takes about 25 bytes or more per statement, so the list rarely moves while
@@ -246,7 +256,7 @@ void PTXParser::State::Push(PTXStatement s, const YYLTYPE* location) {
 }
 
 void PTXParser::State::ResetStatement() {
-  statement = PTXStatement(PTXStatement::DirectiveInvalid);
+  Renew(statement, PTXStatement::DirectiveInvalid);
   statement_pending_ = false;
   initializer_ = false;
   directive = PTXStatement::DirectiveInvalid;
@@ -505,7 +515,7 @@ void PTXParser::State::Preprocessor(int token, YYLTYPE& location) {
 
 void PTXParser::State::Version(double version, YYLTYPE& location) {
   if (!(version > 0 && version < 100)) Fail(&location, "Invalid .version");
-  statement = PTXStatement(PTXStatement::Version);
+  Renew(statement, PTXStatement::Version);
   statement.version_major = static_cast<int32_t>(version);
   statement.version_minor =
       static_cast<int32_t>(std::lround((version - statement.version_major) * 10));
@@ -514,7 +524,7 @@ void PTXParser::State::Version(double version, YYLTYPE& location) {
 
 void PTXParser::State::TargetId(const std::string& identifier, YYLTYPE&) {
   if (statement.directive != PTXStatement::Target) {
-    statement = PTXStatement(PTXStatement::Target);
+    Renew(statement, PTXStatement::Target);
     statement_pending_ = true;
   }
   statement.target_array.push_back(identifier);
@@ -524,7 +534,7 @@ void PTXParser::State::Target() { statement_pending_ = true; }
 
 void PTXParser::State::AddressSize(int size, YYLTYPE& location) {
   if (size != 32 && size != 64) Fail(&location, "Invalid .address_size " + std::to_string(size));
-  statement = PTXStatement(PTXStatement::AddressSize);
+  Renew(statement, PTXStatement::AddressSize);
   statement.address_size = size;
   statement_pending_ = true;
 }
@@ -537,7 +547,7 @@ void PTXParser::State::TimestampSize(int64_t timestamp, int64_t size) {
 void PTXParser::State::FileDefine(int file, const std::string& name) {
   const int64_t timestamp = statement.source_timestamp;
   const int64_t size = statement.source_size;
-  statement = PTXStatement(PTXStatement::File);
+  Renew(statement, PTXStatement::File);
   statement.source_file = file;
   statement.name = name;
   statement.source_timestamp = timestamp;
@@ -826,7 +836,7 @@ void PTXParser::State::EntryDeclaration(YYLTYPE& location, bool has_body) {
 }
 
 void PTXParser::State::Location(int file, int line, int column) {
-  statement = PTXStatement(PTXStatement::Loc);
+  Renew(statement, PTXStatement::Loc);
   statement.source_file = file;
   statement.source_line = line;
   statement.source_column = column;
@@ -834,13 +844,13 @@ void PTXParser::State::Location(int file, int line, int column) {
 }
 
 void PTXParser::State::Label(const std::string& name) {
-  statement = PTXStatement(PTXStatement::Label);
+  Renew(statement, PTXStatement::Label);
   statement.name = name;
   statement_pending_ = true;
 }
 
 void PTXParser::State::Pragma(const std::string& text) {
-  statement = PTXStatement(PTXStatement::Pragma);
+  Renew(statement, PTXStatement::Pragma);
   statement.name = text;
   statement_pending_ = true;
 }
@@ -853,7 +863,7 @@ void PTXParser::State::ParameterType(int token) {
 
 void PTXParser::State::CallPrototype(const std::string& label, const std::string&,
                                      YYLTYPE& location, int noreturn) {
-  statement = PTXStatement(PTXStatement::FunctionPrototype);
+  Renew(statement, PTXStatement::FunctionPrototype);
   statement.name = label;
   statement.ret_type_array = pending_ret_types_;
   statement.arg_type_array = pending_arg_types_;
@@ -873,7 +883,7 @@ void PTXParser::State::CallPrototype(const std::string& label, const std::string
 }
 
 void PTXParser::State::CallTargets(const std::string& label, YYLTYPE& location) {
-  statement = PTXStatement(PTXStatement::CallTargets);
+  Renew(statement, PTXStatement::CallTargets);
   statement.name = label;
   for (const std::string& target : id_array) {
     if (GetPrototype(target) == nullptr) Fail(&location, "Undefined function " + target);
@@ -885,7 +895,7 @@ void PTXParser::State::CallTargets(const std::string& label, YYLTYPE& location) 
 }
 
 void PTXParser::State::BranchTargets(const std::string& label, YYLTYPE&) {
-  statement = PTXStatement(PTXStatement::BranchTargets);
+  Renew(statement, PTXStatement::BranchTargets);
   statement.name = label;
   statement.branch_target_lists = id_array;
   call_targets_maps[label] = id_array;
@@ -943,7 +953,7 @@ void PTXParser::State::AddSpecialRegisters() {
 // State: instructions
 
 void PTXParser::State::BeginInstruction() {
-  statement = PTXStatement(PTXStatement::Instruction);
+  Renew(statement, PTXStatement::Instruction);
   statement.instruction.file_name = file_name;
   statement_pending_ = false;
   operand_array.clear();
