@@ -4,6 +4,7 @@
 #define QXPTXAS_SRC_CODEGEN_TARGET_LLVMIR_LLVM_KERNEL_H_
 
 #include <string>
+#include <utility>
 
 #include "codegen/target/llvmir/llvm_statement.h"
 #include "parser/kernel.h"
@@ -25,6 +26,10 @@ class LLVMKernel : public parser::Kernel {
 
   void PushBack(const LLVMStatement& statement) { stmt_array_.push_back(statement); }
   void PushBack(LLVMStatement&& statement) { stmt_array_.push_back(std::move(statement)); }
+  // Appends the statement of a copy of `instruction`, built in place.
+  void PushBack(const LLVMInstruction& instruction) { stmt_array_.emplace_back(instruction); }
+  // Appends a comment statement holding `text`, built in place.
+  void PushBackComment(std::string text) { stmt_array_.emplace_back(LLVMStatement::Comment, std::move(text)); }
   void PushFront(const LLVMStatement& statement) { stmt_array_.push_front(statement); }
   // Removes the last `count` statements; 0 or less removes nothing.
   void PopBack(int count);

@@ -3,6 +3,7 @@
 #include "codegen/target/llvmir/llvm_statement.h"
 
 #include <cstring>
+#include <utility>
 
 namespace translator {
 
@@ -40,6 +41,10 @@ bool IsPointerType(const IRType& type) {
 
 LLVMStatement::LLVMStatement(Type type, const std::string& text) : type(type) {
   if (type == Comment) this->text = text;
+}
+
+LLVMStatement::LLVMStatement(Type type, std::string&& text) : type(type) {
+  if (type == Comment) this->text = std::move(text);
 }
 
 LLVMStatement::LLVMStatement(const LLVMInstruction& instruction)

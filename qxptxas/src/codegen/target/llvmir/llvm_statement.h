@@ -69,6 +69,7 @@ class LLVMStatement {
   using ParameterVector = LLVMInstruction::ParameterVector;
 
   explicit LLVMStatement(Type type = InvalidType, const std::string& text = "");
+  LLVMStatement(Type type, std::string&& text);
   explicit LLVMStatement(const LLVMInstruction& instruction);
   // A label; `label` has neither "%" nor ":".
   explicit LLVMStatement(const std::string& label);

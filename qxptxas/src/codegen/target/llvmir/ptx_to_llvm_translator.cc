@@ -75,7 +75,7 @@ void PTXToLLVMTranslator::Add(const LLVMInstruction& instruction) {
   TRANSLATOR_CHECK(reason.empty(), "i.Valid() == \"\"",
                    "Instruction " << instruction.ToString() << " is not valid: " << reason);
   PTX_LOG_DEBUG("    Added instruction '" << instruction.ToString() << "'");
-  llvm_kernel_->PushBack(LLVMStatement(instruction));
+  llvm_kernel_->PushBack(instruction);
 }
 
 std::string PTXToLLVMTranslator::GetTempRegister() { return "%rt" + std::to_string(temp_register_count_++); }
@@ -127,6 +127,7 @@ void PTXToLLVMTranslator::TranslateInstructions() {
     PTX_LOG_DEBUG("  Translating Phi Instructions");
     for (const DataflowGraph::PhiInstruction& phi : block->Phis()) {
       LLVMPhi llvm_phi;
+      llvm_phi.nodes.reserve(phi.s.size());
       for (const DataflowGraph::Register& reg : phi.s) {
         LLVMPhi::Node node;
         const auto producer = block->Producer(reg);
@@ -285,7 +286,7 @@ void PTXToLLVMTranslator::Translate(const parser::PTXInstruction& i, const Block
   using P = parser::PTXInstruction;
   PTX_LOG_DEBUG("   Translating: " << i.ToString());
   translating_instr_ = &i;
-  llvm_kernel_->PushBack(LLVMStatement(LLVMStatement::Comment, i.ToString()));
+  llvm_kernel_->PushBackComment(i.ToString());
   const std::string reason = i.Valid();
   TRANSLATOR_CHECK(reason.empty(), "i.Valid() == \"\"",
                    "Instruction " << i.ToString() << " is not valid: " << reason << GetInstrLocation());
