@@ -20,7 +20,6 @@ namespace util {
 
 namespace {
 
-constexpr int kEpollSize = 128;
 constexpr int kBacklog = 128;
 constexpr int kMaxEvents = 128;
 constexpr size_t kRecvChunk = 4096;
