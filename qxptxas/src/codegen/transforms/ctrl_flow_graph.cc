@@ -6,6 +6,7 @@
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "logger.h"
 #include "parser/ptx_kernel.h"
@@ -132,6 +133,13 @@ std::string CtrlFlowGraph::ToString(Edge::Type type) {
 
 CtrlFlowGraph::iterator CtrlFlowGraph::InsertBlock(const BasicBlock& block) {
   iterator inserted = blocks_.insert(blocks_.end(), block);
+  inserted->cfg = this;
+  PTX_LOG_DEBUG("Inserting block '" << inserted->GetLabel() << "' (" << inserted->id << ")");
+  return inserted;
+}
+
+CtrlFlowGraph::iterator CtrlFlowGraph::InsertBlock(BasicBlock&& block) {
+  iterator inserted = blocks_.insert(blocks_.end(), std::move(block));
   inserted->cfg = this;
   PTX_LOG_DEBUG("Inserting block '" << inserted->GetLabel() << "' (" << inserted->id << ")");
   return inserted;

@@ -60,7 +60,9 @@ class BasicBlock {
   BasicBlock(int id, const InstructionList& instructions = InstructionList());
   // Copies the instruction pointers, not the instructions.
   BasicBlock(const BasicBlock& other) = default;
+  BasicBlock(BasicBlock&& other) = default;
   BasicBlock& operator=(const BasicBlock& other) = default;
+  BasicBlock& operator=(BasicBlock&& other) = default;
   // Deletes no instruction: the graph deletes them through Clear.
   ~BasicBlock() = default;
 
@@ -154,6 +156,7 @@ class CtrlFlowGraph {
   std::size_t size() const { return blocks_.size(); }
 
   iterator InsertBlock(const BasicBlock& block);
+  iterator InsertBlock(BasicBlock&& block);
   edge_iterator InsertEdge(const Edge& edge);
   void RemoveEdge(edge_iterator edge);
   void DisconnectBlock(iterator block);

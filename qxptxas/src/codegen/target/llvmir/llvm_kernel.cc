@@ -16,10 +16,13 @@ void LLVMKernel::PopBack(int count) {
 }
 
 std::string LLVMKernel::Assemble() const {
+  // Lines average well under 48 characters; room that stays unused is
+  // never touched.
   std::string text;
+  text.reserve(stmt_array_.size() * 48);
   for (const LLVMStatement& statement : stmt_array_) {
     if (statement.type == LLVMStatement::Instruction) text += '\t';
-    text += statement.ToString();
+    statement.AppendTo(text);
     text += '\n';
   }
   return text;

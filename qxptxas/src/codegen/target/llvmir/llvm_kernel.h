@@ -3,6 +3,7 @@
 #ifndef QXPTXAS_SRC_CODEGEN_TARGET_LLVMIR_LLVM_KERNEL_H_
 #define QXPTXAS_SRC_CODEGEN_TARGET_LLVMIR_LLVM_KERNEL_H_
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -28,6 +29,8 @@ class LLVMKernel : public parser::Kernel {
   void PushBack(LLVMStatement&& statement) { stmt_array_.push_back(std::move(statement)); }
   // Appends the statement of a copy of `instruction`, built in place.
   void PushBack(const LLVMInstruction& instruction) { stmt_array_.emplace_back(instruction); }
+  // Appends a statement that takes `instruction` over.
+  void PushBack(std::unique_ptr<LLVMInstruction> instruction) { stmt_array_.emplace_back(std::move(instruction)); }
   // Appends a comment statement holding `text`, built in place.
   void PushBackComment(std::string text) { stmt_array_.emplace_back(LLVMStatement::Comment, std::move(text)); }
   void PushFront(const LLVMStatement& statement) { stmt_array_.push_front(statement); }

@@ -50,6 +50,9 @@ LLVMStatement::LLVMStatement(Type type, std::string&& text) : type(type) {
 LLVMStatement::LLVMStatement(const LLVMInstruction& instruction)
     : instruction(instruction.Clone(true)), type(Instruction) {}
 
+LLVMStatement::LLVMStatement(std::unique_ptr<LLVMInstruction> instruction)
+    : instruction(std::move(instruction)), type(Instruction) {}
+
 LLVMStatement::LLVMStatement(const std::string& label) : type(Label), text(label) {}
 
 LLVMStatement::LLVMStatement(const LLVMStatement& other)
@@ -192,6 +195,19 @@ std::string LLVMStatement::VariableText() const {
   }
   if (alignment > 0) out += ", align " + std::to_string(alignment);
   return out;
+}
+
+void LLVMStatement::AppendTo(std::string& out) const {
+  switch (type) {
+    case Instruction:
+      if (instruction) out += instruction->ToString();
+      return;
+    case Comment:
+      out += "; ";
+      out += text;
+      return;
+    default: out += ToString(); return;
+  }
 }
 
 std::string LLVMStatement::ToString() const {

@@ -71,6 +71,8 @@ class LLVMStatement {
   explicit LLVMStatement(Type type = InvalidType, const std::string& text = "");
   LLVMStatement(Type type, std::string&& text);
   explicit LLVMStatement(const LLVMInstruction& instruction);
+  // An instruction statement that takes `instruction` over.
+  explicit LLVMStatement(std::unique_ptr<LLVMInstruction> instruction);
   // A label; `label` has neither "%" nor ":".
   explicit LLVMStatement(const std::string& label);
   LLVMStatement(const LLVMStatement& other);
@@ -80,6 +82,8 @@ class LLVMStatement {
   virtual ~LLVMStatement() = default;
 
   std::string ToString() const;
+  // Appends ToString() to `out`.
+  void AppendTo(std::string& out) const;
 
   static std::string ToString(Linkage linkage);
   static std::string ToString(Visibility visibility);

@@ -78,6 +78,14 @@ void PTXToLLVMTranslator::Add(const LLVMInstruction& instruction) {
   llvm_kernel_->PushBack(instruction);
 }
 
+void PTXToLLVMTranslator::AddOwned(std::unique_ptr<LLVMInstruction> instruction) {
+  const std::string reason = instruction->Valid();
+  TRANSLATOR_CHECK(reason.empty(), "i.Valid() == \"\"",
+                   "Instruction " << instruction->ToString() << " is not valid: " << reason);
+  PTX_LOG_DEBUG("    Added instruction '" << instruction->ToString() << "'");
+  llvm_kernel_->PushBack(std::move(instruction));
+}
+
 std::string PTXToLLVMTranslator::GetTempRegister() { return "%rt" + std::to_string(temp_register_count_++); }
 
 std::string PTXToLLVMTranslator::GetInstrLocation() const {
@@ -126,7 +134,10 @@ void PTXToLLVMTranslator::TranslateInstructions() {
     NewBlock(block->GetLabel());
     PTX_LOG_DEBUG("  Translating Phi Instructions");
     for (const DataflowGraph::PhiInstruction& phi : block->Phis()) {
-      LLVMPhi llvm_phi;
+      // Phis are a large part of a kernel's statements: each is built where
+      // the kernel keeps it.
+      auto owned_phi = std::make_unique<LLVMPhi>();
+      LLVMPhi& llvm_phi = *owned_phi;
       llvm_phi.nodes.reserve(phi.s.size());
       for (const DataflowGraph::Register& reg : phi.s) {
         LLVMPhi::Node node;
@@ -145,7 +156,7 @@ void PTXToLLVMTranslator::TranslateInstructions() {
       }
       llvm_phi.d.name = "%r" + std::to_string(phi.d.id);
       llvm_phi.d.type = Translate(phi.d.type);
-      Add(llvm_phi);
+      AddOwned(std::move(owned_phi));
     }
 
     PTX_LOG_DEBUG("  Translating Instructions");

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -233,6 +234,9 @@ class PTXToLLVMTranslator : public Translator {
   const parser::PTXStatement* FindLocalVariable(const std::string& name);
   // Refuses a form that has no translation yet.
   [[noreturn]] void NotSupported(const parser::PTXInstruction& i);
+  // Add for an instruction built on the heap, which the kernel takes over
+  // instead of copying.
+  void AddOwned(std::unique_ptr<LLVMInstruction> instruction);
   // A fresh temporary with the given type.
   Operand NewTemp(const Type& type);
   // The type of a PTX variable or parameter (scalar, vector or array).
