@@ -64,6 +64,15 @@ def child_limits(case):
             if hard != resource.RLIM_INFINITY:
                 value = min(value, hard)
             resource.setrlimit(which, (value, hard))
+        # Inherited descriptors up to the number asked for, so that the
+        # debugger's own files get numbers beyond it.
+        want = case.get("open_fds")
+        if want:
+            while True:
+                fd = os.open("/dev/null", os.O_RDONLY)
+                os.set_inheritable(fd, True)
+                if fd >= want:
+                    break
     return apply
 
 
@@ -72,7 +81,8 @@ class Failure(Exception):
 
 
 class Runner:
-    def __init__(self, rocvorn, hello, verbose):
+    def __init__(self, rocvorn, hello, verbose, sanitized=False):
+        self.sanitized = sanitized
         self.rocvorn = rocvorn
         self.hello = hello
         self.verbose = verbose
@@ -139,7 +149,8 @@ class Runner:
         try:
             proc = subprocess.run(argv, input=stdin, capture_output=True, cwd=tmp,
                                   env=env, timeout=WAIT_LIMIT,
-                                  preexec_fn=child_limits(case))
+                                  preexec_fn=child_limits(case),
+                                  close_fds="open_fds" not in case)
         except subprocess.TimeoutExpired:
             raise Failure("rocvorn did not finish")
         out = proc.stdout.decode("utf-8", "replace")
@@ -264,6 +275,12 @@ class Runner:
     def run_case(self, case):
         if case.get("skip_root") and os.geteuid() == 0:
             return "skipped"
+        if case.get("skip_sanitized") and self.sanitized:
+            return "skipped"
+        if "open_fds" in case:
+            _, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+            if hard != resource.RLIM_INFINITY and hard < case["open_fds"] + 64:
+                return "skipped"
         with tempfile.TemporaryDirectory(prefix="vorn-e2e-") as tmp:
             tmp = os.path.realpath(tmp)
             if "steps" in case:
@@ -280,10 +297,13 @@ def main():
     ap.add_argument("--hello")
     ap.add_argument("-k", dest="filter")
     ap.add_argument("-v", action="store_true")
+    ap.add_argument("--sanitized", action="store_true",
+                    help="the debugger is built with the sanitizers")
     ap.add_argument("files", nargs="+")
     opts = ap.parse_args()
     runner = Runner(os.path.abspath(opts.rocvorn),
-                    os.path.abspath(opts.hello) if opts.hello else None, opts.v)
+                    os.path.abspath(opts.hello) if opts.hello else None, opts.v,
+                    opts.sanitized)
     failed = 0
     total = 0
     for path in opts.files:
