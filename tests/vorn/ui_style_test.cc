@@ -103,7 +103,9 @@ TEST (UiStyleTest, Parse)
       EXPECT_EQ (s.parse (c.text, &n_read), c.ok) << c.text + 1;
       EXPECT_EQ (n_read, c.n_read) << c.text + 1;
       if (c.ok)
-	EXPECT_TRUE (s == c.expected) << c.text + 1;
+	{
+	  EXPECT_TRUE (s == c.expected) << c.text + 1;
+	}
     }
 }
 
