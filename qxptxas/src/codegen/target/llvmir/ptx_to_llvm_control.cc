@@ -137,8 +137,34 @@ void PTXToLLVMTranslator::TranslateCall(const parser::PTXInstruction& i, const B
     return it->second;
   };
 
+  // A value of `type` (the prototype's) from `value`, bit-cast when its own
+  // type differs.
+  auto as_type = [&](const Operand& value, const Type& type, bool is_signed) {
+    if (type.type == value.type.type && type.category == value.type.category) return value;
+    Type cast_type = type;
+    cast_type.vector = type.vector * value.type.vector;
+    const Operand cast = NewTemp(cast_type);
+    Bitcast(cast, value, is_signed);
+    return cast;
+  };
+
   for (std::size_t n = 0; n < i.b.array.size(); ++n) {
     const parser::PTXOperand& w = i.b.array[n];
+    if (w.address_mode == P::Register || w.address_mode == P::Immediate) {
+      // A register or constant argument is passed as its value.
+      parser::PTXOperand value = w;
+      const bool typed = n < signature.args_array.size();
+      const parser::PTXOperand::DataType expected = typed ? signature.args_array[n].type : w.type;
+      // An integer literal is written in the parameter's integer type.
+      if (typed && w.address_mode == P::Immediate && !P::IsFloat(w.type) && !P::IsFloat(expected) &&
+          expected != P::pred) {
+        value.type = expected;
+      }
+      Operand argument = Translate(value);
+      if (typed) argument = as_type(argument, Translate(expected), P::IsSigned(expected));
+      call.parameters.push_back(argument);
+      continue;
+    }
     const parser::PTXStatement* stmt = FindLocalVariable(w.identifier);
     TRANSLATOR_CHECK(stmt != nullptr, "local != locals.end()", "Can't find " << w.identifier << GetInstrLocation());
     if (stmt->Elements() <= 1 || w.offset != 0) {
@@ -170,10 +196,26 @@ void PTXToLLVMTranslator::TranslateCall(const parser::PTXInstruction& i, const B
       call.parameters.push_back(load.d);
     }
   }
-  Add(call);
 
-  if (i.d.array.empty()) return;
+  if (i.d.array.empty()) {
+    Add(call);
+    return;
+  }
   const parser::PTXOperand& r = i.d.array.front();
+  if (r.address_mode == P::Register) {
+    // A register result takes the returned value, in the register's type.
+    const Operand destination = Translate(r);
+    if (destination.type.type == call.d.type.type && destination.type.category == call.d.type.category) {
+      // The call itself defines the register.
+      call.d.name = destination.name;
+      Add(call);
+      return;
+    }
+    Add(call);
+    Bitcast(destination, call.d, P::IsSigned(r.type));
+    return;
+  }
+  Add(call);
   const parser::PTXStatement* stmt = FindLocalVariable(r.identifier);
   TRANSLATOR_CHECK(stmt != nullptr, "local != locals.end()", "Can't find " << r.identifier << GetInstrLocation());
   LLVMStore store;
