@@ -179,6 +179,43 @@ TEST(GrammarTest, OperandSlots) {
   EXPECT_EQ(instruction(7).a.identifier, "%r1");
 }
 
+// An indexed branch reads its index and the labels of its .branchtargets
+// list, in list order, and writes nothing.
+TEST(GrammarTest, IndexedBranchCarriesItsTargets) {
+  const std::vector<PTXStatement> statements = Parse(
+      ".entry k (.param .u32 n)\n"
+      "{\n"
+      "  .reg .u32 %r<2>;\n"
+      "  ld.param.u32 %r1, [n];\n"
+      "  ts: .branchtargets A, B, A;\n"
+      "  brx.idx %r1, ts;\n"
+      "A: ret;\n"
+      "B: ret;\n"
+      "}\n");
+  const PTXInstruction* brx = nullptr;
+  for (const PTXStatement& s : statements) {
+    if (s.directive == PTXStatement::Instruction && s.instruction.opcode == PTXInstruction::Brx) {
+      brx = &s.instruction;
+    }
+  }
+  ASSERT_NE(brx, nullptr);
+  EXPECT_EQ(brx->Valid(), "");
+  EXPECT_FALSE(brx->d.IsValid());
+  EXPECT_EQ(brx->a.identifier, "%r1");
+  std::vector<std::string> labels;
+  for (const PTXOperand& label : brx->b.array) labels.push_back(label.identifier);
+  EXPECT_EQ(labels, (std::vector<std::string>{"A", "B", "A"}));
+  EXPECT_EQ(brx->ToString(), "brx.idx %r1, ts");
+
+  // Without its index or its list the instruction is refused.
+  PTXInstruction no_list = *brx;
+  no_list.b = PTXOperand();
+  EXPECT_EQ(no_list.Valid(), "the branch target list is missing");
+  PTXInstruction no_index = *brx;
+  no_index.a = PTXOperand();
+  EXPECT_EQ(no_index.Valid(), "the branch index is missing");
+}
+
 TEST(GrammarTest, ErrorTexts) {
   struct Case {
     const char* text;

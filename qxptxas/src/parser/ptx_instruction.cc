@@ -686,6 +686,11 @@ std::string PTXInstruction::Valid() const {
     case Call:
       if (!a.IsValid()) return "the call has no callee";
       return "";
+    case Brx:
+      // brx.idx writes nothing: it reads its index and the target list.
+      if (!a.IsValid()) return "the branch index is missing";
+      if (b.array.empty()) return "the branch target list is missing";
+      return "";
     case Exit: case Ret: case Trap: case Brkpt: case Membar: case Fence: case Bar:
     case Barrier: case BarWarp: case Cp: case Prefetch: case Prefetchu: case Nanosleep:
     case Phi: case Nop:

@@ -44,9 +44,19 @@ void PTXToLLVMTranslator::TranslateBrx(const parser::PTXInstruction& i, const Bl
   LLVMSwitch sw;
   sw.default_target =
       "%" + (block.HasFallthrough() ? block.Fallthrough()->GetLabel() : (*block.Targets().begin())->GetLabel());
+  // A listed PTX label names the block it starts, which is one of the
+  // branch's targets; the switch jumps to that block's label.
+  const parser::PTXKernel* kernel = llvm_kernel_->GetPtxKernel();
+  auto block_label = [&](const std::string& ptx_label) {
+    const int id = kernel->GetLabelBlock(ptx_label);
+    for (const auto& target : block.Targets()) {
+      if (target->GetId() == id) return "%" + target->GetLabel();
+    }
+    PTX_FAIL("The branch target " << ptx_label << " is not a block the branch reaches" << GetInstrLocation());
+  };
   int position = 0;
   for (const parser::PTXOperand& label : i.b.array) {
-    const std::string target = "%" + label.identifier;
+    const std::string target = block_label(label.identifier);
     if (target != sw.default_target) sw.targets.emplace_back(Operand(static_cast<LLVMI32>(position)), target);
     ++position;
   }
