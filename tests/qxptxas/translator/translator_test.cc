@@ -13,11 +13,14 @@
 #include <string>
 #include <vector>
 
+#include <llvm/AsmParser/Parser.h>
 #include <llvm/Bitcode/BitcodeWriter.h>
 #include <llvm/IR/DerivedTypes.h>
 #include <llvm/IR/Function.h>
 #include <llvm/IR/LLVMContext.h>
 #include <llvm/IR/Module.h>
+#include <llvm/IR/Verifier.h>
+#include <llvm/Support/SourceMgr.h>
 #include <llvm/Support/raw_ostream.h>
 
 #include "codegen/passes/dce_pass.h"
@@ -463,6 +466,32 @@ TEST_F(TranslatorTest, SpecialRegisters) {
 }
 
 // ---- declarations and the device library ----
+
+// Every intrinsic of the catalogue is declared as LLVM defines it: a module
+// of all their declarations passes LLVM's verifier, which checks intrinsic
+// signatures.
+TEST_F(TranslatorTest, IntrinsicDeclarationsMatchLLVM) {
+  Load("");
+  TestTranslator catalogue(*module_);
+  catalogue.AddLLVMIntrinsics();
+  catalogue.AddDeviceLibrarys();
+  std::string text;
+  int intrinsics = 0;
+  for (const auto& [name, statement] : catalogue.Catalogue()) {
+    if (name.rfind("llvm.", 0) != 0) continue;
+    text += statement.ToString() + "\n";
+    ++intrinsics;
+  }
+  EXPECT_GE(intrinsics, 30);
+  EXPECT_NE(text.find("declare i32 @llvm.ctlz.i32(i32, i1)"), std::string::npos);
+  llvm::LLVMContext context;
+  llvm::SMDiagnostic error;
+  std::unique_ptr<llvm::Module> parsed = llvm::parseAssemblyString(text, error, context);
+  ASSERT_NE(parsed, nullptr) << error.getMessage().str() << "\n" << text;
+  std::string problems;
+  llvm::raw_string_ostream out(problems);
+  EXPECT_FALSE(llvm::verifyModule(*parsed, &out)) << out.str();
+}
 
 TEST_F(TranslatorTest, DeclarationsAreMadeOnce) {
   Load("");

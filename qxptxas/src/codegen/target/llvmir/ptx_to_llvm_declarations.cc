@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include <llvm/Bitcode/BitcodeReader.h>
 #include <llvm/Config/llvm-config.h>
@@ -390,8 +391,6 @@ void PTXToLLVMTranslator::AddLLVMIntrinsics() {
       {"llvm.ctpop.i8", L::I8, 1},       {"llvm.ctpop.i16", L::I16, 1},
       {"llvm.ctpop.i32", L::I32, 1},     {"llvm.ctpop.i64", L::I64, 1},
       {"llvm.readcyclecounter", L::I64, 0},
-      {"llvm.ctlz.i8", L::I8, 1},        {"llvm.ctlz.i16", L::I16, 1},
-      {"llvm.ctlz.i32", L::I32, 1},      {"llvm.ctlz.i64", L::I64, 1},
       {"llvm.sqrt.f32", L::F32, 1},      {"llvm.sqrt.f64", L::F64, 1},
       {"llvm.cos.f32", L::F32, 1},       {"llvm.sin.f32", L::F32, 1},
       {"llvm.log.f32", L::F32, 1},       {"llvm.log2.f32", L::F32, 1},
@@ -407,6 +406,12 @@ void PTXToLLVMTranslator::AddLLVMIntrinsics() {
     pre_decl_functions_.emplace(
         entry.name, Declaration(entry.name, Scalar(entry.type),
                                 std::vector<IRType>(static_cast<std::size_t>(entry.parameters), Scalar(entry.type))));
+  }
+  // Counting leading zeros takes a second operand, whether a zero input
+  // gives poison; a declaration without it does not match the intrinsic.
+  for (const auto& [name, type] : {std::pair{"llvm.ctlz.i8", L::I8}, std::pair{"llvm.ctlz.i16", L::I16},
+                                   std::pair{"llvm.ctlz.i32", L::I32}, std::pair{"llvm.ctlz.i64", L::I64}}) {
+    pre_decl_functions_.emplace(name, Declaration(name, Scalar(type), {Scalar(type), Scalar(L::I1)}));
   }
 }
 
