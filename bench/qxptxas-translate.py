@@ -2,6 +2,7 @@
 """Translation speed and memory of the PTX assembler on generated kernels.
 
   bench/qxptxas-translate.py BUILD_DIR [--runs N] [--sizes 1000,10000,100000]
+  bench/qxptxas-translate.py BUILD_DIR --emit SIZE FILE
 
 Generates one kernel per size (integer and float arithmetic, 64-bit address
 arithmetic, global loads and stores, and a forward conditional branch every
@@ -98,7 +99,14 @@ def main():
     parser.add_argument("build_dir")
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--sizes", default="1000,10000,100000")
+    parser.add_argument("--emit", nargs=2, metavar=("SIZE", "FILE"),
+                        help="write the kernel of SIZE instructions to FILE and stop")
     args = parser.parse_args()
+
+    if args.emit:
+        with open(args.emit[1], "w") as f:
+            f.write(generate(int(args.emit[0]))[0])
+        return
 
     tool = os.path.join(args.build_dir, "tests/qxptxas/translator/qxptxas_ptx_to_ll")
     devlib = os.path.join(args.build_dir, "qxptxas/devlib")
