@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <utility>
 
 #include "codegen/passes/dce_pass.h"
 #include "codegen/passes/pass.h"
@@ -101,11 +102,11 @@ void PtxTranslator::Translate(const std::string& arch, parser::Module& module) {
     declarations += statement.ToString();
     declarations += "\n";
   }
-  translated_text_.clear();
-  translated_text_.reserve(text.size() + kernels.size() + declarations.size());
-  translated_text_ += text;
-  translated_text_ += kernels;
-  translated_text_ += declarations;
+  // The kernels' text has room to spare (see LLVMKernel::Assemble), so the
+  // module text is made around it without copying it.
+  kernels.insert(0, text);
+  kernels += declarations;
+  translated_text_ = std::move(kernels);
 #else
   (void)arch;
   (void)module;

@@ -51,10 +51,19 @@ constexpr const char* kFunctionAttributeNames[] = {
     "alwaysinline", "noinline", "optsize",   "noreturn",        "nounwind", "readnone",
     "readonly",     "ssp",      "sspreq",    "noredzone",       "noimplicitfloat", "naked"};
 
-bool IsNameChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '$' || c == '.' || c == '_';
-}
+// The characters of an LLVM name that needs no quotes, by byte.
+struct NameChars {
+  bool table[256] = {};
+  constexpr NameChars() {
+    for (int c = 0; c < 256; ++c) {
+      table[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                 c == '$' || c == '.' || c == '_';
+    }
+  }
+};
+constexpr NameChars kNameChars;
+
+bool IsNameChar(char c) { return kNameChars.table[static_cast<unsigned char>(c)]; }
 
 std::string Hex(uint64_t value, int digits) {
   char buffer[32];
