@@ -58,9 +58,9 @@ class UdsServer {
   // Send; inside the add-client callback they are those of the new one.
   bool GetPeerCredentials(int pid, PeerCredentials &credentials) const;
   // Hands a task to the loop's thread; any thread may call it.  Tasks run
-  // in the order posted, after the events of the wait that saw them (a
-  // task posted before Run runs once the loop starts); tasks still queued
-  // when the server is destroyed are dropped.
+  // in the order posted, between the handling of two events (one posted
+  // before Run once the loop starts); tasks still queued when the server is
+  // destroyed are dropped.
   bool Post(std::function<void()> task);
 
  private:
