@@ -672,8 +672,13 @@ std::string PTXInstruction::ToString() const {
       ops = List({&d, &a, &b, &c});
       break;
   }
-  text += name + q;
-  if (!ops.empty()) text += " " + ops;
+  text.reserve(text.size() + name.size() + q.size() + ops.size() + 1);
+  text += name;
+  text += q;
+  if (!ops.empty()) {
+    text += ' ';
+    text += ops;
+  }
   return text;
 }
 

@@ -247,7 +247,7 @@ void PTXParser::State::Fail(const YYLTYPE* location, const std::string& message)
   throw exception;
 }
 
-void PTXParser::State::Push(PTXStatement s, const YYLTYPE* location) {
+void PTXParser::State::Push(PTXStatement&& s, const YYLTYPE* location) {
   stmt_array.push_back(std::move(s));
   if (location != nullptr) {
     stmt_array.back().line = location->first_line;

@@ -246,7 +246,7 @@ class PTXParser {
     PTXOperand::AddressSpace ToAddressSpace(PTXStatement::Directive directive);
 
    private:
-    void Push(PTXStatement statement, const YYLTYPE* location = nullptr);
+    void Push(PTXStatement&& statement, const YYLTYPE* location = nullptr);
     void ResetStatement();
     void BeginInstruction();
     void Declare(const std::string& name, const PTXOperand& operand, const YYLTYPE& location);
