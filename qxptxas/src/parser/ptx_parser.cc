@@ -11,6 +11,7 @@
 #include <sstream>
 #include <utility>
 
+#include "huge_pages.h"
 #include "logger.h"
 #include "parser/ptx_lexer.h"
 #include "parser/ptx_tokens.h"
@@ -2060,6 +2061,7 @@ void PTXParser::Reset(std::istream& input) {
 void PTXParser::Parse(std::istream& input) {
   Reset(input);
   state_.stmt_array.reserve(ExpectedStatements(input));
+  util::AdviseHugePages(state_.stmt_array.data(), state_.stmt_array.capacity() * sizeof(PTXStatement));
   PTXLexer lexer(&input, nullptr);
   const int result = ptx::yyparse(lexer, state_);
   if (lexer.HasError()) {

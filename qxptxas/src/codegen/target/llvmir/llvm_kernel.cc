@@ -1,6 +1,7 @@
 // Collecting a translated kernel's statements and joining their text.
 #include "codegen/target/llvmir/llvm_kernel.h"
 
+#include "huge_pages.h"
 #include "parser/ptx_kernel.h"
 
 namespace translator {
@@ -20,6 +21,7 @@ std::string LLVMKernel::Assemble() const {
   // never touched.
   std::string text;
   text.reserve(stmt_array_.size() * 48);
+  util::AdviseHugePages(text.data(), text.capacity());
   for (const LLVMStatement& statement : stmt_array_) {
     if (statement.type == LLVMStatement::Instruction) text += '\t';
     statement.AppendTo(text);
