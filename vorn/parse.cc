@@ -1,32 +1,46 @@
-// A small evaluator of integer C expressions: literals, convenience
-// variables and assignment to them, and the C operators on integers.
+// A small evaluator of C expressions over integers, characters and
+// strings: literals, convenience variables and assignment to them, calls
+// of convenience functions, and the C operators on integers.
 
 #include "defs.h"
 #include "parse.h"
 
 #include <cctype>
+#include <vector>
 
+#include "arch-utils.h"
 #include "cli/cli-cmds.h"
 #include "command.h"
 #include "language.h"
+#include "target.h"
 #include "utils.h"
 
 namespace {
+
+/* Binary operators.  */
+enum binop
+{
+  BINOP_ADD, BINOP_SUB, BINOP_MUL, BINOP_DIV, BINOP_REM,
+  BINOP_LSH, BINOP_RSH,
+  BINOP_BITWISE_AND, BINOP_BITWISE_IOR, BINOP_BITWISE_XOR,
+  BINOP_EQUAL, BINOP_NOTEQUAL, BINOP_LESS, BINOP_GTR, BINOP_LEQ, BINOP_GEQ,
+};
 
 class expr_parser
 {
 public:
   explicit expr_parser (const char *text, bool stop_at_comma)
-    : m_start (text), m_p (text), m_stop_at_comma (stop_at_comma)
+    : m_p (text), m_stop_at_comma (stop_at_comma),
+      m_arch (get_current_arch ()), m_builtin (builtin_type (m_arch))
   {
   }
 
-  LONGEST parse_all ()
+  value *parse_all ()
   {
     skip_blanks ();
     if (*m_p == '\0')
       error (_("Empty expression."));
-    LONGEST v = assignment ();
+    value *v = assignment ();
     skip_blanks ();
     if (*m_p != '\0' && !(m_stop_at_comma && *m_p == ','))
       syntax_error ();
@@ -65,167 +79,324 @@ private:
     return true;
   }
 
-  LONGEST assignment ()
+  /* Integer types and the C conversions.  */
+
+  [[noreturn]] static void not_a_number ()
   {
-    skip_blanks ();
-    if (*m_p == '$' && (isalpha ((unsigned char) m_p[1]) || m_p[1] == '_'))
-      {
-	const char *save = m_p;
-	std::string name = convenience_name ();
-	skip_blanks ();
-	if (*m_p == '=' && m_p[1] != '=')
-	  {
-	    ++m_p;
-	    LONGEST v = assignment ();
-	    set_internalvar_integer (lookup_internalvar (name.c_str ()), v);
-	    return v;
-	  }
-	m_p = save;
-      }
-    return logical_or ();
+    error (_("Argument to arithmetic operation not a number or boolean."));
   }
 
-  LONGEST logical_or ()
+  /* The int or long type of LENGTH bytes.  */
+  struct type *integer_type (ULONGEST length, bool is_unsigned) const
   {
-    LONGEST v = logical_and ();
+    if (length <= m_builtin->builtin_int->length ())
+      return (is_unsigned
+	      ? m_builtin->builtin_unsigned_int : m_builtin->builtin_int);
+    return (is_unsigned
+	    ? m_builtin->builtin_unsigned_long : m_builtin->builtin_long);
+  }
+
+  /* VAL's type after the integer promotions; VAL must be an integer.  */
+  struct type *promoted_type (value *val) const
+  {
+    struct type *t = check_typedef (value_type (val));
+    if (!is_integral_type (t))
+      not_a_number ();
+    if (t->length () < m_builtin->builtin_int->length ())
+      return m_builtin->builtin_int;
+    return integer_type (t->length (), t->is_unsigned ());
+  }
+
+  /* The common type of two integer operands: the longer one, unsigned
+     when the longer one (or either of two of equal length) is.  */
+  struct type *common_type (value *a, value *b) const
+  {
+    struct type *ta = promoted_type (a);
+    struct type *tb = promoted_type (b);
+    ULONGEST length = std::max (ta->length (), tb->length ());
+    bool is_unsigned = ((ta->length () == length && ta->is_unsigned ())
+			|| (tb->length () == length && tb->is_unsigned ()));
+    return integer_type (length, is_unsigned);
+  }
+
+  /* NUM converted to the integer type TYPE: truncated, then sign- or
+     zero-extended.  */
+  static LONGEST fit (struct type *type, ULONGEST num)
+  {
+    unsigned bits = type->length () * 8;
+    if (bits < 64)
+      {
+	num &= ((ULONGEST) 1 << bits) - 1;
+	if (!type->is_unsigned () && (num >> (bits - 1)) != 0)
+	  num |= ~(ULONGEST) 0 << bits;
+      }
+    return (LONGEST) num;
+  }
+
+  value *truth (bool b) const
+  {
+    return value_from_longest (m_builtin->builtin_int, b ? 1 : 0);
+  }
+
+  value *binop (enum binop op, value *a, value *b)
+  {
+    struct type *type = (op == BINOP_LSH || op == BINOP_RSH
+			 ? promoted_type (a) : common_type (a, b));
+    if (op == BINOP_LSH || op == BINOP_RSH)
+      promoted_type (b);
+
+    LONGEST x = fit (type, value_as_long (a));
+    LONGEST y = fit (type, value_as_long (b));
+    ULONGEST ux = x, uy = y;
+    bool is_unsigned = type->is_unsigned ();
+    ULONGEST r;
+
+    switch (op)
+      {
+      case BINOP_ADD: r = ux + uy; break;
+      case BINOP_SUB: r = ux - uy; break;
+      case BINOP_MUL: r = ux * uy; break;
+      case BINOP_DIV:
+      case BINOP_REM:
+	if (y == 0)
+	  error (_("Division by zero"));
+	if (is_unsigned)
+	  r = op == BINOP_DIV ? ux / uy : ux % uy;
+	else if (y == -1)
+	  /* The one quotient that overflows wraps.  */
+	  r = op == BINOP_DIV ? 0 - ux : 0;
+	else
+	  r = op == BINOP_DIV ? x / y : x % y;
+	break;
+      case BINOP_LSH:
+	r = ux << (value_as_long (b) & 63);
+	break;
+      case BINOP_RSH:
+	r = (is_unsigned
+	     ? ux >> (value_as_long (b) & 63)
+	     : (ULONGEST) (x >> (value_as_long (b) & 63)));
+	break;
+      case BINOP_BITWISE_AND: r = ux & uy; break;
+      case BINOP_BITWISE_IOR: r = ux | uy; break;
+      case BINOP_BITWISE_XOR: r = ux ^ uy; break;
+      case BINOP_EQUAL: return truth (ux == uy);
+      case BINOP_NOTEQUAL: return truth (ux != uy);
+      case BINOP_LESS: return truth (is_unsigned ? ux < uy : x < y);
+      case BINOP_GTR: return truth (is_unsigned ? ux > uy : x > y);
+      case BINOP_LEQ: return truth (is_unsigned ? ux <= uy : x <= y);
+      case BINOP_GEQ: return truth (is_unsigned ? ux >= uy : x >= y);
+      default:
+	internal_error (_("bad binary operator"));
+      }
+    return value_from_longest (type, fit (type, r));
+  }
+
+  /* Expressions, by C precedence.  */
+
+  value *assignment ()
+  {
+    value *lhs = logical_or ();
+    skip_blanks ();
+    if (*m_p != '=' || m_p[1] == '=')
+      return lhs;
+
+    ++m_p;
+    value *rhs = assignment ();
+    if (VALUE_LVAL (lhs) != lval_internalvar)
+      error (_("Left operand of assignment is not an lvalue."));
+    internalvar *var = VALUE_INTERNALVAR (lhs);
+    set_internalvar (var, rhs);
+    return value_of_internalvar (m_arch, var);
+  }
+
+  value *logical_or ()
+  {
+    value *v = logical_and ();
     while (accept ("||"))
       {
-	LONGEST r = logical_and ();
-	v = (v != 0 || r != 0);
+	value *r = logical_and ();
+	v = truth (!value_logical_not (v) || !value_logical_not (r));
       }
     return v;
   }
 
-  LONGEST logical_and ()
+  value *logical_and ()
   {
-    LONGEST v = bit_or ();
+    value *v = bit_or ();
     while (accept ("&&"))
       {
-	LONGEST r = bit_or ();
-	v = (v != 0 && r != 0);
+	value *r = bit_or ();
+	v = truth (!value_logical_not (v) && !value_logical_not (r));
       }
     return v;
   }
 
-  LONGEST bit_or ()
+  value *bit_or ()
   {
-    LONGEST v = bit_xor ();
+    value *v = bit_xor ();
     while (accept ("|"))
-      v |= bit_xor ();
+      v = binop (BINOP_BITWISE_IOR, v, bit_xor ());
     return v;
   }
 
-  LONGEST bit_xor ()
+  value *bit_xor ()
   {
-    LONGEST v = bit_and ();
+    value *v = bit_and ();
     while (accept ("^"))
-      v ^= bit_and ();
+      v = binop (BINOP_BITWISE_XOR, v, bit_and ());
     return v;
   }
 
-  LONGEST bit_and ()
+  value *bit_and ()
   {
-    LONGEST v = equality ();
+    value *v = equality ();
     while (accept ("&"))
-      v &= equality ();
+      v = binop (BINOP_BITWISE_AND, v, equality ());
     return v;
   }
 
-  LONGEST equality ()
+  value *equality ()
   {
-    LONGEST v = relational ();
+    value *v = relational ();
     for (;;)
       {
 	if (accept ("=="))
-	  v = (v == relational ());
+	  v = binop (BINOP_EQUAL, v, relational ());
 	else if (accept ("!="))
-	  v = (v != relational ());
+	  v = binop (BINOP_NOTEQUAL, v, relational ());
 	else
 	  return v;
       }
   }
 
-  LONGEST relational ()
+  value *relational ()
   {
-    LONGEST v = shift ();
+    value *v = shift ();
     for (;;)
       {
 	if (accept ("<="))
-	  v = (v <= shift ());
+	  v = binop (BINOP_LEQ, v, shift ());
 	else if (accept (">="))
-	  v = (v >= shift ());
+	  v = binop (BINOP_GEQ, v, shift ());
 	else if (accept ("<"))
-	  v = (v < shift ());
+	  v = binop (BINOP_LESS, v, shift ());
 	else if (accept (">"))
-	  v = (v > shift ());
+	  v = binop (BINOP_GTR, v, shift ());
 	else
 	  return v;
       }
   }
 
-  LONGEST shift ()
+  value *shift ()
   {
-    LONGEST v = additive ();
+    value *v = additive ();
     for (;;)
       {
 	if (accept ("<<"))
-	  v = (LONGEST) ((ULONGEST) v << (additive () & 63));
+	  v = binop (BINOP_LSH, v, additive ());
 	else if (accept (">>"))
-	  v >>= (additive () & 63);
+	  v = binop (BINOP_RSH, v, additive ());
 	else
 	  return v;
       }
   }
 
-  LONGEST additive ()
+  value *additive ()
   {
-    LONGEST v = multiplicative ();
+    value *v = multiplicative ();
     for (;;)
       {
 	if (accept ("+"))
-	  v = (LONGEST) ((ULONGEST) v + (ULONGEST) multiplicative ());
+	  v = binop (BINOP_ADD, v, multiplicative ());
 	else if (accept ("-"))
-	  v = (LONGEST) ((ULONGEST) v - (ULONGEST) multiplicative ());
+	  v = binop (BINOP_SUB, v, multiplicative ());
 	else
 	  return v;
       }
   }
 
-  LONGEST multiplicative ()
+  value *multiplicative ()
   {
-    LONGEST v = unary ();
+    value *v = unary ();
     for (;;)
       {
 	if (accept ("*"))
-	  v = (LONGEST) ((ULONGEST) v * (ULONGEST) unary ());
-	else if (accept ("/") || accept ("%"))
-	  {
-	    bool is_div = m_p[-1] == '/';
-	    LONGEST r = unary ();
-	    if (r == 0)
-	      error (_("Division by zero"));
-	    if (r == -1)
-	      v = is_div ? (LONGEST) (0 - (ULONGEST) v) : 0;
-	    else
-	      v = is_div ? v / r : v % r;
-	  }
+	  v = binop (BINOP_MUL, v, unary ());
+	else if (accept ("/"))
+	  v = binop (BINOP_DIV, v, unary ());
+	else if (accept ("%"))
+	  v = binop (BINOP_REM, v, unary ());
 	else
 	  return v;
       }
   }
 
-  LONGEST unary ()
+  value *unary ()
   {
     skip_blanks ();
     if (accept ("-"))
-      return (LONGEST) (0 - (ULONGEST) unary ());
+      {
+	value *v = unary ();
+	struct type *type = promoted_type (v);
+	return value_from_longest (type,
+				   fit (type, 0 - (ULONGEST) value_as_long (v)));
+      }
     if (accept ("+"))
-      return unary ();
+      {
+	value *v = unary ();
+	return value_from_longest (promoted_type (v), value_as_long (v));
+      }
     if (accept ("!"))
-      return unary () == 0;
+      return truth (value_logical_not (unary ()));
     if (accept ("~"))
-      return ~unary ();
-    return primary ();
+      {
+	value *v = unary ();
+	struct type *type = promoted_type (v);
+	return value_from_longest (type, fit (type, ~value_as_long (v)));
+      }
+    return postfix ();
+  }
+
+  /* A primary followed by any number of argument lists: calls.  */
+  value *postfix ()
+  {
+    value *v = primary ();
+    for (;;)
+      {
+	skip_blanks ();
+	if (*m_p != '(')
+	  return v;
+	++m_p;
+
+	std::vector<value *> args;
+	skip_blanks ();
+	if (*m_p != ')')
+	  for (;;)
+	    {
+	      args.push_back (assignment ());
+	      skip_blanks ();
+	      if (*m_p != ',')
+		break;
+	      ++m_p;
+	    }
+	if (*m_p != ')')
+	  syntax_error ();
+	++m_p;
+	v = call_function (v, args);
+      }
+  }
+
+  value *call_function (value *func, std::vector<value *> &args)
+  {
+    if (check_typedef (value_type (func))->code ()
+	== TYPE_CODE_INTERNAL_FUNCTION)
+      return call_internal_function (m_arch, current_language, func,
+				     args.size (), args.data ());
+
+    /* Functions of the program run in the program.  */
+    if (!target_has_execution ())
+      noprocess ();
+    error (_("Invalid data type for function to be called."));
   }
 
   std::string convenience_name ()
@@ -237,13 +408,13 @@ private:
     return std::string (start, m_p - start);
   }
 
-  LONGEST primary ()
+  value *primary ()
   {
     skip_blanks ();
     if (*m_p == '(')
       {
 	++m_p;
-	LONGEST v = assignment ();
+	value *v = assignment ();
 	skip_blanks ();
 	if (*m_p != ')')
 	  syntax_error ();
@@ -253,7 +424,9 @@ private:
     if (isdigit ((unsigned char) *m_p))
       return number ();
     if (*m_p == '\'')
-      return char_literal ();
+      return value_from_longest (m_builtin->builtin_char, char_literal ());
+    if (*m_p == '"')
+      return string_literal ();
     if (*m_p == '$')
       {
 	const char *end;
@@ -264,21 +437,22 @@ private:
 	    if (v == nullptr)
 	      syntax_error ();
 	    m_p = end;
-	    return value_as_long (v);
+	    return v;
 	  }
 	std::string name = convenience_name ();
-	LONGEST v;
-	if (!get_internalvar_integer (lookup_internalvar (name.c_str ()), &v))
-	  error (_("Argument to arithmetic operation not a number "
-		   "or boolean."));
-	return v;
+	return value_of_internalvar (m_arch, lookup_internalvar (name.c_str ()));
       }
     if (isalpha ((unsigned char) *m_p) || *m_p == '_')
       error (_("No symbol table is loaded.  Use the \"file\" command."));
     syntax_error ();
   }
 
-  LONGEST number ()
+  /* An integer literal, of the first of C's types that holds it: int,
+     then (for octal and hexadecimal) unsigned int, then long, then (for
+     octal and hexadecimal) unsigned long; "u" keeps only the unsigned
+     types, "l" only the long ones.  A decimal literal too large for long
+     is unsigned long.  */
+  value *number ()
   {
     const char *start = m_p;
     int base = 10;
@@ -316,14 +490,39 @@ private:
       }
     if (!any && base == 16)
       error (_("Invalid number \"%s\"."), start);
+    bool unsigned_suffix = false;
+    bool long_suffix = false;
     while (*m_p == 'u' || *m_p == 'U' || *m_p == 'l' || *m_p == 'L')
-      ++m_p;
+      {
+	if (*m_p == 'u' || *m_p == 'U')
+	  unsigned_suffix = true;
+	else
+	  long_suffix = true;
+	++m_p;
+      }
     if (isalnum ((unsigned char) *m_p) || *m_p == '_')
       error (_("Invalid number \"%s\"."), start);
-    return (LONGEST) v;
+
+    struct type *candidates[] = {
+      m_builtin->builtin_int, m_builtin->builtin_unsigned_int,
+      m_builtin->builtin_long, m_builtin->builtin_unsigned_long,
+    };
+    for (struct type *t : candidates)
+      {
+	if (unsigned_suffix != t->is_unsigned ()
+	    && (unsigned_suffix || base == 10))
+	  continue;
+	if (long_suffix && t->length () < m_builtin->builtin_long->length ())
+	  continue;
+	ULONGEST max = (t->is_unsigned () ? ~(ULONGEST) 0 : ~(ULONGEST) 0 >> 1)
+		       >> (64 - t->length () * 8);
+	if (v <= max)
+	  return value_from_ulongest (t, v);
+      }
+    return value_from_ulongest (m_builtin->builtin_unsigned_long, v);
   }
 
-  LONGEST char_literal ()
+  int char_literal ()
   {
     /* At the opening quote.  */
     ++m_p;
@@ -352,9 +551,39 @@ private:
     return c;
   }
 
-  const char *m_start;
+  /* A string literal: an array of char holding its characters and the
+     terminating zero.  */
+  value *string_literal ()
+  {
+    /* At the opening quote.  */
+    ++m_p;
+    std::string text;
+    for (;;)
+      {
+	char c = *m_p;
+	if (c == '\0')
+	  error (_("Unterminated string in expression."));
+	++m_p;
+	if (c == '"')
+	  break;
+	if (c != '\\')
+	  text += c;
+	else if (*m_p != '\0')
+	  {
+	    int ch = parse_escape (m_arch, &m_p);
+	    if (ch != -2)
+	      text += (char) ch;
+	  }
+      }
+    text += '\0';
+    return value_cstring (text.data (), text.size (),
+			  m_builtin->builtin_char);
+  }
+
   const char *m_p;
   bool m_stop_at_comma;
+  struct vornarch *m_arch;
+  const struct builtin_type *m_builtin;
 };
 
 } /* namespace */
@@ -363,29 +592,28 @@ value *
 parse_and_eval (const char *exp)
 {
   expr_parser parser (exp, false);
-  return value_from_longest (nullptr, parser.parse_all ());
+  return parser.parse_all ();
 }
 
 LONGEST
 parse_and_eval_long (const char *exp)
 {
-  expr_parser parser (exp, false);
-  return parser.parse_all ();
+  return value_as_long (parse_and_eval (exp));
 }
 
 CORE_ADDR
 parse_and_eval_address (const char *exp)
 {
-  return (CORE_ADDR) parse_and_eval_long (exp);
+  return value_as_address (parse_and_eval (exp));
 }
 
 value *
 parse_to_comma_and_eval (const char **expp)
 {
   expr_parser parser (*expp, true);
-  LONGEST v = parser.parse_all ();
+  value *v = parser.parse_all ();
   *expp = parser.end ();
-  return value_from_longest (nullptr, v);
+  return v;
 }
 
 const char *

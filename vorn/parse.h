@@ -1,6 +1,7 @@
 // Expressions as seen by the command frame.  Until the expression
-// evaluator exists, expressions are integer C expressions over literals
-// and convenience variables, with assignment to convenience variables.
+// evaluator exists, expressions are C expressions over integer, character
+// and string literals and convenience variables, with assignment to
+// convenience variables and calls of convenience functions.
 #pragma once
 
 #include "defs.h"

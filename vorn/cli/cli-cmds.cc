@@ -7,6 +7,7 @@
 #include "vorn/cli/cli-cmds.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <csignal>
 #include <fcntl.h>
@@ -34,6 +35,7 @@
 #include "vorn/ui-out.h"
 #include "vorn/utils.h"
 #include "vorn/value.h"
+#include "vorn/vorntypes.h"
 #include "vornsupport/common-utils.h"
 #include "vornsupport/filestuff.h"
 #include "vornsupport/pathstuff.h"
@@ -1322,6 +1324,201 @@ with_command_completer (cmd_list_element *ignore, completion_tracker &tracker,
   with_command_completer_1 ("set ", tracker, text);
 }
 
+/* The setting functions: $_vorn_setting and friends.  */
+
+/* The "show" command of the setting named by the only argument in ARGV,
+   looked up in LIST; FNNAME is the function's name for messages.  */
+
+static cmd_list_element *
+setting_cmd (const char *fnname, cmd_list_element *list, int argc,
+	     value **argv)
+{
+  if (argc == 0)
+    error ("You must provide an argument to %s", fnname);
+  if (argc != 1)
+    error ("You can only provide one argument to %s", fnname);
+
+  struct type *type0 = check_typedef (value_type (argv[0]));
+
+  if (type0->code () != TYPE_CODE_ARRAY
+      && type0->code () != TYPE_CODE_STRING)
+    error ("First argument of %s must be a string.", fnname);
+
+  /* The name ends at a zero or at the end of the array, whichever comes
+     first: an array made by a setting function has no terminating
+     zero.  */
+  vorn::array_view<const vorn_byte> contents = value_contents (argv[0]);
+  const char *bytes = (const char *) contents.data ();
+  std::string name (bytes, strnlen (bytes, contents.size ()));
+
+  const char *a0 = name.c_str ();
+  cmd_list_element *cmd = lookup_cmd (&a0, list, "", nullptr, -1, 0);
+
+  if (cmd == nullptr || cmd->type != show_cmd)
+    error ("First argument of %s must be a valid setting of the 'show' "
+	   "command.", fnname);
+
+  return cmd;
+}
+
+/* TEXT as an array of char without a terminating zero; an empty text
+   gives a one-element array holding a zero character.  */
+
+static value *
+char_array_value (vornarch *arch, const std::string &text)
+{
+  struct type *char_type = builtin_type (arch)->builtin_char;
+
+  if (text.empty ())
+    return value_cstring ("", 1, char_type);
+  return value_cstring (text.data (), text.size (), char_type);
+}
+
+/* The value of the setting of CMD, typed by its kind.  */
+
+static value *
+value_from_setting (const setting &var, vornarch *arch)
+{
+  const struct builtin_type *builtin = builtin_type (arch);
+
+  switch (var.type ())
+    {
+    case var_boolean:
+      return value_from_longest (builtin->builtin_int,
+				 var.get<bool> () ? 1 : 0);
+
+    case var_auto_boolean:
+      {
+	int val;
+
+	switch (var.get<enum auto_boolean> ())
+	  {
+	  case AUTO_BOOLEAN_TRUE:
+	    val = 1;
+	    break;
+	  case AUTO_BOOLEAN_FALSE:
+	    val = 0;
+	    break;
+	  case AUTO_BOOLEAN_AUTO:
+	    val = -1;
+	    break;
+	  default:
+	    vorn_assert_not_reached ("invalid var_auto_boolean");
+	  }
+	return value_from_longest (builtin->builtin_int, val);
+      }
+
+    case var_uinteger:
+      {
+	unsigned int val = var.get<unsigned int> ();
+
+	/* Unlimited is stored as all ones and read as 0.  */
+	return value_from_ulongest (builtin->builtin_unsigned_int,
+				    val == UINT_MAX ? 0 : val);
+      }
+
+    case var_integer:
+      {
+	int val = var.get<int> ();
+
+	return value_from_longest (builtin->builtin_int,
+				   val == INT_MAX ? 0 : val);
+      }
+
+    case var_zinteger:
+    case var_zuinteger_unlimited:
+      return value_from_longest (builtin->builtin_int, var.get<int> ());
+
+    case var_zuinteger:
+      return value_from_ulongest (builtin->builtin_unsigned_int,
+				  var.get<unsigned int> ());
+
+    case var_string:
+    case var_string_noescape:
+    case var_optional_filename:
+    case var_filename:
+      return char_array_value (arch, var.get<std::string> ());
+
+    case var_enum:
+      {
+	const char *val = var.get<const char *> ();
+
+	return char_array_value (arch, val != nullptr ? val : "");
+      }
+
+    default:
+      vorn_assert_not_reached ("bad var_type");
+    }
+}
+
+/* The value of the setting of CMD as "show" would print it, as an array
+   of char.  */
+
+static value *
+str_value_from_setting (const setting &var, vornarch *arch)
+{
+  switch (var.type ())
+    {
+    case var_string:
+    case var_string_noescape:
+    case var_optional_filename:
+    case var_filename:
+    case var_enum:
+      return value_from_setting (var, arch);
+
+    default:
+      return char_array_value (arch, get_setshow_command_value_string (var));
+    }
+}
+
+static value *
+vorn_setting_internal_fn (vornarch *arch, const language_defn *language,
+			  void *cookie, int argc, value **argv)
+{
+  cmd_list_element *show_cmd
+    = setting_cmd ("$_vorn_setting", showlist, argc, argv);
+
+  vorn_assert (show_cmd->var.has_value ());
+  return value_from_setting (*show_cmd->var, arch);
+}
+
+static value *
+vorn_maint_setting_internal_fn (vornarch *arch,
+				const language_defn *language,
+				void *cookie, int argc, value **argv)
+{
+  cmd_list_element *show_cmd
+    = setting_cmd ("$_vorn_maint_setting", maintenance_show_cmdlist, argc,
+		   argv);
+
+  vorn_assert (show_cmd->var.has_value ());
+  return value_from_setting (*show_cmd->var, arch);
+}
+
+static value *
+vorn_setting_str_internal_fn (vornarch *arch, const language_defn *language,
+			      void *cookie, int argc, value **argv)
+{
+  cmd_list_element *show_cmd
+    = setting_cmd ("$_vorn_setting_str", showlist, argc, argv);
+
+  vorn_assert (show_cmd->var.has_value ());
+  return str_value_from_setting (*show_cmd->var, arch);
+}
+
+static value *
+vorn_maint_setting_str_internal_fn (vornarch *arch,
+				    const language_defn *language,
+				    void *cookie, int argc, value **argv)
+{
+  cmd_list_element *show_cmd
+    = setting_cmd ("$_vorn_maint_setting_str", maintenance_show_cmdlist,
+		   argc, argv);
+
+  vorn_assert (show_cmd->var.has_value ());
+  return str_value_from_setting (*show_cmd->var, arch);
+}
+
 /* Settings of this module.  */
 
 static void
@@ -1682,6 +1879,47 @@ _initialize_cli_cmds ()
 	       "  w la p -- w p el u -- p obj");
   set_cmd_completer_handle_brkchars (c, with_command_completer);
   add_com_alias ("w", c, class_vars, 1);
+
+  /* The setting functions.  */
+
+  add_internal_function ("_vorn_setting_str", "\
+$_vorn_setting_str - returns the value of a VORN setting as a string.\n\
+Usage: $_vorn_setting_str (setting)\n\
+\n\
+auto-boolean values are \"off\", \"on\", \"auto\".\n\
+boolean values are \"off\", \"on\".\n\
+Some integer settings accept an unlimited value, returned\n\
+as \"unlimited\".",
+			 vorn_setting_str_internal_fn, nullptr);
+
+  add_internal_function ("_vorn_setting", "\
+$_vorn_setting - returns the value of a VORN setting.\n\
+Usage: $_vorn_setting (setting)\n\
+auto-boolean values are \"off\", \"on\", \"auto\".\n\
+boolean values are \"off\", \"on\".\n\
+Some integer settings accept an unlimited value, returned\n\
+as 0 or -1 depending on the setting.",
+			 vorn_setting_internal_fn, nullptr);
+
+  add_internal_function ("_vorn_maint_setting_str", "\
+$_vorn_maint_setting_str - returns the value of a VORN maintenance setting \
+as a string.\n\
+Usage: $_vorn_maint_setting_str (setting)\n\
+\n\
+auto-boolean values are \"off\", \"on\", \"auto\".\n\
+boolean values are \"off\", \"on\".\n\
+Some integer settings accept an unlimited value, returned\n\
+as \"unlimited\".",
+			 vorn_maint_setting_str_internal_fn, nullptr);
+
+  add_internal_function ("_vorn_maint_setting", "\
+$_vorn_maint_setting - returns the value of a VORN maintenance setting.\n\
+Usage: $_vorn_maint_setting (setting)\n\
+auto-boolean values are \"off\", \"on\", \"auto\".\n\
+boolean values are \"off\", \"on\".\n\
+Some integer settings accept an unlimited value, returned\n\
+as 0 or -1 depending on the setting.",
+			 vorn_maint_setting_internal_fn, nullptr);
 
   /* Prefixes and settings.  */
 

@@ -238,20 +238,6 @@ dump_memory_to_file (const char *cmd, const char *mode,
 		   count);
 }
 
-/* The bytes of VAL.  Values are plain integers until the type system
-   exists: the contents are the integer in host order, and no value has a
-   location.  */
-
-static vorn::byte_vector
-value_bytes (value *val)
-{
-  LONGEST v = value_as_long (val);
-  vorn::byte_vector bytes (sizeof v);
-
-  memcpy (bytes.data (), &v, sizeof v);
-  return bytes;
-}
-
 /* "dump ... value FILE EXPRESSION".  */
 
 static void
@@ -264,15 +250,24 @@ dump_value_to_file (const char *cmd, const char *mode,
     error ("No value to %s.", *mode == 'a' ? "append" : "dump");
 
   value *val = parse_and_eval (cmd);
-  vorn::byte_vector contents = value_bytes (val);
+  vorn::array_view<const vorn_byte> contents = value_contents (val);
 
   if (strcmp (file_format, "binary") == 0)
     dump_binary_file (filename.c_str (), mode, contents.data (),
 		      contents.size ());
   else
     {
-      warning ("value is not an lval: address assumed to be zero");
-      dump_bfd_file (filename.c_str (), mode, file_format, 0,
+      CORE_ADDR vaddr;
+
+      if (VALUE_LVAL (val) != not_lval)
+	vaddr = value_address (val);
+      else
+	{
+	  vaddr = 0;
+	  warning ("value is not an lval: address assumed to be zero");
+	}
+
+      dump_bfd_file (filename.c_str (), mode, file_format, vaddr,
 		     contents.data (), contents.size ());
     }
 }

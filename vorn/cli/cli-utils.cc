@@ -13,13 +13,12 @@
 #include "vorn/value.h"
 #include "vornsupport/common-utils.h"
 
-/* Whether VAL, a value-history entry, has an integer type.  Values carry
-   no type of their own yet: every value is an integer.  */
+/* Whether VAL, a value-history entry, has an integer type.  */
 
 static bool
 history_value_is_integer (value *val)
 {
-  return val != nullptr;
+  return check_typedef (value_type (val))->code () == TYPE_CODE_INT;
 }
 
 /* The name of a convenience variable after the "$" at *P (letters,
