@@ -350,4 +350,29 @@ TEST(ModuleTest, GuardsBecomeBranchesAroundTheInstruction) {
   EXPECT_EQ(body, expected);
 }
 
+// Guards are rewritten in place: dropped never-run instructions, several
+// rewrites in a row and a user label that a fresh label must avoid.
+TEST(ModuleTest, GuardRewritesKeepTheOrder) {
+  struct Case {
+    const char* body;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"@!%pt add.u32 %r, %r, 1; ret;", {"ret;"}},
+      {"@%p add.u32 %r, %r, 1; @%p add.u32 %r, %r, 2; @!%pt ret; ret;",
+       {"@!%p bra $Lguard_0;", "add.u32 %r, %r, 1;", "$Lguard_0:", "@!%p bra $Lguard_1;",
+        "add.u32 %r, %r, 2;", "$Lguard_1:", "ret;"}},
+      {"$Lguard_0: @!%p add.u32 %r, %r, 1; bra.uni $Lguard_0;",
+       {"$Lguard_0:", "@%p bra $Lguard_1;", "add.u32 %r, %r, 1;", "$Lguard_1:", "bra.uni $Lguard_0;"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    parser::Module module(Wave64);
+    module.LoadText(std::string(".entry k() { .reg .pred %p; .reg .u32 %r; ") + c.body + " }");
+    std::vector<std::string> body;
+    for (const PTXStatement* s : module.GetKernels()[0]->GetBody()) body.push_back(s->ToString());
+    EXPECT_EQ(body, c.expected);
+  }
+}
+
 }  // namespace
