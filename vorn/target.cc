@@ -4,8 +4,12 @@
 #include "defs.h"
 #include "target.h"
 
+#include <cerrno>
+
+#include "arch-utils.h"
 #include "inferior.h"
 #include "thread.h"
+#include "utils.h"
 
 ptid_t inferior_ptid;
 
@@ -134,4 +138,33 @@ target_get_section_table ()
 {
   /* Only the dummy target exists, which maps no sections.  */
   return nullptr;
+}
+
+/* Memory.  The dummy target maps nothing: every read and write of a byte
+   fails.  */
+
+int
+target_read_memory (CORE_ADDR memaddr, vorn_byte *myaddr, ssize_t len)
+{
+  return len == 0 ? 0 : -1;
+}
+
+int
+target_write_memory (CORE_ADDR memaddr, const vorn_byte *myaddr, ssize_t len)
+{
+  return len == 0 ? 0 : EIO;
+}
+
+void
+memory_error (CORE_ADDR memaddr)
+{
+  throw_error (MEMORY_ERROR, _("Cannot access memory at address %s"),
+	       paddress (target_vornarch (), memaddr));
+}
+
+void
+read_memory (CORE_ADDR memaddr, vorn_byte *myaddr, ssize_t len)
+{
+  if (target_read_memory (memaddr, myaddr, len) != 0)
+    memory_error (memaddr);
 }

@@ -87,6 +87,25 @@ extern void switch_to_thread (thread_info *thr);
 
 extern void noprocess () ATTRIBUTE_NORETURN;
 
+/* Target memory, through the current target stack.  */
+
+/* Read LEN bytes at MEMADDR into MYADDR: 0 when all were read, else
+   -1.  */
+extern int target_read_memory (CORE_ADDR memaddr, vorn_byte *myaddr,
+			       ssize_t len);
+
+/* Write LEN bytes from MYADDR to MEMADDR: 0 when all were written, else
+   EIO.  */
+extern int target_write_memory (CORE_ADDR memaddr, const vorn_byte *myaddr,
+				ssize_t len);
+
+/* As target_read_memory, raising the memory error for MEMADDR when not
+   all bytes can be read.  */
+extern void read_memory (CORE_ADDR memaddr, vorn_byte *myaddr, ssize_t len);
+
+/* Raise the MEMORY_ERROR "Cannot access memory at address ADDR".  */
+extern void memory_error (CORE_ADDR memaddr) ATTRIBUTE_NORETURN;
+
 /* The remote protocol's reply time-out in seconds ("-l").  */
 extern int remote_timeout;
 

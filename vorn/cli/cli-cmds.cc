@@ -25,6 +25,7 @@
 #include "vorn/cli/cli-style.h"
 #include "vorn/cli/cli-utils.h"
 #include "vorn/completer.h"
+#include "vorn/disasm.h"
 #include "vorn/extension.h"
 #include "vorn/frame.h"
 #include "vorn/parse.h"
@@ -912,16 +913,6 @@ edit_command (const char *arg, int from_tty)
   require_symbols ();
 }
 
-/* The flags of the disassembly layer that the modifiers set.  */
-enum disassembly_modifier_flag
-{
-  DISASSEMBLY_SOURCE_DEPRECATED = 1,
-  DISASSEMBLY_RAW_INSN = 2,
-  DISASSEMBLY_OMIT_FNAME = 4,
-  DISASSEMBLY_SOURCE = 32,
-  DISASSEMBLY_RAW_BYTES = 128,
-};
-
 int
 parse_disassemble_modifiers (const char **argp)
 {
@@ -964,12 +955,11 @@ parse_disassemble_modifiers (const char **argp)
   return flags;
 }
 
-/* Disassemble LOW..HIGH.  The instructions are read from target memory,
-   which the dummy target, the only target so far, does not have.  */
+/* Disassemble LOW..HIGH as code of ARCH.  */
 
 static void
-print_disassembly (const char *name, CORE_ADDR low, CORE_ADDR high,
-		   int flags)
+print_disassembly (vornarch *arch, const char *name, CORE_ADDR low,
+		   CORE_ADDR high, int flags)
 {
   vorn_printf ("Dump of assembler code ");
   if (name != nullptr)
@@ -984,9 +974,7 @@ print_disassembly (const char *name, CORE_ADDR low, CORE_ADDR high,
 		   styled_string (address_style.style (), hex_string (high)));
     }
 
-  if (low < high)
-    throw_error (MEMORY_ERROR, "Cannot access memory at address %s",
-		 hex_string (low));
+  vorn_disassembly (arch, current_uiout, flags, -1, low, high);
 
   vorn_printf ("End of assembler dump.\n");
 }
@@ -1022,7 +1010,8 @@ disassemble_command (const char *arg, int from_tty)
   else
     high = parse_and_eval_address (p);
 
-  print_disassembly (nullptr, low, high, flags);
+  /* No object file maps a section at LOW without symbol tables.  */
+  print_disassembly (get_current_arch (), nullptr, low, high, flags);
 }
 
 /* alias.  */

@@ -13,6 +13,7 @@
 
 #include <readline/tilde.h>
 
+#include "vorn/arch-utils.h"
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/cli/cli-decode.h"
 #include "vorn/cli/cli-utils.h"
@@ -42,23 +43,6 @@ static cmd_list_element *verilog_cmdlist;
 static cmd_list_element *tekhex_cmdlist;
 static cmd_list_element *binary_dump_cmdlist;
 static cmd_list_element *binary_append_cmdlist;
-
-/* Target memory.  The target stack has only the dummy target so far,
-   which has no memory: reads fail as a target without the address would,
-   and writes report an input/output error.  */
-
-static void
-read_target_memory (CORE_ADDR addr, vorn_byte *buf, ULONGEST len)
-{
-  throw_error (MEMORY_ERROR, "Cannot access memory at address %s",
-	       hex_string (addr));
-}
-
-static int
-write_target_memory (CORE_ADDR addr, const vorn_byte *buf, ssize_t len)
-{
-  return EIO;
-}
 
 /* A bfd that is closed (and, when opened for writing, written) when the
    owner goes.  */
@@ -229,7 +213,7 @@ dump_memory_to_file (const char *cmd, const char *mode,
   ULONGEST count = hi - lo;
 
   vorn::byte_vector buf = make_buffer (count);
-  read_target_memory (lo, buf.data (), count);
+  read_memory (lo, buf.data (), count);
 
   if (strcmp (file_format, "binary") == 0)
     dump_binary_file (filename.c_str (), mode, buf.data (), count);
@@ -443,10 +427,10 @@ restore_one_section (bfd *ibfd, asection *isec, CORE_ADDR load_offset,
   if (load_offset != 0 || load_start != 0 || load_end != 0)
     {
       CORE_ADDR to = sec_start + sec_offset + load_offset;
-      std::string from_text = hex_string (to);
 
-      vorn_printf (" into memory (%s to %s)\n", from_text.c_str (),
-		   hex_string (to + sec_load_count));
+      vorn_printf (" into memory (%s to %s)\n",
+		   paddress (target_vornarch (), to),
+		   paddress (target_vornarch (), to + sec_load_count));
     }
   else
     vorn_puts ("\n");
@@ -566,10 +550,10 @@ restore_command (const char *args, int from_tty)
 
   if (binary_flag)
     restore_binary_file (filename.c_str (), load_offset, load_start,
-			 load_end, write_target_memory);
+			 load_end, target_write_memory);
   else
     restore_bfd_file (filename.c_str (), load_offset, load_start, load_end,
-		      write_target_memory);
+		      target_write_memory);
 }
 
 void _initialize_cli_dump ();

@@ -1,0 +1,21 @@
+// Listing instructions of target memory.  Decoding needs the
+// architectures' instruction decoders, which come with the architectures;
+// until then a listing only reads the memory of its first instruction.
+
+#include "defs.h"
+#include "disasm.h"
+
+#include "target.h"
+
+void
+vorn_disassembly (struct vornarch *arch, ui_out *uiout,
+		  vorn_disassembly_flags flags, int how_many,
+		  CORE_ADDR low, CORE_ADDR high)
+{
+  if (low >= high || how_many == 0)
+    return;
+
+  /* An address without memory fails as the decoder's first read will.  */
+  vorn_byte first;
+  read_memory (low, &first, 1);
+}

@@ -1,0 +1,25 @@
+// Disassembly as seen by the command frame: the flags of a listing and
+// the listing of an address range.
+#pragma once
+
+#include "defs.h"
+
+class ui_out;
+struct vornarch;
+
+enum vorn_disassembly_flag
+{
+  DISASSEMBLY_SOURCE_DEPRECATED = 1,
+  DISASSEMBLY_RAW_INSN = 2,
+  DISASSEMBLY_OMIT_FNAME = 4,
+  DISASSEMBLY_SOURCE = 32,
+  DISASSEMBLY_RAW_BYTES = 128,
+};
+typedef int vorn_disassembly_flags;
+
+/* List the instructions from LOW up to HIGH on UIOUT, at most HOW_MANY
+   of them (-1: all), as FLAGS ask; the instructions are read from target
+   memory.  */
+extern void vorn_disassembly (struct vornarch *arch, ui_out *uiout,
+			      vorn_disassembly_flags flags, int how_many,
+			      CORE_ADDR low, CORE_ADDR high);
