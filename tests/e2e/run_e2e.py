@@ -4,6 +4,8 @@
 See README.md next to this file for the case format."""
 
 import argparse
+import ctypes
+import ctypes.util
 import fcntl
 import struct
 import termios
@@ -47,6 +49,19 @@ def pattern_of(expected):
         pos = m.end()
     parts.append(re.escape(expected[pos:]))
     return "".join(parts)
+
+
+_libc = ctypes.CDLL(ctypes.util.find_library("c"), use_errno=True)
+
+
+def signal_main_thread(pid, signum):
+    """Send SIGNUM to the main thread of process PID.  A signal sent to the
+    process may be taken by any thread that does not block it (worker
+    threads take fatal signals), so a case that checks what the main thread
+    does with a signal sends it to that thread."""
+    tgkill = getattr(_libc, "tgkill", None)
+    if tgkill is None or tgkill(pid, pid, signum) != 0:
+        os.kill(pid, signum)
 
 
 def text_matches(expected, actual):
@@ -220,7 +235,7 @@ class Runner:
                 elif "eof" in step:
                     os.write(fd, b"\x04")
                 elif "signal" in step:
-                    os.kill(pid, getattr(signal, "SIG" + step["signal"]))
+                    signal_main_thread(pid, getattr(signal, "SIG" + step["signal"]))
                 elif "sleep" in step:
                     end = time.monotonic() + step["sleep"]
                     while read_some(end):
