@@ -4,7 +4,9 @@
 #include "defs.h"
 #include "vorn_bfd.h"
 
+#include <cerrno>
 #include <fcntl.h>
+#include <string>
 
 #include "vornsupport/filestuff.h"
 
@@ -39,7 +41,17 @@ vorn_bfd_unref (bfd *abfd)
   /* The slots' data may still look at the file: free them first.  */
   delete data;
   bfd_set_usrdata (abfd, nullptr);
-  bfd_close (abfd);
+
+  /* The name goes with the file.  */
+  std::string name = bfd_get_filename (abfd);
+  if (!bfd_close (abfd))
+    {
+      /* The reason stays for the caller: printing may change errno.  */
+      int save_errno = errno;
+      warning (_("cannot close \"%s\": %s"), name.c_str (),
+	       bfd_errmsg (bfd_get_error ()));
+      errno = save_errno;
+    }
 }
 
 /* Give ABFD, just opened, the debugger's record and one reference.  */

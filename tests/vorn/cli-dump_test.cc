@@ -282,6 +282,25 @@ TEST_F (CliDumpTest, FailedWriteWarnsAndTheNextSectionFollows)
   EXPECT_EQ (mem.read (0x800, 2), (std::vector<vorn_byte> { 4, 5 }));
 }
 
+TEST_F (CliDumpTest, AWriteThatFailsWhenTheFileIsClosedFailsTheDump)
+{
+  /* The hexadecimal formats are written when the file is closed; a device
+     without room makes that write fail.  */
+  if (access ("/dev/full", W_OK) != 0)
+    GTEST_SKIP () << "no /dev/full";
+  std::string file = path ("full.srec");
+  ASSERT_EQ (symlink ("/dev/full", file.c_str ()), 0);
+
+  EXPECT_EQ (error_of ([&] ()
+		       {
+			 dump_bfd_file (file.c_str (), "wb", "srec", 0,
+					sample.data (), sample.size ());
+		       }),
+	     "writing dump file '" + file + "' (No space left on device)");
+  EXPECT_EQ (output (), "warning: cannot close \"" + file
+			+ "\": No space left on device\n");
+}
+
 TEST_F (CliDumpTest, FilesNotInTheirFormatAreRefused)
 {
   struct Case

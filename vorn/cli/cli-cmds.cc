@@ -378,102 +378,18 @@ open_script::~open_script ()
     fclose (stream);
 }
 
-/* Open NAME for reading: first as given, then, when it names no
-   directory or SEARCH_PATH is set, in each directory of the colon-separated
-   PATH ("$cwd" is the working directory, "$cdir" is skipped).  Returns the
-   descriptor and sets *FULL_PATH to the real path of the file, or returns
-   -1 with errno set.  */
-
-static int
-open_along_path (const char *path, const char *name, bool search_path,
-		 std::string *full_path)
-{
-  int last_errno;
-  int reg_file_errno;
-
-  if (is_regular_file (name, &reg_file_errno))
-    {
-      scoped_fd fd = vorn_open_cloexec (name, O_RDONLY, 0);
-      if (fd.get () >= 0)
-	{
-	  if (vorn::unique_xmalloc_ptr<char> real = vorn_realpath (name))
-	    *full_path = real.get ();
-	  else
-	    *full_path = vorn_abspath (name);
-	  return fd.release ();
-	}
-      last_errno = errno;
-    }
-  else
-    last_errno = reg_file_errno;
-
-  if (name[0] == '/' || (!search_path && strchr (name, '/') != nullptr))
-    {
-      errno = last_errno;
-      return -1;
-    }
-
-  /* "./foo" is "foo" along the path.  */
-  while (name[0] == '.' && name[1] == '/')
-    name += 2;
-
-  std::string dirs (path);
-  size_t start = 0;
-  while (start <= dirs.size ())
-    {
-      size_t end = dirs.find (':', start);
-      if (end == std::string::npos)
-	end = dirs.size ();
-      std::string dir = dirs.substr (start, end - start);
-      start = end + 1;
-
-      if (dir.empty () || dir == "$cdir")
-	continue;
-      if (dir == "$cwd")
-	dir = current_directory != nullptr ? current_directory : ".";
-      else if (dir.find ('~') != std::string::npos)
-	{
-	  char *expanded = tilde_expand (dir.c_str ());
-	  dir = expanded;
-	  free (expanded);
-	}
-
-      while (!dir.empty () && dir.back () == '/')
-	dir.pop_back ();
-      std::string filename = dir + "/" + name;
-
-      if (is_regular_file (filename.c_str (), &reg_file_errno))
-	{
-	  scoped_fd fd = vorn_open_cloexec (filename, O_RDONLY, 0);
-	  if (fd.get () >= 0)
-	    {
-	      if (vorn::unique_xmalloc_ptr<char> real
-		    = vorn_realpath (filename.c_str ()))
-		*full_path = real.get ();
-	      else
-		*full_path = vorn_abspath (filename.c_str ());
-	      return fd.release ();
-	    }
-	  last_errno = errno;
-	}
-      else
-	last_errno = reg_file_errno;
-    }
-
-  errno = last_errno;
-  return -1;
-}
-
 std::optional<open_script>
 find_and_open_script (const char *script_file, int search_path)
 {
-  char *expanded = tilde_expand (script_file);
-  std::string file (expanded);
-  free (expanded);
+  vorn::unique_xmalloc_ptr<char> file (tilde_expand (script_file));
+  openp_flags search_flags = OPF_TRY_CWD_FIRST | OPF_RETURN_REALPATH;
 
-  std::string full_path;
-  int fd = open_along_path (source_path.c_str (), file.c_str (),
-			    search_path != 0, &full_path);
+  if (search_path)
+    search_flags |= OPF_SEARCH_IN_PATH;
+
+  vorn::unique_xmalloc_ptr<char> full_path;
+  int fd = openp (source_path.c_str (), search_flags, file.get (), O_RDONLY,
+		  &full_path);
   if (fd == -1)
     return std::nullopt;
 
@@ -487,7 +403,7 @@ find_and_open_script (const char *script_file, int search_path)
       return std::nullopt;
     }
 
-  return open_script (result, std::move (full_path));
+  return open_script (result, full_path != nullptr ? full_path.get () : "");
 }
 
 /* Run STREAM, the file FILE as typed, in the language its name asks for;

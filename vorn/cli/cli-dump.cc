@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include <readline/tilde.h>
@@ -23,6 +22,7 @@
 #include "vorn/top.h"
 #include "vorn/utils.h"
 #include "vorn/value.h"
+#include "vorn/vorn_bfd.h"
 #include "vornsupport/common-utils.h"
 #include "vornsupport/errors.h"
 #include "vornsupport/filestuff.h"
@@ -43,19 +43,6 @@ static cmd_list_element *verilog_cmdlist;
 static cmd_list_element *tekhex_cmdlist;
 static cmd_list_element *binary_dump_cmdlist;
 static cmd_list_element *binary_append_cmdlist;
-
-/* A bfd that is closed (and, when opened for writing, written) when the
-   owner goes.  */
-
-struct bfd_closer
-{
-  void operator() (bfd *abfd) const
-  {
-    bfd_close (abfd);
-  }
-};
-
-typedef std::unique_ptr<bfd, bfd_closer> bfd_up;
 
 /* A buffer of LEN bytes; a size no vector can hold is reported as
    exhausted memory.  */
@@ -108,10 +95,10 @@ scan_filename (const char **cmd)
 
 /* Opening bfds.  */
 
-static bfd_up
+static vorn_bfd_ref_ptr
 bfd_openr_or_error (const char *filename, const char *target)
 {
-  bfd_up ibfd (bfd_openr (filename, target));
+  vorn_bfd_ref_ptr ibfd (vorn_bfd_openr (filename, target));
   if (ibfd == nullptr)
     error ("Failed to open %s: %s.", filename,
 	   bfd_errmsg (bfd_get_error ()));
@@ -122,15 +109,15 @@ bfd_openr_or_error (const char *filename, const char *target)
   return ibfd;
 }
 
-static bfd_up
+static vorn_bfd_ref_ptr
 bfd_openw_or_error (const char *filename, const char *target,
 		    const char *mode)
 {
-  bfd_up obfd;
+  vorn_bfd_ref_ptr obfd;
 
   if (*mode == 'w')
     {
-      obfd.reset (bfd_openw (filename, target));
+      obfd = vorn_bfd_openw (filename, target);
       if (obfd == nullptr)
 	error ("Failed to open %s: %s.", filename,
 	       bfd_errmsg (bfd_get_error ()));
@@ -167,7 +154,7 @@ void
 dump_bfd_file (const char *filename, const char *mode, const char *target,
 	       CORE_ADDR vaddr, const vorn_byte *buf, ULONGEST len)
 {
-  bfd_up obfd = bfd_openw_or_error (filename, target, mode);
+  vorn_bfd_ref_ptr obfd = bfd_openw_or_error (filename, target, mode);
 
   asection *osection = bfd_make_section_anyway (obfd.get (), ".newsec");
   if (osection == nullptr)
@@ -182,9 +169,11 @@ dump_bfd_file (const char *filename, const char *mode, const char *target,
     warning ("writing dump file '%s' (%s)", filename,
 	     bfd_errmsg (bfd_get_error ()));
 
-  /* Closing writes the file.  */
-  bfd *abfd = obfd.release ();
-  if (!bfd_close (abfd))
+  /* Dropping the only reference closes the file, which writes it.  A
+     write that fails there fails the dump.  */
+  bfd_set_error (bfd_error_no_error);
+  obfd.reset ();
+  if (bfd_get_error () != bfd_error_no_error)
     error ("writing dump file '%s' (%s)", filename,
 	   bfd_errmsg (bfd_get_error ()));
 }
@@ -447,7 +436,7 @@ restore_bfd_file (const char *filename, CORE_ADDR load_offset,
 		  target_memory_writer write)
 {
   /* The default target: bfd tells the format.  */
-  bfd_up ibfd = bfd_openr_or_error (filename, nullptr);
+  vorn_bfd_ref_ptr ibfd = bfd_openr_or_error (filename, nullptr);
 
   for (asection *sect = ibfd->sections; sect != nullptr; sect = sect->next)
     restore_one_section (ibfd.get (), sect, load_offset, load_start,
