@@ -178,6 +178,16 @@ vwarning (const char *fmt, va_list args)
       return;
     }
 
+  if (!is_main_thread ())
+    {
+      /* The streams, the pager and the terminal belong to the main
+	 thread: it prints the finished text, through whatever hook it has
+	 by then.  */
+      std::string text = message_vprintf (fmt, args);
+      run_on_main_thread ([text] () { warning ("%s", text.c_str ()); });
+      return;
+    }
+
   va_list copy;
   va_copy (copy, args);
   warning_text text = { fmt, &copy };

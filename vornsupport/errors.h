@@ -51,7 +51,9 @@ extern void perror_warning_with_name (const char *string, int errnum = 0);
 extern void print_sys_errmsg (const char *string, int errcode);
 
 /* Warnings: warning_pre_print, the message and "\n" on the error stream,
-   or the message handed to deprecated_warning_hook when that is set.  */
+   or the message handed to deprecated_warning_hook when that is set.  A
+   warning of another thread without a hook is printed by the main thread
+   from its event loop.  */
 
 extern void warning (const char *fmt, ...) ATTRIBUTE_PRINTF (1, 2);
 extern void vwarning (const char *fmt, va_list args) ATTRIBUTE_PRINTF (1, 0);

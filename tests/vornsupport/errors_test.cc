@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "hooks-fixture.h"
+#include "vornsupport/event-loop.h"
+#include "vornsupport/run-on-main-thread.h"
 #include "vornsupport/vorn_assert.h"
 
 namespace {
@@ -67,6 +69,37 @@ TEST_F (errors_test, warning_hook_replaces_the_stream)
   warning ("hooked %d", 7);
   EXPECT_EQ (log, "hooked 7");
   EXPECT_EQ (stderr_text, "");
+}
+
+TEST_F (errors_test, a_worker_warning_is_printed_by_the_main_thread)
+{
+  _initialize_run_on_main_thread ();
+  warning_pre_print = "warning: ";
+  static bool printed_on_main;
+  printed_on_main = false;
+  vorn_stderr_vprintf_hook = [] (const char *fmt, va_list args) {
+    printed_on_main = is_main_thread ();
+    record_stderr (fmt, args);
+  };
+
+  std::thread worker ([] { warning ("disk %d %s", 3, "full"); });
+  worker.join ();
+  EXPECT_EQ (stderr_text, "");
+
+  while (vorn_do_one_event (0) > 0)
+    ;
+  EXPECT_EQ (stderr_text, "warning: disk 3 full\n");
+  EXPECT_TRUE (printed_on_main);
+
+  /* A hook, such as the complaint collector's, takes the warning on the
+     worker itself.  */
+  deprecated_warning_hook = [] (const char *fmt, va_list args) {
+    log += string_vprintf (fmt, args);
+  };
+  std::thread hooked ([] { warning ("hooked %d", 7); });
+  hooked.join ();
+  EXPECT_EQ (log, "hooked 7");
+  EXPECT_EQ (vorn_do_one_event (0), 0);
 }
 
 TEST_F (errors_test, warning_is_written_with_the_terminal_ours)
