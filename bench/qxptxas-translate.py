@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Translation speed and memory of the PTX assembler on generated kernels.
 
-  bench/qxptxas-translate.py BUILD_DIR [--runs N] [--sizes 1000,10000,100000]
+  bench/qxptxas-translate.py BUILD_DIR [--runs N] [--sizes 1000,10000,100000] [--huge-pages]
   bench/qxptxas-translate.py BUILD_DIR --emit SIZE FILE
 
 Generates one kernel per size (integer and float arithmetic, 64-bit address
@@ -11,6 +11,10 @@ the C interface with the test tool qxptxas_ptx_to_ll, and prints the median
 wall time, the time above an empty kernel's, instructions per second and the
 peak resident memory.  Goals: 100k instructions within 12x of 10k (linear
 growth) and in under one second.
+
+A big translation spends a large part of its time in first-touch page
+faults of the memory it builds; --huge-pages runs the tool with the C
+library's malloc on transparent huge pages, which shows how much.
 
 This is a measurement, not a test: it never fails on numbers.
 """
@@ -120,6 +124,9 @@ def main():
     parser.add_argument("build_dir")
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--sizes", default="1000,10000,100000")
+    parser.add_argument("--huge-pages", action="store_true",
+                        help="run the tool with its C library's malloc on transparent huge pages "
+                             "(GLIBC_TUNABLES=glibc.malloc.hugetlb=1)")
     parser.add_argument("--emit", nargs=2, metavar=("SIZE", "FILE"),
                         help="write the kernel of SIZE instructions to FILE and stop")
     args = parser.parse_args()
@@ -134,6 +141,8 @@ def main():
     if not os.access(tool, os.X_OK):
         sys.exit("build the qxptxas_ptx_to_ll target first: " + tool)
     env = dict(os.environ, QXPTXAS_LIB_PATH=devlib)
+    if args.huge_pages:
+        env["GLIBC_TUNABLES"] = "glibc.malloc.hugetlb=1"
 
     with tempfile.TemporaryDirectory(prefix="qxptxas-bench-") as work:
         out = os.path.join(work, "out.ll")

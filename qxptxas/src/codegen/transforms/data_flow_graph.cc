@@ -264,19 +264,28 @@ void DataflowGraph::Analyze(parser::PTXKernel& kernel) {
       added.i = cfg_instruction;
       added.block = block;
       auto* ptx = static_cast<PTXInstruction*>(added.i);
-      added.s.reserve(4);
       // Reads first: the guard, then every source; d and pq are written.
+      // The lists are gathered in scratch space and kept at their size.
+      RegisterPointerArray& reads = scratch_reads_;
+      RegisterPointerArray& writes = scratch_writes_;
+      reads.clear();
+      writes.clear();
       RegisterPointerArray unused;
-      Collect(ptx->pg, false, unused, added.s);
+      Collect(ptx->pg, false, unused, reads);
       const bool d_read = DestinationIsRead(*ptx);
       for (PTXOperand* op : {&ptx->d, &ptx->pq}) {
-        Collect(*op, !(op == &ptx->d && d_read), added.d, added.s);
+        Collect(*op, !(op == &ptx->d && d_read), writes, reads);
       }
       for (PTXOperand* op : {&ptx->a, &ptx->b, &ptx->c, &ptx->e, &ptx->f, &ptx->g, &ptx->h,
                              &ptx->carry}) {
         if (ptx->opcode == PTXInstruction::Call && op == &ptx->c) continue;
-        Collect(*op, false, unused, added.s);
+        Collect(*op, false, unused, reads);
       }
+      added.s.reserve(reads.size());
+      added.s.insert(added.s.end(), std::make_move_iterator(reads.begin()), std::make_move_iterator(reads.end()));
+      added.d.reserve(writes.size());
+      added.d.insert(added.d.end(), std::make_move_iterator(writes.begin()),
+                     std::make_move_iterator(writes.end()));
       for (const RegisterPointerArray* list : {&added.s, &added.d}) {
         for (const RegisterPointer& r : *list) {
           original_ids_.emplace_back(r.pointer, *r.pointer);

@@ -242,7 +242,10 @@ class DataflowGraph : public Analysis, private parser::CtrlFlowGraph::Instructio
   // each, for per-register state in flat arrays.
   std::unordered_map<RegisterId, Register> registers_;
   std::unordered_map<RegisterId, std::size_t> slots_;
-  // Scratch lists of the liveness steps, kept for their capacity.
+  // Scratch lists of the register scan and the liveness steps, kept for
+  // their capacity.
+  RegisterPointerArray scratch_reads_;
+  RegisterPointerArray scratch_writes_;
   std::vector<RegisterId> scratch_out_;
   std::vector<RegisterId> scratch_merged_;
   std::vector<RegisterId> scratch_through_;
