@@ -90,6 +90,14 @@ constexpr const char* kSpaceNames[] = {"const", "global", "local", "param",
 
 PTXInstruction::PTXInstruction(Opcode opcode, const PTXOperand& d, const PTXOperand& a,
                                const PTXOperand& b, const PTXOperand& c)
+    : PTXInstruction(opcode) {
+  this->d = d;
+  this->a = a;
+  this->b = b;
+  this->c = c;
+}
+
+PTXInstruction::PTXInstruction(Opcode opcode)
     : opcode(opcode),
       type(PTXOperand::DataTypeInvalid),
       modifier(ModifierInvalid),
@@ -126,10 +134,6 @@ PTXInstruction::PTXInstruction(Opcode opcode, const PTXOperand& d, const PTXOper
       wmma_matrix_id(WmmaMatrixIdInvalid),
       wmma_action(WmmaActionTypeInvalid),
       pg(PTXOperand::PT),
-      d(d),
-      a(a),
-      b(b),
-      c(c),
       line(0),
       column(0) {}
 

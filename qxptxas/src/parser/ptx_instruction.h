@@ -282,6 +282,8 @@ class PTXInstruction : public Instruction {
 
   PTXInstruction(Opcode opcode, const PTXOperand& d, const PTXOperand& a, const PTXOperand& b,
                  const PTXOperand& c);
+  // The same with default operands.
+  explicit PTXInstruction(Opcode opcode);
   PTXInstruction(const PTXInstruction& other) = default;
   // Moves keep statement vectors from copying instructions when they grow.
   PTXInstruction(PTXInstruction&& other) noexcept = default;

@@ -38,8 +38,7 @@ static_assert(sizeof(kDirectiveNames) / sizeof(kDirectiveNames[0]) ==
 
 PTXStatement::PTXStatement(Directive d)
     : directive(d),
-      instruction(PTXInstruction::InvalidOpcode, PTXOperand(), PTXOperand(), PTXOperand(),
-                  PTXOperand()),
+      instruction(PTXInstruction::InvalidOpcode),
       type(PTXOperand::DataTypeInvalid),
       space(InvalidSpace),
       attribute(NoAttribute),
