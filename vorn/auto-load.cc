@@ -707,6 +707,28 @@ enum section_script_kind
   SECTION_SCRIPT_ID_SCHEME_TEXT = 6,
 };
 
+/* Warn about the script at OFFSET, "Unsupported" or "Missing" as KIND
+   says, unless *PRINTED says this program space had such a warning.  */
+
+static void
+print_script_warning_once (bool *printed, const char *kind,
+			   struct objfile *objfile,
+			   const struct extension_language_defn *language,
+			   const char *section_name, unsigned offset)
+{
+  if (*printed)
+    return;
+
+  warning (_("\
+%s auto-load script at offset %u in section %s\n\
+of file %ps.\n\
+Use `info auto-load %s-scripts [REGEXP]' to list them."),
+	   kind, offset, section_name,
+	   styled_string (file_name_style.style (), objfile_name (objfile)),
+	   ext_lang_name (language));
+  *printed = true;
+}
+
 /* Warn, once per program space, that LANGUAGE cannot run the script at
    OFFSET.  */
 
@@ -716,18 +738,9 @@ maybe_print_unsupported_script_warning
    const struct extension_language_defn *language, const char *section_name,
    unsigned offset)
 {
-  if (!pspace_info->unsupported_script_warning_printed)
-    {
-      warning (_("\
-Unsupported auto-load script at offset %u in section %s\n\
-of file %ps.\n\
-Use `info auto-load %s-scripts [REGEXP]' to list them."),
-	       offset, section_name,
-	       styled_string (file_name_style.style (),
-			      objfile_name (objfile)),
-	       ext_lang_name (language));
-      pspace_info->unsupported_script_warning_printed = true;
-    }
+  print_script_warning_once (&pspace_info->unsupported_script_warning_printed,
+			     "Unsupported", objfile, language, section_name,
+			     offset);
 }
 
 /* Warn, once per program space, that the script file at OFFSET was not
@@ -739,18 +752,9 @@ maybe_print_script_not_found_warning
    const struct extension_language_defn *language, const char *section_name,
    unsigned offset)
 {
-  if (!pspace_info->script_not_found_warning_printed)
-    {
-      warning (_("\
-Missing auto-load script at offset %u in section %s\n\
-of file %ps.\n\
-Use `info auto-load %s-scripts [REGEXP]' to list them."),
-	       offset, section_name,
-	       styled_string (file_name_style.style (),
-			      objfile_name (objfile)),
-	       ext_lang_name (language));
-      pspace_info->script_not_found_warning_printed = true;
-    }
+  print_script_warning_once (&pspace_info->script_not_found_warning_printed,
+			     "Missing", objfile, language, section_name,
+			     offset);
 }
 
 /* Run the script file FILE named at OFFSET of the section.  */

@@ -24,19 +24,22 @@ int stop_whining = 0;
 
 complaint_interceptor *complaint_interceptor::g_complaint_interceptor;
 
-/* Show the finished complaint TEXT on the main thread: through the warning
-   hook of a front end when there is one, else on the error stream.  */
+typedef void warning_hook_ftype (const char *fmt, va_list args);
+
+/* Show the finished complaint TEXT on the main thread: through HOOK, the
+   warning hook of a front end, when there is one, else on the error
+   stream.  */
 
 static void
-show_complaint_text (const std::string &text)
+show_complaint_text (const std::string &text, warning_hook_ftype *hook)
 {
-  if (deprecated_warning_hook != nullptr)
+  if (hook != nullptr)
     {
-      auto call_hook = [] (const char *fmt, ...)
+      auto call_hook = [hook] (const char *fmt, ...)
 	{
 	  va_list args;
 	  va_start (args, fmt);
-	  deprecated_warning_hook (fmt, args);
+	  hook (fmt, args);
 	  va_end (args);
 	};
       call_hook ("%s", text.c_str ());
@@ -68,11 +71,14 @@ complaint_internal (const char *fmt, ...)
 
   std::string text = message_vprintf (fmt, args);
   if (is_main_thread ())
-    show_complaint_text (text);
+    show_complaint_text (text, deprecated_warning_hook);
   else
     /* The streams, the pager and a front end's hook belong to the main
        thread.  */
-    run_on_main_thread ([text] () { show_complaint_text (text); });
+    run_on_main_thread ([text] ()
+      {
+	show_complaint_text (text, deprecated_warning_hook);
+      });
 }
 
 void
@@ -107,22 +113,7 @@ complaint_interceptor::issue_complaint (const char *fmt, va_list args)
 complaint_interceptor::~complaint_interceptor ()
 {
   for (const std::string &str : m_complaints)
-    {
-      if (m_saved_warning_hook != nullptr)
-	{
-	  auto call_hook = [this] (const char *fmt, ...)
-	    {
-	      va_list args;
-	      va_start (args, fmt);
-	      m_saved_warning_hook (fmt, args);
-	      va_end (args);
-	    };
-	  call_hook ("%s", str.c_str ());
-	}
-      else
-	vorn_printf (vorn_stderr, _("During symbol reading: %s\n"),
-		     str.c_str ());
-    }
+    show_complaint_text (str, m_saved_warning_hook);
 
   g_complaint_interceptor = nullptr;
   deprecated_warning_hook = m_saved_warning_hook;

@@ -641,18 +641,18 @@ unblock_signal (int sig)
   sigprocmask (SIG_UNBLOCK, &sigset, 0);
 }
 
-/* Install SIG's handler FN with sigaction, restarting interrupted calls
-   as signal would.  */
+/* Install SIG's handler FN with sigaction and FLAGS; by default
+   interrupted calls restart, as with signal.  */
 
 static void
-install_handler (int sig, void (*fn) (int))
+install_handler (int sig, void (*fn) (int), int flags = SA_RESTART)
 {
   struct sigaction sa;
 
   memset (&sa, 0, sizeof sa);
   sa.sa_handler = fn;
   sigemptyset (&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
+  sa.sa_flags = flags;
   sigaction (sig, &sa, nullptr);
 }
 
@@ -714,12 +714,8 @@ handle_sigsegv (int sig)
 void
 install_handle_sigsegv ()
 {
-  struct sigaction sa;
-  memset (&sa, 0, sizeof sa);
-  sa.sa_handler = handle_sigsegv;
-  sigemptyset (&sa.sa_mask);
-  sa.sa_flags = SA_ONSTACK;
-  sigaction (SIGSEGV, &sa, nullptr);
+  /* On the alternate stack: the fault may be a stack overflow.  */
+  install_handler (SIGSEGV, handle_sigsegv, SA_ONSTACK);
 }
 
 void

@@ -26,6 +26,26 @@ enum binop
   BINOP_EQUAL, BINOP_NOTEQUAL, BINOP_LESS, BINOP_GTR, BINOP_LEQ, BINOP_GEQ,
 };
 
+struct binop_operator
+{
+  const char *text;
+  enum binop code = BINOP_ADD;
+};
+
+/* The left-associative binary operators below "&&", loosest first; each
+   level ends with a null text.  */
+static const binop_operator binop_levels[][5] = {
+  { { "|", BINOP_BITWISE_IOR }, { nullptr } },
+  { { "^", BINOP_BITWISE_XOR }, { nullptr } },
+  { { "&", BINOP_BITWISE_AND }, { nullptr } },
+  { { "==", BINOP_EQUAL }, { "!=", BINOP_NOTEQUAL }, { nullptr } },
+  { { "<=", BINOP_LEQ }, { ">=", BINOP_GEQ }, { "<", BINOP_LESS },
+    { ">", BINOP_GTR }, { nullptr } },
+  { { "<<", BINOP_LSH }, { ">>", BINOP_RSH }, { nullptr } },
+  { { "+", BINOP_ADD }, { "-", BINOP_SUB }, { nullptr } },
+  { { "*", BINOP_MUL }, { "/", BINOP_DIV }, { "%", BINOP_REM }, { nullptr } },
+};
+
 class expr_parser
 {
 public:
@@ -222,112 +242,30 @@ private:
 
   value *logical_and ()
   {
-    value *v = bit_or ();
+    value *v = binary (0);
     while (accept ("&&"))
       {
-	value *r = bit_or ();
+	value *r = binary (0);
 	v = truth (!value_logical_not (v) && !value_logical_not (r));
       }
     return v;
   }
 
-  value *bit_or ()
+  /* The binary operators of level LEVEL of binop_levels and tighter.  */
+  value *binary (size_t level)
   {
-    value *v = bit_xor ();
-    while (accept ("|"))
-      v = binop (BINOP_BITWISE_IOR, v, bit_xor ());
-    return v;
-  }
+    if (level == ARRAY_SIZE (binop_levels))
+      return unary ();
 
-  value *bit_xor ()
-  {
-    value *v = bit_and ();
-    while (accept ("^"))
-      v = binop (BINOP_BITWISE_XOR, v, bit_and ());
-    return v;
-  }
-
-  value *bit_and ()
-  {
-    value *v = equality ();
-    while (accept ("&"))
-      v = binop (BINOP_BITWISE_AND, v, equality ());
-    return v;
-  }
-
-  value *equality ()
-  {
-    value *v = relational ();
+    value *v = binary (level + 1);
     for (;;)
       {
-	if (accept ("=="))
-	  v = binop (BINOP_EQUAL, v, relational ());
-	else if (accept ("!="))
-	  v = binop (BINOP_NOTEQUAL, v, relational ());
-	else
+	const binop_operator *op = binop_levels[level];
+	while (op->text != nullptr && !accept (op->text))
+	  ++op;
+	if (op->text == nullptr)
 	  return v;
-      }
-  }
-
-  value *relational ()
-  {
-    value *v = shift ();
-    for (;;)
-      {
-	if (accept ("<="))
-	  v = binop (BINOP_LEQ, v, shift ());
-	else if (accept (">="))
-	  v = binop (BINOP_GEQ, v, shift ());
-	else if (accept ("<"))
-	  v = binop (BINOP_LESS, v, shift ());
-	else if (accept (">"))
-	  v = binop (BINOP_GTR, v, shift ());
-	else
-	  return v;
-      }
-  }
-
-  value *shift ()
-  {
-    value *v = additive ();
-    for (;;)
-      {
-	if (accept ("<<"))
-	  v = binop (BINOP_LSH, v, additive ());
-	else if (accept (">>"))
-	  v = binop (BINOP_RSH, v, additive ());
-	else
-	  return v;
-      }
-  }
-
-  value *additive ()
-  {
-    value *v = multiplicative ();
-    for (;;)
-      {
-	if (accept ("+"))
-	  v = binop (BINOP_ADD, v, multiplicative ());
-	else if (accept ("-"))
-	  v = binop (BINOP_SUB, v, multiplicative ());
-	else
-	  return v;
-      }
-  }
-
-  value *multiplicative ()
-  {
-    value *v = unary ();
-    for (;;)
-      {
-	if (accept ("*"))
-	  v = binop (BINOP_MUL, v, unary ());
-	else if (accept ("/"))
-	  v = binop (BINOP_DIV, v, unary ());
-	else if (accept ("%"))
-	  v = binop (BINOP_REM, v, unary ());
-	else
-	  return v;
+	v = binop (op->code, v, binary (level + 1));
       }
   }
 

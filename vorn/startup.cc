@@ -597,6 +597,22 @@ You can ask VORN-related questions on the users' mailing list\n\
 
 /* Start-up itself.  */
 
+/* Set *VAR to the number in the text ARG of an option; a text that does
+   not start with a number leaves it and warns that WHAT could not be
+   set.  */
+
+static void
+set_number_option (const char *arg, const char *what, int *var)
+{
+  char *p;
+  int value = strtol (arg, &p, 0);
+
+  if (value == 0 && p == arg)
+    warning (_("could not set %s to `%s'."), what, arg);
+  else
+    *var = value;
+}
+
 static void
 captured_main_1 (struct captured_main_args *context)
 {
@@ -853,30 +869,10 @@ captured_main_1 (struct captured_main_args *context)
 	    quiet = 1;
 	    break;
 	  case 'b':
-	    {
-	      int rate;
-	      char *p;
-
-	      rate = strtol (optarg, &p, 0);
-	      if (rate == 0 && p == optarg)
-		warning (_("could not set baud rate to `%s'."),
-			 optarg);
-	      else
-		baud_rate = rate;
-	    }
+	    set_number_option (optarg, _("baud rate"), &baud_rate);
 	    break;
 	  case 'l':
-	    {
-	      int timeout;
-	      char *p;
-
-	      timeout = strtol (optarg, &p, 0);
-	      if (timeout == 0 && p == optarg)
-		warning (_("could not set timeout limit to `%s'."),
-			 optarg);
-	      else
-		remote_timeout = timeout;
-	    }
+	    set_number_option (optarg, _("timeout limit"), &remote_timeout);
 	    break;
 
 	  case OPT_READNOW:

@@ -412,25 +412,28 @@ ui_out::vmessage (const ui_file_style &in_style, const char *format,
 		   || piece.argclass == int_arg
 		   || piece.argclass == long_arg);
 
+      /* The piece with its "*" widths and precision, then VAL.  */
+      auto with_widths = [&] (auto val)
+	{
+	  switch (piece.n_int_args)
+	    {
+	    case 0:
+	      call_do_message (style, current_substring, val);
+	      break;
+	    case 1:
+	      call_do_message (style, current_substring, intvals[0], val);
+	      break;
+	    case 2:
+	      call_do_message (style, current_substring,
+			       intvals[0], intvals[1], val);
+	      break;
+	    }
+	};
+
       switch (piece.argclass)
 	{
 	case string_arg:
-	  {
-	    const char *str = va_arg (args, const char *);
-	    switch (piece.n_int_args)
-	      {
-	      case 0:
-		call_do_message (style, current_substring, str);
-		break;
-	      case 1:
-		call_do_message (style, current_substring, intvals[0], str);
-		break;
-	      case 2:
-		call_do_message (style, current_substring,
-				 intvals[0], intvals[1], str);
-		break;
-	      }
-	  }
+	  with_widths (va_arg (args, const char *));
 	  break;
 	case wide_string_arg:
 	  internal_error (_("%s: wide_string_arg not supported in vmessage"),
@@ -444,58 +447,13 @@ ui_out::vmessage (const ui_file_style &in_style, const char *format,
 	  call_do_message (style, current_substring, va_arg (args, long long));
 	  break;
 	case int_arg:
-	  {
-	    int val = va_arg (args, int);
-	    switch (piece.n_int_args)
-	      {
-	      case 0:
-		call_do_message (style, current_substring, val);
-		break;
-	      case 1:
-		call_do_message (style, current_substring, intvals[0], val);
-		break;
-	      case 2:
-		call_do_message (style, current_substring,
-				 intvals[0], intvals[1], val);
-		break;
-	      }
-	  }
+	  with_widths (va_arg (args, int));
 	  break;
 	case long_arg:
-	  {
-	    long val = va_arg (args, long);
-	    switch (piece.n_int_args)
-	      {
-	      case 0:
-		call_do_message (style, current_substring, val);
-		break;
-	      case 1:
-		call_do_message (style, current_substring, intvals[0], val);
-		break;
-	      case 2:
-		call_do_message (style, current_substring,
-				 intvals[0], intvals[1], val);
-		break;
-	      }
-	  }
+	  with_widths (va_arg (args, long));
 	  break;
 	case size_t_arg:
-	  {
-	    size_t val = va_arg (args, size_t);
-	    switch (piece.n_int_args)
-	      {
-	      case 0:
-		call_do_message (style, current_substring, val);
-		break;
-	      case 1:
-		call_do_message (style, current_substring, intvals[0], val);
-		break;
-	      case 2:
-		call_do_message (style, current_substring,
-				 intvals[0], intvals[1], val);
-		break;
-	      }
-	  }
+	  with_widths (va_arg (args, size_t));
 	  break;
 	case double_arg:
 	  call_do_message (style, current_substring, va_arg (args, double));

@@ -139,19 +139,8 @@ LONGEST
 unpack_long (struct type *type, const vorn_byte *valaddr)
 {
   type = check_typedef (type);
-  switch (type->code ())
-    {
-    case TYPE_CODE_INT:
-    case TYPE_CODE_CHAR:
-    case TYPE_CODE_ENUM:
-    case TYPE_CODE_FLAGS:
-    case TYPE_CODE_BOOL:
-    case TYPE_CODE_RANGE:
-    case TYPE_CODE_PTR:
-      break;
-    default:
-      error (_("Value can't be converted to integer."));
-    }
+  if (!is_integral_type (type) && type->code () != TYPE_CODE_PTR)
+    error (_("Value can't be converted to integer."));
 
   ULONGEST len = type->length ();
   if (len > sizeof (ULONGEST))

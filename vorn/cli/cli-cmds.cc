@@ -1376,52 +1376,38 @@ str_value_from_setting (const setting &var, vornarch *arch)
     }
 }
 
-static value *
-vorn_setting_internal_fn (vornarch *arch, const language_defn *language,
-			  void *cookie, int argc, value **argv)
+/* One of the four setting functions: the list its argument is looked up
+   in, and whether it returns the shown text.  */
+struct setting_function
 {
-  cmd_list_element *show_cmd
-    = setting_cmd ("$_vorn_setting", showlist, argc, argv);
+  const char *name;
+  cmd_list_element **list;
+  bool as_string;
+};
+
+static const setting_function vorn_setting_fn
+  = { "$_vorn_setting", &showlist, false };
+static const setting_function vorn_setting_str_fn
+  = { "$_vorn_setting_str", &showlist, true };
+static const setting_function vorn_maint_setting_fn
+  = { "$_vorn_maint_setting", &maintenance_show_cmdlist, false };
+static const setting_function vorn_maint_setting_str_fn
+  = { "$_vorn_maint_setting_str", &maintenance_show_cmdlist, true };
+
+/* The handler of the setting functions; COOKIE is the function's
+   setting_function.  */
+
+static value *
+setting_internal_fn (vornarch *arch, const language_defn *language,
+		     void *cookie, int argc, value **argv)
+{
+  const setting_function *fn = (const setting_function *) cookie;
+  cmd_list_element *show_cmd = setting_cmd (fn->name, *fn->list, argc, argv);
 
   vorn_assert (show_cmd->var.has_value ());
+  if (fn->as_string)
+    return str_value_from_setting (*show_cmd->var, arch);
   return value_from_setting (*show_cmd->var, arch);
-}
-
-static value *
-vorn_maint_setting_internal_fn (vornarch *arch,
-				const language_defn *language,
-				void *cookie, int argc, value **argv)
-{
-  cmd_list_element *show_cmd
-    = setting_cmd ("$_vorn_maint_setting", maintenance_show_cmdlist, argc,
-		   argv);
-
-  vorn_assert (show_cmd->var.has_value ());
-  return value_from_setting (*show_cmd->var, arch);
-}
-
-static value *
-vorn_setting_str_internal_fn (vornarch *arch, const language_defn *language,
-			      void *cookie, int argc, value **argv)
-{
-  cmd_list_element *show_cmd
-    = setting_cmd ("$_vorn_setting_str", showlist, argc, argv);
-
-  vorn_assert (show_cmd->var.has_value ());
-  return str_value_from_setting (*show_cmd->var, arch);
-}
-
-static value *
-vorn_maint_setting_str_internal_fn (vornarch *arch,
-				    const language_defn *language,
-				    void *cookie, int argc, value **argv)
-{
-  cmd_list_element *show_cmd
-    = setting_cmd ("$_vorn_maint_setting_str", maintenance_show_cmdlist,
-		   argc, argv);
-
-  vorn_assert (show_cmd->var.has_value ());
-  return str_value_from_setting (*show_cmd->var, arch);
 }
 
 /* Settings of this module.  */
@@ -1795,7 +1781,7 @@ auto-boolean values are \"off\", \"on\", \"auto\".\n\
 boolean values are \"off\", \"on\".\n\
 Some integer settings accept an unlimited value, returned\n\
 as \"unlimited\".",
-			 vorn_setting_str_internal_fn, nullptr);
+			 setting_internal_fn, (void *) &vorn_setting_str_fn);
 
   add_internal_function ("_vorn_setting", "\
 $_vorn_setting - returns the value of a VORN setting.\n\
@@ -1804,7 +1790,7 @@ auto-boolean values are \"off\", \"on\", \"auto\".\n\
 boolean values are \"off\", \"on\".\n\
 Some integer settings accept an unlimited value, returned\n\
 as 0 or -1 depending on the setting.",
-			 vorn_setting_internal_fn, nullptr);
+			 setting_internal_fn, (void *) &vorn_setting_fn);
 
   add_internal_function ("_vorn_maint_setting_str", "\
 $_vorn_maint_setting_str - returns the value of a VORN maintenance setting \
@@ -1815,7 +1801,7 @@ auto-boolean values are \"off\", \"on\", \"auto\".\n\
 boolean values are \"off\", \"on\".\n\
 Some integer settings accept an unlimited value, returned\n\
 as \"unlimited\".",
-			 vorn_maint_setting_str_internal_fn, nullptr);
+			 setting_internal_fn, (void *) &vorn_maint_setting_str_fn);
 
   add_internal_function ("_vorn_maint_setting", "\
 $_vorn_maint_setting - returns the value of a VORN maintenance setting.\n\
@@ -1824,7 +1810,7 @@ auto-boolean values are \"off\", \"on\", \"auto\".\n\
 boolean values are \"off\", \"on\".\n\
 Some integer settings accept an unlimited value, returned\n\
 as 0 or -1 depending on the setting.",
-			 vorn_maint_setting_internal_fn, nullptr);
+			 setting_internal_fn, (void *) &vorn_maint_setting_fn);
 
   /* Prefixes and settings.  */
 

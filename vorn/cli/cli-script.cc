@@ -332,6 +332,25 @@ process_next_line (const char *p, command_line_up *command,
   return ok_command;
 }
 
+/* Append NEXT to the list *HEAD whose last line is *TAIL (null for an
+   empty list).  */
+
+static void
+append_command_line (counted_command_line *head, command_line **tail,
+		     command_line_up next)
+{
+  if (*tail != nullptr)
+    {
+      (*tail)->next = next.release ();
+      *tail = (*tail)->next;
+    }
+  else
+    {
+      *tail = next.get ();
+      *head = counted_command_line (next.release (), command_lines_deleter ());
+    }
+}
+
 /* Read the body (or bodies) of CURRENT_CMD up to its "end".  */
 
 static enum command_control_type
@@ -384,17 +403,7 @@ recurse_read_control_structure (const read_next_line_ftype &read_next_line_func,
 	  break;
 	}
 
-      if (child_tail != nullptr)
-	{
-	  child_tail->next = next.release ();
-	  child_tail = child_tail->next;
-	}
-      else
-	{
-	  child_tail = next.get ();
-	  *current_body = counted_command_line (next.release (),
-						command_lines_deleter ());
-	}
+      append_command_line (current_body, &child_tail, std::move (next));
 
       if (multi_line_command_p (child_tail->control_type))
 	{
@@ -458,17 +467,7 @@ read_command_lines_1 (read_next_line_ftype read_next_line_func,
 	    break;
 	}
 
-      if (tail != nullptr)
-	{
-	  tail->next = next.release ();
-	  tail = tail->next;
-	}
-      else
-	{
-	  tail = next.get ();
-	  head = counted_command_line (next.release (),
-				       command_lines_deleter ());
-	}
+      append_command_line (&head, &tail, std::move (next));
     }
 
   dont_repeat ();

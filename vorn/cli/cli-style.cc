@@ -164,46 +164,32 @@ cli_style_option::add_setshow_commands (enum command_class theclass,
     = add_setshow_prefix_cmd (m_name, theclass, prefix_doc, prefix_doc,
 			      &m_set_list, &m_show_list, set_list, show_list);
 
-  set_show_commands commands;
-
-  commands = add_setshow_enum_cmd
-    ("foreground", theclass, cli_colors,
-     &m_foreground,
-     _("Set the foreground color for this property."),
-     _("Show the foreground color for this property."),
-     nullptr,
-     do_set_value,
-     do_show_foreground,
-     &m_set_list, &m_show_list);
-  commands.set->set_context (this);
-  commands.show->set_context (this);
-
-  commands = add_setshow_enum_cmd
-    ("background", theclass, cli_colors,
-     &m_background,
-     _("Set the background color for this property."),
-     _("Show the background color for this property."),
-     nullptr,
-     do_set_value,
-     do_show_background,
-     &m_set_list, &m_show_list);
-  commands.set->set_context (this);
-  commands.show->set_context (this);
-
-  if (!skip_intensity)
+  /* One property: its set and show commands carry this style.  */
+  auto add_property = [&] (const char *name, const char *const *values,
+			   const char **var, const char *set_doc,
+			   const char *show_doc, show_value_ftype *show_func)
     {
-      commands = add_setshow_enum_cmd
-	("intensity", theclass, cli_intensities,
-	 &m_intensity,
-	 _("Set the display intensity for this property."),
-	 _("Show the display intensity for this property."),
-	 nullptr,
-	 do_set_value,
-	 do_show_intensity,
-	 &m_set_list, &m_show_list);
+      set_show_commands commands
+	= add_setshow_enum_cmd (name, theclass, values, var, set_doc,
+				show_doc, nullptr, do_set_value, show_func,
+				&m_set_list, &m_show_list);
       commands.set->set_context (this);
       commands.show->set_context (this);
-    }
+    };
+
+  add_property ("foreground", cli_colors, &m_foreground,
+		_("Set the foreground color for this property."),
+		_("Show the foreground color for this property."),
+		do_show_foreground);
+  add_property ("background", cli_colors, &m_background,
+		_("Set the background color for this property."),
+		_("Show the background color for this property."),
+		do_show_background);
+  if (!skip_intensity)
+    add_property ("intensity", cli_intensities, &m_intensity,
+		  _("Set the display intensity for this property."),
+		  _("Show the display intensity for this property."),
+		  do_show_intensity);
 
   return prefix_cmds;
 }
