@@ -32,19 +32,51 @@ struct async_event_handler
   const char *name;
 };
 
-/* Both lists are in creation order.  */
+/* A list of handlers in creation order, linked through next_handler.  */
 
-static struct
+template<typename Handler>
+struct handler_list
 {
-  async_signal_handler *first_handler;
-  async_signal_handler *last_handler;
-} sighandler_list;
+  Handler *first_handler = nullptr;
+  Handler *last_handler = nullptr;
 
-static struct
-{
-  async_event_handler *first_handler;
-  async_event_handler *last_handler;
-} async_event_handler_list;
+  void append (Handler *h)
+  {
+    h->next_handler = nullptr;
+    if (first_handler == nullptr)
+      first_handler = h;
+    else
+      last_handler->next_handler = h;
+    last_handler = h;
+  }
+
+  /* Unlink H.  Returns the handler that was before H, H itself when it
+     was the first, or null (leaving the list alone) when H is not on the
+     list.  */
+  Handler *remove (Handler *h)
+  {
+    if (first_handler == h)
+      {
+	first_handler = h->next_handler;
+	if (first_handler == nullptr)
+	  last_handler = nullptr;
+	return h;
+      }
+
+    Handler *prev = first_handler;
+    while (prev != nullptr && prev->next_handler != h)
+      prev = prev->next_handler;
+    if (prev == nullptr)
+      return nullptr;
+    prev->next_handler = h->next_handler;
+    if (last_handler == h)
+      last_handler = prev;
+    return prev;
+  }
+};
+
+static handler_list<async_signal_handler> sighandler_list;
+static handler_list<async_event_handler> async_event_handler_list;
 
 /* Wakes the loop when an async signal handler is marked.  */
 static event_pipe async_signal_handlers_event;
@@ -90,15 +122,10 @@ create_async_signal_handler (sig_handler_func *proc,
 {
   async_signal_handler *async_handler_ptr = new async_signal_handler;
   async_handler_ptr->ready = 0;
-  async_handler_ptr->next_handler = nullptr;
   async_handler_ptr->proc = proc;
   async_handler_ptr->client_data = client_data;
   async_handler_ptr->name = name;
-  if (sighandler_list.first_handler == nullptr)
-    sighandler_list.first_handler = async_handler_ptr;
-  else
-    sighandler_list.last_handler->next_handler = async_handler_ptr;
-  sighandler_list.last_handler = async_handler_ptr;
+  sighandler_list.append (async_handler_ptr);
   return async_handler_ptr;
 }
 
@@ -172,26 +199,10 @@ invoke_async_signal_handlers ()
 void
 delete_async_signal_handler (async_signal_handler **async_handler_ptr)
 {
-  async_signal_handler *prev_ptr;
-
-  if (sighandler_list.first_handler == (*async_handler_ptr))
-    {
-      sighandler_list.first_handler = (*async_handler_ptr)->next_handler;
-      if (sighandler_list.first_handler == nullptr)
-	sighandler_list.last_handler = nullptr;
-    }
-  else
-    {
-      prev_ptr = sighandler_list.first_handler;
-      while (prev_ptr && prev_ptr->next_handler != (*async_handler_ptr))
-	prev_ptr = prev_ptr->next_handler;
-      vorn_assert (prev_ptr);
-      prev_ptr->next_handler = (*async_handler_ptr)->next_handler;
-      if (sighandler_list.last_handler == (*async_handler_ptr))
-	sighandler_list.last_handler = prev_ptr;
-    }
-  delete (*async_handler_ptr);
-  (*async_handler_ptr) = nullptr;
+  async_signal_handler *prev_ptr = sighandler_list.remove (*async_handler_ptr);
+  vorn_assert (prev_ptr);
+  delete *async_handler_ptr;
+  *async_handler_ptr = nullptr;
 }
 
 async_event_handler *
@@ -200,15 +211,10 @@ create_async_event_handler (async_event_handler_func *proc,
 {
   async_event_handler *h = new async_event_handler;
   h->ready = 0;
-  h->next_handler = nullptr;
   h->proc = proc;
   h->client_data = client_data;
   h->name = name;
-  if (async_event_handler_list.first_handler == nullptr)
-    async_event_handler_list.first_handler = h;
-  else
-    async_event_handler_list.last_handler->next_handler = h;
-  async_event_handler_list.last_handler = h;
+  async_event_handler_list.append (h);
   return h;
 }
 
@@ -255,25 +261,9 @@ check_async_event_handlers ()
 void
 delete_async_event_handler (async_event_handler **async_handler_ptr)
 {
-  async_event_handler *prev_ptr;
-
-  if (async_event_handler_list.first_handler == (*async_handler_ptr))
-    {
-      async_event_handler_list.first_handler
-	= (*async_handler_ptr)->next_handler;
-      if (async_event_handler_list.first_handler == nullptr)
-	async_event_handler_list.last_handler = nullptr;
-    }
-  else
-    {
-      prev_ptr = async_event_handler_list.first_handler;
-      while (prev_ptr && prev_ptr->next_handler != *async_handler_ptr)
-	prev_ptr = prev_ptr->next_handler;
-      vorn_assert (prev_ptr);
-      prev_ptr->next_handler = (*async_handler_ptr)->next_handler;
-      if (async_event_handler_list.last_handler == (*async_handler_ptr))
-	async_event_handler_list.last_handler = prev_ptr;
-    }
+  async_event_handler *prev_ptr
+    = async_event_handler_list.remove (*async_handler_ptr);
+  vorn_assert (prev_ptr);
   delete *async_handler_ptr;
   *async_handler_ptr = nullptr;
 }

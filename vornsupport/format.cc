@@ -144,21 +144,9 @@ format_pieces::format_pieces (const char **arg, bool vorn_extensions)
 	  f++;
 	}
 
-      /* Width.  */
-      if (vorn_extensions && *f == '*')
+      /* A width or precision: digits, or "*" taking an int argument.  */
+      auto skip_count = [&] ()
 	{
-	  ++f;
-	  ++n_int_args;
-	}
-      else
-	while (*f >= '0' && *f <= '9')
-	  f++;
-
-      /* Precision.  */
-      if (*f == '.')
-	{
-	  seen_prec = true;
-	  f++;
 	  if (vorn_extensions && *f == '*')
 	    {
 	      ++f;
@@ -167,6 +155,14 @@ format_pieces::format_pieces (const char **arg, bool vorn_extensions)
 	  else
 	    while (*f >= '0' && *f <= '9')
 	      f++;
+	};
+
+      skip_count ();
+      if (*f == '.')
+	{
+	  seen_prec = true;
+	  f++;
+	  skip_count ();
 	}
 
       /* Length modifier.  */

@@ -20,6 +20,30 @@ namespace vorn
 namespace detail
 {
 
+/* Run TASK, the caller's share, then wait for every one of FUTURES, and
+   only then throw again what TASK threw: the posted shares may refer to
+   the caller's data.  */
+
+template<typename T, typename F>
+void
+run_then_wait (std::vector<future<T>> &futures, F &&task)
+{
+  std::exception_ptr caller_failure;
+  try
+    {
+      task ();
+    }
+  catch (...)
+    {
+      caller_failure = std::current_exception ();
+    }
+
+  for (auto &f : futures)
+    f.wait ();
+  if (caller_failure)
+    std::rethrow_exception (caller_failure);
+}
+
 /* Runs the posted shares and the caller's share, and collects the results
    in share order, the caller's last.  The caller's share runs before any
    wait; every posted share has finished before this returns or throws,
@@ -41,20 +65,7 @@ struct par_for_accumulator
   result_type finish (F &&task)
   {
     std::optional<T> last;
-    std::exception_ptr caller_failure;
-    try
-      {
-	last.emplace (task ());
-      }
-    catch (...)
-      {
-	caller_failure = std::current_exception ();
-      }
-
-    for (auto &f : m_futures)
-      f.wait ();
-    if (caller_failure)
-      std::rethrow_exception (caller_failure);
+    run_then_wait (m_futures, [&] () { last.emplace (task ()); });
 
     result_type result;
     for (auto &f : m_futures)
@@ -82,20 +93,7 @@ struct par_for_accumulator<void>
   template<typename F>
   void finish (F &&task)
   {
-    std::exception_ptr caller_failure;
-    try
-      {
-	task ();
-      }
-    catch (...)
-      {
-	caller_failure = std::current_exception ();
-      }
-
-    for (auto &f : m_futures)
-      f.wait ();
-    if (caller_failure)
-      std::rethrow_exception (caller_failure);
+    run_then_wait (m_futures, task);
 
     for (auto &f : m_futures)
       f.get ();
