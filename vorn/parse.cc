@@ -276,8 +276,8 @@ private:
       {
 	value *v = unary ();
 	struct type *type = promoted_type (v);
-	return value_from_longest (type,
-				   fit (type, 0 - (ULONGEST) value_as_long (v)));
+	ULONGEST negated = 0 - (ULONGEST) value_as_long (v);
+	return value_from_longest (type, fit (type, negated));
       }
     if (accept ("+"))
       {
@@ -378,7 +378,8 @@ private:
 	    return v;
 	  }
 	std::string name = convenience_name ();
-	return value_of_internalvar (m_arch, lookup_internalvar (name.c_str ()));
+	internalvar *var = lookup_internalvar (name.c_str ());
+	return value_of_internalvar (m_arch, var);
       }
     if (isalpha ((unsigned char) *m_p) || *m_p == '_')
       error (_("No symbol table is loaded.  Use the \"file\" command."));

@@ -1781,7 +1781,8 @@ auto-boolean values are \"off\", \"on\", \"auto\".\n\
 boolean values are \"off\", \"on\".\n\
 Some integer settings accept an unlimited value, returned\n\
 as \"unlimited\".",
-			 setting_internal_fn, (void *) &vorn_setting_str_fn);
+			 setting_internal_fn,
+			 (void *) &vorn_setting_str_fn);
 
   add_internal_function ("_vorn_setting", "\
 $_vorn_setting - returns the value of a VORN setting.\n\
@@ -1790,7 +1791,8 @@ auto-boolean values are \"off\", \"on\", \"auto\".\n\
 boolean values are \"off\", \"on\".\n\
 Some integer settings accept an unlimited value, returned\n\
 as 0 or -1 depending on the setting.",
-			 setting_internal_fn, (void *) &vorn_setting_fn);
+			 setting_internal_fn,
+			 (void *) &vorn_setting_fn);
 
   add_internal_function ("_vorn_maint_setting_str", "\
 $_vorn_maint_setting_str - returns the value of a VORN maintenance setting \
@@ -1801,7 +1803,8 @@ auto-boolean values are \"off\", \"on\", \"auto\".\n\
 boolean values are \"off\", \"on\".\n\
 Some integer settings accept an unlimited value, returned\n\
 as \"unlimited\".",
-			 setting_internal_fn, (void *) &vorn_maint_setting_str_fn);
+			 setting_internal_fn,
+			 (void *) &vorn_maint_setting_str_fn);
 
   add_internal_function ("_vorn_maint_setting", "\
 $_vorn_maint_setting - returns the value of a VORN maintenance setting.\n\
@@ -1810,7 +1813,8 @@ auto-boolean values are \"off\", \"on\", \"auto\".\n\
 boolean values are \"off\", \"on\".\n\
 Some integer settings accept an unlimited value, returned\n\
 as 0 or -1 depending on the setting.",
-			 setting_internal_fn, (void *) &vorn_maint_setting_fn);
+			 setting_internal_fn,
+			 (void *) &vorn_maint_setting_fn);
 
   /* Prefixes and settings.  */
 
