@@ -379,9 +379,7 @@ dmiStatus Dmvirtual::iInitVirtualDevice() {
     virtual_device_info r{};
     if (iGetVirtualDevice(dir, VdevName(i), &r) != DMI_STATUS_SUCCESS)
       continue;
-    virtual_device_lists.push_back(r);
-    if (r.vdev_id >= 0 && r.vdev_id < kMaxVdevs)
-      vdev_bitmap &= ~(1u << r.vdev_id);
+    iAddVirtualDevice(r);
   }
   return DMI_STATUS_SUCCESS;
 }
@@ -450,8 +448,7 @@ dmiStatus Dmvirtual::iRefreshVirtualDeviceInfo(int id) {
     VLOG("[%s] %s: failed to get the timestamp of file %s.\n", op, kErr, path.c_str());
     return DMI_STATUS_ERROR;
   }
-  auto it = std::find_if(virtual_device_lists.begin(), virtual_device_lists.end(),
-                         [&](const virtual_device_info &r) { return r.vdev_id == id; });
+  auto it = iFindVirtualDevice(id);
   if (it == virtual_device_lists.end()) {
     VLOG("[%s] %s: the virtual device(%d) not exist in memory space.\n", op, kErr, id);
     return DMI_STATUS_VDEV_NOT_EXIST;
@@ -479,9 +476,7 @@ dmiStatus Dmvirtual::iLoadVirtualDeviceInfo(int id) {
     VLOG("[%s] %s: failed to load configuration of virtual device(%d) from file system.\n", op, kErr, id);
     return s;
   }
-  virtual_device_lists.push_back(r);
-  if (r.vdev_id >= 0 && r.vdev_id < kMaxVdevs)
-    vdev_bitmap &= ~(1u << r.vdev_id);
+  iAddVirtualDevice(r);
   return DMI_STATUS_SUCCESS;
 }
 
@@ -511,20 +506,28 @@ dmiStatus Dmvirtual::iCheckAndGetVirtualDeviceInfo(int id, virtual_device_info *
 dmiStatus Dmvirtual::iGetVirtualDeviceById(int id, virtual_device_info *out) {
   if (out == nullptr)
     return DMI_STATUS_INVALID_ARGUMENTS;
-  for (const virtual_device_info &r : virtual_device_lists) {
-    if (r.vdev_id == id) {
-      *out = r;
-      return DMI_STATUS_SUCCESS;
-    }
-  }
-  return DMI_STATUS_ERROR;
+  auto it = iFindVirtualDevice(id);
+  if (it == virtual_device_lists.end())
+    return DMI_STATUS_ERROR;
+  *out = *it;
+  return DMI_STATUS_SUCCESS;
+}
+
+std::vector<virtual_device_info>::iterator Dmvirtual::iFindVirtualDevice(int id) {
+  return std::find_if(virtual_device_lists.begin(), virtual_device_lists.end(),
+                      [&](const virtual_device_info &r) { return r.vdev_id == id; });
+}
+
+void Dmvirtual::iAddVirtualDevice(const virtual_device_info &r) {
+  virtual_device_lists.push_back(r);
+  if (r.vdev_id >= 0 && r.vdev_id < kMaxVdevs)
+    vdev_bitmap &= ~(1u << r.vdev_id);
 }
 
 dmiStatus Dmvirtual::iReleaseVirtualDevice(int id) {
   if (id >= 0 && id < kMaxVdevs)
     vdev_bitmap |= 1u << id;
-  auto it = std::find_if(virtual_device_lists.begin(), virtual_device_lists.end(),
-                         [&](const virtual_device_info &r) { return r.vdev_id == id; });
+  auto it = iFindVirtualDevice(id);
   if (it != virtual_device_lists.end())
     virtual_device_lists.erase(it);
   return DMI_STATUS_SUCCESS;
@@ -1049,8 +1052,7 @@ dmiStatus Dmvirtual::iUpdateVirtualDevice(int vdevice_id, int vdev_cus, int vdev
   std::string dir = VdevDir();
   if (!IsDirectoryExist(dir))
     return DMI_STATUS_VDEV_NOT_EXIST;
-  auto it = std::find_if(virtual_device_lists.begin(), virtual_device_lists.end(),
-                         [&](const virtual_device_info &r) { return r.vdev_id == vdevice_id; });
+  auto it = iFindVirtualDevice(vdevice_id);
   if (it == virtual_device_lists.end()) {
     VLOG("[%s] %s: The virtual device not exist(%d)\n", op, kErr, vdevice_id);
     return DMI_STATUS_VDEV_NOT_EXIST;

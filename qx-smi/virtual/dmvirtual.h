@@ -115,6 +115,10 @@ class Dmvirtual {
   dmiStatus iInitSysGroup();
   dmiStatus iSysGetGroupInfo(const std::string &file, sys_group_info *out);
   dmiStatus iGetVirtualDeviceById(int id, virtual_device_info *out);
+  // The record of virtual device id in virtual_device_lists, or its end.
+  std::vector<virtual_device_info>::iterator iFindVirtualDevice(int id);
+  // Keeps a record read from its file and marks its id used.
+  void iAddVirtualDevice(const virtual_device_info &r);
   dmiStatus iReleaseVirtualDevice(int id);
   dmiStatus iReleaseRunVirtualDevice();
 
