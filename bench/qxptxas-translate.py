@@ -100,23 +100,26 @@ def measure(tool, ptx, out, env, runs):
 
 
 # What this script measured on the development machine (15 cores, Debian 12,
-# RelWithDebInfo, other work running beside it) with the translator before
-# and after it was made faster.  The kernels are the same; before, the
-# generator branched once per kernel, and those kernels took 2.80 s and
-# 983 MB (before) and 1.1 s and 650 MB (after) at 100k instructions.
+# RelWithDebInfo, median of 5 runs, other work running beside it) with the
+# translator before and after it was made faster, and after with --huge-pages.
+# The kernels are the same.  Before the generator branched every 40
+# instructions, it branched once per kernel; at 100k instructions such a
+# kernel took 2.85 s and 983 MB before and 1.13 s and 637 MB after.
 REFERENCE = [
-    # instructions, (wall s, peak KiB) before, (wall s, peak KiB) after
-    (1005, (0.050, 64372), (0.030, 59840)),
-    (10000, (0.330, 163264), (0.140, 124592)),
-    (100007, (6.090, 1166664), (1.390, 774200)),
+    # instructions, then (wall s, peak KiB) before, after, after with huge pages
+    (1005, (0.054, 64192), (0.038, 59632), (0.034, 61584)),
+    (10000, (0.336, 163160), (0.138, 124964), (0.101, 126844)),
+    (100007, (6.197, 1166548), (1.238, 763576), (0.796, 766948)),
 ]
 
 
 def print_reference():
-    print("\nreference, development machine: before and after the speed work")
-    print("%10s %10s %12s %10s %12s" % ("instr", "before s", "before KiB", "after s", "after KiB"))
-    for count, before, after in REFERENCE:
-        print("%10d %10.3f %12d %10.3f %12d" % (count, before[0], before[1], after[0], after[1]))
+    print("\nreference, development machine: before and after the speed work (s, KiB)")
+    print("%10s %9s %10s %9s %10s %11s %10s" %
+          ("instr", "before", "", "after", "", "huge pages", ""))
+    for count, before, after, huge in REFERENCE:
+        print("%10d %9.3f %10d %9.3f %10d %11.3f %10d" %
+              (count, before[0], before[1], after[0], after[1], huge[0], huge[1]))
 
 
 def main():
