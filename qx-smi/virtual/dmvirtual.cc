@@ -79,6 +79,11 @@ uint64_t FieldValue(const std::vector<std::string> &fields, size_t index) {
 
 bool IsRoot() { return ::geteuid() == 0; }
 
+// Whether a driver instance runs on the pipe of the node; inst gets its record.
+bool InstanceExists(uint32_t node, uint32_t pipe, dmkfdVdevInfo *inst) {
+  return dmkfdQueryVdevInfo(node, pipe, inst) == DMI_STATUS_SUCCESS && inst->isExist;
+}
+
 std::string HomeDir() {
   struct passwd pw {};
   struct passwd *result = nullptr;
@@ -524,6 +529,26 @@ void Dmvirtual::iAddVirtualDevice(const virtual_device_info &r) {
     vdev_bitmap &= ~(1u << r.vdev_id);
 }
 
+bool Dmvirtual::iCheckPhysicalDevice(const char *op, const virtual_device_info &r) {
+  unsigned n = static_cast<unsigned>(device_lists.size());
+  if (r.device_id >= 0 && static_cast<unsigned>(r.device_id) < n)
+    return true;
+  VLOG("[%s] %s: the device id(%d) of virtual device(%d) exceed the max physical device count(%u), virtual "
+       "device configuration file may damaged.\n",
+       op, kErr, r.device_id, r.vdev_id, n);
+  return false;
+}
+
+const sys_group_info *Dmvirtual::iGroupOfVirtualDevice(int id) const {
+  if (id < 0 || id >= 64)  // a damaged file's id has no bit in a group id
+    return nullptr;
+  for (const sys_group_info &g : group_lists) {
+    if (g.group_id >> id & 1u)
+      return &g;
+  }
+  return nullptr;
+}
+
 dmiStatus Dmvirtual::iReleaseVirtualDevice(int id) {
   if (id >= 0 && id < kMaxVdevs)
     vdev_bitmap |= 1u << id;
@@ -658,8 +683,7 @@ dmiStatus Dmvirtual::GetDeviceInfo(int node, dmiDeviceInfo *info) {
       if ((sum.pipe_id >> pipe & 1) == 0)
         continue;
       dmkfdVdevInfo v{};
-      if (dmkfdQueryVdevInfo(static_cast<uint32_t>(p), static_cast<uint32_t>(pipe), &v) == DMI_STATUS_SUCCESS &&
-          v.isExist)
+      if (InstanceExists(static_cast<uint32_t>(p), static_cast<uint32_t>(pipe), &v))
         info->usage_mem_size += v.vram_usage;
     }
   }
@@ -718,13 +742,8 @@ dmiStatus Dmvirtual::GetVirtualDeviceInfo(int vdevice_id, dmiDeviceInfo *vdevice
          e.what());
     return DMI_STATUS_ERROR;
   }
-  int n = static_cast<int>(device_lists.size());
-  if (r.device_id < 0 || r.device_id >= n) {
-    VLOG("[%s] %s: the device id(%d) of virtual device(%d) exceed the max physical device count(%d), virtual "
-         "device configuration file may damaged.\n",
-         op, kErr, r.device_id, vdevice_id, n);
+  if (!iCheckPhysicalDevice(op, r))
     return DMI_STATUS_ERROR;
-  }
   const device_info &d = device_lists[static_cast<size_t>(r.device_id)]->Info();
   std::memcpy(vdevice_info->name, d.name, sizeof vdevice_info->name);
   vdevice_info->compute_unit_count = r.cuCount;
@@ -733,13 +752,8 @@ dmiStatus Dmvirtual::GetVirtualDeviceInfo(int vdevice_id, dmiDeviceInfo *vdevice
   vdevice_info->container_id = 0;
   vdevice_info->device_id = r.device_id;
   if (!group_lists.empty()) {
-    uint64_t container = 0;
-    for (const sys_group_info &g : group_lists) {
-      if (g.group_id >> vdevice_id & 1u) {
-        container = g.container_id;
-        break;
-      }
-    }
+    const sys_group_info *owner = iGroupOfVirtualDevice(vdevice_id);
+    uint64_t container = owner != nullptr ? owner->container_id : 0;
     vdevice_info->container_id = container;
     VLOG("[%s] The virtual device(%d) is belongs to docker(0x%lx).\n", op, vdevice_id,
          static_cast<unsigned long>(container));
@@ -754,9 +768,7 @@ dmiStatus Dmvirtual::GetVirtualDeviceInfo(int vdevice_id, dmiDeviceInfo *vdevice
     }
   } else {
     dmkfdVdevInfo v{};
-    if (dmkfdQueryVdevInfo(static_cast<uint32_t>(r.device_id), static_cast<uint32_t>(r.pipe_id), &v) ==
-            DMI_STATUS_SUCCESS &&
-        v.isExist) {
+    if (InstanceExists(static_cast<uint32_t>(r.device_id), static_cast<uint32_t>(r.pipe_id), &v)) {
       vdevice_info->usage_mem_size = v.vram_usage;
       vdevice_info->container_id = v.indentifier;
     }
@@ -1058,24 +1070,15 @@ dmiStatus Dmvirtual::iUpdateVirtualDevice(int vdevice_id, int vdev_cus, int vdev
     return DMI_STATUS_VDEV_NOT_EXIST;
   }
   virtual_device_info r = *it;
-  unsigned n = static_cast<unsigned>(device_lists.size());
-  if (r.device_id < 0 || static_cast<unsigned>(r.device_id) >= n) {
-    VLOG("[%s] %s: the device id(%d) of virtual device(%d) exceed the max physical device count(%u), virtual "
-         "device configuration file may damaged.\n",
-         op, kErr, r.device_id, vdevice_id, n);
+  if (!iCheckPhysicalDevice(op, r))
     return DMI_STATUS_ERROR;
-  }
-  for (const sys_group_info &g : group_lists) {
-    if (g.group_id >> vdevice_id & 1u) {
-      VLOG("[%s] %s: the vdev %d is used by container(0x%lx) with group mode.\n", op, kErr, vdevice_id,
-           static_cast<unsigned long>(g.container_id));
-      return DMI_STATUS_DEVICE_BUSY;
-    }
+  if (const sys_group_info *g = iGroupOfVirtualDevice(vdevice_id)) {
+    VLOG("[%s] %s: the vdev %d is used by container(0x%lx) with group mode.\n", op, kErr, vdevice_id,
+         static_cast<unsigned long>(g->container_id));
+    return DMI_STATUS_DEVICE_BUSY;
   }
   dmkfdVdevInfo inst{};
-  if (dmkfdQueryVdevInfo(static_cast<uint32_t>(r.device_id), static_cast<uint32_t>(r.pipe_id), &inst) ==
-          DMI_STATUS_SUCCESS &&
-      inst.isExist) {
+  if (InstanceExists(static_cast<uint32_t>(r.device_id), static_cast<uint32_t>(r.pipe_id), &inst)) {
     VLOG("[%s] %s: the vdev %d is used by container/pelk(0x%lx) with vdev mode.\n", op, kErr, vdevice_id,
          static_cast<unsigned long>(inst.indentifier));
     return DMI_STATUS_DEVICE_BUSY;
@@ -1183,24 +1186,15 @@ dmiStatus Dmvirtual::iDestroyVirtualDevice(int vdevice_id) {
     VLOG("[%s] %s: the virtual device(%d) not exist.\n", op, kErr, vdevice_id);
     return DMI_STATUS_VDEV_NOT_EXIST;
   }
-  unsigned n = static_cast<unsigned>(device_lists.size());
-  if (r.device_id < 0 || static_cast<unsigned>(r.device_id) >= n) {
-    VLOG("[%s] %s: the device id(%d) of virtual device(%d) exceed the max physical device count(%u), virtual "
-         "device configuration file may damaged.\n",
-         op, kErr, r.device_id, vdevice_id, n);
+  if (!iCheckPhysicalDevice(op, r))
     return DMI_STATUS_ERROR;
-  }
-  for (const sys_group_info &g : group_lists) {
-    if (g.group_id >> vdevice_id & 1u) {
-      VLOG("[%s] %s: the virtual device(%d) was used by container(0x%lx) with group mode.\n", op, kErr, vdevice_id,
-           static_cast<unsigned long>(g.container_id));
-      return DMI_STATUS_DEVICE_BUSY;
-    }
+  if (const sys_group_info *g = iGroupOfVirtualDevice(vdevice_id)) {
+    VLOG("[%s] %s: the virtual device(%d) was used by container(0x%lx) with group mode.\n", op, kErr, vdevice_id,
+         static_cast<unsigned long>(g->container_id));
+    return DMI_STATUS_DEVICE_BUSY;
   }
   dmkfdVdevInfo inst{};
-  if (dmkfdQueryVdevInfo(static_cast<uint32_t>(r.device_id), static_cast<uint32_t>(r.pipe_id), &inst) ==
-          DMI_STATUS_SUCCESS &&
-      inst.isExist) {
+  if (InstanceExists(static_cast<uint32_t>(r.device_id), static_cast<uint32_t>(r.pipe_id), &inst)) {
     VLOG("[%s] %s: the virtual device %d is used by container/pelk(0x%lx) with vdev mode.\n", op, kErr, vdevice_id,
          static_cast<unsigned long>(inst.indentifier));
     return DMI_STATUS_DEVICE_BUSY;
@@ -1656,7 +1650,7 @@ dmiStatus Dmvirtual::GetDevBusyPercent(int device_id, int *percent) {
       if ((sum.pipe_id >> pipe & 1) == 0)
         continue;
       dmkfdVdevInfo inst{};
-      if (dmkfdQueryVdevInfo(node, pipe, &inst) == DMI_STATUS_SUCCESS && inst.isExist) {
+      if (InstanceExists(node, pipe, &inst)) {
         for (int s = 0; s < 8; ++s)
           owned[s] |= inst.se_mask[s];
       }

@@ -119,6 +119,11 @@ class Dmvirtual {
   std::vector<virtual_device_info>::iterator iFindVirtualDevice(int id);
   // Keeps a record read from its file and marks its id used.
   void iAddVirtualDevice(const virtual_device_info &r);
+  // A record's physical device must be one of device_lists (a damaged file
+  // may name another); false after the message naming op.
+  bool iCheckPhysicalDevice(const char *op, const virtual_device_info &r);
+  // The first process group of group_lists that holds virtual device id.
+  const sys_group_info *iGroupOfVirtualDevice(int id) const;
   dmiStatus iReleaseVirtualDevice(int id);
   dmiStatus iReleaseRunVirtualDevice();
 

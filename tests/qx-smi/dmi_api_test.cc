@@ -238,6 +238,13 @@ TEST_F(DmiApi, BusyDevicesCannotChange) {
   EXPECT_NE(::stat((root_ + "/etc/vdev/vdev0.conf").c_str(), &st), 0);
 }
 
+TEST_F(DmiApi, RecordIdBeyondEveryGroupMask) {
+  // A damaged file claims id 100; no group's 64-bit mask can hold it.
+  Write("/etc/vdev/vdev5.conf", Record(0xff, 0, 8, 1024, 0, 100, 0));
+  Write("/sys/devices/virtual/kfd/kfd/group/abc/entry", "Group Indentifier: 0xabc\nGroup Id: 4\n");
+  RunSteps({{{"vcount", "destroy:0"}, {"vcount 0 1", "destroy 0"}}});
+}
+
 TEST_F(DmiApi, DamagedRecordsAndUsage) {
   Write("/etc/vdev/vdev0.conf", Record(0xff, 0, 8, 1024, 0, 0, 0, 0));                 // not enabled
   Write("/etc/vdev/vdev1.conf", Record(0xff, 0, 8, 1024, 0, 1, 1) + "cu_mask: 0x1\n");  // three masks
