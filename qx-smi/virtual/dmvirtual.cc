@@ -1004,6 +1004,14 @@ dmiStatus Dmvirtual::iCreateVirtualDevices(int device_id, int vdev_cnt, const st
   return DMI_STATUS_SUCCESS;
 }
 
+dmiStatus Dmvirtual::iLockForWriting(FileLocker &flock) {
+  flock.ChangeLockType(LOCK_EX, false);
+  // The shared lock was given up on the way to the exclusive one, so another
+  // process may have written meanwhile (within the same second, unseen by the
+  // directory check): the records are read again from the files.
+  return iInitVirtualDevice();
+}
+
 dmiStatus Dmvirtual::CreateVirtualDevices(int device_id, int vdev_cnt, int *vdev_cus, int *vdev_memories) {
   static const char *const op = "CreateVirtualDevices";
   if (!IsRoot()) {
@@ -1037,15 +1045,11 @@ dmiStatus Dmvirtual::CreateVirtualDevices(int device_id, int vdev_cnt, int *vdev
     };
     if (dmiStatus s = plan(); s != DMI_STATUS_SUCCESS)
       return s;
-    flock.ChangeLockType(LOCK_EX, false);
-    // The shared lock was given up on the way to the exclusive one, so
-    // another process may have written meanwhile (within the same second,
-    // unseen by the directory check): plan again from the files.
-    if (iInitVirtualDevice() != DMI_STATUS_SUCCESS) {
+    if (iLockForWriting(flock) != DMI_STATUS_SUCCESS) {
       VLOG("[%s] %s: check and re-initialize virtual device failed.\n", op, kErr);
       return DMI_STATUS_ERROR;
     }
-    if (dmiStatus s = plan(); s != DMI_STATUS_SUCCESS)
+    if (dmiStatus s = plan(); s != DMI_STATUS_SUCCESS)  // again, from the reloaded records
       return s;
     if (dmiStatus s = iCreateVirtualDevices(device_id, vdev_cnt, cu_config, mem_config, idle_cu_mask, idle_pipe_mask);
         s != DMI_STATUS_SUCCESS) {
@@ -1160,8 +1164,7 @@ dmiStatus Dmvirtual::UpdateVirtualDevice(int vdevice_id, int vdev_cus, int vdev_
       VLOG("[%s] %s: check and re-initialize virtual devices failed.\n", op, kErr);
       return DMI_STATUS_ERROR;
     }
-    flock.ChangeLockType(LOCK_EX, false);
-    if (iInitVirtualDevice() != DMI_STATUS_SUCCESS) {  // see CreateVirtualDevices
+    if (iLockForWriting(flock) != DMI_STATUS_SUCCESS) {
       VLOG("[%s] %s: check and re-initialize virtual devices failed.\n", op, kErr);
       return DMI_STATUS_ERROR;
     }
@@ -1221,8 +1224,7 @@ dmiStatus Dmvirtual::DestroyVirtualDevices(int device_id) {
       VLOG("[%s] %s: check and re-initialize virtual device failed.\n", op, kErr);
       return DMI_STATUS_ERROR;
     }
-    flock.ChangeLockType(LOCK_EX, false);
-    if (iInitVirtualDevice() != DMI_STATUS_SUCCESS) {  // see CreateVirtualDevices
+    if (iLockForWriting(flock) != DMI_STATUS_SUCCESS) {
       VLOG("[%s] %s: check and re-initialize virtual device failed.\n", op, kErr);
       return DMI_STATUS_ERROR;
     }
@@ -1277,8 +1279,7 @@ dmiStatus Dmvirtual::DestroyVirtualDevice(int vdevice_id) {
       VLOG("[%s] %s: check and re-initialize virtual device failed.\n", op, kErr);
       return DMI_STATUS_ERROR;
     }
-    flock.ChangeLockType(LOCK_EX, false);
-    if (iInitVirtualDevice() != DMI_STATUS_SUCCESS) {  // see CreateVirtualDevices
+    if (iLockForWriting(flock) != DMI_STATUS_SUCCESS) {
       VLOG("[%s] %s: check and re-initialize virtual device failed.\n", op, kErr);
       return DMI_STATUS_ERROR;
     }

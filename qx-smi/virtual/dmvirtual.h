@@ -21,6 +21,8 @@
 
 typedef std::bitset<128> cu_mask_t;
 
+class FileLocker;
+
 struct device_info {
   uint32_t pciDomainID;
   uint32_t pciBus;
@@ -140,6 +142,8 @@ class Dmvirtual {
   dmiStatus iUpdateVirtualDevice(int vdevice_id, int vdev_cus, int vdev_memories);
   dmiStatus iDestroyVirtualDevice(int vdevice_id);
   dmiStatus iAllocateVdevId(int *id);
+  // Upgrades the file lock to exclusive and reloads the records under it.
+  dmiStatus iLockForWriting(FileLocker &flock);
 
   dmiStatus iCreateVdev(int vdev_id);
   dmiStatus iDestroyVdev(int vdev_id);
