@@ -79,6 +79,12 @@ uint64_t FieldValue(const std::vector<std::string> &fields, size_t index) {
 
 bool IsRoot() { return ::geteuid() == 0; }
 
+// Busy compute units as a percentage of cus, in single precision, truncated.
+// A device that owns no compute units has nothing busy.
+int BusyPercent(int busy, int cus) {
+  return cus > 0 ? static_cast<int>(static_cast<float>(busy) / static_cast<float>(cus) * 100.0f) : 0;
+}
+
 // Whether a driver instance runs on the pipe of the node; inst gets its record.
 bool InstanceExists(uint32_t node, uint32_t pipe, dmkfdVdevInfo *inst) {
   return dmkfdQueryVdevInfo(node, pipe, inst) == DMI_STATUS_SUCCESS && inst->isExist;
@@ -628,6 +634,17 @@ dmiStatus Dmvirtual::iMergeVirtualDevice(virtual_device_info *device_info, int d
   return DMI_STATUS_SUCCESS;
 }
 
+bool Dmvirtual::iGetDeviceSummary(int node, int count, virtual_device_info *sum) {
+  // Room for every summary, so any node below the count has one.
+  std::vector<virtual_device_info> sums(static_cast<size_t>(std::max(count, kMaxSummaries)));
+  int real = 0;
+  iMergeVirtualDevice(sums.data(), static_cast<int>(sums.size()), &real);
+  if (node >= real)
+    return false;
+  *sum = sums[static_cast<size_t>(node)];
+  return true;
+}
+
 int Dmvirtual::iVisibleDeviceCount() {
   if (!is_docker_virtual_env)
     return static_cast<int>(device_lists.size());
@@ -662,13 +679,9 @@ dmiStatus Dmvirtual::GetDeviceInfo(int node, dmiDeviceInfo *info) {
     return DMI_STATUS_SUCCESS;
   }
   VLock block(bind_vdev_lock);
-  // Room for every summary, so any node below the count has one.
-  std::vector<virtual_device_info> sums(static_cast<size_t>(std::max(count, kMaxSummaries)));
-  int real = 0;
-  iMergeVirtualDevice(sums.data(), static_cast<int>(sums.size()), &real);
-  if (node >= real)
+  virtual_device_info sum{};
+  if (!iGetDeviceSummary(node, count, &sum))
     return DMI_STATUS_INVALID_ARGUMENTS;
-  const virtual_device_info &sum = sums[static_cast<size_t>(node)];
   int p = sum.device_id;
   const device_info &d = device_lists[static_cast<size_t>(p)]->Info();
   std::memcpy(info->name, d.name, sizeof info->name);
@@ -1296,6 +1309,18 @@ dmiStatus Dmvirtual::DestroyVirtualDevice(int vdevice_id) {
 
 // ---- Starting, stopping and compute initialisation -------------------------
 
+dmiStatus Dmvirtual::iCheckStartStopMode(const char *op) {
+  if (is_docker_virtual_env) {
+    VLOG("[%s] %s: current process is running in docker virtual env, not support.\n", op, kErr);
+    return DMI_STATUS_NOT_SUPPORTED;
+  }
+  if (system_mode == SYSTEM_MODE_MIG) {
+    VLOG("[%s] %s: mig mode has been enabled, which is not compatible with virtual.\n", op, kErr);
+    return DMI_STATUS_NOT_SUPPORTED;
+  }
+  return DMI_STATUS_SUCCESS;
+}
+
 dmiStatus Dmvirtual::iCheckStartStop(const char *op, int *vdevs, int cnt, std::vector<int> &ids) {
   if (iCheckAndReinitVirtualDevice() != DMI_STATUS_SUCCESS) {
     VLOG("[%s] %s: check and re-initialize virtual device failed.\n", op, kErr);
@@ -1369,14 +1394,8 @@ dmiStatus Dmvirtual::iSetRunVirtualDevice(uint32_t vdev_mask) {
 
 dmiStatus Dmvirtual::StartVirtualDevice(int *vdevs, int cnt) {
   static const char *const op = "StartVirtualDevice";
-  if (is_docker_virtual_env) {
-    VLOG("[%s] %s: current process is running in docker virtual env, not support.\n", op, kErr);
-    return DMI_STATUS_NOT_SUPPORTED;
-  }
-  if (system_mode == SYSTEM_MODE_MIG) {
-    VLOG("[%s] %s: mig mode has been enabled, which is not compatible with virtual.\n", op, kErr);
-    return DMI_STATUS_NOT_SUPPORTED;
-  }
+  if (dmiStatus s = iCheckStartStopMode(op); s != DMI_STATUS_SUCCESS)
+    return s;
   try {
     VLock vlock(virtual_device_lock);
     VLock block(bind_vdev_lock);
@@ -1403,14 +1422,8 @@ dmiStatus Dmvirtual::StartVirtualDevice(int *vdevs, int cnt) {
 
 dmiStatus Dmvirtual::StopVirtualDevice(int *vdevs, int cnt) {
   static const char *const op = "StopVirtualDevice";
-  if (is_docker_virtual_env) {
-    VLOG("[%s] %s: current process is running in docker virtual env, not support.\n", op, kErr);
-    return DMI_STATUS_NOT_SUPPORTED;
-  }
-  if (system_mode == SYSTEM_MODE_MIG) {
-    VLOG("[%s] %s: mig mode has been enabled, which is not compatible with virtual.\n", op, kErr);
-    return DMI_STATUS_NOT_SUPPORTED;
-  }
+  if (dmiStatus s = iCheckStartStopMode(op); s != DMI_STATUS_SUCCESS)
+    return s;
   try {
     VLock vlock(virtual_device_lock);
     VLock block(bind_vdev_lock);
@@ -1638,12 +1651,9 @@ dmiStatus Dmvirtual::GetDevBusyPercent(int device_id, int *percent) {
   uint32_t owned[8];
   if (is_docker_virtual_env) {
     VLock block(bind_vdev_lock);
-    std::vector<virtual_device_info> sums(static_cast<size_t>(std::max(count, kMaxSummaries)));
-    int real = 0;
-    iMergeVirtualDevice(sums.data(), static_cast<int>(sums.size()), &real);
-    if (device_id >= real)
+    virtual_device_info sum{};
+    if (!iGetDeviceSummary(device_id, count, &sum))
       return DMI_STATUS_INVALID_ARGUMENTS;
-    const virtual_device_info &sum = sums[static_cast<size_t>(device_id)];
     node = static_cast<uint32_t>(sum.device_id);
     cus = sum.cuCount;
     std::fill(owned, owned + 8, 0u);
@@ -1670,8 +1680,7 @@ dmiStatus Dmvirtual::GetDevBusyPercent(int device_id, int *percent) {
     VLOG("[%s] SE busy info: se(%d), dev se mask(0x%x), se busy mask(0x%x).\n", op, s, owned[s], info.se_mask[s]);
     busy += __builtin_popcount(owned[s] & info.se_mask[s]);
   }
-  // A device that owns no compute units has nothing busy.
-  *percent = cus > 0 ? static_cast<int>(static_cast<float>(busy) / static_cast<float>(cus) * 100.0f) : 0;
+  *percent = BusyPercent(busy, cus);
   VLOG("[%s] Dev busy info: dev(%d), cu count(%d), busy cu(%d), busy percent(%d).\n", op, device_id, cus, busy,
        *percent);
   return DMI_STATUS_SUCCESS;
@@ -1718,8 +1727,7 @@ dmiStatus Dmvirtual::GetVDevBusyPercent(int vdevice_id, int *percent) {
     int busy = 0;
     for (int s = 0; s < 8; ++s)
       busy += __builtin_popcount(inst.se_mask[s] & info.se_mask[s]);
-    *percent = r.cuCount > 0 ? static_cast<int>(static_cast<float>(busy) / static_cast<float>(r.cuCount) * 100.0f)
-                             : 0;
+    *percent = BusyPercent(busy, r.cuCount);
     VLOG("[%s] VDev busy info: vdev(%d), cu count(%d), busy cu(%d), busy percent(%d).\n", op, vdevice_id, r.cuCount,
          busy, *percent);
   } catch (const std::exception &e) {

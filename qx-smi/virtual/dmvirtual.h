@@ -155,7 +155,12 @@ class Dmvirtual {
   dmiStatus iCreateProcessGroup(virtual_device_info *device_info, int count);
   // The number of devices the process sees; bind_vdev_lock taken here.
   int iVisibleDeviceCount();
-  // Shared steps of starting and stopping: checks and the sorted id set.
+  // Summary number node of the merge, with bind_vdev_lock held; false when
+  // the merge gives fewer. count: the number of devices the process sees.
+  bool iGetDeviceSummary(int node, int count, virtual_device_info *sum);
+  // Shared steps of starting and stopping: the environment checks made
+  // before any lock, then the checks and the sorted id set under the locks.
+  dmiStatus iCheckStartStopMode(const char *op);
   dmiStatus iCheckStartStop(const char *op, int *vdevs, int cnt, std::vector<int> &ids);
 
   std::vector<Device *> device_lists;
