@@ -56,12 +56,18 @@ void MaskWords(const cu_mask_t &m, uint32_t words[4]) {
     words[w] = static_cast<uint32_t>(((m >> (32 * w)) & cu_mask_t(0xFFFFFFFFULL)).to_ulong());
 }
 
-int LowestSet(const cu_mask_t &m) {
-  for (int i = 0; i < 128; ++i) {
-    if (m[i])
-      return i;
+// The lowest `count` compute units of `from` below unit `limit`; fewer when
+// it holds fewer.
+cu_mask_t LowestUnits(const cu_mask_t &from, int count, uint32_t limit) {
+  cu_mask_t out;
+  int found = 0;
+  for (uint32_t c = 0; c < limit && c < 128 && found < count; ++c) {
+    if (from[c]) {
+      out.set(c);
+      ++found;
+    }
   }
-  return -1;
+  return out;
 }
 
 std::vector<std::string> Fields(const std::string &line) {
@@ -98,6 +104,13 @@ std::string HomeDir() {
       pw.pw_dir == nullptr || *pw.pw_dir == '\0')
     return {};
   return pw.pw_dir;
+}
+
+// The directory of the encrypted-VM flag file in the real user's home
+// directory; empty when the user has none.
+std::string EncryptionDir() {
+  std::string home = HomeDir();
+  return home.empty() ? std::string() : platform::Resolve(home + "/.qxzmu");
 }
 
 }  // namespace
@@ -986,12 +999,8 @@ dmiStatus Dmvirtual::iCreateVirtualDevices(int device_id, int vdev_cnt, const st
     int pipe = __builtin_ctz(idle_pipe_mask);
     idle_pipe_mask &= ~(1u << pipe);
     int want = cu_config[static_cast<size_t>(i)];
-    cu_mask_t mask;
-    for (int taken = 0; taken < want && idle_cu_mask.any(); ++taken) {
-      int bit = LowestSet(idle_cu_mask);
-      idle_cu_mask.reset(static_cast<size_t>(bit));
-      mask.set(static_cast<size_t>(bit));
-    }
+    cu_mask_t mask = LowestUnits(idle_cu_mask, want, 128);
+    idle_cu_mask &= ~mask;
     if (static_cast<int>(mask.count()) != want) {
       VLOG("[%s] %s: cu config(%d) not equal to bit counts of mask(0x%lx).\n", op, kErr, want, Low64(mask));
       return DMI_STATUS_OUT_OF_RESOURCES;
@@ -1113,17 +1122,9 @@ dmiStatus Dmvirtual::iUpdateVirtualDevice(int vdevice_id, int vdev_cus, int vdev
     return DMI_STATUS_OUT_OF_RESOURCES;
   }
   if (vdev_cus != -1) {
-    cu_mask_t usable = free_mask | r.cuMask;
     uint32_t cu_num = device_lists[static_cast<size_t>(r.device_id)]->Info().cuNum;
-    cu_mask_t mask;
-    int found = 0;
-    for (uint32_t c = 0; c < cu_num && c < 128 && found < vdev_cus; ++c) {
-      if (usable[c]) {
-        mask.set(c);
-        ++found;
-      }
-    }
-    if (found < vdev_cus) {
+    cu_mask_t mask = LowestUnits(free_mask | r.cuMask, vdev_cus, cu_num);
+    if (static_cast<int>(mask.count()) < vdev_cus) {
       VLOG("[%s] %s: cu mask to be updated exceed available bound, cu(%d), cu_mask(0x%016lx%016lx)\n", op, kErr,
            vdev_cus, High64(mask), Low64(mask));
       return DMI_STATUS_OUT_OF_RESOURCES;
@@ -1739,12 +1740,11 @@ dmiStatus Dmvirtual::GetVDevBusyPercent(int vdevice_id, int *percent) {
 
 dmiStatus Dmvirtual::SetEncryptedVMStatus(bool status) {
   static const char *const op = "SetEncryptedVMStatus";
-  std::string home = HomeDir();
-  if (home.empty()) {
+  std::string dir = EncryptionDir();
+  if (dir.empty()) {
     VLOG("[%s] %s: get home dir failed.\n", op, kErr);
     return DMI_STATUS_ERROR;
   }
-  std::string dir = platform::Resolve(home + "/.qxzmu");
   if (!WriteTextFile(dir, "encryp.conf", StrFormat("encryption: %d\n", status ? 1 : 0), false)) {
     VLOG("[%s] %s: write text file %s to dir %s failed.\n", op, kErr, "encryp.conf", dir.c_str());
     return DMI_STATUS_ERROR;
@@ -1754,12 +1754,11 @@ dmiStatus Dmvirtual::SetEncryptedVMStatus(bool status) {
 
 dmiStatus Dmvirtual::GetEncryptedVMStatus(bool *status) {
   static const char *const op = "GetEncryptedVMStatus";
-  std::string home = HomeDir();
-  if (home.empty()) {
+  std::string dir = EncryptionDir();
+  if (dir.empty()) {
     VLOG("[%s] %s: get home dir failed.\n", op, kErr);
     return DMI_STATUS_ERROR;
   }
-  std::string dir = platform::Resolve(home + "/.qxzmu");
   if (!IsDirectoryExist(dir)) {
     *status = false;
     VLOG("[%s] The directory %s is not exist.\n", op, dir.c_str());
