@@ -41,17 +41,21 @@ std::string NodeDir(uint32_t sys_node) {
   return platform::Resolve(kTopologyNodes) + "/" + std::to_string(sys_node);
 }
 
-// Reads at most 4095 characters of a sysfs text file; false when nothing.
-bool ReadSmallFile(const std::string &path, std::unique_ptr<char[]> &buf) {
+// Reads at most 4095 characters of a sysfs properties file into a fresh
+// 4096-byte buffer; an empty file is an error.
+dmiStatus ReadPropertiesFile(const std::string &path, std::unique_ptr<char[]> &buf) {
+  buf.reset(new (std::nothrow) char[4096]);
+  if (!buf)
+    return DMI_STATUS_NO_MEMORY;
   FILE *fp = std::fopen(path.c_str(), "r");
   if (fp == nullptr)
-    return false;
+    return DMI_STATUS_ERROR;
   size_t n = std::fread(buf.get(), 1, 4095, fp);
   std::fclose(fp);
   if (n < 1)
-    return false;
+    return DMI_STATUS_ERROR;
   buf[n] = '\0';
-  return true;
+  return DMI_STATUS_SUCCESS;
 }
 
 // Calls fn(name, value) for each leading "name value" line of text.
@@ -471,11 +475,9 @@ dmiStatus MkfdInterface::GetNodeProperties(uint32_t Node, dmkfdNodeProperties *p
   if (static_cast<int64_t>(Node) >= num_zmu_nodes || props == nullptr ||
       UserNodeMapSysNode(Node, &sys) != DMI_STATUS_SUCCESS)
     return DMI_STATUS_INVALID_ARGUMENTS;
-  std::unique_ptr<char[]> buf(new (std::nothrow) char[4096]);
-  if (!buf)
-    return DMI_STATUS_NO_MEMORY;
-  if (!ReadSmallFile(NodeDir(sys) + "/properties", buf))
-    return DMI_STATUS_ERROR;
+  std::unique_ptr<char[]> buf;
+  if (dmiStatus s = ReadPropertiesFile(NodeDir(sys) + "/properties", buf); s != DMI_STATUS_SUCCESS)
+    return s;
   struct Field {
     const char *name;
     uint32_t dmkfdNodeProperties::*field;
@@ -520,11 +522,9 @@ dmiStatus MkfdInterface::GetMemProperties(uint32_t sysNode, uint32_t mem_id, dmk
   std::string path = NodeDir(sysNode) + "/mem_banks/" + std::to_string(mem_id) + "/properties";
   if (::access(path.c_str(), R_OK) != 0)
     return DMI_STATUS_ERROR;
-  std::unique_ptr<char[]> buf(new (std::nothrow) char[4096]);
-  if (!buf)
-    return DMI_STATUS_NO_MEMORY;
-  if (!ReadSmallFile(path, buf))
-    return DMI_STATUS_ERROR;
+  std::unique_ptr<char[]> buf;
+  if (dmiStatus s = ReadPropertiesFile(path, buf); s != DMI_STATUS_SUCCESS)
+    return s;
   ForEachProperty(buf.get(), [&](const std::string &name, unsigned long long value) {
     if (name == "heap_type")
       props->HeapType = static_cast<DMKFD_HEAPTYPE>(static_cast<uint32_t>(value));
