@@ -338,17 +338,18 @@ dmiStatus MkfdInterface::UpdateGroup(uint32_t Node, uint64_t indentifier, uint64
   return DmIoctl(mkfd_fd, MKFD_IOC_UPDATE_GROUP, &args) < 0 ? DMI_STATUS_ERROR : DMI_STATUS_SUCCESS;
 }
 
-dmiStatus MkfdInterface::QueryGroupInfo(uint32_t Node, uint64_t indentifier, dmkfdVdevInfo *group) {
+// The steps of both group queries: the record is cleared whole, also when
+// the request then fails, and gets the limit, the usage and the existence.
+template <typename Args>
+dmiStatus MkfdInterface::QueryGroup(uint32_t Node, unsigned long request, Args &args, dmkfdVdevInfo *group) {
   uint32_t gpu_id = 0;
   if (dmiStatus s = CheckNode(Node, &gpu_id); s != DMI_STATUS_SUCCESS)
     return s;
   if (group == nullptr)
     return DMI_STATUS_INVALID_ARGUMENTS;
   std::memset(group, 0, sizeof *group);
-  mkfd_ioctl_query_group_info_args args{};
-  args.indentifier = indentifier;
   args.gpu_id = gpu_id;
-  if (DmIoctl(mkfd_fd, MKFD_IOC_QUERY_GROUP_INFO, &args) < 0)
+  if (DmIoctl(mkfd_fd, request, &args) < 0)
     return DMI_STATUS_QUERY_VDEV_INFO_FAILED;
   group->vram_limit = args.vram_limit;
   group->vram_usage = args.vram_usage;
@@ -356,23 +357,19 @@ dmiStatus MkfdInterface::QueryGroupInfo(uint32_t Node, uint64_t indentifier, dmk
   return DMI_STATUS_SUCCESS;
 }
 
+dmiStatus MkfdInterface::QueryGroupInfo(uint32_t Node, uint64_t indentifier, dmkfdVdevInfo *group) {
+  mkfd_ioctl_query_group_info_args args{};
+  args.indentifier = indentifier;
+  return QueryGroup(Node, MKFD_IOC_QUERY_GROUP_INFO, args, group);
+}
+
 dmiStatus MkfdInterface::QueryGroupInfoById(uint32_t Node, uint32_t vdevId, dmkfdVdevInfo *group) {
-  uint32_t gpu_id = 0;
-  if (dmiStatus s = CheckNode(Node, &gpu_id); s != DMI_STATUS_SUCCESS)
-    return s;
-  if (group == nullptr)
-    return DMI_STATUS_INVALID_ARGUMENTS;
-  std::memset(group, 0, sizeof *group);
   mkfd_ioctl_query_group_info_by_id_args args{};
   args.group_id = vdevId;
-  args.gpu_id = gpu_id;
-  if (DmIoctl(mkfd_fd, MKFD_IOC_QUERY_GROUP_INFO_BY_ID, &args) < 0)
-    return DMI_STATUS_QUERY_VDEV_INFO_FAILED;
-  group->vram_limit = args.vram_limit;
-  group->vram_usage = args.vram_usage;
-  group->indentifier = args.indentifier;
-  group->isExist = args.result != 0;
-  return DMI_STATUS_SUCCESS;
+  dmiStatus s = QueryGroup(Node, MKFD_IOC_QUERY_GROUP_INFO_BY_ID, args, group);
+  if (s == DMI_STATUS_SUCCESS)
+    group->indentifier = args.indentifier;
+  return s;
 }
 
 dmiStatus MkfdInterface::QueryVdevInfo(uint32_t Node, uint32_t pipeId, dmkfdVdevInfo *vdev) {

@@ -94,6 +94,9 @@ class MkfdInterface {
   dmiStatus GetMemProperties(uint32_t sysNode, uint32_t mem_id, dmkfdMemoryProperties *props);
   // The open check and the node check shared by the requests.
   dmiStatus CheckNode(uint32_t Node, uint32_t *gpu_id);
+  // Shared steps of QueryGroupInfo and QueryGroupInfoById.
+  template <typename Args>
+  dmiStatus QueryGroup(uint32_t Node, unsigned long request, Args &args, dmkfdVdevInfo *group);
 
   static MkfdInterface *mkfd_singleton_;
 
