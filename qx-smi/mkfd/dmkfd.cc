@@ -1,7 +1,6 @@
 // The /dev/mkfd interface object and its C wrappers.
 #include "mkfd/dmkfd.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include "driver/driver_port.h"
 #include "driver/zmu_ids.h"
 #include "paths/paths.h"
+#include "utils/file.h"
 #include "utils/logger.h"
 
 namespace {
@@ -24,17 +24,10 @@ constexpr const char *kTopologyNodes = "/sys/devices/virtual/kfd/kfd/topology/no
 
 std::mutex mkfd_init_mutex;
 
+// Entries of a sysfs directory other than "." and ".."; 0 when it cannot be read.
 int CountEntries(const std::string &dir) {
-  DIR *d = ::opendir(dir.c_str());
-  if (d == nullptr)
-    return 0;
-  int n = 0;
-  while (dirent *e = ::readdir(d)) {
-    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-      ++n;
-  }
-  ::closedir(d);
-  return n;
+  std::vector<std::string> names;
+  return GetFileNamesInDirectory(dir, names) ? static_cast<int>(names.size()) : 0;
 }
 
 std::string NodeDir(uint32_t sys_node) {
