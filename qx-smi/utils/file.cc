@@ -88,6 +88,15 @@ const std::string kErrorText = "\033[31merror\033[0m";
 
 std::string ErrnoText(int err) { return std::to_string(err) + ":" + std::strerror(err); }
 
+// flock, repeated while a signal interrupts it; 0, or the errno of the failure.
+int FlockRetrying(int fd, int flags) {
+  int r;
+  do {
+    r = ::flock(fd, flags);
+  } while (r != 0 && errno == EINTR);
+  return r == 0 ? 0 : errno;
+}
+
 // The lock file's directory must exist and be writable only by a trusted
 // user, or anyone could plant or replace the lock file.
 void CheckLockDirectory(const std::string &lock_file) {
@@ -139,12 +148,7 @@ FileLocker::FileLocker(const std::string &lock_file, int lock_type, bool non_blo
     throw OpenLockFileError(kErrorText + " while open lock file " + lock_file_ + ". " + ErrnoText(EINVAL));
   }
   int flags = lock_type | (non_block ? LOCK_NB : 0);
-  int r;
-  do {
-    r = ::flock(lock_fd_, flags);
-  } while (r != 0 && errno == EINTR);
-  if (r != 0) {
-    int err = errno;
+  if (int err = FlockRetrying(lock_fd_, flags); err != 0) {
     ::close(lock_fd_);
     lock_fd_ = -1;
     if (err == EWOULDBLOCK)
@@ -167,12 +171,7 @@ void FileLocker::ChangeLockType(int lock_type, bool non_block) {
   if (lock_type == lock_status_)
     return;
   int flags = lock_type | (non_block ? LOCK_NB : 0);
-  int r;
-  do {
-    r = ::flock(lock_fd_, flags);
-  } while (r != 0 && errno == EINTR);
-  if (r != 0) {
-    int err = errno;
+  if (int err = FlockRetrying(lock_fd_, flags); err != 0) {
     if (err == EWOULDBLOCK)
       throw AquireLockFail("the lock on file " + lock_file_ + " has been already aquired by another process");
     throw AquireLockError(kErrorText + " while aquire lock to lock file " + lock_file_ + "." + ErrnoText(err));
