@@ -43,6 +43,19 @@ static bool QueryVgpu(DeviceManager &manager, uint32_t gpu_id, uint32_t vgpu_id,
   return true;
 }
 
+// Brings one property (type VRAM_LIMIT or CU_MASK) of an existing virtual GPU
+// to the request's values.
+static bool UpdateVgpu(DeviceManager &manager, vgpu_create_args &request, uint32_t type) {
+  mkfd_ioctl_update_vgpu_args args{};
+  args.type = type;
+  args.gpu_id = request.gpu_id;
+  args.vgpu_id = request.vgpu_id;
+  args.vram_limit = request.vram_limit;
+  args.num_cu_mask = request.num_cu_mask;
+  args.cu_mask_ptr = reinterpret_cast<uint64_t>(request.cu_mask);
+  return manager.MkfdIoctl(MKFD_IOC_UPDATE_VGPU, &args);
+}
+
 bool CmdServer::HandleCreateVgpu(int pid, const Command *cmd) {
   vgpu_create_args request;
   if (!TakeRecord(cmd, &request) || request.num_cu_mask > kMaxCuMaskBits) {
@@ -72,14 +85,7 @@ bool CmdServer::HandleCreateVgpu(int pid, const Command *cmd) {
   if (request.vram_limit != current.vram_limit) {
     LW_INFO("Update vgpu vram_limit, gpu_id: %d, vgpu_id: %d\n", request.gpu_id,
             request.vgpu_id);
-    mkfd_ioctl_update_vgpu_args args{};
-    args.type = MKFD_UPDATE_VGPU_VRAM_LIMIT;
-    args.gpu_id = request.gpu_id;
-    args.vgpu_id = request.vgpu_id;
-    args.vram_limit = request.vram_limit;
-    args.num_cu_mask = request.num_cu_mask;
-    args.cu_mask_ptr = reinterpret_cast<uint64_t>(request.cu_mask);
-    if (!device_manager_.MkfdIoctl(MKFD_IOC_UPDATE_VGPU, &args)) {
+    if (!UpdateVgpu(device_manager_, request, MKFD_UPDATE_VGPU_VRAM_LIMIT)) {
       LW_ERROR("Update vgpu vram_limit failed: %s\n", strerror(errno));
       return SendErrorCommand(pid, SRV_STATUS_CREATE_VGPU_ERROR);
     }
@@ -87,14 +93,7 @@ bool CmdServer::HandleCreateVgpu(int pid, const Command *cmd) {
   }
   if (memcmp(request.cu_mask, current.cu_mask, sizeof(request.cu_mask)) != 0) {
     LW_INFO("Update vgpu cu_mask, gpu_id: %d, vgpu_id: %d\n", request.gpu_id, request.vgpu_id);
-    mkfd_ioctl_update_vgpu_args args{};
-    args.type = MKFD_UPDATE_VGPU_CU_MASK;
-    args.gpu_id = request.gpu_id;
-    args.vgpu_id = request.vgpu_id;
-    args.vram_limit = request.vram_limit;
-    args.num_cu_mask = request.num_cu_mask;
-    args.cu_mask_ptr = reinterpret_cast<uint64_t>(request.cu_mask);
-    if (!device_manager_.MkfdIoctl(MKFD_IOC_UPDATE_VGPU, &args)) {
+    if (!UpdateVgpu(device_manager_, request, MKFD_UPDATE_VGPU_CU_MASK)) {
       LW_ERROR("Update vgpu cu_mask failed: %s\n", strerror(errno));
       return SendErrorCommand(pid, SRV_STATUS_CREATE_VGPU_ERROR);
     }
