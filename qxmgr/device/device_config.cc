@@ -53,6 +53,15 @@ uint16_t Crc16Table(int index) {
   return table.v[index];
 }
 
+// A buffer of the whole configuration area; null, after the message, when
+// memory is short.
+std::unique_ptr<char[]> NewAreaBuffer() {
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[DeviceConfig::kAreaSize]);
+  if (!buffer)
+    LW_ERROR("Malloc buffer failed, size: %d\n", DeviceConfig::kAreaSize);
+  return buffer;
+}
+
 }  // namespace
 
 DeviceConfig::DeviceConfig(DeviceBase *device) : device_(device) {}
@@ -340,11 +349,9 @@ bool DeviceConfig::EraseFlashChip(int granularity) {
     }
   }
 
-  std::unique_ptr<char[]> check(new (std::nothrow) char[kAreaSize]);
-  if (!check) {
-    LW_ERROR("Malloc buffer failed, size: %d\n", kAreaSize);
+  std::unique_ptr<char[]> check = NewAreaBuffer();
+  if (!check)
     return false;
-  }
   if (!ReadFlashData(check.get(), kAreaSize))
     return false;
   for (int i = 0; i < kAreaSize; ++i) {
@@ -372,11 +379,9 @@ bool DeviceConfig::WriteCheck(char *buffer, int size) {
     return false;
   if (!EnableRomCommand())
     return false;
-  std::unique_ptr<char[]> readback(new (std::nothrow) char[kAreaSize]);
-  if (!readback) {
-    LW_ERROR("Malloc buffer failed, size: %d\n", kAreaSize);
+  std::unique_ptr<char[]> readback = NewAreaBuffer();
+  if (!readback)
     return false;
-  }
   if (!ReadFlashData(readback.get(), size))
     return false;
   if (size != 0) {
@@ -546,11 +551,9 @@ bool DeviceConfig::RWConfig(RWAction action, int &value) {
 }
 
 bool DeviceConfig::RWConfigFromFlash(RWAction action, int &value) {
-  std::unique_ptr<char[]> buffer(new (std::nothrow) char[kAreaSize]);
-  if (!buffer) {
-    LW_ERROR("Malloc buffer failed, size: %d\n", kAreaSize);
+  std::unique_ptr<char[]> buffer = NewAreaBuffer();
+  if (!buffer)
     return false;
-  }
   is_new_umc_mode_ = false;
   if (!EnableRomCommand() || !ReadFlashData(buffer.get(), kAreaSize))
     return false;
@@ -567,11 +570,9 @@ bool DeviceConfig::RWConfigFromFlash(RWAction action, int &value) {
   bool is_write = action == ECC_WRITE || action == VOL_WRITE;
   std::unique_ptr<char[]> original;
   if (is_write) {
-    original.reset(new (std::nothrow) char[kAreaSize]);
-    if (!original) {
-      LW_ERROR("Malloc buffer failed, size: %d\n", kAreaSize);
+    original = NewAreaBuffer();
+    if (!original)
       return false;
-    }
     memcpy(original.get(), buffer.get(), kAreaSize);
   }
   if (!DoUmcPara(action, buffer.get(), entry, value))
