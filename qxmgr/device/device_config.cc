@@ -324,28 +324,9 @@ bool DeviceConfig::EraseFlashChip(int granularity) {
       return false;
     if (!IssueCommand(addr << 8 | opcode, kCmdErase))
       return false;
-    if (!WaitDone()) {
+    if (!FlashWaitBusy(1000, kBusyPolls)) {
       LW_ERROR("Erase flash failed: %d KB\n", 64);
       return false;
-    }
-    uint32_t status = 0;
-    if (!FlashReadStatus(status)) {
-      LW_ERROR("Erase flash failed: %d KB\n", 64);
-      return false;
-    }
-    int polls = 1;
-    while (status & 1) {
-      if (polls >= kBusyPolls) {
-        LW_ERROR("Wait flash busy failed\n");
-        LW_ERROR("Erase flash failed: %d KB\n", 64);
-        return false;
-      }
-      Sleep(1000);
-      ++polls;
-      if (!FlashReadStatus(status)) {
-        LW_ERROR("Erase flash failed: %d KB\n", 64);
-        return false;
-      }
     }
   }
 
