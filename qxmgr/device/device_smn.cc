@@ -124,19 +124,16 @@ bool DeviceSmn::EnableIOMemorySpace() {
 }
 
 bool DeviceSmn::ReadRegister(int64_t addr, uint32_t &value) {
-  std::lock_guard<std::mutex> lock(access_lock_);
-  if (mmreg_ == nullptr || mmreg_len_ < kSmnDataOffset + 4) {
-    LW_ERROR("The device is not loaded\n");
-    return false;
-  }
-  volatile uint32_t *index = reinterpret_cast<volatile uint32_t *>(mmreg_ + kSmnIndexOffset);
-  volatile uint32_t *data = reinterpret_cast<volatile uint32_t *>(mmreg_ + kSmnDataOffset);
-  *index = static_cast<uint32_t>(addr);
-  value = *data;
-  return true;
+  return AccessRegister(true, addr, value);
 }
 
 bool DeviceSmn::WriteRegister(int64_t addr, uint32_t value) {
+  return AccessRegister(false, addr, value);
+}
+
+// The index store always precedes the data access, both under the lock, so
+// two threads' index and data accesses never interleave.
+bool DeviceSmn::AccessRegister(bool is_read, int64_t addr, uint32_t &value) {
   std::lock_guard<std::mutex> lock(access_lock_);
   if (mmreg_ == nullptr || mmreg_len_ < kSmnDataOffset + 4) {
     LW_ERROR("The device is not loaded\n");
@@ -145,6 +142,9 @@ bool DeviceSmn::WriteRegister(int64_t addr, uint32_t value) {
   volatile uint32_t *index = reinterpret_cast<volatile uint32_t *>(mmreg_ + kSmnIndexOffset);
   volatile uint32_t *data = reinterpret_cast<volatile uint32_t *>(mmreg_ + kSmnDataOffset);
   *index = static_cast<uint32_t>(addr);
-  *data = value;
+  if (is_read)
+    value = *data;
+  else
+    *data = value;
   return true;
 }

@@ -32,6 +32,8 @@ class DeviceSmn : public DeviceBase {
  private:
   bool InitBarBase();
   bool EnableIOMemorySpace();
+  // One 32-bit access through the index/data window.
+  bool AccessRegister(bool is_read, int64_t addr, uint32_t &value);
   void Release();
 
   int vendor_id_;
