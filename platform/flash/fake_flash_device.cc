@@ -68,99 +68,62 @@ void FakeFlashDevice::InstallImage(uint32_t location, uint8_t ecc, uint8_t volta
   memcpy(&flash_[location], &para, sizeof(para));
 }
 
+uint32_t *FakeFlashDevice::Cell(int64_t addr) {
+  if (addr >= DeviceConfig::kDataReg &&
+      addr < DeviceConfig::kDataReg + 4 * DeviceConfig::kDataRegCount)
+    return &data_[(addr - DeviceConfig::kDataReg) / 4];
+  switch (addr) {
+    case DeviceConfig::kSpiClockReg:
+      return &spi_clock_;
+    case DeviceConfig::kRomAccessReg:
+      return &rom_access_;
+    case DeviceConfig::kDoneReg:
+      return &done_;
+    case DeviceConfig::kOpcodeAddrReg:
+      return &opcode_addr_;
+    case DeviceConfig::kSmuRespReg:
+      return &main_resp_;
+    case DeviceConfig::kSmuArgReg:
+      return &main_arg_;
+    case DeviceConfig::kUnitRespReg:
+      return &unit_resp_;
+    case DeviceConfig::kUnitArgReg:
+      return &unit_arg_;
+    default:
+      return nullptr;
+  }
+}
+
 bool FakeFlashDevice::ReadRegister(int64_t addr, uint32_t &value) {
   ++accesses_;
   if (fault_ && fault_(false, addr))
     return false;
-  if (addr >= DeviceConfig::kDataReg &&
-      addr < DeviceConfig::kDataReg + 4 * DeviceConfig::kDataRegCount) {
-    value = data_[(addr - DeviceConfig::kDataReg) / 4];
-    return true;
-  }
-  switch (addr) {
-    case DeviceConfig::kSpiClockReg:
-      value = spi_clock_;
-      return true;
-    case DeviceConfig::kRomAccessReg:
-      value = rom_access_;
-      return true;
-    case DeviceConfig::kCommandReg:
-      value = 0;
-      return true;
-    case DeviceConfig::kDoneReg:
-      value = done_;
-      return true;
-    case DeviceConfig::kOpcodeAddrReg:
-      value = opcode_addr_;
-      return true;
-    case DeviceConfig::kPmfwStateReg:
-      value = firmware_.state;
-      return true;
-    case DeviceConfig::kSmuRespReg:
-      value = main_resp_;
-      return true;
-    case DeviceConfig::kSmuArgReg:
-      value = main_arg_;
-      return true;
-    case DeviceConfig::kUnitRespReg:
-      value = unit_resp_;
-      return true;
-    case DeviceConfig::kUnitArgReg:
-      value = unit_arg_;
-      return true;
-    default:
-      value = GetRegister(addr);
-      return true;
-  }
+  if (uint32_t *cell = Cell(addr))
+    value = *cell;
+  else if (addr == DeviceConfig::kCommandReg)
+    value = 0;
+  else if (addr == DeviceConfig::kPmfwStateReg)
+    value = firmware_.state;
+  else
+    value = GetRegister(addr);
+  return true;
 }
 
 bool FakeFlashDevice::WriteRegister(int64_t addr, uint32_t value) {
   ++accesses_;
   if (fault_ && fault_(true, addr))
     return false;
-  if (addr >= DeviceConfig::kDataReg &&
-      addr < DeviceConfig::kDataReg + 4 * DeviceConfig::kDataRegCount) {
-    data_[(addr - DeviceConfig::kDataReg) / 4] = value;
-    return true;
-  }
-  switch (addr) {
-    case DeviceConfig::kSpiClockReg:
-      spi_clock_ = value;
-      return true;
-    case DeviceConfig::kRomAccessReg:
-      rom_access_ = value;
-      return true;
-    case DeviceConfig::kCommandReg:
-      StartCommand(value);
-      return true;
-    case DeviceConfig::kDoneReg:
-      done_ = value;
-      return true;
-    case DeviceConfig::kOpcodeAddrReg:
-      opcode_addr_ = value;
-      return true;
-    case DeviceConfig::kSmuRespReg:
-      main_resp_ = value;
-      return true;
-    case DeviceConfig::kSmuArgReg:
-      main_arg_ = value;
-      return true;
-    case DeviceConfig::kSmuMsgReg:
-      HandleMailbox(false, value);
-      return true;
-    case DeviceConfig::kUnitRespReg:
-      unit_resp_ = value;
-      return true;
-    case DeviceConfig::kUnitArgReg:
-      unit_arg_ = value;
-      return true;
-    case DeviceConfig::kUnitMsgReg:
-      HandleMailbox(true, value);
-      return true;
-    default:
-      regs_[addr] = value;
-      return true;
-  }
+  if (uint32_t *cell = Cell(addr))
+    *cell = value;
+  else if (addr == DeviceConfig::kCommandReg)
+    StartCommand(value);
+  else if (addr == DeviceConfig::kSmuMsgReg)
+    HandleMailbox(false, value);
+  else if (addr == DeviceConfig::kUnitMsgReg)
+    HandleMailbox(true, value);
+  else
+    regs_[addr] = value;
+  return true;
 }
 
 void FakeFlashDevice::HandleMailbox(bool unit, uint32_t msg) {

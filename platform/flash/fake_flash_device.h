@@ -100,6 +100,9 @@ class FakeFlashDevice : public DeviceBase {
  private:
   bool Busy() const { return now_us_ < busy_until_; }
   bool FirmwareOwnsBus() const;
+  // The register cells that a read returns and a write stores; null for the
+  // registers with rules of their own and for plain storage.
+  uint32_t *Cell(int64_t addr);
   void StartCommand(uint32_t command);
   void HandleMailbox(bool unit, uint32_t msg);
   uint8_t DataByteSent(int index) const;
