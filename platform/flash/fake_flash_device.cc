@@ -152,6 +152,19 @@ uint8_t FakeFlashDevice::DataByteSent(int index) const {
   return static_cast<uint8_t>(data_[index / 4] >> (24 - 8 * (index % 4)));
 }
 
+bool FakeFlashDevice::WriteAllowed() {
+  if (!wel_) {
+    ++stats_.ignored_without_wel;
+    return false;
+  }
+  if (status1_ & 0x7C) {
+    ++stats_.ignored_protected;
+    wel_ = false;
+    return false;
+  }
+  return true;
+}
+
 void FakeFlashDevice::StartCommand(uint32_t command) {
   ++stats_.commands;
   command_log_.push_back(opcode_addr_);
@@ -211,15 +224,8 @@ void FakeFlashDevice::StartCommand(uint32_t command) {
         }
         break;
       case 0x02: {
-        if (!wel_) {
-          ++stats_.ignored_without_wel;
+        if (!WriteAllowed())
           break;
-        }
-        if (status1_ & 0x7C) {
-          ++stats_.ignored_protected;
-          wel_ = false;
-          break;
-        }
         for (uint32_t i = 0; i < bytes && i < 256; ++i) {
           uint8_t byte = DataByteSent(static_cast<int>(i));
           if (corrupt_programs_ > 0 && i == 7)
@@ -238,15 +244,8 @@ void FakeFlashDevice::StartCommand(uint32_t command) {
       case 0xD8:
       case 0x52:
       case 0x20: {
-        if (!wel_) {
-          ++stats_.ignored_without_wel;
+        if (!WriteAllowed())
           break;
-        }
-        if (status1_ & 0x7C) {
-          ++stats_.ignored_protected;
-          wel_ = false;
-          break;
-        }
         uint32_t size = opcode == 0xD8 ? 0x10000 : opcode == 0x52 ? 0x8000 : 0x1000;
         uint32_t start = addr & ~(size - 1);
         for (uint32_t i = 0; i < size; ++i)

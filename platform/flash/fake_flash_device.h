@@ -103,6 +103,9 @@ class FakeFlashDevice : public DeviceBase {
   // The register cells that a read returns and a write stores; null for the
   // registers with rules of their own and for plain storage.
   uint32_t *Cell(int64_t addr);
+  // A program or an erase needs write enable and no block protection; a
+  // refused one is counted, and a protected one also drops write enable.
+  bool WriteAllowed();
   void StartCommand(uint32_t command);
   void HandleMailbox(bool unit, uint32_t msg);
   uint8_t DataByteSent(int index) const;
