@@ -29,9 +29,11 @@ DirHandler::~DirHandler() {
 namespace {
 
 // Calls visit(path, name, is_directory) for every entry of dir except "."
-// and ".."; stops with false when visit does.
+// and ".."; stops with false when visit does.  An entry that is a link counts
+// as what it points to, or with follow_links false as the link itself.
 bool ForEachEntry(const std::string &dir,
-                  const std::function<bool(const std::string &, const char *, bool)> &visit) {
+                  const std::function<bool(const std::string &, const char *, bool)> &visit,
+                  bool follow_links = true) {
   struct stat64 st = {};
   if (stat64(dir.c_str(), &st) != 0) {
     SetLastError("stat64: %s", strerror(errno));
@@ -50,7 +52,7 @@ bool ForEachEntry(const std::string &dir,
     if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0) continue;
     std::string path = dir + "/" + entry->d_name;
     struct stat64 entry_st = {};
-    if (stat64(path.c_str(), &entry_st) != 0) {
+    if ((follow_links ? stat64(path.c_str(), &entry_st) : lstat64(path.c_str(), &entry_st)) != 0) {
       SetLastError("stat64: %s", strerror(errno));
       return false;
     }
@@ -62,28 +64,18 @@ bool ForEachEntry(const std::string &dir,
 // Removes everything below dir and then dir itself.  Links are removed, never
 // followed, so nothing outside the tree is touched.
 bool RemoveTree(const std::string &dir) {
-  {
-    DirHandler handler(dir);
-    if (handler.GetHandle() == nullptr) {
-      SetLastError("open directory: %s", handler.GetErrorMsg().c_str());
-      return false;
-    }
-    while (struct dirent *entry = readdir(handler.GetHandle())) {
-      if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0) continue;
-      std::string path = dir + "/" + entry->d_name;
-      struct stat64 st = {};
-      if (lstat64(path.c_str(), &st) != 0) {
-        SetLastError("stat64: %s", strerror(errno));
-        return false;
-      }
-      if (S_ISDIR(st.st_mode)) {
-        if (!RemoveTree(path)) return false;
-      } else if (unlink(path.c_str()) != 0) {
-        SetLastError("remove: %s", strerror(errno));
-        return false;
-      }
-    }
-  }
+  bool emptied = ForEachEntry(
+      dir,
+      [](const std::string &path, const char *, bool is_dir) {
+        if (is_dir) return RemoveTree(path);
+        if (unlink(path.c_str()) != 0) {
+          SetLastError("remove: %s", strerror(errno));
+          return false;
+        }
+        return true;
+      },
+      false);
+  if (!emptied) return false;
   if (rmdir(dir.c_str()) != 0) {
     SetLastError("rmdir: %s", strerror(errno));
     return false;
