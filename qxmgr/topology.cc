@@ -168,25 +168,23 @@ bool Topology::TakeTopologySnapshot() {
         size_t slots = num_nodes - 1;
         node.link.resize(slots);
         size_t used = 0;
-        int driver_links = static_cast<int>(props.NumIOLinks) - num_p2p_links;
-        for (int l = 0; l < driver_links && used < slots; ++l) {
-          int ret = GetIolinkProps(i, static_cast<uint32_t>(l), &node.link[used], false);
-          if (ret == 0)
-            ++used;
-          else if (ret != -2)
-            return false;
-        }
-        props.NumIOLinks = static_cast<uint32_t>(used);
-        if (num_p2p_links != 0) {
-          for (int l = 0; l < num_p2p_links && used < slots; ++l) {
-            int ret = GetIolinkProps(i, static_cast<uint32_t>(l), &node.link[used], true);
+        // Reads `count` links of one kind into the free slots; a link that is
+        // not there (-2) is skipped, any other failure fails the read.
+        auto read_links = [&](int count, bool p2p) {
+          for (int l = 0; l < count && used < slots; ++l) {
+            int ret = GetIolinkProps(i, static_cast<uint32_t>(l), &node.link[used], p2p);
             if (ret == 0)
               ++used;
             else if (ret != -2)
               return false;
           }
           props.NumIOLinks = static_cast<uint32_t>(used);
-        }
+          return true;
+        };
+        if (!read_links(static_cast<int>(props.NumIOLinks) - num_p2p_links, false))
+          return false;
+        if (num_p2p_links != 0 && !read_links(num_p2p_links, true))
+          return false;
       }
     }
 
