@@ -209,17 +209,25 @@ bool CmdServer::Ioctl(int fd, unsigned long request, void *arg) {
   return result >= 0;
 }
 
-void CmdServer::StartKernelEventThread() {
+bool CmdServer::StartCountedThread(void (CmdServer::*body)(), std::string &error) {
   running_threads_.fetch_add(1);
   try {
-    std::thread([this] {
-      HandleKernelEvent();
+    std::thread([this, body] {
+      (this->*body)();
       running_threads_.fetch_sub(1);
     }).detach();
   } catch (const std::exception &e) {
     running_threads_.fetch_sub(1);
-    LW_ERROR("Start kernel event thread failed: %s\n", e.what());
+    error = e.what();
+    return false;
   }
+  return true;
+}
+
+void CmdServer::StartKernelEventThread() {
+  std::string error;
+  if (!StartCountedThread(&CmdServer::HandleKernelEvent, error))
+    LW_ERROR("Start kernel event thread failed: %s\n", error);
 }
 
 bool CmdServer::StartDriverLogThread() {
@@ -236,15 +244,9 @@ bool CmdServer::StartDriverLogThread() {
         util::MicroSleep(1000);
     }
   }
-  running_threads_.fetch_add(1);
-  try {
-    std::thread([this] {
-      RecordDriverLogs();
-      running_threads_.fetch_sub(1);
-    }).detach();
-  } catch (const std::exception &e) {
-    running_threads_.fetch_sub(1);
-    LW_ERROR("Start driver log thread failed: %s\n", e.what());
+  std::string error;
+  if (!StartCountedThread(&CmdServer::RecordDriverLogs, error)) {
+    LW_ERROR("Start driver log thread failed: %s\n", error);
     return false;
   }
   return true;

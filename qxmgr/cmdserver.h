@@ -179,6 +179,9 @@ class CmdServer {
   void PushException(const ExceptionMsg &record);
   void ResetTopology();
   bool RunDriverCommand(const std::string &command, bool unloading, const std::string &module);
+  // Runs body on a detached thread counted in running_threads_, so that
+  // tear-down waits for it; false, with the reason, when none could start.
+  bool StartCountedThread(void (CmdServer::*body)(), std::string &error);
   bool StartDriverLogThread();
   bool StartExceptionListener();
   void StartKernelEventThread();
