@@ -1174,11 +1174,7 @@ dmiStatus Dmvirtual::UpdateVirtualDevice(int vdevice_id, int vdev_cus, int vdev_
   try {
     VLock vlock(virtual_device_lock);
     FileLocker flock(LockFile(), LOCK_SH, false);
-    if (iCheckAndReinitVirtualDevice() != DMI_STATUS_SUCCESS) {
-      VLOG("[%s] %s: check and re-initialize virtual devices failed.\n", op, kErr);
-      return DMI_STATUS_ERROR;
-    }
-    if (iLockForWriting(flock) != DMI_STATUS_SUCCESS) {
+    if (iCheckAndReinitVirtualDevice() != DMI_STATUS_SUCCESS || iLockForWriting(flock) != DMI_STATUS_SUCCESS) {
       VLOG("[%s] %s: check and re-initialize virtual devices failed.\n", op, kErr);
       return DMI_STATUS_ERROR;
     }
@@ -1234,11 +1230,7 @@ dmiStatus Dmvirtual::DestroyVirtualDevices(int device_id) {
   try {
     VLock vlock(virtual_device_lock);
     FileLocker flock(LockFile(), LOCK_SH, false);
-    if (iCheckAndReinitVirtualDevice() != DMI_STATUS_SUCCESS) {
-      VLOG("[%s] %s: check and re-initialize virtual device failed.\n", op, kErr);
-      return DMI_STATUS_ERROR;
-    }
-    if (iLockForWriting(flock) != DMI_STATUS_SUCCESS) {
+    if (iCheckAndReinitVirtualDevice() != DMI_STATUS_SUCCESS || iLockForWriting(flock) != DMI_STATUS_SUCCESS) {
       VLOG("[%s] %s: check and re-initialize virtual device failed.\n", op, kErr);
       return DMI_STATUS_ERROR;
     }
@@ -1289,11 +1281,7 @@ dmiStatus Dmvirtual::DestroyVirtualDevice(int vdevice_id) {
   try {
     VLock vlock(virtual_device_lock);
     FileLocker flock(LockFile(), LOCK_SH, false);
-    if (iCheckAndReinitVirtualDevice() != DMI_STATUS_SUCCESS) {
-      VLOG("[%s] %s: check and re-initialize virtual device failed.\n", op, kErr);
-      return DMI_STATUS_ERROR;
-    }
-    if (iLockForWriting(flock) != DMI_STATUS_SUCCESS) {
+    if (iCheckAndReinitVirtualDevice() != DMI_STATUS_SUCCESS || iLockForWriting(flock) != DMI_STATUS_SUCCESS) {
       VLOG("[%s] %s: check and re-initialize virtual device failed.\n", op, kErr);
       return DMI_STATUS_ERROR;
     }
