@@ -202,11 +202,7 @@ void CmdServer::ReleaseDriverResource() {
 }
 
 bool CmdServer::Ioctl(int fd, unsigned long request, void *arg) {
-  int result;
-  do {
-    result = platform::Driver().Ioctl(fd, request, arg);
-  } while (result < 0 && (errno == EINTR || errno == EAGAIN));
-  return result >= 0;
+  return platform::IoctlRetrying(fd, request, arg) >= 0;
 }
 
 bool CmdServer::StartCountedThread(void (CmdServer::*body)(), std::string &error) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 
 #include "mkfd-sim/sim_port.h"
 #include "paths/paths.h"
@@ -35,5 +36,13 @@ DriverPort &Driver() {
 }
 
 void SetDriver(DriverPort *port) { g_override.store(port); }
+
+int IoctlRetrying(int fd, unsigned long request, void *arg) {
+  int r;
+  do {
+    r = Driver().Ioctl(fd, request, arg);
+  } while (r < 0 && (errno == EINTR || errno == EAGAIN));
+  return r;
+}
 
 }  // namespace platform

@@ -21,4 +21,8 @@ DriverPort &Driver();
 // Replaces the port (tests); nullptr restores the default choice.
 void SetDriver(DriverPort *port);
 
+// A request through Driver(), repeated while it fails with EINTR or EAGAIN;
+// the result, and errno, of the last try.
+int IoctlRetrying(int fd, unsigned long request, void *arg);
+
 }  // namespace platform

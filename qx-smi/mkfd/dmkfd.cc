@@ -225,10 +225,7 @@ dmiStatus MkfdInterface::UserNodeMapSysNode(uint32_t node, uint32_t *sys) {
 }
 
 int MkfdInterface::DmIoctl(int fd, unsigned long request, void *arg) {
-  int r;
-  do {
-    r = platform::Driver().Ioctl(fd, request, arg);
-  } while (r == -1 && (errno == EINTR || errno == EAGAIN));
+  int r = platform::IoctlRetrying(fd, request, arg);
   if (r == -1 && errno == EBADF) {
     int err = errno;
     SMI_ERROR("MKFD file descriptor not valid in this process\n");

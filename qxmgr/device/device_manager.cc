@@ -170,11 +170,7 @@ bool DeviceManager::MkfdIoctl(uint64_t request, void *args) {
     errno = EBADF;
     return false;
   }
-  int ret;
-  do {
-    ret = platform::Driver().Ioctl(mkfd_fd_, static_cast<unsigned long>(request), args);
-  } while (ret < 0 && (errno == EINTR || errno == EAGAIN));
-  return ret >= 0;
+  return platform::IoctlRetrying(mkfd_fd_, static_cast<unsigned long>(request), args) >= 0;
 }
 
 bool DeviceManager::LoadDevices(bool has_driver) {
