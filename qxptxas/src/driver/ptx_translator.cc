@@ -10,6 +10,7 @@
 #include "codegen/passes/dce_pass.h"
 #include "codegen/passes/pass.h"
 #include "logger.h"
+#include "object_pool.h"
 #include "parser/module.h"
 #include "utils.h"
 
@@ -20,6 +21,19 @@
 #endif
 
 namespace driver {
+
+namespace {
+
+// The instruction objects of a translation die with its module and kernels;
+// afterwards the pool lets go of the chunk they came from.
+struct PoolChunkRelease {
+  PoolChunkRelease() = default;
+  PoolChunkRelease(const PoolChunkRelease&) = delete;
+  PoolChunkRelease& operator=(const PoolChunkRelease&) = delete;
+  ~PoolChunkRelease() { util::PoolRetireChunk(); }
+};
+
+}  // namespace
 
 PtxTranslator::PtxTranslator(WaveMode wave_mode) : wave_mode_(wave_mode) {}
 
@@ -43,6 +57,7 @@ bool PtxTranslator::CheckArchSupported(const std::string& arch) {
 }
 
 void PtxTranslator::TranslateText(const char* arch, const char* text) {
+  const PoolChunkRelease release;
   translated_text_.clear();
   PTX_ASSERT_MSG(text != nullptr, "The ptx text is null");
   const std::string arch_name = GetArchName(arch != nullptr ? arch : "");
@@ -54,6 +69,7 @@ void PtxTranslator::TranslateText(const char* arch, const char* text) {
 }
 
 void PtxTranslator::TranslateFile(const char* arch, const char* file) {
+  const PoolChunkRelease release;
   translated_text_.clear();
   PTX_ASSERT_MSG(file != nullptr, "The ptx file name is null");
   const std::string arch_name = GetArchName(arch != nullptr ? arch : "");

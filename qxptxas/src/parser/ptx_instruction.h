@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "object_pool.h"
 #include "parser/instruction.h"
 #include "parser/ptx_operand.h"
 
@@ -13,7 +14,7 @@ namespace parser {
 
 class PTXInstruction : public Instruction {
  public:
-  enum Opcode : uint32_t {
+  enum Opcode : uint8_t {
     Abs = 0,
     Activemask,
     Add,
@@ -158,8 +159,8 @@ class PTXInstruction : public Instruction {
     IdxBrx = 1ull << 34,
   };
 
-  enum RoundModifier : uint32_t { rni, rzi, rmi, rpi, rn, rz, rm, rp, rna, RoundModifierInvalid };
-  enum Atomic : uint32_t {
+  enum RoundModifier : uint8_t { rni, rzi, rmi, rpi, rn, rz, rm, rp, rna, RoundModifierInvalid };
+  enum Atomic : uint8_t {
     AtomicAnd,
     AtomicOr,
     AtomicXor,
@@ -172,8 +173,8 @@ class PTXInstruction : public Instruction {
     AtomicMax,
     AtomicInvalid,
   };
-  enum BarrierOperation : uint32_t { BarSync, BarArrive, BarReduction, BarrierOpInvalid };
-  enum MbarrierOperation : uint32_t {
+  enum BarrierOperation : uint8_t { BarSync, BarArrive, BarReduction, BarrierOpInvalid };
+  enum MbarrierOperation : uint8_t {
     Init,
     Inval,
     Arrive,
@@ -182,7 +183,7 @@ class PTXInstruction : public Instruction {
     PendingCount,
     MbarrierOpInvalid,
   };
-  enum ReductionOperation : uint32_t {
+  enum ReductionOperation : uint8_t {
     ReductionAnd,
     ReductionXor,
     ReductionOr,
@@ -194,15 +195,15 @@ class PTXInstruction : public Instruction {
     ReductionPopc,
     ReductionOpInvalid,
   };
-  enum CacheOperation : uint32_t { Ca, Cv, Cg, Cs, Nc, Lu, Wb, Wt, CacheOpInvalid };
-  enum CacheLevel : uint32_t { L1, L2, CacheLevelInvalid };
-  enum Level : uint32_t { CtaLevel, GlobalLevel, SystemLevel, LevelInvalid };
-  enum CpAsyncModifier : uint32_t { Commit_group, Wait_group, Wait_all, CpModifierInvalid };
-  enum Scope : uint32_t { CtaScope, GpuScope, SystemScope, ScopeInvalid };
-  enum SemQualifier : uint32_t { Relaxed, Acquire, Release, Acq_rel, Seq_cst, SemQualifierInvalid };
-  enum ClampOperation : uint32_t { TrapOOB, Clamp, Zero, Mirror, ClampOpInvalid };
-  enum ColorComponent : uint32_t { red, green, blue, alpha, ColorInvalid };
-  enum CmpOperation : uint32_t {
+  enum CacheOperation : uint8_t { Ca, Cv, Cg, Cs, Nc, Lu, Wb, Wt, CacheOpInvalid };
+  enum CacheLevel : uint8_t { L1, L2, CacheLevelInvalid };
+  enum Level : uint8_t { CtaLevel, GlobalLevel, SystemLevel, LevelInvalid };
+  enum CpAsyncModifier : uint8_t { Commit_group, Wait_group, Wait_all, CpModifierInvalid };
+  enum Scope : uint8_t { CtaScope, GpuScope, SystemScope, ScopeInvalid };
+  enum SemQualifier : uint8_t { Relaxed, Acquire, Release, Acq_rel, Seq_cst, SemQualifierInvalid };
+  enum ClampOperation : uint8_t { TrapOOB, Clamp, Zero, Mirror, ClampOpInvalid };
+  enum ColorComponent : uint8_t { red, green, blue, alpha, ColorInvalid };
+  enum CmpOperation : uint8_t {
     Eq,
     Ne,
     Lt,
@@ -223,7 +224,7 @@ class PTXInstruction : public Instruction {
     Nan,
     CmpOpInvalid,
   };
-  enum PermuteMode : uint32_t {
+  enum PermuteMode : uint8_t {
     DefaultPermute,
     ForwardFourExtract,
     BackwardFourExtract,
@@ -232,12 +233,12 @@ class PTXInstruction : public Instruction {
     EdgeClampRight,
     ReplicateSixteen,
   };
-  enum FloatMode : uint32_t { Finite, Infinite, Number, NotANumber, Normal, SubNormal, FloatModeInvalid };
-  enum FormatMode : uint32_t { Unformatted, Formatted, FormatModeInvalid };
-  enum BoolOperation : uint32_t { BoolAnd, BoolOr, BoolXor, BoolNop, BoolOpInvalid };
-  enum Geometry : uint32_t { _1d, _2d, _3d, a1d, a2d, cube, acube, _2dms, a2dms, GeometryInvalid };
-  enum Mipmaps : uint32_t { MMBase, MMLevel, MMGrad, MipmapsInvalid };
-  enum SurfaceQuery : uint32_t {
+  enum FloatMode : uint8_t { Finite, Infinite, Number, NotANumber, Normal, SubNormal, FloatModeInvalid };
+  enum FormatMode : uint8_t { Unformatted, Formatted, FormatModeInvalid };
+  enum BoolOperation : uint8_t { BoolAnd, BoolOr, BoolXor, BoolNop, BoolOpInvalid };
+  enum Geometry : uint8_t { _1d, _2d, _3d, a1d, a2d, cube, acube, _2dms, a2dms, GeometryInvalid };
+  enum Mipmaps : uint8_t { MMBase, MMLevel, MMGrad, MipmapsInvalid };
+  enum SurfaceQuery : uint8_t {
     Width,
     Height,
     Depth,
@@ -250,11 +251,11 @@ class PTXInstruction : public Instruction {
     SamplerAddrMode2,
     SurfaceQueryInvalid,
   };
-  enum VoteMode : uint32_t { All, Any, Uni, Ballot, VoteModeInvalid };
-  enum VshOp2Mode : uint32_t { VshOp2Add, VshOp2Min, VshOp2Max, VshOp2ModeInvalid };
-  enum ShuffleMode : uint32_t { Up, Down, Bfly, Idx, ShuffleModeInvalid };
-  enum MmaLayout : uint32_t { Row, Col, MmaLayoutInvalid };
-  enum MmaShape : uint32_t {
+  enum VoteMode : uint8_t { All, Any, Uni, Ballot, VoteModeInvalid };
+  enum VshOp2Mode : uint8_t { VshOp2Add, VshOp2Min, VshOp2Max, VshOp2ModeInvalid };
+  enum ShuffleMode : uint8_t { Up, Down, Bfly, Idx, ShuffleModeInvalid };
+  enum MmaLayout : uint8_t { Row, Col, MmaLayoutInvalid };
+  enum MmaShape : uint8_t {
     M8N8K4,
     M8N8K16,
     M8N8K32,
@@ -272,9 +273,9 @@ class PTXInstruction : public Instruction {
     M32N8K16,
     MmaShapeInvalid,
   };
-  enum LdMatrixNum : uint32_t { X1, X2, X4, LdMatrixNumInvalid };
-  enum WmmaMatrixId : uint32_t { WmmaMatrixA, WmmaMatrixB, WmmaMatrixC, WmmaMatrixIdInvalid };
-  enum WmmaActionType : uint32_t { WmmaLoad, WmmaStore, WmmaMma, WmmaActionTypeInvalid };
+  enum LdMatrixNum : uint8_t { X1, X2, X4, LdMatrixNumInvalid };
+  enum WmmaMatrixId : uint8_t { WmmaMatrixA, WmmaMatrixB, WmmaMatrixC, WmmaMatrixIdInvalid };
+  enum WmmaActionType : uint8_t { WmmaLoad, WmmaStore, WmmaMma, WmmaActionTypeInvalid };
 
   using VectorType = PTXOperand::VectorType;
   using DataTypeArray = std::vector<PTXOperand::DataType>;
@@ -290,6 +291,9 @@ class PTXInstruction : public Instruction {
   PTXInstruction& operator=(const PTXInstruction& other) = default;
   PTXInstruction& operator=(PTXInstruction&& other) noexcept = default;
   ~PTXInstruction() override = default;
+
+  // The control-flow graph's copies come from the instruction pool.
+  QXPTXAS_POOLED_ALLOCATION
 
   // The instruction in PTX syntax, without the closing ";".
   std::string ToString() const override;

@@ -11,7 +11,7 @@ namespace parser {
 
 class PTXOperand {
  public:
-  enum AddressMode : uint32_t {
+  enum AddressMode : uint8_t {
     Register = 0,
     Indirect = 1,
     Immediate = 2,
@@ -24,7 +24,7 @@ class PTXOperand {
     Invalid = 9,
   };
 
-  enum AddressSpace : uint32_t {
+  enum AddressSpace : uint8_t {
     Const = 0,
     Global = 1,
     Local = 2,
@@ -35,21 +35,21 @@ class PTXOperand {
     AddrSpaceInvalid = 7,
   };
 
-  enum PredicateCondition : uint32_t {
+  enum PredicateCondition : uint8_t {
     Pred = 0,
     InvPred = 1,
     PT = 2,
     nPT = 3,
   };
 
-  enum VectorType : uint32_t {
+  enum VectorType : uint8_t {
     v1 = 1,
     v2 = 2,
     v4 = 4,
     v8 = 8,
   };
 
-  enum VectorIndex : uint32_t {
+  enum VectorIndex : uint8_t {
     iAll = 0,
     ix = 1,
     iy = 2,
@@ -57,7 +57,7 @@ class PTXOperand {
     iw = 4,
   };
 
-  enum SelIndex : uint32_t {
+  enum SelIndex : uint8_t {
     sel_b0 = 0,
     sel_b1 = 1,
     sel_b2 = 2,
@@ -67,7 +67,7 @@ class PTXOperand {
     SelIndexNone = 6,
   };
 
-  enum SpecialRegister : uint32_t {
+  enum SpecialRegister : uint8_t {
     tid = 0,
     ntid,
     laneid,
@@ -143,7 +143,7 @@ class PTXOperand {
     SpecialRegisterInvalid,
   };
 
-  enum DataType : uint32_t {
+  enum DataType : uint8_t {
     s2 = 0,
     s4 = 1,
     s8 = 2,

@@ -14,7 +14,7 @@ namespace parser {
 
 class PTXStatement {
  public:
-  enum Directive : uint32_t {
+  enum Directive : uint8_t {
     Instruction,
     AddressSize,
     BranchTargets,
@@ -53,9 +53,9 @@ class PTXStatement {
     DirectiveInvalid,
   };
 
-  enum Attribute : uint32_t { Visible = 0, Extern = 1, Weak = 2, Common = 3, NoAttribute = 4 };
-  enum TextureSpace : uint32_t { GlobalSpace = 0, ParameterSpace = 1, RegisterSpace = 2, InvalidSpace = 3 };
-  enum PerformanceTuning : uint32_t { NoReturn = 0, NoPerformanceTuning = 1 };
+  enum Attribute : uint8_t { Visible = 0, Extern = 1, Weak = 2, Common = 3, NoAttribute = 4 };
+  enum TextureSpace : uint8_t { GlobalSpace = 0, ParameterSpace = 1, RegisterSpace = 2, InvalidSpace = 3 };
+  enum PerformanceTuning : uint8_t { NoReturn = 0, NoPerformanceTuning = 1 };
 
   using DataType = PTXOperand::DataType;
   using AddressSpace = PTXOperand::AddressSpace;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "object_pool.h"
 #include "parser/instruction.h"
 
 namespace translator {
@@ -26,7 +27,7 @@ using LLVMF64 = double;
 
 class LLVMInstruction : public parser::Instruction {
  public:
-  enum Opcode : uint32_t {
+  enum Opcode : uint8_t {
     Add = 0,
     Addrspacecast,
     Alloca,
@@ -96,9 +97,9 @@ class LLVMInstruction : public parser::Instruction {
     InvalidOpcode,
   };
 
-  enum DataType : uint32_t { I1, I8, I16, I32, I64, I128, F16, F32, F64, BF16, InvalidDataType };
+  enum DataType : uint8_t { I1, I8, I16, I32, I64, I128, F16, F32, F64, BF16, InvalidDataType };
 
-  enum Atomic : uint32_t {
+  enum Atomic : uint8_t {
     AtomicXchg,
     AtomicAdd,
     AtomicSub,
@@ -115,9 +116,9 @@ class LLVMInstruction : public parser::Instruction {
     InvalidAtomic,
   };
 
-  enum SyncScope : uint32_t { System, Agent, Workgroup, SyncScopeInvalid };
+  enum SyncScope : uint8_t { System, Agent, Workgroup, SyncScopeInvalid };
 
-  enum Ordering : uint32_t {
+  enum Ordering : uint8_t {
     Unordered,
     Monotonic,
     Acquire,
@@ -127,7 +128,7 @@ class LLVMInstruction : public parser::Instruction {
     OrderingInvalid,
   };
 
-  enum Comparison : uint32_t {
+  enum Comparison : uint8_t {
     False,
     Oeq,
     Ogt,
@@ -152,7 +153,7 @@ class LLVMInstruction : public parser::Instruction {
     Sle,
   };
 
-  enum ParameterAttribute : uint32_t {
+  enum ParameterAttribute : uint8_t {
     ZeroExtend,
     SignExtend,
     InRegister,
@@ -179,7 +180,7 @@ class LLVMInstruction : public parser::Instruction {
     Naked = 2048,
   };
 
-  enum CallingConvention : uint32_t {
+  enum CallingConvention : uint8_t {
     CCallingConvention,
     FastCallingConvention,
     ColdCallingConvention,
@@ -188,11 +189,11 @@ class LLVMInstruction : public parser::Instruction {
   };
 
   // The numbers are the amdgcn address spaces.
-  enum AddressSpace : uint32_t { Generic, Global, Region, Local, Constant, Private, InvalidAddrSpace };
+  enum AddressSpace : uint8_t { Generic, Global, Region, Local, Constant, Private, InvalidAddrSpace };
 
   class Type {
    public:
-    enum Category : uint32_t {
+    enum Category : uint8_t {
       Element,
       Array,
       Function,
@@ -292,6 +293,9 @@ class LLVMInstruction : public parser::Instruction {
   // The opcode is fixed by the class; assignment copies the fields only.
   LLVMInstruction& operator=(const LLVMInstruction&) { return *this; }
   ~LLVMInstruction() override = default;
+
+  // The copies that statements own come from the instruction pool.
+  QXPTXAS_POOLED_ALLOCATION
 
   std::string ToString() const override = 0;
   std::string Valid() const override = 0;

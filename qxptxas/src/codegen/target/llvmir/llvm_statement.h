@@ -16,7 +16,7 @@ namespace translator {
 
 class LLVMStatement {
  public:
-  enum Type : uint32_t {
+  enum Type : uint8_t {
     FunctionDefinition,
     FunctionDeclaration,
     TypeDeclaration,
@@ -30,7 +30,7 @@ class LLVMStatement {
     InvalidType,
   };
 
-  enum Linkage : uint32_t {
+  enum Linkage : uint8_t {
     Private,
     Internal,
     AvailableExternally,
@@ -49,7 +49,7 @@ class LLVMStatement {
     InvalidLinkage,
   };
 
-  enum Visibility : uint32_t { Default, Hidden, Protected, InvalidVisibility };
+  enum Visibility : uint8_t { Default, Hidden, Protected, InvalidVisibility };
 
   // An initializer element that is the address of another variable.
   class Symbol {

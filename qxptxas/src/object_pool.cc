@@ -1,0 +1,118 @@
+// The chunked object pool: per-thread bump allocation, per-chunk reference
+// counts, chunks mapped 2 MiB-aligned so that an object finds its chunk.
+#include "object_pool.h"
+
+#include <atomic>
+#include <cstdint>
+#include <new>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
+#define QXPTXAS_POOL_USES_HEAP 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(__linux__)
+#define QXPTXAS_POOL_USES_HEAP 1
+#endif
+
+#if !defined(QXPTXAS_POOL_USES_HEAP)
+#include <sys/mman.h>
+
+#include "huge_pages.h"
+#endif
+
+namespace util {
+
+#if defined(QXPTXAS_POOL_USES_HEAP)
+
+void* PoolAllocate(std::size_t bytes) { return ::operator new(bytes); }
+void PoolRelease(void* object, std::size_t bytes) noexcept { ::operator delete(object, bytes); }
+void PoolRetireChunk() noexcept {}
+
+#else
+
+namespace {
+
+constexpr std::size_t kChunkBytes = std::size_t{2} << 20;
+constexpr std::size_t kAlignment = 16;
+// Larger objects, which these classes never are, take the ordinary heap.
+constexpr std::size_t kLargestPooled = std::size_t{16} << 10;
+
+// At the start of every chunk.  `references` counts the live objects, plus
+// one while a thread still carves from the chunk; whoever drops it to zero
+// unmaps the chunk.
+struct alignas(64) ChunkHeader {
+  std::atomic<std::size_t> references;
+};
+
+void Unreference(ChunkHeader* chunk) noexcept {
+  if (chunk->references.fetch_sub(1, std::memory_order_acq_rel) == 1) munmap(chunk, kChunkBytes);
+}
+
+ChunkHeader* MapChunk() {
+  // Twice the size, then the unaligned ends go back.
+  void* mapped = mmap(nullptr, 2 * kChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+  const std::uintptr_t aligned = (start + kChunkBytes - 1) & ~(kChunkBytes - 1);
+  if (aligned > start) munmap(mapped, aligned - start);
+  const std::uintptr_t tail = start + 2 * kChunkBytes - (aligned + kChunkBytes);
+  if (tail > 0) munmap(reinterpret_cast<void*>(aligned + kChunkBytes), tail);
+  void* chunk = reinterpret_cast<void*>(aligned);
+  AdviseHugePages(chunk, kChunkBytes);
+  auto* header = ::new (chunk) ChunkHeader;
+  header->references.store(1, std::memory_order_relaxed);
+  return header;
+}
+
+// The chunk a thread carves from, released when the thread ends.
+struct Cursor {
+  ChunkHeader* chunk = nullptr;
+  char* next = nullptr;
+  char* end = nullptr;
+
+  ~Cursor() { Retire(); }
+
+  void Retire() noexcept {
+    if (chunk != nullptr) Unreference(chunk);
+    chunk = nullptr;
+    next = end = nullptr;
+  }
+};
+
+thread_local Cursor cursor;
+
+}  // namespace
+
+void* PoolAllocate(std::size_t bytes) {
+  if (bytes > kLargestPooled) return ::operator new(bytes);
+  bytes = (bytes + kAlignment - 1) & ~(kAlignment - 1);
+  Cursor& c = cursor;
+  if (static_cast<std::size_t>(c.end - c.next) < bytes) {
+    ChunkHeader* fresh = MapChunk();
+    c.Retire();
+    c.chunk = fresh;
+    c.next = reinterpret_cast<char*>(fresh) + sizeof(ChunkHeader);
+    c.end = reinterpret_cast<char*>(fresh) + kChunkBytes;
+  }
+  void* object = c.next;
+  c.next += bytes;
+  c.chunk->references.fetch_add(1, std::memory_order_relaxed);
+  return object;
+}
+
+void PoolRelease(void* object, std::size_t bytes) noexcept {
+  if (object == nullptr) return;
+  if (bytes > kLargestPooled) {
+    ::operator delete(object, bytes);
+    return;
+  }
+  const auto address = reinterpret_cast<std::uintptr_t>(object);
+  Unreference(reinterpret_cast<ChunkHeader*>(address & ~(kChunkBytes - 1)));
+}
+
+void PoolRetireChunk() noexcept { cursor.Retire(); }
+
+#endif
+
+}  // namespace util

@@ -1,0 +1,113 @@
+// The instruction pool: distinct, aligned objects across chunks, release on
+// any thread, and chunks that go back to the system once empty.
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "object_pool.h"
+
+namespace {
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define POOL_ON_HEAP 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define POOL_ON_HEAP 1
+#endif
+
+struct Block {
+  void* address;
+  std::size_t bytes;
+};
+
+// Allocates about `total` bytes in objects of varying sizes, each filled with
+// a pattern of its own.
+std::vector<Block> Fill(std::size_t total) {
+  std::vector<Block> blocks;
+  std::size_t used = 0;
+  for (std::size_t i = 0; used < total; ++i) {
+    const std::size_t bytes = 8 + (i * 37) % 1500;
+    void* address = util::PoolAllocate(bytes);
+    std::memset(address, static_cast<int>(i & 0xff), bytes);
+    blocks.push_back({address, bytes});
+    used += bytes;
+  }
+  return blocks;
+}
+
+void ExpectIntact(const std::vector<Block>& blocks) {
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    const auto* bytes = static_cast<const unsigned char*>(blocks[i].address);
+    ASSERT_EQ(reinterpret_cast<std::uintptr_t>(bytes) % 16, 0u) << "object " << i;
+    for (std::size_t j = 0; j < blocks[i].bytes; ++j) {
+      ASSERT_EQ(bytes[j], i & 0xff) << "object " << i << " byte " << j;
+    }
+  }
+}
+
+bool Mapped(const void* address) {
+  const auto page = reinterpret_cast<std::uintptr_t>(address) & ~std::uintptr_t{4095};
+  return msync(reinterpret_cast<void*>(page), 4096, MS_ASYNC) == 0 || errno != ENOMEM;
+}
+
+TEST(ObjectPoolTest, ObjectsAcrossChunksStayDistinctAndAligned) {
+  const std::vector<Block> blocks = Fill(std::size_t{7} << 20);
+  ExpectIntact(blocks);
+  for (const Block& block : blocks) util::PoolRelease(block.address, block.bytes);
+  util::PoolRetireChunk();
+}
+
+TEST(ObjectPoolTest, LargeObjectsAndNullRelease) {
+  void* large = util::PoolAllocate(std::size_t{64} << 10);
+  std::memset(large, 0x5a, std::size_t{64} << 10);
+  util::PoolRelease(large, std::size_t{64} << 10);
+  util::PoolRelease(nullptr, 16);
+}
+
+TEST(ObjectPoolTest, ReleaseOnAnotherThreadReturnsTheChunks) {
+  std::vector<Block> blocks;
+  std::thread maker([&] {
+    blocks = Fill(std::size_t{5} << 20);
+    util::PoolRetireChunk();
+  });
+  maker.join();
+  ExpectIntact(blocks);
+  const void* first = blocks.front().address;
+  const void* last = blocks.back().address;
+  EXPECT_TRUE(Mapped(first));
+  std::thread releaser([&] {
+    for (const Block& block : blocks) util::PoolRelease(block.address, block.bytes);
+  });
+  releaser.join();
+#if !defined(POOL_ON_HEAP)
+  EXPECT_FALSE(Mapped(first));
+  EXPECT_FALSE(Mapped(last));
+#else
+  (void)last;
+#endif
+}
+
+TEST(ObjectPoolTest, ChunkInUseStaysMappedUntilRetired) {
+  void* object = util::PoolAllocate(64);
+  util::PoolRelease(object, 64);
+  // The thread still carves from the chunk, so it stays.
+  EXPECT_TRUE(Mapped(object));
+  void* next = util::PoolAllocate(64);
+  std::memset(next, 1, 64);
+  util::PoolRelease(next, 64);
+  util::PoolRetireChunk();
+#if !defined(POOL_ON_HEAP)
+  EXPECT_FALSE(Mapped(object));
+#endif
+}
+
+}  // namespace
