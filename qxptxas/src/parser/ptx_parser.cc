@@ -158,6 +158,35 @@ bool FindSpecial(const std::string& name, PTXOperand* result) {
   return true;
 }
 
+[[noreturn]] void Throw(std::string message) {
+  util::Exception exception;
+  exception.message = std::move(message);
+  throw exception;
+}
+
+// The innermost declaration of `name` in the `map` of the open scopes.
+template <typename Map>
+typename Map::mapped_type* FindInScopes(PTXParser::State::ContextStack& stack,
+                                        Map PTXParser::State::Context::*map,
+                                        const std::string& name) {
+  for (auto context = stack.rbegin(); context != stack.rend(); ++context) {
+    auto found = ((*context).*map).find(name);
+    if (found != ((*context).*map).end()) return &found->second;
+  }
+  return nullptr;
+}
+
+// A performance directive with its values as 64-bit data.
+PTXStatement TuningStatement(PTXStatement::Directive directive, std::initializer_list<int> values) {
+  PTXStatement performance(directive);
+  for (int value : values) {
+    PTXStatement::Data data;
+    data.u64 = static_cast<uint64_t>(static_cast<int64_t>(value));
+    performance.array.value_array.push_back(data);
+  }
+  return performance;
+}
+
 PTXOperand ArgumentList(const PTXOperand::PTXOperandArray& elements) {
   PTXOperand list(PTXOperand::ArgumentList, "");
   list.type = PTXOperand::DataTypeInvalid;
@@ -229,23 +258,19 @@ void PTXParser::State::RecordException(std::exception_ptr exception) {
 
 void PTXParser::State::ThrowError() const {
   if (exception_ != nullptr) std::rethrow_exception(exception_);
-  util::Exception exception;
-  exception.message = syntax_error_.empty() ? "syntax error" : syntax_error_;
-  throw exception;
+  Throw(syntax_error_.empty() ? "syntax error" : syntax_error_);
 }
 
 void PTXParser::State::Fail(const YYLTYPE* location, const std::string& message) {
-  util::Exception exception;
+  std::string where;
   if (location != nullptr) {
-    exception.message = Position(file_name, location->first_line, location->first_column);
+    where = Position(file_name, location->first_line, location->first_column);
   } else if (token_location_.first_line > 0) {
-    exception.message =
-        Position(file_name, token_location_.first_line, token_location_.first_column);
+    where = Position(file_name, token_location_.first_line, token_location_.first_column);
   } else {
-    exception.message = file_name + ": ";
+    where = file_name + ": ";
   }
-  exception.message += message + "\n";
-  throw exception;
+  Throw(where + message + "\n");
 }
 
 void PTXParser::State::Push(PTXStatement&& s, const YYLTYPE* location) {
@@ -264,13 +289,25 @@ void PTXParser::State::ResetStatement() {
   alignment = 1;
 }
 
-void PTXParser::State::Declare(const std::string& name, const PTXOperand& op,
-                               const YYLTYPE& location) {
-  Context& context = context_stack.back();
+void PTXParser::State::CheckUndeclared(const std::string& name, const YYLTYPE& location) {
+  const Context& context = context_stack.back();
   if (context.operand_map.count(name) != 0 || context.register_ranges.count(name) != 0) {
     Fail(&location, "Redefinition of " + name);
   }
-  context.operand_map.emplace(name, op);
+}
+
+void PTXParser::State::Declare(const std::string& name, const PTXOperand& op,
+                               const YYLTYPE& location) {
+  CheckUndeclared(name, location);
+  context_stack.back().operand_map.emplace(name, op);
+}
+
+void PTXParser::State::DeclareAddress(const std::string& name, PTXOperand::DataType type,
+                                      PTXOperand::VectorType vec, PTXOperand::AddressSpace space,
+                                      const YYLTYPE& location) {
+  PTXOperand variable(PTXOperand::Address, type, name, 0, vec);
+  variable.address_space = space;
+  Declare(name, variable, location);
 }
 
 bool PTXParser::State::FindOperand(const std::string& name, PTXOperand* result) {
@@ -303,11 +340,7 @@ bool PTXParser::State::FindOperand(const std::string& name, PTXOperand* result) 
 }
 
 PTXOperand* PTXParser::State::GetOperand(const std::string& name) {
-  for (auto context = context_stack.rbegin(); context != context_stack.rend(); ++context) {
-    auto found = context->operand_map.find(name);
-    if (found != context->operand_map.end()) return &found->second;
-  }
-  return nullptr;
+  return FindInScopes(context_stack, &Context::operand_map, name);
 }
 
 PTXOperand* PTXParser::State::GetOperandInScope(const std::string& name) {
@@ -316,11 +349,7 @@ PTXOperand* PTXParser::State::GetOperandInScope(const std::string& name) {
 }
 
 PTXParser::State::FunctionPrototype* PTXParser::State::GetPrototype(const std::string& name) {
-  for (auto context = context_stack.rbegin(); context != context_stack.rend(); ++context) {
-    auto found = context->prototype_map.find(name);
-    if (found != context->prototype_map.end()) return &found->second;
-  }
-  return nullptr;
+  return FindInScopes(context_stack, &Context::prototype_map, name);
 }
 
 PTXOperand PTXParser::State::LookUp(const std::string& name, const YYLTYPE* location) {
@@ -572,11 +601,8 @@ void PTXParser::State::RegisterDefine(const std::string& name, YYLTYPE& location
   PTXOperand base = MakeRegisterOperand(statement.type, statement.array.vec,
                                         count > 0 ? name + "0" : name, rename_id);
   if (count > 0) {
-    Context& context = context_stack.back();
-    if (context.register_ranges.count(name) != 0 || context.operand_map.count(name) != 0) {
-      Fail(&location, "Redefinition of " + name);
-    }
-    context.register_ranges.emplace(name, Context::RegisterRange{base, count});
+    CheckUndeclared(name, location);
+    context_stack.back().register_ranges.emplace(name, Context::RegisterRange{base, count});
   } else {
     Declare(name, base, location);
   }
@@ -656,52 +682,39 @@ void PTXParser::State::InitializableDefine(const std::string& name, YYLTYPE& loc
     while (static_cast<int64_t>(array.value_array.size()) < total) array.value_array.push_back(zero);
     array.data_count = static_cast<int32_t>(array.value_array.size());
   }
-  PTXOperand variable(PTXOperand::Address, declaration.type, name, 0, array.vec);
-  variable.address_space = ToAddressSpace(declaration.directive);
-  Declare(name, variable, location);
+  DeclareAddress(name, declaration.type, array.vec, ToAddressSpace(declaration.directive),
+                 location);
+  Push(std::move(declaration), &location);
+}
+
+void PTXParser::State::DefineReference(PTXStatement::Directive d, int space,
+                                       const std::string& name, const YYLTYPE& location) {
+  PTXStatement declaration(d);
+  declaration.space = TokenToTextureSpace(space);
+  declaration.name = name;
+  declaration.attribute = statement.attribute;
+  DeclareAddress(name, PTXOperand::u64, PTXOperand::v1, PTXOperand::Texture, location);
   Push(std::move(declaration), &location);
 }
 
 void PTXParser::State::SamplerDefine(int space, const std::string& name, YYLTYPE& location) {
-  PTXStatement declaration(PTXStatement::Samplerref);
-  declaration.space = TokenToTextureSpace(space);
-  declaration.name = name;
-  declaration.attribute = statement.attribute;
-  PTXOperand variable(PTXOperand::Address, PTXOperand::u64, name, 0, PTXOperand::v1);
-  variable.address_space = PTXOperand::Texture;
-  Declare(name, variable, location);
-  Push(std::move(declaration), &location);
+  DefineReference(PTXStatement::Samplerref, space, name, location);
 }
 
 void PTXParser::State::SurfaceDefine(int space, const std::string& name, YYLTYPE& location) {
-  PTXStatement declaration(PTXStatement::Surfref);
-  declaration.space = TokenToTextureSpace(space);
-  declaration.name = name;
-  declaration.attribute = statement.attribute;
-  PTXOperand variable(PTXOperand::Address, PTXOperand::u64, name, 0, PTXOperand::v1);
-  variable.address_space = PTXOperand::Texture;
-  Declare(name, variable, location);
-  Push(std::move(declaration), &location);
+  DefineReference(PTXStatement::Surfref, space, name, location);
 }
 
 void PTXParser::State::TextureDefine(int space, const std::string& name, YYLTYPE& location) {
-  PTXStatement declaration(PTXStatement::Texref);
-  declaration.space = TokenToTextureSpace(space);
-  declaration.name = name;
-  declaration.attribute = statement.attribute;
-  PTXOperand variable(PTXOperand::Address, PTXOperand::u64, name, 0, PTXOperand::v1);
-  variable.address_space = PTXOperand::Texture;
-  Declare(name, variable, location);
-  Push(std::move(declaration), &location);
+  DefineReference(PTXStatement::Texref, space, name, location);
 }
 
 void PTXParser::State::UninitializableDefine(const std::string& name, YYLTYPE& location) {
   PTXStatement declaration = statement;
   declaration.name = name;
   if (declaration.type == PTXOperand::DataTypeInvalid) Fail(&location, name + " has no type");
-  PTXOperand variable(PTXOperand::Address, declaration.type, name, 0, declaration.array.vec);
-  variable.address_space = ToAddressSpace(declaration.directive);
-  Declare(name, variable, location);
+  DeclareAddress(name, declaration.type, declaration.array.vec,
+                 ToAddressSpace(declaration.directive), location);
   Push(std::move(declaration), &location);
   statement.array.stride_array.clear();
 }
@@ -724,9 +737,7 @@ void PTXParser::State::ParameterDeclaration(const std::string& name, YYLTYPE& lo
   } else {
     declaration.directive = PTXStatement::Param;
     declaration.address_mode = PTXOperand::Address;
-    PTXOperand variable(PTXOperand::Address, declaration.type, name, 0, declaration.array.vec);
-    variable.address_space = PTXOperand::Param;
-    Declare(name, variable, location);
+    DeclareAddress(name, declaration.type, declaration.array.vec, PTXOperand::Param, location);
   }
   if (in_return_list) {
     prototype.ret_type_array.push_back(declaration.type);
@@ -738,28 +749,27 @@ void PTXParser::State::ParameterDeclaration(const std::string& name, YYLTYPE& lo
   ResetStatement();
 }
 
-void PTXParser::State::ParameterListBegin(YYLTYPE& location) {
-  Push(PTXStatement(PTXStatement::StartParam), &location);
-  in_argument_list = true;
+void PTXParser::State::ParameterListMark(PTXStatement::Directive mark, bool& in_list,
+                                         const YYLTYPE& location) {
+  Push(PTXStatement(mark), &location);
+  in_list = mark == PTXStatement::StartParam;
   ResetStatement();
+}
+
+void PTXParser::State::ParameterListBegin(YYLTYPE& location) {
+  ParameterListMark(PTXStatement::StartParam, in_argument_list, location);
 }
 
 void PTXParser::State::ParameterListEnd(YYLTYPE& location) {
-  Push(PTXStatement(PTXStatement::EndParam), &location);
-  in_argument_list = false;
-  ResetStatement();
+  ParameterListMark(PTXStatement::EndParam, in_argument_list, location);
 }
 
 void PTXParser::State::ReturnParameterListBegin(YYLTYPE& location) {
-  Push(PTXStatement(PTXStatement::StartParam), &location);
-  in_return_list = true;
-  ResetStatement();
+  ParameterListMark(PTXStatement::StartParam, in_return_list, location);
 }
 
 void PTXParser::State::ReturnParameterListEnd(YYLTYPE& location) {
-  Push(PTXStatement(PTXStatement::EndParam), &location);
-  in_return_list = false;
-  ResetStatement();
+  ParameterListMark(PTXStatement::EndParam, in_return_list, location);
 }
 
 void PTXParser::State::OpenBrace(YYLTYPE& location) {
@@ -825,15 +835,9 @@ void PTXParser::State::Entry(const std::string& name, YYLTYPE& location) {
   ResetStatement();
 }
 
+// An entry's prototype is registered and closed as a function's is.
 void PTXParser::State::EntryDeclaration(YYLTYPE& location, bool has_body) {
-  prototype.fun_type =
-      has_body ? FunctionPrototype::FuncDefinition : FunctionPrototype::FuncDeclaration;
-  RegisterPrototype(location);
-  if (!has_body) {
-    Push(PTXStatement(PTXStatement::EndFuncDec), &location);
-    PopFunctionScope();
-  }
-  ResetStatement();
+  FunctionDeclaration(location, has_body);
 }
 
 void PTXParser::State::Location(int file, int line, int column) {
@@ -905,41 +909,24 @@ void PTXParser::State::BranchTargets(const std::string& label, YYLTYPE&) {
 }
 
 void PTXParser::State::Maxnreg(int count) {
-  PTXStatement performance(PTXStatement::Maxnreg);
-  PTXStatement::Data data;
-  data.u64 = static_cast<uint64_t>(static_cast<int64_t>(count));
-  performance.array.value_array.push_back(data);
-  Push(std::move(performance));
+  Push(TuningStatement(PTXStatement::Maxnreg, {count}));
 }
 
 void PTXParser::State::Maxntid(YYLTYPE& location, int x, int y, int z) {
   if (x <= 0 || y <= 0 || z <= 0) Fail(&location, "Invalid .maxntid");
-  PTXStatement performance(PTXStatement::Maxntid);
+  PTXStatement performance = TuningStatement(PTXStatement::Maxntid, {x, y, z});
   performance.maxntid[0] = x;
   performance.maxntid[1] = y;
   performance.maxntid[2] = z;
-  for (int extent : {x, y, z}) {
-    PTXStatement::Data data;
-    data.u64 = static_cast<uint64_t>(static_cast<int64_t>(extent));
-    performance.array.value_array.push_back(data);
-  }
   Push(std::move(performance), &location);
 }
 
 void PTXParser::State::Minnctapersm(int count) {
-  PTXStatement performance(PTXStatement::Minnctapersm);
-  PTXStatement::Data data;
-  data.u64 = static_cast<uint64_t>(static_cast<int64_t>(count));
-  performance.array.value_array.push_back(data);
-  Push(std::move(performance));
+  Push(TuningStatement(PTXStatement::Minnctapersm, {count}));
 }
 
 void PTXParser::State::Maxnctapersm(int count) {
-  PTXStatement performance(PTXStatement::Maxnctapersm);
-  PTXStatement::Data data;
-  data.u64 = static_cast<uint64_t>(static_cast<int64_t>(count));
-  performance.array.value_array.push_back(data);
-  Push(std::move(performance));
+  Push(TuningStatement(PTXStatement::Maxnctapersm, {count}));
 }
 
 void PTXParser::State::AddSpecialRegisters() {
@@ -2041,11 +2028,7 @@ void PTXParser::ParseText(const std::string& text) {
 void PTXParser::ParseFile(const std::string& path) {
   file_ = path;
   std::ifstream input(path, std::ios::binary);
-  if (!input.is_open()) {
-    util::Exception exception;
-    exception.message = "Cannot open the PTX file " + path + "\n";
-    throw exception;
-  }
+  if (!input.is_open()) Throw("Cannot open the PTX file " + path + "\n");
   Parse(input);
 }
 
@@ -2066,17 +2049,10 @@ void PTXParser::Parse(std::istream& input) {
   const int result = ptx::yyparse(lexer, state_);
   if (lexer.HasError()) {
     YYLTYPE location = {lexer.GetErrorLine(), lexer.GetErrorColumn(), 0, 0};
-    util::Exception exception;
-    exception.message =
-        ToString(location, state_) + GetPrettyMsg(&input, &location, lexer.GetError());
-    throw exception;
+    Throw(ToString(location, state_) + GetPrettyMsg(&input, &location, lexer.GetError()));
   }
   if (state_.HasError()) state_.ThrowError();
-  if (result != 0) {
-    util::Exception exception;
-    exception.message = file_ + ": syntax error\n";
-    throw exception;
-  }
+  if (result != 0) Throw(file_ + ": syntax error\n");
   CheckLabels();
 }
 
@@ -2169,9 +2145,7 @@ void PTXParser::CheckLabels() {
       if (s.directive == PTXStatement::EndScope && --depth == 0) break;
       if (s.directive == PTXStatement::Label) {
         if (!labels.emplace(s.name, &s).second) {
-          util::Exception exception;
-          exception.message = Position(file_, s.line, s.column) + "Duplicate label " + s.name + "\n";
-          throw exception;
+          Throw(Position(file_, s.line, s.column) + "Duplicate label " + s.name + "\n");
         }
       } else if (s.directive == PTXStatement::Instruction) {
         const PTXInstruction& ins = s.instruction;
@@ -2187,10 +2161,7 @@ void PTXParser::CheckLabels() {
     }
     for (const auto& [name, where] : references) {
       if (labels.count(name) == 0) {
-        util::Exception exception;
-        exception.message =
-            Position(file_, where->line, where->column) + "Undefined label " + name + "\n";
-        throw exception;
+        Throw(Position(file_, where->line, where->column) + "Undefined label " + name + "\n");
       }
     }
     i = j + 1;

@@ -249,7 +249,14 @@ class PTXParser {
     void Push(PTXStatement&& statement, const YYLTYPE* location = nullptr);
     void ResetStatement();
     void BeginInstruction();
+    void CheckUndeclared(const std::string& name, const YYLTYPE& location);
     void Declare(const std::string& name, const PTXOperand& operand, const YYLTYPE& location);
+    void DeclareAddress(const std::string& name, PTXOperand::DataType type,
+                        PTXOperand::VectorType vec, PTXOperand::AddressSpace space,
+                        const YYLTYPE& location);
+    void DefineReference(PTXStatement::Directive d, int space, const std::string& name,
+                         const YYLTYPE& location);
+    void ParameterListMark(PTXStatement::Directive mark, bool& in_list, const YYLTYPE& location);
     PTXOperand LookUp(const std::string& name, const YYLTYPE* location);
     bool FindOperand(const std::string& name, PTXOperand* result);
     PTXOperand MakeRegisterOperand(PTXOperand::DataType type, PTXOperand::VectorType vec,
