@@ -251,6 +251,24 @@ std::string PTXInstruction::ToString() const {
     if (address_space != O::AddrSpaceInvalid) add(ToString(address_space));
   };
   auto round = [&]() { add(ToString(round_modifier)); };
+  // Qualifier groups that several instructions spell in the same order.
+  auto round_ftz_sat = [&]() {
+    round();
+    flag(Ftz, "ftz");
+    flag(Sat, "sat");
+  };
+  auto sync_aligned = [&]() {
+    flag(Sync, "sync");
+    flag(Aligned, "aligned");
+  };
+  auto ordering = [&]() {
+    add(ToString(sem_qualifier));
+    add(ToString(scope));
+  };
+  // ", <op>" when the optional operand is there.
+  auto optional = [&](const PTXOperand& op) {
+    return op.IsValid() ? ", " + OperandText(op) : std::string();
+  };
   auto vector = [&]() {
     if (vec != O::v1) add(O::ToString(vec));
   };
@@ -273,9 +291,7 @@ std::string PTXInstruction::ToString() const {
     case Add:
     case Sub:
       flag(Carry, "cc");
-      round();
-      flag(Ftz, "ftz");
-      flag(Sat, "sat");
+      round_ftz_sat();
       type1();
       ops = List({&d, &a, &b});
       break;
@@ -295,8 +311,7 @@ std::string PTXInstruction::ToString() const {
       break;
     case Atom:
     case Red:
-      add(ToString(sem_qualifier));
-      add(ToString(scope));
+      ordering();
       space();
       add(ToString(atomic));
       flag(Noftz, "noftz");
@@ -326,10 +341,6 @@ std::string PTXInstruction::ToString() const {
       break;
     case BarWarp:
       ops = List({&a});
-      break;
-    case Bfe: case Fns: case Sad: case SelP:
-      type1();
-      ops = List({&d, &a, &b, &c});
       break;
     case Bfi: case Lop3:
       type1();
@@ -388,9 +399,7 @@ std::string PTXInstruction::ToString() const {
         types(3);
         ops = List({&d, &a, &b, &c});
       } else {
-        round();
-        flag(Ftz, "ftz");
-        flag(Sat, "sat");
+        round_ftz_sat();
         flag(Relu, "relu");
         types(2);
         ops = List({&d, &a, &b});
@@ -411,23 +420,19 @@ std::string PTXInstruction::ToString() const {
       ops = List({&d, &a, &b});
       break;
     case Dp2a:
-      flag(Hi_, "hi");
-      flag(Lo_, "lo");
-      types(2);
-      ops = List({&d, &a, &b, &c});
-      break;
     case Dp4a:
+      if (opcode == Dp2a) {
+        flag(Hi_, "hi");
+        flag(Lo_, "lo");
+      }
       types(2);
       ops = List({&d, &a, &b, &c});
       break;
     case Fence:
-      add(ToString(sem_qualifier));
-      add(ToString(scope));
+      ordering();
       break;
     case Fma:
-      round();
-      flag(Ftz, "ftz");
-      flag(Sat, "sat");
+      round_ftz_sat();
       flag(Relu, "relu");
       type1();
       ops = List({&d, &a, &b, &c});
@@ -441,8 +446,7 @@ std::string PTXInstruction::ToString() const {
     case St:
       flag(Weak, "weak");
       flag(Volatile, "volatile");
-      add(ToString(sem_qualifier));
-      add(ToString(scope));
+      ordering();
       space();
       add(ToString(cache_operation));
       vector();
@@ -450,8 +454,7 @@ std::string PTXInstruction::ToString() const {
       ops = opcode == St ? Memory(d) + ", " + OperandText(a) : OperandText(d) + ", " + Memory(a);
       break;
     case LdMatrix:
-      flag(Sync, "sync");
-      flag(Aligned, "aligned");
+      sync_aligned();
       flag(M8N8, "m8n8");
       add(ToString(ldmatrix_num));
       flag(Trans, "trans");
@@ -462,16 +465,18 @@ std::string PTXInstruction::ToString() const {
     case Mad:
     case Mad24:
     case MadC:
+    case Mul:
+    case Mul24: {
+      const bool is_mad = opcode != Mul && opcode != Mul24;
       flag(Hi_, "hi");
       flag(Lo_, "lo");
       flag(Wide, "wide");
-      flag(Carry, "cc");
-      round();
-      flag(Ftz, "ftz");
-      flag(Sat, "sat");
+      if (is_mad) flag(Carry, "cc");
+      round_ftz_sat();
       type1();
-      ops = List({&d, &a, &b, &c});
+      ops = is_mad ? List({&d, &a, &b, &c}) : List({&d, &a, &b});
       break;
+    }
     case Match:
     case Vote:
       add(ToString(vote_mode));
@@ -495,11 +500,9 @@ std::string PTXInstruction::ToString() const {
       flag(Parity, "parity");
       type1();
       if (IsMemory(d)) {
-        ops = Memory(d);
-        if (a.IsValid()) ops += ", " + OperandText(a);
+        ops = Memory(d) + optional(a);
       } else if (IsMemory(a)) {
-        ops = OperandText(d) + ", " + Memory(a);
-        if (b.IsValid()) ops += ", " + OperandText(b);
+        ops = OperandText(d) + ", " + Memory(a) + optional(b);
       } else {
         ops = List({&d, &a});
       }
@@ -508,25 +511,13 @@ std::string PTXInstruction::ToString() const {
       add(ToString(level));
       break;
     case Mma:
-      flag(Sync, "sync");
-      flag(Aligned, "aligned");
+      sync_aligned();
       add(ToString(mma_shape));
       add(ToString(layout_a));
       add(ToString(layout_b));
       flag(Satfinite, "satfinite");
       types(4);
       ops = List({&d, &a, &b, &c});
-      break;
-    case Mul:
-    case Mul24:
-      flag(Hi_, "hi");
-      flag(Lo_, "lo");
-      flag(Wide, "wide");
-      round();
-      flag(Ftz, "ftz");
-      flag(Sat, "sat");
-      type1();
-      ops = List({&d, &a, &b});
       break;
     case Prefetch:
     case Prefetchu:
@@ -550,18 +541,17 @@ std::string PTXInstruction::ToString() const {
       if (a.array.size() == 1) ops = OperandText(a.array[0]);
       break;
     case Set:
-      add(ToString(comparison));
-      add(ToString(bool_operation));
-      flag(Ftz, "ftz");
-      types(2);
-      ops = List({&d, &a, &b, &c});
-      break;
     case SetP:
       add(ToString(comparison));
       add(ToString(bool_operation));
       flag(Ftz, "ftz");
-      type1();
-      ops = dest() + ", " + List({&a, &b, &c});
+      if (opcode == Set) {
+        types(2);
+        ops = List({&d, &a, &b, &c});
+      } else {
+        type1();
+        ops = dest() + ", " + List({&a, &b, &c});
+      }
       break;
     case Shf:
       flag(Shf_L, "l");
@@ -647,8 +637,7 @@ std::string PTXInstruction::ToString() const {
       } else if (wmma_action == WmmaStore) {
         add("d");
       }
-      flag(Sync, "sync");
-      flag(Aligned, "aligned");
+      sync_aligned();
       add(ToString(layout_a));
       add(ToString(layout_b));
       add(ToString(mma_shape));
@@ -662,15 +651,12 @@ std::string PTXInstruction::ToString() const {
       } else {
         space();
         type1();
-        if (wmma_action == WmmaLoad) {
-          ops = OperandText(d) + ", " + Memory(a);
-          if (b.IsValid()) ops += ", " + OperandText(b);
-        } else {
-          ops = Memory(d) + ", " + OperandText(a);
-          if (b.IsValid()) ops += ", " + OperandText(b);
-        }
+        ops = wmma_action == WmmaLoad ? OperandText(d) + ", " + Memory(a)
+                                      : Memory(d) + ", " + OperandText(a);
+        ops += optional(b);
       }
       break;
+    case Bfe: case Fns: case Sad: case SelP:
     default:
       type1();
       ops = List({&d, &a, &b, &c});
