@@ -42,6 +42,11 @@ const TypeFacts* Facts(PTXOperand::DataType t) {
   return static_cast<unsigned>(t) < kTypeCount ? &kTypeFacts[t] : nullptr;
 }
 
+bool HasFact(PTXOperand::DataType t, bool TypeFacts::*fact) {
+  const TypeFacts* f = Facts(t);
+  return f != nullptr && f->*fact;
+}
+
 bool IsIntOrBit(PTXOperand::DataType t) {
   return PTXOperand::IsInt(t) || PTXOperand::IsBitType(t);
 }
@@ -87,25 +92,13 @@ std::string Join(const List& operands, const char* open, const char* close) {
 
 }  // namespace
 
-bool PTXOperand::IsBitType(DataType t) {
-  const TypeFacts* f = Facts(t);
-  return f != nullptr && f->is_bit;
-}
+bool PTXOperand::IsBitType(DataType t) { return HasFact(t, &TypeFacts::is_bit); }
 
-bool PTXOperand::IsFloat(DataType t) {
-  const TypeFacts* f = Facts(t);
-  return f != nullptr && f->is_float;
-}
+bool PTXOperand::IsFloat(DataType t) { return HasFact(t, &TypeFacts::is_float); }
 
-bool PTXOperand::IsInt(DataType t) {
-  const TypeFacts* f = Facts(t);
-  return f != nullptr && f->is_int;
-}
+bool PTXOperand::IsInt(DataType t) { return HasFact(t, &TypeFacts::is_int); }
 
-bool PTXOperand::IsSigned(DataType t) {
-  const TypeFacts* f = Facts(t);
-  return f != nullptr && f->is_signed;
-}
+bool PTXOperand::IsSigned(DataType t) { return HasFact(t, &TypeFacts::is_signed); }
 
 int PTXOperand::Bytes(DataType data_type) {
   PTX_ASSERT(data_type != DataTypeInvalid);
@@ -206,11 +199,7 @@ PTXOperand::PTXOperand()
       vec(v1),
       address_space(AddrSpaceInvalid) {}
 
-PTXOperand::PTXOperand(const std::string& l) : PTXOperand() {
-  identifier = l;
-  address_mode = Label;
-  type = DataTypeInvalid;
-}
+PTXOperand::PTXOperand(const std::string& l) : PTXOperand(Label, l) {}
 
 PTXOperand::PTXOperand(AddressMode m, const std::string& i) : PTXOperand() {
   identifier = i;

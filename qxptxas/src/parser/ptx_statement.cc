@@ -68,9 +68,7 @@ int PTXStatement::Elements() const {
 
 int PTXStatement::Bytes() const {
   const int element = PTXOperand::Bytes(type);
-  int count = 1;
-  for (int32_t stride : array.stride_array) count *= stride;
-  return count * static_cast<int>(array.vec) * element;
+  return Elements() * element;
 }
 
 int PTXStatement::InitializedBytes() const {
@@ -219,6 +217,11 @@ std::string PTXStatement::ToString() const {
   auto init_text = [&]() {
     return array.value_array.empty() ? std::string() : " = " + array.Initializer(type);
   };
+  auto type_only_params = [&](const std::vector<PTXOperand::DataType>& types) {
+    for (std::size_t i = 0; i < types.size(); ++i) {
+      out << (i ? ", " : "") << ".param ." << PTXOperand::ToString(types[i]) << " _";
+    }
+  };
   switch (directive) {
     case Instruction:
       out << instruction.ToString() << ";";
@@ -237,8 +240,9 @@ std::string PTXStatement::ToString() const {
       break;
     }
     case Const:
-      out << attr << ".const" << align_g1() << vec_text << type_text << name_text
-          << array.Dimensions() << init_text() << ";";
+    case Global:
+      out << attr << (directive == Const ? ".const" : ".global") << align_g1() << vec_text
+          << type_text << name_text << array.Dimensions() << init_text() << ";";
       break;
     case Entry:
       out << ".entry " << name;
@@ -256,22 +260,14 @@ std::string PTXStatement::ToString() const {
       out << name << ": .callprototype ";
       if (!ret_type_array.empty()) {
         out << "(";
-        for (std::size_t i = 0; i < ret_type_array.size(); ++i) {
-          out << (i ? ", " : "") << ".param ." << PTXOperand::ToString(ret_type_array[i]) << " _";
-        }
+        type_only_params(ret_type_array);
         out << ") ";
       }
       out << name << " (";
-      for (std::size_t i = 0; i < arg_type_array.size(); ++i) {
-        out << (i ? ", " : "") << ".param ." << PTXOperand::ToString(arg_type_array[i]) << " _";
-      }
+      type_only_params(arg_type_array);
       out << ");";
       break;
     }
-    case Global:
-      out << attr << ".global" << align_g1() << vec_text << type_text << name_text
-          << array.Dimensions() << init_text() << ";";
-      break;
     case Label:
       out << name << ":";
       break;
@@ -325,8 +321,14 @@ std::string PTXStatement::ToString() const {
       out << ";";
       break;
     case Samplerref:
-      out << "." << ToString(space) << " .samplerref " << name << ";";
+    case Surfref:
+    case Texref: {
+      const char* word = directive == Samplerref ? " .samplerref "
+                         : directive == Surfref  ? " .surfref "
+                                                 : " .texref ";
+      out << "." << ToString(space) << word << name << ";";
       break;
+    }
     case Section:
       out << ".section " << section_type << ", " << section_name;
       break;
@@ -337,9 +339,6 @@ std::string PTXStatement::ToString() const {
       break;
     case Sreg:
       out << ".sreg " << PTXInstruction::ToString(array.vec) << type_text << name_text << ";";
-      break;
-    case Surfref:
-      out << "." << ToString(space) << " .surfref " << name << ";";
       break;
     case Target: {
       out << ".target ";
@@ -352,9 +351,6 @@ std::string PTXStatement::ToString() const {
       out << list;
       break;
     }
-    case Texref:
-      out << "." << ToString(space) << " .texref " << name << ";";
-      break;
     case Version:
       out << ".version " << version_major << "." << version_minor;
       break;
