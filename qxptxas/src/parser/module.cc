@@ -181,35 +181,30 @@ void Module::ExtractPTXKernels() {
     switch (statement.directive) {
       case PTXStatement::Version:
         version_ = statement;
-        ++i;
-        continue;
+        break;
       case PTXStatement::Target:
         target_ = statement;
-        ++i;
-        continue;
+        break;
       case PTXStatement::AddressSize:
         address_size_ = statement.address_size;
-        ++i;
-        continue;
+        break;
       case PTXStatement::Const:
       case PTXStatement::Global:
       case PTXStatement::Shared:
       case PTXStatement::Local:
         global_map_.emplace(statement.name, statement);
-        ++i;
-        continue;
+        break;
       case PTXStatement::Texref:
       case PTXStatement::Samplerref:
       case PTXStatement::Surfref:
         texture_map_.emplace(statement.name, statement);
-        ++i;
-        continue;
-      case PTXStatement::Entry:
-      case PTXStatement::Func:
         break;
       default:
-        ++i;
-        continue;
+        break;
+    }
+    if (statement.directive != PTXStatement::Entry && statement.directive != PTXStatement::Func) {
+      ++i;
+      continue;
     }
     // A kernel or function: its header up to the end of the declaration or
     // the opening brace of its body.
