@@ -40,6 +40,26 @@ driver::PtxTranslator* Driver(PtxDriver handle) {
   return reinterpret_cast<driver::PtxTranslator*>(handle);
 }
 
+// A null handle is reported and refused before any call goes through it.
+bool CheckHandle(PtxDriver handle) {
+  if (handle != 0) return true;
+  diag_message = "The ptx driver is illegal";
+  return false;
+}
+
+// Runs `call` on the driver behind `handle`; a failure leaves its text as the
+// diagnostic and returns false.
+template <typename Call>
+bool WithDriver(PtxDriver handle, Call call) {
+  if (!CheckHandle(handle)) return false;
+  try {
+    call(*Driver(handle));
+    return true;
+  } catch (...) {
+    return HandleException<bool>();
+  }
+}
+
 }  // namespace
 
 PTX_EXPORT PtxDriver PtxCreateDriver(WaveMode wave_mode) {
@@ -60,63 +80,28 @@ PTX_EXPORT bool PtxDestroyDriver(PtxDriver ptx_driver) {
 }
 
 PTX_EXPORT bool PtxTranslateText(PtxDriver ptx_driver, const char* arch, const char* text) {
-  if (ptx_driver == 0) {
-    diag_message = "The ptx driver is illegal";
-    return false;
-  }
-  try {
-    Driver(ptx_driver)->TranslateText(arch, text);
-    return true;
-  } catch (...) {
-    return HandleException<bool>();
-  }
+  return WithDriver(ptx_driver,
+                    [&](driver::PtxTranslator& d) { d.TranslateText(arch, text); });
 }
 
 PTX_EXPORT bool PtxTranslateFile(PtxDriver ptx_driver, const char* arch, const char* file) {
-  if (ptx_driver == 0) {
-    diag_message = "The ptx driver is illegal";
-    return false;
-  }
-  try {
-    Driver(ptx_driver)->TranslateFile(arch, file);
-    return true;
-  } catch (...) {
-    return HandleException<bool>();
-  }
+  return WithDriver(ptx_driver,
+                    [&](driver::PtxTranslator& d) { d.TranslateFile(arch, file); });
 }
 
 PTX_EXPORT int PtxGetTranslatedTextSize(PtxDriver ptx_driver) {
-  if (ptx_driver == 0) {
-    diag_message = "The ptx driver is illegal";
-    return -1;
-  }
+  if (!CheckHandle(ptx_driver)) return -1;
   return Driver(ptx_driver)->GetTranslatedTextSize();
 }
 
 PTX_EXPORT bool PtxGetTranslatedText(PtxDriver ptx_driver, char* buffer, int size) {
-  if (ptx_driver == 0) {
-    diag_message = "The ptx driver is illegal";
-    return false;
-  }
-  try {
-    Driver(ptx_driver)->GetTranslatedText(buffer, size);
-    return true;
-  } catch (...) {
-    return HandleException<bool>();
-  }
+  return WithDriver(ptx_driver,
+                    [&](driver::PtxTranslator& d) { d.GetTranslatedText(buffer, size); });
 }
 
 PTX_EXPORT bool PtxWriteTranslatedText(PtxDriver ptx_driver, const char* out_file) {
-  if (ptx_driver == 0) {
-    diag_message = "The ptx driver is illegal";
-    return false;
-  }
-  try {
-    Driver(ptx_driver)->WriteTranslatedText(out_file);
-    return true;
-  } catch (...) {
-    return HandleException<bool>();
-  }
+  return WithDriver(ptx_driver,
+                    [&](driver::PtxTranslator& d) { d.WriteTranslatedText(out_file); });
 }
 
 PTX_EXPORT const char* PtxGetDiagMessage() { return diag_message.c_str(); }
