@@ -52,80 +52,88 @@ std::string OverflowIntrinsic(const char* operation, bool is_signed, L::DataType
 
 // ---- add and sub ----
 
+PTXToLLVMTranslator::Operand PTXToLLVMTranslator::SignExtendToI64(const parser::PTXOperand& source) {
+  LLVMSext extend;
+  extend.d = NewTemp(Scalar(L::I64));
+  extend.a = Translate(source);
+  Add(extend);
+  return extend.d;
+}
+
+void PTXToLLVMTranslator::TruncateSaturatedS32(const parser::PTXInstruction& i, const Operand& wide) {
+  const Operand below = NewTemp(Scalar(L::I1));
+  LLVMIcmp low;
+  low.d = below;
+  low.a = wide;
+  low.b = Constant64(INT32_MIN);
+  low.comparison = L::Slt;
+  Add(low);
+  const Operand raised = NewTemp(Scalar(L::I64));
+  LLVMSelect raise;
+  raise.d = raised;
+  raise.condition = below;
+  raise.a = Constant64(INT32_MIN);
+  raise.b = wide;
+  Add(raise);
+  const Operand above = NewTemp(Scalar(L::I1));
+  LLVMIcmp high;
+  high.d = above;
+  high.a = raised;
+  high.b = Constant64(INT32_MAX);
+  high.comparison = L::Sgt;
+  Add(high);
+  const Operand limited = NewTemp(Scalar(L::I64));
+  LLVMSelect lower;
+  lower.d = limited;
+  lower.condition = above;
+  lower.a = Constant64(INT32_MAX);
+  lower.b = raised;
+  Add(lower);
+  LLVMTrunc narrow;
+  narrow.d = Destination(i);
+  narrow.a = limited;
+  Add(narrow);
+}
+
+LLVMCall PTXToLLVMTranslator::OverflowCall(const char* operation, DataType t) {
+  const Type element = Translate(t);
+  LLVMCall call;
+  call.name = OverflowIntrinsic(operation, P::IsSigned(t), element.type);
+  Type pair(L::InvalidDataType, Type::Structure, 1, L::InvalidAddrSpace);
+  pair.members = {element, Scalar(L::I1)};
+  call.d = NewTemp(pair);
+  return call;
+}
+
+void PTXToLLVMTranslator::TranslateIntegerAddSub(const parser::PTXInstruction& i, const char* operation,
+                                                 LLVMBinaryInstruction&& op) {
+  if (i.HasModifier(I::Sat)) {
+    op.a = SignExtendToI64(i.a);
+    op.b = SignExtendToI64(i.b);
+    op.d = NewTemp(Scalar(L::I64));
+    Add(op);
+    TruncateSaturatedS32(i, op.d);
+    return;
+  }
+  if (i.HasModifier(I::Carry)) {
+    LLVMCall call = OverflowCall(operation, i.type);
+    call.parameters = {Translate(i.a), Translate(i.b)};
+    Add(call);
+    AddFuncDeclaration(call);
+    ExtractValue(Destination(i), call.d, 0);
+    ExtractValue(Translate(i.pq), call.d, 1);
+    return;
+  }
+  op.d = Destination(i);
+  op.a = Translate(i.a);
+  op.b = Translate(i.b);
+  Add(op);
+}
+
 void PTXToLLVMTranslator::TranslateAdd(const parser::PTXInstruction& i) {
   const DataType t = i.type;
   if (!P::IsFloat(t)) {
-    if (i.HasModifier(I::Sat)) {
-      LLVMSext first;
-      first.d = NewTemp(Scalar(L::I64));
-      first.a = Translate(i.a);
-      Add(first);
-      LLVMSext second;
-      second.d = NewTemp(Scalar(L::I64));
-      second.a = Translate(i.b);
-      Add(second);
-      const Operand sum = NewTemp(Scalar(L::I64));
-      Add(LLVMAdd(sum, first.d, second.d, false, false));
-      const Operand below = NewTemp(Scalar(L::I1));
-      LLVMIcmp low;
-      low.d = below;
-      low.a = sum;
-      low.b = Constant64(INT32_MIN);
-      low.comparison = L::Slt;
-      Add(low);
-      const Operand clamped = NewTemp(Scalar(L::I64));
-      LLVMSelect raise;
-      raise.d = clamped;
-      raise.condition = below;
-      raise.a = Constant64(INT32_MIN);
-      raise.b = sum;
-      Add(raise);
-      const Operand above = NewTemp(Scalar(L::I1));
-      LLVMIcmp high;
-      high.d = above;
-      high.a = clamped;
-      high.b = Constant64(INT32_MAX);
-      high.comparison = L::Sgt;
-      Add(high);
-      const Operand limited = NewTemp(Scalar(L::I64));
-      LLVMSelect lower;
-      lower.d = limited;
-      lower.condition = above;
-      lower.a = Constant64(INT32_MAX);
-      lower.b = clamped;
-      Add(lower);
-      LLVMTrunc narrow;
-      narrow.d = Destination(i);
-      narrow.a = limited;
-      Add(narrow);
-      return;
-    }
-    if (i.HasModifier(I::Carry)) {
-      const Type element = Translate(t);
-      LLVMCall call;
-      call.name = OverflowIntrinsic("add", P::IsSigned(t), element.type);
-      Type pair(L::InvalidDataType, Type::Structure, 1, L::InvalidAddrSpace);
-      pair.members = {element, Scalar(L::I1)};
-      call.d = NewTemp(pair);
-      call.parameters = {Translate(i.a), Translate(i.b)};
-      Add(call);
-      AddFuncDeclaration(call);
-      LLVMExtractvalue value;
-      value.d = Destination(i);
-      value.a = call.d;
-      value.indices = {0};
-      Add(value);
-      LLVMExtractvalue carry;
-      carry.d = Translate(i.pq);
-      carry.a = call.d;
-      carry.indices = {1};
-      Add(carry);
-      return;
-    }
-    const Operand d = Destination(i);
-    const Operand a = Translate(i.a);
-    const Operand b = Translate(i.b);
-    Add(LLVMAdd(d, a, b, false, false));
+    TranslateIntegerAddSub(i, "add", LLVMAdd());
     return;
   }
 
@@ -136,13 +144,7 @@ void PTXToLLVMTranslator::TranslateAdd(const parser::PTXInstruction& i) {
   const bool ftz = i.HasModifier(I::Ftz);
   if (ftz) SetFloatFtzMode(t, true);
   auto assembly = [&](const std::string& text) {
-    LLVMAsmCall call;
-    call.name = text;
-    call.flags = "sideeffect";
-    call.constraints = "=v,v,v";
-    call.d = d;
-    call.parameters = {a, b};
-    Add(call);
+    AddAsm(text, "=v,v,v", d, {a, b});
     MemoryBarrier();
   };
   const bool sat = i.HasModifier(I::Sat);
@@ -185,81 +187,7 @@ void PTXToLLVMTranslator::TranslateAdd(const parser::PTXInstruction& i) {
 void PTXToLLVMTranslator::TranslateSub(const parser::PTXInstruction& i) {
   const DataType t = i.type;
   if (!P::IsFloat(t)) {
-    if (i.HasModifier(I::Sat)) {
-      LLVMSext first;
-      first.d = NewTemp(Scalar(L::I64));
-      first.a = Translate(i.a);
-      Add(first);
-      LLVMSext second;
-      second.d = NewTemp(Scalar(L::I64));
-      second.a = Translate(i.b);
-      Add(second);
-      LLVMSub difference;
-      difference.d = NewTemp(Scalar(L::I64));
-      difference.a = first.d;
-      difference.b = second.d;
-      Add(difference);
-      const Operand below = NewTemp(Scalar(L::I1));
-      LLVMIcmp low;
-      low.d = below;
-      low.a = difference.d;
-      low.b = Constant64(INT32_MIN);
-      low.comparison = L::Slt;
-      Add(low);
-      const Operand clamped = NewTemp(Scalar(L::I64));
-      LLVMSelect raise;
-      raise.d = clamped;
-      raise.condition = below;
-      raise.a = Constant64(INT32_MIN);
-      raise.b = difference.d;
-      Add(raise);
-      const Operand above = NewTemp(Scalar(L::I1));
-      LLVMIcmp high;
-      high.d = above;
-      high.a = clamped;
-      high.b = Constant64(INT32_MAX);
-      high.comparison = L::Sgt;
-      Add(high);
-      const Operand limited = NewTemp(Scalar(L::I64));
-      LLVMSelect lower;
-      lower.d = limited;
-      lower.condition = above;
-      lower.a = Constant64(INT32_MAX);
-      lower.b = clamped;
-      Add(lower);
-      LLVMTrunc narrow;
-      narrow.d = Destination(i);
-      narrow.a = limited;
-      Add(narrow);
-      return;
-    }
-    if (i.HasModifier(I::Carry)) {
-      const Type element = Translate(t);
-      LLVMCall call;
-      call.name = OverflowIntrinsic("sub", P::IsSigned(t), element.type);
-      Type pair(L::InvalidDataType, Type::Structure, 1, L::InvalidAddrSpace);
-      pair.members = {element, Scalar(L::I1)};
-      call.d = NewTemp(pair);
-      call.parameters = {Translate(i.a), Translate(i.b)};
-      Add(call);
-      AddFuncDeclaration(call);
-      LLVMExtractvalue value;
-      value.d = Destination(i);
-      value.a = call.d;
-      value.indices = {0};
-      Add(value);
-      LLVMExtractvalue borrow;
-      borrow.d = Translate(i.pq);
-      borrow.a = call.d;
-      borrow.indices = {1};
-      Add(borrow);
-      return;
-    }
-    LLVMSub sub;
-    sub.d = Destination(i);
-    sub.a = Translate(i.a);
-    sub.b = Translate(i.b);
-    Add(sub);
+    TranslateIntegerAddSub(i, "sub", LLVMSub());
     return;
   }
 
@@ -268,13 +196,10 @@ void PTXToLLVMTranslator::TranslateSub(const parser::PTXInstruction& i) {
   if (ftz) SetFloatFtzMode(t, true);
   const bool sat = i.HasModifier(I::Sat);
   auto assembly = [&](const std::string& text) {
-    LLVMAsmCall call;
-    call.d = Destination(i);
-    call.parameters = {Translate(i.a), Translate(i.b)};
-    call.name = text;
-    call.flags = "sideeffect";
-    call.constraints = "=v,v,v";
-    Add(call);
+    const Operand d = Destination(i);
+    const Operand a = Translate(i.a);
+    const Operand b = Translate(i.b);
+    AddAsm(text, "=v,v,v", d, {a, b});
     MemoryBarrier();
   };
   if (t == P::f16x2) {
@@ -301,114 +226,125 @@ void PTXToLLVMTranslator::TranslateSub(const parser::PTXInstruction& i) {
   if (ftz) SetFloatFtzMode(t, false);
 }
 
-void PTXToLLVMTranslator::TranslateAddC(const parser::PTXInstruction& i) {
+void PTXToLLVMTranslator::TranslateWithCarryIn(const parser::PTXInstruction& i, const char* operation,
+                                               LLVMBinaryInstruction&& partial, LLVMBinaryInstruction&& total,
+                                               DataType carry_type) {
   const DataType t = i.type;
   if (!i.HasModifier(I::Carry)) {
     const Operand d = Destination(i);
-    const Operand partial = Like(d, GetTempRegister());
-    Add(LLVMAdd(partial, Translate(i.a), Translate(i.b), false, false));
-    Add(LLVMAdd(d, partial, Translate(i.carry, t), false, false));
-    return;
-  }
-  const Type element = Translate(t);
-  Type pair(L::InvalidDataType, Type::Structure, 1, L::InvalidAddrSpace);
-  pair.members = {element, Scalar(L::I1)};
-  LLVMCall call;
-  call.name = OverflowIntrinsic("add", P::IsSigned(t), element.type);
-  call.d = NewTemp(pair);
-  call.parameters = {Translate(i.a), Translate(i.b)};
-  Add(call);
-  const Operand first_call = call.d;
-  LLVMExtractvalue partial;
-  partial.d = NewTemp(element);
-  partial.a = first_call;
-  partial.indices = {0};
-  Add(partial);
-  const Type flag_type = Translate(i.pq).type;
-  LLVMExtractvalue first_flag;
-  first_flag.d = NewTemp(flag_type);
-  first_flag.a = first_call;
-  first_flag.indices = {1};
-  Add(first_flag);
-  call.d = NewTemp(pair);
-  call.parameters = {partial.d, Translate(i.carry, i.d.type)};
-  Add(call);
-  AddFuncDeclaration(call);
-  LLVMExtractvalue value;
-  value.d = Destination(i);
-  value.a = call.d;
-  value.indices = {0};
-  Add(value);
-  LLVMExtractvalue second_flag;
-  second_flag.d = NewTemp(flag_type);
-  second_flag.a = call.d;
-  second_flag.indices = {1};
-  Add(second_flag);
-  LLVMOr either;
-  either.d = Translate(i.pq);
-  either.a = first_flag.d;
-  either.b = second_flag.d;
-  Add(either);
-}
-
-void PTXToLLVMTranslator::TranslateSubC(const parser::PTXInstruction& i) {
-  const DataType t = i.type;
-  if (!i.HasModifier(I::Carry)) {
-    const Operand d = Destination(i);
-    LLVMSub partial;
     partial.d = Like(d, GetTempRegister());
     partial.a = Translate(i.a);
     partial.b = Translate(i.b);
     Add(partial);
-    LLVMSub borrow;
-    borrow.d = d;
-    borrow.a = partial.d;
-    borrow.b = Translate(i.carry, t);
-    Add(borrow);
+    total.d = d;
+    total.a = partial.d;
+    total.b = Translate(i.carry, t);
+    Add(total);
     return;
   }
-  const Type element = Translate(t);
-  Type pair(L::InvalidDataType, Type::Structure, 1, L::InvalidAddrSpace);
-  pair.members = {element, Scalar(L::I1)};
-  LLVMCall call;
-  call.name = OverflowIntrinsic("sub", P::IsSigned(t), element.type);
-  call.d = NewTemp(pair);
-  call.parameters = {Translate(i.a), Translate(i.b)};
-  Add(call);
-  const Operand first_call = call.d;
+  // Either step may carry out; the two carries cannot both be set.
+  LLVMCall first = OverflowCall(operation, t);
+  first.parameters = {Translate(i.a), Translate(i.b)};
+  Add(first);
   const Type flag_type = Translate(i.pq).type;
-  LLVMExtractvalue partial;
-  partial.d = NewTemp(element);
-  partial.a = first_call;
-  partial.indices = {0};
-  Add(partial);
-  LLVMExtractvalue first_flag;
-  first_flag.d = NewTemp(flag_type);
-  first_flag.a = first_call;
-  first_flag.indices = {1};
-  Add(first_flag);
-  call.d = NewTemp(pair);
-  call.parameters = {partial.d, Translate(i.carry, t)};
-  Add(call);
-  AddFuncDeclaration(call);
-  LLVMExtractvalue value;
-  value.d = Destination(i);
-  value.a = call.d;
-  value.indices = {0};
-  Add(value);
-  LLVMExtractvalue second_flag;
-  second_flag.d = NewTemp(flag_type);
-  second_flag.a = call.d;
-  second_flag.indices = {1};
-  Add(second_flag);
+  const Operand value = NewTemp(Translate(t));
+  ExtractValue(value, first.d, 0);
+  const Operand first_flag = NewTemp(flag_type);
+  ExtractValue(first_flag, first.d, 1);
+  LLVMCall second = OverflowCall(operation, t);
+  second.parameters = {value, Translate(i.carry, carry_type)};
+  Add(second);
+  AddFuncDeclaration(second);
+  ExtractValue(Destination(i), second.d, 0);
+  const Operand second_flag = NewTemp(flag_type);
+  ExtractValue(second_flag, second.d, 1);
   LLVMOr either;
   either.d = Translate(i.pq);
-  either.a = first_flag.d;
-  either.b = second_flag.d;
+  either.a = first_flag;
+  either.b = second_flag;
   Add(either);
 }
 
+void PTXToLLVMTranslator::TranslateAddC(const parser::PTXInstruction& i) {
+  TranslateWithCarryIn(i, "add", LLVMAdd(), LLVMAdd(), i.d.type);
+}
+
+void PTXToLLVMTranslator::TranslateSubC(const parser::PTXInstruction& i) {
+  TranslateWithCarryIn(i, "sub", LLVMSub(), LLVMSub(), i.type);
+}
+
 // ---- mul ----
+
+PTXToLLVMTranslator::Operand PTXToLLVMTranslator::ExtendToDoubleWidth(const Operand& value, bool sign) {
+  Operand wide = Like(value, GetTempRegister());
+  DoubleDataWidth(wide.type.type);
+  if (sign) {
+    LLVMSext op;
+    op.d = wide;
+    op.a = value;
+    Add(op);
+  } else {
+    LLVMZext op;
+    op.d = wide;
+    op.a = value;
+    Add(op);
+  }
+  return wide;
+}
+
+PTXToLLVMTranslator::Operand PTXToLLVMTranslator::WidenFactor(const parser::PTXOperand& source, bool sign,
+                                                              bool extend_literal) {
+  Operand value = Translate(source);
+  if (source.address_mode == P::Immediate && !extend_literal) {
+    value.i64 = LiteralValue(value, sign);
+    DoubleDataWidth(value.type.type);
+    return value;
+  }
+  return ExtendToDoubleWidth(value, sign);
+}
+
+PTXToLLVMTranslator::Operand PTXToLLVMTranslator::MulHigh64(const parser::PTXInstruction& i,
+                                                            bool into_temporary) {
+  const bool sign = i.type == P::s64;
+  const Operand a = ExtendToDoubleWidth(Translate(i.a), sign);
+  const Operand b = ExtendToDoubleWidth(Translate(i.b), sign);
+  LLVMMul mul;
+  mul.d = Like(a, GetTempRegister());
+  mul.a = a;
+  mul.b = b;
+  Add(mul);
+  LLVMAshr shift;
+  shift.d = Like(mul.d, GetTempRegister());
+  shift.a = mul.d;
+  shift.b = Shift(8 * P::Bytes(i.type));
+  Add(shift);
+  LLVMTrunc narrow;
+  narrow.d = into_temporary ? Like(Destination(i), GetTempRegister()) : Destination(i);
+  narrow.a = shift.d;
+  Add(narrow);
+  return narrow.d;
+}
+
+PTXToLLVMTranslator::Operand PTXToLLVMTranslator::MulHigh(const Operand& a, const Operand& b, const Operand& d,
+                                                          int bits, bool into_temporary) {
+  LLVMMul mul;
+  mul.d = Like(a, GetTempRegister());
+  mul.a = a;
+  mul.b = b;
+  Add(mul);
+  Operand high = Like(d, GetTempRegister());
+  DoubleDataWidth(high.type.type);
+  LLVMLshr shift;
+  shift.d = high;
+  shift.a = mul.d;
+  shift.b = Shift(bits);
+  Add(shift);
+  LLVMTrunc narrow;
+  narrow.d = into_temporary ? Like(d, GetTempRegister()) : d;
+  narrow.a = high;
+  Add(narrow);
+  return narrow.d;
+}
 
 void PTXToLLVMTranslator::TranslateMul(const parser::PTXInstruction& i, const Block& block) {
   const DataType t = i.type;
@@ -425,13 +361,10 @@ void PTXToLLVMTranslator::TranslateMul(const parser::PTXInstruction& i, const Bl
         case P::f16x2: text = "v_pk_mul_f16 $0, $1, $2 clamp"; break;
         default: PTX_FAIL("Saturation of " << P::ToString(t) << " is not supported" << GetInstrLocation());
       }
-      LLVMAsmCall call;
-      call.name = text;
-      call.flags = "sideeffect";
-      call.constraints = "=v,v,v";
-      call.d = Destination(i);
-      call.parameters = {Translate(i.a), Translate(i.b)};
-      Add(call);
+      const Operand d = Destination(i);
+      const Operand a = Translate(i.a);
+      const Operand b = Translate(i.b);
+      AddAsm(text, "=v,v,v", d, {a, b});
     } else {
       const Operand d = Destination(i);
       const Type instruction_type = Translate(t);
@@ -456,39 +389,12 @@ void PTXToLLVMTranslator::TranslateMul(const parser::PTXInstruction& i, const Bl
     return;
   }
 
-  auto extend = [&](const Operand& source, bool sign) {
-    Operand wide = Like(source, GetTempRegister());
-    DoubleDataWidth(wide.type.type);
-    if (sign) {
-      LLVMSext op;
-      op.d = wide;
-      op.a = source;
-      Add(op);
-    } else {
-      LLVMZext op;
-      op.d = wide;
-      op.a = source;
-      Add(op);
-    }
-    return wide;
-  };
-  auto widen = [&](const parser::PTXOperand& source, bool sign, bool extend_literal) {
-    Operand value = Translate(source);
-    const bool immediate = source.address_mode == P::Immediate;
-    if (immediate && !extend_literal) {
-      value.i64 = LiteralValue(value, sign);
-      DoubleDataWidth(value.type.type);
-      return value;
-    }
-    return extend(value, sign);
-  };
-
   if (i.HasModifier(I::Wide)) {
     const bool sign = P::IsSigned(t);
     auto source = [&](const parser::PTXOperand& x) {
       // A negative literal of an unsigned multiply is extended explicitly.
       const bool extend_literal = !sign && x.address_mode == P::Immediate && x.imm_int < 0;
-      return widen(x, sign, extend_literal);
+      return WidenFactor(x, sign, extend_literal);
     };
     const Operand a = source(i.a);
     const Operand b = source(i.b);
@@ -508,23 +414,7 @@ void PTXToLLVMTranslator::TranslateMul(const parser::PTXInstruction& i, const Bl
     return;
   }
   if (t == P::s64 || t == P::u64) {
-    const bool sign = t == P::s64;
-    const Operand a = extend(Translate(i.a), sign);
-    const Operand b = extend(Translate(i.b), sign);
-    LLVMMul mul;
-    mul.d = Like(a, GetTempRegister());
-    mul.a = a;
-    mul.b = b;
-    Add(mul);
-    LLVMAshr shift;
-    shift.d = Like(mul.d, GetTempRegister());
-    shift.a = mul.d;
-    shift.b = Shift(8 * P::Bytes(t));
-    Add(shift);
-    LLVMTrunc narrow;
-    narrow.d = Destination(i);
-    narrow.a = shift.d;
-    Add(narrow);
+    MulHigh64(i, false);
     return;
   }
 
@@ -540,30 +430,23 @@ void PTXToLLVMTranslator::TranslateMul(const parser::PTXInstruction& i, const Bl
       if (writes && P::IsSigned(other.type)) sign = true;
     }
   }
-  const Operand a = widen(i.a, sign, false);
-  const Operand b = widen(i.b, sign, false);
-  LLVMMul mul;
-  mul.d = Like(a, GetTempRegister());
-  mul.a = a;
-  mul.b = b;
-  Add(mul);
-  Operand high = Like(d, GetTempRegister());
-  DoubleDataWidth(high.type.type);
-  LLVMLshr shift;
-  shift.d = high;
-  shift.a = mul.d;
-  shift.b = Shift(8 * P::Bytes(i.a.type));
-  Add(shift);
-  LLVMTrunc narrow;
-  narrow.d = d;
-  narrow.a = high;
-  Add(narrow);
+  const Operand a = WidenFactor(i.a, sign, false);
+  const Operand b = WidenFactor(i.b, sign, false);
+  MulHigh(a, b, d, 8 * P::Bytes(i.a.type), false);
 }
+
+namespace {
+
+std::string Mul24Intrinsic(const parser::PTXInstruction& i) {
+  return std::string(i.HasModifier(I::Lo_) ? "@llvm.amdgcn.mul" : "@llvm.amdgcn.mulhi") +
+         (i.type == P::s32 ? ".i24" : ".u24");
+}
+
+}  // namespace
 
 void PTXToLLVMTranslator::TranslateMul24(const parser::PTXInstruction& i) {
   LLVMCall call;
-  call.name = std::string(i.HasModifier(I::Lo_) ? "@llvm.amdgcn.mul" : "@llvm.amdgcn.mulhi") +
-              (i.type == P::s32 ? ".i24" : ".u24");
+  call.name = Mul24Intrinsic(i);
   call.d = Destination(i);
   call.parameters = {Translate(i.a), Translate(i.b)};
   Add(call);
@@ -571,6 +454,37 @@ void PTXToLLVMTranslator::TranslateMul24(const parser::PTXInstruction& i) {
 }
 
 // ---- mad ----
+
+void PTXToLLVMTranslator::SetCarryOut(const parser::PTXInstruction& i, const Operand& d, const Operand& p0,
+                                      const Operand& p1) {
+  const Operand q = Translate(i.pq);
+  const Operand t1 = NewTemp(Scalar(L::I1));
+  const Operand t2 = NewTemp(Scalar(L::I1));
+  const Operand t3 = NewTemp(Scalar(L::I1));
+  LLVMIcmp first;
+  first.d = t1;
+  first.a = d;
+  first.b = p0;
+  first.comparison = L::Ult;
+  Add(first);
+  LLVMIcmp second;
+  second.d = t2;
+  second.a = d;
+  second.b = p1;
+  second.comparison = L::Ult;
+  Add(second);
+  LLVMOr either;
+  either.d = t3;
+  either.a = t1;
+  either.b = t2;
+  Add(either);
+  LLVMSelect select;
+  select.d = q;
+  select.condition = t3;
+  select.a = Operand(true);
+  select.b = Operand(false);
+  Add(select);
+}
 
 void PTXToLLVMTranslator::TranslateMad(const parser::PTXInstruction& i) {
   const DataType t = i.type;
@@ -608,38 +522,13 @@ void PTXToLLVMTranslator::TranslateMad(const parser::PTXInstruction& i) {
 
   const Operand d = Destination(i);
   const bool sign = P::IsSigned(t);
-  auto extend = [&](const Operand& source, bool signed_extension) {
-    Operand wide = Like(source, GetTempRegister());
-    DoubleDataWidth(wide.type.type);
-    if (signed_extension) {
-      LLVMSext op;
-      op.d = wide;
-      op.a = source;
-      Add(op);
-    } else {
-      LLVMZext op;
-      op.d = wide;
-      op.a = source;
-      Add(op);
-    }
-    return wide;
-  };
-  auto widen = [&](const parser::PTXOperand& source) {
-    Operand value = Translate(source);
-    if (source.address_mode == P::Immediate) {
-      value.i64 = LiteralValue(value, sign);
-      DoubleDataWidth(value.type.type);
-      return value;
-    }
-    return extend(value, sign);
-  };
   Operand p0;
   Operand p1;
   bool carry_defined = true;
 
   if (i.HasModifier(I::Wide)) {
-    const Operand a = widen(i.a);
-    const Operand b = widen(i.b);
+    const Operand a = WidenFactor(i.a, sign, false);
+    const Operand b = WidenFactor(i.b, sign, false);
     const Operand destination = Destination(i);
     LLVMMul mul;
     mul.d = Like(destination, GetTempRegister());
@@ -662,36 +551,14 @@ void PTXToLLVMTranslator::TranslateMad(const parser::PTXInstruction& i) {
     p0 = c;
     p1 = mul.d;
   } else if (t == P::s64 || t == P::u64) {
-    const bool sign64 = t == P::s64;
-    const Operand a = extend(Translate(i.a), sign64);
-    const Operand b = extend(Translate(i.b), sign64);
-    LLVMMul mul;
-    mul.d = Like(a, GetTempRegister());
-    mul.a = a;
-    mul.b = b;
-    Add(mul);
-    LLVMAshr shift;
-    shift.d = Like(mul.d, GetTempRegister());
-    shift.a = mul.d;
-    shift.b = Shift(8 * P::Bytes(t));
-    Add(shift);
-    LLVMTrunc narrow;
-    narrow.d = Like(Destination(i), GetTempRegister());
-    narrow.a = shift.d;
-    Add(narrow);
+    const Operand high = MulHigh64(i, true);
     const Operand c = Translate(i.c);
-    Add(LLVMAdd(Destination(i), narrow.d, c, false, false));
-    p0 = narrow.d;
+    Add(LLVMAdd(Destination(i), high, c, false, false));
+    p0 = high;
     p1 = c;
   } else if (i.HasModifier(I::Sat)) {
     std::vector<Operand> wide;
-    for (const parser::PTXOperand* source : {&i.a, &i.b, &i.c}) {
-      LLVMSext op;
-      op.d = NewTemp(Scalar(L::I64));
-      op.a = Translate(*source);
-      Add(op);
-      wide.push_back(op.d);
-    }
+    for (const parser::PTXOperand* source : {&i.a, &i.b, &i.c}) wide.push_back(SignExtendToI64(*source));
     LLVMMul mul;
     mul.d = NewTemp(Scalar(L::I64));
     mul.a = wide[0];
@@ -704,93 +571,21 @@ void PTXToLLVMTranslator::TranslateMad(const parser::PTXInstruction& i) {
     Add(shift);
     const Operand sum = NewTemp(Scalar(L::I64));
     Add(LLVMAdd(sum, shift.d, wide[2], false, false));
-    const Operand below = NewTemp(Scalar(L::I1));
-    LLVMIcmp low;
-    low.d = below;
-    low.a = sum;
-    low.b = Constant64(INT32_MIN);
-    low.comparison = L::Slt;
-    Add(low);
-    const Operand raised = NewTemp(Scalar(L::I64));
-    LLVMSelect raise;
-    raise.d = raised;
-    raise.condition = below;
-    raise.a = Constant64(INT32_MIN);
-    raise.b = sum;
-    Add(raise);
-    const Operand above = NewTemp(Scalar(L::I1));
-    LLVMIcmp high;
-    high.d = above;
-    high.a = raised;
-    high.b = Constant64(INT32_MAX);
-    high.comparison = L::Sgt;
-    Add(high);
-    const Operand limited = NewTemp(Scalar(L::I64));
-    LLVMSelect lower;
-    lower.d = limited;
-    lower.condition = above;
-    lower.a = Constant64(INT32_MAX);
-    lower.b = raised;
-    Add(lower);
-    LLVMTrunc narrow;
-    narrow.d = Destination(i);
-    narrow.a = limited;
-    Add(narrow);
+    TruncateSaturatedS32(i, sum);
     carry_defined = false;
   } else {
-    const Operand a = widen(i.a);
-    const Operand b = widen(i.b);
-    LLVMMul mul;
-    mul.d = Like(a, GetTempRegister());
-    mul.a = a;
-    mul.b = b;
-    Add(mul);
-    Operand shifted = Like(Destination(i), GetTempRegister());
-    DoubleDataWidth(shifted.type.type);
-    LLVMLshr shift;
-    shift.d = shifted;
-    shift.a = mul.d;
-    shift.b = Shift(8 * P::Bytes(i.a.type));
-    Add(shift);
-    LLVMTrunc narrow;
-    narrow.d = Like(Destination(i), GetTempRegister());
-    narrow.a = shifted;
-    Add(narrow);
+    const Operand a = WidenFactor(i.a, sign, false);
+    const Operand b = WidenFactor(i.b, sign, false);
+    const Operand high = MulHigh(a, b, Destination(i), 8 * P::Bytes(i.a.type), true);
     const Operand c = Translate(i.c);
-    Add(LLVMAdd(Destination(i), narrow.d, c, false, false));
-    p0 = narrow.d;
+    Add(LLVMAdd(Destination(i), high, c, false, false));
+    p0 = high;
     p1 = c;
   }
 
   if (!i.HasModifier(I::Carry)) return;
   PTX_ASSERT_MSG(carry_defined, "The carry-out of mad.hi.sat is not supported" << GetInstrLocation());
-  const Operand q = Translate(i.pq);
-  const Operand t1 = NewTemp(Scalar(L::I1));
-  const Operand t2 = NewTemp(Scalar(L::I1));
-  const Operand t3 = NewTemp(Scalar(L::I1));
-  LLVMIcmp first;
-  first.d = t1;
-  first.a = d;
-  first.b = p0;
-  first.comparison = L::Ult;
-  Add(first);
-  LLVMIcmp second;
-  second.d = t2;
-  second.a = d;
-  second.b = p1;
-  second.comparison = L::Ult;
-  Add(second);
-  LLVMOr either;
-  either.d = t3;
-  either.a = t1;
-  either.b = t2;
-  Add(either);
-  LLVMSelect select;
-  select.d = q;
-  select.condition = t3;
-  select.a = Operand(true);
-  select.b = Operand(false);
-  Add(select);
+  SetCarryOut(i, d, p0, p1);
 }
 
 void PTXToLLVMTranslator::TranslateMadC(const parser::PTXInstruction& i) {
@@ -811,99 +606,31 @@ void PTXToLLVMTranslator::TranslateMadC(const parser::PTXInstruction& i) {
     p0 = c;
     p1 = mul.d;
   } else {
-    auto widen = [&](const parser::PTXOperand& source) {
-      Operand value = Translate(source);
-      if (source.address_mode == P::Immediate) {
-        value.i64 = LiteralValue(value, sign);
-        DoubleDataWidth(value.type.type);
-        return value;
-      }
-      Operand wide = Like(value, GetTempRegister());
-      DoubleDataWidth(wide.type.type);
-      if (sign) {
-        LLVMSext op;
-        op.d = wide;
-        op.a = value;
-        Add(op);
-      } else {
-        LLVMZext op;
-        op.d = wide;
-        op.a = value;
-        Add(op);
-      }
-      return wide;
-    };
-    const Operand a = widen(i.a);
-    const Operand b = widen(i.b);
-    LLVMMul mul;
-    mul.d = Like(a, GetTempRegister());
-    mul.a = a;
-    mul.b = b;
-    Add(mul);
-    Operand shifted = Like(d, GetTempRegister());
-    DoubleDataWidth(shifted.type.type);
-    LLVMLshr shift;
-    shift.d = shifted;
-    shift.a = mul.d;
-    shift.b = Shift(8 * P::Bytes(i.a.type));
-    Add(shift);
-    LLVMTrunc narrow;
-    narrow.d = Like(d, GetTempRegister());
-    narrow.a = shifted;
-    Add(narrow);
+    const Operand a = WidenFactor(i.a, sign, false);
+    const Operand b = WidenFactor(i.b, sign, false);
+    const Operand high = MulHigh(a, b, d, 8 * P::Bytes(i.a.type), true);
     const Operand c = Translate(i.c);
     sum = Like(d, GetTempRegister());
-    Add(LLVMAdd(sum, c, narrow.d, false, false));
+    Add(LLVMAdd(sum, c, high, false, false));
     p0 = c;
-    p1 = narrow.d;
+    p1 = high;
   }
   Add(LLVMAdd(d, sum, Translate(i.carry, i.d.type), false, false));
   if (!i.HasModifier(I::Carry)) return;
-  const Operand q = Translate(i.pq);
-  const Operand t1 = NewTemp(Scalar(L::I1));
-  const Operand t2 = NewTemp(Scalar(L::I1));
-  const Operand t3 = NewTemp(Scalar(L::I1));
-  LLVMIcmp first;
-  first.d = t1;
-  first.a = d;
-  first.b = p0;
-  first.comparison = L::Ult;
-  Add(first);
-  LLVMIcmp second;
-  second.d = t2;
-  second.a = d;
-  second.b = p1;
-  second.comparison = L::Ult;
-  Add(second);
-  LLVMOr either;
-  either.d = t3;
-  either.a = t1;
-  either.b = t2;
-  Add(either);
-  LLVMSelect select;
-  select.d = q;
-  select.condition = t3;
-  select.a = Operand(true);
-  select.b = Operand(false);
-  Add(select);
+  SetCarryOut(i, d, p0, p1);
 }
 
 void PTXToLLVMTranslator::TranslateMad24(const parser::PTXInstruction& i) {
   LLVMCall call;
-  call.name = std::string(i.HasModifier(I::Lo_) ? "@llvm.amdgcn.mul" : "@llvm.amdgcn.mulhi") +
-              (i.type == P::s32 ? ".i24" : ".u24");
+  call.name = Mul24Intrinsic(i);
   call.d = Like(Destination(i), GetTempRegister());
   call.parameters = {Translate(i.a), Translate(i.b)};
   Add(call);
   AddFuncDeclaration(call);
   if (i.HasModifier(I::Sat)) {
-    LLVMAsmCall add;
-    add.name = "v_add_i32 $0, $1, $2 clamp";
-    add.constraints = "=v,v,v";
-    add.flags = "sideeffect";
-    add.d = Destination(i);
-    add.parameters = {call.d, Translate(i.c)};
-    Add(add);
+    const Operand d = Destination(i);
+    const Operand c = Translate(i.c);
+    AddAsm("v_add_i32 $0, $1, $2 clamp", "=v,v,v", d, {call.d, c});
     return;
   }
   Add(LLVMAdd(Destination(i), call.d, Translate(i.c), false, false));

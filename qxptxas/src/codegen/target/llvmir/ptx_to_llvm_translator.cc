@@ -103,6 +103,25 @@ PTXToLLVMTranslator::Operand PTXToLLVMTranslator::NewTemp(const Type& type) {
   return Operand(GetTempRegister(), type);
 }
 
+void PTXToLLVMTranslator::ExtractValue(const Operand& d, const Operand& aggregate, int index) {
+  LLVMExtractvalue extract;
+  extract.d = d;
+  extract.a = aggregate;
+  extract.indices = {index};
+  Add(extract);
+}
+
+void PTXToLLVMTranslator::AddAsm(const std::string& text, const std::string& constraints, const Operand& d,
+                                 const LLVMInstruction::ParameterVector& parameters) {
+  LLVMAsmCall call;
+  call.name = text;
+  call.flags = "sideeffect";
+  call.constraints = constraints;
+  call.d = d;
+  call.parameters = parameters;
+  Add(call);
+}
+
 const parser::PTXStatement* PTXToLLVMTranslator::FindLocalVariable(const std::string& name) {
   const parser::PTXKernel* kernel = llvm_kernel_->GetPtxKernel();
   const auto& locals = kernel->GetLocals();

@@ -259,6 +259,42 @@ class PTXToLLVMTranslator : public Translator {
   const parser::PTXInstruction* translating_instr_;
   // Declarations made from the kernel's header parameters, by name.
   std::map<std::string, parser::PTXStatement> parameter_statements_;
+
+ private:
+  // ---- sequences the instruction families share ----
+  // d = element `index` of the aggregate.
+  void ExtractValue(const Operand& d, const Operand& aggregate, int index);
+  // Inline assembly with side effects writing d.
+  void AddAsm(const std::string& text, const std::string& constraints, const Operand& d,
+              const LLVMInstruction::ParameterVector& parameters);
+  // The source sign-extended to i64.
+  Operand SignExtendToI64(const parser::PTXOperand& source);
+  // Writes i's destination with the i64 `wide` clamped to the s32 range.
+  void TruncateSaturatedS32(const parser::PTXInstruction& i, const Operand& wide);
+  // A call of llvm.[su]<operation>.with.overflow for `t` with a fresh
+  // {value, i1} result; the caller sets the parameters.
+  LLVMCall OverflowCall(const char* operation, DataType t);
+  // The integer forms of add and sub (`op`): plain, saturated, carry out.
+  void TranslateIntegerAddSub(const parser::PTXInstruction& i, const char* operation,
+                              LLVMBinaryInstruction&& op);
+  // addc and subc: `partial` and `total` are the add or sub; the carry-in
+  // of the carry-out form is read as `carry_type`.
+  void TranslateWithCarryIn(const parser::PTXInstruction& i, const char* operation,
+                            LLVMBinaryInstruction&& partial, LLVMBinaryInstruction&& total,
+                            DataType carry_type);
+  // The value sign- or zero-extended to twice its width.
+  Operand ExtendToDoubleWidth(const Operand& value, bool sign);
+  // A factor of a widening multiply; a literal is widened in place unless
+  // `extend_literal`.
+  Operand WidenFactor(const parser::PTXOperand& source, bool sign, bool extend_literal);
+  // The high half of the 128-bit product of i's 64-bit sources, into i's
+  // destination or a fresh temporary like it.
+  Operand MulHigh64(const parser::PTXInstruction& i, bool into_temporary);
+  // The high half of the product of the widened `a` and `b` (`bits` wide
+  // each before widening), into `d` or a fresh temporary like it.
+  Operand MulHigh(const Operand& a, const Operand& b, const Operand& d, int bits, bool into_temporary);
+  // i's carry-out: whether the sum d wrapped below either addend.
+  void SetCarryOut(const parser::PTXInstruction& i, const Operand& d, const Operand& p0, const Operand& p1);
 };
 
 }  // namespace translator
