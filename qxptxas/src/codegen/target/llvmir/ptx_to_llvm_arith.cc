@@ -62,37 +62,14 @@ PTXToLLVMTranslator::Operand PTXToLLVMTranslator::SignExtendToI64(const parser::
 
 void PTXToLLVMTranslator::TruncateSaturatedS32(const parser::PTXInstruction& i, const Operand& wide) {
   const Operand below = NewTemp(Scalar(L::I1));
-  LLVMIcmp low;
-  low.d = below;
-  low.a = wide;
-  low.b = Constant64(INT32_MIN);
-  low.comparison = L::Slt;
-  Add(low);
+  AddCompare(LLVMIcmp(), L::Slt, below, wide, Constant64(INT32_MIN));
   const Operand raised = NewTemp(Scalar(L::I64));
-  LLVMSelect raise;
-  raise.d = raised;
-  raise.condition = below;
-  raise.a = Constant64(INT32_MIN);
-  raise.b = wide;
-  Add(raise);
+  AddSelect(raised, below, Constant64(INT32_MIN), wide);
   const Operand above = NewTemp(Scalar(L::I1));
-  LLVMIcmp high;
-  high.d = above;
-  high.a = raised;
-  high.b = Constant64(INT32_MAX);
-  high.comparison = L::Sgt;
-  Add(high);
+  AddCompare(LLVMIcmp(), L::Sgt, above, raised, Constant64(INT32_MAX));
   const Operand limited = NewTemp(Scalar(L::I64));
-  LLVMSelect lower;
-  lower.d = limited;
-  lower.condition = above;
-  lower.a = Constant64(INT32_MAX);
-  lower.b = raised;
-  Add(lower);
-  LLVMTrunc narrow;
-  narrow.d = Destination(i);
-  narrow.a = limited;
-  Add(narrow);
+  AddSelect(limited, above, Constant64(INT32_MAX), raised);
+  AddUnary(LLVMTrunc(), Destination(i), limited);
 }
 
 LLVMCall PTXToLLVMTranslator::OverflowCall(const char* operation, DataType t) {
@@ -258,11 +235,7 @@ void PTXToLLVMTranslator::TranslateWithCarryIn(const parser::PTXInstruction& i, 
   ExtractValue(Destination(i), second.d, 0);
   const Operand second_flag = NewTemp(flag_type);
   ExtractValue(second_flag, second.d, 1);
-  LLVMOr either;
-  either.d = Translate(i.pq);
-  either.a = first_flag;
-  either.b = second_flag;
-  Add(either);
+  AddBinary(LLVMOr(), Translate(i.pq), first_flag, second_flag);
 }
 
 void PTXToLLVMTranslator::TranslateAddC(const parser::PTXInstruction& i) {
@@ -279,15 +252,9 @@ PTXToLLVMTranslator::Operand PTXToLLVMTranslator::ExtendToDoubleWidth(const Oper
   Operand wide = Like(value, GetTempRegister());
   DoubleDataWidth(wide.type.type);
   if (sign) {
-    LLVMSext op;
-    op.d = wide;
-    op.a = value;
-    Add(op);
+    AddUnary(LLVMSext(), wide, value);
   } else {
-    LLVMZext op;
-    op.d = wide;
-    op.a = value;
-    Add(op);
+    AddUnary(LLVMZext(), wide, value);
   }
   return wide;
 }
@@ -461,29 +428,10 @@ void PTXToLLVMTranslator::SetCarryOut(const parser::PTXInstruction& i, const Ope
   const Operand t1 = NewTemp(Scalar(L::I1));
   const Operand t2 = NewTemp(Scalar(L::I1));
   const Operand t3 = NewTemp(Scalar(L::I1));
-  LLVMIcmp first;
-  first.d = t1;
-  first.a = d;
-  first.b = p0;
-  first.comparison = L::Ult;
-  Add(first);
-  LLVMIcmp second;
-  second.d = t2;
-  second.a = d;
-  second.b = p1;
-  second.comparison = L::Ult;
-  Add(second);
-  LLVMOr either;
-  either.d = t3;
-  either.a = t1;
-  either.b = t2;
-  Add(either);
-  LLVMSelect select;
-  select.d = q;
-  select.condition = t3;
-  select.a = Operand(true);
-  select.b = Operand(false);
-  Add(select);
+  AddCompare(LLVMIcmp(), L::Ult, t1, d, p0);
+  AddCompare(LLVMIcmp(), L::Ult, t2, d, p1);
+  AddBinary(LLVMOr(), t3, t1, t2);
+  AddSelect(q, t3, Operand(true), Operand(false));
 }
 
 void PTXToLLVMTranslator::TranslateMad(const parser::PTXInstruction& i) {

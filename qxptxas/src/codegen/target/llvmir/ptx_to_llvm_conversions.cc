@@ -1,6 +1,8 @@
 // Conversions between PTX data types, bit-level reinterpretation, bf16
 // handling, clamping and flushing, and the writes of the MODE register that
 // select rounding and denormal handling.
+#include <utility>
+
 #include "codegen/target/llvmir/ptx_to_llvm_internal.h"
 #include "codegen/target/llvmir/ptx_to_llvm_translator.h"
 #include "utils.h"
@@ -89,51 +91,27 @@ const char* Suffix(L::DataType type) {
 
 }  // namespace
 
-void PTXToLLVMTranslator::Round(const Operand& d, const Operand& a) {
+void PTXToLLVMTranslator::RoundingCall(const char* function, const char* operation, const Operand& d,
+                                       const Operand& a) {
   const char* suffix = Suffix(d.type.type);
-  if (suffix == nullptr) PTX_FAIL("Invalid destination type for round");
-  // PTX rounds to the nearest integer with ties to even; the target's rint
-  // (v_rndne) does exactly that, where llvm.round would round ties away.
+  if (suffix == nullptr) PTX_FAIL("Invalid destination type for " << operation);
   LLVMCall call;
-  call.name = std::string("@llvm.rint") + suffix;
+  call.name = std::string("@llvm.") + function + suffix;
   call.d = d;
   call.parameters.push_back(a);
   Add(call);
   AddFuncDeclaration(call);
 }
 
-void PTXToLLVMTranslator::Trunc(const Operand& d, const Operand& a) {
-  const char* suffix = Suffix(d.type.type);
-  if (suffix == nullptr) PTX_FAIL("Invalid destination type for trunc");
-  LLVMCall call;
-  call.name = std::string("@llvm.trunc") + suffix;
-  call.d = d;
-  call.parameters.push_back(a);
-  Add(call);
-  AddFuncDeclaration(call);
-}
+// PTX rounds to the nearest integer with ties to even; the target's rint
+// (v_rndne) does exactly that, where llvm.round would round ties away.
+void PTXToLLVMTranslator::Round(const Operand& d, const Operand& a) { RoundingCall("rint", "round", d, a); }
 
-void PTXToLLVMTranslator::Floor(const Operand& d, const Operand& a) {
-  const char* suffix = Suffix(d.type.type);
-  if (suffix == nullptr) PTX_FAIL("Invalid destination type for floor");
-  LLVMCall call;
-  call.name = std::string("@llvm.floor") + suffix;
-  call.d = d;
-  call.parameters.push_back(a);
-  Add(call);
-  AddFuncDeclaration(call);
-}
+void PTXToLLVMTranslator::Trunc(const Operand& d, const Operand& a) { RoundingCall("trunc", "trunc", d, a); }
 
-void PTXToLLVMTranslator::Ceil(const Operand& d, const Operand& a) {
-  const char* suffix = Suffix(d.type.type);
-  if (suffix == nullptr) PTX_FAIL("Invalid destination type for ceil");
-  LLVMCall call;
-  call.name = std::string("@llvm.ceil") + suffix;
-  call.d = d;
-  call.parameters.push_back(a);
-  Add(call);
-  AddFuncDeclaration(call);
-}
+void PTXToLLVMTranslator::Floor(const Operand& d, const Operand& a) { RoundingCall("floor", "floor", d, a); }
+
+void PTXToLLVMTranslator::Ceil(const Operand& d, const Operand& a) { RoundingCall("ceil", "ceil", d, a); }
 
 // ---- conversion ----
 
@@ -219,11 +197,7 @@ void PTXToLLVMTranslator::Convert(const Operand& d, DataType d_type, const Opera
     if (d_type == P::b32) kind = Bitcast_;
   }
 
-  auto emit = [&](LLVMUnaryInstruction&& instruction) {
-    instruction.d = d;
-    instruction.a = a;
-    Add(instruction);
-  };
+  auto emit = [&](LLVMUnaryInstruction&& instruction) { AddUnary(std::move(instruction), d, a); };
   switch (kind) {
     case Trunc_: emit(LLVMTrunc()); break;
     case Zext_: emit(LLVMZext()); break;
@@ -278,20 +252,11 @@ void PTXToLLVMTranslator::Bitcast(const Operand& d, const Operand& a, bool is_d_
   Bitcast(t, a, false);
   const Operand u = NewTemp(d_int);
   if (d_width < a_width) {
-    LLVMTrunc op;
-    op.d = u;
-    op.a = t;
-    Add(op);
+    AddUnary(LLVMTrunc(), u, t);
   } else if (is_d_signed) {
-    LLVMSext op;
-    op.d = u;
-    op.a = t;
-    Add(op);
+    AddUnary(LLVMSext(), u, t);
   } else {
-    LLVMZext op;
-    op.d = u;
-    op.a = t;
-    Add(op);
+    AddUnary(LLVMZext(), u, t);
   }
   Bitcast(d, u, false);
 }
@@ -311,19 +276,12 @@ void PTXToLLVMTranslator::BitCastBf16(const Operand& d, const Operand& a) {
     const Operand wide = NewTemp(Scalar(L::I32));
     Bitcast(wide, a, false);
     const Operand shifted = NewTemp(Scalar(L::I32));
+    const Operand half_width(static_cast<LLVMI32>(16));
     if (from == L::BF16) {
-      LLVMShl shift;
-      shift.d = shifted;
-      shift.a = wide;
-      shift.b = Operand(static_cast<LLVMI32>(16));
-      Add(shift);
+      AddBinary(LLVMShl(), shifted, wide, half_width);
     } else {
       // The low half of the single-precision pattern is dropped unrounded.
-      LLVMLshr shift;
-      shift.d = shifted;
-      shift.a = wide;
-      shift.b = Operand(static_cast<LLVMI32>(16));
-      Add(shift);
+      AddBinary(LLVMLshr(), shifted, wide, half_width);
     }
     Bitcast(d, shifted, false);
     return;
@@ -371,43 +329,19 @@ void PTXToLLVMTranslator::ReluSaturate(const Operand& d, const Operand& a) {
   const Operand less = NewTemp(Type(L::I1, vector ? Type::Vector : Type::Element, vector ? 2 : 1,
                                     L::InvalidAddrSpace));
   const Operand zero = Zero(x.type);
-  LLVMFcmp compare;
-  compare.d = less;
-  compare.a = x;
-  compare.b = zero;
-  compare.comparison = L::Olt;
-  Add(compare);
-  LLVMSelect select;
-  select.d = d;
-  select.condition = less;
-  select.a = zero;
-  select.b = x;
-  Add(select);
+  AddCompare(LLVMFcmp(), L::Olt, less, x, zero);
+  AddSelect(d, less, zero, x);
 }
 
 void PTXToLLVMTranslator::FlushToZero(const Operand& d, const Operand& a) {
   const Type type = Scalar(a.type.type);
   const Operand zero = Zero(type);
   const Operand less = NewTemp(Scalar(L::I1));
-  LLVMFcmp negative;
-  negative.d = less;
-  negative.a = a;
-  negative.b = zero;
-  negative.comparison = L::Olt;
-  Add(negative);
+  AddCompare(LLVMFcmp(), L::Olt, less, a, zero);
   const Operand negated = NewTemp(type);
-  LLVMFsub subtract;
-  subtract.d = negated;
-  subtract.a = zero;
-  subtract.b = a;
-  Add(subtract);
+  AddBinary(LLVMFsub(), negated, zero, a);
   const Operand magnitude = NewTemp(type);
-  LLVMSelect absolute;
-  absolute.d = magnitude;
-  absolute.condition = less;
-  absolute.a = negated;
-  absolute.b = a;
-  Add(absolute);
+  AddSelect(magnitude, less, negated, a);
   // The smallest normal value of the operand's own type.
   L::Value smallest;
   smallest.i64 = 0;
@@ -419,18 +353,8 @@ void PTXToLLVMTranslator::FlushToZero(const Operand& d, const Operand& a) {
     smallest.i32 = 0x00800000;
   }
   const Operand small = NewTemp(Scalar(L::I1));
-  LLVMFcmp tiny;
-  tiny.d = small;
-  tiny.a = magnitude;
-  tiny.b = Splat(type, smallest);
-  tiny.comparison = L::Olt;
-  Add(tiny);
-  LLVMSelect select;
-  select.d = d;
-  select.condition = small;
-  select.a = zero;
-  select.b = a;
-  Add(select);
+  AddCompare(LLVMFcmp(), L::Olt, small, magnitude, Splat(type, smallest));
+  AddSelect(d, small, zero, a);
 }
 
 void PTXToLLVMTranslator::Saturate(const Operand& d, const Operand& a) {
@@ -447,32 +371,12 @@ void PTXToLLVMTranslator::Saturate(const Operand& d, const Operand& a) {
   }
   const Operand one = Splat(type, one_bits);
   const Operand below = NewTemp(Scalar(L::I1));
-  LLVMFcmp low;
-  low.d = below;
-  low.a = a;
-  low.b = zero;
-  low.comparison = L::Ult;
-  Add(low);
+  AddCompare(LLVMFcmp(), L::Ult, below, a, zero);
   const Operand clamped = NewTemp(type);
-  LLVMSelect first;
-  first.d = clamped;
-  first.condition = below;
-  first.a = zero;
-  first.b = a;
-  Add(first);
+  AddSelect(clamped, below, zero, a);
   const Operand above = NewTemp(Scalar(L::I1));
-  LLVMFcmp high;
-  high.d = above;
-  high.a = a;
-  high.b = one;
-  high.comparison = L::Ogt;
-  Add(high);
-  LLVMSelect second;
-  second.d = d;
-  second.condition = above;
-  second.a = one;
-  second.b = clamped;
-  Add(second);
+  AddCompare(LLVMFcmp(), L::Ogt, above, a, one);
+  AddSelect(d, above, one, clamped);
 }
 
 void PTXToLLVMTranslator::FloatToIntSaturate(const Operand& d, const Operand& ftoint, const Operand& f,
@@ -497,50 +401,21 @@ void PTXToLLVMTranslator::FloatToIntSaturate(const Operand& d, const Operand& ft
   const Operand nan = NewTemp(Scalar(L::I1));
   auto to_float = [&](const Operand& result, const Operand& bound) {
     if (isSigned) {
-      LLVMSitofp cast;
-      cast.d = result;
-      cast.a = bound;
-      Add(cast);
+      AddUnary(LLVMSitofp(), result, bound);
     } else {
-      LLVMUitofp cast;
-      cast.d = result;
-      cast.a = bound;
-      Add(cast);
+      AddUnary(LLVMUitofp(), result, bound);
     }
   };
   to_float(min, low_bound);
   to_float(max, high_bound);
-  auto compare = [&](const Operand& result, const Operand& bound, L::Comparison comparison) {
-    LLVMFcmp fcmp;
-    fcmp.d = result;
-    fcmp.a = f;
-    fcmp.b = bound;
-    fcmp.comparison = comparison;
-    Add(fcmp);
-  };
-  compare(lt, min, L::Olt);
-  compare(gt, max, L::Ogt);
-  compare(nan, max, L::Uno);
+  AddCompare(LLVMFcmp(), L::Olt, lt, f, min);
+  AddCompare(LLVMFcmp(), L::Ogt, gt, f, max);
+  AddCompare(LLVMFcmp(), L::Uno, nan, f, max);
   const Operand s1 = NewTemp(integer);
   const Operand s2 = NewTemp(integer);
-  LLVMSelect first;
-  first.d = s1;
-  first.condition = lt;
-  first.a = low_bound;
-  first.b = ftoint;
-  Add(first);
-  LLVMSelect second;
-  second.d = s2;
-  second.condition = gt;
-  second.a = high_bound;
-  second.b = s1;
-  Add(second);
-  LLVMSelect last;
-  last.d = d;
-  last.condition = nan;
-  last.a = Zero(integer);
-  last.b = s2;
-  Add(last);
+  AddSelect(s1, lt, low_bound, ftoint);
+  AddSelect(s2, gt, high_bound, s1);
+  AddSelect(d, nan, Zero(integer), s2);
 }
 
 }  // namespace translator

@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <tuple>
+#include <utility>
 
 #include "codegen/target/llvmir/ptx_to_llvm_internal.h"
 #include "logger.h"
@@ -101,6 +102,36 @@ void PTXToLLVMTranslator::NewBlock(const std::string& label) {
 
 PTXToLLVMTranslator::Operand PTXToLLVMTranslator::NewTemp(const Type& type) {
   return Operand(GetTempRegister(), type);
+}
+
+void PTXToLLVMTranslator::AddUnary(LLVMUnaryInstruction&& op, const Operand& d, const Operand& a) {
+  op.d = d;
+  op.a = a;
+  Add(op);
+}
+
+void PTXToLLVMTranslator::AddBinary(LLVMBinaryInstruction&& op, const Operand& d, const Operand& a,
+                                    const Operand& b) {
+  op.d = d;
+  op.a = a;
+  op.b = b;
+  Add(op);
+}
+
+void PTXToLLVMTranslator::AddCompare(LLVMComparisonInstruction&& op, LLVMInstruction::Comparison comparison,
+                                     const Operand& d, const Operand& a, const Operand& b) {
+  op.comparison = comparison;
+  AddBinary(std::move(op), d, a, b);
+}
+
+void PTXToLLVMTranslator::AddSelect(const Operand& d, const Operand& condition, const Operand& a,
+                                    const Operand& b) {
+  LLVMSelect select;
+  select.d = d;
+  select.condition = condition;
+  select.a = a;
+  select.b = b;
+  Add(select);
 }
 
 void PTXToLLVMTranslator::ExtractValue(const Operand& d, const Operand& aggregate, int index) {

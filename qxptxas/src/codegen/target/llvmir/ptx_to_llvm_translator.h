@@ -262,6 +262,16 @@ class PTXToLLVMTranslator : public Translator {
 
  private:
   // ---- sequences the instruction families share ----
+  // One instruction of a common shape, filled in and added.
+  void AddUnary(LLVMUnaryInstruction&& op, const Operand& d, const Operand& a);
+  void AddBinary(LLVMBinaryInstruction&& op, const Operand& d, const Operand& a, const Operand& b);
+  void AddCompare(LLVMComparisonInstruction&& op, LLVMInstruction::Comparison comparison, const Operand& d,
+                  const Operand& a, const Operand& b);
+  // d = condition ? a : b.
+  void AddSelect(const Operand& d, const Operand& condition, const Operand& a, const Operand& b);
+  // d = the llvm.<function> rounding of a, for f16, f32 and f64; `operation`
+  // names it in the failure.
+  void RoundingCall(const char* function, const char* operation, const Operand& d, const Operand& a);
   // d = element `index` of the aggregate.
   void ExtractValue(const Operand& d, const Operand& aggregate, int index);
   // Inline assembly with side effects writing d.
