@@ -36,20 +36,19 @@ std::string PTXKernel::Prototype::ToString(CallType type) {
 
 std::string PTXKernel::Prototype::ToString() const {
   std::ostringstream out;
+  auto parameters = [&](const auto& list) {
+    for (std::size_t i = 0; i < list.size(); ++i) out << (i ? ", " : "") << list[i].ToString();
+  };
   const std::string linking = ToString(linking_directive);
   if (!linking.empty()) out << linking << " ";
   out << ToString(call_type);
   if (!ret_args_array.empty()) {
     out << " (";
-    for (std::size_t i = 0; i < ret_args_array.size(); ++i) {
-      out << (i ? ", " : "") << ret_args_array[i].ToString();
-    }
+    parameters(ret_args_array);
     out << ")";
   }
   out << " " << identifier << " (";
-  for (std::size_t i = 0; i < args_array.size(); ++i) {
-    out << (i ? ", " : "") << args_array[i].ToString();
-  }
+  parameters(args_array);
   out << ")";
   if (performance_tuning == PTXStatement::NoReturn) out << " .noreturn";
   return out.str();

@@ -207,14 +207,15 @@ bool PTXParser::State::FunctionPrototype::Compare(const FunctionPrototype& other
 
 std::string PTXParser::State::FunctionPrototype::ToString() const {
   std::ostringstream out;
+  auto types = [&](const std::vector<PTXOperand::DataType>& list) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      out << (i ? ", " : "") << "." << PTXOperand::ToString(list[i]);
+    }
+  };
   out << "(";
-  for (std::size_t i = 0; i < ret_type_array.size(); ++i) {
-    out << (i ? ", " : "") << "." << PTXOperand::ToString(ret_type_array[i]);
-  }
+  types(ret_type_array);
   out << ") " << name << " (";
-  for (std::size_t i = 0; i < arg_type_array.size(); ++i) {
-    out << (i ? ", " : "") << "." << PTXOperand::ToString(arg_type_array[i]);
-  }
+  types(arg_type_array);
   out << ")";
   return out.str();
 }
@@ -1462,6 +1463,13 @@ void PTXParser::State::Call(const std::string& name, YYLTYPE& location) {
   ins.opcode = I::Call;
   ins.d = ArgumentList(return_operands_);
   ins.b = ArgumentList(operand_array);
+  // The prototype the call names becomes operand c.
+  auto named_prototype = [&]() {
+    FunctionPrototype* named = GetPrototype(prototype_name_);
+    if (named == nullptr) Fail(&location, "Undefined prototype " + prototype_name_);
+    ins.c = PTXOperand(PTXOperand::FunctionName, prototype_name_);
+    return named;
+  };
   PTXOperand callee;
   FunctionPrototype* function = nullptr;
   if (FindOperand(name, &callee)) {
@@ -1469,21 +1477,14 @@ void PTXParser::State::Call(const std::string& name, YYLTYPE& location) {
     if (prototype_name_.empty()) {
       Fail(&location, "The indirect call through " + name + " names no prototype");
     }
-    function = GetPrototype(prototype_name_);
-    if (function == nullptr) Fail(&location, "Undefined prototype " + prototype_name_);
-    ins.c = PTXOperand(PTXOperand::FunctionName, prototype_name_);
+    function = named_prototype();
   } else {
     function = GetPrototype(name);
     if (function == nullptr || function->fun_type == FunctionPrototype::FuncInvalid) {
       Fail(&location, "Undefined function " + name);
     }
     callee = PTXOperand(PTXOperand::FunctionName, name);
-    if (!prototype_name_.empty()) {
-      if (GetPrototype(prototype_name_) == nullptr) {
-        Fail(&location, "Undefined prototype " + prototype_name_);
-      }
-      ins.c = PTXOperand(PTXOperand::FunctionName, prototype_name_);
-    }
+    if (!prototype_name_.empty()) named_prototype();
   }
   if (function->ret_type_array.size() != return_operands_.size() ||
       function->arg_type_array.size() != operand_array.size()) {
