@@ -56,13 +56,18 @@ bool PtxTranslator::CheckArchSupported(const std::string& arch) {
   return arch.find("..") == std::string::npos;
 }
 
+std::string PtxTranslator::SupportedArchName(const char* arch) {
+  const std::string name = GetArchName(arch != nullptr ? arch : "");
+  PTX_ASSERT_MSG(CheckArchSupported(name),
+                 "The architecture '" << (arch != nullptr ? arch : "") << "' is not supported");
+  return name;
+}
+
 void PtxTranslator::TranslateText(const char* arch, const char* text) {
   const PoolChunkRelease release;
   translated_text_.clear();
   PTX_ASSERT_MSG(text != nullptr, "The ptx text is null");
-  const std::string arch_name = GetArchName(arch != nullptr ? arch : "");
-  PTX_ASSERT_MSG(CheckArchSupported(arch_name),
-                 "The architecture '" << (arch != nullptr ? arch : "") << "' is not supported");
+  const std::string arch_name = SupportedArchName(arch);
   parser::Module module(wave_mode_);
   module.LoadText(text);
   Translate(arch_name, module);
@@ -72,9 +77,7 @@ void PtxTranslator::TranslateFile(const char* arch, const char* file) {
   const PoolChunkRelease release;
   translated_text_.clear();
   PTX_ASSERT_MSG(file != nullptr, "The ptx file name is null");
-  const std::string arch_name = GetArchName(arch != nullptr ? arch : "");
-  PTX_ASSERT_MSG(CheckArchSupported(arch_name),
-                 "The architecture '" << (arch != nullptr ? arch : "") << "' is not supported");
+  const std::string arch_name = SupportedArchName(arch);
   parser::Module module(wave_mode_);
   module.LoadFile(file);
   Translate(arch_name, module);

@@ -39,6 +39,8 @@ class PtxTranslator {
   bool CheckArchSupported(const std::string& arch);
 
  private:
+  // The trimmed architecture name; throws when it is not supported.
+  std::string SupportedArchName(const char* arch);
   void Translate(const std::string& arch, parser::Module& module);
 
   WaveMode wave_mode_;
