@@ -42,6 +42,36 @@ L::Operand Filled(const L::Type& type, int64_t bits) {
 
 }  // namespace
 
+void PTXToLLVMTranslator::CompareSources(const parser::PTXInstruction& i, DataType t, bool is_float,
+                                         L::Comparison comparison, const Operand& d) {
+  if (is_float) {
+    const Operand a = Translate(i.a, t);
+    const Operand b = Translate(i.b, t);
+    AddCompare(LLVMFcmp(), comparison, d, a, b);
+  } else {
+    const Operand a = Translate(i.a);
+    const Operand b = Translate(i.b);
+    AddCompare(LLVMIcmp(), comparison, d, a, b);
+  }
+}
+
+PTXToLLVMTranslator::Operand PTXToLLVMTranslator::PredicateSource(const parser::PTXInstruction& i) {
+  const Operand c = Translate(i.c);
+  if (i.c.address_mode != P::Register || i.c.condition != P::InvPred) return c;
+  const Operand negated = NewTemp(Scalar(L::I1));
+  AddBinary(LLVMXor(), negated, c, Operand(true));
+  return negated;
+}
+
+void PTXToLLVMTranslator::CombinePredicates(const parser::PTXInstruction& i, const Operand& d, const Operand& c,
+                                            const Operand& value) {
+  switch (i.bool_operation) {
+    case I::BoolAnd: AddBinary(LLVMAnd(), d, c, value); break;
+    case I::BoolOr: AddBinary(LLVMOr(), d, c, value); break;
+    default: AddBinary(LLVMXor(), d, c, value); break;
+  }
+}
+
 void PTXToLLVMTranslator::TranslateSetP(const parser::PTXInstruction& i) {
   const Operand d = Destination(i);
   const DataType t = i.type;
@@ -63,45 +93,7 @@ void PTXToLLVMTranslator::TranslateSetP(const parser::PTXInstruction& i) {
   }
   const bool ftz = is_float && i.HasModifier(I::Ftz);
   if (ftz) SetFloatFtzMode(t, true);
-  if (is_float) {
-    LLVMFcmp compare;
-    compare.d = result;
-    compare.a = Translate(i.a, t);
-    compare.b = Translate(i.b, t);
-    compare.comparison = comparison;
-    Add(compare);
-  } else {
-    LLVMIcmp compare;
-    compare.d = result;
-    compare.a = Translate(i.a);
-    compare.b = Translate(i.b);
-    compare.comparison = comparison;
-    Add(compare);
-  }
-
-  auto predicate = [&]() {
-    Operand c = Translate(i.c);
-    if (i.c.address_mode != P::Register || i.c.condition != P::InvPred) return c;
-    LLVMXor negate;
-    negate.d = NewTemp(Scalar(L::I1));
-    negate.a = c;
-    negate.b = Operand(true);
-    Add(negate);
-    return negate.d;
-  };
-  auto combine = [&](const Operand& into, const Operand& c, const Operand& value) {
-    auto emit = [&](LLVMBinaryInstruction&& op) {
-      op.d = into;
-      op.a = c;
-      op.b = value;
-      Add(op);
-    };
-    switch (i.bool_operation) {
-      case I::BoolAnd: emit(LLVMAnd()); break;
-      case I::BoolOr: emit(LLVMOr()); break;
-      default: emit(LLVMXor()); break;
-    }
-  };
+  CompareSources(i, t, is_float, comparison, result);
 
   if (!pair) {
     Operand inverted;
@@ -118,9 +110,9 @@ void PTXToLLVMTranslator::TranslateSetP(const parser::PTXInstruction& i) {
       Add(negate);
     }
     if (combining && has_c) {
-      const Operand c = predicate();
-      combine(d, c, result);
-      if (has_q) combine(Translate(i.pq), c, inverted);
+      const Operand c = PredicateSource(i);
+      CombinePredicates(i, d, c, result);
+      if (has_q) CombinePredicates(i, Translate(i.pq), c, inverted);
     }
   } else {
     const bool split = combining && has_c;
@@ -145,9 +137,9 @@ void PTXToLLVMTranslator::TranslateSetP(const parser::PTXInstruction& i) {
       Add(high);
     }
     if (split) {
-      const Operand c = predicate();
-      combine(d, c, lo);
-      if (has_q) combine(Translate(i.pq), c, hi);
+      const Operand c = PredicateSource(i);
+      CombinePredicates(i, d, c, lo);
+      if (has_q) CombinePredicates(i, Translate(i.pq), c, hi);
     }
   }
   if (ftz) SetFloatFtzMode(t, false);
@@ -164,63 +156,24 @@ void PTXToLLVMTranslator::TranslateSet(const parser::PTXInstruction& i) {
   const bool pair = stype == P::f16x2;
   const L::Comparison comparison = Translate(i.comparison, !is_float, P::IsSigned(stype));
   Operand condition = NewTemp(pair ? PredicatePair() : Scalar(L::I1));
-  if (is_float) {
-    LLVMFcmp compare;
-    compare.d = condition;
-    compare.a = Translate(i.a, stype);
-    compare.b = Translate(i.b, stype);
-    compare.comparison = comparison;
-    Add(compare);
-  } else {
-    LLVMIcmp compare;
-    compare.d = condition;
-    compare.a = Translate(i.a);
-    compare.b = Translate(i.b);
-    compare.comparison = comparison;
-    Add(compare);
-  }
+  CompareSources(i, stype, is_float, comparison, condition);
 
   if (HasPredicateSource(i.c) && IsCombining(i.bool_operation)) {
-    Operand c = Translate(i.c);
-    if (i.c.address_mode == P::Register && i.c.condition == P::InvPred) {
-      LLVMXor negate;
-      negate.d = NewTemp(Scalar(L::I1));
-      negate.a = c;
-      negate.b = Operand(true);
-      Add(negate);
-      c = negate.d;
-    }
+    Operand c = PredicateSource(i);
     if (pair) {
       if (i.c.address_mode == P::Immediate) {
         c = Filled(PredicatePair(), i.c.imm_int != 0 ? 1 : 0);
       } else {
-        LLVMInsertelement first;
-        first.d = NewTemp(PredicatePair());
-        first.a = Operand("undef", PredicatePair());
-        first.b = c;
-        first.c = Operand(static_cast<LLVMI32>(0));
-        Add(first);
-        LLVMInsertelement second;
-        second.d = NewTemp(PredicatePair());
-        second.a = first.d;
-        second.b = c;
-        second.c = Operand(static_cast<LLVMI32>(1));
-        Add(second);
-        c = second.d;
+        // The predicate on both lanes.
+        const Operand first = NewTemp(PredicatePair());
+        AddInsertElement(first, Operand("undef", PredicatePair()), c, 0);
+        const Operand second = NewTemp(PredicatePair());
+        AddInsertElement(second, first, c, 1);
+        c = second;
       }
     }
     const Operand combined = NewTemp(condition.type);
-    auto emit = [&](LLVMBinaryInstruction&& op) {
-      op.d = combined;
-      op.a = c;
-      op.b = condition;
-      Add(op);
-    };
-    switch (i.bool_operation) {
-      case I::BoolAnd: emit(LLVMAnd()); break;
-      case I::BoolOr: emit(LLVMOr()); break;
-      default: emit(LLVMXor()); break;
-    }
+    CombinePredicates(i, combined, c, condition);
     condition = combined;
   }
 
@@ -245,12 +198,7 @@ void PTXToLLVMTranslator::TranslateSet(const parser::PTXInstruction& i) {
     case P::f16x2: true_bits = 0x3c00; break;
     default: true_bits = -1; break;
   }
-  LLVMSelect select;
-  select.d = selected;
-  select.condition = condition;
-  select.a = Filled(selected.type, true_bits);
-  select.b = Filled(selected.type, 0);
-  Add(select);
+  AddSelect(selected, condition, Filled(selected.type, true_bits), Filled(selected.type, 0));
   if (selected.name != d.name) {
     const Operand destination = Destination(i);
     Convert(destination, i.d.type, selected, i.type, EmptyOperand(), P::DataTypeInvalid);
@@ -259,38 +207,24 @@ void PTXToLLVMTranslator::TranslateSet(const parser::PTXInstruction& i) {
 }
 
 void PTXToLLVMTranslator::TranslateSelP(const parser::PTXInstruction& i) {
-  LLVMSelect select;
-  select.d = Destination(i);
-  select.a = Translate(i.a);
-  select.b = Translate(i.b);
-  select.condition = Translate(i.c);
-  Add(select);
+  const Operand d = Destination(i);
+  const Operand a = Translate(i.a);
+  const Operand b = Translate(i.b);
+  AddSelect(d, Translate(i.c), a, b);
 }
 
 void PTXToLLVMTranslator::TranslateSlCt(const parser::PTXInstruction& i) {
   const Operand sign = NewTemp(Scalar(L::I1));
   const Operand c = Translate(i.c);
   if (P::IsFloat(i.c.type)) {
-    LLVMFcmp compare;
-    compare.d = sign;
-    compare.a = c;
-    compare.b = Filled(c.type, 0);
-    compare.comparison = L::Oge;
-    Add(compare);
+    AddCompare(LLVMFcmp(), L::Oge, sign, c, Filled(c.type, 0));
   } else {
-    LLVMIcmp compare;
-    compare.d = sign;
-    compare.a = c;
-    compare.b = Filled(c.type, 0);
-    compare.comparison = L::Sge;
-    Add(compare);
+    AddCompare(LLVMIcmp(), L::Sge, sign, c, Filled(c.type, 0));
   }
-  LLVMSelect select;
-  select.d = Destination(i);
-  select.condition = sign;
-  select.a = Translate(i.a);
-  select.b = Translate(i.b);
-  Add(select);
+  const Operand d = Destination(i);
+  const Operand a = Translate(i.a);
+  const Operand b = Translate(i.b);
+  AddSelect(d, sign, a, b);
 }
 
 }  // namespace translator

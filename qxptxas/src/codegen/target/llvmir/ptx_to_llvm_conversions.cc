@@ -300,19 +300,10 @@ void PTXToLLVMTranslator::BitCastBf16(const Operand& d, const Operand& a) {
     converted[k] = NewTemp(Scalar(to));
     BitCastBf16(converted[k], lane[k]);
   }
-  LLVMInsertelement first;
-  first.d = NewTemp(Type(to, Type::Vector, 2, L::InvalidAddrSpace));
-  first.a = first.d;
-  first.a.name = "undef";
-  first.b = converted[0];
-  first.c = Operand(static_cast<LLVMI32>(0));
-  Add(first);
-  LLVMInsertelement second;
-  second.d = d;
-  second.a = first.d;
-  second.b = converted[1];
-  second.c = Operand(static_cast<LLVMI32>(1));
-  Add(second);
+  const Type pair(to, Type::Vector, 2, L::InvalidAddrSpace);
+  const Operand first = NewTemp(pair);
+  AddInsertElement(first, Operand("undef", pair), converted[0], 0);
+  AddInsertElement(d, first, converted[1], 1);
 }
 
 // ---- clamping and flushing ----

@@ -81,36 +81,19 @@ void PTXToLLVMTranslator::TranslateCvt(const parser::PTXInstruction& i) {
     // Nearest value with 10 stored mantissa bits, ties away from zero.
     const Operand x = NewTemp(Scalar(L::I32));
     Bitcast(x, a, false);
-    LLVMAnd dropped;
-    dropped.d = NewTemp(Scalar(L::I32));
-    dropped.a = x;
-    dropped.b = Operand(static_cast<LLVMI32>(8191));
-    Add(dropped);
-    LLVMLshr kept;
-    kept.d = NewTemp(Scalar(L::I32));
-    kept.a = x;
-    kept.b = Operand(static_cast<LLVMI32>(13));
-    Add(kept);
+    const Operand dropped = NewTemp(Scalar(L::I32));
+    AddBinary(LLVMAnd(), dropped, x, Operand(static_cast<LLVMI32>(8191)));
+    const Operand kept = NewTemp(Scalar(L::I32));
+    AddBinary(LLVMLshr(), kept, x, Operand(static_cast<LLVMI32>(13)));
     const Operand up = NewTemp(Scalar(L::I32));
-    Add(LLVMAdd(up, kept.d, Operand(static_cast<LLVMI32>(1)), false, false));
-    LLVMIcmp below_half;
-    below_half.d = NewTemp(Scalar(L::I1));
-    below_half.a = dropped.d;
-    below_half.b = Operand(static_cast<LLVMI32>(4096));
-    below_half.comparison = L::Ult;
-    Add(below_half);
-    LLVMSelect rounded;
-    rounded.d = NewTemp(Scalar(L::I32));
-    rounded.condition = below_half.d;
-    rounded.a = kept.d;
-    rounded.b = up;
-    Add(rounded);
-    LLVMShl back;
-    back.d = NewTemp(Scalar(L::I32));
-    back.a = rounded.d;
-    back.b = Operand(static_cast<LLVMI32>(13));
-    Add(back);
-    Bitcast(d, back.d, false);
+    Add(LLVMAdd(up, kept, Operand(static_cast<LLVMI32>(1)), false, false));
+    const Operand below_half = NewTemp(Scalar(L::I1));
+    AddCompare(LLVMIcmp(), L::Ult, below_half, dropped, Operand(static_cast<LLVMI32>(4096)));
+    const Operand rounded = NewTemp(Scalar(L::I32));
+    AddSelect(rounded, below_half, kept, up);
+    const Operand back = NewTemp(Scalar(L::I32));
+    AddBinary(LLVMShl(), back, rounded, Operand(static_cast<LLVMI32>(13)));
+    Bitcast(d, back, false);
     finish();
     return;
   }
@@ -135,19 +118,11 @@ void PTXToLLVMTranslator::TranslateCvt(const parser::PTXInstruction& i) {
   auto pack = [&](const Operand& into, DataType into_type) {
     const Type lanes(L::F32, Type::Vector, 2, L::InvalidAddrSpace);
     const Operand b = Translate(i.b, P::f32);
-    LLVMInsertelement low;
-    low.d = NewTemp(lanes);
-    low.a = Operand("undef", lanes);
-    low.b = b;
-    low.c = Operand(static_cast<LLVMI32>(0));
-    Add(low);
-    LLVMInsertelement high;
-    high.d = NewTemp(lanes);
-    high.a = low.d;
-    high.b = a;
-    high.c = Operand(static_cast<LLVMI32>(1));
-    Add(high);
-    Convert(into, into_type, high.d, P::f32, EmptyOperand(), P::DataTypeInvalid);
+    const Operand low = NewTemp(lanes);
+    AddInsertElement(low, Operand("undef", lanes), b, 0);
+    const Operand high = NewTemp(lanes);
+    AddInsertElement(high, low, a, 1);
+    Convert(into, into_type, high, P::f32, EmptyOperand(), P::DataTypeInvalid);
   };
 
   if (i.HasModifier(I::Relu)) {
@@ -178,18 +153,10 @@ void PTXToLLVMTranslator::TranslateCvt(const parser::PTXInstruction& i) {
           zero.constant = true;
           zero.type = narrow.type;
           if (pair) zero.values.assign(2, L::Value{});
-          LLVMFcmp negative;
-          negative.d = NewTemp(Type(L::I1, pair ? Type::Vector : Type::Element, pair ? 2 : 1, L::InvalidAddrSpace));
-          negative.a = narrow;
-          negative.b = zero;
-          negative.comparison = L::Olt;
-          Add(negative);
-          LLVMSelect select;
-          select.d = d;
-          select.condition = negative.d;
-          select.a = zero;
-          select.b = narrow;
-          Add(select);
+          const Operand negative =
+              NewTemp(Type(L::I1, pair ? Type::Vector : Type::Element, pair ? 2 : 1, L::InvalidAddrSpace));
+          AddCompare(LLVMFcmp(), L::Olt, negative, narrow, zero);
+          AddSelect(d, negative, zero, narrow);
           break;
         }
         default: break;
@@ -220,36 +187,15 @@ void PTXToLLVMTranslator::TranslateCvt(const parser::PTXInstruction& i) {
       };
       const Operand converted = Operand(GetTempRegister(), d.type);
       Convert(converted, dst, a, src, EmptyOperand(), P::DataTypeInvalid);
-      LLVMFcmp low;
-      low.d = NewTemp(Scalar(L::I1));
-      low.a = a;
-      low.b = bound(range.lower);
-      low.comparison = L::Ult;
-      Add(low);
-      LLVMSelect raise;
-      raise.d = NewTemp(converted.type);
-      raise.condition = low.d;
-      raise.a = IntegerConstant(converted.type, range.lower);
-      raise.b = converted;
-      Add(raise);
-      LLVMFcmp high;
-      high.d = NewTemp(Scalar(L::I1));
-      high.a = a;
-      high.b = bound(range.upper);
-      high.comparison = L::Ugt;
-      Add(high);
-      LLVMSelect lower;
-      lower.d = NewTemp(converted.type);
-      lower.condition = high.d;
-      lower.a = IntegerConstant(converted.type, range.upper);
-      lower.b = converted;
-      Add(lower);
-      LLVMSelect select;
-      select.d = d;
-      select.condition = low.d;
-      select.a = raise.d;
-      select.b = lower.d;
-      Add(select);
+      const Operand low = NewTemp(Scalar(L::I1));
+      AddCompare(LLVMFcmp(), L::Ult, low, a, bound(range.lower));
+      const Operand raised = NewTemp(converted.type);
+      AddSelect(raised, low, IntegerConstant(converted.type, range.lower), converted);
+      const Operand high = NewTemp(Scalar(L::I1));
+      AddCompare(LLVMFcmp(), L::Ugt, high, a, bound(range.upper));
+      const Operand lowered = NewTemp(converted.type);
+      AddSelect(lowered, high, IntegerConstant(converted.type, range.upper), converted);
+      AddSelect(d, low, raised, lowered);
     } else if (dst_integer) {
       // The bounds are clipped to the source's own range, so that a bound the
       // source cannot reach is never crossed.
@@ -258,31 +204,15 @@ void PTXToLLVMTranslator::TranslateCvt(const parser::PTXInstruction& i) {
       const __int128 lower = target.lower > source.lower ? target.lower : source.lower;
       const __int128 upper = target.upper < source.upper ? target.upper : source.upper;
       const bool is_signed = P::IsSigned(src);
-      LLVMIcmp low;
-      low.d = NewTemp(Scalar(L::I1));
-      low.a = a;
-      low.b = IntegerConstant(a.type, lower);
-      low.comparison = is_signed ? L::Slt : L::Ult;
-      Add(low);
-      LLVMSelect raise;
-      raise.d = NewTemp(a.type);
-      raise.condition = low.d;
-      raise.a = IntegerConstant(a.type, lower);
-      raise.b = a;
-      Add(raise);
-      LLVMIcmp high;
-      high.d = NewTemp(Scalar(L::I1));
-      high.a = raise.d;
-      high.b = IntegerConstant(a.type, upper);
-      high.comparison = is_signed ? L::Sgt : L::Ugt;
-      Add(high);
-      LLVMSelect lower_select;
-      lower_select.d = NewTemp(a.type);
-      lower_select.condition = high.d;
-      lower_select.a = IntegerConstant(a.type, upper);
-      lower_select.b = raise.d;
-      Add(lower_select);
-      Convert(d, dst, lower_select.d, src, EmptyOperand(), P::DataTypeInvalid);
+      const Operand low = NewTemp(Scalar(L::I1));
+      AddCompare(LLVMIcmp(), is_signed ? L::Slt : L::Ult, low, a, IntegerConstant(a.type, lower));
+      const Operand raised = NewTemp(a.type);
+      AddSelect(raised, low, IntegerConstant(a.type, lower), a);
+      const Operand high = NewTemp(Scalar(L::I1));
+      AddCompare(LLVMIcmp(), is_signed ? L::Sgt : L::Ugt, high, raised, IntegerConstant(a.type, upper));
+      const Operand lowered = NewTemp(a.type);
+      AddSelect(lowered, high, IntegerConstant(a.type, upper), raised);
+      Convert(d, dst, lowered, src, EmptyOperand(), P::DataTypeInvalid);
     } else if (dst == P::f16 || dst == P::f32 || dst == P::f64) {
       auto widen = [&](DataType wider) {
         const Operand wide = NewTemp(Translate(wider));
@@ -290,28 +220,14 @@ void PTXToLLVMTranslator::TranslateCvt(const parser::PTXInstruction& i) {
         a = wide;
         src = wider;
       };
-      auto one_input = [&](const char* text) {
-        LLVMAsmCall call;
-        call.name = text;
-        call.flags = "sideeffect";
-        call.constraints = "=v,v";
-        call.d = d;
-        call.parameters = {a};
-        Add(call);
-      };
+      auto one_input = [&](const char* text) { AddAsm(text, "=v,v", d, {a}); };
       auto add_zero = [&](const char* text) {
         const Operand value = NewTemp(Translate(dst));
         Convert(value, dst, a, src, EmptyOperand(), P::DataTypeInvalid);
         Operand zero;
         zero.constant = true;
         zero.type = value.type;
-        LLVMAsmCall call;
-        call.name = text;
-        call.flags = "sideeffect";
-        call.constraints = "=v,v,v";
-        call.d = d;
-        call.parameters = {value, zero};
-        Add(call);
+        AddAsm(text, "=v,v,v", d, {value, zero});
       };
       auto refuse = [&]() {
         PTX_FAIL("Conversion from " << P::ToString(src) << " to " << P::ToString(dst) << " is not supported");

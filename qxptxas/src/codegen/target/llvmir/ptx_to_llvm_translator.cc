@@ -134,6 +134,16 @@ void PTXToLLVMTranslator::AddSelect(const Operand& d, const Operand& condition, 
   Add(select);
 }
 
+void PTXToLLVMTranslator::AddInsertElement(const Operand& d, const Operand& vector, const Operand& element,
+                                           int index) {
+  LLVMInsertelement insert;
+  insert.d = d;
+  insert.a = vector;
+  insert.b = element;
+  insert.c = Operand(static_cast<LLVMI32>(index));
+  Add(insert);
+}
+
 void PTXToLLVMTranslator::ExtractValue(const Operand& d, const Operand& aggregate, int index) {
   LLVMExtractvalue extract;
   extract.d = d;

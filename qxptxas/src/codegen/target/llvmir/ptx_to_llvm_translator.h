@@ -269,6 +269,16 @@ class PTXToLLVMTranslator : public Translator {
                   const Operand& a, const Operand& b);
   // d = condition ? a : b.
   void AddSelect(const Operand& d, const Operand& condition, const Operand& a, const Operand& b);
+  // d = vector with `element` at lane `index`.
+  void AddInsertElement(const Operand& d, const Operand& vector, const Operand& element, int index);
+  // d = i.a <comparison> i.b, compared as `t`: fcmp for floats, else icmp.
+  void CompareSources(const parser::PTXInstruction& i, DataType t, bool is_float,
+                      LLVMInstruction::Comparison comparison, const Operand& d);
+  // The predicate c of setp and set, negated when written !c.
+  Operand PredicateSource(const parser::PTXInstruction& i);
+  // d = c <and, or or xor> value, by i's boolean operation.
+  void CombinePredicates(const parser::PTXInstruction& i, const Operand& d, const Operand& c,
+                         const Operand& value);
   // d = the llvm.<function> rounding of a, for f16, f32 and f64; `operation`
   // names it in the failure.
   void RoundingCall(const char* function, const char* operation, const Operand& d, const Operand& a);
