@@ -30,6 +30,18 @@ L::Type PointerTo(L::DataType type, int vector, L::AddressSpace space) {
   return pointer;
 }
 
+bool SameShape(const L::Type& a, const L::Type& b) { return a.type == b.type && a.category == b.category; }
+
+// The value renamed and retyped to `target`, keeping its lanes.
+L::Operand Recast(const L::Operand& value, const L::Type& target, const std::string& name) {
+  L::Operand recast = value;
+  recast.name = name;
+  recast.type = target;
+  if (value.type.category == L::Type::Vector) recast.type.category = L::Type::Vector;
+  recast.type.vector *= value.type.vector;
+  return recast;
+}
+
 }  // namespace
 
 // ---- operands ----
@@ -109,46 +121,30 @@ PTXToLLVMTranslator::Operand PTXToLLVMTranslator::Translate(const parser::PTXOpe
 
 PTXToLLVMTranslator::Operand PTXToLLVMTranslator::Translate(const parser::PTXOperand& src,
                                                             DataType dst_type) {
-  Operand r = Translate(src);
+  const Operand r = Translate(src);
   const Type target = Translate(dst_type);
-  const Type source = Translate(src.type);
-  if (target.type == source.type && target.category == source.category) return r;
-  const Operand s = r;
-  r.name = GetTempRegister();
-  r.type = target;
-  if (s.type.category == Type::Vector) r.type.category = Type::Vector;
-  r.type.vector *= s.type.vector;
-  Bitcast(r, s, P::IsSigned(dst_type));
-  return r;
+  if (SameShape(target, Translate(src.type))) return r;
+  const Operand cast = Recast(r, target, GetTempRegister());
+  Bitcast(cast, r, P::IsSigned(dst_type));
+  return cast;
 }
 
 PTXToLLVMTranslator::Operand PTXToLLVMTranslator::Translate(const parser::PTXOperand& src, Type dst_type) {
-  const Type source = Translate(src.type);
-  Operand r = Translate(src);
-  if (dst_type.type == source.type && dst_type.category == source.category) return r;
-  const Operand s = r;
-  r.name = GetTempRegister();
-  r.type = dst_type;
-  if (s.type.category == Type::Vector) r.type.category = Type::Vector;
-  r.type.vector *= s.type.vector;
-  Bitcast(r, s, false);
-  return r;
+  const Operand r = Translate(src);
+  if (SameShape(dst_type, Translate(src.type))) return r;
+  const Operand cast = Recast(r, dst_type, GetTempRegister());
+  Bitcast(cast, r, false);
+  return cast;
 }
 
 PTXToLLVMTranslator::Operand PTXToLLVMTranslator::Translate(const parser::PTXOperand& src,
                                                             DataType dst_type, bool& is_need_cast) {
   is_need_cast = false;
-  Operand r = Translate(src);
+  const Operand r = Translate(src);
   const Type target = Translate(dst_type);
-  const Type source = Translate(src.type);
-  if (target.type == source.type && target.category == source.category) return r;
-  const Operand s = r;
-  r.name = GetTempRegister();
-  r.type = target;
-  if (s.type.category == Type::Vector) r.type.category = Type::Vector;
-  r.type.vector *= s.type.vector;
+  if (SameShape(target, Translate(src.type))) return r;
   is_need_cast = true;
-  return r;
+  return Recast(r, target, GetTempRegister());
 }
 
 PTXToLLVMTranslator::Operand PTXToLLVMTranslator::TranslateMemToInt(const parser::PTXOperand& src,
