@@ -395,6 +395,24 @@ std::string LLVMInstruction::Operand::TypedString() const {
 
 // ---- shapes ----
 
+namespace {
+
+// "<type> a, b": the second operand shares the first one's type.
+void AppendOperandPair(std::string& out, const LLVMInstruction::Operand& a, const LLVMInstruction::Operand& b) {
+  AppendTyped(out, a);
+  out += ", ";
+  AppendValue(out, b);
+}
+
+// "<type> a, <type> b".
+void AppendTypedPair(std::string& out, const LLVMInstruction::Operand& a, const LLVMInstruction::Operand& b) {
+  AppendTyped(out, a);
+  out += ", ";
+  AppendTyped(out, b);
+}
+
+}  // namespace
+
 std::string LLVMUnaryInstruction::Valid() const {
   if (d.name.empty()) return Missing("result");
   if (!a.Valid()) return Missing("operand a");
@@ -417,9 +435,7 @@ std::string LLVMBinaryInstruction::ToString() const {
   AppendResult(out, d);
   out += LLVMInstruction::ToString(opcode);
   out += ' ';
-  AppendTyped(out, a);
-  out += ", ";
-  AppendValue(out, b);
+  AppendOperandPair(out, a, b);
   return out;
 }
 
@@ -437,9 +453,7 @@ std::string LLVMComparisonInstruction::ToString() const {
   out += ' ';
   out += LLVMInstruction::ToString(comparison);
   out += ' ';
-  AppendTyped(out, a);
-  out += ", ";
-  AppendValue(out, b);
+  AppendOperandPair(out, a, b);
   return out;
 }
 
@@ -450,9 +464,7 @@ std::string LLVMAdd::ToString() const {
   if (no_unsigned_wrap) out += " nuw";
   if (no_signed_wrap) out += " nsw";
   out += ' ';
-  AppendTyped(out, a);
-  out += ", ";
-  AppendValue(out, b);
+  AppendOperandPair(out, a, b);
   return out;
 }
 
@@ -466,18 +478,31 @@ std::string LLVMFneg::ToString() const {
 
 // ---- memory ----
 
+namespace {
+
+void AppendAccessKind(std::string& out, bool atomic, bool is_volatile) {
+  if (atomic) out += "atomic ";
+  if (is_volatile) out += "volatile ";
+}
+
+void AppendAccessOrder(std::string& out, bool atomic, LLVMInstruction::SyncScope scope,
+                       LLVMInstruction::Ordering ordering, LLVMI32 alignment) {
+  if (atomic) out += ScopeText(scope) + " " + LLVMInstruction::ToString(ordering);
+  if (alignment > 0) out += ", align " + std::to_string(alignment);
+}
+
+}  // namespace
+
 std::string LLVMLoad::ToString() const {
   const bool atomic = ordering != OrderingInvalid;
   std::string out = Line();
   AppendResult(out, d);
   out += "load ";
-  if (atomic) out += "atomic ";
-  if (is_volatile) out += "volatile ";
+  AppendAccessKind(out, atomic, is_volatile);
   AppendType(out, d.type);
   out += ", ";
   AppendTyped(out, a);
-  if (atomic) out += ScopeText(scope) + " " + LLVMInstruction::ToString(ordering);
-  if (alignment > 0) out += ", align " + std::to_string(alignment);
+  AppendAccessOrder(out, atomic, scope, ordering, alignment);
   return out;
 }
 
@@ -491,13 +516,9 @@ std::string LLVMStore::ToString() const {
   const bool atomic = ordering != OrderingInvalid;
   std::string out = Line();
   out += "store ";
-  if (atomic) out += "atomic ";
-  if (is_volatile) out += "volatile ";
-  AppendTyped(out, a);
-  out += ", ";
-  AppendTyped(out, d);
-  if (atomic) out += ScopeText(scope) + " " + LLVMInstruction::ToString(ordering);
-  if (alignment > 0) out += ", align " + std::to_string(alignment);
+  AppendAccessKind(out, atomic, is_volatile);
+  AppendTypedPair(out, a, d);
+  AppendAccessOrder(out, atomic, scope, ordering, alignment);
   return out;
 }
 
@@ -563,9 +584,7 @@ std::string LLVMInsertvalue::ToString() const {
   std::string out = Line();
   AppendResult(out, d);
   out += "insertvalue ";
-  AppendTyped(out, a);
-  out += ", ";
-  AppendTyped(out, b);
+  AppendTypedPair(out, a, b);
   out += Indices(indices, false);
   return out;
 }
@@ -581,9 +600,7 @@ std::string LLVMExtractelement::ToString() const {
   std::string out = Line();
   AppendResult(out, d);
   out += "extractelement ";
-  AppendTyped(out, a);
-  out += ", ";
-  AppendTyped(out, b);
+  AppendTypedPair(out, a, b);
   return out;
 }
 
@@ -591,9 +608,7 @@ std::string LLVMInsertelement::ToString() const {
   std::string out = Line();
   AppendResult(out, d);
   out += "insertelement ";
-  AppendTyped(out, a);
-  out += ", ";
-  AppendTyped(out, b);
+  AppendTypedPair(out, a, b);
   out += ", ";
   AppendTyped(out, c);
   return out;
@@ -612,9 +627,7 @@ std::string LLVMSelect::ToString() const {
   out += "select ";
   AppendTyped(out, condition);
   out += ", ";
-  AppendTyped(out, a);
-  out += ", ";
-  AppendTyped(out, b);
+  AppendTypedPair(out, a, b);
   return out;
 }
 
@@ -630,9 +643,7 @@ std::string LLVMAtomicrmw::ToString() const {
   out += "atomicrmw ";
   out += LLVMInstruction::ToString(operation);
   out += ' ';
-  AppendTyped(out, a);
-  out += ", ";
-  AppendTyped(out, b);
+  AppendTypedPair(out, a, b);
   out += ScopeText(scope);
   out += ' ';
   out += LLVMInstruction::ToString(ordering);
@@ -654,9 +665,7 @@ std::string LLVMCmpxchg::ToString() const {
   std::string out = Line();
   AppendResult(out, d);
   out += "cmpxchg ";
-  AppendTyped(out, a);
-  out += ", ";
-  AppendTyped(out, b);
+  AppendTypedPair(out, a, b);
   out += ", ";
   AppendTyped(out, c);
   out += ScopeText(scope);
@@ -696,6 +705,16 @@ void AppendArguments(std::string& out, const LLVMInstruction::ParameterVector& p
   out += ')';
 }
 
+// Why a call's result or arguments are incomplete, or "".
+std::string MissingResultOrArgument(const LLVMInstruction::Parameter& d,
+                                    const LLVMInstruction::ParameterVector& parameters) {
+  if (!d.type.IsVoid() && d.name.empty()) return Missing("result");
+  for (const LLVMInstruction::Parameter& parameter : parameters) {
+    if (!parameter.Valid()) return Missing("argument");
+  }
+  return "";
+}
+
 std::string ReturnText(const LLVMInstruction::Parameter& d) {
   return d.type.IsVoid() ? "void" : d.type.ToString();
 }
@@ -719,11 +738,7 @@ std::string LLVMCall::ToString() const {
 
 std::string LLVMCall::Valid() const {
   if (name.empty()) return Missing("callee");
-  if (!d.type.IsVoid() && d.name.empty()) return Missing("result");
-  for (const Parameter& parameter : parameters) {
-    if (!parameter.Valid()) return Missing("argument");
-  }
-  return "";
+  return MissingResultOrArgument(d, parameters);
 }
 
 std::string LLVMAsmCall::ToString() const {
@@ -746,11 +761,7 @@ std::string LLVMAsmCall::ToString() const {
 }
 
 std::string LLVMAsmCall::Valid() const {
-  if (!d.type.IsVoid() && d.name.empty()) return Missing("result");
-  for (const Parameter& parameter : parameters) {
-    if (!parameter.Valid()) return Missing("argument");
-  }
-  return "";
+  return MissingResultOrArgument(d, parameters);
 }
 
 std::string LLVMBr::ToString() const {
