@@ -12,14 +12,6 @@ using L = LLVMInstruction;
 
 namespace {
 
-L::Type Scalar(L::DataType type) { return L::Type(type, L::Type::Element, 1, L::InvalidAddrSpace); }
-
-L::Operand EmptyOperand() {
-  L::Operand empty;
-  empty.type = L::Type(L::InvalidDataType, L::Type::InvalidCategory, 1, L::InvalidAddrSpace);
-  return empty;
-}
-
 L::Operand Constant64(int64_t value) { return L::Operand(static_cast<LLVMI64>(value)); }
 
 L::Operand Shift(int32_t amount) { return L::Operand(static_cast<LLVMI32>(amount)); }

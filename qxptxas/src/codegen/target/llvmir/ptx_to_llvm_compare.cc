@@ -11,14 +11,7 @@ using L = LLVMInstruction;
 
 namespace {
 
-L::Type Scalar(L::DataType type) { return L::Type(type, L::Type::Element, 1, L::InvalidAddrSpace); }
 L::Type PredicatePair() { return L::Type(L::I1, L::Type::Vector, 2, L::InvalidAddrSpace); }
-
-L::Operand EmptyOperand() {
-  L::Operand empty;
-  empty.type = L::Type(L::InvalidDataType, L::Type::InvalidCategory, 1, L::InvalidAddrSpace);
-  return empty;
-}
 
 bool IsCombining(I::BoolOperation op) { return op == I::BoolAnd || op == I::BoolOr || op == I::BoolXor; }
 

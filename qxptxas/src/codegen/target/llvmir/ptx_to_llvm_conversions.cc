@@ -15,8 +15,6 @@ using L = LLVMInstruction;
 
 namespace {
 
-L::Type Scalar(L::DataType type) { return L::Type(type, L::Type::Element, 1, L::InvalidAddrSpace); }
-
 // MODE register fields (register id, bit offset and size minus one).
 constexpr int32_t kRoundF32Field = 2049;
 constexpr int32_t kRoundF64F16Field = 2177;

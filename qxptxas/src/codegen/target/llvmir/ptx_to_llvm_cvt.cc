@@ -12,14 +12,6 @@ using L = LLVMInstruction;
 
 namespace {
 
-L::Type Scalar(L::DataType type) { return L::Type(type, L::Type::Element, 1, L::InvalidAddrSpace); }
-
-L::Operand EmptyOperand() {
-  L::Operand empty;
-  empty.type = L::Type(L::InvalidDataType, L::Type::InvalidCategory, 1, L::InvalidAddrSpace);
-  return empty;
-}
-
 // The range of an integer type, exactly.
 struct Range {
   __int128 lower;

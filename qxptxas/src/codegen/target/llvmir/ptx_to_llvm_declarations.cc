@@ -34,10 +34,6 @@ constexpr const char* kLibraryPrefix = "__qxd_";
 using IRType = LLVMInstruction::Type;
 using Operand = LLVMInstruction::Operand;
 
-IRType Scalar(LLVMInstruction::DataType type) {
-  return IRType(type, IRType::Element, 1, LLVMInstruction::InvalidAddrSpace);
-}
-
 LLVMStatement Declaration(const std::string& name, const IRType& result,
                           const std::vector<IRType>& parameters) {
   LLVMStatement statement(LLVMStatement::FunctionDeclaration);

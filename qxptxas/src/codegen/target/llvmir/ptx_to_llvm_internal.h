@@ -4,7 +4,27 @@
 
 #include <sstream>
 
+#include "codegen/target/llvmir/llvm_instruction.h"
 #include "utils.h"
+
+namespace translator {
+
+// A scalar of `type`, in no address space.
+inline LLVMInstruction::Type Scalar(LLVMInstruction::DataType type) {
+  return LLVMInstruction::Type(type, LLVMInstruction::Type::Element, 1,
+                               LLVMInstruction::InvalidAddrSpace);
+}
+
+// An operand with no type at all (an absent value).
+inline LLVMInstruction::Operand EmptyOperand() {
+  LLVMInstruction::Operand empty;
+  empty.type = LLVMInstruction::Type(LLVMInstruction::InvalidDataType,
+                                     LLVMInstruction::Type::InvalidCategory, 1,
+                                     LLVMInstruction::InvalidAddrSpace);
+  return empty;
+}
+
+}  // namespace translator
 
 // Throws the assertion failure with `condition_text` as the failed condition
 // when `ok` is false; for checks whose condition is not a plain expression here.

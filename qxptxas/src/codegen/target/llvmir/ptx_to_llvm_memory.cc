@@ -12,14 +12,6 @@ using L = LLVMInstruction;
 
 namespace {
 
-L::Operand EmptyOperand() {
-  L::Operand empty;
-  empty.type = L::Type(L::InvalidDataType, L::Type::InvalidCategory, 1, L::InvalidAddrSpace);
-  return empty;
-}
-
-L::Type Scalar(L::DataType type) { return L::Type(type, L::Type::Element, 1, L::InvalidAddrSpace); }
-
 bool IsVectorWidth(P::VectorType vec) { return vec == P::v2 || vec == P::v4; }
 bool IsMoveWidth(P::VectorType vec) { return vec == P::v1 || IsVectorWidth(vec); }
 

@@ -11,8 +11,6 @@ using L = LLVMInstruction;
 
 namespace {
 
-L::Type Scalar(L::DataType type) { return L::Type(type, L::Type::Element, 1, L::InvalidAddrSpace); }
-
 // A constant of `type` holding the integer `value` (sign-extended).
 L::Operand IntConstant(const L::Type& type, int64_t value) {
   L::Operand constant;
