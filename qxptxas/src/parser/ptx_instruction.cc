@@ -3,17 +3,14 @@
 
 #include <sstream>
 
+#include "spell.h"
 #include "utils.h"
 
 namespace parser {
 
 namespace {
 
-template <typename Enum, std::size_t N>
-std::string Spell(Enum value, const char* const (&names)[N]) {
-  const auto index = static_cast<std::size_t>(value);
-  return index < N ? names[index] : "";
-}
+using util::Spell;
 
 constexpr const char* kOpcodeNames[] = {
     "abs",       "activemask", "add",      "addc",      "and",       "atom",     "bar",

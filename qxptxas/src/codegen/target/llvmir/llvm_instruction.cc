@@ -6,15 +6,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "spell.h"
+
 namespace translator {
 
 namespace {
 
-template <typename Enum, std::size_t N>
-std::string Spell(Enum value, const char* const (&names)[N]) {
-  const auto index = static_cast<std::size_t>(value);
-  return index < N ? names[index] : "";
-}
+using util::Spell;
 
 constexpr const char* kOpcodeNames[] = {
     "add",         "addrspacecast", "alloca",      "and",         "ashr",        "atomicrmw",
