@@ -26,7 +26,7 @@ namespace util {
 #if defined(QXPTXAS_POOL_USES_HEAP)
 
 void* PoolAllocate(std::size_t bytes) { return ::operator new(bytes); }
-void PoolRelease(void* object, std::size_t bytes) noexcept { ::operator delete(object, bytes); }
+void PoolRelease(void* object, std::size_t bytes) noexcept { ::operator delete(object); }
 void PoolRetireChunk() noexcept {}
 
 #else
@@ -104,7 +104,7 @@ void* PoolAllocate(std::size_t bytes) {
 void PoolRelease(void* object, std::size_t bytes) noexcept {
   if (object == nullptr) return;
   if (bytes > kLargestPooled) {
-    ::operator delete(object, bytes);
+    ::operator delete(object);
     return;
   }
   const auto address = reinterpret_cast<std::uintptr_t>(object);
