@@ -24,6 +24,25 @@ void PoolRelease(void* object, std::size_t bytes) noexcept;
 // for the thread's next objects.
 void PoolRetireChunk() noexcept;
 
+// A standard allocator over the pool, for containers whose elements are
+// made once and go away together (a kernel's statement list).
+template <typename T>
+struct PoolAllocator {
+  using value_type = T;
+
+  PoolAllocator() = default;
+  template <typename U>
+  PoolAllocator(const PoolAllocator<U>&) noexcept {}
+
+  T* allocate(std::size_t n) { return static_cast<T*>(PoolAllocate(n * sizeof(T))); }
+  void deallocate(T* object, std::size_t n) noexcept { PoolRelease(object, n * sizeof(T)); }
+
+  template <typename U>
+  bool operator==(const PoolAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
 }  // namespace util
 
 // Class-specific allocation through the pool, for a class with a virtual

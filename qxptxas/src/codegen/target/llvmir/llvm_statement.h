@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "codegen/target/llvmir/llvm_instruction.h"
+#include "object_pool.h"
 
 namespace translator {
 
@@ -112,7 +113,9 @@ class LLVMStatement {
   std::string VariableText() const;
 };
 
-using LLVMStatementArray = std::deque<LLVMStatement>;
+// Statements are built one per output line and die with their kernel, so
+// the deque's blocks come from the instruction pool.
+using LLVMStatementArray = std::deque<LLVMStatement, util::PoolAllocator<LLVMStatement>>;
 using LLVMStatementMap = std::map<std::string, LLVMStatement>;
 
 }  // namespace translator
