@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -108,6 +110,19 @@ TEST(ObjectPoolTest, ChunkInUseStaysMappedUntilRetired) {
 #if !defined(POOL_ON_HEAP)
   EXPECT_FALSE(Mapped(object));
 #endif
+}
+
+TEST(ObjectPoolTest, ContainersOverThePoolKeepTheirElements) {
+  std::deque<std::string, util::PoolAllocator<std::string>> lines;
+  for (int i = 0; i < 200000; ++i) lines.push_back("line number " + std::to_string(i));
+  lines.pop_back();
+  lines.pop_front();
+  ASSERT_EQ(lines.size(), 199998u);
+  EXPECT_EQ(lines.front(), "line number 1");
+  EXPECT_EQ(lines.back(), "line number 199998");
+  // Destroyed on another thread, as a kernel's statements may be.
+  std::thread([moved = std::move(lines)]() mutable { moved.clear(); }).join();
+  util::PoolRetireChunk();
 }
 
 }  // namespace
