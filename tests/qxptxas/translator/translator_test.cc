@@ -741,6 +741,15 @@ TEST_F(FamilyTest, AdditionAndSubtraction) {
       {"add.f16x2 %r1, %r2, %r3;", "call call call", {"v_pk_add_f16 $0, $1, $2\""}},
       {"sub.sat.f32 %f1, %f2, %f3;", "call call call", {"v_add_f32_e64 $0, $1, -$2 clamp"}},
       {"sub.rm.f32 %f1, %f2, %f3;", "call fsub call", {"(i32 2049, i32 2)"}},
+      // The carry-in is 0 or 1 whatever the signedness: never sign-extended.
+      {"addc.s32 %r1, %r2, %r3;", "add bitcast zext bitcast add", {"zext i1"}},
+      {"subc.s32 %r1, %r2, %r3;", "sub bitcast zext bitcast sub", {"zext i1"}},
+      {"addc.cc.s64 %rd1, %rd2, %rd3;",
+       "call extractvalue extractvalue bitcast zext bitcast call extractvalue extractvalue or",
+       {"zext i1"}},
+      {"subc.cc.s32 %r1, %r2, %r3;",
+       "call extractvalue extractvalue bitcast zext bitcast call extractvalue extractvalue or",
+       {"zext i1"}},
   });
 }
 
@@ -779,6 +788,7 @@ TEST_F(FamilyTest, MultiplyAdd) {
        "fcmp select fcmp select fcmp fsub select fcmp select",
        {}},
       {"mad24.lo.sat.s32 %r1, %r2, %r3, %r4;", "call call", {"v_add_i32 $0, $1, $2 clamp"}},
+      {"madc.lo.s32 %r1, %r2, %r3, %r4;", "mul add bitcast zext bitcast add", {"zext i1"}},
       {"mad24.hi.s32 %r1, %r2, %r3, %r4;", "call add", {"@llvm.amdgcn.mulhi.i24"}},
   });
   EXPECT_EQ(translator_->GetDeclFunctions().count("llvm.amdgcn.mulhi.i24"), 1u);

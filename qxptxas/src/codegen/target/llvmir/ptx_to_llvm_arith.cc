@@ -12,6 +12,18 @@ using L = LLVMInstruction;
 
 namespace {
 
+// The carry-in is a flag of 0 or 1 whatever the instruction's signedness, so
+// it is read as the unsigned integer of the width (zero-extended).
+P::DataType CarryInType(P::DataType type) {
+  switch (type) {
+    case P::s8: return P::u8;
+    case P::s16: return P::u16;
+    case P::s32: return P::u32;
+    case P::s64: return P::u64;
+    default: return type;
+  }
+}
+
 L::Operand Constant64(int64_t value) { return L::Operand(static_cast<LLVMI64>(value)); }
 
 L::Operand Shift(int32_t amount) { return L::Operand(static_cast<LLVMI32>(amount)); }
@@ -207,7 +219,7 @@ void PTXToLLVMTranslator::TranslateWithCarryIn(const parser::PTXInstruction& i, 
     Add(partial);
     total.d = d;
     total.a = partial.d;
-    total.b = Translate(i.carry, t);
+    total.b = Translate(i.carry, CarryInType(t));
     Add(total);
     return;
   }
@@ -221,7 +233,7 @@ void PTXToLLVMTranslator::TranslateWithCarryIn(const parser::PTXInstruction& i, 
   const Operand first_flag = NewTemp(flag_type);
   ExtractValue(first_flag, first.d, 1);
   LLVMCall second = OverflowCall(operation, t);
-  second.parameters = {value, Translate(i.carry, carry_type)};
+  second.parameters = {value, Translate(i.carry, CarryInType(carry_type))};
   Add(second);
   AddFuncDeclaration(second);
   ExtractValue(Destination(i), second.d, 0);
@@ -555,7 +567,7 @@ void PTXToLLVMTranslator::TranslateMadC(const parser::PTXInstruction& i) {
     p0 = c;
     p1 = high;
   }
-  Add(LLVMAdd(d, sum, Translate(i.carry, i.d.type), false, false));
+  Add(LLVMAdd(d, sum, Translate(i.carry, CarryInType(i.d.type)), false, false));
   if (!i.HasModifier(I::Carry)) return;
   SetCarryOut(i, d, p0, p1);
 }
