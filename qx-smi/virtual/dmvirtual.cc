@@ -1381,8 +1381,10 @@ dmiStatus Dmvirtual::iSetRunVirtualDevice(uint32_t vdev_mask) {
   return DMI_STATUS_SUCCESS;
 }
 
-dmiStatus Dmvirtual::StartVirtualDevice(int *vdevs, int cnt) {
-  static const char *const op = "StartVirtualDevice";
+// Starting and stopping share the mode check, the locks, the id checks and
+// the failure reports; each id is created (start) or destroyed (stop), then
+// the run mask is set or released.
+dmiStatus Dmvirtual::iStartStopVirtualDevices(const char *op, int *vdevs, int cnt, bool start) {
   if (dmiStatus s = iCheckStartStopMode(op); s != DMI_STATUS_SUCCESS)
     return s;
   try {
@@ -1394,44 +1396,31 @@ dmiStatus Dmvirtual::StartVirtualDevice(int *vdevs, int cnt) {
       return s;
     uint32_t mask = 0;
     for (int id : ids) {
-      if (iCreateVdev(id) != DMI_STATUS_SUCCESS) {
-        VLOG("[%s] %s: create virtual device(%d) failed via dmkfd.\n", op, kErr, id);
+      if ((start ? iCreateVdev(id) : iDestroyVdev(id)) != DMI_STATUS_SUCCESS) {
+        VLOG("[%s] %s: %s virtual device(%d) failed via dmkfd.\n", op, kErr, start ? "create" : "destroy", id);
         return DMI_STATUS_ERROR;
       }
       mask |= 1u << id;
     }
-    iSetRunVirtualDevice(mask);
-    iGetRunVirtualDevice();
+    if (start) {
+      iSetRunVirtualDevice(mask);
+      iGetRunVirtualDevice();
+    } else {
+      iReleaseRunVirtualDevice();
+    }
   } catch (const std::exception &e) {
-    VLOG("[%s] %s: failed to start virtual devices. Due to %s\n", op, kErr, e.what());
+    VLOG("[%s] %s: failed to %s virtual devices. Due to %s\n", op, kErr, start ? "start" : "stop", e.what());
     return DMI_STATUS_ERROR;
   }
   return DMI_STATUS_SUCCESS;
 }
 
+dmiStatus Dmvirtual::StartVirtualDevice(int *vdevs, int cnt) {
+  return iStartStopVirtualDevices("StartVirtualDevice", vdevs, cnt, true);
+}
+
 dmiStatus Dmvirtual::StopVirtualDevice(int *vdevs, int cnt) {
-  static const char *const op = "StopVirtualDevice";
-  if (dmiStatus s = iCheckStartStopMode(op); s != DMI_STATUS_SUCCESS)
-    return s;
-  try {
-    VLock vlock(virtual_device_lock);
-    VLock block(bind_vdev_lock);
-    FileLocker flock(LockFile(), LOCK_SH, false);
-    std::vector<int> ids;
-    if (dmiStatus s = iCheckStartStop(op, vdevs, cnt, ids); s != DMI_STATUS_SUCCESS)
-      return s;
-    for (int id : ids) {
-      if (iDestroyVdev(id) != DMI_STATUS_SUCCESS) {
-        VLOG("[%s] %s: destroy virtual device(%d) failed via dmkfd.\n", op, kErr, id);
-        return DMI_STATUS_ERROR;
-      }
-    }
-    iReleaseRunVirtualDevice();
-  } catch (const std::exception &e) {
-    VLOG("[%s] %s: failed to stop virtual devices. Due to %s\n", op, kErr, e.what());
-    return DMI_STATUS_ERROR;
-  }
-  return DMI_STATUS_SUCCESS;
+  return iStartStopVirtualDevices("StopVirtualDevice", vdevs, cnt, false);
 }
 
 dmiStatus Dmvirtual::iRunProcessVdevMode() {

@@ -162,6 +162,7 @@ class Dmvirtual {
   // before any lock, then the checks and the sorted id set under the locks.
   dmiStatus iCheckStartStopMode(const char *op);
   dmiStatus iCheckStartStop(const char *op, int *vdevs, int cnt, std::vector<int> &ids);
+  dmiStatus iStartStopVirtualDevices(const char *op, int *vdevs, int cnt, bool start);
 
   std::vector<Device *> device_lists;
   static const int cu_mask_field_size = 64;
