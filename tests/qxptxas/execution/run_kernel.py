@@ -129,7 +129,8 @@ def main():
             failures += 1
             print(f"offset {4 * index}: got 0x{word:08x}, expected 0x{want:08x}   {note}")
     if failures:
-        sys.exit(f"{name}: {failures} word(s) differ; host IR in {host_ll}")
+        print(f"{name}: {failures} word(s) differ; host IR in {host_ll}")
+        sys.exit(1)
     print(f"{name}: {len(expected)} word(s) as expected")
 
 
