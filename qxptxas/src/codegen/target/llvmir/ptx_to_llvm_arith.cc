@@ -487,7 +487,12 @@ void PTXToLLVMTranslator::TranslateMad(const parser::PTXInstruction& i) {
     mul.a = a;
     mul.b = b;
     Add(mul);
-    const Operand c = Translate(i.c);
+    Operand c = Translate(i.c);
+    if (i.c.address_mode == P::Immediate) {
+      // The addend is as wide as the product, so a literal is read at that width.
+      c.type = destination.type;
+      c.i64 = i.c.imm_int;
+    }
     Add(LLVMAdd(Destination(i), c, mul.d, false, false));
     p0 = c;
     p1 = mul.d;
@@ -544,7 +549,6 @@ void PTXToLLVMTranslator::TranslateMadC(const parser::PTXInstruction& i) {
   const Operand d = Destination(i);
   const bool sign = P::IsSigned(i.type);
   Operand p0;
-  Operand p1;
   Operand sum;
   if (i.HasModifier(I::Lo_)) {
     LLVMMul mul;
@@ -556,7 +560,6 @@ void PTXToLLVMTranslator::TranslateMadC(const parser::PTXInstruction& i) {
     sum = Like(d, GetTempRegister());
     Add(LLVMAdd(sum, c, mul.d, false, false));
     p0 = c;
-    p1 = mul.d;
   } else {
     const Operand a = WidenFactor(i.a, sign, false);
     const Operand b = WidenFactor(i.b, sign, false);
@@ -565,11 +568,18 @@ void PTXToLLVMTranslator::TranslateMadC(const parser::PTXInstruction& i) {
     sum = Like(d, GetTempRegister());
     Add(LLVMAdd(sum, c, high, false, false));
     p0 = c;
-    p1 = high;
   }
   Add(LLVMAdd(d, sum, Translate(i.carry, CarryInType(i.d.type)), false, false));
   if (!i.HasModifier(I::Carry)) return;
-  SetCarryOut(i, d, p0, p1);
+  // Either addition may carry out, and comparing only the final result misses
+  // a carry that wraps it back onto an addend (0xffffffff + 0xffffffff + 1).
+  // The two carries cannot both be set.
+  const Operand q = Translate(i.pq);
+  const Operand first = NewTemp(Scalar(L::I1));
+  const Operand second = NewTemp(Scalar(L::I1));
+  AddCompare(LLVMIcmp(), L::Ult, first, sum, p0);
+  AddCompare(LLVMIcmp(), L::Ult, second, d, sum);
+  AddBinary(LLVMOr(), q, first, second);
 }
 
 void PTXToLLVMTranslator::TranslateMad24(const parser::PTXInstruction& i) {
