@@ -8,7 +8,7 @@ build-essential cmake ninja-build ccache pkg-config python3
 googletest libgtest-dev libgmock-dev libbenchmark-dev
 libreadline-dev libiberty-dev binutils-dev libncurses-dev zlib1g-dev
 flex libfl-dev bison
-llvm-14 llvm-14-dev llvm-14-tools clang-14 libclang-rt-14-dev
+llvm-14 llvm-14-runtime llvm-14-dev llvm-14-tools clang-14 libclang-rt-14-dev
 libjsoncpp-dev libdrm-dev
 util-linux procps
 "
