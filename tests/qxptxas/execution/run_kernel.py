@@ -58,6 +58,18 @@ HOST_RULES = [
     (re.compile(r",? addrspace\(\d+\)"), ""),
     # With one address space left, a cast between spaces is a no-op.
     (re.compile(r"\baddrspacecast\b"), "bitcast"),
+    # Float operations first write the rounding field of the MODE register
+    # (f32, or f64 and f16).  Only the write of 0, round to nearest even, is
+    # dropped: it is the host's own fixed rounding, so kernels test .rn forms
+    # and forms whose result does not depend on the rounding (exact results,
+    # .rni/.rzi/.rmi/.rpi).  A write of another mode stays and is refused.
+    (re.compile(r'^\s*call void asm sideeffect "s_setreg_imm32_b32 \$0 \$1", '
+                r'"B,B,~\{memory\}"\(i32 (2049|2177), i32 0\)\n', re.M), ""),
+    # The empty asm after a float operation only keeps the compiler from
+    # moving it across the next mode write; the interpreter moves nothing.
+    (re.compile(r'^\s*call void asm sideeffect "", "~\{memory\}"\(\)\n', re.M), ""),
+    # The denormal field (@llvm.amdgcn.s.setreg) is written only around .ftz
+    # forms, whose flushing the host cannot do: those writes stay refused.
 ]
 
 
