@@ -177,17 +177,25 @@ void PTXToLLVMTranslator::TranslateCvt(const parser::PTXInstruction& i) {
         }
         return constant;
       };
+      // The conversion itself is defined only inside the range, so every
+      // other value is selected around it: at or below the lower bound (a
+      // power of two or 0, exact or -inf in the float type) the bound, at or
+      // above the first power of two past the upper bound the upper bound,
+      // and for a NaN 0.  The upper bound itself is not compared, because in
+      // the float type it may round up to that power of two.
       const Operand converted = Operand(GetTempRegister(), d.type);
       Convert(converted, dst, a, src, EmptyOperand(), P::DataTypeInvalid);
       const Operand low = NewTemp(Scalar(L::I1));
-      AddCompare(LLVMFcmp(), L::Ult, low, a, bound(range.lower));
+      AddCompare(LLVMFcmp(), L::Ole, low, a, bound(range.lower));
       const Operand raised = NewTemp(converted.type);
       AddSelect(raised, low, IntegerConstant(converted.type, range.lower), converted);
       const Operand high = NewTemp(Scalar(L::I1));
-      AddCompare(LLVMFcmp(), L::Ugt, high, a, bound(range.upper));
-      const Operand lowered = NewTemp(converted.type);
-      AddSelect(lowered, high, IntegerConstant(converted.type, range.upper), converted);
-      AddSelect(d, low, raised, lowered);
+      AddCompare(LLVMFcmp(), L::Oge, high, a, bound(range.upper + 1));
+      const Operand limited = NewTemp(converted.type);
+      AddSelect(limited, high, IntegerConstant(converted.type, range.upper), raised);
+      const Operand nan = NewTemp(Scalar(L::I1));
+      AddCompare(LLVMFcmp(), L::Uno, nan, a, a);
+      AddSelect(d, nan, IntegerConstant(converted.type, 0), limited);
     } else if (dst_integer) {
       // The bounds are clipped to the source's own range, so that a bound the
       // source cannot reach is never crossed.
