@@ -144,15 +144,17 @@ void PTXToLLVMTranslator::TranslateAdd(const parser::PTXInstruction& i) {
       result.type.type = Translate(t).type;
       result.name = GetTempRegister();
     }
+    // A register of a bit type holds the float's bits, which are
+    // reinterpreted, not converted as an integer value.
     if (i.a.type != t) {
       const Operand old = a;
       a = NewTemp(Translate(t));
-      Convert(a, t, old, i.a.type, EmptyOperand(), P::DataTypeInvalid);
+      Bitcast(a, old, false);
     }
     if (i.b.type != t) {
       const Operand old = b;
       b = NewTemp(Translate(t));
-      Convert(b, t, old, i.b.type, EmptyOperand(), P::DataTypeInvalid);
+      Bitcast(b, old, false);
     }
     LLVMFadd add;
     add.d = result;
@@ -160,7 +162,7 @@ void PTXToLLVMTranslator::TranslateAdd(const parser::PTXInstruction& i) {
     add.b = b;
     Add(add);
     MemoryBarrier();
-    if (i.d.type != t) Convert(Destination(i), i.d.type, result, t, EmptyOperand(), P::DataTypeInvalid);
+    if (i.d.type != t) Bitcast(Destination(i), result, false);
   }
   if (ftz) SetFloatFtzMode(t, false);
 }
@@ -202,7 +204,8 @@ void PTXToLLVMTranslator::TranslateSub(const parser::PTXInstruction& i) {
     sub.b = Translate(i.b, t);
     Add(sub);
     MemoryBarrier();
-    if (i.d.type != t) Convert(Destination(i), i.d.type, result, t, EmptyOperand(), P::DataTypeInvalid);
+    // A destination of a bit type receives the difference's bits.
+    if (i.d.type != t) Bitcast(Destination(i), result, false);
   }
   if (ftz) SetFloatFtzMode(t, false);
 }
@@ -444,18 +447,22 @@ void PTXToLLVMTranslator::TranslateMad(const parser::PTXInstruction& i) {
     const Operand d = Destination(i);
     const bool ftz = i.HasModifier(I::Ftz);
     const bool sat = i.HasModifier(I::Sat);
+    // Registers of a bit type hold the floats' bits: the sources are
+    // reinterpreted as the instruction's type and the result back.
+    Operand value = d;
+    if (Translate(i.d.type).type != Translate(t).type) value = NewTemp(Translate(t));
     LLVMCall call;
-    call.name = i.a.type == P::f64 ? "@llvm.fma.f64" : "@llvm.fma.f32";
+    call.name = t == P::f64 ? "@llvm.fma.f64" : "@llvm.fma.f32";
     if (ftz) {
-      call.d = Like(d, GetTempRegister());
+      call.d = Like(value, GetTempRegister());
       for (const parser::PTXOperand* source : {&i.a, &i.b, &i.c}) {
-        const Operand flushed = Like(d, GetTempRegister());
-        FlushToZero(flushed, Translate(*source));
+        const Operand flushed = Like(value, GetTempRegister());
+        FlushToZero(flushed, Translate(*source, t));
         call.parameters.push_back(flushed);
       }
     } else {
-      call.parameters = {Translate(i.a), Translate(i.b), Translate(i.c)};
-      call.d = sat ? Like(d, GetTempRegister()) : d;
+      call.parameters = {Translate(i.a, t), Translate(i.b, t), Translate(i.c, t)};
+      call.d = sat ? Like(value, GetTempRegister()) : value;
     }
     Add(call);
     AddFunctionDecl(call.name.substr(1));
@@ -463,12 +470,13 @@ void PTXToLLVMTranslator::TranslateMad(const parser::PTXInstruction& i) {
     if (sat && ftz) {
       const Operand clamped = Like(result, GetTempRegister());
       Saturate(clamped, result);
-      FlushToZero(d, clamped);
+      FlushToZero(value, clamped);
     } else if (sat) {
-      Saturate(d, result);
+      Saturate(value, result);
     } else if (ftz) {
-      FlushToZero(d, result);
+      FlushToZero(value, result);
     }
+    if (value.name != d.name) Bitcast(d, value, false);
     return;
   }
 
