@@ -192,10 +192,9 @@ void PTXToLLVMTranslator::TranslateSet(const parser::PTXInstruction& i) {
     default: true_bits = -1; break;
   }
   AddSelect(selected, condition, Filled(selected.type, true_bits), Filled(selected.type, 0));
-  if (selected.name != d.name) {
-    const Operand destination = Destination(i);
-    Convert(destination, i.d.type, selected, i.type, EmptyOperand(), P::DataTypeInvalid);
-  }
+  // The register receives the result's bits: 1.0 stays 1.0 in a register
+  // of a bit type, and the two lanes of a pair fill one 32-bit register.
+  if (selected.name != d.name) Bitcast(Destination(i), selected, false);
   if (ftz) SetFloatFtzMode(i.type, false);
 }
 
