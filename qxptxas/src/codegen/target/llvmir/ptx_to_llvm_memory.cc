@@ -17,6 +17,12 @@ bool IsMoveWidth(P::VectorType vec) { return vec == P::v1 || IsVectorWidth(vec);
 
 bool SameShape(const L::Type& a, const L::Type& b) { return a.type == b.type && a.category == b.category; }
 
+// ld and st move bits: a float meets a register of another type of its size
+// (a bit type) unchanged, while integers of other widths are extended or cut.
+bool ReinterpretsFloat(P::DataType a, P::DataType b) {
+  return (P::IsFloat(a) || P::IsFloat(b)) && P::Bytes(a) == P::Bytes(b);
+}
+
 }  // namespace
 
 // ---- mov ----
@@ -175,7 +181,11 @@ void PTXToLLVMTranslator::TranslateLd(const parser::PTXInstruction& i) {
     load.d.name = GetTempRegister();
     load.d.type = element;
     Add(load);
-    Convert(target, i.d.type, load.d, i.type, EmptyOperand(), P::DataTypeInvalid);
+    if (ReinterpretsFloat(i.d.type, i.type)) {
+      Bitcast(target, load.d, false);
+    } else {
+      Convert(target, i.d.type, load.d, i.type, EmptyOperand(), P::DataTypeInvalid);
+    }
     return;
   }
   Add(load);
@@ -193,7 +203,11 @@ void PTXToLLVMTranslator::TranslateLd(const parser::PTXInstruction& i) {
     }
     extract.d.name = GetTempRegister();
     Add(extract);
-    Convert(value, e.type, extract.d, i.type, EmptyOperand(), P::DataTypeInvalid);
+    if (ReinterpretsFloat(e.type, i.type)) {
+      Bitcast(value, extract.d, false);
+    } else {
+      Convert(value, e.type, extract.d, i.type, EmptyOperand(), P::DataTypeInvalid);
+    }
   }
 }
 
@@ -213,7 +227,11 @@ void PTXToLLVMTranslator::TranslateSt(const parser::PTXInstruction& i) {
       value = source;
     } else {
       value = NewTemp(element);
-      Convert(value, i.type, source, i.a.type, EmptyOperand(), P::DataTypeInvalid);
+      if (ReinterpretsFloat(i.type, i.a.type)) {
+        Bitcast(value, source, false);
+      } else {
+        Convert(value, i.type, source, i.a.type, EmptyOperand(), P::DataTypeInvalid);
+      }
     }
   }
   store.d = GetVariablePointer(i.d, i.address_space, element.type, lanes);
@@ -231,7 +249,11 @@ void PTXToLLVMTranslator::TranslateSt(const parser::PTXInstruction& i) {
         insert.b = translated;
       } else {
         insert.b = NewTemp(element);
-        Convert(insert.b, i.type, translated, e.type, EmptyOperand(), P::DataTypeInvalid);
+        if (ReinterpretsFloat(i.type, e.type)) {
+          Bitcast(insert.b, translated, false);
+        } else {
+          Convert(insert.b, i.type, translated, e.type, EmptyOperand(), P::DataTypeInvalid);
+        }
       }
       insert.c = Operand(static_cast<LLVMI32>(k));
       Add(insert);
