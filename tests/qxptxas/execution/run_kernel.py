@@ -63,11 +63,11 @@ HOST_RULES = [
     # dropped: it is the host's own fixed rounding, so kernels test .rn forms
     # and forms whose result does not depend on the rounding (exact results,
     # .rni/.rzi/.rmi/.rpi).  A write of another mode stays and is refused.
-    (re.compile(r'^\s*call void asm sideeffect "s_setreg_imm32_b32 \$0 \$1", '
+    (re.compile(r'^[ \t]*call void asm sideeffect "s_setreg_imm32_b32 \$0 \$1", '
                 r'"B,B,~\{memory\}"\(i32 (2049|2177), i32 0\)\n', re.M), ""),
     # The empty asm after a float operation only keeps the compiler from
-    # moving it across the next mode write; the interpreter moves nothing.
-    (re.compile(r'^\s*call void asm sideeffect "", "~\{memory\}"\(\)\n', re.M), ""),
+    # moving the operation across the next mode write, and none is left.
+    (re.compile(r'^[ \t]*call void asm sideeffect "", "~\{memory\}"\(\)\n', re.M), ""),
     # The denormal field (@llvm.amdgcn.s.setreg) is written only around .ftz
     # forms, whose flushing the host cannot do: those writes stay refused.
 ]
