@@ -75,6 +75,20 @@ std::string FloatLiteral(double value) {
   return "0x" + Hex(bits, 16);
 }
 
+// LLVM writes a float constant as the double of the same value.  Widening
+// through the FPU would quiet a signalling NaN, so a NaN's payload is moved
+// into the double's bits directly.
+std::string SingleLiteral(float value) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof(bits));
+  if ((bits & 0x7f800000u) != 0x7f800000u || (bits & 0x007fffffu) == 0) {
+    return FloatLiteral(static_cast<double>(value));
+  }
+  const uint64_t wide = (static_cast<uint64_t>(bits >> 31) << 63) | (uint64_t{0x7ff} << 52) |
+                        (static_cast<uint64_t>(bits & 0x007fffffu) << 29);
+  return "0x" + Hex(wide, 16);
+}
+
 using Value = LLVMInstruction::Value;
 
 std::string ScalarLiteral(LLVMInstruction::DataType type, const Value& v) {
@@ -87,7 +101,7 @@ std::string ScalarLiteral(LLVMInstruction::DataType type, const Value& v) {
     case LLVMInstruction::I128: return std::to_string(v.i64);
     case LLVMInstruction::F16: return "0xH" + Hex(v.f16, 4);
     case LLVMInstruction::BF16: return "0xR" + Hex(v.f16, 4);
-    case LLVMInstruction::F32: return FloatLiteral(static_cast<double>(v.f32));
+    case LLVMInstruction::F32: return SingleLiteral(v.f32);
     case LLVMInstruction::F64: return FloatLiteral(v.f64);
     default: return "undef";
   }
