@@ -17,13 +17,17 @@ bool IsMoveWidth(P::VectorType vec) { return vec == P::v1 || IsVectorWidth(vec);
 
 bool SameShape(const L::Type& a, const L::Type& b) { return a.type == b.type && a.category == b.category; }
 
+}  // namespace
+
 // ld and st move bits: a float meets a register of another type of its size
 // (a bit type) unchanged, while integers of other widths are extended or cut.
-bool ReinterpretsFloat(P::DataType a, P::DataType b) {
-  return (P::IsFloat(a) || P::IsFloat(b)) && P::Bytes(a) == P::Bytes(b);
+void PTXToLLVMTranslator::MoveValue(const Operand& d, DataType d_type, const Operand& a, DataType a_type) {
+  if ((P::IsFloat(d_type) || P::IsFloat(a_type)) && P::Bytes(d_type) == P::Bytes(a_type)) {
+    Bitcast(d, a, false);
+  } else {
+    Convert(d, d_type, a, a_type, EmptyOperand(), P::DataTypeInvalid);
+  }
 }
-
-}  // namespace
 
 // ---- mov ----
 
@@ -181,11 +185,7 @@ void PTXToLLVMTranslator::TranslateLd(const parser::PTXInstruction& i) {
     load.d.name = GetTempRegister();
     load.d.type = element;
     Add(load);
-    if (ReinterpretsFloat(i.d.type, i.type)) {
-      Bitcast(target, load.d, false);
-    } else {
-      Convert(target, i.d.type, load.d, i.type, EmptyOperand(), P::DataTypeInvalid);
-    }
+    MoveValue(target, i.d.type, load.d, i.type);
     return;
   }
   Add(load);
@@ -203,11 +203,7 @@ void PTXToLLVMTranslator::TranslateLd(const parser::PTXInstruction& i) {
     }
     extract.d.name = GetTempRegister();
     Add(extract);
-    if (ReinterpretsFloat(e.type, i.type)) {
-      Bitcast(value, extract.d, false);
-    } else {
-      Convert(value, e.type, extract.d, i.type, EmptyOperand(), P::DataTypeInvalid);
-    }
+    MoveValue(value, e.type, extract.d, i.type);
   }
 }
 
@@ -227,11 +223,7 @@ void PTXToLLVMTranslator::TranslateSt(const parser::PTXInstruction& i) {
       value = source;
     } else {
       value = NewTemp(element);
-      if (ReinterpretsFloat(i.type, i.a.type)) {
-        Bitcast(value, source, false);
-      } else {
-        Convert(value, i.type, source, i.a.type, EmptyOperand(), P::DataTypeInvalid);
-      }
+      MoveValue(value, i.type, source, i.a.type);
     }
   }
   store.d = GetVariablePointer(i.d, i.address_space, element.type, lanes);
@@ -249,11 +241,7 @@ void PTXToLLVMTranslator::TranslateSt(const parser::PTXInstruction& i) {
         insert.b = translated;
       } else {
         insert.b = NewTemp(element);
-        if (ReinterpretsFloat(i.type, e.type)) {
-          Bitcast(insert.b, translated, false);
-        } else {
-          Convert(insert.b, i.type, translated, e.type, EmptyOperand(), P::DataTypeInvalid);
-        }
+        MoveValue(insert.b, i.type, translated, e.type);
       }
       insert.c = Operand(static_cast<LLVMI32>(k));
       Add(insert);

@@ -129,6 +129,9 @@ class PTXToLLVMTranslator : public Translator {
   void Convert(const Operand& d, DataType d_type, const Operand& a, DataType a_type, const Operand& b,
                DataType b_type);
   void Bitcast(const Operand& d, const Operand& a, bool is_d_signed);
+  // A value moved between memory and a register: same-size float and bit
+  // types keep their bits, other types are converted.
+  void MoveValue(const Operand& d, DataType d_type, const Operand& a, DataType a_type);
   void BitCastBf16(const Operand& d, const Operand& a);
   void ReluSaturate(const Operand& d, const Operand& a);
   void FlushToZero(const Operand& d, const Operand& a);
