@@ -159,7 +159,8 @@ TEST(CApiTest, DiagnosticsArePerThread) {
   REQUIRE_TRANSLATOR();
   constexpr int kThreads = 8;
   std::vector<std::string> seen(kThreads);
-  std::vector<bool> ok(kThreads, false);
+  // One byte per thread: a vector<bool> would pack the flags into shared words.
+  std::vector<char> ok(kThreads, 0);
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([t, &seen, &ok] {
