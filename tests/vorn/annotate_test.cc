@@ -22,6 +22,7 @@
 #include "ui-file.h"
 #include "utils.h"
 #include "vorntypes.h"
+#include "stream_capture.h"
 
 void _initialize_cli_interp ();
 void _initialize_annotate ();
@@ -56,31 +57,16 @@ protected:
     fclose (m_err);
   }
 
-  static std::string take (FILE *f)
-  {
-    fflush (f);
-    rewind (f);
-    std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = fread (buf, 1, sizeof buf, f)) > 0)
-      text.append (buf, n);
-    rewind (f);
-    if (ftruncate (fileno (f), 0) != 0)
-      ADD_FAILURE () << "cannot empty a stream";
-    return text;
-  }
-
   std::string take_stdout ()
   {
     vorn_stdout->flush ();
-    return take (m_out);
+    return take_stream (m_out);
   }
 
   std::string take_stderr ()
   {
     vorn_stderr->flush ();
-    return take (m_err);
+    return take_stream (m_err);
   }
 
   FILE *m_in, *m_out, *m_err;

@@ -15,6 +15,7 @@
 #include "top.h"
 #include "ui-file.h"
 #include "utils.h"
+#include "stream_capture.h"
 
 void _initialize_cli_interp ();
 void _initialize_auto_load ();
@@ -66,17 +67,7 @@ protected:
   std::string take_stderr ()
   {
     vorn_stderr->flush ();
-    fflush (m_err);
-    rewind (m_err);
-    std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = fread (buf, 1, sizeof buf, m_err)) > 0)
-      text.append (buf, n);
-    rewind (m_err);
-    if (ftruncate (fileno (m_err), 0) != 0)
-      ADD_FAILURE () << "cannot empty the error stream";
-    return text;
+    return take_stream (m_err);
   }
 
   std::string m_programs;

@@ -18,6 +18,7 @@
 #include "vorn/ui-file.h"
 #include "vornsupport/common-exceptions.h"
 #include "vornsupport/vorn_regex.h"
+#include "stream_capture.h"
 
 namespace {
 
@@ -512,16 +513,7 @@ public:
   std::string take ()
   {
     vorn_flush (vorn_stdout);
-    fflush (m_out);
-    std::string text;
-    rewind (m_out);
-    int c;
-    while ((c = fgetc (m_out)) != EOF)
-      text += (char) c;
-    rewind (m_out);
-    if (ftruncate (fileno (m_out), 0) != 0)
-      text += "<truncate failed>";
-    return text;
+    return take_stream (m_out);
   }
 
 private:

@@ -21,6 +21,7 @@
 #include "vorn/top.h"
 #include "vorn/utils.h"
 #include "vornsupport/common-exceptions.h"
+#include "stream_capture.h"
 
 void _initialize_cli_interp ();
 
@@ -150,16 +151,7 @@ protected:
   std::string output ()
   {
     vorn_flush (vorn_stdout);
-    fflush (m_out);
-    rewind (m_out);
-    std::string text;
-    char buf[512];
-    size_t n;
-    while ((n = fread (buf, 1, sizeof buf, m_out)) > 0)
-      text.append (buf, n);
-    rewind (m_out);
-    if (ftruncate (fileno (m_out), 0) != 0)
-      ADD_FAILURE () << "ftruncate";
+    std::string text = take_stream (m_out);
     /* Warnings start on a new line until the console is fully set up.  */
     std::string::size_type p;
     while ((p = text.find ("\n\nwarning: ")) != std::string::npos)

@@ -14,6 +14,7 @@
 #include "utils.h"
 #include "vornsupport/event-loop.h"
 #include "vornsupport/run-on-main-thread.h"
+#include "stream_capture.h"
 
 void _initialize_cli_interp ();
 
@@ -54,17 +55,7 @@ protected:
   std::string take_stderr ()
   {
     vorn_stderr->flush ();
-    fflush (m_err);
-    rewind (m_err);
-    std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = fread (buf, 1, sizeof buf, m_err)) > 0)
-      text.append (buf, n);
-    rewind (m_err);
-    if (ftruncate (fileno (m_err), 0) != 0)
-      ADD_FAILURE () << "cannot empty the error stream";
-    return text;
+    return take_stream (m_err);
   }
 
   FILE *m_in, *m_out, *m_err;
