@@ -15,7 +15,7 @@
 #include "top.h"
 #include "ui-file.h"
 #include "utils.h"
-#include "stream_capture.h"
+#include "test_console.h"
 
 void _initialize_cli_interp ();
 void _initialize_auto_load ();
@@ -41,9 +41,7 @@ protected:
     m_in = tmpfile ();
     m_out = tmpfile ();
     m_err = tmpfile ();
-    m_ui = new ui (m_in, m_out, m_err);
-    main_ui = current_ui = m_ui;
-    set_top_level_interpreter ("console");
+    m_ui = install_test_console (m_in, m_out, m_err);
     current_program_space = new program_space ();
     /* As after start-up.  */
     m_saved_pre_print = warning_pre_print;

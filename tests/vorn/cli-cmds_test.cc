@@ -15,6 +15,7 @@
 #include "vorn/ui-file.h"
 #include "vorn/value.h"
 #include "vornsupport/common-exceptions.h"
+#include "test_console.h"
 
 void _initialize_cli_interp ();
 
@@ -89,9 +90,7 @@ protected:
     m_in = tmpfile ();
     m_out = tmpfile ();
     m_err = tmpfile ();
-    m_ui = new ui (m_in, m_out, m_err);
-    main_ui = current_ui = m_ui;
-    set_top_level_interpreter ("console");
+    m_ui = install_test_console (m_in, m_out, m_err);
     save_command_line ("");
     tst_flag = false;
     refuse_next_set = false;

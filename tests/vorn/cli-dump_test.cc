@@ -21,7 +21,7 @@
 #include "vorn/top.h"
 #include "vorn/utils.h"
 #include "vornsupport/common-exceptions.h"
-#include "stream_capture.h"
+#include "test_console.h"
 
 void _initialize_cli_interp ();
 

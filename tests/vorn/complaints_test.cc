@@ -14,7 +14,7 @@
 #include "utils.h"
 #include "vornsupport/event-loop.h"
 #include "vornsupport/run-on-main-thread.h"
-#include "stream_capture.h"
+#include "test_console.h"
 
 void _initialize_cli_interp ();
 
@@ -34,9 +34,7 @@ protected:
     m_in = tmpfile ();
     m_out = tmpfile ();
     m_err = tmpfile ();
-    m_ui = new ui (m_in, m_out, m_err);
-    main_ui = current_ui = m_ui;
-    set_top_level_interpreter ("console");
+    m_ui = install_test_console (m_in, m_out, m_err);
     m_saved_pre_print = warning_pre_print;
     warning_pre_print = "warning: ";
     clear_complaints ();

@@ -16,6 +16,7 @@
 #include "top.h"
 #include "ui-file.h"
 #include "utils.h"
+#include "test_console.h"
 
 void _initialize_cli_interp ();
 
@@ -100,9 +101,7 @@ protected:
     m_in = tmpfile ();
     m_out = tmpfile ();
     m_err = tmpfile ();
-    m_ui = new ui (m_in, m_out, m_err);
-    main_ui = current_ui = m_ui;
-    set_top_level_interpreter ("console");
+    m_ui = install_test_console (m_in, m_out, m_err);
     /* An unlimited screen, as start-up sets up for output to files.  */
     set_screen_width_and_height (0, 0);
   }

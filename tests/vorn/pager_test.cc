@@ -12,6 +12,7 @@
 #include "top.h"
 #include "ui-file.h"
 #include "utils.h"
+#include "test_console.h"
 
 void _initialize_cli_interp ();
 
@@ -28,9 +29,7 @@ protected:
     m_in = fdopen (m_input[0], "r");
     m_out = tmpfile ();
     m_err = tmpfile ();
-    m_ui = new ui (m_in, m_out, m_err);
-    main_ui = current_ui = m_ui;
-    set_top_level_interpreter ("console");
+    m_ui = install_test_console (m_in, m_out, m_err);
   }
 
   void TearDown () override

@@ -21,6 +21,7 @@
 #include "top.h"
 #include "ui-file.h"
 #include "utils.h"
+#include "test_console.h"
 
 void _initialize_cli_interp ();
 void _initialize_printcmd ();
@@ -88,9 +89,7 @@ protected:
     m_in = tmpfile ();
     m_out = tmpfile ();
     m_err = tmpfile ();
-    m_ui = new ui (m_in, m_out, m_err);
-    main_ui = current_ui = m_ui;
-    set_top_level_interpreter ("console");
+    m_ui = install_test_console (m_in, m_out, m_err);
     save_command_line ("");
     calls = 0;
     last_args.clear ();
