@@ -1,22 +1,22 @@
 // Annotation writers for front ends, and the observers that announce
 // changed breakpoints and exited threads.
 
-#include "defs.h"
-#include "annotate.h"
+#include "vorn/defs.h"
+#include "vorn/annotate.h"
 
-#include "arch-utils.h"
-#include "breakpoint.h"
-#include "inferior.h"
-#include "objfiles.h"
-#include "observable.h"
-#include "progspace.h"
-#include "source.h"
-#include "symtab.h"
-#include "target.h"
-#include "thread.h"
-#include "top.h"
-#include "utils.h"
-#include "vorntypes.h"
+#include "vorn/arch-utils.h"
+#include "vorn/breakpoint.h"
+#include "vorn/inferior.h"
+#include "vorn/objfiles.h"
+#include "vorn/observable.h"
+#include "vorn/progspace.h"
+#include "vorn/source.h"
+#include "vorn/symtab.h"
+#include "vorn/target.h"
+#include "vorn/thread.h"
+#include "vorn/top.h"
+#include "vorn/utils.h"
+#include "vorn/vorntypes.h"
 
 int annotation_level = 0;
 

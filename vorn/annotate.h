@@ -3,7 +3,7 @@
 // positions begin and end.
 #pragma once
 
-#include "defs.h"
+#include "vorn/defs.h"
 
 struct symtab;
 struct type;

@@ -1,11 +1,11 @@
 // The default architecture of the debugger (64-bit x86), the address-space
 // methods and the dump of the vector.
 
-#include "defs.h"
-#include "arch-utils.h"
+#include "vorn/defs.h"
+#include "vorn/arch-utils.h"
 
-#include "ui-file.h"
-#include "utils.h"
+#include "vorn/ui-file.h"
+#include "vorn/utils.h"
 #include "vornsupport/print-utils.h"
 
 static struct vornarch default_arch = { "i386:x86-64", 64 };

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "defs.h"
+#include "vorn/defs.h"
 
 class ui_file;
 

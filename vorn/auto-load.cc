@@ -1,8 +1,8 @@
 // Auto-loading: the safe path that decides which files may run, the
 // "auto-load" settings, and the scripts that accompany object files.
 
-#include "defs.h"
-#include "auto-load.h"
+#include "vorn/defs.h"
+#include "vorn/auto-load.h"
 
 #include <algorithm>
 #include <fnmatch.h>
@@ -12,19 +12,19 @@
 #include <hashtab.h>
 #include <safe-ctype.h>
 
-#include "cli/cli-cmds.h"
-#include "cli/cli-decode.h"
-#include "cli/cli-style.h"
-#include "command.h"
-#include "completer.h"
-#include "extension.h"
-#include "main.h"
-#include "objfiles.h"
-#include "observable.h"
-#include "progspace.h"
-#include "top.h"
-#include "ui-out.h"
-#include "utils.h"
+#include "vorn/cli/cli-cmds.h"
+#include "vorn/cli/cli-decode.h"
+#include "vorn/cli/cli-style.h"
+#include "vorn/command.h"
+#include "vorn/completer.h"
+#include "vorn/extension.h"
+#include "vorn/main.h"
+#include "vorn/objfiles.h"
+#include "vorn/observable.h"
+#include "vorn/progspace.h"
+#include "vorn/top.h"
+#include "vorn/ui-out.h"
+#include "vorn/utils.h"
 #include "vornsupport/common-debug.h"
 #include "vornsupport/filestuff.h"
 #include "vornsupport/pathstuff.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "defs.h"
+#include "vorn/defs.h"
 
 struct objfile;
 struct extension_language_defn;

@@ -1,8 +1,8 @@
 // The breakpoint services that command execution calls; without
 // breakpoints every stop chain is empty.
 
-#include "defs.h"
-#include "breakpoint.h"
+#include "vorn/defs.h"
+#include "vorn/breakpoint.h"
 
 struct bpstat_what
 bpstat_what (bpstat *bs)

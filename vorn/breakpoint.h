@@ -2,7 +2,7 @@
 // and its combined decision.  No breakpoints exist yet.
 #pragma once
 
-#include "defs.h"
+#include "vorn/defs.h"
 
 struct bpstat;
 

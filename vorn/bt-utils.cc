@@ -1,8 +1,8 @@
 // The debugger's own backtrace after internal problems and fatal signals,
 // the inherited signal state, job control and final cleanups.
 
-#include "defs.h"
-#include "bt-utils.h"
+#include "vorn/defs.h"
+#include "vorn/bt-utils.h"
 
 #include <backtrace.h>
 #include <demangle.h>
@@ -11,10 +11,10 @@
 #include <stdint.h>
 #include <unistd.h>
 
-#include "cli/cli-decode.h"
-#include "command.h"
-#include "top.h"
-#include "ui-file.h"
+#include "vorn/cli/cli-decode.h"
+#include "vorn/command.h"
+#include "vorn/top.h"
+#include "vorn/ui-file.h"
 
 void
 vorn_internal_backtrace_set_cmd (const char *args, int from_tty,

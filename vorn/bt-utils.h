@@ -2,7 +2,7 @@
 // environment, job control, and the final cleanups run at exit.
 #pragma once
 
-#include "defs.h"
+#include "vorn/defs.h"
 
 struct cmd_list_element;
 

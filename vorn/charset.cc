@@ -1,8 +1,8 @@
 // The host and target character sets and conversion between them with the
 // C library's iconv.
 
-#include "defs.h"
-#include "charset.h"
+#include "vorn/defs.h"
+#include "vorn/charset.h"
 
 #include <cerrno>
 #include <iconv.h>

@@ -2,7 +2,7 @@
 // target's, and conversion between them.
 #pragma once
 
-#include "defs.h"
+#include "vorn/defs.h"
 
 struct obstack;
 struct vornarch;

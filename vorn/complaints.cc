@@ -2,15 +2,15 @@
 // the "set complaints" limit, and the collector used during parallel
 // symbol reading.
 
-#include "defs.h"
-#include "complaints.h"
+#include "vorn/defs.h"
+#include "vorn/complaints.h"
 
 #include <mutex>
 #include <unordered_map>
 
-#include "cli/cli-cmds.h"
-#include "command.h"
-#include "utils.h"
+#include "vorn/cli/cli-cmds.h"
+#include "vorn/command.h"
+#include "vorn/utils.h"
 #include "vornsupport/run-on-main-thread.h"
 
 /* Guards the counts and the collector's set; nothing is printed while it

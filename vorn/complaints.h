@@ -5,7 +5,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "defs.h"
+#include "vorn/defs.h"
 
 /* "set complaints": how many times each complaint may be shown.  */
 extern int stop_whining;

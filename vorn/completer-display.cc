@@ -1,16 +1,16 @@
 // Completion candidates in columns like the line editor's own listing, with
 // the debugger's paging and the max-completions notice.
 
-#include "defs.h"
-#include "completer-display.h"
+#include "vorn/defs.h"
+#include "vorn/completer-display.h"
 
 #include <climits>
 #include <sys/stat.h>
 
 #include <readline/readline.h>
 
-#include "completer.h"
-#include "utils.h"
+#include "vorn/completer.h"
+#include "vorn/utils.h"
 
 /* Readline's internal settings that the listing honours.  */
 extern "C" {

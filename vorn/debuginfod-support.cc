@@ -1,12 +1,12 @@
 // The debug-info download settings; downloading is not built in, so the
 // only accepted state is "off".
 
-#include "defs.h"
+#include "vorn/defs.h"
 
-#include "cli/cli-cmds.h"
-#include "cli/cli-style.h"
-#include "command.h"
-#include "utils.h"
+#include "vorn/cli/cli-cmds.h"
+#include "vorn/cli/cli-style.h"
+#include "vorn/command.h"
+#include "vorn/utils.h"
 
 static cmd_list_element *set_debuginfod_prefix_list;
 static cmd_list_element *show_debuginfod_prefix_list;

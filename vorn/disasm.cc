@@ -2,10 +2,10 @@
 // architectures' instruction decoders, which come with the architectures;
 // until then a listing only reads the memory of its first instruction.
 
-#include "defs.h"
-#include "disasm.h"
+#include "vorn/defs.h"
+#include "vorn/disasm.h"
 
-#include "target.h"
+#include "vorn/target.h"
 
 void
 vorn_disassembly (struct vornarch *arch, ui_out *uiout,

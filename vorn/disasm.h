@@ -2,7 +2,7 @@
 // the listing of an address range.
 #pragma once
 
-#include "defs.h"
+#include "vorn/defs.h"
 
 class ui_out;
 struct vornarch;

@@ -2,8 +2,8 @@
 // the line editor, assembling command lines, the prompt, and the signal
 // handlers with the quit wake-up.
 
-#include "defs.h"
-#include "event-top.h"
+#include "vorn/defs.h"
+#include "vorn/event-top.h"
 
 #include <errno.h>
 #include <limits.h>
@@ -17,22 +17,22 @@
 #include <readline/history.h>
 #include <readline/readline.h>
 
-#include "annotate.h"
-#include "breakpoint.h"
-#include "bt-utils.h"
-#include "cli/cli-cmds.h"
-#include "cli/cli-script.h"
-#include "command.h"
-#include "extension.h"
-#include "inferior.h"
-#include "interps.h"
-#include "maint.h"
-#include "observable.h"
-#include "ser-event.h"
-#include "target.h"
-#include "top.h"
-#include "utils.h"
-#include "version.h"
+#include "vorn/annotate.h"
+#include "vorn/breakpoint.h"
+#include "vorn/bt-utils.h"
+#include "vorn/cli/cli-cmds.h"
+#include "vorn/cli/cli-script.h"
+#include "vorn/command.h"
+#include "vorn/extension.h"
+#include "vorn/inferior.h"
+#include "vorn/interps.h"
+#include "vorn/maint.h"
+#include "vorn/observable.h"
+#include "vorn/ser-event.h"
+#include "vorn/target.h"
+#include "vorn/top.h"
+#include "vorn/utils.h"
+#include "vorn/version.h"
 #include "vornsupport/async-event.h"
 #include "vornsupport/event-loop.h"
 

@@ -5,7 +5,7 @@
 
 #include <sys/select.h>
 
-#include "defs.h"
+#include "vorn/defs.h"
 
 struct ui;
 struct cmd_list_element;

@@ -2,17 +2,17 @@
 // the support library calls back into (streams, terminal, quitting,
 // internal problems).
 
-#include "defs.h"
+#include "vorn/defs.h"
 
 #include <bfd.h>
 
-#include "annotate.h"
-#include "event-top.h"
-#include "serial.h"
-#include "target.h"
-#include "top.h"
-#include "ui-file.h"
-#include "utils.h"
+#include "vorn/annotate.h"
+#include "vorn/event-top.h"
+#include "vorn/serial.h"
+#include "vorn/target.h"
+#include "vorn/top.h"
+#include "vorn/ui-file.h"
+#include "vorn/utils.h"
 #include "vornsupport/async-event.h"
 #include "vornsupport/common-debug.h"
 #include "vornsupport/event-loop.h"

@@ -1,16 +1,16 @@
 // The dispatch table of extension languages: the command language for
 // script files, and the hooks of the scripting languages, asked in order.
 
-#include "defs.h"
-#include "extension.h"
+#include "vorn/defs.h"
+#include "vorn/extension.h"
 
 #include <signal.h>
 
-#include "auto-load.h"
-#include "cli/cli-script.h"
-#include "event-top.h"
-#include "observable.h"
-#include "target.h"
+#include "vorn/auto-load.h"
+#include "vorn/cli/cli-script.h"
+#include "vorn/event-top.h"
+#include "vorn/observable.h"
+#include "vorn/target.h"
 
 /* Source a command-language script file.  */
 

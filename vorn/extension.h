@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "defs.h"
+#include "vorn/defs.h"
 
 struct breakpoint;
 struct command_line;

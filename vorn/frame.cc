@@ -1,7 +1,7 @@
 // Frame services without a live program: no frames exist.
 
-#include "defs.h"
-#include "frame.h"
+#include "vorn/defs.h"
+#include "vorn/frame.h"
 
 bool
 has_stack_frames ()

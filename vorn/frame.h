@@ -2,8 +2,8 @@
 // no stack frames.
 #pragma once
 
-#include "defs.h"
-#include "language.h"
+#include "vorn/defs.h"
+#include "vorn/language.h"
 
 struct frame_info;
 

@@ -2,17 +2,17 @@
 // arguments, terminal, attach and core files, and the debugger's own
 // terminal state.
 
-#include "defs.h"
-#include "inferior.h"
+#include "vorn/defs.h"
+#include "vorn/inferior.h"
 
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include "bt-utils.h"
-#include "progspace.h"
-#include "serial.h"
-#include "utils.h"
+#include "vorn/bt-utils.h"
+#include "vorn/progspace.h"
+#include "vorn/serial.h"
+#include "vorn/utils.h"
 
 std::vector<std::unique_ptr<inferior>> inferior_list;
 static inferior *current_inferior_;

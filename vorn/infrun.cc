@@ -1,12 +1,12 @@
 // The stop and exit reports of run control, as the console prints them.
 
-#include "defs.h"
-#include "infrun.h"
+#include "vorn/defs.h"
+#include "vorn/infrun.h"
 
-#include "inferior.h"
-#include "progspace.h"
-#include "target.h"
-#include "ui-out.h"
+#include "vorn/inferior.h"
+#include "vorn/progspace.h"
+#include "vorn/target.h"
+#include "vorn/ui-out.h"
 #include "vornsupport/print-utils.h"
 
 void

@@ -3,8 +3,8 @@
 // of these events happen yet.
 #pragma once
 
-#include "defs.h"
-#include "thread.h"
+#include "vorn/defs.h"
+#include "vorn/thread.h"
 #include "vornsupport/signals.h"
 
 class ui_out;

@@ -2,20 +2,20 @@
 // top-level, current and command interpreter, switching between them and
 // the "interpreter-exec" command.
 
-#include "defs.h"
-#include "interps.h"
+#include "vorn/defs.h"
+#include "vorn/interps.h"
 
 #include <vector>
 
-#include "cli/cli-cmds.h"
-#include "buildargv.h"
-#include "cli/cli-utils.h"
-#include "command.h"
-#include "completer.h"
-#include "main.h"
-#include "top.h"
-#include "ui-out.h"
-#include "utils.h"
+#include "vorn/cli/cli-cmds.h"
+#include "vorn/buildargv.h"
+#include "vorn/cli/cli-utils.h"
+#include "vorn/command.h"
+#include "vorn/completer.h"
+#include "vorn/main.h"
+#include "vorn/top.h"
+#include "vorn/ui-out.h"
+#include "vorn/utils.h"
 #include "vornsupport/common-utils.h"
 #include "vornsupport/vorn_unique_ptr.h"
 

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "defs.h"
-#include "ui-file.h"
+#include "vorn/defs.h"
+#include "vorn/ui-file.h"
 
 struct ui;
 class ui_out;

@@ -1,14 +1,14 @@
 // The current source language and its completion word breaks, and the
 // "set check" and "show check" prefixes.
 
-#include "defs.h"
-#include "language.h"
+#include "vorn/defs.h"
+#include "vorn/language.h"
 
 #include <demangle.h>
 
-#include "cli/cli-cmds.h"
-#include "command.h"
-#include "utils.h"
+#include "vorn/cli/cli-cmds.h"
+#include "vorn/command.h"
+#include "vorn/utils.h"
 #include "vornsupport/symbol-name-compare.h"
 
 struct cmd_list_element *setchecklist;

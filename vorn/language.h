@@ -3,7 +3,7 @@
 // Only the C family's defaults exist until the languages are built.
 #pragma once
 
-#include "defs.h"
+#include "vorn/defs.h"
 
 enum language
 {

@@ -1,7 +1,7 @@
 // The entry of the debugger program.
 
-#include "defs.h"
-#include "main.h"
+#include "vorn/defs.h"
+#include "vorn/main.h"
 
 int
 main (int argc, char **argv)

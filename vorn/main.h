@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "defs.h"
+#include "vorn/defs.h"
 
 /* What main hands to vorn_main.  */
 struct captured_main_args

@@ -1,8 +1,8 @@
 // The "maintenance" command and its sub-prefixes, the commands that provoke
 // internal problems for testing, and the per-command statistics.
 
-#include "defs.h"
-#include "maint.h"
+#include "vorn/defs.h"
+#include "vorn/maint.h"
 
 #include <ctime>
 #include <signal.h>
@@ -11,23 +11,23 @@
 #include <thread>
 #include <unistd.h>
 
-#include "cli/cli-cmds.h"
-#include "cli/cli-decode.h"
-#include "cli/cli-setshow.h"
-#include "cli/cli-option.h"
-#include "cli/cli-style.h"
-#include "cli/cli-utils.h"
-#include "arch-utils.h"
-#include "command.h"
-#include "completer.h"
-#include "minsyms.h"
-#include "objfiles.h"
-#include "parse.h"
-#include "progspace.h"
-#include "symmisc.h"
-#include "target.h"
-#include "top.h"
-#include "utils.h"
+#include "vorn/cli/cli-cmds.h"
+#include "vorn/cli/cli-decode.h"
+#include "vorn/cli/cli-setshow.h"
+#include "vorn/cli/cli-option.h"
+#include "vorn/cli/cli-style.h"
+#include "vorn/cli/cli-utils.h"
+#include "vorn/arch-utils.h"
+#include "vorn/command.h"
+#include "vorn/completer.h"
+#include "vorn/minsyms.h"
+#include "vorn/objfiles.h"
+#include "vorn/parse.h"
+#include "vorn/progspace.h"
+#include "vorn/symmisc.h"
+#include "vorn/target.h"
+#include "vorn/top.h"
+#include "vorn/utils.h"
 #include "vornsupport/filestuff.h"
 #include "vornsupport/print-utils.h"
 #include "vornsupport/run-time-clock.h"

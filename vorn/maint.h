@@ -4,9 +4,9 @@
 
 #include <chrono>
 
-#include "defs.h"
+#include "vorn/defs.h"
 
-#include "cli/cli-cmds.h"
+#include "vorn/cli/cli-cmds.h"
 
 extern void set_per_command_time (int);
 extern void set_per_command_space (int);

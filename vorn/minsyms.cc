@@ -1,9 +1,9 @@
 // The look-up of minimal symbols by address.
 
-#include "defs.h"
-#include "minsyms.h"
+#include "vorn/defs.h"
+#include "vorn/minsyms.h"
 
-#include "objfiles.h"
+#include "vorn/objfiles.h"
 
 CORE_ADDR
 bound_minimal_symbol::value_address () const

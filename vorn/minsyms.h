@@ -2,7 +2,7 @@
 // at an address.  No reader makes minimal symbols yet, so none is found.
 #pragma once
 
-#include "defs.h"
+#include "vorn/defs.h"
 
 struct objfile;
 struct obj_section;

@@ -1,12 +1,12 @@
 // Object files: creation over an opened file, the section table, and
 // removal from the program space.
 
-#include "defs.h"
-#include "objfiles.h"
+#include "vorn/defs.h"
+#include "vorn/objfiles.h"
 
-#include "arch-utils.h"
-#include "observable.h"
-#include "progspace.h"
+#include "vorn/arch-utils.h"
+#include "vorn/observable.h"
+#include "vorn/progspace.h"
 #include "vornsupport/pathstuff.h"
 
 CORE_ADDR

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "defs.h"
-#include "vorn_bfd.h"
+#include "vorn/defs.h"
+#include "vorn/vorn_bfd.h"
 #include "vornsupport/registry.h"
 
 struct program_space;

@@ -1,11 +1,11 @@
 // The debugger's observables, constructed in declaration order.
 
-#include "defs.h"
-#include "observable.h"
+#include "vorn/defs.h"
+#include "vorn/observable.h"
 
-#include "cli/cli-cmds.h"
-#include "command.h"
-#include "utils.h"
+#include "vorn/cli/cli-cmds.h"
+#include "vorn/command.h"
+#include "vorn/utils.h"
 
 namespace vorn
 {

@@ -4,10 +4,10 @@
 
 #include <sys/types.h>
 
-#include "defs.h"
-#include "frame.h"
-#include "ptid.h"
-#include "thread.h"
+#include "vorn/defs.h"
+#include "vorn/frame.h"
+#include "vorn/ptid.h"
+#include "vorn/thread.h"
 #include "vornsupport/observable.h"
 #include "vornsupport/signals.h"
 

@@ -3,7 +3,7 @@
 // screenful.
 #pragma once
 
-#include "ui-file.h"
+#include "vorn/ui-file.h"
 
 class pager_file : public wrapped_file
 {

@@ -2,18 +2,18 @@
 // strings: literals, convenience variables and assignment to them, calls
 // of convenience functions, and the C operators on integers.
 
-#include "defs.h"
-#include "parse.h"
+#include "vorn/defs.h"
+#include "vorn/parse.h"
 
 #include <cctype>
 #include <vector>
 
-#include "arch-utils.h"
-#include "cli/cli-cmds.h"
-#include "command.h"
-#include "language.h"
-#include "target.h"
-#include "utils.h"
+#include "vorn/arch-utils.h"
+#include "vorn/cli/cli-cmds.h"
+#include "vorn/command.h"
+#include "vorn/language.h"
+#include "vorn/target.h"
+#include "vorn/utils.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // convenience variables and calls of convenience functions.
 #pragma once
 
-#include "defs.h"
-#include "value.h"
+#include "vorn/defs.h"
+#include "vorn/value.h"
 
 /* Parse the whole of EXP in the current language and evaluate it.  */
 extern value *parse_and_eval (const char *exp);

@@ -1,18 +1,18 @@
 // The program space and its executable, opened through the object-file
 // library, and the symbol-file flags of the command line.
 
-#include "defs.h"
-#include "progspace.h"
+#include "vorn/defs.h"
+#include "vorn/progspace.h"
 
 #include <bfd.h>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "cli/cli-style.h"
-#include "objfiles.h"
-#include "observable.h"
-#include "ui-out.h"
-#include "utils.h"
+#include "vorn/cli/cli-style.h"
+#include "vorn/objfiles.h"
+#include "vorn/observable.h"
+#include "vorn/ui-out.h"
+#include "vorn/utils.h"
 #include "vornsupport/common-utils.h"
 #include "vornsupport/pathstuff.h"
 

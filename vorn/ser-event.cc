@@ -1,8 +1,8 @@
 // Serial events over a non-blocking pipe: setting writes one byte, clearing
 // drains the pipe, and the read end is what the event loop waits on.
 
-#include "defs.h"
-#include "ser-event.h"
+#include "vorn/defs.h"
+#include "vorn/ser-event.h"
 
 #include <errno.h>
 #include <fcntl.h>

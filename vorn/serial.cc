@@ -1,8 +1,8 @@
 // Serial devices over descriptors: enough to drain a console's output
 // before an error is printed.
 
-#include "defs.h"
-#include "serial.h"
+#include "vorn/defs.h"
+#include "vorn/serial.h"
 
 #include <termios.h>
 #include <unistd.h>

@@ -1,21 +1,21 @@
 // The source search path and the "directory" command.
 
-#include "defs.h"
-#include "source.h"
+#include "vorn/defs.h"
+#include "vorn/source.h"
 
 #include <fcntl.h>
 #include <vector>
 
 #include <readline/tilde.h>
 
-#include "cli/cli-cmds.h"
-#include "cli/cli-style.h"
-#include "command.h"
-#include "top.h"
-#include "completer.h"
-#include "observable.h"
-#include "symtab.h"
-#include "utils.h"
+#include "vorn/cli/cli-cmds.h"
+#include "vorn/cli/cli-style.h"
+#include "vorn/command.h"
+#include "vorn/top.h"
+#include "vorn/completer.h"
+#include "vorn/observable.h"
+#include "vorn/symtab.h"
+#include "vorn/utils.h"
 #include "vornsupport/filestuff.h"
 #include "vornsupport/pathstuff.h"
 

@@ -2,8 +2,8 @@
 // init files, loading the program to debug, the commands given on the
 // command line, and the command loop that runs until the program quits.
 
-#include "defs.h"
-#include "main.h"
+#include "vorn/defs.h"
+#include "vorn/main.h"
 
 #include <getopt.h>
 #include <locale.h>
@@ -17,26 +17,26 @@
 #include <bfd.h>
 #include <libiberty.h>
 
-#include "annotate.h"
-#include "auto-load.h"
-#include "breakpoint.h"
-#include "bt-utils.h"
-#include "cli/cli-cmds.h"
-#include "cli/cli-style.h"
-#include "event-top.h"
-#include "extension.h"
-#include "inferior.h"
-#include "interps.h"
-#include "maint.h"
-#include "observable.h"
-#include "progspace.h"
-#include "serial.h"
-#include "source.h"
-#include "target.h"
-#include "top.h"
-#include "ui-out.h"
-#include "utils.h"
-#include "version.h"
+#include "vorn/annotate.h"
+#include "vorn/auto-load.h"
+#include "vorn/breakpoint.h"
+#include "vorn/bt-utils.h"
+#include "vorn/cli/cli-cmds.h"
+#include "vorn/cli/cli-style.h"
+#include "vorn/event-top.h"
+#include "vorn/extension.h"
+#include "vorn/inferior.h"
+#include "vorn/interps.h"
+#include "vorn/maint.h"
+#include "vorn/observable.h"
+#include "vorn/progspace.h"
+#include "vorn/serial.h"
+#include "vorn/source.h"
+#include "vorn/target.h"
+#include "vorn/top.h"
+#include "vorn/ui-out.h"
+#include "vorn/utils.h"
+#include "vorn/version.h"
 #include "vornsupport/common-debug.h"
 #include "vornsupport/event-loop.h"
 #include "vornsupport/filestuff.h"

@@ -1,12 +1,12 @@
 // Per-object-file statistics.  Object files hold no symbol tables yet,
 // so only the counts of tables are shown.
 
-#include "defs.h"
-#include "symmisc.h"
+#include "vorn/defs.h"
+#include "vorn/symmisc.h"
 
-#include "objfiles.h"
-#include "progspace.h"
-#include "utils.h"
+#include "vorn/objfiles.h"
+#include "vorn/progspace.h"
+#include "vorn/utils.h"
 
 void
 print_objfile_statistics ()

@@ -3,7 +3,7 @@
 // that fill them come with the symbol tables.
 #pragma once
 
-#include "defs.h"
+#include "vorn/defs.h"
 
 struct objfile;
 struct program_space;

@@ -1,15 +1,15 @@
 // The dummy target: no execution, no memory, and the terminal always
 // belongs to the debugger.
 
-#include "defs.h"
-#include "target.h"
+#include "vorn/defs.h"
+#include "vorn/target.h"
 
 #include <cerrno>
 
-#include "arch-utils.h"
-#include "inferior.h"
-#include "thread.h"
-#include "utils.h"
+#include "vorn/arch-utils.h"
+#include "vorn/inferior.h"
+#include "vorn/thread.h"
+#include "vorn/utils.h"
 
 ptid_t inferior_ptid;
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "defs.h"
-#include "ptid.h"
+#include "vorn/defs.h"
+#include "vorn/ptid.h"
 
 struct inferior;
 struct thread_info;

@@ -1,8 +1,8 @@
 // Threads as seen by the command frame.  No target creates threads yet.
 #pragma once
 
-#include "defs.h"
-#include "ptid.h"
+#include "vorn/defs.h"
+#include "vorn/ptid.h"
 
 struct bpstat;
 struct inferior;

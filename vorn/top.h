@@ -7,10 +7,10 @@
 #include <unistd.h>
 #include <string>
 
-#include "defs.h"
-#include "command.h"
-#include "ui-file.h"
-#include "value.h"
+#include "vorn/defs.h"
+#include "vorn/command.h"
+#include "vorn/ui-file.h"
+#include "vorn/value.h"
 
 struct interp;
 struct ui_interp_info;

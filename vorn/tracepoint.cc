@@ -1,7 +1,7 @@
 // Without a target that traces there is no trace state to leave.
 
-#include "defs.h"
-#include "tracepoint.h"
+#include "vorn/defs.h"
+#include "vorn/tracepoint.h"
 
 void
 disconnect_tracing ()

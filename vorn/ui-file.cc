@@ -1,18 +1,18 @@
 // Output streams: escaped characters, styles, and the concrete stream kinds.
 
-#include "defs.h"
-#include "ui-file.h"
+#include "vorn/defs.h"
+#include "vorn/ui-file.h"
 
 #include <errno.h>
 #include <sys/select.h>
 #include <time.h>
 #include <unistd.h>
 
-#include "cli/cli-out.h"
-#include "cli/cli-style.h"
-#include "event-top.h"
-#include "top.h"
-#include "utils.h"
+#include "vorn/cli/cli-out.h"
+#include "vorn/cli/cli-style.h"
+#include "vorn/event-top.h"
+#include "vorn/top.h"
+#include "vorn/utils.h"
 #include "vornsupport/filestuff.h"
 
 null_file null_stream;

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "defs.h"
-#include "ui-style.h"
+#include "vorn/defs.h"
+#include "vorn/ui-style.h"
 
 class ui_file
 {

@@ -1,12 +1,12 @@
 // Structured output: level and table bookkeeping shared by every front end,
 // and the splitting of formatted messages into styled pieces and fields.
 
-#include "defs.h"
-#include "ui-out.h"
+#include "vorn/defs.h"
+#include "vorn/ui-out.h"
 
 #include <list>
 
-#include "cli/cli-style.h"
+#include "vorn/cli/cli-style.h"
 #include "vornsupport/format.h"
 
 /* One open tuple or list.  */

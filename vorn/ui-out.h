@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "defs.h"
-#include "ui-file.h"
-#include "ui-style.h"
+#include "vorn/defs.h"
+#include "vorn/ui-file.h"
+#include "vorn/ui-style.h"
 
 class ui_out_level;
 class ui_out_table;

@@ -1,7 +1,7 @@
 // Terminal styles: SGR escape sequences made from styles and parsed back.
 
-#include "defs.h"
-#include "ui-style.h"
+#include "vorn/defs.h"
+#include "vorn/ui-style.h"
 
 #include <regex.h>
 

@@ -1,9 +1,9 @@
 // Console output services: screen size and the pager, the print functions,
 // yes/no queries, and the report of internal problems with its settings.
 
-#include "defs.h"
-#include "utils.h"
-#include "version.h"
+#include "vorn/defs.h"
+#include "vorn/utils.h"
+#include "vorn/version.h"
 
 #include <climits>
 #include <signal.h>
@@ -13,23 +13,23 @@
 #include <readline/readline.h>
 #include <term.h>
 
-#include "annotate.h"
-#include "arch-utils.h"
-#include "bt-utils.h"
-#include "charset.h"
-#include "cli/cli-style.h"
-#include "command.h"
-#include "completer.h"
-#include "event-top.h"
-#include "interps.h"
-#include "main.h"
-#include "maint.h"
-#include "pager.h"
-#include "target.h"
-#include "top.h"
-#include "tui/tui.h"
-#include "ui-out.h"
-#include "vorn-demangle.h"
+#include "vorn/annotate.h"
+#include "vorn/arch-utils.h"
+#include "vorn/bt-utils.h"
+#include "vorn/charset.h"
+#include "vorn/cli/cli-style.h"
+#include "vorn/command.h"
+#include "vorn/completer.h"
+#include "vorn/event-top.h"
+#include "vorn/interps.h"
+#include "vorn/main.h"
+#include "vorn/maint.h"
+#include "vorn/pager.h"
+#include "vorn/target.h"
+#include "vorn/top.h"
+#include "vorn/tui/tui.h"
+#include "vorn/ui-out.h"
+#include "vorn/vorn-demangle.h"
 #include "vornsupport/print-utils.h"
 #include "vornsupport/scope-exit.h"
 #include "vornsupport/vorn_obstack.h"

@@ -4,10 +4,10 @@
 
 #include <chrono>
 
-#include "defs.h"
-#include "language.h"
-#include "target.h"
-#include "ui-file.h"
+#include "vorn/defs.h"
+#include "vorn/language.h"
+#include "vorn/target.h"
+#include "vorn/ui-file.h"
 #include "vornsupport/symbol-name-compare.h"
 
 class compiled_regex;

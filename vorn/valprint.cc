@@ -1,10 +1,10 @@
 // The "set print" and "show print" prefixes, under which the printing
 // settings of values live.
 
-#include "defs.h"
+#include "vorn/defs.h"
 
-#include "cli/cli-cmds.h"
-#include "command.h"
+#include "vorn/cli/cli-cmds.h"
+#include "vorn/command.h"
 
 void _initialize_valprint ();
 void

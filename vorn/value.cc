@@ -1,16 +1,16 @@
 // Typed values with a mark chain of temporaries, convenience variables and
 // convenience functions.
 
-#include "defs.h"
-#include "value.h"
+#include "vorn/defs.h"
+#include "vorn/value.h"
 
 #include <map>
 #include <vector>
 
-#include "arch-utils.h"
-#include "cli/cli-cmds.h"
-#include "command.h"
-#include "target.h"
+#include "vorn/arch-utils.h"
+#include "vorn/cli/cli-cmds.h"
+#include "vorn/command.h"
+#include "vorn/target.h"
 
 /* Temporary values, oldest first.  */
 static std::vector<value_up> all_values;

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "defs.h"
+#include "vorn/defs.h"
 #include "vornsupport/array-view.h"
-#include "vorntypes.h"
+#include "vorn/vorntypes.h"
 
 struct internalvar;
 struct language_defn;

@@ -1,7 +1,7 @@
 // The demangling switches of symbol printing.
 
-#include "defs.h"
-#include "vorn-demangle.h"
+#include "vorn/defs.h"
+#include "vorn/vorn-demangle.h"
 
 bool demangle = true;
 bool asm_demangle = false;

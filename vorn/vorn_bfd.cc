@@ -1,8 +1,8 @@
 // Counted references to object-file library files, with the debugger's
 // per-file record.
 
-#include "defs.h"
-#include "vorn_bfd.h"
+#include "vorn/defs.h"
+#include "vorn/vorn_bfd.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -3,7 +3,7 @@
 // library's special sections.
 #pragma once
 
-#include "defs.h"
+#include "vorn/defs.h"
 
 #include "vornsupport/registry.h"
 #include "vornsupport/vorn_ref_ptr.h"

@@ -1,8 +1,8 @@
 // The built-in C types, array types, resolving typedefs and the type
 // predicates.
 
-#include "defs.h"
-#include "vorntypes.h"
+#include "vorn/defs.h"
+#include "vorn/vorntypes.h"
 
 #include <map>
 #include <memory>

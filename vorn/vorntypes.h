@@ -4,7 +4,7 @@
 // pointers to data and floating types come with the type system proper.
 #pragma once
 
-#include "defs.h"
+#include "vorn/defs.h"
 
 struct vornarch;
 

@@ -9,20 +9,20 @@
 #include <string>
 #include <unistd.h>
 
-#include "annotate.h"
-#include "arch-utils.h"
-#include "breakpoint.h"
-#include "inferior.h"
-#include "interps.h"
-#include "observable.h"
-#include "source.h"
-#include "symtab.h"
-#include "thread.h"
-#include "top.h"
-#include "ui-file.h"
-#include "utils.h"
-#include "vorntypes.h"
-#include "test_console.h"
+#include "vorn/annotate.h"
+#include "vorn/arch-utils.h"
+#include "vorn/breakpoint.h"
+#include "vorn/inferior.h"
+#include "vorn/interps.h"
+#include "vorn/observable.h"
+#include "vorn/source.h"
+#include "vorn/symtab.h"
+#include "vorn/thread.h"
+#include "vorn/top.h"
+#include "vorn/ui-file.h"
+#include "vorn/utils.h"
+#include "vorn/vorntypes.h"
+#include "tests/vorn/test_console.h"
 
 void _initialize_cli_interp ();
 void _initialize_annotate ();

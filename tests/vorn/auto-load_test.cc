@@ -7,15 +7,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "auto-load.h"
-#include "extension.h"
-#include "interps.h"
-#include "objfiles.h"
-#include "progspace.h"
-#include "top.h"
-#include "ui-file.h"
-#include "utils.h"
-#include "test_console.h"
+#include "vorn/auto-load.h"
+#include "vorn/extension.h"
+#include "vorn/interps.h"
+#include "vorn/objfiles.h"
+#include "vorn/progspace.h"
+#include "vorn/top.h"
+#include "vorn/ui-file.h"
+#include "vorn/utils.h"
+#include "tests/vorn/test_console.h"
 
 void _initialize_cli_interp ();
 void _initialize_auto_load ();

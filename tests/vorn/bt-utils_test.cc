@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "bt-utils.h"
+#include "vorn/bt-utils.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "vorn/ui-file.h"
 #include "vorn/value.h"
 #include "vornsupport/common-exceptions.h"
-#include "test_console.h"
+#include "tests/vorn/test_console.h"
 
 void _initialize_cli_interp ();
 

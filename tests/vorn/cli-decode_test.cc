@@ -18,7 +18,7 @@
 #include "vorn/ui-file.h"
 #include "vornsupport/common-exceptions.h"
 #include "vornsupport/vorn_regex.h"
-#include "test_console.h"
+#include "tests/vorn/test_console.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "vorn/top.h"
 #include "vorn/utils.h"
 #include "vornsupport/common-exceptions.h"
-#include "test_console.h"
+#include "tests/vorn/test_console.h"
 
 void _initialize_cli_interp ();
 

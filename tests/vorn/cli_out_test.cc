@@ -6,8 +6,8 @@
 #include <string>
 #include <sys/resource.h>
 
-#include "cli/cli-out.h"
-#include "ui-file.h"
+#include "vorn/cli/cli-out.h"
+#include "vorn/ui-file.h"
 
 namespace {
 

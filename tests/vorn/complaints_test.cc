@@ -7,14 +7,14 @@
 #include <string>
 #include <thread>
 
-#include "complaints.h"
-#include "interps.h"
-#include "top.h"
-#include "ui-file.h"
-#include "utils.h"
+#include "vorn/complaints.h"
+#include "vorn/interps.h"
+#include "vorn/top.h"
+#include "vorn/ui-file.h"
+#include "vorn/utils.h"
 #include "vornsupport/event-loop.h"
 #include "vornsupport/run-on-main-thread.h"
-#include "test_console.h"
+#include "tests/vorn/test_console.h"
 
 void _initialize_cli_interp ();
 

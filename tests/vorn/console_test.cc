@@ -8,15 +8,15 @@
 #include <string>
 #include <unistd.h>
 
-#include "cli/cli-interp.h"
-#include "completer.h"
-#include "extension.h"
-#include "interps.h"
-#include "ser-event.h"
-#include "top.h"
-#include "ui-file.h"
-#include "utils.h"
-#include "test_console.h"
+#include "vorn/cli/cli-interp.h"
+#include "vorn/completer.h"
+#include "vorn/extension.h"
+#include "vorn/interps.h"
+#include "vorn/ser-event.h"
+#include "vorn/top.h"
+#include "vorn/ui-file.h"
+#include "vorn/utils.h"
+#include "tests/vorn/test_console.h"
 
 void _initialize_cli_interp ();
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "cli/cli-style.h"
-#include "ui-out.h"
-#include "utils.h"
+#include "vorn/cli/cli-style.h"
+#include "vorn/ui-out.h"
+#include "vorn/utils.h"
 
 namespace {
 

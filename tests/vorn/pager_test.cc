@@ -8,11 +8,11 @@
 #include <string>
 #include <unistd.h>
 
-#include "interps.h"
-#include "top.h"
-#include "ui-file.h"
-#include "utils.h"
-#include "test_console.h"
+#include "vorn/interps.h"
+#include "vorn/top.h"
+#include "vorn/ui-file.h"
+#include "vorn/utils.h"
+#include "tests/vorn/test_console.h"
 
 void _initialize_cli_interp ();
 

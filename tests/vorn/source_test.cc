@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "source.h"
+#include "vorn/source.h"
 #include "vornsupport/pathstuff.h"
 
 namespace {

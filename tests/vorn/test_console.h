@@ -10,8 +10,8 @@
 
 #include <string>
 
-#include "interps.h"
-#include "top.h"
+#include "vorn/interps.h"
+#include "vorn/top.h"
 
 /* Makes a ui over IN, OUT and ERR the main and current one, with the
    console as its top-level interpreter.  */

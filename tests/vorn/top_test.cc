@@ -12,16 +12,16 @@
 #include <sys/select.h>
 #include <unistd.h>
 
-#include "cli/cli-cmds.h"
-#include "cli/cli-decode.h"
-#include "command.h"
-#include "event-top.h"
-#include "extension.h"
-#include "interps.h"
-#include "top.h"
-#include "ui-file.h"
-#include "utils.h"
-#include "test_console.h"
+#include "vorn/cli/cli-cmds.h"
+#include "vorn/cli/cli-decode.h"
+#include "vorn/command.h"
+#include "vorn/event-top.h"
+#include "vorn/extension.h"
+#include "vorn/interps.h"
+#include "vorn/top.h"
+#include "vorn/ui-file.h"
+#include "vorn/utils.h"
+#include "tests/vorn/test_console.h"
 
 void _initialize_cli_interp ();
 void _initialize_printcmd ();

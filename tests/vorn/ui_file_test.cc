@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "cli/cli-style.h"
-#include "ui-file.h"
-#include "ui-out.h"
-#include "utils.h"
+#include "vorn/cli/cli-style.h"
+#include "vorn/ui-file.h"
+#include "vorn/ui-out.h"
+#include "vorn/utils.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui-style.h"
+#include "vorn/ui-style.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "arch-utils.h"
-#include "completer.h"
-#include "language.h"
-#include "ui-file.h"
-#include "utils.h"
-#include "vorn-demangle.h"
+#include "vorn/arch-utils.h"
+#include "vorn/completer.h"
+#include "vorn/language.h"
+#include "vorn/ui-file.h"
+#include "vorn/utils.h"
+#include "vorn/vorn-demangle.h"
 
 #include <demangle.h>
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "hooks-fixture.h"
+#include "tests/vornsupport/hooks-fixture.h"
 
 namespace {
 

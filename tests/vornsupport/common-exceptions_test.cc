@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "hooks-fixture.h"
+#include "tests/vornsupport/hooks-fixture.h"
 #include "vornsupport/vorn_assert.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <climits>
 
-#include "hooks-fixture.h"
+#include "tests/vornsupport/hooks-fixture.h"
 
 namespace {
 

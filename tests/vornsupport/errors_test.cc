@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <thread>
 
-#include "hooks-fixture.h"
+#include "tests/vornsupport/hooks-fixture.h"
 #include "vornsupport/event-loop.h"
 #include "vornsupport/run-on-main-thread.h"
 #include "vornsupport/vorn_assert.h"

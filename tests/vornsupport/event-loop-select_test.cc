@@ -10,7 +10,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "hooks-fixture.h"
+#include "tests/vornsupport/hooks-fixture.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "hooks-fixture.h"
+#include "tests/vornsupport/hooks-fixture.h"
 #include "vornsupport/async-event.h"
 #include "vornsupport/event-pipe.h"
 

@@ -10,8 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "hooks-fixture.h"
-#include "temp-dir.h"
+#include "tests/vornsupport/hooks-fixture.h"
+#include "tests/vornsupport/temp-dir.h"
 
 namespace {
 

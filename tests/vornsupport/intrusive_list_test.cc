@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "hooks-fixture.h"
+#include "tests/vornsupport/hooks-fixture.h"
 #include "vornsupport/array-view.h"
 #include "vornsupport/function-view.h"
 #include "vornsupport/refcounted-object.h"

@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "hooks-fixture.h"
+#include "tests/vornsupport/hooks-fixture.h"
 #include "vornsupport/common-utils.h"
 #include "vornsupport/pathstuff.h"
 

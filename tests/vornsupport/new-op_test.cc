@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "hooks-fixture.h"
+#include "tests/vornsupport/hooks-fixture.h"
 
 extern "C" char *xstrdup (const char *);
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "hooks-fixture.h"
+#include "tests/vornsupport/hooks-fixture.h"
 #include "vornsupport/common-debug.h"
 #include "vornsupport/scoped_restore.h"
 

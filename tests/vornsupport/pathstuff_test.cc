@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "hooks-fixture.h"
-#include "temp-dir.h"
+#include "tests/vornsupport/hooks-fixture.h"
+#include "tests/vornsupport/temp-dir.h"
 #include "vornsupport/scoped_restore.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "hooks-fixture.h"
+#include "tests/vornsupport/hooks-fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "hooks-fixture.h"
+#include "tests/vornsupport/hooks-fixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "hooks-fixture.h"
+#include "tests/vornsupport/hooks-fixture.h"
 #include "vornsupport/run-time-clock.h"
 #include "vornsupport/search.h"
 #include "vornsupport/vorn-dlfcn.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "hooks-fixture.h"
+#include "tests/vornsupport/hooks-fixture.h"
 
 namespace {
 

@@ -1,19 +1,19 @@
 // The console interpreter: runs command lines, prints their errors, and
 // shows the events of the debugged program on every console.
 
-#include "defs.h"
-#include "cli/cli-interp.h"
+#include "vorn/defs.h"
+#include "vorn/cli/cli-interp.h"
 
-#include "breakpoint.h"
-#include "cli/cli-out.h"
-#include "event-top.h"
-#include "infrun.h"
-#include "inferior.h"
-#include "observable.h"
-#include "target.h"
-#include "thread.h"
-#include "top.h"
-#include "ui-out.h"
+#include "vorn/breakpoint.h"
+#include "vorn/cli/cli-out.h"
+#include "vorn/event-top.h"
+#include "vorn/infrun.h"
+#include "vorn/inferior.h"
+#include "vorn/observable.h"
+#include "vorn/target.h"
+#include "vorn/thread.h"
+#include "vorn/top.h"
+#include "vorn/ui-out.h"
 #include "vornsupport/scoped_restore.h"
 
 cli_interp_base::cli_interp_base (const char *name)

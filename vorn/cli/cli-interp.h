@@ -3,7 +3,7 @@
 // printing of stops and selection changes on every console.
 #pragma once
 
-#include "interps.h"
+#include "vorn/interps.h"
 
 struct thread_info;
 class cli_ui_out;

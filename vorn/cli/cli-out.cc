@@ -1,14 +1,14 @@
 // The text form of structured output: fields padded to their columns,
 // one blank between fields, and progress meters on terminals.
 
-#include "defs.h"
-#include "cli/cli-out.h"
+#include "vorn/defs.h"
+#include "vorn/cli/cli-out.h"
 
 #include <readline/readline.h>
 
-#include "completer-display.h"
-#include "top.h"
-#include "utils.h"
+#include "vorn/completer-display.h"
+#include "vorn/top.h"
+#include "vorn/utils.h"
 
 cli_ui_out::cli_ui_out (ui_file *stream, ui_out_flags flags)
   : ui_out (flags),

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <vector>
 
-#include "ui-out.h"
+#include "vorn/ui-out.h"
 
 class cli_ui_out : public ui_out
 {

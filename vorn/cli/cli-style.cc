@@ -1,14 +1,14 @@
 // Style settings: "set style" and "show style" with the styling switches
 // and the named styles.
 
-#include "defs.h"
-#include "cli/cli-style.h"
+#include "vorn/defs.h"
+#include "vorn/cli/cli-style.h"
 
-#include "cli/cli-cmds.h"
-#include "cli/cli-decode.h"
-#include "observable.h"
-#include "source.h"
-#include "utils.h"
+#include "vorn/cli/cli-cmds.h"
+#include "vorn/cli/cli-decode.h"
+#include "vorn/observable.h"
+#include "vorn/source.h"
+#include "vorn/utils.h"
 
 bool cli_styling = true;
 bool source_styling = true;

@@ -2,8 +2,8 @@
 // code wraps its text in.
 #pragma once
 
-#include "command.h"
-#include "ui-style.h"
+#include "vorn/command.h"
+#include "vorn/ui-style.h"
 #include "vornsupport/observable.h"
 
 /* One named style with its foreground, background and intensity.  */

@@ -1,12 +1,12 @@
 // Guile scripting is not provided; its commands are placeholders that say
 // so.
 
-#include "defs.h"
+#include "vorn/defs.h"
 
-#include "cli/cli-cmds.h"
-#include "cli/cli-script.h"
-#include "cli/cli-utils.h"
-#include "command.h"
+#include "vorn/cli/cli-cmds.h"
+#include "vorn/cli/cli-script.h"
+#include "vorn/cli/cli-utils.h"
+#include "vorn/command.h"
 
 /* "guile-repl".  */
 

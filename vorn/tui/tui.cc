@@ -1,7 +1,7 @@
 // The full-screen text interface is not built; it is never active.
 
-#include "defs.h"
-#include "tui/tui.h"
+#include "vorn/defs.h"
+#include "vorn/tui/tui.h"
 
 bool tui_active = false;
 
