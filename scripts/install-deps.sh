@@ -11,6 +11,12 @@ flex libfl-dev bison
 llvm-14 llvm-14-runtime llvm-14-dev llvm-14-tools clang-14 libclang-rt-14-dev
 libjsoncpp-dev libdrm-dev
 util-linux procps
+libgmp-dev libmpfr-dev libdfp-dev
+libexpat1-dev liblzma-dev
+libelf-dev libdw-dev
+libmsgpack-cxx-dev
+libssl-dev libpciaccess-dev uuid-dev
+lld-14
 "
 
 missing=""
