@@ -31,3 +31,18 @@ function(qx_add_fuzz_target name)
     add_test(NAME ${name}.corpus COMMAND ${name} ${F_CORPUS})
   endif()
 endfunction()
+
+# qx_macro_prefix_map(<var> <dir> <replacement>)
+# Sets <var> to the -fmacro-prefix-map options that turn <dir>/ into
+# <replacement> in __FILE__, for <dir> spelled absolutely and relative to
+# the build directory: a compiler cache with a base directory compiles
+# sources by their relative paths.
+function(qx_macro_prefix_map var dir replacement)
+  set(options -fmacro-prefix-map=${dir}/=${replacement})
+  file(RELATIVE_PATH rel ${CMAKE_BINARY_DIR} ${dir})
+  string(REGEX REPLACE "/+$" "" rel "${rel}")
+  if(rel AND NOT IS_ABSOLUTE "${rel}")
+    list(APPEND options -fmacro-prefix-map=${rel}/=${replacement})
+  endif()
+  set(${var} ${options} PARENT_SCOPE)
+endfunction()
