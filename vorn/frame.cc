@@ -26,3 +26,35 @@ get_selected_frame (const char *message)
 {
   error (("%s"), message != nullptr ? message : _("No stack."));
 }
+
+struct value *
+default_read_var_value (struct symbol *var, const struct block *var_block,
+			frame_info_ptr frame)
+{
+  error (_("No frame selected."));
+}
+
+const struct block *
+get_frame_block (frame_info_ptr frame, CORE_ADDR *pc)
+{
+  return nullptr;
+}
+
+const struct block *
+get_selected_block (CORE_ADDR *pc)
+{
+  return nullptr;
+}
+
+int
+user_reg_map_name_to_regnum (struct vornarch *arch, const char *name, int len)
+{
+  /* No architecture describes its registers yet.  */
+  return -1;
+}
+
+struct value *
+value_of_register (int regnum, frame_info_ptr frame)
+{
+  error (_("No registers."));
+}

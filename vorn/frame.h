@@ -24,3 +24,28 @@ extern bool has_stack_frames ();
 extern frame_info_ptr deprecated_safe_get_selected_frame ();
 extern enum language get_frame_language (frame_info_ptr frame);
 extern frame_info_ptr get_selected_frame (const char *message);
+
+struct block;
+struct symbol;
+struct value;
+struct vornarch;
+
+/* The value of VAR of VAR_BLOCK in FRAME, by its address class.  */
+extern struct value *default_read_var_value (struct symbol *var,
+					     const struct block *var_block,
+					     frame_info_ptr frame);
+
+/* The innermost block of FRAME's code, with its PC in *PC when given.  */
+extern const struct block *get_frame_block (frame_info_ptr frame,
+					    CORE_ADDR *pc);
+
+/* The block of the selected frame, or null without frames.  */
+extern const struct block *get_selected_block (CORE_ADDR *pc);
+
+/* The register number of NAME (raw, pseudo or user register) in ARCH, or
+   -1.  */
+extern int user_reg_map_name_to_regnum (struct vornarch *arch,
+					const char *name, int len);
+
+/* The value of register REGNUM in FRAME.  */
+extern struct value *value_of_register (int regnum, frame_info_ptr frame);

@@ -1,0 +1,12 @@
+// The Modula-2 language.  Its own parser and printers are not written
+// yet: until they are, its expressions parse and print as C's do.
+
+#include "vorn/defs.h"
+
+#include "vorn/c-lang.h"
+
+static c_syntax_language m2_language_defn
+  (language_m2, "modula-2", "Modula-2",
+   {
+    ".mod"
+  });
