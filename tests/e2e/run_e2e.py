@@ -35,7 +35,7 @@ PLACEHOLDERS = {
     "{{ANY}}": r"[^\n]*",
     "{{LINES}}": r"[\s\S]*?",
 }
-REPEAT_RE = re.compile(r"@REPEAT\((.),(\d+)\)@")
+REPEAT_RE = re.compile(r"@REPEAT\(([\s\S]+?),(\d+)\)@")
 PLACEHOLDER_RE = re.compile("|".join(re.escape(p) for p in PLACEHOLDERS))
 
 
@@ -70,7 +70,8 @@ def text_matches(expected, actual):
 
 def child_limits(case):
     """The resource limits of the debugger's process: never a core file
-    (cases end it by signals on purpose), and the case's own limits."""
+    (cases end it by signals on purpose), and the case's own limits; the
+    standard descriptors the case wants closed are closed last."""
     def apply():
         resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
         for name, value in case.get("rlimits", {}).items():
@@ -88,6 +89,8 @@ def child_limits(case):
                 os.set_inheritable(fd, True)
                 if fd >= want:
                     break
+        for fd in case.get("closed", []):
+            os.close(fd)
     return apply
 
 
@@ -161,14 +164,26 @@ class Runner:
         stdin = self.subst(case.get("stdin", ""), tmp, home).encode("utf-8", "surrogateescape")
         if "stdin_bytes" in case:
             stdin = bytes(case["stdin_bytes"])
+        redirect = {"capture_output": True}
+        if "stdout_file" in case:
+            out_file = open(self.subst(case["stdout_file"], tmp, home), "wb")
+            redirect = {"stdout": out_file, "stderr": subprocess.PIPE}
+        if "stdin_file" in case:
+            redirect["stdin"] = open(self.subst(case["stdin_file"], tmp, home), "rb")
+            stdin = None
         try:
-            proc = subprocess.run(argv, input=stdin, capture_output=True, cwd=tmp,
+            proc = subprocess.run(argv, input=stdin, cwd=tmp,
                                   env=env, timeout=WAIT_LIMIT,
                                   preexec_fn=child_limits(case),
-                                  close_fds="open_fds" not in case)
+                                  close_fds="open_fds" not in case,
+                                  **redirect)
         except subprocess.TimeoutExpired:
             raise Failure("rocvorn did not finish")
-        out = proc.stdout.decode("utf-8", "replace")
+        finally:
+            for name in ("stdin", "stdout"):
+                if name in redirect and redirect[name] is not subprocess.PIPE:
+                    redirect[name].close()
+        out = (proc.stdout or b"").decode("utf-8", "replace")
         err = proc.stderr.decode("utf-8", "replace")
         problems = []
         for field, actual in (("stdout", out), ("stderr", err)):
@@ -183,8 +198,9 @@ class Runner:
         if problems:
             raise Failure("\n".join(problems))
 
-    def run_pty(self, case, tmp):
-        argv, env, home = self.prepare(case, tmp)
+    def spawn_pty(self, case, tmp, argv, env):
+        """Start the debugger on a new pseudo-terminal; returns its pid and
+        the terminal's master side."""
         rows, cols = case.get("winsize", [24, 80])
         pid, fd = pty.fork()
         if pid == 0:
@@ -195,6 +211,33 @@ class Runner:
                 os.execve(argv[0], argv, env)
             finally:
                 os._exit(127)
+        return pid, fd
+
+    def spawn_pipes(self, case, tmp, home, argv, env):
+        """Start the debugger with standard input from the case's
+        `stdin_file` (or empty) and its output and error streams merged into
+        one pipe; returns its pid and the pipe's reading end."""
+        stdin = (open(self.subst(case["stdin_file"], tmp, home), "rb")
+                 if "stdin_file" in case else subprocess.DEVNULL)
+        try:
+            proc = subprocess.Popen(argv, stdin=stdin, stdout=subprocess.PIPE,
+                                    stderr=subprocess.STDOUT, cwd=tmp, env=env,
+                                    preexec_fn=child_limits(case))
+        finally:
+            if stdin is not subprocess.DEVNULL:
+                stdin.close()
+        # The runner reads and reaps the process itself, as on a terminal.
+        fd = os.dup(proc.stdout.fileno())
+        proc.stdout.close()
+        proc.returncode = 0
+        return proc.pid, fd
+
+    def run_steps(self, case, tmp):
+        argv, env, home = self.prepare(case, tmp)
+        if case.get("pipes"):
+            pid, fd = self.spawn_pipes(case, tmp, home, argv, env)
+        else:
+            pid, fd = self.spawn_pty(case, tmp, argv, env)
         transcript = b""
         seen = 0          # transcript offset already consumed by expectations
 
@@ -231,8 +274,12 @@ class Runner:
                             raise Failure(f"did not see {want!r}; output after last match:\n"
                                           f"{transcript[seen:]!r}")
                 elif "send" in step:
+                    if case.get("pipes"):
+                        raise Failure("send needs a terminal; give stdin_file")
                     os.write(fd, self.subst(step["send"], tmp, home).encode("utf-8", "surrogateescape"))
                 elif "eof" in step:
+                    if case.get("pipes"):
+                        raise Failure("eof needs a terminal")
                     os.write(fd, b"\x04")
                 elif "signal" in step:
                     signal_main_thread(pid, getattr(signal, "SIG" + step["signal"]))
@@ -272,7 +319,7 @@ class Runner:
             want = self.subst(case["output"], tmp, home)
             actual = transcript.decode("utf-8", "replace")
             if not text_matches(want, actual):
-                raise Failure(f"terminal output differs:\n--- expected\n{want!r}\n--- actual\n{actual!r}")
+                raise Failure(f"output differs:\n--- expected\n{want!r}\n--- actual\n{actual!r}")
 
     def check_files(self, case, tmp):
         home = os.path.join(tmp, case["home"]) if "home" in case else tmp
@@ -299,7 +346,7 @@ class Runner:
         with tempfile.TemporaryDirectory(prefix="vorn-e2e-") as tmp:
             tmp = os.path.realpath(tmp)
             if "steps" in case:
-                self.run_pty(case, tmp)
+                self.run_steps(case, tmp)
             else:
                 self.run_batch(case, tmp)
             self.check_files(case, tmp)
