@@ -14,6 +14,7 @@
 #include "vorn/language.h"
 #include "vorn/target.h"
 #include "vorn/utils.h"
+#include "vornsupport/stack-guard.h"
 
 namespace {
 
@@ -213,8 +214,11 @@ private:
 
   /* Expressions, by C precedence.  */
 
+  /* Each level of nesting passes through assignment or unary; both
+     check the stack.  */
   value *assignment ()
   {
+    check_stack_space ();
     value *lhs = logical_or ();
     skip_blanks ();
     if (*m_p != '=' || m_p[1] == '=')
@@ -271,6 +275,7 @@ private:
 
   value *unary ()
   {
+    check_stack_space ();
     skip_blanks ();
     if (accept ("-"))
       {

@@ -51,6 +51,7 @@
 #include "vornsupport/pathstuff.h"
 #include "vornsupport/scope-exit.h"
 #include "vornsupport/scoped_restore.h"
+#include "vornsupport/stack-guard.h"
 #include "vornsupport/vorn_unique_ptr.h"
 
 /* Consoles.  */
@@ -344,6 +345,10 @@ execute_command (const char *p, int from_tty)
   const char *line;
   const char *cmd_start = p;
 
+  /* Commands run commands ("with", user-defined commands, scripts): a
+     nesting as deep as the stack ends here.  */
+  check_stack_space ();
+
   auto cleanup_if_error = make_scope_exit (bpstat_clear_actions);
   scoped_value_mark cleanup = prepare_execute_command ();
 
@@ -352,8 +357,6 @@ execute_command (const char *p, int from_tty)
       cleanup_if_error.release ();
       return;
     }
-
-  std::string cmd_copy = p;
 
   target_log_command (p);
 
@@ -373,6 +376,11 @@ execute_command (const char *p, int from_tty)
 
       c = lookup_cmd (&cmd, cmdlist, "", &default_args, 0, 1);
       p = cmd;
+
+      /* The command words, to find the post-hook by.  Only they are
+	 copied: a nested command line ("with ... -- with ... --") would
+	 otherwise be copied once per level.  */
+      std::string cmd_words (line, cmd - line);
 
       scoped_restore save_repeat_args
 	= make_scoped_restore (&repeat_arguments, nullptr);
@@ -446,7 +454,7 @@ execute_command (const char *p, int from_tty)
 
       /* Run the post-hook last.  The command may have redefined itself,
 	 so C may be stale: look the line up again.  */
-      const char *cmd2 = cmd_copy.c_str ();
+      const char *cmd2 = cmd_words.c_str ();
       c = lookup_cmd (&cmd2, cmdlist, "", nullptr, 1, 1);
       if (c != nullptr)
 	execute_cmd_post_hook (c);

@@ -8,7 +8,6 @@
 
 #include <cctype>
 #include <cerrno>
-#include <pthread.h>
 
 #include "vorn/breakpoint.h"
 #include "vorn/cli/cli-cmds.h"
@@ -23,6 +22,7 @@
 #include "vorn/value.h"
 #include "vornsupport/common-utils.h"
 #include "vornsupport/scoped_restore.h"
+#include "vornsupport/stack-guard.h"
 
 /* Depth of the block being read: the prompt and the nesting limit.  */
 static int control_level;
@@ -150,44 +150,6 @@ line_first_arg (const char *p)
   const char *first_arg = p + find_command_name_length (p);
 
   return skip_spaces (first_arg);
-}
-
-/* Stack guard.  Every nested user-defined command or sourced file costs
-   several frames; a deep recursion must end in an error, not in an
-   overflow of the stack.  */
-
-static bool
-stack_nearly_exhausted ()
-{
-  static size_t stack_size = 0;
-  static char *stack_low = nullptr;
-
-  if (stack_low == nullptr)
-    {
-      pthread_attr_t attr;
-      void *addr;
-      size_t size;
-
-      if (pthread_getattr_np (pthread_self (), &attr) != 0)
-	return false;
-      int rc = pthread_attr_getstack (&attr, &addr, &size);
-      pthread_attr_destroy (&attr);
-      if (rc != 0)
-	return false;
-
-      stack_low = static_cast<char *> (addr);
-      stack_size = size;
-    }
-
-  char here;
-  char *sp = &here;
-  if (sp < stack_low || sp >= stack_low + stack_size)
-    return false;
-
-  /* Keep an eighth of the stack, at least 256 KiB, for the command that
-     runs at the deepest level.  */
-  size_t reserve = std::max<size_t> (stack_size / 8, 256 * 1024);
-  return (size_t) (sp - stack_low) < reserve;
 }
 
 /* Reading.  */
@@ -913,8 +875,7 @@ script_from_file (FILE *stream, const char *file)
   if (stream == nullptr)
     internal_error ("called with NULL file pointer!");
 
-  if (stack_nearly_exhausted ())
-    error ("Command files nested too deeply -- command aborted.");
+  check_stack_space ();
 
   scoped_restore restore_line_number
     = make_scoped_restore (&source_line_number, 0);
@@ -1069,9 +1030,9 @@ execute_user_command (cmd_list_element *c, const char *args)
 
   scoped_user_args_level push_user_args (args);
 
-  if (user_args_stack.size () > max_user_call_depth
-      || stack_nearly_exhausted ())
+  if (user_args_stack.size () > max_user_call_depth)
     error ("Max user call depth exceeded -- command aborted.");
+  check_stack_space ();
 
   /* A null input stream marks commands of a user-defined command.  */
   scoped_restore restore_instream
