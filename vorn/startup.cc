@@ -5,6 +5,7 @@
 #include "vorn/defs.h"
 #include "vorn/main.h"
 
+#include <fcntl.h>
 #include <getopt.h>
 #include <locale.h>
 #include <signal.h>
@@ -613,6 +614,27 @@ set_number_option (const char *arg, const char *what, int *var)
     *var = value;
 }
 
+/* Open each standard descriptor that the debugger was started without on
+   /dev/null, before anything else opens a file: the first pipe or file
+   would take its number otherwise, and the console would read the event
+   loop's wake-up pipe as its input or print into a log file.  */
+
+static void
+open_closed_standard_fds ()
+{
+  for (int fd = 0; fd <= 2; fd++)
+    {
+      if (fcntl (fd, F_GETFD) != -1 || errno != EBADF)
+	continue;
+      int null_fd = open ("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+      if (null_fd >= 0 && null_fd != fd)
+	{
+	  dup2 (null_fd, fd);
+	  close (null_fd);
+	}
+    }
+}
+
 static void
 captured_main_1 (struct captured_main_args *context)
 {
@@ -643,6 +665,8 @@ captured_main_1 (struct captured_main_args *context)
 
   int save_auto_load;
   int ret = 1;
+
+  open_closed_standard_fds ();
 
   lim_at_start = (void *) sbrk (0);
 
