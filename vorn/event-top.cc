@@ -58,6 +58,10 @@ static struct async_signal_handler *sigquit_token;
 static struct async_signal_handler *sighup_token;
 static struct async_signal_handler *sigtstp_token;
 
+/* SIGHUP ends the debugger: it was not ignored when the debugger
+   started.  */
+static bool sighup_ends_debugger;
+
 /* The value of "set debug event-loop".  */
 static const char debug_event_loop_off[] = "off";
 static const char debug_event_loop_all_except_ui[] = "all-except-ui";
@@ -740,13 +744,14 @@ vorn_init_signals ()
   struct sigaction old_hup;
   sigaction (SIGHUP, nullptr, &old_hup);
   bool hup_was_ignored = old_hup.sa_handler == SIG_IGN;
-  install_handler (SIGHUP, handle_sighup);
+  sighup_ends_debugger = !hup_was_ignored;
   if (hup_was_ignored)
     sighup_token =
       create_async_signal_handler (async_do_nothing, NULL, "sighup");
   else
     sighup_token =
       create_async_signal_handler (async_disconnect, NULL, "sighup");
+  install_handler (SIGHUP, handle_sighup);
 
   sigtstp_token =
     create_async_signal_handler (async_sigtstp_handler, NULL, "sigtstp");
@@ -806,8 +811,19 @@ async_do_nothing (vorn_client_data arg)
 static void
 handle_sighup (int sig)
 {
-  mark_async_signal_handler (sighup_token);
   signal (sig, handle_sighup);
+
+  if (sighup_ends_debugger)
+    {
+      /* A command that runs long never returns to the event loop: like
+	 SIGTERM, the hang-up also quits at the next quit check, and the
+	 process then ends by SIGHUP.  */
+      quit_force_end_by_signal (SIGHUP);
+      sync_quit_force_run = 1;
+      set_quit_flag ();
+    }
+
+  mark_async_signal_handler (sighup_token);
 }
 
 /* The terminal hung up: end the debugger and die by SIGHUP.  */
@@ -816,8 +832,10 @@ static void
 async_disconnect (vorn_client_data arg)
 {
   /* Quitting ends the process; it must end by the hang-up, as the
-     terminal's owner expects, not with an exit status.  */
+     terminal's owner expects, not with an exit status.  Quitting is under
+     way here: a quit check on the way must not start it again.  */
   quit_force_end_by_signal (SIGHUP);
+  sync_quit_force_run = 0;
 
   try
     {

@@ -941,8 +941,9 @@ kill_or_detach (inferior *inf, int from_tty)
     }
 }
 
-/* The signal the process is to end by instead of exiting, or 0.  */
-static int quit_force_signal;
+/* The signal the process is to end by instead of exiting, or 0.  A
+   signal handler sets it.  */
+static volatile sig_atomic_t quit_force_signal;
 
 void
 quit_force_end_by_signal (int sig)
