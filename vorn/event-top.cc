@@ -187,6 +187,9 @@ vorn_rl_callback_handler_installed_p ()
 
 /* Reading without editing: collect characters until a newline.  */
 
+/* Characters read between two quit checks; a power of two.  */
+static constexpr size_t quit_check_interval = 4096;
+
 void
 vorn_readline_no_editing_callback (void *client_data)
 {
@@ -200,6 +203,11 @@ vorn_readline_no_editing_callback (void *client_data)
   /* A cooked terminal delivers a whole line at once; read all of it.  */
   while (1)
     {
+      /* A line may have no end (input from /dev/zero): Control-C and
+	 SIGTERM must act while it is read.  */
+      if ((line_buffer.size () & (quit_check_interval - 1)) == 0)
+	QUIT;
+
       c = fgetc (stream);
 
       if (c == EOF)
