@@ -599,8 +599,19 @@ vorn_rl_deprep_term_function ()
 
   if (RL_ISSTATE (RL_STATE_EOF))
     {
-      printf_unfiltered ("quit\n");
-      restore_eof_found.emplace (&rl_eof_found, 0);
+      if (vorn_in_secondary_prompt_p (current_ui))
+	{
+	  /* End of input there ends only what is being read (a block's
+	     body, the answer to a query) and the session goes on: the
+	     editor must not keep the flag, or it would begin every later
+	     line's output with a newline.  */
+	  rl_eof_found = 0;
+	}
+      else
+	{
+	  printf_unfiltered ("quit\n");
+	  restore_eof_found.emplace (&rl_eof_found, 0);
+	}
     }
 
 #endif /* RL_STATE_EOF */

@@ -175,7 +175,15 @@ read_next_line (std::string &buffer)
       prompt_ptr = prompt.c_str ();
     }
 
-  return command_line_input (buffer, prompt_ptr, "commands");
+  const char *line = command_line_input (buffer, prompt_ptr, "commands");
+
+  /* End of input typed at a secondary prompt ends the block, as "end"
+     would; the next output starts on a line of its own.  */
+  if (line == nullptr && prompt_ptr != nullptr && from_tty
+      && ui->input_interactive_p ())
+    printf_unfiltered ("\n");
+
+  return line;
 }
 
 /* Read the next line from READ_NEXT_LINE_FUNC into BUFFER, within the
