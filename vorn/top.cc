@@ -418,6 +418,10 @@ execute_command (const char *p, int from_tty)
 	    }
 	}
 
+      /* The command, its hooks or a user-defined command may replace C
+	 while it runs.  */
+      std::optional<scoped_command_run> c_runs (std::in_place, c);
+
       execute_cmd_pre_hook (c);
 
       if (c->deprecated_warn_user)
@@ -453,7 +457,8 @@ execute_command (const char *p, int from_tty)
       maybe_wait_sync_command_done (was_sync);
 
       /* Run the post-hook last.  The command may have redefined itself,
-	 so C may be stale: look the line up again.  */
+	 so C may be gone: look the line up again.  */
+      c_runs.reset ();
       const char *cmd2 = cmd_words.c_str ();
       c = lookup_cmd (&cmd2, cmdlist, "", nullptr, 1, 1);
       if (c != nullptr)

@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/allocator_interface.h>
+#endif
+
 #include <string>
 #include <vector>
 
@@ -62,9 +67,9 @@ protected:
     current_ui = main_ui = nullptr;
   }
 
-  /* Read LINES as a script; an empty result reads as "<invalid>".  */
-  static std::string read (std::vector<std::string> lines,
-			   int parse_commands = 1)
+  /* LINES read as a script.  */
+  static counted_command_line script_of (std::vector<std::string> lines,
+					 int parse_commands = 1)
   {
     size_t next = 0;
     auto source = [&] (std::string &buffer) -> const char *
@@ -75,9 +80,14 @@ protected:
 	return buffer.c_str ();
       };
 
-    counted_command_line cmds = read_command_lines_1 (source,
-						      parse_commands,
-						      nullptr);
+    return read_command_lines_1 (source, parse_commands, nullptr);
+  }
+
+  /* Read LINES as a script; an empty result reads as "<invalid>".  */
+  static std::string read (std::vector<std::string> lines,
+			   int parse_commands = 1)
+  {
+    counted_command_line cmds = script_of (lines, parse_commands);
     if (cmds == nullptr)
       return "<invalid>";
     return print (cmds.get ());
@@ -176,6 +186,49 @@ TEST_F (script_reading, definitions_are_not_printed)
   EXPECT_EQ (read ({"while 1", "define inner", "echo x", "end", "echo y",
 		    "end"}),
 	     "while 1\n  echo y\nend\n");
+}
+
+/* Bytes the program has allocated on the heap and not freed.  */
+
+static long
+heap_in_use ()
+{
+#ifdef __SANITIZE_ADDRESS__
+  return __sanitizer_get_current_allocated_bytes ();
+#else
+  return mallinfo2 ().uordblks;
+#endif
+}
+
+TEST_F (script_reading, redefining_a_command_frees_the_one_it_replaces)
+{
+  counted_command_line body = script_of ({"echo a", "if 1", "echo b",
+					  "end"});
+  do_define_command ("again", 0, &body);
+
+  const long times = 20000;
+  long before = heap_in_use ();
+  for (long i = 0; i < times; i++)
+    do_define_command ("again", 0, &body);
+  long growth = heap_in_use () - before;
+
+  /* A replaced command kept costs hundreds of bytes.  */
+  EXPECT_LT (growth, times * 16);
+}
+
+TEST_F (script_reading, a_command_replaced_while_it_runs_lives_to_the_end)
+{
+  counted_command_line body = script_of ({"echo a"});
+  cmd_list_element *running = do_define_command ("busy", 0, &body);
+  {
+    scoped_command_run run (running);
+    cmd_list_element *replacement = do_define_command ("busy", 0, &body);
+    EXPECT_NE (replacement, running);
+    /* Still readable: the sanitizers report it otherwise.  */
+    EXPECT_TRUE (running->retired);
+    EXPECT_STREQ (running->name, "busy");
+  }
+  EXPECT_EQ (lookup_cmd_exact ("busy", cmdlist)->running, 0u);
 }
 
 TEST (user_args, splitting_and_substitution)

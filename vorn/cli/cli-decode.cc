@@ -113,10 +113,6 @@ get_cmd_context (cmd_list_element *cmd)
   return cmd->context ();
 }
 
-/* Elements replaced by a later registration of the same name, linked
-   through their next field.  */
-static cmd_list_element *retired_commands;
-
 /* Remove the element named NAME from LIST, handing its hook links and its
    aliases over to the caller.  */
 
@@ -164,11 +160,13 @@ delete_cmd (const char *name, cmd_list_element **list,
 	      std::erase (target_aliases, iter);
 	    }
 
-	  /* The element may be running right now: a hook or a user command
-	     can redefine the command that is executing, whose caller still
-	     holds it.  It leaves the tree now and its memory stays.  */
-	  iter->next = retired_commands;
-	  retired_commands = iter;
+	  /* A running element leaves the tree now and is freed when its
+	     last run ends.  */
+	  iter->next = nullptr;
+	  if (iter->running > 0)
+	    iter->retired = true;
+	  else
+	    delete iter;
 
 	  /* Names are unique within a list.  */
 	  return;

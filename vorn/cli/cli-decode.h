@@ -144,8 +144,42 @@ struct cmd_list_element
   /* Set to true while the handler runs.  */
   bool *suppress_notification = nullptr;
 
+  /* Runs of this command under way (scoped_command_run).  */
+  unsigned int running = 0;
+
+  /* Replaced while it ran: in no list any more, freed when the last run
+     ends.  */
+  bool retired = false;
+
 private:
   void *m_context = nullptr;
+};
+
+/* Marks C as running while the object lives.  A registration of the same
+   name replaces and frees a command at once, unless it runs: a hook or a
+   user-defined command may redefine the command that is executing, whose
+   caller still holds it.  Such a command is freed when its last run
+   ends.  */
+class scoped_command_run
+{
+public:
+  explicit scoped_command_run (cmd_list_element *c)
+    : m_cmd (c)
+  {
+    ++m_cmd->running;
+  }
+
+  ~scoped_command_run ()
+  {
+    if (--m_cmd->running == 0 && m_cmd->retired)
+      delete m_cmd;
+  }
+
+  scoped_command_run (const scoped_command_run &) = delete;
+  scoped_command_run &operator= (const scoped_command_run &) = delete;
+
+private:
+  cmd_list_element *m_cmd;
 };
 
 /* Run ARGS through the two-argument handler of C.  */

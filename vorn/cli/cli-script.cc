@@ -1036,6 +1036,10 @@ execute_user_command (cmd_list_element *c, const char *args)
 
   command_line *cmdlines = cmdlines_copy.get ();
 
+  /* The script may replace the command; hooks run here without the
+     mark of execute_command.  */
+  scoped_command_run c_runs (c);
+
   scoped_user_args_level push_user_args (args);
 
   if (user_args_stack.size () > max_user_call_depth)
@@ -1054,7 +1058,7 @@ class scoped_restore_hook_in
 {
 public:
   explicit scoped_restore_hook_in (cmd_list_element *c)
-    : m_cmd (c)
+    : m_cmd (c), m_run (c)
   {
   }
 
@@ -1068,6 +1072,10 @@ public:
 
 private:
   cmd_list_element *m_cmd;
+
+  /* The hook may replace the command it hooks; the flag is cleared
+     before that command is freed.  */
+  scoped_command_run m_run;
 };
 
 void
