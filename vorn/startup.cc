@@ -1006,23 +1006,20 @@ captured_main_1 (struct captured_main_args *context)
     {
       print_vorn_version (vorn_stdout, false);
       vorn_printf ("\n");
-      vorn_flush (vorn_stdout);
-      exit (0);
+      exit (flush_console_output (0));
     }
 
   if (print_help)
     {
       print_vorn_help (vorn_stdout);
-      vorn_flush (vorn_stdout);
-      exit (0);
+      exit (flush_console_output (0));
     }
 
   if (print_configuration)
     {
       print_vorn_configuration (vorn_stdout);
       vorn_printf ("\n");
-      vorn_flush (vorn_stdout);
-      exit (0);
+      exit (flush_console_output (0));
     }
 
   /* For "mi1" the banner comes before the interpreter is installed.  */

@@ -20,6 +20,7 @@
 #include "vorn/bt-utils.h"
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/cli/cli-decode.h"
+#include "vorn/cli/cli-logging.h"
 #include "vorn/cli/cli-out.h"
 #include "vorn/cli/cli-script.h"
 #include "vorn/cli/cli-style.h"
@@ -63,6 +64,27 @@ struct ui *ui_list;
 /* The highest console number so far; numbers are never reused.  */
 static int highest_ui_num;
 
+/* A console's output was lost: a write to its output stream failed.  */
+static bool console_output_lost;
+
+/* The output stream of a console over OUT: the first failed write is
+   reported on ERR, directly, since the console's error stream flushes
+   the output first.  */
+
+static stdio_file *
+console_output_file (FILE *out, FILE *err)
+{
+  stdio_file *file = new stdio_file (out);
+  file->on_write_error ([err] (int errnum)
+    {
+      console_output_lost = true;
+      fprintf (err, _("Error writing to standard output: %s.\n"),
+	       safe_strerror (errnum));
+      fflush (err);
+    });
+  return file;
+}
+
 ui::ui (FILE *instream_, FILE *outstream_, FILE *errstream_)
   : num (++highest_ui_num),
     stdin_stream (instream_),
@@ -70,7 +92,8 @@ ui::ui (FILE *instream_, FILE *outstream_, FILE *errstream_)
     outstream (outstream_),
     errstream (errstream_),
     input_fd (fileno (instream)),
-    m_vorn_stdout (new pager_file (new stdio_file (outstream))),
+    m_vorn_stdout (new pager_file (console_output_file (outstream_,
+							errstream_))),
     m_vorn_stdin (new stdio_file (instream)),
     m_vorn_stderr (new stderr_file (errstream)),
     m_vorn_stdlog (new timestamped_file (m_vorn_stderr)),
@@ -338,6 +361,9 @@ check_frame_language_change ()
     }
 }
 
+/* Commands running now, the outermost included.  */
+static int command_depth;
+
 void
 execute_command (const char *p, int from_tty)
 {
@@ -348,6 +374,24 @@ execute_command (const char *p, int from_tty)
   /* Commands run commands ("with", user-defined commands, scripts): a
      nesting as deep as the stack ends here.  */
   check_stack_space ();
+
+  /* Between two outermost commands the output streams may change.  */
+  scoped_restore save_depth = make_scoped_restore (&command_depth,
+						   command_depth + 1);
+  SCOPE_EXIT
+    {
+      if (command_depth == 1)
+	{
+	  try
+	    {
+	      check_logging_write_error ();
+	    }
+	  catch (const vorn_exception &ex)
+	    {
+	      exception_print (vorn_stderr, ex);
+	    }
+	}
+    };
 
   auto cleanup_if_error = make_scope_exit (bpstat_clear_actions);
   scoped_value_mark cleanup = prepare_execute_command ();
@@ -956,6 +1000,16 @@ quit_force_end_by_signal (int sig)
   quit_force_signal = sig;
 }
 
+int
+flush_console_output (int exit_code)
+{
+  /* The process ends: no stream is used after this.  */
+  check_logging_write_error ();
+  for (ui *ui : all_uis ())
+    ui->m_vorn_stdout->flush ();
+  return exit_code == 0 && console_output_lost ? 1 : exit_code;
+}
+
 void
 quit_force (int *exit_arg, int from_tty)
 {
@@ -1052,7 +1106,7 @@ quit_force (int *exit_arg, int from_tty)
       raise (quit_force_signal);
     }
 
-  exit (exit_code);
+  exit (flush_console_output (exit_code));
 }
 
 void

@@ -216,6 +216,10 @@ extern void execute_command_to_string (const char *p, int from_tty,
 /* Quitting.  */
 extern int quit_confirm ();
 extern void quit_force (int *exit_arg, int from_tty) ATTRIBUTE_NORETURN;
+
+/* Flush the output of every console before the process exits; returns
+   EXIT_CODE, or 1 in place of 0 when output of a console was lost.  */
+extern int flush_console_output (int exit_code);
 extern void quit_cover ();
 
 /* Make quit_force end the process by SIG instead of exiting.  */

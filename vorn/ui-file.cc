@@ -208,9 +208,20 @@ stdio_file::open (const char *name, const char *mode)
 }
 
 void
+stdio_file::note_write_error ()
+{
+  if (m_write_error != 0)
+    return;
+  m_write_error = errno != 0 ? errno : EIO;
+  if (m_on_write_error)
+    m_on_write_error (m_write_error);
+}
+
+void
 stdio_file::flush ()
 {
-  fflush (m_file);
+  if (fflush (m_file) != 0)
+    note_write_error ();
 }
 
 long
@@ -227,10 +238,8 @@ stdio_file::read (char *buf, long length_buf)
 void
 stdio_file::write (const char *buf, long length_buf)
 {
-  /* Nothing useful can be done about a failed write of console output.  */
-  if (fwrite (buf, length_buf, 1, m_file))
-    {
-    }
+  if (length_buf > 0 && fwrite (buf, length_buf, 1, m_file) != 1)
+    note_write_error ();
 }
 
 void
@@ -247,9 +256,8 @@ stdio_file::puts (const char *linebuffer)
   /* This host's console takes no special path.  */
   if (vorn_console_fputs (linebuffer, m_file))
     return;
-  if (fputs (linebuffer, m_file))
-    {
-    }
+  if (fputs (linebuffer, m_file) == EOF)
+    note_write_error ();
 }
 
 bool

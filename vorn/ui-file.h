@@ -3,6 +3,7 @@
 // wrappers and time stamps), and the global stream names.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -136,10 +137,27 @@ public:
   /* Replace the stream without changing ownership.  */
   void set_stream (FILE *file);
 
+  /* The error number of the first write or flush that failed, 0 while
+     none has.  */
+  int write_error () const { return m_write_error; }
+
+  /* Call HANDLER with the error number when a write or flush first
+     fails.  It runs inside the failing call: it must not write to this
+     file.  */
+  void on_write_error (std::function<void (int)> handler)
+  {
+    m_on_write_error = std::move (handler);
+  }
+
 private:
+  /* Record errno as the stream's write error.  */
+  void note_write_error ();
+
   FILE *m_file;
   int m_fd;
   bool m_close_p;
+  int m_write_error = 0;
+  std::function<void (int)> m_on_write_error;
 };
 
 typedef std::unique_ptr<stdio_file> stdio_file_up;

@@ -2,6 +2,7 @@
    it to the current interpreter, which routes its streams through it.  */
 
 #include "vorn/defs.h"
+#include "vorn/cli/cli-logging.h"
 
 #include <string>
 
@@ -26,6 +27,9 @@ static bool logging_redirect;
 static bool debug_redirect;
 
 static bool logging_enabled;
+
+/* The log file while logging; the interpreter owns it.  */
+static stdio_file *log_file;
 
 static void
 show_logging_filename (ui_file *file, int from_tty, cmd_list_element *c,
@@ -138,6 +142,7 @@ handle_redirections (int from_tty)
     }
 
   saved_filename = logging_filename;
+  log_file = log.get ();
 
   current_interp_set_logging (std::move (log), logging_redirect,
 			      debug_redirect);
@@ -156,9 +161,31 @@ set_logging_off (const char *args, int from_tty)
     return;
 
   pop_output_files ();
+  log_file = nullptr;
   if (from_tty)
     vorn_printf ("Done logging to %s.\n", saved_filename.c_str ());
   saved_filename.clear ();
+}
+
+void
+check_logging_write_error ()
+{
+  if (log_file == nullptr)
+    return;
+
+  /* The stream buffers: a write error may show only when it is
+     flushed.  */
+  log_file->flush ();
+  int errnum = log_file->write_error ();
+  if (errnum == 0)
+    return;
+
+  /* Off first, so that the warning does not go to the log.  */
+  std::string name = saved_filename;
+  logging_enabled = false;
+  set_logging_off (nullptr, 0);
+  warning (_("Error writing to log file %s: %s.  Logging turned off."),
+	   name.c_str (), safe_strerror (errnum));
 }
 
 static void
