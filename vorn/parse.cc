@@ -560,56 +560,6 @@ parse_to_comma_and_eval (const char **expp)
   return v;
 }
 
-const char *
-find_toplevel_char (const char *s, char c)
-{
-  int quoted = 0;		/* zero if we're not in quotes;
-				   '"' if we're in a double-quoted string;
-				   '\'' if we're in a single-quoted string.  */
-  int depth = 0;		/* Number of unclosed parens we've seen.  */
-  const char *scan;
-
-  for (scan = s; *scan; scan++)
-    {
-      if (quoted)
-	{
-	  if (*scan == quoted)
-	    quoted = 0;
-	  else if (*scan == '\\' && *(scan + 1))
-	    scan++;
-	}
-      else if (*scan == c && ! quoted && depth == 0)
-	return scan;
-      else if (*scan == '"' || *scan == '\'')
-	quoted = *scan;
-      else if (*scan == '(' || *scan == '<')
-	depth++;
-      else if ((*scan == ')' || *scan == '>') && depth > 0)
-	depth--;
-      else if (*scan == 'o' && !quoted && depth == 0)
-	{
-	  /* Step over an "operator" token, so that the characters of the
-	     operator itself do not count.  */
-	  if (strncmp (scan, "operator", 8) == 0
-	      && (scan == s || !(isalnum ((unsigned char) scan[-1])
-				 || scan[-1] == '_'))
-	      && !(isalnum ((unsigned char) scan[8]) || scan[8] == '_'))
-	    {
-	      scan += 8;
-	      while (*scan == ' ' || *scan == '\t')
-		scan++;
-	      /* Skip the operator's characters, but stop before C.  */
-	      while (*scan && !isalnum ((unsigned char) *scan)
-		     && *scan != ' ' && *scan != c && *scan != '(')
-		scan++;
-	      scan--;
-	    }
-	}
-    }
-
-  return 0;
-}
-
 /* "set EXP": evaluate an expression for its side effects, normally an
    assignment to a convenience variable.  */
 

@@ -348,6 +348,3 @@ extern struct value *parse_to_comma_and_eval (const char **expp);
 
 /* The type named by the LENGTH characters at P.  */
 extern struct type *parse_and_eval_type (const char *p, int length);
-
-/* The first C in S at nesting depth 0, outside quotes; null if none.  */
-extern const char *find_toplevel_char (const char *s, char c);

@@ -1,0 +1,822 @@
+// C++ name support: the guarded demangler, canonical spellings of names,
+// components and parameter lists of qualified names, and the method and
+// class names of physical names; the "maint cplus" commands.
+
+#include "vorn/defs.h"
+#include "vorn/cp-support.h"
+
+#include <atomic>
+#include <csetjmp>
+#include <csignal>
+#include <demangle.h>
+#include <pthread.h>
+#include <safe-ctype.h>
+
+#include "vorn/cli/cli-cmds.h"
+#include "vorn/command.h"
+#include "vorn/complaints.h"
+#include "vorn/event-top.h"
+#include "vorn/target.h"
+#include "vorn/utils.h"
+#include "vornsupport/run-on-main-thread.h"
+
+#define d_left(dc) (dc)->u.s_binary.left
+#define d_right(dc) (dc)->u.s_binary.right
+
+/* The maintenance lists of "maint cplus".  */
+static struct cmd_list_element *maint_cplus_cmd_list;
+
+/* Guarded demangling.  */
+
+/* "maint set catch-demangler-crashes".  */
+static bool catch_demangler_crashes = true;
+
+/* Whether a crash of the demangler may still dump core; at most once per
+   process, from any thread.  */
+static std::atomic<bool> vorn_demangle_attempt_core_dump;
+
+/* Where a crash in the demangler on this thread jumps back to.  */
+static thread_local sigjmp_buf *vorn_demangle_jmp_buf;
+
+static void
+vorn_demangle_signal_handler (int signo)
+{
+  if (vorn_demangle_attempt_core_dump.exchange (false))
+    {
+      if (fork () == 0)
+	dump_core ();
+    }
+
+  siglongjmp (*vorn_demangle_jmp_buf, signo);
+}
+
+/* Report, on the main thread and once per process, that demangling NAME
+   crashed with CRASH_SIGNAL.  */
+
+static void
+report_failed_demangle (const char *name, bool core_dump_allowed,
+			int crash_signal)
+{
+  static bool error_reported = false;
+
+  if (error_reported)
+    return;
+  error_reported = true;
+
+  std::string short_msg
+    = string_printf (_("unable to demangle '%s' "
+		       "(demangler failed with signal %d)"),
+		     name, crash_signal);
+  std::string long_msg = string_printf ("%s:%d: %s: %s", __FILE__, __LINE__,
+					"demangler-warning",
+					short_msg.c_str ());
+
+  target_terminal::scoped_restore_terminal_state term_state;
+  target_terminal::ours_for_output ();
+
+  begin_line ();
+  if (core_dump_allowed)
+    vorn_printf (vorn_stderr, _("%s\nAttempting to dump core.\n"),
+		 long_msg.c_str ());
+  else
+    warn_cant_dump_core (long_msg.c_str ());
+
+  demangler_warning (__FILE__, __LINE__, "%s", short_msg.c_str ());
+}
+
+vorn::unique_xmalloc_ptr<char>
+vorn_demangle (const char *name, int options)
+{
+  char *result = nullptr;
+  int crash_signal = 0;
+
+  scoped_restore restore_segv
+    = make_scoped_restore (&thread_local_segv_handler,
+			   catch_demangler_crashes
+			   ? vorn_demangle_signal_handler
+			   : nullptr);
+
+  bool core_dump_allowed = vorn_demangle_attempt_core_dump;
+  sigjmp_buf jmp_buf;
+  scoped_restore restore_jmp_buf
+    = make_scoped_restore (&vorn_demangle_jmp_buf, &jmp_buf);
+
+  if (catch_demangler_crashes)
+    crash_signal = sigsetjmp (jmp_buf, 0);
+
+  if (crash_signal == 0)
+    result = bfd_demangle (nullptr, name, options | DMGL_VERBOSE);
+
+  if (crash_signal != 0)
+    {
+      /* The jump left the handler with the signal blocked.  */
+      sigset_t segv_sig_set;
+      sigemptyset (&segv_sig_set);
+      sigaddset (&segv_sig_set, SIGSEGV);
+      pthread_sigmask (SIG_UNBLOCK, &segv_sig_set, nullptr);
+
+      std::string copy = name;
+      run_on_main_thread ([=] ()
+	{
+	  report_failed_demangle (copy.c_str (), core_dump_allowed,
+				  crash_signal);
+	});
+      result = nullptr;
+    }
+
+  return vorn::unique_xmalloc_ptr<char> (result);
+}
+
+char *
+vorn_cplus_demangle_print (int options, struct demangle_component *tree,
+			   int estimated_length, size_t *p_allocated_size)
+{
+  return cplus_demangle_print (options | DMGL_VERBOSE, tree,
+			       estimated_length, p_allocated_size);
+}
+
+/* Canonical names.  */
+
+/* The type a typedef name in a tree stands for, found by symbol lookup.
+   Symbol tables are not read yet, so no name resolves.  */
+
+static struct type *
+lookup_typedef_target (const char *name)
+{
+  return nullptr;
+}
+
+/* Drop top-level const and volatile of the parameter in the ARGLIST
+   component COMP.  */
+
+static void
+check_cv_qualifiers (struct demangle_component *comp)
+{
+  while (d_left (comp) != nullptr
+	 && (d_left (comp)->type == DEMANGLE_COMPONENT_CONST
+	     || d_left (comp)->type == DEMANGLE_COMPONENT_VOLATILE))
+    d_left (comp) = d_left (d_left (comp));
+}
+
+/* Replace the typedef names in the tree at COMP of INFO by their targets,
+   with FINDER's names where it has one.  */
+
+static void
+replace_typedefs (struct demangle_parse_info *info,
+		  struct demangle_component *comp,
+		  canonicalization_ftype *finder, void *data)
+{
+  if (comp == nullptr)
+    return;
+
+  if (finder != nullptr
+      && (comp->type == DEMANGLE_COMPONENT_NAME
+	  || comp->type == DEMANGLE_COMPONENT_QUAL_NAME
+	  || comp->type == DEMANGLE_COMPONENT_TEMPLATE
+	  || comp->type == DEMANGLE_COMPONENT_BUILTIN_TYPE))
+    {
+      vorn::unique_xmalloc_ptr<char> text = cp_comp_to_string (comp, 100);
+      struct type *target = (text != nullptr
+			     ? lookup_typedef_target (text.get ())
+			     : nullptr);
+      if (target != nullptr)
+	{
+	  const char *replacement = finder (target, data);
+	  if (replacement != nullptr)
+	    {
+	      size_t len = strlen (replacement);
+	      char *copy = (char *) obstack_copy0 (&info->obstack,
+						   replacement, len);
+	      comp->type = DEMANGLE_COMPONENT_NAME;
+	      comp->u.s_name.s = copy;
+	      comp->u.s_name.len = len;
+	      return;
+	    }
+	}
+    }
+
+  switch (comp->type)
+    {
+    case DEMANGLE_COMPONENT_ARGLIST:
+      check_cv_qualifiers (comp);
+      /* Fall through.  */
+
+    case DEMANGLE_COMPONENT_TYPED_NAME:
+    case DEMANGLE_COMPONENT_TEMPLATE:
+    case DEMANGLE_COMPONENT_TEMPLATE_ARGLIST:
+    case DEMANGLE_COMPONENT_FUNCTION_TYPE:
+    case DEMANGLE_COMPONENT_QUAL_NAME:
+      replace_typedefs (info, d_left (comp), finder, data);
+      replace_typedefs (info, d_right (comp), finder, data);
+      break;
+
+    case DEMANGLE_COMPONENT_NAME:
+      /* A name that no lookup resolves stays as it is.  */
+      break;
+
+    case DEMANGLE_COMPONENT_CONST:
+    case DEMANGLE_COMPONENT_RESTRICT:
+    case DEMANGLE_COMPONENT_VOLATILE:
+    case DEMANGLE_COMPONENT_VOLATILE_THIS:
+    case DEMANGLE_COMPONENT_CONST_THIS:
+    case DEMANGLE_COMPONENT_RESTRICT_THIS:
+    case DEMANGLE_COMPONENT_POINTER:
+    case DEMANGLE_COMPONENT_REFERENCE:
+    case DEMANGLE_COMPONENT_RVALUE_REFERENCE:
+      replace_typedefs (info, d_left (comp), finder, data);
+      break;
+
+    case DEMANGLE_COMPONENT_LOCAL_NAME:
+    case DEMANGLE_COMPONENT_CTOR:
+    case DEMANGLE_COMPONENT_ARRAY_TYPE:
+    case DEMANGLE_COMPONENT_PTRMEM_TYPE:
+      replace_typedefs (info, d_right (comp), finder, data);
+      break;
+
+    default:
+      break;
+    }
+}
+
+/* Whether NAME is a plain identifier, which is its own canonical
+   form.  */
+
+static bool
+plain_identifier_p (const char *name)
+{
+  if (!ISIDST (name[0]))
+    return false;
+  for (const char *p = name; *p != '\0'; ++p)
+    if (!ISIDNUM (*p))
+      return false;
+  /* These two words alone mean "int" with a sign.  */
+  return strcmp (name, "signed") != 0 && strcmp (name, "unsigned") != 0;
+}
+
+vorn::unique_xmalloc_ptr<char>
+cp_canonicalize_string (const char *string)
+{
+  if (plain_identifier_p (string))
+    return nullptr;
+
+  std::unique_ptr<demangle_parse_info> info
+    = cp_demangled_name_to_comp (string, nullptr);
+  if (info == nullptr)
+    return nullptr;
+
+  unsigned int estimated_len = strlen (string) * 2;
+  vorn::unique_xmalloc_ptr<char> us = cp_comp_to_string (info->tree,
+							estimated_len);
+  if (us == nullptr)
+    {
+      warning (_("internal error: string \"%s\" failed to be canonicalized"),
+	       string);
+      return nullptr;
+    }
+
+  if (strcmp (us.get (), string) == 0)
+    return nullptr;
+  return us;
+}
+
+vorn::unique_xmalloc_ptr<char>
+cp_canonicalize_string_full (const char *string,
+			     canonicalization_ftype *finder, void *data)
+{
+  std::unique_ptr<demangle_parse_info> info
+    = cp_demangled_name_to_comp (string, nullptr);
+  if (info == nullptr)
+    return nullptr;
+
+  replace_typedefs (info.get (), info->tree, finder, data);
+
+  unsigned int estimated_len = strlen (string) * 2;
+  vorn::unique_xmalloc_ptr<char> us = cp_comp_to_string (info->tree,
+							estimated_len);
+  vorn_assert (us != nullptr);
+
+  if (strcmp (us.get (), string) == 0)
+    return nullptr;
+  return us;
+}
+
+vorn::unique_xmalloc_ptr<char>
+cp_canonicalize_string_no_typedefs (const char *string)
+{
+  return cp_canonicalize_string_full (string, nullptr, nullptr);
+}
+
+/* Components of qualified names.  */
+
+static void
+demangled_name_complaint (const char *name)
+{
+  complaint ("unexpected demangled name '%s'", name);
+}
+
+/* The length of the first component of NAME.  In PERMISSIVE mode a '>'
+   or ')' also ends it (scanning inside a group).  Malformed names give
+   their whole length, with a complaint.  */
+
+static unsigned int
+cp_find_first_component_aux (const char *name, bool permissive)
+{
+  unsigned int index = 0;
+  bool operator_possible = true;
+
+  for (;;)
+    {
+      switch (name[index])
+	{
+	case '<':
+	case '(':
+	  {
+	    char closer = name[index] == '<' ? '>' : ')';
+	    index++;
+	    for (;;)
+	      {
+		index += cp_find_first_component_aux (name + index, true);
+		if (name[index] == closer)
+		  break;
+		if (name[index] != ':')
+		  {
+		    demangled_name_complaint (name);
+		    return strlen (name);
+		  }
+		index += 2;
+	      }
+	    operator_possible = true;
+	    index++;
+	    continue;
+	  }
+
+	case '>':
+	case ')':
+	  if (permissive)
+	    return index;
+	  demangled_name_complaint (name);
+	  return strlen (name);
+
+	case '\0':
+	  return index;
+
+	case ':':
+	  if (name[index + 1] == ':')
+	    return index;
+	  operator_possible = false;
+	  break;
+
+	case 'o':
+	  if (operator_possible && startswith (name + index, "operator"))
+	    {
+	      index += strlen ("operator");
+	      while (ISSPACE (name[index]))
+		index++;
+	      switch (name[index])
+		{
+		case '\0':
+		  return index;
+		case '(':
+		  index += 2;
+		  break;
+		case '<':
+		  index += name[index + 1] == '<' ? 2 : 1;
+		  break;
+		case '>':
+		case '-':
+		  index += (name[index + 1] == '>') ? 2 : 1;
+		  break;
+		default:
+		  index++;
+		  break;
+		}
+	      operator_possible = false;
+	      continue;
+	    }
+	  operator_possible = false;
+	  break;
+
+	case ' ':
+	case ',':
+	case '.':
+	case '&':
+	case '*':
+	  operator_possible = true;
+	  break;
+
+	default:
+	  operator_possible = false;
+	  break;
+	}
+      index++;
+    }
+}
+
+unsigned int
+cp_find_first_component (const char *name)
+{
+  return cp_find_first_component_aux (name, false);
+}
+
+unsigned int
+cp_entire_prefix_len (const char *name)
+{
+  unsigned int current_len = cp_find_first_component (name);
+  unsigned int previous_len = 0;
+
+  while (name[current_len] != '\0')
+    {
+      vorn_assert (name[current_len] == ':');
+      previous_len = current_len;
+      current_len += 2;
+      current_len += cp_find_first_component (name + current_len);
+    }
+
+  return previous_len;
+}
+
+const char *
+find_toplevel_char (const char *s, char c)
+{
+  char quote = 0;
+  int depth = 0;
+
+  for (const char *scan = s; *scan != '\0'; scan++)
+    {
+      if (quote != 0)
+	{
+	  if (*scan == quote)
+	    quote = 0;
+	  else if (*scan == '\\' && scan[1] != '\0')
+	    scan++;
+	  continue;
+	}
+
+      if (*scan == c && depth == 0)
+	return scan;
+
+      switch (*scan)
+	{
+	case '"':
+	case '\'':
+	  quote = *scan;
+	  break;
+	case '(':
+	case '<':
+	  depth++;
+	  break;
+	case ')':
+	case '>':
+	  if (depth > 0)
+	    depth--;
+	  break;
+	case 'o':
+	  /* An operator's own symbol opens no group: "operator<" and
+	     "operator<<" are names.  */
+	  if (depth == 0 && startswith (scan, "operator"))
+	    {
+	      scan += strlen ("operator");
+	      if (*scan == c)
+		return scan;
+	      while (ISSPACE (*scan))
+		{
+		  scan++;
+		  if (*scan == c)
+		    return scan;
+		}
+	      if (*scan == '\0')
+		return nullptr;
+	      if ((*scan == '<' || *scan == '>') && scan[1] == *scan)
+		{
+		  scan++;
+		  if (*scan == c)
+		    return scan;
+		}
+	      /* The loop steps over the operator's (last) character.  */
+	    }
+	  break;
+	}
+    }
+  return nullptr;
+}
+
+/* Names within trees.  */
+
+static bool
+qualifier_kind_p (enum demangle_component_type type)
+{
+  switch (type)
+    {
+    case DEMANGLE_COMPONENT_CONST:
+    case DEMANGLE_COMPONENT_RESTRICT:
+    case DEMANGLE_COMPONENT_VOLATILE:
+    case DEMANGLE_COMPONENT_CONST_THIS:
+    case DEMANGLE_COMPONENT_RESTRICT_THIS:
+    case DEMANGLE_COMPONENT_VOLATILE_THIS:
+    case DEMANGLE_COMPONENT_VENDOR_TYPE_QUAL:
+      return true;
+    default:
+      return false;
+    }
+}
+
+/* The unqualified name at the end of COMP, with its template arguments
+   when it is a template; null when there is none.  */
+
+static struct demangle_component *
+unqualified_name_from_comp (struct demangle_component *comp)
+{
+  struct demangle_component *ret_comp = comp, *last_template = nullptr;
+  bool done = false;
+
+  while (!done)
+    {
+      if (qualifier_kind_p (ret_comp->type))
+	{
+	  ret_comp = d_left (ret_comp);
+	  continue;
+	}
+      switch (ret_comp->type)
+	{
+	case DEMANGLE_COMPONENT_QUAL_NAME:
+	case DEMANGLE_COMPONENT_LOCAL_NAME:
+	  ret_comp = d_right (ret_comp);
+	  break;
+	case DEMANGLE_COMPONENT_TYPED_NAME:
+	  ret_comp = d_left (ret_comp);
+	  break;
+	case DEMANGLE_COMPONENT_TEMPLATE:
+	  vorn_assert (last_template == nullptr);
+	  last_template = ret_comp;
+	  ret_comp = d_left (ret_comp);
+	  break;
+	case DEMANGLE_COMPONENT_NAME:
+	case DEMANGLE_COMPONENT_CTOR:
+	case DEMANGLE_COMPONENT_DTOR:
+	case DEMANGLE_COMPONENT_OPERATOR:
+	case DEMANGLE_COMPONENT_EXTENDED_OPERATOR:
+	  done = true;
+	  break;
+	default:
+	  return nullptr;
+	}
+    }
+
+  if (last_template != nullptr)
+    {
+      d_left (last_template) = ret_comp;
+      return last_template;
+    }
+  return ret_comp;
+}
+
+vorn::unique_xmalloc_ptr<char>
+cp_func_name (const char *full_name)
+{
+  std::unique_ptr<demangle_parse_info> info
+    = cp_demangled_name_to_comp (full_name, nullptr);
+  if (info == nullptr)
+    return nullptr;
+
+  struct demangle_component *ret_comp
+    = unqualified_name_from_comp (info->tree);
+  if (ret_comp == nullptr)
+    return nullptr;
+  return cp_comp_to_string (ret_comp, 10);
+}
+
+/* NAME without its parameter list; when REQUIRE_PARAMS is false a name
+   without one is itself.  */
+
+static vorn::unique_xmalloc_ptr<char>
+cp_remove_params_1 (const char *demangled_name, bool require_params)
+{
+  std::unique_ptr<demangle_parse_info> info
+    = cp_demangled_name_to_comp (demangled_name, nullptr);
+  if (info == nullptr)
+    return nullptr;
+
+  struct demangle_component *ret_comp = info->tree;
+  while (qualifier_kind_p (ret_comp->type))
+    ret_comp = d_left (ret_comp);
+
+  if (ret_comp->type == DEMANGLE_COMPONENT_TYPED_NAME)
+    return cp_comp_to_string (d_left (ret_comp), 10);
+  if (!require_params
+      && (ret_comp->type == DEMANGLE_COMPONENT_NAME
+	  || ret_comp->type == DEMANGLE_COMPONENT_QUAL_NAME
+	  || ret_comp->type == DEMANGLE_COMPONENT_TEMPLATE))
+    return cp_comp_to_string (ret_comp, 10);
+  return nullptr;
+}
+
+vorn::unique_xmalloc_ptr<char>
+cp_remove_params (const char *demangled_name)
+{
+  return cp_remove_params_1 (demangled_name, true);
+}
+
+vorn::unique_xmalloc_ptr<char>
+cp_remove_params_if_any (const char *demangled_name, bool completion_mode)
+{
+  if (*demangled_name == '\0')
+    return completion_mode ? make_unique_xstrdup ("") : nullptr;
+
+  vorn::unique_xmalloc_ptr<char> without_params
+    = cp_remove_params_1 (demangled_name, false);
+  if (without_params == nullptr && completion_mode)
+    {
+      /* Shorten the text until what remains parses.  */
+      std::string copy = demangled_name;
+      while (!copy.empty ())
+	{
+	  copy.pop_back ();
+	  without_params = cp_remove_params_1 (copy.c_str (), false);
+	  if (without_params != nullptr)
+	    break;
+	}
+    }
+  return without_params;
+}
+
+/* The tree of the physical name PHYSNAME: mangled names straight from
+   the demangler's component builder (its memory returned in *MEMORY),
+   others through demangling and the parser (the demangled text returned
+   in *DEMANGLED_P, which the tree's names point into).  */
+
+static std::unique_ptr<demangle_parse_info>
+mangled_name_to_comp (const char *mangled_name, int options, void **memory,
+		      vorn::unique_xmalloc_ptr<char> *demangled_p)
+{
+  if (startswith (mangled_name, "_Z"))
+    {
+      struct demangle_component *ret
+	= cplus_demangle_v3_components (mangled_name,
+					options | DMGL_ANSI | DMGL_VERBOSE,
+					memory);
+      if (ret != nullptr)
+	{
+	  auto info = std::make_unique<demangle_parse_info> ();
+	  info->tree = ret;
+	  return info;
+	}
+    }
+
+  vorn::unique_xmalloc_ptr<char> demangled_name
+    = vorn_demangle (mangled_name, DMGL_ANSI);
+  if (demangled_name == nullptr)
+    return nullptr;
+
+  std::unique_ptr<demangle_parse_info> info
+    = cp_demangled_name_to_comp (demangled_name.get (), nullptr);
+  if (info == nullptr)
+    return nullptr;
+
+  *demangled_p = std::move (demangled_name);
+  return info;
+}
+
+vorn::unique_xmalloc_ptr<char>
+method_name_from_physname (const char *physname)
+{
+  void *storage = nullptr;
+  vorn::unique_xmalloc_ptr<char> demangled_name;
+  std::unique_ptr<demangle_parse_info> info
+    = mangled_name_to_comp (physname, DMGL_ANSI, &storage, &demangled_name);
+  SCOPE_EXIT { xfree (storage); };
+  if (info == nullptr)
+    return nullptr;
+
+  struct demangle_component *ret_comp
+    = unqualified_name_from_comp (info->tree);
+  if (ret_comp == nullptr)
+    return nullptr;
+  return cp_comp_to_string (ret_comp, 10);
+}
+
+vorn::unique_xmalloc_ptr<char>
+cp_class_name_from_physname (const char *physname)
+{
+  void *storage = nullptr;
+  vorn::unique_xmalloc_ptr<char> demangled_name;
+  std::unique_ptr<demangle_parse_info> info
+    = mangled_name_to_comp (physname, DMGL_ANSI, &storage, &demangled_name);
+  SCOPE_EXIT { xfree (storage); };
+  if (info == nullptr)
+    return nullptr;
+
+  struct demangle_component *ret_comp = info->tree;
+  while (qualifier_kind_p (ret_comp->type))
+    ret_comp = d_left (ret_comp);
+  if (ret_comp->type == DEMANGLE_COMPONENT_TYPED_NAME)
+    ret_comp = d_left (ret_comp);
+  if (ret_comp->type == DEMANGLE_COMPONENT_TEMPLATE)
+    ret_comp = d_left (ret_comp);
+
+  /* The last qualifying component before the final name.  */
+  struct demangle_component *start = ret_comp;
+  struct demangle_component *prev_comp = nullptr, *cur_comp = nullptr;
+  bool done = false;
+  while (!done)
+    switch (ret_comp->type)
+      {
+      case DEMANGLE_COMPONENT_QUAL_NAME:
+      case DEMANGLE_COMPONENT_LOCAL_NAME:
+	prev_comp = ret_comp;
+	ret_comp = d_right (ret_comp);
+	break;
+      case DEMANGLE_COMPONENT_TEMPLATE:
+      case DEMANGLE_COMPONENT_NAME:
+      case DEMANGLE_COMPONENT_CTOR:
+      case DEMANGLE_COMPONENT_DTOR:
+      case DEMANGLE_COMPONENT_OPERATOR:
+      case DEMANGLE_COMPONENT_EXTENDED_OPERATOR:
+	done = true;
+	cur_comp = ret_comp;
+	break;
+      default:
+	done = true;
+	break;
+      }
+
+  if (cur_comp == nullptr || prev_comp == nullptr)
+    return nullptr;
+
+  /* Drop the final name: the qualifier becomes its own prefix.  */
+  *prev_comp = *d_left (prev_comp);
+  return cp_comp_to_string (start, 10);
+}
+
+/* Hashing.  */
+
+unsigned int
+cp_search_name_hash (const char *search_name)
+{
+  if (startswith (search_name, "::"))
+    search_name += 2;
+
+  unsigned int prefix_len = cp_entire_prefix_len (search_name);
+  if (prefix_len != 0)
+    search_name += prefix_len + 2;
+
+  unsigned int hash = 0;
+  for (const char *s = search_name; *s != '\0'; ++s)
+    {
+      if (*s == ' ')
+	continue;
+      if (*s == '(')
+	break;
+
+      /* An ABI tag, unless it is "[abi::".  */
+      if (*s == '[' && startswith (s + 1, "abi:") && s[5] != ':')
+	break;
+
+      /* Template arguments end the name; "operator<", "operator<<" and
+	 "operator<=" go on.  */
+      if (*s == '<' && s[1] != '(' && s[1] != '<' && s[1] != '='
+	  && s[1] != ' ' && s[1] != '\0')
+	break;
+
+      hash = hash * 67 + TOLOWER ((unsigned char) *s) - 113;
+    }
+  return hash;
+}
+
+/* Commands.  */
+
+static void
+first_component_command (const char *arg, int from_tty)
+{
+  if (arg == nullptr)
+    return;
+
+  int len = cp_find_first_component (arg);
+  vorn_printf ("%.*s\n", len, arg);
+}
+
+void _initialize_cp_support ();
+void
+_initialize_cp_support ()
+{
+  cmd_list_element *maintenance_cplus
+    = add_basic_prefix_cmd ("cplus", class_maintenance,
+			    _("C++ maintenance commands."),
+			    &maint_cplus_cmd_list, 0, &maintenancelist);
+  add_alias_cmd ("cp", maintenance_cplus, class_maintenance, 1,
+		 &maintenancelist);
+
+  add_cmd ("first_component", class_maintenance, first_component_command,
+	   _("Print the first class/namespace component of NAME."),
+	   &maint_cplus_cmd_list);
+
+  add_setshow_boolean_cmd ("catch-demangler-crashes", class_maintenance,
+			   &catch_demangler_crashes, _("\
+Set whether to attempt to catch demangler crashes."), _("\
+Show whether to attempt to catch demangler crashes."), _("\
+If enabled VORN will attempt to catch demangler crashes and\n\
+display the offending symbol."),
+			   nullptr, nullptr, &maintenance_set_cmdlist,
+			   &maintenance_show_cmdlist);
+
+  vorn_demangle_attempt_core_dump = can_dump_core (LIMIT_CUR);
+}
