@@ -1,6 +1,6 @@
 /* The commit-id table of one package build and its lookup.  The ids come
  * from the generated commit_id.h (the source tree's HEAD at build time). */
-#include "qxhal_commit.h"
+#include "qxhal_commit/qxhal_commit.h"
 
 #include <string.h>
 

@@ -11,10 +11,10 @@
 #include <cstring>
 #include <thread>
 
-#include "driver/driver_port.h"
-#include "driver/kbox_ioctl.h"
-#include "qx-smi/mkfd/mkfd_ioctl.h"
-#include "service/service.h"
+#include "platform/driver/driver_port.h"
+#include "platform/abi/kbox_ioctl.h"
+#include "platform/abi/mkfd_ioctl.h"
+#include "platform/service/service.h"
 #include "util/lwlogger.h"
 #include "util/misc.h"
 

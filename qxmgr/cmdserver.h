@@ -18,7 +18,7 @@
 
 #include "qxmgr/device/device_manager.h"
 #include "qxmgr/exception.h"
-#include "qxmgr/include/qxmgr_protocol.h"
+#include "platform/abi/qxmgr_protocol.h"
 #include "qxmgr/ordered_map.h"
 #include "qxmgr/topology.h"
 #include "qxmgr/topology_snapshot.h"

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <new>
 
-#include "paths/paths.h"
+#include "platform/paths/paths.h"
 #include "qxmgr/cmdserver.h"
-#include "service/service.h"
+#include "platform/service/service.h"
 #include "util/file.h"
 #include "util/lwlogger.h"
 #include "util/misc.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <sstream>
 
-#include "paths/paths.h"
+#include "platform/paths/paths.h"
 #include "qxmgr/cmdserver.h"
 #include "util/directory.h"
 #include "util/file.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "paths/paths.h"
+#include "platform/paths/paths.h"
 #include "qxmgr/cmdserver.h"
 #include "util/file.h"
 #include "util/lwlogger.h"

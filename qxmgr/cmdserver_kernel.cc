@@ -11,9 +11,9 @@
 #include <ctime>
 #include <sys/time.h>
 
-#include "driver/driver_port.h"
-#include "driver/kbox_ioctl.h"
-#include "paths/paths.h"
+#include "platform/driver/driver_port.h"
+#include "platform/abi/kbox_ioctl.h"
+#include "platform/paths/paths.h"
 #include "qxmgr/cmdserver.h"
 #include "qxmgr/driver_logger.h"
 #include "util/file.h"

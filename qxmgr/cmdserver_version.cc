@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "paths/paths.h"
+#include "platform/paths/paths.h"
 #include "qxmgr/cmdserver.h"
 #include "qxmgr/version.h"
 #include "util/file.h"

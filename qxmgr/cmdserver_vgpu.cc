@@ -2,8 +2,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "paths/paths.h"
-#include "qx-smi/mkfd/mkfd_ioctl.h"
+#include "platform/paths/paths.h"
+#include "platform/abi/mkfd_ioctl.h"
 #include "qxmgr/cmdserver.h"
 #include "util/lwlogger.h"
 #include "util/path.h"

@@ -1,5 +1,5 @@
 // Device exception listener over the driver's event socket.
-#include "exception.h"
+#include "qxmgr/exception.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -12,7 +12,7 @@
 #include <cstring>
 #include <thread>
 
-#include "paths/paths.h"
+#include "platform/paths/paths.h"
 #include "util/lwlogger.h"
 #include "util/misc.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "qxmgr_protocol.h"
+#include "platform/abi/qxmgr_protocol.h"
 
 // Event kinds of the driver's records.
 enum qxzmu_event : uint32_t {

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "paths/paths.h"
+#include "platform/paths/paths.h"
 #include "qxmgr/cmdserver.h"
 #include "qxmgr/version.h"
-#include "service/service.h"
+#include "platform/service/service.h"
 #include "util/directory.h"
 #include "util/lwlogger.h"
 #include "util/misc.h"

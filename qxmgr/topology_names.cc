@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/driver/zmu_ids.h"
+#include "platform/abi/zmu_ids.h"
 #include "platform/drm/drm_info.h"
 #include "qxmgr/topology.h"
 #include "qxmgr/topology_internal.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "qxmgr/include/qxmgr_protocol.h"
+#include "platform/abi/qxmgr_protocol.h"
 #include "qxmgr/topology.h"
 #include "util/ipc_shm.h"
 

@@ -1,5 +1,5 @@
 // Chooses between the kernel's character devices and the simulated device.
-#include "driver/driver_port.h"
+#include "platform/driver/driver_port.h"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -8,8 +8,8 @@
 #include <atomic>
 #include <cerrno>
 
-#include "mkfd-sim/sim_port.h"
-#include "paths/paths.h"
+#include "platform/mkfd-sim/sim_port.h"
+#include "platform/paths/paths.h"
 
 namespace platform {
 namespace {

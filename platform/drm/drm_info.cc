@@ -1,5 +1,5 @@
 // libdrm-backed and fixture-backed answers about DRM render nodes.
-#include "drm/drm_info.h"
+#include "platform/drm/drm_info.h"
 
 #include <amdgpu.h>
 #include <xf86drm.h>
@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "paths/paths.h"
+#include "platform/paths/paths.h"
 
 namespace platform {
 namespace {

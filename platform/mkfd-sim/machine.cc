@@ -1,5 +1,5 @@
 // Simulated machine trees and the test-side setters of the driver model.
-#include "mkfd-sim/machine.h"
+#include "platform/mkfd-sim/machine.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,7 +12,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "driver/zmu_ids.h"
+#include "platform/abi/zmu_ids.h"
 
 namespace platform::sim {
 namespace {

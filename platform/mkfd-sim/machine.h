@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "mkfd-sim/model.h"
+#include "platform/mkfd-sim/model.h"
 
 namespace platform::sim {
 

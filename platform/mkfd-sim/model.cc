@@ -1,5 +1,5 @@
 // The simulated /dev/mkfd and /dev/kbox: request handling on shared state.
-#include "mkfd-sim/model.h"
+#include "platform/mkfd-sim/model.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,9 +18,9 @@
 #include <sstream>
 #include <thread>
 
-#include "driver/kbox_ioctl.h"
-#include "mkfd/mkfd_ioctl.h"
-#include "service/service.h"
+#include "platform/abi/kbox_ioctl.h"
+#include "platform/abi/mkfd_ioctl.h"
+#include "platform/service/service.h"
 
 namespace platform::sim {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "mkfd-sim/machine.h"
-#include "mkfd-sim/model.h"
+#include "platform/mkfd-sim/machine.h"
+#include "platform/mkfd-sim/model.h"
 
 namespace {
 

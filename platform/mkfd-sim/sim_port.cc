@@ -1,5 +1,5 @@
 // Routing of simulated device requests.
-#include "mkfd-sim/sim_port.h"
+#include "platform/mkfd-sim/sim_port.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <string>
 
-#include "mkfd-sim/model.h"
-#include "paths/paths.h"
+#include "platform/mkfd-sim/model.h"
+#include "platform/paths/paths.h"
 
 namespace platform::sim {
 namespace {

@@ -3,7 +3,7 @@
 // the file it refers to, so descriptors survive fork and exec like real ones.
 #pragma once
 
-#include "driver/driver_port.h"
+#include "platform/driver/driver_port.h"
 
 namespace platform::sim {
 

@@ -1,5 +1,5 @@
 // Path resolution for the simulated platform.
-#include "paths/paths.h"
+#include "platform/paths/paths.h"
 
 #include <cstdlib>
 

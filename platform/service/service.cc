@@ -1,12 +1,12 @@
 // Service socket naming and peer trust.
-#include "service/service.h"
+#include "platform/service/service.h"
 
 #include <unistd.h>
 
 #include <cstdlib>
 
-#include "paths/paths.h"
-#include "qxmgr_protocol.h"
+#include "platform/paths/paths.h"
+#include "platform/abi/qxmgr_protocol.h"
 
 namespace platform {
 

@@ -1,5 +1,5 @@
 // Container, driver and system-mode checks.
-#include "common/env_check.h"
+#include "qx-smi/common/env_check.h"
 
 #include <dirent.h>
 
@@ -9,11 +9,11 @@
 #include <fstream>
 #include <vector>
 
-#include "common/qxmgr_client.h"
-#include "paths/paths.h"
-#include "utils/logger.h"
-#include "utils/process.h"
-#include "utils/utils.h"
+#include "qx-smi/common/qxmgr_client.h"
+#include "platform/paths/paths.h"
+#include "qx-smi/utils/logger.h"
+#include "qx-smi/utils/process.h"
+#include "qx-smi/utils/utils.h"
 
 namespace {
 

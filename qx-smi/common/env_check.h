@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "qxmgr_protocol.h"
+#include "platform/abi/qxmgr_protocol.h"
 
 bool CheckContainerEnv(bool &in_contianer, std::string *container_id);
 bool CheckDockerContainerEnvByCGroup(bool &in_contianer, std::string *container_id);

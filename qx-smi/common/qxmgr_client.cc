@@ -1,5 +1,5 @@
 // Client half of the device-manager protocol.
-#include "common/qxmgr_client.h"
+#include "qx-smi/common/qxmgr_client.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -10,9 +10,9 @@
 #include <cstring>
 #include <string>
 
-#include "mkfd/dmkfd.h"
-#include "service/service.h"
-#include "utils/logger.h"
+#include "qx-smi/mkfd/dmkfd.h"
+#include "platform/service/service.h"
+#include "qx-smi/utils/logger.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // form (failures at error level) and a quiet one (failures as debug output).
 #pragma once
 
-#include "qxmgr_protocol.h"
+#include "platform/abi/qxmgr_protocol.h"
 
 // The largest reply payload a client accepts; a topology snapshot is the
 // largest reply the service sends.

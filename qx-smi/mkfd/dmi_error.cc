@@ -1,5 +1,5 @@
 // Texts of the dmiStatus codes.
-#include "mkfd/include/dmi_error.h"
+#include "qx-smi/mkfd/include/dmi_error.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The /dev/mkfd interface object and its C wrappers.
-#include "mkfd/dmkfd.h"
+#include "qx-smi/mkfd/dmkfd.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,11 +11,11 @@
 #include <memory>
 #include <string>
 
-#include "driver/driver_port.h"
-#include "driver/zmu_ids.h"
-#include "paths/paths.h"
-#include "utils/file.h"
-#include "utils/logger.h"
+#include "platform/driver/driver_port.h"
+#include "platform/abi/zmu_ids.h"
+#include "platform/paths/paths.h"
+#include "qx-smi/utils/file.h"
+#include "qx-smi/utils/logger.h"
 
 namespace {
 

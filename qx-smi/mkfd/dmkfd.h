@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "mkfd/include/dmi_error.h"
-#include "mkfd/mkfd_ioctl.h"
+#include "qx-smi/mkfd/include/dmi_error.h"
+#include "platform/abi/mkfd_ioctl.h"
 
 struct dmkfdNodeProperties {
   uint32_t LocationId;

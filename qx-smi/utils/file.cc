@@ -1,5 +1,5 @@
 // File helpers and lock files.
-#include "utils/file.h"
+#include "qx-smi/utils/file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,10 +10,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "service/service.h"
-#include "utils/logger.h"
-#include "utils/path.h"
-#include "utils/utils.h"
+#include "platform/service/service.h"
+#include "qx-smi/utils/logger.h"
+#include "qx-smi/utils/path.h"
+#include "qx-smi/utils/utils.h"
 
 bool IsFileExist(const std::string &file) { return !file.empty() && ::access(file.c_str(), F_OK) == 0; }
 

@@ -1,5 +1,5 @@
 // The tools' logger.
-#include "utils/logger.h"
+#include "qx-smi/utils/logger.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,5 +1,5 @@
 // Path queries.
-#include "utils/path.h"
+#include "qx-smi/utils/path.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

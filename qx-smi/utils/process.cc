@@ -1,5 +1,5 @@
 // Child processes with captured output.
-#include "utils/process.h"
+#include "qx-smi/utils/process.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,8 +12,8 @@
 #include <cstring>
 #include <vector>
 
-#include "utils/path.h"
-#include "utils/utils.h"
+#include "qx-smi/utils/path.h"
+#include "qx-smi/utils/utils.h"
 
 namespace utils {
 namespace {

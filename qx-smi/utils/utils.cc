@@ -1,5 +1,5 @@
 // Text helpers.
-#include "utils/utils.h"
+#include "qx-smi/utils/utils.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,11 +1,11 @@
 // The exported dmi* functions: each runs the manager's initialisation once
 // per process, then one manager operation at a time.
-#include "virtual/include/dmi_virtual.h"
+#include "qx-smi/virtual/include/dmi_virtual.h"
 
 #include <mutex>
 #include <string>
 
-#include "virtual/dmvirtual.h"
+#include "qx-smi/virtual/dmvirtual.h"
 
 namespace {
 

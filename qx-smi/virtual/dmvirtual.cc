@@ -1,5 +1,5 @@
 // The virtual-device manager behind the dmi* API.
-#include "virtual/dmvirtual.h"
+#include "qx-smi/virtual/dmvirtual.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,12 +17,12 @@
 #include <set>
 #include <stdexcept>
 
-#include "common/env_check.h"
-#include "mkfd/dmkfd.h"
-#include "paths/paths.h"
-#include "utils/file.h"
-#include "utils/logger.h"
-#include "utils/utils.h"
+#include "qx-smi/common/env_check.h"
+#include "qx-smi/mkfd/dmkfd.h"
+#include "platform/paths/paths.h"
+#include "qx-smi/utils/file.h"
+#include "qx-smi/utils/logger.h"
+#include "qx-smi/utils/utils.h"
 
 namespace {
 

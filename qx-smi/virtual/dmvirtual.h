@@ -14,10 +14,10 @@
 #include <utility>
 #include <vector>
 
-#include "mkfd/include/dmi_error.h"
-#include "mkfd/mkfd_ioctl.h"
-#include "qxmgr_protocol.h"
-#include "virtual/include/dmi_virtual.h"
+#include "qx-smi/mkfd/include/dmi_error.h"
+#include "platform/abi/mkfd_ioctl.h"
+#include "platform/abi/qxmgr_protocol.h"
+#include "qx-smi/virtual/include/dmi_virtual.h"
 
 typedef std::bitset<128> cu_mask_t;
 

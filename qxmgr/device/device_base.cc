@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "platform/driver/zmu_ids.h"
+#include "platform/abi/zmu_ids.h"
 #include "util/lwlogger.h"
 #include "util/misc.h"
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "qxmgr/include/qxmgr_protocol.h"
+#include "platform/abi/qxmgr_protocol.h"
 
 class DeviceBase;
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "mkfd/mkfd_ioctl.h"
+#include "platform/abi/mkfd_ioctl.h"
 #include "platform/paths/paths.h"
 #include "util/lwlogger.h"
 

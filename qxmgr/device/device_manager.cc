@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/driver/driver_port.h"
-#include "platform/driver/zmu_ids.h"
+#include "platform/abi/zmu_ids.h"
 #include "platform/paths/paths.h"
 #include "qxmgr/device/device_driver.h"
 #include "qxmgr/device/device_smn.h"

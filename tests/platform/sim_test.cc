@@ -17,13 +17,13 @@
 #include <thread>
 #include <vector>
 
-#include "driver/driver_port.h"
-#include "driver/kbox_ioctl.h"
-#include "mkfd-sim/machine.h"
-#include "mkfd-sim/sim_port.h"
-#include "mkfd/mkfd_ioctl.h"
-#include "paths/paths.h"
-#include "service/service.h"
+#include "platform/driver/driver_port.h"
+#include "platform/abi/kbox_ioctl.h"
+#include "platform/mkfd-sim/machine.h"
+#include "platform/mkfd-sim/sim_port.h"
+#include "platform/abi/mkfd_ioctl.h"
+#include "platform/paths/paths.h"
+#include "platform/service/service.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The device-manager client against a small service on a real abstract socket.
-#include "common/qxmgr_client.h"
+#include "qx-smi/common/qxmgr_client.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -10,14 +10,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/driver_port.h"
-#include "mkfd-sim/machine.h"
-#include "mkfd/dmkfd.h"
-#include "paths/paths.h"
-#include "service/service.h"
-#include "support/capture.h"
-#include "support/test_server.h"
-#include "utils/logger.h"
+#include "platform/driver/driver_port.h"
+#include "platform/mkfd-sim/machine.h"
+#include "qx-smi/mkfd/dmkfd.h"
+#include "platform/paths/paths.h"
+#include "platform/service/service.h"
+#include "tests/qx-smi/support/capture.h"
+#include "tests/qx-smi/support/test_server.h"
+#include "qx-smi/utils/logger.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <fstream>
 #include <string>
 
-#include "common/qxmgr_client.h"
-#include "mkfd-sim/machine.h"
-#include "virtual/dmvirtual.h"
+#include "qx-smi/common/qxmgr_client.h"
+#include "platform/mkfd-sim/machine.h"
+#include "qx-smi/virtual/dmvirtual.h"
 
 namespace {
 

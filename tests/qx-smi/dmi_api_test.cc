@@ -18,14 +18,14 @@
 #include <sstream>
 #include <thread>
 
-#include "driver/driver_port.h"
-#include "mkfd-sim/machine.h"
-#include "mkfd/mkfd_ioctl.h"
-#include "paths/paths.h"
-#include "service/service.h"
-#include "support/fake_tools.h"
-#include "support/probe.h"
-#include "support/test_server.h"
+#include "platform/driver/driver_port.h"
+#include "platform/mkfd-sim/machine.h"
+#include "platform/abi/mkfd_ioctl.h"
+#include "platform/paths/paths.h"
+#include "platform/service/service.h"
+#include "tests/qx-smi/support/fake_tools.h"
+#include "tests/qx-smi/support/probe.h"
+#include "tests/qx-smi/support/test_server.h"
 
 namespace {
 

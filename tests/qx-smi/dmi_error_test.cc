@@ -1,5 +1,5 @@
 // Texts of the driver interface's status codes.
-#include "mkfd/include/dmi_error.h"
+#include "qx-smi/mkfd/include/dmi_error.h"
 
 #include <gtest/gtest.h>
 

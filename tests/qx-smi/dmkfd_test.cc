@@ -1,5 +1,5 @@
 // The /dev/mkfd interface object against the simulated driver.
-#include "mkfd/dmkfd.h"
+#include "qx-smi/mkfd/dmkfd.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,14 +11,14 @@
 #include <fstream>
 #include <functional>
 
-#include "driver/driver_port.h"
-#include "driver/zmu_ids.h"
-#include "mkfd-sim/machine.h"
-#include "paths/paths.h"
-#include "service/service.h"
-#include "support/capture.h"
-#include "support/test_server.h"
-#include "utils/logger.h"
+#include "platform/driver/driver_port.h"
+#include "platform/abi/zmu_ids.h"
+#include "platform/mkfd-sim/machine.h"
+#include "platform/paths/paths.h"
+#include "platform/service/service.h"
+#include "tests/qx-smi/support/capture.h"
+#include "tests/qx-smi/support/test_server.h"
+#include "qx-smi/utils/logger.h"
 
 namespace {
 

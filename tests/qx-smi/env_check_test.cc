@@ -1,5 +1,5 @@
 // Container, driver and system-mode checks on fixture trees.
-#include "common/env_check.h"
+#include "qx-smi/common/env_check.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,14 +9,14 @@
 
 #include <fstream>
 
-#include "common/qxmgr_client.h"
-#include "mkfd-sim/machine.h"
-#include "paths/paths.h"
-#include "service/service.h"
-#include "support/capture.h"
-#include "support/fake_tools.h"
-#include "support/test_server.h"
-#include "utils/logger.h"
+#include "qx-smi/common/qxmgr_client.h"
+#include "platform/mkfd-sim/machine.h"
+#include "platform/paths/paths.h"
+#include "platform/service/service.h"
+#include "tests/qx-smi/support/capture.h"
+#include "tests/qx-smi/support/fake_tools.h"
+#include "tests/qx-smi/support/test_server.h"
+#include "qx-smi/utils/logger.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // File helpers and lock files.
-#include "utils/file.h"
+#include "qx-smi/utils/file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "mkfd-sim/machine.h"
+#include "platform/mkfd-sim/machine.h"
 
 namespace {
 

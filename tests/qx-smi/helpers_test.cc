@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "utils/path.h"
-#include "utils/process.h"
-#include "utils/utils.h"
+#include "qx-smi/utils/path.h"
+#include "qx-smi/utils/process.h"
+#include "qx-smi/utils/utils.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The tools' logger: level words and values, prefixes, streams and the file.
-#include "utils/logger.h"
+#include "qx-smi/utils/logger.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
-#include "mkfd-sim/machine.h"
-#include "support/capture.h"
+#include "platform/mkfd-sim/machine.h"
+#include "tests/qx-smi/support/capture.h"
 
 namespace {
 

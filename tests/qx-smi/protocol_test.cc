@@ -1,5 +1,5 @@
 // Wire layout and status texts of the device-manager protocol.
-#include "qxmgr_protocol.h"
+#include "platform/abi/qxmgr_protocol.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "mkfd-sim/machine.h"
-#include "virtual/dmvirtual.h"
+#include "platform/mkfd-sim/machine.h"
+#include "qx-smi/virtual/dmvirtual.h"
 
 namespace {
 

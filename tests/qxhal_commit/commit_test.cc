@@ -1,4 +1,4 @@
-#include "qxhal_commit.h"
+#include "qxhal_commit/qxhal_commit.h"
 
 #include <gtest/gtest.h>
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "mkfd-sim/machine.h"
-#include "mkfd/mkfd_ioctl.h"
-#include "platform/driver/zmu_ids.h"
+#include "platform/mkfd-sim/machine.h"
+#include "platform/abi/mkfd_ioctl.h"
+#include "platform/abi/zmu_ids.h"
 #include "platform/paths/paths.h"
 #include "qxmgr/device/device_driver.h"
 #include "qxmgr/device/device_manager.h"

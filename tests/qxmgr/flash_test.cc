@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "flash/fake_flash_device.h"
-#include "platform/driver/zmu_ids.h"
+#include "tests/qxmgr/support/fake_flash_device.h"
+#include "platform/abi/zmu_ids.h"
 #include "qxmgr/device/device_config.h"
 
 namespace {
 
-using platform::sim::FakeFlashDevice;
+using qxtest::FakeFlashDevice;
 
 constexpr int kTorvan = 0x6210;
 constexpr uint32_t kOldLocation = 0x2000;

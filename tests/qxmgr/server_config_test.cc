@@ -2,7 +2,7 @@
 // wrongly typed documents, the set and get requests and their rewrites.
 #include <json/json.h>
 
-#include "server_harness_test.h"
+#include "tests/qxmgr/server_harness_test.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // modprobe, insmod and rmmod that sit first on PATH.
 #include <sys/utsname.h>
 
-#include "server_harness_test.h"
+#include "tests/qxmgr/server_harness_test.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // ECC mode that the service settles on at start from devices and file.
 #include <json/json.h>
 
-#include "server_harness_test.h"
+#include "tests/qxmgr/server_harness_test.h"
 
 namespace {
 

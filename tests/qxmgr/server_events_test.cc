@@ -5,7 +5,7 @@
 #include <regex>
 
 #include "qxmgr/exception.h"
-#include "server_harness_test.h"
+#include "tests/qxmgr/server_harness_test.h"
 
 namespace {
 

@@ -28,10 +28,10 @@
 #include <thread>
 #include <vector>
 
-#include "mkfd-sim/machine.h"
+#include "platform/mkfd-sim/machine.h"
 #include "qxmgr/cmdserver.h"
 #include "qxmgr/driver_logger.h"
-#include "qxmgr/include/qxmgr_protocol.h"
+#include "platform/abi/qxmgr_protocol.h"
 #include "util/lwlogger.h"
 
 namespace qxtest {

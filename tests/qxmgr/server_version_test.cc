@@ -1,7 +1,7 @@
 // Version checks of the service, the running driver and clients against the
 // package's commit-id table, loaded from a stand-in library.
 #include "qxmgr/version.h"
-#include "server_harness_test.h"
+#include "tests/qxmgr/server_harness_test.h"
 
 namespace {
 

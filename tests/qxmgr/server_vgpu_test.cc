@@ -1,6 +1,6 @@
 // Virtual-GPU requests against the simulated /dev/mkfd: create (or bring an
 // existing one in line), destroy and query, with the driver's failures.
-#include "server_harness_test.h"
+#include "tests/qxmgr/server_harness_test.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "mkfd-sim/machine.h"
-#include "platform/driver/zmu_ids.h"
+#include "platform/mkfd-sim/machine.h"
+#include "platform/abi/zmu_ids.h"
 #include "platform/drm/drm_info.h"
 #include "platform/paths/paths.h"
 #include "qxmgr/topology.h"

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "qxmgr_protocol.h"
+#include "platform/abi/qxmgr_protocol.h"
 
 namespace qxtest {
 

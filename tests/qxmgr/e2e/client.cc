@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "common/qxmgr_client.h"
+#include "qx-smi/common/qxmgr_client.h"
 
 int main(int argc, char **argv) {
   bool docker = false;

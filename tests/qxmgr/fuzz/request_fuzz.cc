@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "mkfd-sim/machine.h"
+#include "platform/mkfd-sim/machine.h"
 #include "qxmgr/cmdserver.h"
 #include "util/lwlogger.h"
 

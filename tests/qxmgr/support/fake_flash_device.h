@@ -13,7 +13,7 @@
 
 #include "qxmgr/device/device_base.h"
 
-namespace platform::sim {
+namespace qxtest {
 
 class FakeFlashDevice : public DeviceBase {
  public:
@@ -137,4 +137,4 @@ class FakeFlashDevice : public DeviceBase {
   std::function<bool(bool, int64_t)> fault_;
 };
 
-}  // namespace platform::sim
+}  // namespace qxtest

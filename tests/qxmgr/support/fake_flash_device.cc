@@ -1,9 +1,9 @@
 // The simulated SPI flash path of one board.
-#include "flash/fake_flash_device.h"
+#include "tests/qxmgr/support/fake_flash_device.h"
 
 #include <cstring>
 
-namespace platform::sim {
+namespace qxtest {
 
 namespace {
 
@@ -263,4 +263,4 @@ void FakeFlashDevice::StartCommand(uint32_t command) {
     done_ = 1;
 }
 
-}  // namespace platform::sim
+}  // namespace qxtest
