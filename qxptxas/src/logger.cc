@@ -1,5 +1,5 @@
 // The PTX assembler's logger.
-#include "logger.h"
+#include "qxptxas/src/logger.h"
 
 #include <cstring>
 #include <map>

@@ -1,6 +1,6 @@
 // The chunked object pool: per-thread bump allocation, per-chunk reference
 // counts, chunks mapped 2 MiB-aligned so that an object finds its chunk.
-#include "object_pool.h"
+#include "qxptxas/src/object_pool.h"
 
 #include <atomic>
 #include <cstdint>
@@ -18,7 +18,7 @@
 #if !defined(QXPTXAS_POOL_USES_HEAP)
 #include <sys/mman.h>
 
-#include "huge_pages.h"
+#include "qxptxas/src/huge_pages.h"
 #endif
 
 namespace util {

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "qxptxas/ptx_driver.h"
+#include "qxptxas/include/qxptxas/ptx_driver.h"
 
 namespace {
 
@@ -33,21 +33,6 @@ const char kGood[] =
     "}\n";
 
 const char kSyntaxError[] = ".version 7.0\n.entry k()\n{ .reg .s32 %r1;\n  add.s32 %r1, ;\n}\n";
-
-// Translations succeed only in a library that holds the translator core.
-bool TranslatorAvailable() {
-  const PtxDriver driver = PtxCreateDriver(Wave64);
-  const bool ok = PtxTranslateText(driver, kArch, kGood) ||
-                  std::string(PtxGetDiagMessage()).find("translator is not available") ==
-                      std::string::npos;
-  PtxDestroyDriver(driver);
-  return ok;
-}
-
-#define REQUIRE_TRANSLATOR()                                              \
-  do {                                                                    \
-    if (!TranslatorAvailable()) GTEST_SKIP() << "no translator in the library"; \
-  } while (0)
 
 std::string TempPath(const std::string& name) {
   const char* dir = std::getenv("TMPDIR");
@@ -76,7 +61,6 @@ TEST(CApiTest, NullHandles) {
 }
 
 TEST(CApiTest, FailuresReportTheirTextAndKeepTheDriverUsable) {
-  REQUIRE_TRANSLATOR();
   const PtxDriver driver = PtxCreateDriver(Wave64);
   ASSERT_NE(driver, 0);
   EXPECT_FALSE(PtxTranslateText(driver, kArch, kSyntaxError));
@@ -134,7 +118,6 @@ TEST(CApiTest, FailuresReportTheirTextAndKeepTheDriverUsable) {
 }
 
 TEST(CApiTest, UnsupportedInstructionKeepsTheDriverUsable) {
-  REQUIRE_TRANSLATOR();
   const PtxDriver driver = PtxCreateDriver(DoubleWave32OnWave64);
   ASSERT_NE(driver, 0);
   EXPECT_FALSE(PtxTranslateText(driver, kArch,
@@ -156,7 +139,6 @@ TEST(CApiTest, FreshThreadHasNoDiagnostic) {
 }
 
 TEST(CApiTest, DiagnosticsArePerThread) {
-  REQUIRE_TRANSLATOR();
   constexpr int kThreads = 8;
   std::vector<std::string> seen(kThreads);
   // One byte per thread: a vector<bool> would pack the flags into shared words.
@@ -218,7 +200,6 @@ TEST(CApiTest, SmallThreadStacksAreEnough) {
 }
 
 TEST(CApiTest, OneShotTranslation) {
-  REQUIRE_TRANSLATOR();
   const char* text = nullptr;
   char diag[1024];
   std::memset(diag, 'x', sizeof(diag));

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "codegen/passes/dce_pass.h"
-#include "codegen/transforms/ctrl_flow_graph.h"
-#include "parser/module.h"
-#include "parser/ptx_instruction.h"
-#include "utils.h"
+#include "qxptxas/src/codegen/passes/dce_pass.h"
+#include "qxptxas/src/codegen/transforms/ctrl_flow_graph.h"
+#include "qxptxas/src/parser/module.h"
+#include "qxptxas/src/parser/ptx_instruction.h"
+#include "qxptxas/src/utils.h"
 
 namespace {
 

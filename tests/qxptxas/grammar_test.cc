@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "parser/module.h"
-#include "parser/ptx_parser.h"
-#include "ptx_printer.h"
-#include "utils.h"
+#include "qxptxas/src/parser/module.h"
+#include "qxptxas/src/parser/ptx_parser.h"
+#include "tests/qxptxas/ptx_printer.h"
+#include "qxptxas/src/utils.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "logger.h"
-#include "utils.h"
+#include "qxptxas/src/logger.h"
+#include "qxptxas/src/utils.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "object_pool.h"
+#include "qxptxas/src/object_pool.h"
 
 namespace {
 

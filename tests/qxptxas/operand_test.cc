@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
-#include "parser/ptx_instruction.h"
-#include "parser/ptx_operand.h"
-#include "utils.h"
+#include "qxptxas/src/parser/ptx_instruction.h"
+#include "qxptxas/src/parser/ptx_operand.h"
+#include "qxptxas/src/utils.h"
 
 namespace {
 

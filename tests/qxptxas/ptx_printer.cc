@@ -1,5 +1,5 @@
 // Prints a parsed statement list back as PTX text that parses again.
-#include "ptx_printer.h"
+#include "tests/qxptxas/ptx_printer.h"
 
 #include <fstream>
 #include <sstream>

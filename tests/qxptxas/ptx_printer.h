@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "parser/ptx_statement.h"
+#include "qxptxas/src/parser/ptx_statement.h"
 
 namespace ptxtest {
 

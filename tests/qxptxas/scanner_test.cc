@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "parser/ptx_lexer.h"
-#include "parser/ptx_tokens.h"
-#include "utils.h"
+#include "qxptxas/src/parser/ptx_lexer.h"
+#include "qxptxas/src/parser/ptx_tokens.h"
+#include "qxptxas/src/utils.h"
 
 namespace {
 

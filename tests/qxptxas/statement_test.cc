@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "parser/ptx_statement.h"
-#include "utils.h"
+#include "qxptxas/src/parser/ptx_statement.h"
+#include "qxptxas/src/utils.h"
 
 namespace {
 

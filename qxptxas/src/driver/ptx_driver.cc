@@ -1,15 +1,15 @@
 // The exported C interface: handles, per-thread diagnostics and the
 // one-shot translation.
-#include "driver/ptx_driver.h"
+#include "qxptxas/src/driver/ptx_driver.h"
 
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
 
-#include "driver/ptx_translator.h"
-#include "logger.h"
-#include "utils.h"
+#include "qxptxas/src/driver/ptx_translator.h"
+#include "qxptxas/src/logger.h"
+#include "qxptxas/src/utils.h"
 
 #define PTX_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -3,6 +3,6 @@
 #ifndef QXPTXAS_SRC_DRIVER_PTX_DRIVER_H_
 #define QXPTXAS_SRC_DRIVER_PTX_DRIVER_H_
 
-#include "qxptxas/ptx_driver.h"
+#include "qxptxas/include/qxptxas/ptx_driver.h"
 
 #endif  // QXPTXAS_SRC_DRIVER_PTX_DRIVER_H_

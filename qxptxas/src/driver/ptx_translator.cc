@@ -1,5 +1,5 @@
 // The driver object: the whole pipeline from PTX text to LLVM IR text.
-#include "driver/ptx_translator.h"
+#include "qxptxas/src/driver/ptx_translator.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -7,18 +7,15 @@
 #include <memory>
 #include <utility>
 
-#include "codegen/passes/dce_pass.h"
-#include "codegen/passes/pass.h"
-#include "logger.h"
-#include "object_pool.h"
-#include "parser/module.h"
-#include "utils.h"
+#include "qxptxas/src/codegen/passes/dce_pass.h"
+#include "qxptxas/src/codegen/passes/pass.h"
+#include "qxptxas/src/logger.h"
+#include "qxptxas/src/object_pool.h"
+#include "qxptxas/src/parser/module.h"
+#include "qxptxas/src/utils.h"
 
-// Set by the build when the translator core is part of the library.
-#if QXPTXAS_HAVE_TRANSLATOR
-#include "codegen/target/llvmir/llvm_kernel.h"
-#include "codegen/target/llvmir/ptx_to_llvm_translator.h"
-#endif
+#include "qxptxas/src/codegen/target/llvmir/llvm_kernel.h"
+#include "qxptxas/src/codegen/target/llvmir/ptx_to_llvm_translator.h"
 
 namespace driver {
 
@@ -84,7 +81,6 @@ void PtxTranslator::TranslateFile(const char* arch, const char* file) {
 }
 
 void PtxTranslator::Translate(const std::string& arch, parser::Module& module) {
-#if QXPTXAS_HAVE_TRANSLATOR
   transforms::PassManager pass_manager;
   transforms::DcePass dce;
   pass_manager.AddPass(&dce);
@@ -126,11 +122,6 @@ void PtxTranslator::Translate(const std::string& arch, parser::Module& module) {
   kernels.insert(0, text);
   kernels += declarations;
   translated_text_ = std::move(kernels);
-#else
-  (void)arch;
-  (void)module;
-  PTX_FAIL("The LLVM translator is not available");
-#endif
 }
 
 int PtxTranslator::GetTranslatedTextSize() const {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "driver/ptx_driver.h"
+#include "qxptxas/src/driver/ptx_driver.h"
 
 namespace parser {
 class Module;

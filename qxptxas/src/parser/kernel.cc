@@ -1,5 +1,5 @@
 // Kernel identity shared by PTX and LLVM kernels.
-#include "parser/kernel.h"
+#include "qxptxas/src/parser/kernel.h"
 
 namespace parser {
 

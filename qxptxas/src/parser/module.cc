@@ -1,15 +1,15 @@
 // PTX modules: parsing, guard rewriting and splitting the statement list
 // into kernels, prototypes, globals and textures.
-#include "parser/module.h"
+#include "qxptxas/src/parser/module.h"
 
 #include <cstddef>
 #include <set>
 #include <utility>
 #include <vector>
 
-#include "logger.h"
-#include "parser/ptx_parser.h"
-#include "utils.h"
+#include "qxptxas/src/logger.h"
+#include "qxptxas/src/parser/ptx_parser.h"
+#include "qxptxas/src/utils.h"
 
 namespace parser {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/ptx_driver.h"
-#include "parser/ptx_kernel.h"
-#include "parser/ptx_statement.h"
+#include "qxptxas/src/driver/ptx_driver.h"
+#include "qxptxas/src/parser/ptx_kernel.h"
+#include "qxptxas/src/parser/ptx_statement.h"
 
 namespace parser {
 

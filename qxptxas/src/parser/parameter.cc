@@ -1,9 +1,9 @@
 // Parameters of kernels, functions and call prototypes.
-#include "parser/parameter.h"
+#include "qxptxas/src/parser/parameter.h"
 
 #include <sstream>
 
-#include "parser/ptx_statement.h"
+#include "qxptxas/src/parser/ptx_statement.h"
 
 namespace parser {
 

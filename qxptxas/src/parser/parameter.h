@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "parser/ptx_instruction.h"
-#include "parser/ptx_operand.h"
+#include "qxptxas/src/parser/ptx_instruction.h"
+#include "qxptxas/src/parser/ptx_operand.h"
 
 namespace parser {
 

@@ -12,8 +12,8 @@
 #include <exception>
 #include <string>
 
-#include "logger.h"
-#include "parser/ptx_tokens.h"
+#include "qxptxas/src/logger.h"
+#include "qxptxas/src/parser/ptx_tokens.h"
 
 #pragma GCC diagnostic ignored "-Wunused-but-set-variable"
 #pragma GCC diagnostic ignored "-Wunused-parameter"

@@ -1,10 +1,10 @@
 // PTX instructions: construction, qualifier spellings, validity and text.
-#include "parser/ptx_instruction.h"
+#include "qxptxas/src/parser/ptx_instruction.h"
 
 #include <sstream>
 
-#include "spell.h"
-#include "utils.h"
+#include "qxptxas/src/spell.h"
+#include "qxptxas/src/utils.h"
 
 namespace parser {
 

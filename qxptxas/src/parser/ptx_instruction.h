@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "object_pool.h"
-#include "parser/instruction.h"
-#include "parser/ptx_operand.h"
+#include "qxptxas/src/object_pool.h"
+#include "qxptxas/src/parser/instruction.h"
+#include "qxptxas/src/parser/ptx_operand.h"
 
 namespace parser {
 

@@ -1,11 +1,11 @@
 // PTX kernels and functions: parameters, locals, performance directives and
 // the control-flow graph of the body.
-#include "parser/ptx_kernel.h"
+#include "qxptxas/src/parser/ptx_kernel.h"
 
 #include <algorithm>
 #include <sstream>
 
-#include "utils.h"
+#include "qxptxas/src/utils.h"
 
 namespace parser {
 

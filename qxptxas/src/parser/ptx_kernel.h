@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "codegen/transforms/ctrl_flow_graph.h"
-#include "parser/kernel.h"
-#include "parser/parameter.h"
-#include "parser/ptx_statement.h"
+#include "qxptxas/src/codegen/transforms/ctrl_flow_graph.h"
+#include "qxptxas/src/parser/kernel.h"
+#include "qxptxas/src/parser/parameter.h"
+#include "qxptxas/src/parser/ptx_statement.h"
 
 namespace parser {
 

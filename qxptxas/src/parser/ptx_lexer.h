@@ -16,7 +16,7 @@
 #include <FlexLexer.h>
 #endif
 
-#include "parser/ptx_value.h"
+#include "qxptxas/src/parser/ptx_value.h"
 
 // Bounded copy into a text buffer: at most `length` bytes including the NUL.
 void Strcpy(char* dest, const char* src, int length);

@@ -1,11 +1,11 @@
 // PTX operands: type facts, constructors and PTX text.
-#include "parser/ptx_operand.h"
+#include "qxptxas/src/parser/ptx_operand.h"
 
 #include <cstdio>
 #include <cstring>
 #include <sstream>
 
-#include "utils.h"
+#include "qxptxas/src/utils.h"
 
 namespace parser {
 

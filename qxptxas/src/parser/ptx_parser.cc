@@ -1,6 +1,6 @@
 // The parse front and the parser State: what each recognised construct
 // turns into in the module's statement list.
-#include "parser/ptx_parser.h"
+#include "qxptxas/src/parser/ptx_parser.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,11 +11,11 @@
 #include <sstream>
 #include <utility>
 
-#include "huge_pages.h"
-#include "logger.h"
-#include "parser/ptx_lexer.h"
-#include "parser/ptx_tokens.h"
-#include "utils.h"
+#include "qxptxas/src/huge_pages.h"
+#include "qxptxas/src/logger.h"
+#include "qxptxas/src/parser/ptx_lexer.h"
+#include "qxptxas/src/parser/ptx_tokens.h"
+#include "qxptxas/src/utils.h"
 
 namespace parser {
 

@@ -11,11 +11,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "driver/ptx_driver.h"
-#include "parser/ptx_instruction.h"
-#include "parser/ptx_operand.h"
-#include "parser/ptx_statement.h"
-#include "parser/ptx_value.h"
+#include "qxptxas/src/driver/ptx_driver.h"
+#include "qxptxas/src/parser/ptx_instruction.h"
+#include "qxptxas/src/parser/ptx_operand.h"
+#include "qxptxas/src/parser/ptx_statement.h"
+#include "qxptxas/src/parser/ptx_value.h"
 
 namespace parser {
 

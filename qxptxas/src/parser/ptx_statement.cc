@@ -1,12 +1,12 @@
 // PTX statements: construction, sizes and their PTX-like text.
-#include "parser/ptx_statement.h"
+#include "qxptxas/src/parser/ptx_statement.h"
 
 #include <cstdio>
 #include <cstring>
 #include <iomanip>
 #include <sstream>
 
-#include "utils.h"
+#include "qxptxas/src/utils.h"
 
 namespace parser {
 

@@ -3,9 +3,9 @@
 #ifndef QXPTXAS_SRC_PARSER_PTX_TOKENS_H_
 #define QXPTXAS_SRC_PARSER_PTX_TOKENS_H_
 
-#include "parser/ptx_lexer.h"
-#include "parser/ptx_parser.h"
-#include "parser/ptx_value.h"
+#include "qxptxas/src/parser/ptx_lexer.h"
+#include "qxptxas/src/parser/ptx_parser.h"
+#include "qxptxas/src/parser/ptx_value.h"
 
 namespace ptx {
 #include "ptx.tab.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "qxptxas/ptx_driver.h"
+#include "qxptxas/include/qxptxas/ptx_driver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool library = setenv("QXPTXAS_LIB_PATH", QXPTXAS_DEVLIB_DIR, 0) == 0;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "codegen/target/llvmir/llvm_instruction.h"
-#include "codegen/target/llvmir/llvm_kernel.h"
-#include "codegen/target/llvmir/llvm_statement.h"
+#include "qxptxas/src/codegen/target/llvmir/llvm_instruction.h"
+#include "qxptxas/src/codegen/target/llvmir/llvm_kernel.h"
+#include "qxptxas/src/codegen/target/llvmir/llvm_statement.h"
 
 namespace translator {
 namespace {

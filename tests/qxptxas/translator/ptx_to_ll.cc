@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "qxptxas/ptx_driver.h"
+#include "qxptxas/include/qxptxas/ptx_driver.h"
 
 int main(int argc, char** argv) {
   if (argc != 5) {

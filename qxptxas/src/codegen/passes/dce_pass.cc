@@ -1,9 +1,9 @@
 // Dead-code elimination over the blocks of a kernel's control-flow graph.
-#include "codegen/passes/dce_pass.h"
+#include "qxptxas/src/codegen/passes/dce_pass.h"
 
-#include "codegen/transforms/ctrl_flow_graph.h"
-#include "logger.h"
-#include "parser/ptx_kernel.h"
+#include "qxptxas/src/codegen/transforms/ctrl_flow_graph.h"
+#include "qxptxas/src/logger.h"
+#include "qxptxas/src/parser/ptx_kernel.h"
 
 namespace transforms {
 

@@ -2,7 +2,7 @@
 #ifndef QXPTXAS_SRC_CODEGEN_PASSES_DCE_PASS_H_
 #define QXPTXAS_SRC_CODEGEN_PASSES_DCE_PASS_H_
 
-#include "codegen/passes/pass.h"
+#include "qxptxas/src/codegen/passes/pass.h"
 
 namespace transforms {
 

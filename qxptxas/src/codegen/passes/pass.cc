@@ -1,9 +1,9 @@
 // Passes and the pass manager.
-#include "codegen/passes/pass.h"
+#include "qxptxas/src/codegen/passes/pass.h"
 
-#include "codegen/transforms/data_flow_graph.h"
-#include "logger.h"
-#include "utils.h"
+#include "qxptxas/src/codegen/transforms/data_flow_graph.h"
+#include "qxptxas/src/logger.h"
+#include "qxptxas/src/utils.h"
 
 namespace transforms {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "codegen/transforms/analysis.h"
+#include "qxptxas/src/codegen/transforms/analysis.h"
 
 namespace parser {
 class PTXKernel;

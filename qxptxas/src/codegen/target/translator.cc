@@ -1,10 +1,10 @@
 // Running a translator as an ordinary pass.
-#include "codegen/target/translator.h"
+#include "qxptxas/src/codegen/target/translator.h"
 
 #include <memory>
 
-#include "parser/kernel.h"
-#include "parser/ptx_kernel.h"
+#include "qxptxas/src/parser/kernel.h"
+#include "qxptxas/src/parser/ptx_kernel.h"
 
 namespace translator {
 

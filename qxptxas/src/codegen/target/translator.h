@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "codegen/passes/pass.h"
+#include "qxptxas/src/codegen/passes/pass.h"
 
 namespace parser {
 class Kernel;

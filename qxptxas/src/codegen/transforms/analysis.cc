@@ -1,5 +1,5 @@
 // Base of the analyses a pass can ask for.
-#include "codegen/transforms/analysis.h"
+#include "qxptxas/src/codegen/transforms/analysis.h"
 
 namespace transforms {
 

@@ -1,6 +1,6 @@
 // Control-flow graph: blocks, typed edges, deep copy, executable order and
 // GraphViz output.
-#include "codegen/transforms/ctrl_flow_graph.h"
+#include "qxptxas/src/codegen/transforms/ctrl_flow_graph.h"
 
 #include <algorithm>
 #include <sstream>
@@ -8,9 +8,9 @@
 #include <unordered_set>
 #include <utility>
 
-#include "logger.h"
-#include "parser/ptx_kernel.h"
-#include "utils.h"
+#include "qxptxas/src/logger.h"
+#include "qxptxas/src/parser/ptx_kernel.h"
+#include "qxptxas/src/utils.h"
 
 namespace parser {
 

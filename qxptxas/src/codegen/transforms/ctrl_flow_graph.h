@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "parser/instruction.h"
+#include "qxptxas/src/parser/instruction.h"
 
 namespace parser {
 

@@ -8,7 +8,7 @@
 // places a phi for each register alive at a join; registers that may be read
 // before any write get a phi in the first block whose input no block
 // produces, which the translator defines in its register-initializer block.
-#include "codegen/transforms/data_flow_graph.h"
+#include "qxptxas/src/codegen/transforms/data_flow_graph.h"
 
 #include <algorithm>
 #include <deque>
@@ -19,10 +19,10 @@
 #include <utility>
 #include <vector>
 
-#include "logger.h"
-#include "parser/ptx_instruction.h"
-#include "parser/ptx_kernel.h"
-#include "utils.h"
+#include "qxptxas/src/logger.h"
+#include "qxptxas/src/parser/ptx_instruction.h"
+#include "qxptxas/src/parser/ptx_kernel.h"
+#include "qxptxas/src/utils.h"
 
 namespace transforms {
 

@@ -12,10 +12,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "codegen/transforms/analysis.h"
-#include "codegen/transforms/ctrl_flow_graph.h"
-#include "parser/instruction.h"
-#include "parser/ptx_operand.h"
+#include "qxptxas/src/codegen/transforms/analysis.h"
+#include "qxptxas/src/codegen/transforms/ctrl_flow_graph.h"
+#include "qxptxas/src/parser/instruction.h"
+#include "qxptxas/src/parser/ptx_operand.h"
 
 namespace transforms {
 

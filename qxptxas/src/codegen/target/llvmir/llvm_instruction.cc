@@ -1,12 +1,12 @@
 // LLVM IR text of the instruction model: keywords, types, literals and one
 // renderer per instruction kind (typed pointers, amdgcn address spaces).
-#include "codegen/target/llvmir/llvm_instruction.h"
+#include "qxptxas/src/codegen/target/llvmir/llvm_instruction.h"
 
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
-#include "spell.h"
+#include "qxptxas/src/spell.h"
 
 namespace translator {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "object_pool.h"
-#include "parser/instruction.h"
+#include "qxptxas/src/object_pool.h"
+#include "qxptxas/src/parser/instruction.h"
 
 namespace translator {
 

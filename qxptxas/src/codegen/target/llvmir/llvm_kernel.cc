@@ -1,8 +1,8 @@
 // Collecting a translated kernel's statements and joining their text.
-#include "codegen/target/llvmir/llvm_kernel.h"
+#include "qxptxas/src/codegen/target/llvmir/llvm_kernel.h"
 
-#include "huge_pages.h"
-#include "parser/ptx_kernel.h"
+#include "qxptxas/src/huge_pages.h"
+#include "qxptxas/src/parser/ptx_kernel.h"
 
 namespace translator {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "codegen/target/llvmir/llvm_statement.h"
-#include "parser/kernel.h"
+#include "qxptxas/src/codegen/target/llvmir/llvm_statement.h"
+#include "qxptxas/src/parser/kernel.h"
 
 namespace parser {
 class PTXKernel;

@@ -1,6 +1,6 @@
 // LLVM IR text of module-level statements: define and declare headers,
 // global variables with their initializers, type declarations, labels.
-#include "codegen/target/llvmir/llvm_statement.h"
+#include "qxptxas/src/codegen/target/llvmir/llvm_statement.h"
 
 #include <cstring>
 #include <utility>

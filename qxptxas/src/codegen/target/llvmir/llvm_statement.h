@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "codegen/target/llvmir/llvm_instruction.h"
-#include "object_pool.h"
+#include "qxptxas/src/codegen/target/llvmir/llvm_instruction.h"
+#include "qxptxas/src/object_pool.h"
 
 namespace translator {
 

@@ -1,8 +1,8 @@
 // Integer and float arithmetic: add, sub, addc, subc, mul, mul24, mad,
 // madc and mad24, with saturation, carries, wide and high-half forms.
-#include "codegen/target/llvmir/ptx_to_llvm_internal.h"
-#include "codegen/target/llvmir/ptx_to_llvm_translator.h"
-#include "utils.h"
+#include "qxptxas/src/codegen/target/llvmir/ptx_to_llvm_internal.h"
+#include "qxptxas/src/codegen/target/llvmir/ptx_to_llvm_translator.h"
+#include "qxptxas/src/utils.h"
 
 namespace translator {
 

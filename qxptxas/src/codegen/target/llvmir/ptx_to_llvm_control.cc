@@ -1,8 +1,8 @@
 // Branches, calls and returns: bra, brx.idx, call, ret, trap, brkpt, exit.
 // Branch targets come from the data-flow block, not from the label operand.
-#include "codegen/target/llvmir/ptx_to_llvm_internal.h"
-#include "codegen/target/llvmir/ptx_to_llvm_translator.h"
-#include "utils.h"
+#include "qxptxas/src/codegen/target/llvmir/ptx_to_llvm_internal.h"
+#include "qxptxas/src/codegen/target/llvmir/ptx_to_llvm_translator.h"
+#include "qxptxas/src/utils.h"
 
 namespace translator {
 

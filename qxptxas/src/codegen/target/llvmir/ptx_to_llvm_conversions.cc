@@ -3,9 +3,9 @@
 // select rounding and denormal handling.
 #include <utility>
 
-#include "codegen/target/llvmir/ptx_to_llvm_internal.h"
-#include "codegen/target/llvmir/ptx_to_llvm_translator.h"
-#include "utils.h"
+#include "qxptxas/src/codegen/target/llvmir/ptx_to_llvm_internal.h"
+#include "qxptxas/src/codegen/target/llvmir/ptx_to_llvm_translator.h"
+#include "qxptxas/src/utils.h"
 
 namespace translator {
 

@@ -1,8 +1,8 @@
 // cvt and cvt.pack: integer rounding, float rounding modes, flush to zero,
 // saturation, relu, tf32 rounding and the packing of two f32 values.
-#include "codegen/target/llvmir/ptx_to_llvm_internal.h"
-#include "codegen/target/llvmir/ptx_to_llvm_translator.h"
-#include "utils.h"
+#include "qxptxas/src/codegen/target/llvmir/ptx_to_llvm_internal.h"
+#include "qxptxas/src/codegen/target/llvmir/ptx_to_llvm_translator.h"
+#include "qxptxas/src/utils.h"
 
 namespace translator {
 

@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "codegen/target/llvmir/llvm_instruction.h"
-#include "utils.h"
+#include "qxptxas/src/codegen/target/llvmir/llvm_instruction.h"
+#include "qxptxas/src/utils.h"
 
 namespace translator {
 

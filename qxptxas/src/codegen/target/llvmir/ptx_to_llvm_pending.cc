@@ -1,6 +1,6 @@
 // The instruction families that have no translation yet: each refuses its
 // instruction with the "not supported" failure of the dispatcher.
-#include "codegen/target/llvmir/ptx_to_llvm_translator.h"
+#include "qxptxas/src/codegen/target/llvmir/ptx_to_llvm_translator.h"
 
 namespace translator {
 

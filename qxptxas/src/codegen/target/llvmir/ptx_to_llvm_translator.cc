@@ -1,16 +1,16 @@
 // Per-kernel translation: the walk over the data-flow blocks (labels, phis,
 // fall-through branches, returns), the register-initializer block and the
 // dispatch of every PTX instruction to its family routine.
-#include "codegen/target/llvmir/ptx_to_llvm_translator.h"
+#include "qxptxas/src/codegen/target/llvmir/ptx_to_llvm_translator.h"
 
 #include <memory>
 #include <set>
 #include <tuple>
 #include <utility>
 
-#include "codegen/target/llvmir/ptx_to_llvm_internal.h"
-#include "logger.h"
-#include "utils.h"
+#include "qxptxas/src/codegen/target/llvmir/ptx_to_llvm_internal.h"
+#include "qxptxas/src/logger.h"
+#include "qxptxas/src/utils.h"
 
 namespace translator {
 

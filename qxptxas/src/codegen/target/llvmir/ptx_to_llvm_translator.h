@@ -11,17 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "codegen/target/llvmir/llvm_instruction.h"
-#include "codegen/target/llvmir/llvm_kernel.h"
-#include "codegen/target/llvmir/llvm_statement.h"
-#include "codegen/target/translator.h"
-#include "codegen/transforms/data_flow_graph.h"
-#include "driver/ptx_driver.h"
-#include "parser/module.h"
-#include "parser/ptx_instruction.h"
-#include "parser/ptx_kernel.h"
-#include "parser/ptx_operand.h"
-#include "parser/ptx_statement.h"
+#include "qxptxas/src/codegen/target/llvmir/llvm_instruction.h"
+#include "qxptxas/src/codegen/target/llvmir/llvm_kernel.h"
+#include "qxptxas/src/codegen/target/llvmir/llvm_statement.h"
+#include "qxptxas/src/codegen/target/translator.h"
+#include "qxptxas/src/codegen/transforms/data_flow_graph.h"
+#include "qxptxas/src/driver/ptx_driver.h"
+#include "qxptxas/src/parser/module.h"
+#include "qxptxas/src/parser/ptx_instruction.h"
+#include "qxptxas/src/parser/ptx_kernel.h"
+#include "qxptxas/src/parser/ptx_operand.h"
+#include "qxptxas/src/parser/ptx_statement.h"
 
 namespace llvm {
 class Type;

@@ -6,9 +6,9 @@
 #include <llvm/IR/DerivedTypes.h>
 #include <llvm/IR/Type.h>
 
-#include "codegen/target/llvmir/ptx_to_llvm_internal.h"
-#include "codegen/target/llvmir/ptx_to_llvm_translator.h"
-#include "utils.h"
+#include "qxptxas/src/codegen/target/llvmir/ptx_to_llvm_internal.h"
+#include "qxptxas/src/codegen/target/llvmir/ptx_to_llvm_translator.h"
+#include "qxptxas/src/utils.h"
 
 namespace translator {
 
