@@ -1,0 +1,19 @@
+# Host libraries that come without a CMake or pkg-config description:
+# libiberty (static, headers under libiberty/) and the compiler's own
+# libbacktrace.  Each is looked for where the system and the compiler keep
+# libraries; a missing one stops the configuration with what to install.
+
+find_library(QX_LIBIBERTY_LIBRARY NAMES libiberty.a iberty)
+find_path(QX_LIBIBERTY_INCLUDE_DIR demangle.h PATH_SUFFIXES libiberty)
+if(NOT QX_LIBIBERTY_LIBRARY OR NOT QX_LIBIBERTY_INCLUDE_DIR)
+  message(FATAL_ERROR "libiberty (libiberty.a and libiberty/demangle.h) was not found; "
+    "install the libiberty development package (scripts/install-deps.sh)")
+endif()
+
+# libbacktrace is built with the compiler and sits in its library directory.
+find_library(QX_BACKTRACE_LIBRARY NAMES libbacktrace.a
+  HINTS ${CMAKE_CXX_IMPLICIT_LINK_DIRECTORIES} ${CMAKE_C_IMPLICIT_LINK_DIRECTORIES})
+if(NOT QX_BACKTRACE_LIBRARY)
+  message(FATAL_ERROR "libbacktrace.a was not found in the compiler's library directories "
+    "(${CMAKE_CXX_IMPLICIT_LINK_DIRECTORIES}); install the compiler's development package")
+endif()
