@@ -353,6 +353,9 @@ class Runner:
         return "ok"
 
 
+SKIPPED = 77
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--rocvorn", required=True)
@@ -367,6 +370,7 @@ def main():
                     os.path.abspath(opts.hello) if opts.hello else None, opts.v,
                     opts.sanitized)
     failed = 0
+    skipped = 0
     total = 0
     for path in opts.files:
         with open(path, "rb") as f:
@@ -378,11 +382,16 @@ def main():
             try:
                 result = runner.run_case(case)
                 print(f"{result:7} {os.path.basename(path)}: {case['name']}")
+                skipped += result == "skipped"
             except Failure as e:
                 failed += 1
                 print(f"FAILED  {os.path.basename(path)}: {case['name']}\n{e}\n")
-    print(f"{total - failed}/{total} cases passed")
-    return 1 if failed or total == 0 else 0
+    print(f"{total - failed - skipped}/{total} cases passed, {skipped} skipped")
+    if failed or total == 0:
+        return 1
+    # ctest reports the file as skipped (SKIP_RETURN_CODE), not as passed,
+    # when any of its cases did not run.
+    return SKIPPED if skipped else 0
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -70,6 +71,8 @@ TEST(ObjectPoolTest, ObjectsAcrossChunksStayDistinctAndAligned) {
 
 TEST(ObjectPoolTest, LargeObjectsAndNullRelease) {
   void* large = util::PoolAllocate(std::size_t{64} << 10);
+  ASSERT_NE(large, nullptr);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(large) % alignof(std::max_align_t), 0u);
   std::memset(large, 0x5a, std::size_t{64} << 10);
   util::PoolRelease(large, std::size_t{64} << 10);
   util::PoolRelease(nullptr, 16);

@@ -174,18 +174,28 @@ TEST_F(UtilUds, ForkedClientsAreIdentifiedByPidAndAnswered) {
 
 TEST_F(UtilUds, RequestSplitAcrossReadsArrivesInOrder) {
   std::string first = std::string(3000, 'x') + "|", second = std::string(9000, 'y') + ".";
-  on_recv_ = [this](int pid, const std::string &all) {
+  // The client sends the second part only once the server has read the
+  // first, so the request surely arrives in two reads.
+  int first_read[2];
+  ASSERT_EQ(pipe(first_read), 0);
+  on_recv_ = [&](int pid, const std::string &all) {
+    if (all == first) {
+      EXPECT_EQ(write(first_read[1], "r", 1), 1);
+    }
     if (all.back() == '.') server_.Send(pid, "ok", 2);
   };
   pid_t child = Fork([&] {
     int fd = ConnectTo(name_);
     if (fd < 0 || !SendAll(fd, first)) return 2;
-    usleep(100000);
+    char signal;
+    if (read(first_read[0], &signal, 1) != 1) return 4;
     if (!SendAll(fd, second)) return 2;
     return RecvExactly(fd, 2) == "ok" ? 0 : 3;
   });
   RunUntil([&] { return deleted_.size() == 1; });
   ExpectChildrenSucceeded();
+  close(first_read[0]);
+  close(first_read[1]);
   EXPECT_EQ(received_[child], first + second);
   EXPECT_GE(recv_calls_, 2);
 }
@@ -223,7 +233,8 @@ TEST_F(UtilUds, ClientClosingWithAPendingReplyIsClosedOnce) {
   Fork([&] {
     int fd = ConnectTo(name_);
     if (fd < 0 || !SendAll(fd, "go")) return 2;
-    usleep(100000);
+    // The first bytes show the reply is being sent; the rest stays queued.
+    if (RecvExactly(fd, 1).size() != 1) return 3;
     close(fd);
     return 0;
   });

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/time.h>
+
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -171,10 +175,41 @@ TEST(UtilTimeText, Formats) {
   EXPECT_LT(stamp, before + 2000000);
 }
 
-TEST(UtilMicroSleep, ZeroAndNegativeReturn) {
-  util::MicroSleep(0);
-  util::MicroSleep(-5);
-  util::MicroSleep(1000);
+void NoteAlarm(int) {}
+
+// Microseconds MicroSleep(duration) took, with SIGALRM arriving after
+// alarm_after microseconds (0: none).
+int64_t TimedSleep(int64_t duration, int64_t alarm_after) {
+  struct sigaction action = {}, previous = {};
+  action.sa_handler = NoteAlarm;
+  sigaction(SIGALRM, &action, &previous);
+  struct itimerval timer = {};
+  timer.it_value.tv_usec = alarm_after;
+  setitimer(ITIMER_REAL, &timer, nullptr);
+  auto start = std::chrono::steady_clock::now();
+  util::MicroSleep(duration);
+  auto took = std::chrono::steady_clock::now() - start;
+  timer = {};
+  setitimer(ITIMER_REAL, &timer, nullptr);
+  sigaction(SIGALRM, &previous, nullptr);
+  return std::chrono::duration_cast<std::chrono::microseconds>(took).count();
+}
+
+TEST(UtilMicroSleep, SleepsTheWholeDurationAcrossSignals) {
+  struct Case {
+    int64_t duration, alarm_after, at_least, below;
+  } cases[] = {
+      {0, 0, 0, 1000000},          // returns
+      {-5, 0, 0, 1000000},         // a negative duration does not wrap into a long sleep
+      {-1500000, 0, 0, 1000000},
+      {3000, 0, 3000, 1000000},
+      {30000, 2000, 30000, 1000000},  // a signal does not cut the sleep short
+  };
+  for (const Case &c : cases) {
+    int64_t took = TimedSleep(c.duration, c.alarm_after);
+    EXPECT_GE(took, c.at_least) << c.duration;
+    EXPECT_LT(took, c.below) << c.duration;
+  }
 }
 
 }  // namespace
