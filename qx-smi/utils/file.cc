@@ -14,13 +14,11 @@
 #include "qx-smi/utils/logger.h"
 #include "qx-smi/utils/path.h"
 #include "qx-smi/utils/utils.h"
+#include "util/path.h"
 
-bool IsFileExist(const std::string &file) { return !file.empty() && ::access(file.c_str(), F_OK) == 0; }
+bool IsFileExist(const std::string &file) { return util::Path::IsPathExists(file); }
 
-bool IsDirectoryExist(const std::string &dir) {
-  struct stat st {};
-  return !dir.empty() && ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
+bool IsDirectoryExist(const std::string &dir) { return util::Path::IsDirectory(dir); }
 
 bool GetFileNamesInDirectory(const std::string &dir, std::vector<std::string> &file_names) {
   if (!IsDirectoryExist(dir))

@@ -2,16 +2,14 @@
 #include "qx-smi/utils/path.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <climits>
-#include <cstdlib>
+#include "util/path.h"
 
 namespace utils {
 
-bool Path::IsPathExists(const std::string &path) {
-  return !path.empty() && ::access(path.c_str(), F_OK) == 0;
-}
+// The queries the support library answers alike; the flag says whether
+// there was a path to ask about, or whether the call succeeded.
+bool Path::IsPathExists(const std::string &path) { return util::Path::IsPathExists(path); }
 
 BoolsSet Path::IsDirectory(const std::string &path) {
   struct stat st {};
@@ -28,48 +26,25 @@ BoolsSet Path::IsNormalFile(const std::string &path) {
 }
 
 BoolStrSet Path::GetParentPath(const std::string &path) {
-  if (path.empty())
-    return {false, ""};
-  std::string copy = path;
-  if (copy.back() == '/')
-    copy.pop_back();
-  size_t slash = copy.rfind('/');
-  if (slash == std::string::npos || slash == 0)
-    return {true, ""};
-  return {true, copy.substr(0, slash)};
+  return {!path.empty(), util::Path::GetParentPath(path)};
 }
 
 BoolStrSet Path::GetLastName(const std::string &path) {
-  if (path.empty())
-    return {false, ""};
-  if (path.back() == '/')
-    return {true, ""};
-  size_t slash = path.rfind('/');
-  return {true, slash == std::string::npos ? path : path.substr(slash + 1)};
+  return {!path.empty(), util::Path::GetLastName(path)};
 }
 
 BoolStrSet Path::GetExtension(const std::string &path) {
-  if (path.empty())
-    return {false, ""};
-  std::string name = GetLastName(path).second;
-  size_t dot = name.rfind('.');
-  return {true, dot == std::string::npos ? "" : name.substr(dot + 1)};
+  return {!path.empty(), util::Path::GetExtension(path)};
 }
 
 BoolStrSet Path::GetAbsolutePath(const std::string &path) {
-  if (path.empty())
-    return {false, ""};
-  char buf[PATH_MAX];
-  if (::realpath(path.c_str(), buf) == nullptr)
-    return {false, ""};
-  return {true, buf};
+  std::string absolute = util::Path::GetAbsolutePath(path);
+  return {!absolute.empty(), absolute};
 }
 
 BoolStrSet Path::GetCurrentPath() {
-  char buf[1024];
-  if (::getcwd(buf, sizeof buf) == nullptr)
-    return {false, ""};
-  return {true, buf};
+  std::string current = util::Path::GetCurrentPath();
+  return {!current.empty(), current};
 }
 
 }  // namespace utils

@@ -2,21 +2,13 @@
 #include "qx-smi/utils/utils.h"
 
 #include <cstdarg>
-#include <cstdio>
+
+#include "util/misc.h"
 
 std::string StrFormat(const char *format, ...) {
   va_list args;
   va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string out;
-  if (n > 0) {
-    out.resize(static_cast<size_t>(n) + 1);
-    std::vsnprintf(out.data(), out.size(), format, args);
-    out.resize(static_cast<size_t>(n));
-  }
+  std::string out = util::StrFormat(format, args);
   va_end(args);
   return out;
 }
