@@ -1,0 +1,151 @@
+#!/usr/bin/env python3
+"""Checks that the tree's layers only look downwards.
+
+Every quoted #include of a C or C++ file is resolved from the tree's root
+(the one include root) or, for the installed public headers, beside the
+including file; includes that resolve nowhere are generated files and are
+passed over.  A file may include its own component and the components below
+it (LAYERS), and target_link_libraries in a component's CMakeLists.txt may
+name only the targets of those components.  The device tools' support
+library and the PTX assembler each have a namespace "util", so no
+translation unit may see headers of both.
+
+Usage: check-layers.py [ROOT]   (default: the checkout holding this script)
+Prints one line per violation and exits 1 when there is any.
+"""
+import os
+import re
+import sys
+
+# Component by path prefix (the longest prefix wins), and what each may use.
+COMPONENTS = [
+    ("platform/abi/", "abi"),
+    ("platform/", "platform"),
+    ("util/", "util"),
+    ("qxhal_commit/", "qxhal_commit"),
+    ("qxmgr/", "qxmgr"),
+    ("qx-smi/", "qx-smi"),
+    ("vornsupport/", "vornsupport"),
+    ("vorn/", "vorn"),
+    ("qxptxas/", "qxptxas"),
+    ("tests/", "tests"),
+    ("bench/", "tests"),
+]
+LAYERS = {
+    "abi": set(),
+    "platform": {"abi"},
+    "util": {"abi"},
+    "qxhal_commit": set(),
+    "qxmgr": {"abi", "platform", "util", "qxhal_commit"},
+    "qx-smi": {"abi", "platform", "util", "qxhal_commit"},
+    "vornsupport": set(),
+    "vorn": {"vornsupport"},
+    "qxptxas": set(),
+    "tests": None,  # tests may use every layer
+}
+# Headers whose namespace "util" must never meet in one translation unit.
+UTIL_SIDES = [("util/", "the tools' support library"),
+              ("qxptxas/", "the PTX assembler")]
+
+SOURCE = re.compile(r"\.(c|cc|cpp|h|hh|hpp|inc|l|y)$")
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+ADD_TARGET = re.compile(r"\badd_(?:library|executable)\(\s*([A-Za-z0-9_.+-]+)")
+LINK = re.compile(r"\btarget_link_libraries\(\s*([A-Za-z0-9_.+-]+)([^)]*)\)", re.S)
+
+
+def component_of(rel):
+    best = None
+    for prefix, name in COMPONENTS:
+        if rel.startswith(prefix) and (best is None or len(prefix) > len(best[0])):
+            best = (prefix, name)
+    return best[1] if best else None
+
+
+def tracked_files(root):
+    skip = {".git", "build"}
+    for top, dirs, files in os.walk(root):
+        dirs[:] = [d for d in dirs if d not in skip and not d.startswith("build")]
+        for name in files:
+            yield os.path.relpath(os.path.join(top, name), root)
+
+
+def resolve(root, rel, name):
+    if os.path.isfile(os.path.join(root, name)):
+        return os.path.normpath(name)
+    beside = os.path.normpath(os.path.join(os.path.dirname(rel), name))
+    if os.path.isfile(os.path.join(root, beside)):
+        return beside
+    return None
+
+
+def read(root, rel):
+    with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
+        return f.read()
+
+
+def check_includes(root, files, problems):
+    graph = {}
+    for rel in files:
+        if not SOURCE.search(rel):
+            continue
+        graph[rel] = [r for r in (resolve(root, rel, n) for n in INCLUDE.findall(read(root, rel)))
+                      if r is not None]
+    for rel, targets in graph.items():
+        mine = component_of(rel)
+        allowed = LAYERS.get(mine)
+        if allowed is None:
+            continue
+        for target in targets:
+            theirs = component_of(target)
+            if theirs not in (None, mine) and theirs not in allowed:
+                problems.append(f"{rel}: {mine} includes {target} of {theirs}")
+    # What each translation unit sees, through every header it pulls in.
+    for rel in graph:
+        if rel.endswith((".h", ".hh", ".hpp", ".inc")):
+            continue
+        seen, todo = set(), [rel]
+        while todo:
+            current = todo.pop()
+            if current in seen:
+                continue
+            seen.add(current)
+            todo.extend(graph.get(current, ()))
+        sides = [label for prefix, label in UTIL_SIDES
+                 if any(s.startswith(prefix) and s.endswith(".h") for s in seen)]
+        if len(sides) > 1:
+            problems.append(f"{rel}: sees the util namespaces of {' and of '.join(sides)}")
+
+
+def check_links(root, files, problems):
+    lists = [rel for rel in files if os.path.basename(rel) == "CMakeLists.txt"]
+    owner = {}
+    for rel in lists:
+        for target in ADD_TARGET.findall(read(root, rel)):
+            owner[target] = component_of(rel)
+    for rel in lists:
+        text = re.sub(r"#[^\n]*", "", read(root, rel))
+        for target, rest in LINK.findall(text):
+            mine = owner.get(target, component_of(rel))
+            allowed = LAYERS.get(mine)
+            if allowed is None:
+                continue
+            for used in rest.split():
+                theirs = owner.get(used)
+                if theirs not in (None, mine) and theirs not in allowed:
+                    problems.append(f"{rel}: {target} ({mine}) links {used} of {theirs}")
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
+    root = os.path.abspath(root)
+    files = sorted(tracked_files(root))
+    problems = []
+    check_includes(root, files, problems)
+    check_links(root, files, problems)
+    for line in problems:
+        print(line)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
