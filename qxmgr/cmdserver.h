@@ -71,7 +71,7 @@ class CmdServer {
   bool SendCommand(int pid, CommandType type, const void *payload, int size);
   bool SendErrorCommand(int pid, SrvStatus status);
   bool SendData(int pid, const char *data, int size);
-  static Command *PackCommand(CommandType type, const void *payload, int size);
+  static std::unique_ptr<char[]> PackCommand(CommandType type, const void *payload, int size);
   static std::string GetNameByPid(int pid);
   static std::string ToString(int type);
   static std::vector<std::string> Lsof(const std::string &path);

@@ -355,22 +355,22 @@ bool CmdServer::HandleCommand(int pid, const Command *cmd) {
   }
 }
 
-Command *CmdServer::PackCommand(CommandType type, const void *payload, int size) {
+std::unique_ptr<char[]> CmdServer::PackCommand(CommandType type, const void *payload, int size) {
   bool with_payload = size > 0 && payload != nullptr;
   size_t length = QXMGR_CMD_HEADER_SIZE + (with_payload ? static_cast<size_t>(size) : 0);
-  char *block = new (std::nothrow) char[length];
+  std::unique_ptr<char[]> block(new (std::nothrow) char[length]);
   if (block == nullptr) {
     LW_ERROR("Failed to new command, size: %d\n", static_cast<int>(length));
     return nullptr;
   }
-  Command *cmd = reinterpret_cast<Command *>(block);
+  Command *cmd = reinterpret_cast<Command *>(block.get());
   cmd->header = QXMGR_CMD_MAGIC;
   cmd->from_pid = OwnPid();
   cmd->from_type = FROM_TYPE_SERVER;
   cmd->cmd_type = static_cast<int16_t>(type);
   cmd->data_size = with_payload ? size : 0;
-  if (with_payload) memcpy(block + QXMGR_CMD_HEADER_SIZE, payload, static_cast<size_t>(size));
-  return cmd;
+  if (with_payload) memcpy(block.get() + QXMGR_CMD_HEADER_SIZE, payload, static_cast<size_t>(size));
+  return block;
 }
 
 bool CmdServer::SendCommand(int pid, CommandType type, const void *payload, int size) {
@@ -382,8 +382,8 @@ bool CmdServer::SendCommand(int pid, CommandType type, const void *payload, int 
     LW_INFO("Send command to %s, type: %d(%s), msg: %s\n", ClientText(pid),
             static_cast<int>(type), ToString(type), GetQxmgrErrorString(status));
   }
-  Command *cmd = PackCommand(type, payload, size);
-  if (cmd == nullptr) {
+  std::unique_ptr<char[]> packed = PackCommand(type, payload, size);
+  if (packed == nullptr) {
     LW_INFO("Send malloc error command to %s\n", ClientText(pid));
     char fixed[QXMGR_CMD_HEADER_SIZE + 4];
     Command header{};
@@ -397,10 +397,8 @@ bool CmdServer::SendCommand(int pid, CommandType type, const void *payload, int 
     memcpy(fixed + QXMGR_CMD_HEADER_SIZE, &status, sizeof(status));
     return SendData(pid, fixed, sizeof(fixed));
   }
-  bool result = SendData(pid, reinterpret_cast<const char *>(cmd),
-                         QXMGR_CMD_HEADER_SIZE + cmd->data_size);
-  delete[] reinterpret_cast<char *>(cmd);
-  return result;
+  const Command *cmd = reinterpret_cast<const Command *>(packed.get());
+  return SendData(pid, packed.get(), QXMGR_CMD_HEADER_SIZE + cmd->data_size);
 }
 
 bool CmdServer::SendErrorCommand(int pid, SrvStatus status) {

@@ -190,17 +190,15 @@ bool CmdServer::HandleMemIOVoltage(int pid, const Command *cmd, bool is_set) {
   if (is_set) return SendCommand(pid, CTYPE_SET_MEMIO_VOLTAGE, nullptr, 0);
 
   size_t bytes = 4 + 8 * entries.size();
-  char *reply = new (std::nothrow) char[bytes];
+  std::unique_ptr<char[]> reply(new (std::nothrow) char[bytes]);
   if (reply == nullptr) {
     LW_ERROR("Failed to new memio voltage, size: %d\n", static_cast<int>(bytes));
     return SendErrorCommand(pid, SRV_STATUS_MALLOC_ERROR);
   }
   int32_t entry_count = static_cast<int32_t>(entries.size());
-  memcpy(reply, &entry_count, 4);
-  if (!entries.empty()) memcpy(reply + 4, entries.data(), 8 * entries.size());
-  bool result = SendCommand(pid, CTYPE_GET_MEMIO_VOLTAGE, reply, static_cast<int>(bytes));
-  delete[] reply;
-  return result;
+  memcpy(reply.get(), &entry_count, 4);
+  if (!entries.empty()) memcpy(reply.get() + 4, entries.data(), 8 * entries.size());
+  return SendCommand(pid, CTYPE_GET_MEMIO_VOLTAGE, reply.get(), static_cast<int>(bytes));
 }
 
 bool CmdServer::LoadEccMode() {

@@ -48,10 +48,7 @@ using topology_internal::ReadPlatformText;
 
 Topology::Topology() = default;
 
-Topology::~Topology() {
-  delete[] map_user_to_sysfs_node_id_;
-  CloseDrmRenderDevices();
-}
+Topology::~Topology() { CloseDrmRenderDevices(); }
 
 int Topology::GetAvailableProcessors() const { return get_nprocs(); }
 
@@ -83,8 +80,7 @@ NodeProperties &Topology::GetNode(uint32_t node_id) {
 }
 
 bool Topology::GetMapNodeId(uint32_t node_id, uint32_t *sys_node_id) {
-  if (map_user_to_sysfs_node_id_ != nullptr &&
-      node_id < static_cast<uint32_t>(map_user_to_sysfs_node_id_size_)) {
+  if (node_id < map_user_to_sysfs_node_id_.size()) {
     *sys_node_id = static_cast<uint32_t>(map_user_to_sysfs_node_id_[node_id]);
     return true;
   }
@@ -93,9 +89,7 @@ bool Topology::GetMapNodeId(uint32_t node_id, uint32_t *sys_node_id) {
 }
 
 bool Topology::MapSysfsToUserNodeId(uint32_t sys_node_id, uint32_t *user_node_id) {
-  if (map_user_to_sysfs_node_id_ == nullptr)
-    return false;
-  for (int i = 0; i < map_user_to_sysfs_node_id_size_; ++i) {
+  for (size_t i = 0; i < map_user_to_sysfs_node_id_.size(); ++i) {
     if (static_cast<uint32_t>(map_user_to_sysfs_node_id_[i]) == sys_node_id) {
       *user_node_id = static_cast<uint32_t>(i);
       return true;

@@ -30,11 +30,11 @@ struct CpuInfo {
   char model_name[64];
 };
 
+// The caches of one processor, as read from its sysfs cache directory.
 struct CpuCacheInfo {
-  uint32_t len;
-  int32_t proc_num;
-  int32_t num_caches;
-  HsaCacheProperties *cache_prop;
+  int32_t proc_num = 0;
+  int32_t num_caches = 0;  // the entries of cache_prop in use
+  std::vector<HsaCacheProperties> cache_prop;
 };
 
 struct GfxipTable {
@@ -98,8 +98,10 @@ class Topology {
     return const_cast<Topology *>(this)->GetNode(node_id);
   }
   const HsaSystemProperties &GetSystemProperties() const { return sys_props_; }
-  const int *GetMapUserToSysfsNodeId() const { return map_user_to_sysfs_node_id_; }
-  int GetMapUserToSysfsNodeIdSize() const { return map_user_to_sysfs_node_id_size_; }
+  const int *GetMapUserToSysfsNodeId() const { return map_user_to_sysfs_node_id_.data(); }
+  int GetMapUserToSysfsNodeIdSize() const {
+    return static_cast<int>(map_user_to_sysfs_node_id_.size());
+  }
   int GetGenerationIdOfLastRead() const { return generation_id_; }
   bool GetMapNodeId(uint32_t node_id, uint32_t *sys_node_id);
   bool MapSysfsToUserNodeId(uint32_t sys_node_id, uint32_t *user_node_id);
@@ -120,9 +122,10 @@ class Topology {
   bool GetCpuModelName(HsaNodeProperties *props, const std::vector<CpuInfo> &cpuinfo);
   bool GetCpuCacheProps(uint32_t node_id, const std::vector<CpuInfo> &cpuinfo,
                         NodeProperties *node);
+  // Fills temp_cpu_ci_list with the node's processors; returns the number
+  // of caches found.
   int CreateTempCpuCacheList(uint32_t node, const std::vector<CpuInfo> &cpuinfo,
-                             CpuCacheInfo **temp_cpu_ci_list);
-  void DestroyTempCpuCacheList(CpuCacheInfo *temp_cpu_ci_list);
+                             std::vector<CpuCacheInfo> &temp_cpu_ci_list);
   int GetCpuCacheInfo(const std::string &cache_dir, const std::vector<CpuInfo> &cpuinfo,
                       CpuCacheInfo *cpu_ci);
   void CpuMapToCpuCi(char *shared_cpu_map, const std::vector<CpuInfo> &cpuinfo,
@@ -166,8 +169,8 @@ class Topology {
   std::string NodeDir(uint32_t sys_node_id) const;
 
   int processor_vendor_ = -1;
-  int *map_user_to_sysfs_node_id_ = nullptr;
-  int map_user_to_sysfs_node_id_size_ = 0;
+  // User node id to sysfs node id; sized to the node directories when read.
+  std::vector<int> map_user_to_sysfs_node_id_;
   int drm_render_fds_[kDrmRenderMinorCount] = {};
   int generation_id_ = -1;
   HsaSystemProperties sys_props_ = {};

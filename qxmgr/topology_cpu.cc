@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "qxmgr/topology.h"
 #include "qxmgr/topology_internal.h"
@@ -118,32 +119,25 @@ bool Topology::GetCpuModelName(HsaNodeProperties *props, const std::vector<CpuIn
 
 bool Topology::GetCpuCacheProps(uint32_t node_id, const std::vector<CpuInfo> &cpuinfo,
                                 NodeProperties *node) {
-  CpuCacheInfo *list = nullptr;
-  node->node.NumCaches = static_cast<uint32_t>(CreateTempCpuCacheList(node_id, cpuinfo, &list));
+  std::vector<CpuCacheInfo> list;
+  node->node.NumCaches = static_cast<uint32_t>(CreateTempCpuCacheList(node_id, cpuinfo, list));
   if (node->node.NumCaches == 0) {
     LW_ERROR("Fail to get cache info for node %d\n", node_id);
-    DestroyTempCpuCacheList(list);
     return false;
   }
   uint32_t total = node->node.NumCaches;
   node->cache.assign(total, HsaCacheProperties{});
   uint32_t copied = 0;
-  uint32_t entries = list != nullptr ? list[0].len : 0;
-  for (uint32_t e = 0; e < entries && copied < total; ++e) {
+  for (size_t e = 0; e < list.size() && copied < total; ++e) {
     for (int c = 0; c < list[e].num_caches && copied < total; ++c)
-      node->cache[copied++] = list[e].cache_prop[c];
+      node->cache[copied++] = list[e].cache_prop[static_cast<size_t>(c)];
   }
-  DestroyTempCpuCacheList(list);
   return true;
 }
 
 int Topology::CreateTempCpuCacheList(uint32_t node, const std::vector<CpuInfo> &cpuinfo,
-                                     CpuCacheInfo **temp_cpu_ci_list) {
-  if (temp_cpu_ci_list == nullptr) {
-    LW_ERROR("Invalid temp_cpu_ci_list\n");
-    return 0;
-  }
-  *temp_cpu_ci_list = nullptr;
+                                     std::vector<CpuCacheInfo> &temp_cpu_ci_list) {
+  temp_cpu_ci_list.clear();
 
   std::string dir = "/sys/devices/system/node/node" + std::to_string(node);
   int count = util::Directory::GetDirectoryCount(platform::Resolve(dir), "cpu");
@@ -160,63 +154,38 @@ int Topology::CreateTempCpuCacheList(uint32_t node, const std::vector<CpuInfo> &
     }
   }
 
-  CpuCacheInfo *list =
-      static_cast<CpuCacheInfo *>(calloc(static_cast<size_t>(count), sizeof(CpuCacheInfo)));
-  if (list == nullptr) {
-    LW_ERROR("Fail to allocate p_temp_cpu_ci_list\n");
-    return 0;
-  }
-
+  std::vector<CpuCacheInfo> &list = temp_cpu_ci_list;
   int total = 0;
   DIR *dp = opendir(platform::Resolve(dir).c_str());
   if (dp != nullptr) {
     struct dirent *entry;
-    while ((entry = readdir(dp)) != nullptr && list[0].len < static_cast<uint32_t>(count)) {
+    while ((entry = readdir(dp)) != nullptr && list.size() < static_cast<size_t>(count)) {
       const char *name = entry->d_name;
       if (strncmp(name, "cpu", 3) != 0 || !isdigit(static_cast<unsigned char>(name[3])))
         continue;
-      CpuCacheInfo &info = list[list[0].len];
+      CpuCacheInfo info;
       std::string cache_dir = dir + "/" + name + "/cache";
       int num_index = util::Directory::GetDirectoryCount(platform::Resolve(cache_dir), "index");
       int proc_num = static_cast<int>(strtol(name + 3, nullptr, 10));
       if (num_index <= 0) {
         LW_WARNING("Fail to find cache properties. Go no cache path.\n");
-        info.cache_prop =
-            static_cast<HsaCacheProperties *>(calloc(1, sizeof(HsaCacheProperties)));
-        if (info.cache_prop == nullptr) {
-          LW_ERROR("Fail to allocate cache_info\n");
-          break;
-        }
+        info.cache_prop.assign(1, HsaCacheProperties{});
         info.cache_prop[0].CacheType = kHsaCacheTypeCpu;
         info.cache_prop[0].CacheLevel = 1;
         info.num_caches = 1;
         info.proc_num = proc_num;
         total += 1;
       } else {
-        info.cache_prop = static_cast<HsaCacheProperties *>(
-            calloc(static_cast<size_t>(num_index), sizeof(HsaCacheProperties)));
-        if (info.cache_prop == nullptr) {
-          LW_ERROR("Fail to allocate cache_info\n");
-          break;
-        }
+        info.cache_prop.assign(static_cast<size_t>(num_index), HsaCacheProperties{});
         info.num_caches = num_index;
         info.proc_num = proc_num;
         total += GetCpuCacheInfo(cache_dir, cpuinfo, &info);
       }
-      list[0].len++;
+      list.push_back(std::move(info));
     }
     closedir(dp);
   }
-  *temp_cpu_ci_list = list;
   return total;
-}
-
-void Topology::DestroyTempCpuCacheList(CpuCacheInfo *temp_cpu_ci_list) {
-  if (temp_cpu_ci_list == nullptr)
-    return;
-  for (uint32_t i = 0; i < temp_cpu_ci_list[0].len; ++i)
-    free(temp_cpu_ci_list[i].cache_prop);
-  free(temp_cpu_ci_list);
 }
 
 int Topology::GetCpuCacheInfo(const std::string &cache_dir, const std::vector<CpuInfo> &cpuinfo,
@@ -237,7 +206,7 @@ int Topology::GetCpuCacheInfo(const std::string &cache_dir, const std::vector<Cp
       continue;
     }
 
-    HsaCacheProperties *cache = &cpu_ci->cache_prop[kept++];
+    HsaCacheProperties *cache = &cpu_ci->cache_prop[static_cast<size_t>(kept++)];
     if (cpu_ci->proc_num >= 0 && static_cast<size_t>(cpu_ci->proc_num) < cpuinfo.size())
       cache->ProcessorIdLow = cpuinfo[static_cast<size_t>(cpu_ci->proc_num)].apicid;
     uint32_t value = 0;

@@ -37,16 +37,8 @@ bool Topology::GetSystemProperties(HsaSystemProperties *props) {
     LW_ERROR("Failed to get node dir count due to %s\n", util::GetLastError());
     return false;
   }
-  if (map_user_to_sysfs_node_id_ == nullptr || map_user_to_sysfs_node_id_size_ < count) {
-    delete[] map_user_to_sysfs_node_id_;
-    map_user_to_sysfs_node_id_size_ = 0;
-    map_user_to_sysfs_node_id_ = new (std::nothrow) int[count]();
-    if (map_user_to_sysfs_node_id_ == nullptr) {
-      LW_ERROR("Failed to new map user to sysfs node id\n");
-      return false;
-    }
-    map_user_to_sysfs_node_id_size_ = count;
-  }
+  if (map_user_to_sysfs_node_id_.size() < static_cast<size_t>(count))
+    map_user_to_sysfs_node_id_.assign(static_cast<size_t>(count), 0);
 
   uint32_t supported = 0;
   for (int s = 0; s < count; ++s) {

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 
 #include "qx-smi/mkfd/dmkfd.h"
@@ -115,7 +117,8 @@ int SendCommandInternal(CommandType type, char *data, int size, int socket_fd, b
   if (size < 0 || (size > 0 && data == nullptr))
     size = 0;
   size_t total = QXMGR_CMD_HEADER_SIZE + static_cast<size_t>(size);
-  char *block = static_cast<char *>(std::malloc(total));
+  std::unique_ptr<char[]> packed(new (std::nothrow) char[total]);
+  char *block = packed.get();
   if (block == nullptr) {
     CLIENT_REPORT(print_error, "Malloc command failed, size: %d\n", static_cast<int>(total));
     return -1;
@@ -137,13 +140,11 @@ int SendCommandInternal(CommandType type, char *data, int size, int socket_fd, b
       continue;
     if (n < 0) {
       int err = errno;
-      std::free(block);
       CLIENT_REPORT(print_error, "Send command failed: %s\n", std::strerror(err));
       return -1;
     }
     sent += static_cast<size_t>(n);
   }
-  std::free(block);
   return 0;
 }
 

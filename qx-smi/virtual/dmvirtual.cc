@@ -215,11 +215,32 @@ Dmvirtual::~Dmvirtual() {
         VLOG("[%s] %s: destroy virtual device failed, device(%d), pipe(%d).\n", op, kErr, device, pipe);
     }
   }
-  for (Device *d : device_lists)
-    delete d;
   device_lists.clear();
   dmkfdCloseMkfd();
   dmkfdShutDown();
+}
+
+template <typename Work>
+dmiStatus Dmvirtual::iWithRecordsLocked(const char *op, bool with_bind_lock, const std::string &doing, Work work) {
+  try {
+    VLock vlock(virtual_device_lock);
+    VLock block(bind_vdev_lock, std::defer_lock);
+    if (with_bind_lock)
+      block.lock();
+    FileLocker flock(LockFile(), LOCK_SH, false);
+    return work(flock);
+  } catch (const std::exception &e) {
+    VLOG("[%s] %s: failed to %s. Due to %s\n", op, kErr, doing.c_str(), e.what());
+    return DMI_STATUS_ERROR;
+  }
+}
+
+dmiStatus Dmvirtual::iCheckRecords(const char *op, const char *failure) {
+  if (iCheckAndReinitVirtualDevice() != DMI_STATUS_SUCCESS) {
+    VLOG("[%s] %s: %s.\n", op, kErr, failure);
+    return DMI_STATUS_ERROR;
+  }
+  return DMI_STATUS_SUCCESS;
 }
 
 dmiStatus Dmvirtual::SetLogLevel(std::string level) {
@@ -313,13 +334,10 @@ dmiStatus Dmvirtual::Init() {
     d.globalMemSize = p.GlobalMemSize;
     std::memcpy(d.name, p.MarketingName, sizeof d.name);
     d.name[sizeof d.name - 1] = '\0';
-    device_lists.push_back(new Device(d));
+    device_lists.push_back(std::make_unique<Device>(d));
   }
   iInitSysGroup();
-  try {
-    VLock vlock(virtual_device_lock);
-    VLock block(bind_vdev_lock);
-    FileLocker flock(LockFile(), LOCK_SH, false);
+  dmiStatus loaded = iWithRecordsLocked(op, true, "initialize virtual singleton", [&](FileLocker &) {
     if (iInitVirtualDevice() != DMI_STATUS_SUCCESS) {
       VLOG("[%s] %s: initialize virtual devices from file system failed.\n", op, kErr);
       return DMI_STATUS_ERROR;
@@ -328,10 +346,10 @@ dmiStatus Dmvirtual::Init() {
       VLOG("[%s] %s: initialize bind virtual devices from file system failed.\n", op, kErr);
       return DMI_STATUS_ERROR;
     }
-  } catch (const std::exception &e) {
-    VLOG("[%s] %s: failed to initialize virtual singleton. Due to %s\n", op, kErr, e.what());
-    return DMI_STATUS_ERROR;
-  }
+    return DMI_STATUS_SUCCESS;
+  });
+  if (loaded != DMI_STATUS_SUCCESS)
+    return loaded;
   VLOG("[%s] Process run mode(%d), system mode(%d), docker virtual env(%d).\n", op, static_cast<int>(mode),
        static_cast<int>(system_mode), is_docker_virtual_env ? 1 : 0);
   return DMI_STATUS_SUCCESS;
@@ -731,19 +749,12 @@ dmiStatus Dmvirtual::GetVirualDeviceCount(int *count) {
   *count = 0;
   if (is_docker_virtual_env)
     return DMI_STATUS_SUCCESS;
-  try {
-    VLock vlock(virtual_device_lock);
-    FileLocker flock(LockFile(), LOCK_SH, false);
-    if (iCheckAndReinitVirtualDevice() != DMI_STATUS_SUCCESS) {
-      VLOG("[%s] %s: check and re-initialize virtual device failed.\n", op, kErr);
-      return DMI_STATUS_ERROR;
-    }
+  return iWithRecordsLocked(op, false, "get virtual device count", [&](FileLocker &) {
+    if (dmiStatus s = iCheckRecords(op); s != DMI_STATUS_SUCCESS)
+      return s;
     *count = static_cast<int>(virtual_device_lists.size());
-  } catch (const std::exception &e) {
-    VLOG("[%s] %s: failed to get virtual device count. Due to %s\n", op, kErr, e.what());
-    return DMI_STATUS_ERROR;
-  }
-  return DMI_STATUS_SUCCESS;
+    return DMI_STATUS_SUCCESS;
+  });
 }
 
 dmiStatus Dmvirtual::GetVirtualDeviceInfo(int vdevice_id, dmiDeviceInfo *vdevice_info) {
@@ -751,23 +762,19 @@ dmiStatus Dmvirtual::GetVirtualDeviceInfo(int vdevice_id, dmiDeviceInfo *vdevice
   if (vdevice_id < 0 || vdevice_id >= kMaxVdevs || vdevice_info == nullptr)
     return DMI_STATUS_INVALID_ARGUMENTS;
   virtual_device_info r{};
-  try {
-    VLock vlock(virtual_device_lock);
-    FileLocker flock(LockFile(), LOCK_SH, false);
+  const std::string doing = StrFormat("get the configuration of virtual device(%d)", vdevice_id);
+  dmiStatus read = iWithRecordsLocked(op, false, doing, [&](FileLocker &) {
     dmiStatus s = iCheckAndGetVirtualDeviceInfo(vdevice_id, &r);
     if (s == DMI_STATUS_VDEV_NOT_EXIST) {
       VLOG("[%s] Virtual device(%d) not exist.\n", op, vdevice_id);
       return DMI_STATUS_VDEV_NOT_EXIST;
     }
-    if (s != DMI_STATUS_SUCCESS) {
-      VLOG("[%s] %s: failed to get the configuration of virtual device(%d).\n", op, kErr, vdevice_id);
-      return s;
-    }
-  } catch (const std::exception &e) {
-    VLOG("[%s] %s: failed to get the configuration of virtual device(%d). Due to %s\n", op, kErr, vdevice_id,
-         e.what());
-    return DMI_STATUS_ERROR;
-  }
+    if (s != DMI_STATUS_SUCCESS)
+      VLOG("[%s] %s: failed to %s.\n", op, kErr, doing.c_str());
+    return s;
+  });
+  if (read != DMI_STATUS_SUCCESS)
+    return read;
   if (!iCheckPhysicalDevice(op, r))
     return DMI_STATUS_ERROR;
   const device_info &d = device_lists[static_cast<size_t>(r.device_id)]->Info();
@@ -811,19 +818,15 @@ dmiStatus Dmvirtual::GetDeviceRemainingInfo(int device_id, size_t *cus, size_t *
   if (device_id < 0 || device_id >= static_cast<int>(device_lists.size()) || cus == nullptr || memories == nullptr)
     return DMI_STATUS_INVALID_ARGUMENTS;
   int cu = 0, mem = 0;
-  try {
-    VLock vlock(virtual_device_lock);
-    FileLocker flock(LockFile(), LOCK_SH, false);
-    dmiStatus s = iGetDevResources(device_id, &cu, &mem, nullptr, nullptr);
-    if (s != DMI_STATUS_SUCCESS) {
-      VLOG("[%s] %s: get the remaining cus and memory size of device(%d) failed.\n", op, kErr, device_id);
-      return s;
-    }
-  } catch (const std::exception &e) {
-    VLOG("[%s] %s: failed to get the remaining cus and memory size of device(%d). Due to %s\n", op, kErr, device_id,
-         e.what());
-    return DMI_STATUS_ERROR;
-  }
+  dmiStatus read = iWithRecordsLocked(
+      op, false, StrFormat("get the remaining cus and memory size of device(%d)", device_id), [&](FileLocker &) {
+        dmiStatus s = iGetDevResources(device_id, &cu, &mem, nullptr, nullptr);
+        if (s != DMI_STATUS_SUCCESS)
+          VLOG("[%s] %s: get the remaining cus and memory size of device(%d) failed.\n", op, kErr, device_id);
+        return s;
+      });
+  if (read != DMI_STATUS_SUCCESS)
+    return read;
   *cus = static_cast<size_t>(cu);
   *memories = static_cast<size_t>(mem) << 20;
   return DMI_STATUS_SUCCESS;
@@ -833,10 +836,8 @@ dmiStatus Dmvirtual::iGetDevResources(int device_id, int *cu, int *mem, cu_mask_
   static const char *const op = "iGetDevResources";
   if (device_id < 0 || device_id >= static_cast<int>(device_lists.size()) || cu == nullptr || mem == nullptr)
     return DMI_STATUS_INVALID_ARGUMENTS;
-  if (iCheckAndReinitVirtualDevice() != DMI_STATUS_SUCCESS) {
-    VLOG("[%s] %s: check and re-initialize virtual device failed.\n", op, kErr);
-    return DMI_STATUS_ERROR;
-  }
+  if (dmiStatus s = iCheckRecords(op); s != DMI_STATUS_SUCCESS)
+    return s;
   std::set<int> pipes;
   int64_t used_mib = 0, used_count = 0;
   cu_mask_t used;
@@ -1034,6 +1035,14 @@ dmiStatus Dmvirtual::iLockForWriting(FileLocker &flock) {
   return iInitVirtualDevice();
 }
 
+dmiStatus Dmvirtual::iCheckRecordsForWriting(const char *op, FileLocker &flock, const char *failure) {
+  if (iCheckAndReinitVirtualDevice() != DMI_STATUS_SUCCESS || iLockForWriting(flock) != DMI_STATUS_SUCCESS) {
+    VLOG("[%s] %s: %s.\n", op, kErr, failure);
+    return DMI_STATUS_ERROR;
+  }
+  return DMI_STATUS_SUCCESS;
+}
+
 dmiStatus Dmvirtual::CreateVirtualDevices(int device_id, int vdev_cnt, int *vdev_cus, int *vdev_memories) {
   static const char *const op = "CreateVirtualDevices";
   if (!IsRoot()) {
@@ -1048,13 +1057,9 @@ dmiStatus Dmvirtual::CreateVirtualDevices(int device_id, int vdev_cnt, int *vdev
       device_id >= static_cast<int>(device_lists.size()))
     return DMI_STATUS_INVALID_ARGUMENTS;
   VLOG("[%s] Request to create %d virtual device on physical device(%d).\n", op, vdev_cnt, device_id);
-  try {
-    VLock vlock(virtual_device_lock);
-    FileLocker flock(LockFile(), LOCK_SH, false);
-    if (iCheckAndReinitVirtualDevice() != DMI_STATUS_SUCCESS) {
-      VLOG("[%s] %s: check and re-initialize virtual device failed.\n", op, kErr);
-      return DMI_STATUS_ERROR;
-    }
+  return iWithRecordsLocked(op, false, "create requested virtual devices", [&](FileLocker &flock) {
+    if (dmiStatus s = iCheckRecords(op); s != DMI_STATUS_SUCCESS)
+      return s;
     std::vector<int> cu_config, mem_config;
     cu_mask_t idle_cu_mask;
     uint32_t idle_pipe_mask = 0;
@@ -1078,11 +1083,8 @@ dmiStatus Dmvirtual::CreateVirtualDevices(int device_id, int vdev_cnt, int *vdev
       VLOG("[%s] %s: create requested virtual devices failed.\n", op, kErr);
       return s;
     }
-  } catch (const std::exception &e) {
-    VLOG("[%s] %s: failed to create requested virtual devices. Due to %s\n", op, kErr, e.what());
-    return DMI_STATUS_ERROR;
-  }
-  return DMI_STATUS_SUCCESS;
+    return DMI_STATUS_SUCCESS;
+  });
 }
 
 dmiStatus Dmvirtual::iUpdateVirtualDevice(int vdevice_id, int vdev_cus, int vdev_memories) {
@@ -1171,22 +1173,16 @@ dmiStatus Dmvirtual::UpdateVirtualDevice(int vdevice_id, int vdev_cus, int vdev_
     return DMI_STATUS_INVALID_ARGUMENTS;
   if (vdev_cus == -1 && vdev_memories == -1)
     return DMI_STATUS_SUCCESS;
-  try {
-    VLock vlock(virtual_device_lock);
-    FileLocker flock(LockFile(), LOCK_SH, false);
-    if (iCheckAndReinitVirtualDevice() != DMI_STATUS_SUCCESS || iLockForWriting(flock) != DMI_STATUS_SUCCESS) {
-      VLOG("[%s] %s: check and re-initialize virtual devices failed.\n", op, kErr);
-      return DMI_STATUS_ERROR;
-    }
-    if (dmiStatus s = iUpdateVirtualDevice(vdevice_id, vdev_cus, vdev_memories); s != DMI_STATUS_SUCCESS) {
-      VLOG("[%s] %s: failed to update virtual device(%d).\n", op, kErr, vdevice_id);
+  const std::string doing = StrFormat("update virtual device(%d)", vdevice_id);
+  return iWithRecordsLocked(op, false, doing, [&](FileLocker &flock) {
+    if (dmiStatus s = iCheckRecordsForWriting(op, flock, "check and re-initialize virtual devices failed");
+        s != DMI_STATUS_SUCCESS)
       return s;
-    }
-  } catch (const std::exception &e) {
-    VLOG("[%s] %s: failed to update virtual device(%d). Due to %s\n", op, kErr, vdevice_id, e.what());
-    return DMI_STATUS_ERROR;
-  }
-  return DMI_STATUS_SUCCESS;
+    dmiStatus s = iUpdateVirtualDevice(vdevice_id, vdev_cus, vdev_memories);
+    if (s != DMI_STATUS_SUCCESS)
+      VLOG("[%s] %s: failed to %s.\n", op, kErr, doing.c_str());
+    return s;
+  });
 }
 
 dmiStatus Dmvirtual::iDestroyVirtualDevice(int vdevice_id) {
@@ -1227,13 +1223,10 @@ dmiStatus Dmvirtual::DestroyVirtualDevices(int device_id) {
     VLOG("[%s] %s: current process is running in docker virtual env, not support.\n", op, kErr);
     return DMI_STATUS_NOT_SUPPORTED;
   }
-  try {
-    VLock vlock(virtual_device_lock);
-    FileLocker flock(LockFile(), LOCK_SH, false);
-    if (iCheckAndReinitVirtualDevice() != DMI_STATUS_SUCCESS || iLockForWriting(flock) != DMI_STATUS_SUCCESS) {
-      VLOG("[%s] %s: check and re-initialize virtual device failed.\n", op, kErr);
-      return DMI_STATUS_ERROR;
-    }
+  const std::string doing = StrFormat("destroy virtual devices of physical device(%d)", device_id);
+  return iWithRecordsLocked(op, false, doing, [&](FileLocker &flock) {
+    if (dmiStatus s = iCheckRecordsForWriting(op, flock); s != DMI_STATUS_SUCCESS)
+      return s;
     std::vector<int> ids;
     for (const virtual_device_info &r : virtual_device_lists) {
       if (r.device_id != device_id)
@@ -1254,12 +1247,8 @@ dmiStatus Dmvirtual::DestroyVirtualDevices(int device_id) {
         return s;
       }
     }
-  } catch (const std::exception &e) {
-    VLOG("[%s] %s: failed to destroy virtual devices of physical device(%d). Due to %s\n", op, kErr, device_id,
-         e.what());
-    return DMI_STATUS_ERROR;
-  }
-  return DMI_STATUS_SUCCESS;
+    return DMI_STATUS_SUCCESS;
+  });
 }
 
 dmiStatus Dmvirtual::DestroyVirtualDevice(int vdevice_id) {
@@ -1278,22 +1267,15 @@ dmiStatus Dmvirtual::DestroyVirtualDevice(int vdevice_id) {
   }
   if (vdevice_id < 0)
     return DMI_STATUS_INVALID_ARGUMENTS;
-  try {
-    VLock vlock(virtual_device_lock);
-    FileLocker flock(LockFile(), LOCK_SH, false);
-    if (iCheckAndReinitVirtualDevice() != DMI_STATUS_SUCCESS || iLockForWriting(flock) != DMI_STATUS_SUCCESS) {
-      VLOG("[%s] %s: check and re-initialize virtual device failed.\n", op, kErr);
-      return DMI_STATUS_ERROR;
-    }
-    if (dmiStatus s = iDestroyVirtualDevice(vdevice_id); s != DMI_STATUS_SUCCESS) {
-      VLOG("[%s] %s: failed to destroy virtual device(%d).\n", op, kErr, vdevice_id);
+  const std::string doing = StrFormat("destroy virtual device(%d)", vdevice_id);
+  return iWithRecordsLocked(op, false, doing, [&](FileLocker &flock) {
+    if (dmiStatus s = iCheckRecordsForWriting(op, flock); s != DMI_STATUS_SUCCESS)
       return s;
-    }
-  } catch (const std::exception &e) {
-    VLOG("[%s] %s: failed to destroy virtual device(%d). Due to %s\n", op, kErr, vdevice_id, e.what());
-    return DMI_STATUS_ERROR;
-  }
-  return DMI_STATUS_SUCCESS;
+    dmiStatus s = iDestroyVirtualDevice(vdevice_id);
+    if (s != DMI_STATUS_SUCCESS)
+      VLOG("[%s] %s: failed to %s.\n", op, kErr, doing.c_str());
+    return s;
+  });
 }
 
 // ---- Starting, stopping and compute initialisation -------------------------
@@ -1311,10 +1293,8 @@ dmiStatus Dmvirtual::iCheckStartStopMode(const char *op) {
 }
 
 dmiStatus Dmvirtual::iCheckStartStop(const char *op, int *vdevs, int cnt, std::vector<int> &ids) {
-  if (iCheckAndReinitVirtualDevice() != DMI_STATUS_SUCCESS) {
-    VLOG("[%s] %s: check and re-initialize virtual device failed.\n", op, kErr);
-    return DMI_STATUS_ERROR;
-  }
+  if (dmiStatus s = iCheckRecords(op); s != DMI_STATUS_SUCCESS)
+    return s;
   if (vdevs == nullptr || cnt <= 0)
     return DMI_STATUS_INVALID_ARGUMENTS;
   if (static_cast<size_t>(cnt) > virtual_device_lists.size()) {
@@ -1387,10 +1367,8 @@ dmiStatus Dmvirtual::iSetRunVirtualDevice(uint32_t vdev_mask) {
 dmiStatus Dmvirtual::iStartStopVirtualDevices(const char *op, int *vdevs, int cnt, bool start) {
   if (dmiStatus s = iCheckStartStopMode(op); s != DMI_STATUS_SUCCESS)
     return s;
-  try {
-    VLock vlock(virtual_device_lock);
-    VLock block(bind_vdev_lock);
-    FileLocker flock(LockFile(), LOCK_SH, false);
+  const char *doing = start ? "start virtual devices" : "stop virtual devices";
+  return iWithRecordsLocked(op, true, doing, [&](FileLocker &) {
     std::vector<int> ids;
     if (dmiStatus s = iCheckStartStop(op, vdevs, cnt, ids); s != DMI_STATUS_SUCCESS)
       return s;
@@ -1408,11 +1386,8 @@ dmiStatus Dmvirtual::iStartStopVirtualDevices(const char *op, int *vdevs, int cn
     } else {
       iReleaseRunVirtualDevice();
     }
-  } catch (const std::exception &e) {
-    VLOG("[%s] %s: failed to %s virtual devices. Due to %s\n", op, kErr, start ? "start" : "stop", e.what());
-    return DMI_STATUS_ERROR;
-  }
-  return DMI_STATUS_SUCCESS;
+    return DMI_STATUS_SUCCESS;
+  });
 }
 
 dmiStatus Dmvirtual::StartVirtualDevice(int *vdevs, int cnt) {
@@ -1580,10 +1555,8 @@ dmiStatus Dmvirtual::InitDevice(dmiDeviceInfo *device_info, int device_count, in
   VLock block(bind_vdev_lock);
   try {
     FileLocker flock(LockFile(), LOCK_SH, false);
-    if (iCheckAndReinitVirtualDevice() != DMI_STATUS_SUCCESS) {
-      VLOG("[%s] %s: check and re-initialize virtual device failed.\n", op, kErr);
-      return DMI_STATUS_ERROR;
-    }
+    if (dmiStatus s = iCheckRecords(op); s != DMI_STATUS_SUCCESS)
+      return s;
     if (iGetRunVirtualDevice() != DMI_STATUS_SUCCESS) {
       VLOG("[%s] %s: initialize bind virtual devices from file system failed.\n", op, kErr);
       return DMI_STATUS_ERROR;
@@ -1681,10 +1654,8 @@ dmiStatus Dmvirtual::GetVDevBusyPercent(int vdevice_id, int *percent) {
     VLock vlock(virtual_device_lock);
     {
       FileLocker flock(LockFile(), LOCK_SH, false);
-      if (iCheckAndReinitVirtualDevice() != DMI_STATUS_SUCCESS) {
-        VLOG("[%s] %s: check and re-initialize virtual device failed.\n", op, kErr);
-        return DMI_STATUS_ERROR;
-      }
+      if (dmiStatus s = iCheckRecords(op); s != DMI_STATUS_SUCCESS)
+        return s;
     }
     virtual_device_info r{};
     if (iGetVirtualDeviceById(vdevice_id, &r) != DMI_STATUS_SUCCESS) {

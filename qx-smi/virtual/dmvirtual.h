@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <ctime>
 #include <list>
+#include <memory>
 #include <shared_mutex>
 #include <string>
 #include <utility>
@@ -144,6 +145,18 @@ class Dmvirtual {
   dmiStatus iAllocateVdevId(int *id);
   // Upgrades the file lock to exclusive and reloads the records under it.
   dmiStatus iLockForWriting(FileLocker &flock);
+  // Runs work(file lock) under virtual_device_lock (and bind_vdev_lock when
+  // with_bind_lock) and the records file locked shared.  An exception while
+  // locking or working is logged as a failure to `doing` and gives
+  // DMI_STATUS_ERROR.
+  template <typename Work>
+  dmiStatus iWithRecordsLocked(const char *op, bool with_bind_lock, const std::string &doing, Work work);
+  // The directory check of the records (with the file lock held); its
+  // failure is logged with op and `failure`.
+  dmiStatus iCheckRecords(const char *op, const char *failure = "check and re-initialize virtual device failed");
+  // The directory check, then the file lock upgraded for writing.
+  dmiStatus iCheckRecordsForWriting(const char *op, FileLocker &flock,
+                                    const char *failure = "check and re-initialize virtual device failed");
 
   dmiStatus iCreateVdev(int vdev_id);
   dmiStatus iDestroyVdev(int vdev_id);
@@ -164,7 +177,7 @@ class Dmvirtual {
   dmiStatus iCheckStartStop(const char *op, int *vdevs, int cnt, std::vector<int> &ids);
   dmiStatus iStartStopVirtualDevices(const char *op, int *vdevs, int cnt, bool start);
 
-  std::vector<Device *> device_lists;
+  std::vector<std::unique_ptr<Device>> device_lists;
   static const int cu_mask_field_size = 64;
   uint64_t docker_id = 0;
   std::vector<sys_group_info> group_lists;

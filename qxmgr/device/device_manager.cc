@@ -119,11 +119,7 @@ DeviceManager::~DeviceManager() {
   CloseMkfdLocked();
 }
 
-void DeviceManager::DestroyDevices() {
-  for (DeviceBase *device : device_array_)
-    delete device;
-  device_array_.clear();
-}
+void DeviceManager::DestroyDevices() { device_array_.clear(); }
 
 void DeviceManager::UnLoadDevices() {
   std::lock_guard<std::mutex> lock(access_lock_);
@@ -195,7 +191,7 @@ bool DeviceManager::LoadDevices(bool has_driver) {
     LW_ERROR("No device found, please check environment\n");
     return false;
   }
-  for (DeviceBase *device : device_array_) {
+  for (const std::unique_ptr<DeviceBase> &device : device_array_) {
     if (!device->Load()) {
       LW_ERROR("Load device failed\n");
       DestroyDevices();
@@ -249,7 +245,7 @@ bool DeviceManager::SearchDevicesByDriver() {
         return false;
       }
     }
-    device_array_.push_back(new DeviceDriver(
+    device_array_.push_back(std::make_unique<DeviceDriver>(
         ids.vendor_id, ids.device_id, instance, gpu_id, use_ioctl,
         [this](uint64_t request, void *args) { return MkfdIoctl(request, args); }));
   }
@@ -287,7 +283,7 @@ bool DeviceManager::SearchDevicesBySmn() {
     int vendor_id = head[0] | head[1] << 8;
     int device_id = head[2] | head[3] << 8;
     if (IsVendorSupported(vendor_id) && IsDeviceSupported(vendor_id, device_id))
-      device_array_.push_back(new DeviceSmn(vendor_id, device_id, dir));
+      device_array_.push_back(std::make_unique<DeviceSmn>(vendor_id, device_id, dir));
   }
   for (int i = 0; i < n; ++i)
     free(names[i]);
@@ -323,7 +319,7 @@ DeviceBase *DeviceManager::GetDevice(int index) {
     LW_ERROR("Invalid zmu number, only %d zmu\n", static_cast<int>(device_array_.size()));
     return nullptr;
   }
-  return device_array_[static_cast<size_t>(index)];
+  return device_array_[static_cast<size_t>(index)].get();
 }
 
 bool DeviceManager::IsVendorSupported(int vendor_id) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -21,7 +22,6 @@ class DeviceManager {
   // PCI configuration space; every device is loaded.
   bool LoadDevices(bool has_driver);
   void UnLoadDevices();
-  void DestroyDevices();
   bool OpenMkfd();
   void CloseMkfd();
   bool IsMkfdOpened();
@@ -36,10 +36,12 @@ class DeviceManager {
   static bool IsVendorSupported(int vendor_id);
   static bool IsDeviceSupported(int vendor_id, int device_id);
 
+ private:
+  // These run with access_lock_ held.
+  void DestroyDevices();
   bool SearchDevicesByDriver();
   bool SearchDevicesBySmn();
-
- private:
+  // These run with mkfd_lock_ held.
   bool OpenMkfdLocked();
   void CloseMkfdLocked();
 
@@ -47,7 +49,7 @@ class DeviceManager {
   // taken last (a device's register request takes it under the device's
   // own lock).
   std::mutex access_lock_;
-  std::vector<DeviceBase *> device_array_;
+  std::vector<std::unique_ptr<DeviceBase>> device_array_;
   std::mutex mkfd_lock_;
   int mkfd_fd_ = -1;
 };

@@ -299,7 +299,7 @@ TEST(ModuleTest, LoadSplitsTheModule) {
   module.LoadFile(std::string(QXPTXAS_CORPUS_DIR) + "/functions.ptx");
   ASSERT_TRUE(module.IsLoaded());
   std::vector<std::string> names;
-  for (const parser::PTXKernel* kernel : module.GetKernels()) names.push_back(kernel->GetName());
+  for (const auto& kernel : module.GetKernels()) names.push_back(kernel->GetName());
   EXPECT_EQ(names, (std::vector<std::string>{"twice", "square", "fact", "caller"}));
   EXPECT_EQ(module.GetKernels()[2]->GetId(), 2);
   EXPECT_TRUE(module.GetKernels()[0]->IsFunction());

@@ -87,9 +87,9 @@ void PtxTranslator::Translate(const std::string& arch, parser::Module& module) {
   translator::PTXToLLVMTranslator llvm_translator(wave_mode_, arch, module);
   llvm_translator.SetPassManager(&pass_manager);
   std::string kernels;
-  for (parser::PTXKernel* kernel : module.GetKernels()) {
+  for (const std::unique_ptr<parser::PTXKernel>& kernel : module.GetKernels()) {
     pass_manager.RunOnKernel(*kernel);
-    std::unique_ptr<parser::Kernel> translated(llvm_translator.Translate(kernel));
+    std::unique_ptr<parser::Kernel> translated(llvm_translator.Translate(kernel.get()));
     auto* llvm_kernel = dynamic_cast<translator::LLVMKernel*>(translated.get());
     PTX_ASSERT(llvm_kernel != nullptr);
     if (kernels.empty()) {

@@ -42,7 +42,7 @@ Module::Module(WaveMode wave_mode)
 Module::~Module() { Unload(); }
 
 void Module::Unload() {
-  for (PTXKernel* kernel : kernel_array_) delete kernel;
+  // The kernels refer to the statements, so they go first.
   kernel_array_.clear();
   prototype_map_.clear();
   stmt_array_.clear();
@@ -256,15 +256,15 @@ void Module::ExtractPTXKernels() {
       }
       body.push_back(&part);
     }
-    kernel_array_.push_back(new PTXKernel(static_cast<int>(kernel_array_.size()), name,
-                                          is_function, this, header, std::move(body)));
+    kernel_array_.push_back(std::make_unique<PTXKernel>(static_cast<int>(kernel_array_.size()), name,
+                                                        is_function, this, header, std::move(body)));
     i = k + 1;
   }
 }
 
 std::string Module::CheckValidPTXKernels() {
   std::set<std::string> names;
-  for (const PTXKernel* kernel : kernel_array_) {
+  for (const std::unique_ptr<PTXKernel>& kernel : kernel_array_) {
     if (!names.insert(kernel->GetName()).second) {
       return "The kernel " + kernel->GetName() + " is defined twice";
     }

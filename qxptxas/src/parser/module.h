@@ -4,6 +4,7 @@
 #define QXPTXAS_SRC_PARSER_MODULE_H_
 
 #include <map>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@ namespace parser {
 
 class Module {
  public:
-  using KernelArray = std::vector<PTXKernel*>;
+  using KernelArray = std::vector<std::unique_ptr<PTXKernel>>;
   using PrototypeMap = std::map<std::string, PTXKernel::Prototype>;
   using StatementArray = std::vector<PTXStatement>;
   using TextureMap = std::map<std::string, PTXStatement>;

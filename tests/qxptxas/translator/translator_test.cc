@@ -123,7 +123,7 @@ class TranslatorTest : public ::testing::Test {
                       "\t.reg .pred %p<6>;\n\t.reg .b16 %rs<6>;\n\t.reg .b32 %r<8>;\n\t.reg .f32 %f<8>;\n"
                       "\t.reg .f64 %fd<6>;\n\t.reg .b64 %rd<8>;\n" +
                       body + "\n\tret;\n}\n");
-    kernel_ = module_->GetKernels().front();
+    kernel_ = module_->GetKernels().front().get();
     translator_ = std::make_unique<TestTranslator>(*module_);
     translator_->Begin(kernel_);
   }
@@ -875,7 +875,7 @@ struct ModuleTranslation {
     translator->SetPassManager(&manager);
   }
   std::string Translate(std::size_t index) {
-    parser::PTXKernel* kernel = module.GetKernels().at(index);
+    parser::PTXKernel* kernel = module.GetKernels().at(index).get();
     manager.RunOnKernel(*kernel);
     std::unique_ptr<parser::Kernel> result(translator->Translate(kernel));
     return static_cast<LLVMKernel*>(result.get())->Assemble();
@@ -939,7 +939,7 @@ TEST(WholeKernelTest, ReturnWithValueInABlockWithTargetsEndsTheBlockOnce) {
                   ".func (.reg .u32 %res) f (.reg .u32 %a)\n{\n"
                   " .reg .pred %p<2>;\n setp.eq.u32 %p1, %a, 0;\n @%p1 bra L1;\n add.u32 %res, %a, 1;\n ret;\n"
                   "L1:\n mov.u32 %res, 7;\n ret;\n}\n");
-  parser::PTXKernel* kernel = module.GetKernels().front();
+  parser::PTXKernel* kernel = module.GetKernels().front().get();
   transforms::PassManager manager;
   manager.SetKernel(*kernel);
   auto* graph = static_cast<DataflowGraph*>(manager.GetAnalysis("DataflowGraphAnalysis"));
