@@ -227,9 +227,9 @@ TEST_F(UtilUds, MultiMegabyteReplyToASlowReader) {
 
 TEST_F(UtilUds, ClientClosingWithAPendingReplyIsClosedOnce) {
   const std::string big = Pattern(4 << 20);
-  on_recv_ = [&](int pid, const std::string &) {
-    EXPECT_TRUE(server_.Send(pid, big.data(), static_cast<int>(big.size())));
-  };
+  // The client may go while the reply is still being written, so Send may
+  // already see it gone; either way the client is closed once.
+  on_recv_ = [&](int pid, const std::string &) { server_.Send(pid, big.data(), static_cast<int>(big.size())); };
   Fork([&] {
     int fd = ConnectTo(name_);
     if (fd < 0 || !SendAll(fd, "go")) return 2;
