@@ -6,6 +6,8 @@
 
 #include "vorn/completer.h"
 
+#include "vorn/symtab.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -668,8 +670,10 @@ void
 symbol_completer (cmd_list_element *ignore, completion_tracker &tracker,
 		  const char *text, const char *word)
 {
-  /* The candidates are the names of the symbol tables, which are not
-     part of the debugger yet: nothing to offer.  */
+  collect_symbol_completion_matches (tracker,
+				     complete_symbol_mode::EXPRESSION,
+				     symbol_name_match_type::EXPRESSION,
+				     text, word);
 }
 
 void

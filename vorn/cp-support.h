@@ -121,3 +121,14 @@ extern const char *find_toplevel_char (const char *s, char c);
 /* The hash of a C++ search name: its last component up to its parameter
    list, template arguments or ABI tag, blanks skipped.  */
 extern unsigned int cp_search_name_hash (const char *search_name);
+
+struct block;
+struct block_symbol;
+enum domain_enum : int;
+
+/* NAME found through BLOCK's using directives and namespace aliases or as
+   a template parameter of its function, seen from SCOPE; empty when
+   none.  */
+extern struct block_symbol cp_lookup_symbol_imports_or_template
+  (const char *scope, const char *name, const struct block *block,
+   const domain_enum domain);

@@ -3,10 +3,30 @@
 #include "vorn/defs.h"
 #include "vorn/frame.h"
 
+#include "vorn/symtab.h"
+
 bool
 has_stack_frames ()
 {
   return false;
+}
+
+bool
+get_frame_address_in_block_if_available (frame_info_ptr frame, CORE_ADDR *pc)
+{
+  return false;
+}
+
+int
+frame_inlined_callees (frame_info_ptr frame)
+{
+  return 0;
+}
+
+frame_info_ptr
+get_prev_frame (frame_info_ptr frame)
+{
+  return nullptr;
 }
 
 frame_info_ptr
@@ -35,12 +55,6 @@ default_read_var_value (struct symbol *var, const struct block *var_block,
 }
 
 const struct block *
-get_frame_block (frame_info_ptr frame, CORE_ADDR *pc)
-{
-  return nullptr;
-}
-
-const struct block *
 get_selected_block (CORE_ADDR *pc)
 {
   return nullptr;
@@ -57,4 +71,21 @@ struct value *
 value_of_register (int regnum, frame_info_ptr frame)
 {
   error (_("No registers."));
+}
+
+bool
+symbol_read_needs_frame (struct symbol *sym)
+{
+  switch (sym->aclass ())
+    {
+    case LOC_REGISTER:
+    case LOC_ARG:
+    case LOC_REF_ARG:
+    case LOC_REGPARM_ADDR:
+    case LOC_LOCAL:
+    case LOC_COMPUTED:
+      return true;
+    default:
+      return false;
+    }
 }

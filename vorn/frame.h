@@ -20,6 +20,19 @@ private:
   frame_info *m_ptr = nullptr;
 };
 
+struct block;
+
+/* The PC to look symbols up for in FRAME (the address of the call in a
+   caller frame); false when it is not available.  */
+extern bool get_frame_address_in_block_if_available (frame_info_ptr frame,
+						     CORE_ADDR *pc);
+
+/* The number of inlined bodies below FRAME at its PC.  */
+extern int frame_inlined_callees (frame_info_ptr frame);
+
+/* The caller of FRAME, or a null frame.  */
+extern frame_info_ptr get_prev_frame (frame_info_ptr frame);
+
 extern bool has_stack_frames ();
 extern frame_info_ptr deprecated_safe_get_selected_frame ();
 extern enum language get_frame_language (frame_info_ptr frame);

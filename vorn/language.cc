@@ -115,7 +115,7 @@ language_defn::compute_program (compile_instance *inst, const char *input,
 unsigned int
 language_defn::search_name_hash (const char *name) const
 {
-  return default_search_name_hash (la_language, name);
+  return default_search_name_hash (name);
 }
 
 CORE_ADDR
@@ -266,8 +266,8 @@ default_symbol_name_matcher (const char *symbol_search_name,
   strncmp_iw_mode mode = (lookup_name.completion_mode ()
 			  ? strncmp_iw_mode::NORMAL
 			  : strncmp_iw_mode::MATCH_PARAMS);
-  const std::string &name = lookup_name.name ();
-  if (strncmp_iw_with_mode (symbol_search_name, name.c_str (), name.size (),
+  std::string_view name = lookup_name.name ();
+  if (strncmp_iw_with_mode (symbol_search_name, name.data (), name.size (),
 			    mode, language_minimal,
 			    (comp_match_res != nullptr
 			     ? &comp_match_res->match_for_lcd : nullptr),
@@ -864,9 +864,10 @@ language_arch_info::lookup_primitive_type_as_symbol (const char *name,
       struct symbol *sym = new struct symbol;
       sym->m_name = tas->m_type->name ();
       sym->m_language = lang;
-      sym->m_type = tas->m_type;
-      sym->m_domain = VAR_DOMAIN;
-      sym->m_aclass = LOC_TYPEDEF;
+      sym->set_is_objfile_owned (false);
+      sym->set_type (tas->m_type);
+      sym->set_domain (VAR_DOMAIN);
+      sym->set_aclass_index (LOC_TYPEDEF);
       tas->m_symbol = sym;
     }
   return tas->m_symbol;

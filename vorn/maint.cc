@@ -4,6 +4,9 @@
 #include "vorn/defs.h"
 #include "vorn/maint.h"
 
+#include "vorn/block.h"
+#include "vorn/symtab.h"
+
 #include <ctime>
 #include <signal.h>
 #include <sys/gmon.h>
@@ -797,9 +800,14 @@ count_symtabs_and_blocks (int *nr_symtabs_ptr, int *nr_compunit_symtabs_ptr,
   /* Early in start-up there is no program space yet.  */
   if (current_program_space != NULL)
     for (objfile *o : current_program_space->objfiles ())
-      /* The units carry no file tables or blocks until the symbol
-	 readers fill them.  */
-      nr_compunit_symtabs += o->compunits ().size ();
+      for (compunit_symtab *cu : o->compunits ())
+	{
+	  ++nr_compunit_symtabs;
+	  if (cu->blockvector () != nullptr)
+	    nr_blocks += cu->blockvector ()->num_blocks ();
+	  for (symtab *s ATTRIBUTE_UNUSED : cu->filetabs ())
+	    ++nr_symtabs;
+	}
 
   *nr_symtabs_ptr = nr_symtabs;
   *nr_compunit_symtabs_ptr = nr_compunit_symtabs;

@@ -7,6 +7,7 @@
 #include "vorn/arch-utils.h"
 #include "vorn/observable.h"
 #include "vorn/progspace.h"
+#include "vorn/symtab.h"
 #include "vornsupport/pathstuff.h"
 
 CORE_ADDR
@@ -27,12 +28,28 @@ obj_section::endaddr () const
   return addr () + bfd_section_size (the_bfd_section);
 }
 
+objfile_per_bfd_storage::~objfile_per_bfd_storage ()
+{
+  if (demangled_names_hash != nullptr)
+    htab_delete (demangled_names_hash);
+}
+
+compunit_symtab_range::iterator &
+compunit_symtab_range::iterator::operator++ ()
+{
+  m_cu = m_cu->next;
+  return *this;
+}
+
 objfile::objfile (vorn_bfd_ref_ptr bfd, const char *name,
 		  objfile_flags flags_)
   : flags (flags_),
     pspace (current_program_space),
-    obfd (std::move (bfd))
+    obfd (std::move (bfd)),
+    per_bfd_storage (new objfile_per_bfd_storage)
 {
+  per_bfd = per_bfd_storage.get ();
+
   if (name == nullptr)
     {
       vorn_assert (obfd == nullptr);
@@ -125,4 +142,15 @@ objfile_name (const objfile *objfile)
   if (objfile->obfd != nullptr)
     return bfd_get_filename (objfile->obfd.get ());
   return objfile->original_name.c_str ();
+}
+
+struct obj_section *
+find_pc_section (CORE_ADDR pc)
+{
+  for (objfile *objfile : current_program_space->objfiles ())
+    for (obj_section &s : objfile->sections)
+      if (s.the_bfd_section != nullptr && s.addr () <= pc
+	  && pc < s.endaddr ())
+	return &s;
+  return nullptr;
 }

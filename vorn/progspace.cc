@@ -92,12 +92,18 @@ is_target_filename (const char *name)
 bool
 have_full_symbols ()
 {
+  for (objfile *ofp : current_program_space->objfiles ())
+    if (ofp->compunit_symtabs != nullptr)
+      return true;
   return false;
 }
 
 bool
 have_partial_symbols ()
 {
+  for (objfile *ofp : current_program_space->objfiles ())
+    if (ofp->has_partial_symbols ())
+      return true;
   return false;
 }
 

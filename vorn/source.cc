@@ -140,15 +140,21 @@ symtab_to_fullname (struct symtab *s)
       /* The name relative to the compilation directory, as a guess; the
 	 search along the source path comes with the listing.  */
       std::string name = s->filename;
-      if (!IS_ABSOLUTE_PATH (s->filename) && s->compunit != nullptr
-	  && s->compunit->dirname != nullptr)
-	name = std::string (s->compunit->dirname) + "/" + s->filename;
+      if (!IS_ABSOLUTE_PATH (s->filename) && s->compunit () != nullptr
+	  && s->compunit ()->dirname () != nullptr)
+	name = std::string (s->compunit ()->dirname ()) + "/" + s->filename;
       s->fullname = xstrdup (name.c_str ());
     }
   return s->fullname;
 }
 
 /* The current source position.  */
+const char *
+symtab_to_filename_for_display (struct symtab *s)
+{
+  return s->filename;
+}
+
 static symtab_and_line current_source_location;
 
 symtab_and_line

@@ -47,6 +47,9 @@ struct symtab_and_line;
 /* The absolute name of S's source file, found once and remembered.  */
 extern const char *symtab_to_fullname (struct symtab *s);
 
+/* The name of S to show to the user.  */
+extern const char *symtab_to_filename_for_display (struct symtab *s);
+
 /* The current source position, and making SAL the current one.  */
 extern symtab_and_line get_current_source_symtab_and_line ();
 extern void set_current_source_symtab_and_line (const symtab_and_line &sal);

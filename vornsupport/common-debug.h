@@ -137,7 +137,7 @@ private:
 /* Build a scoped_debug_start_end; FMT may be null.  */
 
 template<typename T>
-static inline scoped_debug_start_end<T &> ATTRIBUTE_PRINTF (6, 7)
+static inline scoped_debug_start_end<T &> ATTRIBUTE_NULL_PRINTF (6, 7)
 make_scoped_debug_start_end (T &&debug_enabled, const char *module,
 			     const char *func, const char *start_prefix,
 			     const char *end_prefix, const char *fmt, ...)

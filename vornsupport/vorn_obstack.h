@@ -21,6 +21,22 @@
    growing object; finish and return it.  */
 extern char *obconcat (struct obstack *obstackp, ...);
 
+/* A copy of STRING (or of its first N bytes) with a NUL, on OBSTACK.  */
+static inline char *
+obstack_strndup (struct obstack *obstackp, const char *string, size_t n)
+{
+  char *result = (char *) obstack_alloc (obstackp, n + 1);
+  memcpy (result, string, n);
+  result[n] = '\0';
+  return result;
+}
+
+static inline char *
+obstack_strdup (struct obstack *obstackp, const char *string)
+{
+  return obstack_strndup (obstackp, string, strlen (string));
+}
+
 /* SIZE x COUNT zero-filled bytes on the obstack DATA, for hash tables
    created with allocation data; dummy_obstack_deallocate is its free.  */
 extern void *hashtab_obstack_allocate (void *data, size_t size, size_t count);
