@@ -1,8 +1,33 @@
-// The breakpoint services that command execution calls; without
-// breakpoints every stop chain is empty.
+// The breakpoint services that command execution calls: the list of
+// requested breakpoints (their locations are not resolved yet), and the
+// stop chain, which stays empty.
 
 #include "vorn/defs.h"
 #include "vorn/breakpoint.h"
+
+static std::vector<std::unique_ptr<breakpoint>> breakpoint_chain;
+static int breakpoint_count;
+
+const std::vector<std::unique_ptr<breakpoint>> &
+all_breakpoints ()
+{
+  return breakpoint_chain;
+}
+
+void
+break_command (const char *arg, int from_tty)
+{
+  /* Locations are resolved when the breakpoint layer exists; the request
+     is kept with its number.  */
+  auto b = std::make_unique<breakpoint> ();
+  b->number = ++breakpoint_count;
+  b->locspec = arg != nullptr ? arg : "";
+  breakpoint_chain.push_back (std::move (b));
+}
+
+scoped_rbreak_breakpoints::scoped_rbreak_breakpoints () = default;
+
+scoped_rbreak_breakpoints::~scoped_rbreak_breakpoints () = default;
 
 struct bpstat_what
 bpstat_what (bpstat *bs)

@@ -4,6 +4,10 @@
 
 #include "vorn/defs.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
 struct bpstat;
 
 /* A breakpoint, watchpoint or catchpoint; internal ones have numbers of 0
@@ -11,6 +15,22 @@ struct bpstat;
 struct breakpoint
 {
   int number = 0;
+  /* The location as the user gave it.  */
+  std::string locspec;
+};
+
+/* The user breakpoints, in creation order.  */
+extern const std::vector<std::unique_ptr<breakpoint>> &all_breakpoints ();
+
+/* Set a breakpoint at the location ARG as the "break" command does.  */
+extern void break_command (const char *arg, int from_tty);
+
+/* While one lives, the notifications of new breakpoints are batched.  */
+struct scoped_rbreak_breakpoints
+{
+  scoped_rbreak_breakpoints ();
+  ~scoped_rbreak_breakpoints ();
+  DISABLE_COPY_AND_ASSIGN (scoped_rbreak_breakpoints);
 };
 
 enum bpstat_what_main_action

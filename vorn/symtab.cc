@@ -21,6 +21,7 @@
 #include "vorn/progspace.h"
 #include "vorn/source.h"
 #include "vorn/symfile.h"
+#include "vorn/symtab-internal.h"
 #include "vorn/utils.h"
 #include "vorn/vorn-demangle.h"
 #include "vornsupport/common-debug.h"
@@ -2322,6 +2323,8 @@ _initialize_symtab ()
   cmd_list_element *c;
 
   initialize_ordinary_address_classes ();
+
+  add_symtab_commands ();
 
   add_setshow_enum_cmd ("multiple-symbols", no_class,
 			multiple_symbols_modes, &multiple_symbols_mode,

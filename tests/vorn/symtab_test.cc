@@ -1,0 +1,420 @@
+// Symbols and symbol tables: names and lookup names, symbol lookup through
+// blocks and object files with its cache, line queries, symtabs by file
+// name and the symbol search engine.
+
+#include "vorn/defs.h"
+#include "vorn/symtab.h"
+
+#include <gtest/gtest.h>
+
+#include "vorn/blockframe.h"
+#include "vorn/objfiles.h"
+#include "vorn/source.h"
+#include "tests/vorn/symtab_fixture.h"
+
+namespace {
+
+class SymtabTest : public SymtabFixture
+{
+protected:
+  void SetUp () override
+  {
+    SymtabFixture::SetUp ();
+    symbol_cache_flush (current_program_space);
+  }
+
+  void TearDown () override
+  {
+    symbol_cache_flush (current_program_space);
+    SymtabFixture::TearDown ();
+  }
+
+  static std::vector<std::string>
+  names_of (const std::vector<symbol_search> &results)
+  {
+    std::vector<std::string> names;
+    for (const symbol_search &r : results)
+      names.push_back (r.symbol != nullptr ? r.symbol->print_name ()
+		       : r.msymbol.minsym->print_name ());
+    return names;
+  }
+};
+
+TEST_F (SymtabTest, NamesAreComputedOncePerLinkageName)
+{
+  test_unit &u = unit ("a.cc", 0x1000, 0x2000, language_auto);
+  symbol *a = add_symbol (u, nullptr, "_ZN2ns4funcEi");
+  symbol *b = add_symbol (u, nullptr, "_ZN2ns4funcEi");
+  EXPECT_EQ (a->linkage_name (), b->linkage_name ());
+  EXPECT_EQ (a->demangled_name (), b->demangled_name ());
+  /* An auto symbol with a C++ mangled name became C++.  */
+  EXPECT_EQ (a->language (), language_cplus);
+  EXPECT_STREQ (a->natural_name (), "ns::func(int)");
+  EXPECT_STREQ (a->search_name (), "ns::func(int)");
+
+  test_unit &c = unit ("b.c", 0x2000, 0x3000, language_c);
+  symbol *plain = add_symbol (c, nullptr, "counter");
+  EXPECT_STREQ (plain->natural_name (), "counter");
+  EXPECT_EQ (plain->demangled_name (), nullptr);
+  /* A C++ symbol whose name does not demangle.  */
+  symbol *cxx = add_symbol (u, nullptr, "plain_cxx", VAR_DOMAIN, LOC_STATIC,
+			    nullptr, language_cplus);
+  EXPECT_STREQ (cxx->natural_name (), "plain_cxx");
+}
+
+TEST_F (SymtabTest, LookupNameForms)
+{
+  /* Parameters ignored: the C++ form drops the list, except for search
+     names, which are used as given.  */
+  lookup_name_info full ("ns::f(int)", symbol_name_match_type::FULL, false,
+			 true);
+  EXPECT_EQ (full.cplus ().lookup_name (), "ns::f");
+  lookup_name_info search ("ns::f(int)", symbol_name_match_type::SEARCH_NAME,
+			   false, true);
+  EXPECT_EQ (search.cplus ().lookup_name (), "");
+  lookup_name_info plain ("ns::f", symbol_name_match_type::FULL);
+  EXPECT_EQ (plain.cplus ().lookup_name (), "ns::f");
+
+  /* A mangled name is looked up as its demangled form.  */
+  std::string storage;
+  EXPECT_STREQ (demangle_for_lookup ("_ZN2ns1fEv", language_cplus, storage),
+		"ns::f()");
+  /* A name that does not demangle comes back as the same pointer.  */
+  storage.clear ();
+  const char *name = "counter";
+  EXPECT_EQ (demangle_for_lookup (name, language_cplus, storage), name);
+  EXPECT_TRUE (storage.empty ());
+  EXPECT_EQ (demangle_for_lookup (name, language_c, storage), name);
+
+  /* The hash is cached per language.  */
+  EXPECT_EQ (plain.search_name_hash (language_c),
+	     search_name_hash (language_c, "ns::f"));
+  EXPECT_TRUE (lookup_name_info::match_any ().completion_mode ());
+}
+
+TEST_F (SymtabTest, PrimaryFiletab)
+{
+  test_unit &u = unit ("a.c", 0x1000, 0x2000);
+  symtab *second = add_file (u, "b.h");
+  symtab *third = add_file (u, "c.h");
+  u.cu->set_primary_filetab (u.file);
+  EXPECT_EQ (u.cu->primary_filetab (), u.file);
+  u.cu->set_primary_filetab (third);
+  std::vector<symtab *> order;
+  for (symtab *s : u.cu->filetabs ())
+    order.push_back (s);
+  EXPECT_EQ (order, (std::vector<symtab *> { third, u.file, second }));
+  /* Appending still goes to the end.  */
+  symtab *fourth = add_file (u, "d.h");
+  order.clear ();
+  for (symtab *s : u.cu->filetabs ())
+    order.push_back (s);
+  EXPECT_EQ (order.back (), fourth);
+}
+
+TEST_F (SymtabTest, ScopesOfLookup)
+{
+  test_unit &u = unit ("a.c", 0x1000, 0x2000);
+  symbol *global_x = add_symbol (u, u.global, "x");
+  symbol *f = add_function (u, "f", 0x1100, 0x1200);
+  block *fb = const_cast<block *> (f->value_block ());
+  symbol *local_x = add_symbol (u, fb, "x", VAR_DOMAIN, LOC_LOCAL);
+  symbol *caller_only = add_symbol (u, fb, "caller_only", VAR_DOMAIN,
+				    LOC_LOCAL);
+  /* An inlined callee inside f.  */
+  symbol *inl = add_symbol (u, nullptr, "inl", VAR_DOMAIN, LOC_BLOCK,
+			    func_type ());
+  inl->set_is_inlined (true);
+  block *ib = add_block (u, fb, 0x1140, 0x1180, inl);
+  symbol *file_static = add_symbol (u, u.statics, "file_static");
+
+  struct Case
+  {
+    const char *name;
+    const block *from;
+    symbol *expected;
+    const block *expected_block;
+  } cases[] = {
+    /* A local shadows the global.  */
+    { "x", fb, local_x, fb },
+    /* From the inlined callee the caller's locals are not visible.  */
+    { "x", ib, global_x, u.global },
+    { "caller_only", fb, caller_only, fb },
+    { "caller_only", ib, nullptr, nullptr },
+    { "file_static", ib, file_static, u.statics },
+    { "x", nullptr, global_x, u.global },
+    { "nosuch", fb, nullptr, nullptr },
+  };
+  for (const Case &c : cases)
+    {
+      block_symbol bs = lookup_symbol_in_language (c.name, c.from, VAR_DOMAIN,
+						   language_c, nullptr);
+      EXPECT_EQ (bs.symbol, c.expected) << c.name;
+      EXPECT_EQ (bs.block, c.expected_block) << c.name;
+    }
+}
+
+TEST_F (SymtabTest, GlobalsOfSeveralObjectFiles)
+{
+  test_unit &u1 = unit ("one.c", 0x1000, 0x2000);
+  symbol *one = add_symbol (u1, u1.global, "shared");
+  objfile *second = make_objfile ("second-objfile");
+  test_unit &u2 = unit ("two.c", 0x3000, 0x4000, language_c, second);
+  symbol *two = add_symbol (u2, u2.global, "shared");
+  symbol *g2 = add_function (u2, "g2", 0x3100, 0x3200);
+
+  /* The search order visits the first object file first ...  */
+  EXPECT_EQ (lookup_global_symbol ("shared", nullptr, VAR_DOMAIN).symbol,
+	     one);
+  /* ... but a block of the second prefers its own definition.  */
+  EXPECT_EQ (lookup_global_symbol ("shared", g2->value_block (),
+				   VAR_DOMAIN).symbol, two);
+  EXPECT_EQ (lookup_symbol_in_objfile (second, GLOBAL_BLOCK, "shared",
+				       VAR_DOMAIN).symbol, two);
+}
+
+TEST_F (SymtabTest, TagsAnswerVariableLookupsInCplusOnly)
+{
+  test_unit &c = unit ("a.c", 0x1000, 0x2000, language_c);
+  add_symbol (c, c.global, "ctag", STRUCT_DOMAIN, LOC_TYPEDEF);
+  test_unit &cxx = unit ("b.cc", 0x2000, 0x3000, language_cplus);
+  symbol *cxxtag = add_symbol (cxx, cxx.global, "cxxtag", STRUCT_DOMAIN,
+			       LOC_TYPEDEF);
+
+  EXPECT_EQ (lookup_global_symbol ("ctag", nullptr, VAR_DOMAIN).symbol,
+	     nullptr);
+  EXPECT_EQ (lookup_global_symbol ("cxxtag", nullptr, VAR_DOMAIN).symbol,
+	     cxxtag);
+  EXPECT_TRUE (symbol_matches_domain (language_cplus, STRUCT_DOMAIN,
+				      VAR_DOMAIN));
+  EXPECT_FALSE (symbol_matches_domain (language_c, STRUCT_DOMAIN,
+				       VAR_DOMAIN));
+  EXPECT_FALSE (symbol_matches_domain (language_cplus, VAR_DOMAIN,
+				       STRUCT_DOMAIN));
+}
+
+TEST_F (SymtabTest, CacheRemembersMissesUntilObjectFilesChange)
+{
+  test_unit &u = unit ("a.c", 0x1000, 0x2000);
+  add_symbol (u, u.global, "present");
+
+  symbol_lookup_debug = 1;
+  testing::internal::CaptureStderr ();
+  lookup_static_symbol ("absent", VAR_DOMAIN);
+  lookup_static_symbol ("absent", VAR_DOMAIN);
+  lookup_global_or_static_symbol ("present", GLOBAL_BLOCK, nullptr,
+				  VAR_DOMAIN);
+  lookup_global_or_static_symbol ("present", GLOBAL_BLOCK, nullptr,
+				  VAR_DOMAIN);
+  std::string log = testing::internal::GetCapturedStderr ();
+  symbol_lookup_debug = 0;
+
+  EXPECT_NE (log.find ("Static block symbol cache miss for absent, "
+		       "VAR_DOMAIN"), std::string::npos) << log;
+  EXPECT_NE (log.find ("Static block symbol cache hit (not found) for "
+		       "absent, VAR_DOMAIN"), std::string::npos) << log;
+  EXPECT_NE (log.find ("Global block symbol cache hit for present, "
+		       "VAR_DOMAIN"), std::string::npos) << log;
+
+  /* Until the cache is flushed (as a new object file does) the miss is
+     remembered.  */
+  objfile *later = make_objfile ("later-objfile");
+  test_unit &u2 = unit ("b.c", 0x3000, 0x4000, language_c, later);
+  symbol *absent = add_symbol (u2, u2.statics, "absent");
+  EXPECT_EQ (lookup_static_symbol ("absent", VAR_DOMAIN).symbol, nullptr);
+  symbol_cache_flush (current_program_space);
+  EXPECT_EQ (lookup_static_symbol ("absent", VAR_DOMAIN).symbol, absent);
+}
+
+TEST_F (SymtabTest, LinesOfPcs)
+{
+  test_unit &u = unit ("a.c", 0x1000, 0x2000);
+  add_function (u, "f", 0x1000, 0x1100);
+  symtab *header = add_file (u, "a.h");
+  set_lines (u, {
+      { 10, 0x1000, true },
+      { 11, 0x1010, true },
+      /* A non-statement entry preceded at its PC by a statement one.  */
+      { 12, 0x1020, true },
+      { 13, 0x1020, false },
+      { 14, 0x1030, true },
+      /* The end of a sequence, a gap, then more code.  */
+      { 0, 0x1040, true },
+      { 20, 0x1060, true },
+      { 0, 0x1080, true },
+    });
+  /* Another file's code starts at 0x1070, inside line 20's range.  */
+  set_lines (u, { { 5, 0x1070, true }, { 0, 0x1078, true } }, header);
+
+  struct Case
+  {
+    CORE_ADDR pc;
+    int line;
+    CORE_ADDR start, end;
+    symtab *file;
+  } cases[] = {
+    { 0x1000, 10, 0x1000, 0x1010, u.file },
+    { 0x100f, 10, 0x1000, 0x1010, u.file },
+    { 0x1020, 12, 0x1020, 0x1030, u.file },
+    { 0x1035, 14, 0x1030, 0x1040, u.file },
+    /* In the gap: no line.  */
+    { 0x1050, 0, 0x1050, 0, nullptr },
+    /* Line 20 ends where the other file's code starts.  */
+    { 0x1060, 20, 0x1060, 0x1070, u.file },
+    { 0x1072, 5, 0x1070, 0x1078, header },
+    /* Outside every unit.  */
+    { 0x5000, 0, 0x5000, 0, nullptr },
+  };
+  for (const Case &c : cases)
+    {
+      symtab_and_line sal = find_pc_line (c.pc, 0);
+      EXPECT_EQ (sal.line, c.line) << std::hex << c.pc;
+      EXPECT_EQ (sal.pc, c.start) << std::hex << c.pc;
+      EXPECT_EQ (sal.end, c.end) << std::hex << c.pc;
+      EXPECT_EQ (sal.symtab, c.file) << std::hex << c.pc;
+    }
+
+  /* A return address means the call before it.  */
+  EXPECT_EQ (find_pc_line (0x1010, 1).line, 10);
+
+  /* PCs of lines; a line without code answers with the next one.  */
+  CORE_ADDR pc;
+  ASSERT_TRUE (find_line_pc (u.file, 14, &pc));
+  EXPECT_EQ (pc, 0x1030u);
+  ASSERT_TRUE (find_line_pc (u.file, 15, &pc));
+  EXPECT_EQ (pc, 0x1060u);
+  EXPECT_FALSE (find_line_pc (u.file, 99, &pc));
+
+  symtab_and_line no_code;
+  no_code.symtab = u.file;
+  no_code.line = 15;
+  CORE_ADDR start, end;
+  ASSERT_TRUE (find_line_pc_range (no_code, &start, &end));
+  EXPECT_EQ (start, 0x1060u);
+  EXPECT_EQ (end, 0x1060u);
+
+  /* The exact line's statements; the scan also notes the next line.  */
+  const linetable_entry *best = nullptr;
+  EXPECT_EQ (find_pcs_for_symtab_line (u.file, 12, &best),
+	     std::vector<CORE_ADDR> { 0x1020 });
+  ASSERT_NE (best, nullptr);
+  EXPECT_EQ (best->line, 14);
+  /* A line without code: only the best following line.  */
+  best = nullptr;
+  EXPECT_TRUE (find_pcs_for_symtab_line (u.file, 16, &best).empty ());
+  ASSERT_NE (best, nullptr);
+  EXPECT_EQ (best->line, 20);
+  /* A later file's better line replaces a kept worse one.  */
+  EXPECT_TRUE (find_pcs_for_symtab_line (u.file, 13, &best).empty ());
+  EXPECT_EQ (best->line, 14);
+}
+
+TEST_F (SymtabTest, FileNamesForSearch)
+{
+  struct { const char *file, *search; bool match; } names[] = {
+    { "/a/b/file.c", "file.c", true },
+    { "/a/b/file.c", "b/file.c", true },
+    { "/a/b/file.c", "/b/file.c", false },
+    { "/a/b/file.c", "/a/b/file.c", true },
+    { "/src/xdir/file.c", "dir/file.c", false },
+    { "file.c", "/file.c", false },
+  };
+  for (const auto &c : names)
+    EXPECT_EQ (compare_filenames_for_search (c.file, c.search), c.match)
+      << c.file << " " << c.search;
+
+  struct { const char *file, *glob; bool match; } globs[] = {
+    { "/home/u/proj/src/main.c", "src/*.c", true },
+    { "/home/u/proj/src/sub/main.c", "src/*.c", false },
+    { "/src/main.c", "/src/*.c", true },
+    { "/x/src/main.c", "/src/*.c", false },
+    { "main.c", "src/*.c", false },
+  };
+  for (const auto &c : globs)
+    EXPECT_EQ (compare_glob_filenames_for_search (c.file, c.glob), c.match)
+      << c.file << " " << c.glob;
+
+  std::vector<const char *> filters = { "b/file.c" };
+  EXPECT_TRUE (file_matches ("/a/b/file.c", {}, false));
+  EXPECT_TRUE (file_matches ("/a/b/file.c", filters, false));
+  EXPECT_FALSE (file_matches ("/a/c/file.c", filters, false));
+  EXPECT_TRUE (file_matches ("file.c", filters, true));
+
+  test_unit &u = unit ("/src/dir/one.c", 0x1000, 0x2000);
+  EXPECT_EQ (lookup_symtab ("one.c"), u.file);
+  EXPECT_EQ (lookup_symtab ("dir/one.c"), u.file);
+  EXPECT_EQ (lookup_symtab ("/dir/one.c"), nullptr);
+}
+
+TEST_F (SymtabTest, SearchEngineOrderAndFilters)
+{
+  test_unit &b = unit ("b.c", 0x1000, 0x2000);
+  add_function (b, "bfunc", 0x1000, 0x1100);
+  add_symbol (b, b.global, "bvar");
+  test_unit &a = unit ("a.c", 0x3000, 0x4000);
+  add_function (a, "zeta", 0x3000, 0x3100);
+  add_function (a, "alpha", 0x3100, 0x3200, a.statics);
+  add_function (a, "beta", 0x3200, 0x3300);
+  add_symbol (a, a.global, "avar");
+  add_symbol (a, a.global, "atype", VAR_DOMAIN, LOC_TYPEDEF);
+
+  /* By file name, then global before static, then by name.  */
+  global_symbol_searcher funcs (FUNCTIONS_DOMAIN, nullptr);
+  EXPECT_EQ (names_of (funcs.search ()),
+	     (std::vector<std::string> { "beta", "zeta", "alpha", "bfunc" }));
+
+  global_symbol_searcher some (FUNCTIONS_DOMAIN, "^b");
+  EXPECT_EQ (names_of (some.search ()),
+	     (std::vector<std::string> { "beta", "bfunc" }));
+
+  global_symbol_searcher vars (VARIABLES_DOMAIN, nullptr);
+  EXPECT_EQ (names_of (vars.search ()),
+	     (std::vector<std::string> { "avar", "bvar" }));
+
+  global_symbol_searcher types (TYPES_DOMAIN, nullptr);
+  EXPECT_EQ (names_of (types.search ()),
+	     (std::vector<std::string> { "atype" }));
+
+  global_symbol_searcher in_b (FUNCTIONS_DOMAIN, nullptr);
+  in_b.filenames.push_back ("b.c");
+  EXPECT_EQ (names_of (in_b.search ()),
+	     (std::vector<std::string> { "bfunc" }));
+
+  global_symbol_searcher limited (FUNCTIONS_DOMAIN, nullptr);
+  limited.set_max_search_results (2);
+  EXPECT_EQ (limited.search ().size (), 2u);
+
+  /* Spellings of operator names and their errors.  */
+  struct { const char *re; const char *error; } ops[] = {
+    { "operator+", nullptr },
+    { "operator +", nullptr },
+    { "operator  int", nullptr },
+    { "operatorint", nullptr },
+    { "operator (", "`operator ()' must be specified without whitespace "
+		    "in `()'" },
+    { "operator ?", "`operator ?:' must be specified without whitespace "
+		    "in `?:'" },
+    { "operator \\[]", "mismatched quoting on brackets, try "
+		       "'operator\\[\\]'" },
+    { "operator @", "`operator @' not supported" },
+  };
+  for (const auto &c : ops)
+    {
+      global_symbol_searcher s (FUNCTIONS_DOMAIN, c.re);
+      try
+	{
+	  s.search ();
+	  EXPECT_EQ (c.error, nullptr) << c.re;
+	}
+      catch (const vorn_exception_error &e)
+	{
+	  ASSERT_NE (c.error, nullptr) << c.re << ": " << e.what ();
+	  EXPECT_STREQ (e.what (), c.error);
+	}
+    }
+
+  global_symbol_searcher bad (FUNCTIONS_DOMAIN, "a[");
+  EXPECT_THROW (bad.search (), vorn_exception_error);
+}
+
+} /* anonymous namespace */
