@@ -11,6 +11,10 @@
 2. Sources scripts of 1,000 and 10,000 "echo" commands and compares the
    peak memory of the two runs (goal: no growth with the number of
    commands).
+3. Reads a script of one 2 MB line (a comment) and prints the time it
+   adds to start-up (goal: under 20 ms).
+4. Sources a script of 100,000 "echo" commands and prints the lines read
+   and run per second.
 
 This is a measurement, not a test: it never fails on numbers.
 """
@@ -163,6 +167,26 @@ def main():
         print(f"  10,000 commands {peaks[10000]:8.0f} KiB peak")
         print(f"  growth {growth:.0f} KiB, {per_command:.1f} bytes per command "
               f"(goal: no growth)")
+
+        long_line = os.path.join(tmp, "long-line.vorn")
+        with open(long_line, "w") as f:
+            f.write("# " + "x" * (2 * 1024 * 1024) + "\n")
+        wall, _ = measure([rocvorn, "-nx", "--batch", "-x", long_line],
+                          env, tmp, 11)
+        extra = (wall - v_wall) * 1000
+        print("a script of one 2 MB line (median of 11, less start-up):")
+        print(f"  {extra:8.2f} ms  (goal: under 20 ms)  "
+              f"{'met' if extra < 20 else 'NOT met'}")
+
+        lines = 100000
+        script = os.path.join(tmp, f"echo-{lines}.vorn")
+        with open(script, "w") as f:
+            f.write("echo x\\n\n" * lines)
+        wall, _ = measure([rocvorn, "-nx", "--batch", "-x", script],
+                          env, tmp, 3)
+        run = max(wall - v_wall, 1e-9)
+        print(f"a script of {lines:,} echo commands (median of 3):")
+        print(f"  {wall:8.3f} s  {lines / run:12,.0f} lines per second")
 
 
 if __name__ == "__main__":

@@ -653,6 +653,42 @@ new_ui_command (const char *args, int from_tty)
 
 /* Synchronous line input.  */
 
+/* Whether STREAM reads a regular file.  */
+
+static bool
+regular_file_stream_p (FILE *stream)
+{
+  struct stat st;
+  return fstat (fileno (stream), &st) == 0 && S_ISREG (st.st_mode);
+}
+
+/* The next line of the regular file STREAM, without its newline and a
+   carriage return before it, or null at end of input.  Reading a file
+   never waits, so the line is taken at once, through the stream's buffer
+   (read_command_file leaves a file's stream buffered).  */
+
+static char *
+read_file_line (FILE *stream)
+{
+  char *line = nullptr;
+  size_t size = 0;
+  ssize_t len = getline (&line, &size, stream);
+  if (len < 0)
+    {
+      free (line);
+      if (ferror (stream))
+	perror_with_name (("read"));
+      return NULL;
+    }
+  if (len > 0 && line[len - 1] == '\n')
+    {
+      line[--len] = '\0';
+      if (len > 0 && line[len - 1] == '\r')
+	line[--len] = '\0';
+    }
+  return line;
+}
+
 /* Read one line without editing from the console's instream.  */
 
 static char *
@@ -669,6 +705,12 @@ vorn_readline_no_editing (const char *prompt)
 	 counted, so the pager's column would be off.  */
       printf_unfiltered ("%s", prompt);
       vorn_flush (vorn_stdout);
+    }
+
+  if (regular_file_stream_p (stream))
+    {
+      QUIT;
+      return read_file_line (stream);
     }
 
   while (1)
@@ -737,12 +779,16 @@ command_line_input (std::string &cmd_line_buffer, const char *prompt_arg,
       prompt = annotated_prompt.c_str ();
     }
 
-  /* Ctrl-Z suspends the debugger while it reads a line here.  */
-  if (job_control)
+  /* Ctrl-Z suspends the debugger while it reads a line of the console
+     here, and shows the prompt again when it resumes.  A script's line
+     has no prompt: the default action suspends as well, without two
+     system calls per line.  */
+  bool catch_tstp = job_control && from_tty;
+  if (catch_tstp)
     signal (SIGTSTP, handle_sigtstp);
   SCOPE_EXIT
     {
-      if (job_control)
+      if (catch_tstp)
 	signal (SIGTSTP, SIG_DFL);
     };
 
@@ -796,7 +842,11 @@ read_command_file (FILE *stream)
 {
   struct ui *ui = current_ui;
 
-  unbuffer_stream (stream);
+  /* A pipe or terminal may be shared with others (the console's own
+     input, say): read no further than the line asked for.  A regular
+     file is read buffered.  */
+  if (!regular_file_stream_p (stream))
+    unbuffer_stream (stream);
 
   scoped_restore save_instream
     = make_scoped_restore (&current_ui->instream, stream);

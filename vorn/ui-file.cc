@@ -185,6 +185,7 @@ stdio_file::set_stream (FILE *file)
 {
   m_file = file;
   m_fd = fileno (file);
+  m_isatty = -1;
 }
 
 bool
@@ -203,6 +204,7 @@ stdio_file::open (const char *name, const char *mode)
 
   m_file = f.release ();
   m_fd = fileno (m_file);
+  m_isatty = -1;
   m_close_p = true;
   return true;
 }
@@ -263,7 +265,9 @@ stdio_file::puts (const char *linebuffer)
 bool
 stdio_file::isatty ()
 {
-  return ::isatty (m_fd);
+  if (m_isatty < 0)
+    m_isatty = ::isatty (m_fd);
+  return m_isatty != 0;
 }
 
 bool

@@ -156,6 +156,9 @@ private:
   FILE *m_file;
   int m_fd;
   bool m_close_p;
+  /* Whether m_fd is a terminal, once asked: styled output asks for each
+     piece of text.  -1 before.  */
+  int m_isatty = -1;
   int m_write_error = 0;
   std::function<void (int)> m_on_write_error;
 };
