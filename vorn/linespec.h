@@ -1,0 +1,13 @@
+// Line specifications: text such as "FILE:LINE" or "FUNCTION" resolved to
+// the source positions it names.
+#pragma once
+
+#include <vector>
+
+#include "vorn/defs.h"
+#include "vorn/symtab.h"
+
+/* The positions STRING names, relative to the current source position;
+   a malformed specification is an error.  */
+extern std::vector<symtab_and_line> decode_line_with_current_source
+  (const char *string, int flags);
