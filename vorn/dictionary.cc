@@ -642,18 +642,21 @@ mdict_add_pending (struct multidictionary *mdict,
 
 /* Iteration.  */
 
-struct symbol *
-mdict_iterator_first (const struct multidictionary *mdict,
-		      struct mdict_iterator *miterator)
-{
-  miterator->mdict = mdict;
-  miterator->current_idx = 0;
+/* The first symbol FIRST yields in the dictionaries of MITERATOR's
+   multidictionary from index START on, recording the dictionary that
+   yielded it.  */
 
-  for (unsigned short idx = 0; idx < mdict->n_allocated_dictionaries; ++idx)
+template<typename First>
+static struct symbol *
+mdict_first_from (struct mdict_iterator *miterator, unsigned short start,
+		  First first)
+{
+  const struct multidictionary *mdict = miterator->mdict;
+  for (unsigned short idx = start; idx < mdict->n_allocated_dictionaries;
+       ++idx)
     {
-      const struct dictionary *dict = mdict->dictionaries[idx];
-      struct symbol *result
-	= dict->vector->iterator_first (dict, &miterator->iterator);
+      struct symbol *result = first (mdict->dictionaries[idx],
+				     &miterator->iterator);
       if (result != nullptr)
 	{
 	  miterator->current_idx = idx;
@@ -661,6 +664,22 @@ mdict_iterator_first (const struct multidictionary *mdict,
 	}
     }
   return nullptr;
+}
+
+static struct symbol *
+dict_iterator_first (const struct dictionary *dict,
+		     struct dict_iterator *iterator)
+{
+  return dict->vector->iterator_first (dict, iterator);
+}
+
+struct symbol *
+mdict_iterator_first (const struct multidictionary *mdict,
+		      struct mdict_iterator *miterator)
+{
+  miterator->mdict = mdict;
+  miterator->current_idx = 0;
+  return mdict_first_from (miterator, 0, dict_iterator_first);
 }
 
 struct symbol *
@@ -671,19 +690,8 @@ mdict_iterator_next (struct mdict_iterator *miterator)
   if (result != nullptr)
     return result;
 
-  const struct multidictionary *mdict = miterator->mdict;
-  for (unsigned short idx = miterator->current_idx + 1;
-       idx < mdict->n_allocated_dictionaries; ++idx)
-    {
-      const struct dictionary *dict = mdict->dictionaries[idx];
-      result = dict->vector->iterator_first (dict, &miterator->iterator);
-      if (result != nullptr)
-	{
-	  miterator->current_idx = idx;
-	  return result;
-	}
-    }
-  return nullptr;
+  return mdict_first_from (miterator, miterator->current_idx + 1,
+			   dict_iterator_first);
 }
 
 struct symbol *
@@ -693,19 +701,9 @@ mdict_iter_match_first (const struct multidictionary *mdict,
 {
   miterator->mdict = mdict;
   miterator->current_idx = 0;
-
-  for (unsigned short idx = 0; idx < mdict->n_allocated_dictionaries; ++idx)
-    {
-      const struct dictionary *dict = mdict->dictionaries[idx];
-      struct symbol *result
-	= dict->vector->iter_match_first (dict, name, &miterator->iterator);
-      if (result != nullptr)
-	{
-	  miterator->current_idx = idx;
-	  return result;
-	}
-    }
-  return nullptr;
+  return mdict_first_from
+    (miterator, 0, [&] (const dictionary *dict, dict_iterator *it)
+       { return dict->vector->iter_match_first (dict, name, it); });
 }
 
 struct symbol *
@@ -718,20 +716,10 @@ mdict_iter_match_next (const lookup_name_info &name,
   if (result != nullptr)
     return result;
 
-  const struct multidictionary *mdict = miterator->mdict;
-  for (unsigned short idx = miterator->current_idx + 1;
-       idx < mdict->n_allocated_dictionaries; ++idx)
-    {
-      const struct dictionary *dict = mdict->dictionaries[idx];
-      result = dict->vector->iter_match_first (dict, name,
-					       &miterator->iterator);
-      if (result != nullptr)
-	{
-	  miterator->current_idx = idx;
-	  return result;
-	}
-    }
-  return nullptr;
+  return mdict_first_from
+    (miterator, miterator->current_idx + 1,
+     [&] (const dictionary *dict, dict_iterator *iter)
+       { return dict->vector->iter_match_first (dict, name, iter); });
 }
 
 int

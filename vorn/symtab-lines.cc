@@ -23,19 +23,7 @@
 static bool
 msymbol_is_data (const bound_minimal_symbol &msymbol)
 {
-  if (msymbol.minsym == nullptr)
-    return false;
-  switch (msymbol.minsym->type ())
-    {
-    case mst_data:
-    case mst_bss:
-    case mst_abs:
-    case mst_file_data:
-    case mst_file_bss:
-      return true;
-    default:
-      return false;
-    }
+  return msymbol.minsym != nullptr && msymbol.minsym->data_p ();
 }
 
 struct compunit_symtab *

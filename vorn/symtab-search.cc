@@ -713,14 +713,12 @@ static const vorn::option::option_def info_vars_funcs_options_defs[] = {
   vorn::option::flag_option_def<info_vars_funcs_options> {
     "q",
     [] (info_vars_funcs_options *opt) { return &opt->quiet; },
-    nullptr, /* show_cmd_cb */
     nullptr /* set_doc */
   },
 
   vorn::option::flag_option_def<info_vars_funcs_options> {
     "n",
     [] (info_vars_funcs_options *opt) { return &opt->exclude_minsyms; },
-    nullptr, /* show_cmd_cb */
     nullptr /* set_doc */
   },
 
@@ -731,63 +729,6 @@ static const vorn::option::option_def info_vars_funcs_options_defs[] = {
     nullptr /* set_doc */
   }
 };
-
-static inline vorn::option::option_def_group
-make_info_vars_funcs_options_def_group (info_vars_funcs_options *opts)
-{
-  return {{info_vars_funcs_options_defs}, opts};
-}
-
-/* The completer of "info variables" and "info functions": the options,
-   then an expression.  */
-
-static void
-info_vars_funcs_command_completer (struct cmd_list_element *ignore,
-				   completion_tracker &tracker,
-				   const char *text, const char * /* word */)
-{
-  const auto group
-    = make_info_vars_funcs_options_def_group (nullptr);
-  if (vorn::option::complete_options
-      (tracker, &text, vorn::option::PROCESS_OPTIONS_UNKNOWN_IS_OPERAND, group))
-    return;
-
-  const char *word = advance_to_expression_complete_word_point (tracker, text);
-  symbol_completer (ignore, tracker, text, word);
-}
-
-static void
-info_variables_command (const char *args, int from_tty)
-{
-  info_vars_funcs_options opts;
-  auto grp = make_info_vars_funcs_options_def_group (&opts);
-  vorn::option::process_options
-    (&args, vorn::option::PROCESS_OPTIONS_UNKNOWN_IS_OPERAND, grp);
-  if (args != nullptr && *args == '\0')
-    args = nullptr;
-
-  symtab_symbol_info
-    (opts.quiet, opts.exclude_minsyms, args, VARIABLES_DOMAIN,
-     opts.type_regexp.empty () ? nullptr : opts.type_regexp.c_str (),
-     from_tty);
-}
-
-static void
-info_functions_command (const char *args, int from_tty)
-{
-  info_vars_funcs_options opts;
-
-  auto grp = make_info_vars_funcs_options_def_group (&opts);
-  vorn::option::process_options
-    (&args, vorn::option::PROCESS_OPTIONS_UNKNOWN_IS_OPERAND, grp);
-  if (args != nullptr && *args == '\0')
-    args = nullptr;
-
-  symtab_symbol_info
-    (opts.quiet, opts.exclude_minsyms, args, FUNCTIONS_DOMAIN,
-     opts.type_regexp.empty () ? nullptr : opts.type_regexp.c_str (),
-     from_tty);
-}
 
 /* The options of "info types" and "info modules".  */
 
@@ -800,37 +741,86 @@ static const vorn::option::option_def info_types_options_defs[] = {
   vorn::option::flag_option_def<info_types_options> {
     "q",
     [] (info_types_options *opt) { return &opt->quiet; },
+    nullptr /* set_doc */
+  }
+};
+
+/* The options of "info module functions" and "info module variables".  */
+
+struct info_modules_var_func_options
+{
+  bool quiet = false;
+  std::string type_regexp;
+  std::string module_regexp;
+};
+
+static const vorn::option::option_def info_modules_var_func_options_defs[] = {
+  vorn::option::flag_option_def<info_modules_var_func_options> {
+    "q",
+    [] (info_modules_var_func_options *opt) { return &opt->quiet; },
+    nullptr /* set_doc */
+  },
+
+  vorn::option::string_option_def<info_modules_var_func_options> {
+    "t",
+    [] (info_modules_var_func_options *opt) { return &opt->type_regexp; },
+    nullptr, /* show_cmd_cb */
+    nullptr /* set_doc */
+  },
+
+  vorn::option::string_option_def<info_modules_var_func_options> {
+    "m",
+    [] (info_modules_var_func_options *opt) { return &opt->module_regexp; },
     nullptr, /* show_cmd_cb */
     nullptr /* set_doc */
   }
 };
 
-static inline vorn::option::option_def_group
-make_info_types_options_def_group (info_types_options *opts)
+/* The option group of DEFS over the record OPTS (null when only
+   completing).  */
+
+template<size_t N>
+static vorn::option::option_def_group
+options_group (const vorn::option::option_def (&defs)[N], void *opts)
 {
-  return {{info_types_options_defs}, opts};
+  return {{defs}, opts};
 }
 
-static void
-info_types_command (const char *args, int from_tty)
-{
-  info_types_options opts;
+/* Parse the options of *ARGS into OPTS; *ARGS becomes the expression,
+   null when empty.  */
 
-  auto grp = make_info_types_options_def_group (&opts);
+template<size_t N>
+static void
+parse_info_options (const char **args,
+		    const vorn::option::option_def (&defs)[N], void *opts)
+{
+  auto grp = options_group (defs, opts);
   vorn::option::process_options
-    (&args, vorn::option::PROCESS_OPTIONS_UNKNOWN_IS_OPERAND, grp);
-  if (args != nullptr && *args == '\0')
-    args = nullptr;
-  symtab_symbol_info (opts.quiet, false, args, TYPES_DOMAIN, nullptr,
-		      from_tty);
+    (args, vorn::option::PROCESS_OPTIONS_UNKNOWN_IS_OPERAND, grp);
+  if (*args != nullptr && **args == '\0')
+    *args = nullptr;
 }
 
-static void
-info_types_command_completer (struct cmd_list_element *ignore,
-			      completion_tracker &tracker,
-			      const char *text, const char * /* word */)
+/* An option string given empty counts as none.  */
+
+static const char *
+null_if_empty (const std::string &text)
 {
-  const auto group = make_info_types_options_def_group (nullptr);
+  return text.empty () ? nullptr : text.c_str ();
+}
+
+/* The completers of the info commands: their options, then an
+   expression.  */
+
+template<const vorn::option::option_def *DEFS, size_t N>
+static void
+info_options_then_expression_completer (struct cmd_list_element *ignore,
+					completion_tracker &tracker,
+					const char *text,
+					const char * /* word */)
+{
+  const vorn::option::option_def_group group
+    = {vorn::array_view<const vorn::option::option_def> (DEFS, N), nullptr};
   if (vorn::option::complete_options
       (tracker, &text, vorn::option::PROCESS_OPTIONS_UNKNOWN_IS_OPERAND, group))
     return;
@@ -839,18 +829,58 @@ info_types_command_completer (struct cmd_list_element *ignore,
   symbol_completer (ignore, tracker, text, word);
 }
 
+#define INFO_OPTIONS_COMPLETER(DEFS) \
+  info_options_then_expression_completer<DEFS, ARRAY_SIZE (DEFS)>
+
+/* "info variables" and "info functions".  */
+
+static void
+info_vars_funcs_command (const char *args, enum search_domain kind,
+			 int from_tty)
+{
+  info_vars_funcs_options opts;
+  parse_info_options (&args, info_vars_funcs_options_defs, &opts);
+
+  symtab_symbol_info (opts.quiet, opts.exclude_minsyms, args, kind,
+		      null_if_empty (opts.type_regexp), from_tty);
+}
+
+static void
+info_variables_command (const char *args, int from_tty)
+{
+  info_vars_funcs_command (args, VARIABLES_DOMAIN, from_tty);
+}
+
+static void
+info_functions_command (const char *args, int from_tty)
+{
+  info_vars_funcs_command (args, FUNCTIONS_DOMAIN, from_tty);
+}
+
+/* "info types" and "info modules": minimal symbols are never types, and
+   modules leave them out.  */
+
+static void
+info_types_modules_command (const char *args, enum search_domain kind,
+			    int from_tty)
+{
+  info_types_options opts;
+  parse_info_options (&args, info_types_options_defs, &opts);
+
+  symtab_symbol_info (opts.quiet, kind == MODULES_DOMAIN, args, kind,
+		      nullptr, from_tty);
+}
+
+static void
+info_types_command (const char *args, int from_tty)
+{
+  info_types_modules_command (args, TYPES_DOMAIN, from_tty);
+}
+
 static void
 info_modules_command (const char *args, int from_tty)
 {
-  info_types_options opts;
-
-  auto grp = make_info_types_options_def_group (&opts);
-  vorn::option::process_options
-    (&args, vorn::option::PROCESS_OPTIONS_UNKNOWN_IS_OPERAND, grp);
-  if (args != nullptr && *args == '\0')
-    args = nullptr;
-  symtab_symbol_info (opts.quiet, true, args, MODULES_DOMAIN, nullptr,
-		      from_tty);
+  info_types_modules_command (args, MODULES_DOMAIN, from_tty);
 }
 
 /* Fortran module members.  */
@@ -994,62 +1024,16 @@ info_module_subcommand (bool quiet, const char *module_regexp,
     }
 }
 
-/* The options of "info module functions" and "info module variables".  */
-
-struct info_modules_var_func_options
-{
-  bool quiet = false;
-  std::string type_regexp;
-  std::string module_regexp;
-};
-
-static const vorn::option::option_def info_modules_var_func_options_defs[] = {
-  vorn::option::flag_option_def<info_modules_var_func_options> {
-    "q",
-    [] (info_modules_var_func_options *opt) { return &opt->quiet; },
-    nullptr, /* show_cmd_cb */
-    nullptr /* set_doc */
-  },
-
-  vorn::option::string_option_def<info_modules_var_func_options> {
-    "t",
-    [] (info_modules_var_func_options *opt) { return &opt->type_regexp; },
-    nullptr, /* show_cmd_cb */
-    nullptr /* set_doc */
-  },
-
-  vorn::option::string_option_def<info_modules_var_func_options> {
-    "m",
-    [] (info_modules_var_func_options *opt) { return &opt->module_regexp; },
-    nullptr, /* show_cmd_cb */
-    nullptr /* set_doc */
-  }
-};
-
-static inline vorn::option::option_def_group
-make_info_modules_var_func_options_def_group
-  (info_modules_var_func_options *opts)
-{
-  return {{info_modules_var_func_options_defs}, opts};
-}
-
 /* "info module functions" and "info module variables".  */
 
 static void
 info_module_var_func_command (const char *args, search_domain kind)
 {
   info_modules_var_func_options opts;
-  auto grp = make_info_modules_var_func_options_def_group (&opts);
-  vorn::option::process_options
-    (&args, vorn::option::PROCESS_OPTIONS_UNKNOWN_IS_OPERAND, grp);
-  if (args != nullptr && *args == '\0')
-    args = nullptr;
+  parse_info_options (&args, info_modules_var_func_options_defs, &opts);
 
-  info_module_subcommand
-    (opts.quiet,
-     opts.module_regexp.empty () ? nullptr : opts.module_regexp.c_str (), args,
-     opts.type_regexp.empty () ? nullptr : opts.type_regexp.c_str (),
-     kind);
+  info_module_subcommand (opts.quiet, null_if_empty (opts.module_regexp),
+			  args, null_if_empty (opts.type_regexp), kind);
 }
 
 static void
@@ -1062,21 +1046,6 @@ static void
 info_module_variables_command (const char *args, int from_tty)
 {
   info_module_var_func_command (args, VARIABLES_DOMAIN);
-}
-
-static void
-info_module_var_func_command_completer (struct cmd_list_element *ignore,
-					completion_tracker &tracker,
-					const char *text,
-					const char * /* word */)
-{
-  const auto group = make_info_modules_var_func_options_def_group (nullptr);
-  if (vorn::option::complete_options
-      (tracker, &text, vorn::option::PROCESS_OPTIONS_UNKNOWN_IS_OPERAND, group))
-    return;
-
-  const char *word = advance_to_expression_complete_word_point (tracker, text);
-  symbol_completer (ignore, tracker, text, word);
 }
 
 /* "rbreak [FILE:]REGEXP": a breakpoint on every matching function.  */
@@ -1398,7 +1367,7 @@ static const vorn::option::option_def info_sources_option_defs[] = {
 static vorn::option::option_def_group
 make_info_sources_options_def_group (filename_partial_match_opts *opts)
 {
-  return {{info_sources_option_defs}, opts};
+  return options_group (info_sources_option_defs, opts);
 }
 
 static void
@@ -1472,7 +1441,8 @@ The flag -q disables the production of these headers and messages.\n"),
 			       true)).get ();
   c = add_info ("variables", info_variables_command,
 		info_variables_help.c_str ());
-  set_cmd_completer_handle_brkchars (c, info_vars_funcs_command_completer);
+  set_cmd_completer_handle_brkchars
+    (c, INFO_OPTIONS_COMPLETER (info_vars_funcs_options_defs));
 
   static std::string info_functions_help
     = std::string (_("\
@@ -1493,14 +1463,16 @@ The flag -q disables the production of these headers and messages.\n"),
 			       true)).get ();
   c = add_info ("functions", info_functions_command,
 		info_functions_help.c_str ());
-  set_cmd_completer_handle_brkchars (c, info_vars_funcs_command_completer);
+  set_cmd_completer_handle_brkchars
+    (c, INFO_OPTIONS_COMPLETER (info_vars_funcs_options_defs));
 
   c = add_info ("types", info_types_command, _("\
 All type names, or those matching REGEXP.\n\
 Usage: info types [-q] [REGEXP]\n\
 Print information about all types matching REGEXP, or all types if no\n\
 REGEXP is given.  The optional flag -q disables printing of headers."));
-  set_cmd_completer_handle_brkchars (c, info_types_command_completer);
+  set_cmd_completer_handle_brkchars
+    (c, INFO_OPTIONS_COMPLETER (info_types_options_defs));
 
   const auto info_sources_opts
     = make_info_sources_options_def_group (nullptr);
@@ -1520,7 +1492,8 @@ Options:\n\
 
   c = add_info ("modules", info_modules_command,
 		_("All module names, or those matching REGEXP."));
-  set_cmd_completer_handle_brkchars (c, info_types_command_completer);
+  set_cmd_completer_handle_brkchars
+    (c, INFO_OPTIONS_COMPLETER (info_types_options_defs));
 
   static struct cmd_list_element *info_module_cmdlist = nullptr;
   add_basic_prefix_cmd ("module", class_info, _("\
@@ -1542,7 +1515,7 @@ type signature matches TYPEREGEXP are listed.\n\
 The -q flag suppresses printing some header information."),
 	       &info_module_cmdlist);
   set_cmd_completer_handle_brkchars
-    (c, info_module_var_func_command_completer);
+    (c, INFO_OPTIONS_COMPLETER (info_modules_var_func_options_defs));
 
   c = add_cmd ("variables", class_info, info_module_variables_command, _("\
 Display variables arranged by modules.\n\
@@ -1559,7 +1532,7 @@ type matches TYPEREGEXP are listed.\n\
 The -q flag suppresses printing some header information."),
 	       &info_module_cmdlist);
   set_cmd_completer_handle_brkchars
-    (c, info_module_var_func_command_completer);
+    (c, INFO_OPTIONS_COMPLETER (info_modules_var_func_options_defs));
 
   add_com ("rbreak", class_breakpoint, rbreak_command,
 	   _("Set a breakpoint for all functions matching REGEXP."));

@@ -1201,8 +1201,13 @@ symbol_cache_flush (struct program_space *pspace)
     }
 }
 
+/* Print the global and then the static table of CACHE through PRINT,
+   each after its HEADER, or "<disabled>".  */
+
 static void
-symbol_cache_dump (const struct symbol_cache *cache)
+symbol_cache_print_tables
+  (const struct symbol_cache *cache, const char *const headers[2],
+   vorn::function_view<void (const struct block_symbol_cache *)> print)
 {
   if (cache->global_symbols == nullptr)
     {
@@ -1210,16 +1215,25 @@ symbol_cache_dump (const struct symbol_cache *cache)
       return;
     }
 
+  const struct block_symbol_cache *tables[2]
+    = { cache->global_symbols, cache->static_symbols };
   for (int pass = 0; pass < 2; ++pass)
     {
-      const struct block_symbol_cache *bsc
-	= pass == 0 ? cache->global_symbols : cache->static_symbols;
+      QUIT;
+      vorn_printf ("%s", headers[pass]);
+      print (tables[pass]);
+    }
+}
 
-      if (pass == 0)
-	vorn_printf ("Global symbols:\n");
-      else
-	vorn_printf ("Static symbols:\n");
+static void
+symbol_cache_dump (const struct symbol_cache *cache)
+{
+  static const char *const headers[2]
+    = { "Global symbols:\n", "Static symbols:\n" };
 
+  symbol_cache_print_tables (cache, headers,
+			     [] (const struct block_symbol_cache *bsc)
+    {
       for (unsigned int i = 0; i < bsc->size; ++i)
 	{
 	  const struct symbol_cache_slot *slot = &bsc->symbols[i];
@@ -1249,34 +1263,62 @@ symbol_cache_dump (const struct symbol_cache *cache)
 	      }
 	    }
 	}
-    }
+    });
 }
 
-/* The name of PSPACE's main symbol file for the cache listings.  */
-
-static const char *
-pspace_symfile_name (struct program_space *pspace)
+static void
+symbol_cache_stats (const struct symbol_cache *cache)
 {
-  return (pspace->symfile_object_file != nullptr
-	  ? objfile_name (pspace->symfile_object_file)
-	  : "(no object file)");
+  static const char *const headers[2]
+    = { "Global block cache stats:\n", "Static block cache stats:\n" };
+
+  symbol_cache_print_tables (cache, headers,
+			     [] (const struct block_symbol_cache *bsc)
+    {
+      vorn_printf ("  size:       %u\n", bsc->size);
+      vorn_printf ("  hits:       %u\n", bsc->hits);
+      vorn_printf ("  misses:     %u\n", bsc->misses);
+      vorn_printf ("  collisions: %u\n", bsc->collisions);
+    });
+}
+
+/* For each program space: HEADER (with its number and main symbol
+   file's name), then NO_CACHE or what PRINT says of its cache.  */
+
+static void
+print_program_space_caches (const char *header, const char *no_cache,
+			    void (*print) (const struct symbol_cache *))
+{
+  for (struct program_space *pspace : all_program_spaces ())
+    {
+      QUIT;
+      vorn_printf (header, program_space_number (pspace),
+		   (pspace->symfile_object_file != nullptr
+		    ? objfile_name (pspace->symfile_object_file)
+		    : "(no object file)"));
+
+      struct symbol_cache *cache = symbol_cache_key.get (pspace);
+      if (cache == nullptr)
+	vorn_printf ("%s", no_cache);
+      else
+	print (cache);
+    }
 }
 
 static void
 maintenance_print_symbol_cache (const char *args, int from_tty)
 {
-  for (struct program_space *pspace : all_program_spaces ())
-    {
-      QUIT;
-      vorn_printf (_("Symbol cache for pspace %d\n%s:\n"),
-		   program_space_number (pspace), pspace_symfile_name (pspace));
+  print_program_space_caches (_("Symbol cache for pspace %d\n%s:\n"),
+			      "  <empty>\n", symbol_cache_dump);
+}
 
-      struct symbol_cache *cache = symbol_cache_key.get (pspace);
-      if (cache == nullptr)
-	vorn_printf ("  <empty>\n");
-      else
-	symbol_cache_dump (cache);
-    }
+static void
+maintenance_print_symbol_cache_statistics (const char *args, int from_tty)
+{
+  print_program_space_caches (_("Symbol cache statistics for pspace %d\n"
+				"%s:\n"),
+			      "  empty, no stats available\n",
+			      symbol_cache_stats);
 }
 
 static void
@@ -1284,51 +1326,6 @@ maintenance_flush_symbol_cache (const char *args, int from_tty)
 {
   for (struct program_space *pspace : all_program_spaces ())
     symbol_cache_flush (pspace);
-}
-
-static void
-symbol_cache_stats (struct symbol_cache *cache)
-{
-  if (cache->global_symbols == nullptr)
-    {
-      vorn_printf ("  <disabled>\n");
-      return;
-    }
-
-  for (int pass = 0; pass < 2; ++pass)
-    {
-      const struct block_symbol_cache *bsc
-	= pass == 0 ? cache->global_symbols : cache->static_symbols;
-
-      QUIT;
-
-      if (pass == 0)
-	vorn_printf ("Global block cache stats:\n");
-      else
-	vorn_printf ("Static block cache stats:\n");
-
-      vorn_printf ("  size:       %u\n", bsc->size);
-      vorn_printf ("  hits:       %u\n", bsc->hits);
-      vorn_printf ("  misses:     %u\n", bsc->misses);
-      vorn_printf ("  collisions: %u\n", bsc->collisions);
-    }
-}
-
-static void
-maintenance_print_symbol_cache_statistics (const char *args, int from_tty)
-{
-  for (struct program_space *pspace : all_program_spaces ())
-    {
-      QUIT;
-      vorn_printf (_("Symbol cache statistics for pspace %d\n%s:\n"),
-		   program_space_number (pspace), pspace_symfile_name (pspace));
-
-      struct symbol_cache *cache = symbol_cache_key.get (pspace);
-      if (cache == nullptr)
-	vorn_printf ("  empty, no stats available\n");
-      else
-	symbol_cache_stats (cache);
-    }
 }
 
 /* A new object file may define what was missing; a freed one may have
