@@ -176,6 +176,10 @@ struct objfile
   objfile *separate_debug_objfile = nullptr;
   objfile *separate_debug_objfile_backlink = nullptr;
   objfile *separate_debug_objfile_link = nullptr;
+  /* The pool of the file's types and symbols, freed with it.  */
+  auto_obstack objfile_obstack;
+  /* How many types were made on it.  */
+  int n_types = 0;
 
   /* Head of the chain of full symbol tables.  */
   compunit_symtab *compunit_symtabs = nullptr;

@@ -71,15 +71,24 @@ protected:
   struct ui *m_ui;
 };
 
-struct type int_type (TYPE_CODE_INT, nullptr, "int");
-struct type char_type (TYPE_CODE_INT, nullptr, "char");
-struct type void_type (TYPE_CODE_VOID, nullptr, "void");
-struct type char_ptr (TYPE_CODE_PTR, &char_type);
-struct type void_ptr (TYPE_CODE_PTR, &void_type);
-struct type int_ptr (TYPE_CODE_PTR, &int_type);
-struct type int_ptr_typedef (TYPE_CODE_TYPEDEF, &int_ptr, "intp");
-struct type void_typedef (TYPE_CODE_TYPEDEF, &void_type, "nothing");
-struct type nothing_ptr (TYPE_CODE_PTR, &void_typedef);
+struct type *
+make_typedef (struct type *target, const char *name)
+{
+  struct type *t = arch_type (get_current_arch (), TYPE_CODE_TYPEDEF, 0,
+			      name);
+  t->set_target_type (target);
+  return t;
+}
+
+struct type *int_type = builtin_type (get_current_arch ())->builtin_int;
+struct type *char_type = builtin_type (get_current_arch ())->builtin_char;
+struct type *void_type = builtin_type (get_current_arch ())->builtin_void;
+struct type *char_ptr = lookup_pointer_type (char_type);
+struct type *void_ptr = lookup_pointer_type (void_type);
+struct type *int_ptr = lookup_pointer_type (int_type);
+struct type *int_ptr_typedef = make_typedef (int_ptr, "intp");
+struct type *void_typedef = make_typedef (void_type, "nothing");
+struct type *nothing_ptr = lookup_pointer_type (void_typedef);
 
 TEST_F (AnnotateTest, WritersByLevel)
 {
@@ -119,23 +128,23 @@ TEST_F (AnnotateTest, WritersByLevel)
     { [] { annotate_display_expression_end (); },
       "\n\032\032display-expression-end\n", false },
     /* The type flag: a pointer to something that is not void.  */
-    { [] { annotate_value_begin (&char_ptr); },
+    { [] { annotate_value_begin (char_ptr); },
       "\n\032\032value-begin *\n", false },
-    { [] { annotate_value_begin (&void_ptr); },
+    { [] { annotate_value_begin (void_ptr); },
       "\n\032\032value-begin -\n", false },
-    { [] { annotate_value_begin (&int_ptr_typedef); },
+    { [] { annotate_value_begin (int_ptr_typedef); },
       "\n\032\032value-begin *\n", false },
-    { [] { annotate_value_begin (&nothing_ptr); },
+    { [] { annotate_value_begin (nothing_ptr); },
       "\n\032\032value-begin -\n", false },
-    { [] { annotate_value_begin (&int_type); },
+    { [] { annotate_value_begin (int_type); },
       "\n\032\032value-begin -\n", false },
     { [] { annotate_field_begin (nullptr); },
       "\n\032\032field-begin -\n", false },
-    { [] { annotate_value_history_begin (4, &int_ptr); },
+    { [] { annotate_value_history_begin (4, int_ptr); },
       "\n\032\032value-history-begin 4 *\n", false },
-    { [] { annotate_arg_value (&char_ptr); },
+    { [] { annotate_arg_value (char_ptr); },
       "\n\032\032arg-value *\n", false },
-    { [] { annotate_array_section_begin (0, &int_type); },
+    { [] { annotate_array_section_begin (0, int_type); },
       "\n\032\032array-section-begin 0 -\n", false },
   };
   for (const Case &c : cases)

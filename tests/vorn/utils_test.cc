@@ -17,20 +17,44 @@
 namespace {
 
 /* An architecture with 32-bit addresses.  */
-vornarch arch32 = { "test32", 32 };
+vornarch *
+make_arch32 ()
+{
+  vornarch_info info;
+  info.bfd_arch_info = bfd_lookup_arch (bfd_arch_i386, bfd_mach_i386_i386);
+  info.byte_order = BFD_ENDIAN_LITTLE;
+  vornarch *arch = vornarch_alloc (&info, nullptr);
+  set_vornarch_addr_bit (arch, 32);
+  return arch;
+}
 
 /* One that keeps an address-space identifier in the top byte, with names
    for spaces 1 and 2 (space 3 has none).  */
-const std::vector<address_space_name> space_names
-  = { { 1, "global" }, { 2, "private" } };
+vornarch *
+make_spaces_arch ()
+{
+  vornarch_info info;
+  info.bfd_arch_info = bfd_lookup_arch (bfd_arch_i386, bfd_mach_x86_64);
+  info.byte_order = BFD_ENDIAN_LITTLE;
+  vornarch *arch = vornarch_alloc (&info, nullptr);
+  set_vornarch_addr_bit (arch, 64);
+  set_vornarch_address_space_id_from_core_address
+    (arch, [] (CORE_ADDR addr) -> arch_addr_space_id { return addr >> 56; });
+  set_vornarch_segment_address_from_core_address
+    (arch, [] (CORE_ADDR addr) -> CORE_ADDR
+	   { return addr & 0x00ffffffffffffffULL; });
+  set_vornarch_address_spaces
+    (arch, [] (vornarch *) -> vorn::array_view<const arch_addr_space>
+     {
+       static const std::vector<arch_addr_space> spaces
+	 = { { 1, "global" }, { 2, "private" } };
+       return spaces;
+     });
+  return arch;
+}
 
-vornarch spaces_arch = {
-  "spaces", 64,
-  [] (vornarch *, CORE_ADDR addr) -> ULONGEST { return addr >> 56; },
-  [] (vornarch *, CORE_ADDR addr) -> CORE_ADDR
-    { return addr & 0x00ffffffffffffffULL; },
-  &space_names,
-};
+vornarch *arch32 = make_arch32 ();
+vornarch *spaces_arch = make_spaces_arch ();
 
 TEST (UtilsTest, AddressTexts)
 {
@@ -46,16 +70,16 @@ TEST (UtilsTest, AddressTexts)
     { get_current_arch (), 0x401000, "0x401000", "0x0000000000401000", "" },
     { get_current_arch (), 0, "0x0", "0x0000000000000000", "" },
     /* Bits above the address width do not show.  */
-    { &arch32, 0x1234567887654321ULL, "0x87654321", "0x87654321", "" },
-    { &arch32, 0x10, "0x10", "0x00000010", "" },
+    { arch32, 0x1234567887654321ULL, "0x87654321", "0x87654321", "" },
+    { arch32, 0x10, "0x10", "0x00000010", "" },
     /* The space is named before the address within it.  */
-    { &spaces_arch, 0x0200000000001000ULL, "0x1000", "0x0000000000001000",
+    { spaces_arch, 0x0200000000001000ULL, "0x1000", "0x0000000000001000",
       "private#" },
-    { &spaces_arch, 0x0100000000000010ULL, "0x10", "0x0000000000000010",
+    { spaces_arch, 0x0100000000000010ULL, "0x10", "0x0000000000000010",
       "global#" },
     /* The default space and spaces without a name have no prefix.  */
-    { &spaces_arch, 0x20, "0x20", "0x0000000000000020", "" },
-    { &spaces_arch, 0x0300000000000020ULL, "0x20", "0x0000000000000020",
+    { spaces_arch, 0x20, "0x20", "0x0000000000000020", "" },
+    { spaces_arch, 0x0300000000000020ULL, "0x20", "0x0000000000000020",
       "" },
   };
   for (const Case &c : cases)

@@ -93,14 +93,14 @@ TEST_F (ValueTest, CStringsAreCharArraysWithoutATerminatingZero)
   EXPECT_EQ (t->code (), TYPE_CODE_ARRAY);
   EXPECT_EQ (t->target_type (), char_type);
   EXPECT_EQ (t->length (), 3u);
-  EXPECT_EQ (t->bounds ().low, 0);
-  EXPECT_EQ (t->bounds ().high, 2);
+  EXPECT_EQ (t->bounds ()->low.const_val (), 0);
+  EXPECT_EQ (t->bounds ()->high.const_val (), 2);
   EXPECT_EQ (std::string ((const char *) value_contents (v).data (), 3),
 	     "abc");
 
-  /* One type per element type and bounds.  */
-  EXPECT_EQ (value_type (value_cstring ("xyz", 3, char_type)), t);
-  EXPECT_NE (value_type (value_cstring ("xy", 2, char_type)), t);
+  /* The bounds follow the length.  */
+  EXPECT_EQ (value_type (value_cstring ("xy", 2, char_type))
+	       ->bounds ()->high.const_val (), 1);
 
   value *empty = value_cstring ("", 0, char_type);
   EXPECT_EQ (value_type (empty)->length (), 0u);
