@@ -285,4 +285,12 @@ vornarch_dump (struct vornarch *arch, ui_file *file)
 	       arch->bfd_arch_info->printable_name);
   vorn_printf (file, "vornarch_dump: addr_bit = %s\n",
 	       plongest (arch->addr_bit));
+  vorn_printf (file,
+	       "vornarch_dump: address_space_id_from_core_address = <%s>\n",
+	       host_address_to_string
+		 ((void *) arch->address_space_id_from_core_address));
+  vorn_printf (file,
+	       "vornarch_dump: segment_address_from_core_address = <%s>\n",
+	       host_address_to_string
+		 ((void *) arch->segment_address_from_core_address));
 }
