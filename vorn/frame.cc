@@ -5,6 +5,25 @@
 
 #include "vorn/symtab.h"
 
+const struct frame_id null_frame_id = {};
+
+bool
+frame_id::operator== (const frame_id &r) const
+{
+  return (stack_status != 0 && r.stack_status != 0
+	  && stack_addr == r.stack_addr
+	  && code_addr_p == r.code_addr_p
+	  && (!code_addr_p || code_addr == r.code_addr)
+	  && special_addr_p == r.special_addr_p
+	  && (!special_addr_p || special_addr == r.special_addr));
+}
+
+bool
+frame_id_p (frame_id l)
+{
+  return l.stack_status != 0;
+}
+
 bool
 has_stack_frames ()
 {
@@ -88,4 +107,11 @@ symbol_read_needs_frame (struct symbol *sym)
     default:
       return false;
     }
+}
+
+struct vornarch *
+get_frame_arch (frame_info_ptr frame)
+{
+  /* No frame exists to be asked.  */
+  vorn_assert_not_reached ("get_frame_arch without frames");
 }

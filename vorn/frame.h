@@ -6,6 +6,28 @@
 #include "vorn/language.h"
 
 struct frame_info;
+struct vornarch;
+
+/* The identity of a frame: its stack and code addresses.  */
+struct frame_id
+{
+  CORE_ADDR stack_addr = 0;
+  CORE_ADDR code_addr = 0;
+  CORE_ADDR special_addr = 0;
+  /* Whether the stack address is known (0 means no frame).  */
+  unsigned stack_status = 0;
+  unsigned code_addr_p : 1 = 0;
+  unsigned special_addr_p : 1 = 0;
+
+  bool operator== (const frame_id &r) const;
+  bool operator!= (const frame_id &r) const { return !(*this == r); }
+};
+
+/* The identity of no frame.  */
+extern const struct frame_id null_frame_id;
+
+/* Whether L names a frame.  */
+extern bool frame_id_p (frame_id l);
 
 class frame_info_ptr
 {
@@ -62,3 +84,6 @@ extern int user_reg_map_name_to_regnum (struct vornarch *arch,
 
 /* The value of register REGNUM in FRAME.  */
 extern struct value *value_of_register (int regnum, frame_info_ptr frame);
+
+/* The architecture of FRAME's code.  */
+extern struct vornarch *get_frame_arch (frame_info_ptr frame);

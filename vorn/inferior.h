@@ -33,6 +33,8 @@ struct inferior
   /* The process was attached to rather than started.  */
   bool attach_flag = false;
   program_space *pspace = nullptr;
+  /* The inferior's current architecture.  */
+  struct vornarch *vornarch = nullptr;
 
   void set_args (std::string args) { m_args = std::move (args); }
   const std::string &args () const { return m_args; }

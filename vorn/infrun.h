@@ -9,6 +9,12 @@
 
 class ui_out;
 
+/* What a family keeps about an instruction copied for a displaced step.  */
+struct displaced_step_copy_insn_closure
+{
+  virtual ~displaced_step_copy_insn_closure () = default;
+};
+
 extern void print_stop_event (ui_out *uiout, bool displays = true);
 extern void print_end_stepping_range_reason (ui_out *uiout);
 extern void print_signal_received_reason (ui_out *uiout,

@@ -154,3 +154,20 @@ find_pc_section (CORE_ADDR pc)
 	return &s;
   return nullptr;
 }
+
+void
+default_iterate_over_objfiles_in_search_order
+  (struct vornarch *arch, iterate_over_objfiles_in_search_order_cb_ftype cb,
+   objfile *current_objfile)
+{
+  for (objfile *objfile : current_program_space->objfiles ())
+    if (cb (objfile))
+      return;
+}
+
+CORE_ADDR
+entry_point_address ()
+{
+  /* Symbol files record no entry point yet.  */
+  error (_("Entry point address is not known."));
+}

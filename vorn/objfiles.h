@@ -16,6 +16,7 @@
 #include "vornsupport/function-view.h"
 #include "vorn/vorn_bfd.h"
 #include "vornsupport/registry.h"
+#include "vornsupport/function-view.h"
 #include "vornsupport/vorn_obstack.h"
 
 struct program_space;
@@ -176,9 +177,7 @@ struct objfile
   objfile *separate_debug_objfile = nullptr;
   objfile *separate_debug_objfile_backlink = nullptr;
   objfile *separate_debug_objfile_link = nullptr;
-  /* The pool of the file's types and symbols, freed with it.  */
-  auto_obstack objfile_obstack;
-  /* How many types were made on it.  */
+  /* How many types were made on the file's obstack.  */
   int n_types = 0;
 
   /* Head of the chain of full symbol tables.  */
@@ -200,3 +199,15 @@ extern const char *objfile_name (const objfile *objfile);
 
 /* The loaded section containing PC, or null.  */
 extern struct obj_section *find_pc_section (CORE_ADDR pc);
+
+/* Call CB on each object file of the current program space until it
+   returns true.  */
+typedef vorn::function_view<bool (objfile *)>
+  iterate_over_objfiles_in_search_order_cb_ftype;
+extern void default_iterate_over_objfiles_in_search_order
+  (struct vornarch *arch, iterate_over_objfiles_in_search_order_cb_ftype cb,
+   objfile *current_objfile);
+
+/* The relocated entry point of the main symbol file; an error when it is
+   not known.  */
+extern CORE_ADDR entry_point_address ();

@@ -168,3 +168,12 @@ read_memory (CORE_ADDR memaddr, vorn_byte *myaddr, ssize_t len)
   if (target_read_memory (memaddr, myaddr, len) != 0)
     memory_error (memaddr);
 }
+
+/* Whether reads show inserted breakpoints; none are inserted yet.  */
+static int show_breakpoints_in_memory;
+
+scoped_restore_tmpl<int>
+make_scoped_restore_show_memory_breakpoints (int show)
+{
+  return make_scoped_restore (&show_breakpoints_in_memory, show);
+}

@@ -9,6 +9,7 @@
 
 #include "vorn/defs.h"
 #include "vorn/ptid.h"
+#include "vornsupport/scoped_restore.h"
 
 struct inferior;
 struct thread_info;
@@ -123,3 +124,8 @@ struct target_section
 /* The section table of the current inferior's top target, or null when it
    has none (the dummy target).  */
 extern const std::vector<target_section> *target_get_section_table ();
+
+/* Whether memory reads show the debugger's inserted breakpoint
+   instructions (0: the program's own bytes), for the scope.  */
+extern scoped_restore_tmpl<int> make_scoped_restore_show_memory_breakpoints
+  (int show);

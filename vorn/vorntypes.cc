@@ -447,7 +447,7 @@ type_align (struct type *type)
 bool
 set_type_align (struct type *type, ULONGEST align)
 {
-  /* Must be a power of 2.  Zero is ok.  */
+  /* A power of two, or 0 for none.  */
   vorn_assert ((align & (align - 1)) == 0);
 
   unsigned result = 0;
@@ -967,7 +967,7 @@ make_pointer_type (struct type *type, struct type **typeptr)
   ntype->set_length (vornarch_ptr_bit (type->arch ()) / TARGET_CHAR_BIT);
   ntype->set_code (TYPE_CODE_PTR);
 
-  /* Mark pointers as unsigned; the target converter does the rest.  */
+  /* Addresses compare unsigned.  */
   ntype->set_is_unsigned (true);
 
   set_chain_length (ntype, ntype->length ());
@@ -1100,7 +1100,7 @@ lookup_function_type_with_arguments (struct type *type, int nparams,
 	       == TYPE_CODE_VOID)
 	{
 	  --nparams;
-	  /* Caller should have ensured this.  */
+	  /* "(void)" is the only list void may end.  */
 	  vorn_assert (nparams == 0);
 	  fn->set_is_prototyped (true);
 	}
@@ -1214,8 +1214,7 @@ make_vector_type (struct type *array_type)
 {
   struct type *inner_array, *elt_type;
 
-  /* Find the innermost array type, in case the array is
-     multi-dimensional.  */
+  /* The innermost dimension holds the elements.  */
   inner_array = array_type;
   while (inner_array->target_type ()->code () == TYPE_CODE_ARRAY)
     inner_array = inner_array->target_type ();
@@ -1357,9 +1356,7 @@ update_static_array_size (struct type *type)
       discrete_bounds_or_zero (range_type, &low_bound, &high_bound);
       element_type = check_typedef (type->target_type ());
 
-      /* Be careful when setting the array length.  Ada arrays can be
-	 empty arrays with the high_bound being smaller than the
-	 low_bound.  */
+      /* An empty array may have its high bound below its low one.  */
       if (high_bound < low_bound)
 	type->set_length (0);
       else if (stride != 0)
@@ -1858,7 +1855,6 @@ create_vornarch_types (struct vornarch *arch)
 {
   struct builtin_type *builtin_type = new struct builtin_type;
 
-  /* Basic types.  */
   builtin_type->builtin_void
     = arch_type (arch, TYPE_CODE_VOID, TARGET_CHAR_BIT, "void");
   builtin_type->builtin_char
@@ -1919,8 +1915,6 @@ create_vornarch_types (struct vornarch *arch)
   builtin_type->builtin_bool
     = arch_boolean_type (arch, TARGET_CHAR_BIT, 1, "bool");
 
-  /* The following three are about decimal floating point types, which
-     are 32-bits, 64-bits and 128-bits respectively.  */
   builtin_type->builtin_decfloat
     = arch_decfloat_type (arch, 32, "_Decimal32");
   builtin_type->builtin_decdouble
@@ -1928,13 +1922,12 @@ create_vornarch_types (struct vornarch *arch)
   builtin_type->builtin_declong
     = arch_decfloat_type (arch, 128, "_Decimal128");
 
-  /* "True" character types.  */
+  /* Character types of the languages that have them.  */
   builtin_type->builtin_true_char
     = arch_character_type (arch, TARGET_CHAR_BIT, 0, "true character");
   builtin_type->builtin_true_unsigned_char
     = arch_character_type (arch, TARGET_CHAR_BIT, 1, "true character");
 
-  /* Fixed-size integer types.  */
   builtin_type->builtin_int0
     = arch_integer_type (arch, 0, 0, "int0_t");
   builtin_type->builtin_int8
@@ -1973,7 +1966,6 @@ create_vornarch_types (struct vornarch *arch)
     = arch_integer_type (arch, vornarch_wchar_bit (arch),
 			 !vornarch_wchar_signed (arch), "wchar_t");
 
-  /* Default data/code pointer types.  */
   builtin_type->builtin_data_ptr
     = lookup_pointer_type (builtin_type->builtin_void);
   builtin_type->builtin_func_ptr
@@ -1981,12 +1973,10 @@ create_vornarch_types (struct vornarch *arch)
   builtin_type->builtin_func_func
     = lookup_function_type (builtin_type->builtin_func_ptr);
 
-  /* This type represents a type that was unrecognized in symbol read-in.  */
   builtin_type->internal_fn
     = arch_type (arch, TYPE_CODE_INTERNAL_FUNCTION, 0,
 		 "<internal function>");
 
-  /* This type represents an xmethod.  */
   builtin_type->xmethod
     = arch_type (arch, TYPE_CODE_XMETHOD, 0, "<xmethod>");
 
@@ -2023,10 +2013,9 @@ objfile_type (struct objfile *objfile)
   objfile_type = obstack_zalloc<struct objfile_type>
     (&objfile->objfile_obstack);
 
-  /* Use the objfile architecture to determine basic type properties.  */
+  /* Sizes come from the file's architecture.  */
   arch = objfile->arch ();
 
-  /* Basic types.  */
   objfile_type->builtin_void
     = init_type (objfile, TYPE_CODE_VOID, TARGET_CHAR_BIT, "void");
   objfile_type->builtin_char
@@ -2064,7 +2053,6 @@ objfile_type (struct objfile *objfile)
     = init_integer_type (objfile, vornarch_long_long_bit (arch),
 			 1, "unsigned long long");
 
-  /* Floating-point types.  */
   objfile_type->builtin_float
     = init_float_type (objfile, vornarch_float_bit (arch),
 		       "float", vornarch_float_format (arch));
@@ -2075,12 +2063,10 @@ objfile_type (struct objfile *objfile)
     = init_float_type (objfile, vornarch_long_double_bit (arch),
 		       "long double", vornarch_long_double_format (arch));
 
-  /* This type represents a type that was unrecognized in symbol read-in.  */
   objfile_type->builtin_error
     = init_type (objfile, TYPE_CODE_ERROR, 0, "<unknown type>");
 
-  /* The following set of types is used for symbols with no
-     debug information.  */
+  /* The types of minimal symbols without debug information.  */
   objfile_type->nodebug_text_symbol
     = init_type (objfile, TYPE_CODE_FUNC, TARGET_CHAR_BIT,
 		 "<text variable, no debug info>");
@@ -2101,8 +2087,7 @@ objfile_type (struct objfile *objfile)
   objfile_type->nodebug_tls_symbol
     = init_nodebug_var_type (objfile, "<thread local variable, no debug info>");
 
-  /* NOTE: on some targets, addresses and pointers are not necessarily
-     the same.  */
+  /* Addresses, which need not be as wide as pointers.  */
   objfile_type->builtin_core_addr
     = init_integer_type (objfile, vornarch_addr_bit (arch), 1,
 			 "__CORE_ADDR");
@@ -2133,8 +2118,8 @@ check_typedef (struct type *type)
 	}
       type = type->target_type ();
 
-      /* Preserve the instance flags as we traverse down the typedef
-	 chain; an address space or class already given wins.  */
+      /* Qualifiers accumulate down the chain; an address space or class
+	 given nearer the top wins.  */
       {
 	const type_instance_flags ALL_SPACES
 	  = (TYPE_INSTANCE_FLAG_CODE_SPACE
@@ -2159,7 +2144,7 @@ check_typedef (struct type *type)
 
       if (target_type->is_stub () || target_type->target_is_stub ())
 	{
-	  /* Nothing we can do.  */
+	  /* Still incomplete.  */
 	}
       else if (type->code () == TYPE_CODE_RANGE)
 	{
@@ -2173,7 +2158,7 @@ check_typedef (struct type *type)
 
   type = make_qualified_type (type, instance_flags, nullptr);
 
-  /* Cache TYPE_LENGTH for future use.  */
+  /* The caller's record learns the length too.  */
   orig_type->set_length (type->length ());
 
   return type;
@@ -2202,7 +2187,6 @@ get_discrete_low_bound (struct type *type)
     {
     case TYPE_CODE_RANGE:
       {
-	/* This function only works for ranges with a constant low bound.  */
 	if (type->bounds ()->low.kind () != PROP_CONST)
 	  return {};
 
@@ -2224,8 +2208,7 @@ get_discrete_low_bound (struct type *type)
       {
 	if (type->num_fields () > 0)
 	  {
-	    /* The enums may not be sorted by value, so search all
-	       entries.  */
+	    /* Enumerators are in declaration order, not by value.  */
 	    LONGEST low = type->field (0).loc_enumval ();
 
 	    for (int i = 0; i < type->num_fields (); i++)
@@ -2276,7 +2259,6 @@ get_discrete_high_bound (struct type *type)
     {
     case TYPE_CODE_RANGE:
       {
-	/* This function only works for ranges with a constant high bound.  */
 	if (type->bounds ()->high.kind () != PROP_CONST)
 	  return {};
 
@@ -2298,8 +2280,7 @@ get_discrete_high_bound (struct type *type)
       {
 	if (type->num_fields () > 0)
 	  {
-	    /* The enums may not be sorted by value, so search all
-	       entries.  */
+	    /* Enumerators are in declaration order, not by value.  */
 	    LONGEST high = type->field (0).loc_enumval ();
 
 	    for (int i = 0; i < type->num_fields (); i++)
@@ -2334,9 +2315,7 @@ get_discrete_high_bound (struct type *type)
       if (type->length () > sizeof (LONGEST) || type->length () == 0)
 	return {};
       {
-	/* This round-about calculation is to avoid shifting by
-	   type->length () * TARGET_CHAR_BIT, which will not work
-	   if type->length () == sizeof (LONGEST).  */
+	/* All ones without shifting by the full width.  */
 	LONGEST high = (ULONGEST) 1 << (type->length () * TARGET_CHAR_BIT - 1);
 	return (LONGEST) (((ULONGEST) high - 1) | (ULONGEST) high);
       }
@@ -2401,7 +2380,6 @@ discrete_position (struct type *type, LONGEST val)
 	    return i;
 	}
 
-      /* Invalid enumeration value.  */
       return {};
     }
   else

@@ -80,15 +80,26 @@ make_typedef (struct type *target, const char *name)
   return t;
 }
 
-struct type *int_type = builtin_type (get_current_arch ())->builtin_int;
-struct type *char_type = builtin_type (get_current_arch ())->builtin_char;
-struct type *void_type = builtin_type (get_current_arch ())->builtin_void;
-struct type *char_ptr = lookup_pointer_type (char_type);
-struct type *void_ptr = lookup_pointer_type (void_type);
-struct type *int_ptr = lookup_pointer_type (int_type);
-struct type *int_ptr_typedef = make_typedef (int_ptr, "intp");
-struct type *void_typedef = make_typedef (void_type, "nothing");
-struct type *nothing_ptr = lookup_pointer_type (void_typedef);
+/* The types the flags are asked of, made once the debugger is up.  */
+struct annotated_types
+{
+  struct type *int_type = builtin_type (get_current_arch ())->builtin_int;
+  struct type *char_type = builtin_type (get_current_arch ())->builtin_char;
+  struct type *void_type = builtin_type (get_current_arch ())->builtin_void;
+  struct type *char_ptr = lookup_pointer_type (char_type);
+  struct type *void_ptr = lookup_pointer_type (void_type);
+  struct type *int_ptr = lookup_pointer_type (int_type);
+  struct type *int_ptr_typedef = make_typedef (int_ptr, "intp");
+  struct type *void_typedef = make_typedef (void_type, "nothing");
+  struct type *nothing_ptr = lookup_pointer_type (void_typedef);
+};
+
+const annotated_types &
+types ()
+{
+  static const annotated_types t;
+  return t;
+}
 
 TEST_F (AnnotateTest, WritersByLevel)
 {
@@ -128,23 +139,23 @@ TEST_F (AnnotateTest, WritersByLevel)
     { [] { annotate_display_expression_end (); },
       "\n\032\032display-expression-end\n", false },
     /* The type flag: a pointer to something that is not void.  */
-    { [] { annotate_value_begin (char_ptr); },
+    { [] { annotate_value_begin (types ().char_ptr); },
       "\n\032\032value-begin *\n", false },
-    { [] { annotate_value_begin (void_ptr); },
+    { [] { annotate_value_begin (types ().void_ptr); },
       "\n\032\032value-begin -\n", false },
-    { [] { annotate_value_begin (int_ptr_typedef); },
+    { [] { annotate_value_begin (types ().int_ptr_typedef); },
       "\n\032\032value-begin *\n", false },
-    { [] { annotate_value_begin (nothing_ptr); },
+    { [] { annotate_value_begin (types ().nothing_ptr); },
       "\n\032\032value-begin -\n", false },
-    { [] { annotate_value_begin (int_type); },
+    { [] { annotate_value_begin (types ().int_type); },
       "\n\032\032value-begin -\n", false },
     { [] { annotate_field_begin (nullptr); },
       "\n\032\032field-begin -\n", false },
-    { [] { annotate_value_history_begin (4, int_ptr); },
+    { [] { annotate_value_history_begin (4, types ().int_ptr); },
       "\n\032\032value-history-begin 4 *\n", false },
-    { [] { annotate_arg_value (char_ptr); },
+    { [] { annotate_arg_value (types ().char_ptr); },
       "\n\032\032arg-value *\n", false },
-    { [] { annotate_array_section_begin (0, int_type); },
+    { [] { annotate_array_section_begin (0, types ().int_type); },
       "\n\032\032array-section-begin 0 -\n", false },
   };
   for (const Case &c : cases)

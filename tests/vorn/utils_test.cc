@@ -11,6 +11,7 @@
 #include "vorn/ui-file.h"
 #include "vorn/utils.h"
 #include "vorn/vorn-demangle.h"
+#include "tests/vorn/test_arch.h"
 
 #include <demangle.h>
 
@@ -20,12 +21,10 @@ namespace {
 vornarch *
 make_arch32 ()
 {
-  vornarch_info info;
-  info.bfd_arch_info = bfd_lookup_arch (bfd_arch_i386, bfd_mach_i386_i386);
-  info.byte_order = BFD_ENDIAN_LITTLE;
-  vornarch *arch = vornarch_alloc (&info, nullptr);
-  set_vornarch_addr_bit (arch, 32);
-  return arch;
+  return test_arch::make ([] (vornarch *arch)
+    {
+      set_vornarch_ptr_bit (arch, 32);
+    });
 }
 
 /* One that keeps an address-space identifier in the top byte, with names
@@ -33,31 +32,31 @@ make_arch32 ()
 vornarch *
 make_spaces_arch ()
 {
-  vornarch_info info;
-  info.bfd_arch_info = bfd_lookup_arch (bfd_arch_i386, bfd_mach_x86_64);
-  info.byte_order = BFD_ENDIAN_LITTLE;
-  vornarch *arch = vornarch_alloc (&info, nullptr);
-  set_vornarch_addr_bit (arch, 64);
-  set_vornarch_address_space_id_from_core_address
-    (arch, [] (CORE_ADDR addr) -> arch_addr_space_id { return addr >> 56; });
-  set_vornarch_segment_address_from_core_address
-    (arch, [] (CORE_ADDR addr) -> CORE_ADDR
-	   { return addr & 0x00ffffffffffffffULL; });
-  set_vornarch_address_spaces
-    (arch, [] (vornarch *) -> vorn::array_view<const arch_addr_space>
-     {
-       static const std::vector<arch_addr_space> spaces
-	 = { { 1, "global" }, { 2, "private" } };
-       return spaces;
-     });
-  return arch;
+  return test_arch::make ([] (vornarch *arch)
+    {
+      set_vornarch_ptr_bit (arch, 64);
+      set_vornarch_address_space_id_from_core_address
+	(arch, [] (CORE_ADDR addr) -> arch_addr_space_id
+	       { return addr >> 56; });
+      set_vornarch_segment_address_from_core_address
+	(arch, [] (CORE_ADDR addr) -> CORE_ADDR
+	       { return addr & 0x00ffffffffffffffULL; });
+      set_vornarch_address_spaces
+	(arch, [] (vornarch *) -> vorn::array_view<const arch_addr_space>
+	 {
+	   static const std::vector<arch_addr_space> spaces
+	     = { { 1, "global" }, { 2, "private" } };
+	   return spaces;
+	 });
+    });
 }
 
-vornarch *arch32 = make_arch32 ();
-vornarch *spaces_arch = make_spaces_arch ();
 
 TEST (UtilsTest, AddressTexts)
 {
+  vornarch *arch32 = make_arch32 ();
+  vornarch *spaces_arch = make_spaces_arch ();
+
   struct Case
   {
     vornarch *arch;

@@ -6,12 +6,13 @@
 
 #include "vorn/arch-utils.h"
 #include "vorn/vorntypes.h"
+#include "tests/vorn/test_arch.h"
 
 namespace {
 
 struct TypesTest : ::testing::Test
 {
-  vornarch *arch = get_current_arch ();
+  vornarch *arch = test_arch::init ();
   const struct builtin_type *bt = builtin_type (arch);
 };
 

@@ -1,0 +1,21 @@
+// 32-bit x86 GNU/Linux: the OS ABI handler of the i386 machines.  The
+// Linux signal frames, system calls and core files come with the Linux
+// support.
+
+#include "vorn/defs.h"
+
+#include "vorn/osabi.h"
+#include "vorn/vornarch.h"
+
+static void
+i386_linux_init_abi (struct vornarch_info info, struct vornarch *vornarch)
+{
+}
+
+void _initialize_i386_linux_tdep ();
+void
+_initialize_i386_linux_tdep ()
+{
+  vornarch_register_osabi (bfd_arch_i386, bfd_mach_i386_i386, VORN_OSABI_LINUX,
+			   i386_linux_init_abi);
+}

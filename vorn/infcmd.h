@@ -1,0 +1,17 @@
+// Commands on the inferior's state: the architecture vector's default
+// printing of registers and floating-point state.
+#pragma once
+
+#include "vorn/defs.h"
+
+class frame_info_ptr;
+struct ui_file;
+struct vornarch;
+
+extern void default_print_registers_info (struct vornarch *vornarch,
+					  struct ui_file *file,
+					  frame_info_ptr frame,
+					  int regnum, int print_all);
+extern void default_print_float_info (struct vornarch *vornarch,
+				      struct ui_file *file,
+				      frame_info_ptr frame, const char *args);
