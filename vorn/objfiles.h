@@ -16,7 +16,6 @@
 #include "vornsupport/function-view.h"
 #include "vorn/vorn_bfd.h"
 #include "vornsupport/registry.h"
-#include "vornsupport/function-view.h"
 #include "vornsupport/vorn_obstack.h"
 
 struct program_space;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "vorn/arch-utils.h"
 #include "vorn/block.h"
 #include "vorn/dictionary.h"
 #include "vorn/objfiles.h"
@@ -190,14 +191,13 @@ protected:
 
   struct type *int_type ()
   {
-    static struct type t (TYPE_CODE_INT, nullptr, "int", 4);
-    return &t;
+    return builtin_type (get_current_arch ())->builtin_int;
   }
 
   struct type *func_type ()
   {
-    static struct type t (TYPE_CODE_FUNC, int_type (), nullptr, 1);
-    return &t;
+    static struct type *t = lookup_function_type (int_type ());
+    return t;
   }
 
   objfile *m_objfile = nullptr;
