@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/driver/driver_port.h"
+#include "platform/paths/paths.h"
 #include "platform/abi/kbox_ioctl.h"
 #include "platform/abi/mkfd_ioctl.h"
 #include "platform/service/service.h"
@@ -67,6 +68,7 @@ bool CmdServer::Run() {
                        [this](util::UdsStatus status, const std::string &text) {
                          HandleException(status, text);
                        });
+  uds_server_.RegisterDrained([this](int pid) { ServeBuffer(pid); });
   InitServer();
   LW_INFO("Command server is running...\n");
   bool result = uds_server_.Run(-1);
@@ -78,7 +80,13 @@ bool CmdServer::InitServer() {
   LoadModuleVersion();
   is_server_matched_ = CheckServerVerison();
 
-  if (!device_manager_.LoadDevices(IsComputeDriverExist())) {
+  bool has_driver = IsComputeDriverExist();
+  // Without the driver the devices are looked for on the PCI bus; the log
+  // names the file that decided it, for a machine that was meant to have it.
+  if (!has_driver)
+    LW_INFO("The compute driver is not loaded ('%s' is missing or not live), searching devices on the PCI bus\n",
+            platform::Resolve("/sys/module/qxzmu/initstate"));
+  if (!device_manager_.LoadDevices(has_driver)) {
     server_status_.store(SRV_STATUS_LOAD_DEV_ERROR);
     device_manager_.UnLoadDevices();
     return false;

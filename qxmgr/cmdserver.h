@@ -171,9 +171,13 @@ class CmdServer {
   // The credentials of the connection the socket server now delivers pid's
   // bytes from; none for a client without a connection.
   void TakePeerCredentials(int pid, Client &client);
-  // Frames and serves the complete messages at the start of the client's
-  // reassembly buffer; partial messages wait for the next read.
+  // Frames and serves the complete messages at the start of the current
+  // connection's reassembly buffer; partial messages wait for the next
+  // read, and the rest waits while the connection's replies pile up.
   void ServeBuffer(int pid);
+  std::pair<int, int> BufferKey(int pid) const { return {pid, uds_server_.CurrentConnection()}; }
+  // The connection of key is still there to be served.
+  bool IsServed(const std::pair<int, int> &key);
   // Sends one exception record to the fault-management client; runs on the
   // loop's thread, to which the listener thread posts it.
   void PushException(const ExceptionMsg &record);
@@ -224,7 +228,14 @@ class CmdServer {
   std::function<bool(int, const char *, int)> send_hook_;
   bool has_admin_gid_ = false;
   gid_t admin_gid_ = 0;
-  std::map<int, std::string> recv_buffers_;
+  // Reassembly buffers by (pid, connection socket): a process may talk
+  // over several connections, each a byte stream of its own.  Handlers
+  // driven without a socket use connection -1.
+  std::map<std::pair<int, int>, std::string> recv_buffers_;
+  // Repeated exception reports are counted rather than logged each time.
+  std::string last_exception_text_;
+  int64_t last_exception_time_ = 0;
+  int repeated_exceptions_ = 0;
   std::atomic<bool> is_stopping_{false};
   std::atomic<int> running_threads_{0};
   int kernel_wake_fd_ = -1;  // eventfd that ends the kernel-event thread's wait

@@ -114,8 +114,12 @@ void CmdServer::TakePeerCredentials(int pid, Client &client) {
 
 bool CmdServer::IsPrivilegedClient(int pid) {
   auto entry = client_map_.find(pid);
-  if (entry == client_map_.end() || !entry->second.has_credentials) return false;
-  const Client &client = entry->second;
+  if (entry == client_map_.end()) return false;
+  // The connection the request came over decides: a process's connections
+  // may have been made under different identities.
+  Client &client = entry->second;
+  if (uds_server_.HasConnection(pid)) TakePeerCredentials(pid, client);
+  if (!client.has_credentials) return false;
   if (platform::IsTrustedUid(client.uid)) return true;
   if (!has_admin_gid_) return false;
   if (client.gid == admin_gid_) return true;
@@ -150,8 +154,8 @@ void CmdServer::AddClient(int pid) {
   LW_INFO("Add client %s(%d)\n", client.name, pid);
   client.timestamp = util::GetTimestamp();
   TakePeerCredentials(pid, client);
-  // A new connection of a known process starts a fresh byte stream.
-  recv_buffers_.erase(pid);
+  // A new connection starts a fresh byte stream.
+  recv_buffers_.erase(BufferKey(pid));
   auto existing = client_map_.find(pid);
   if (existing == client_map_.end()) {
     client_map_.insert(pid, client);
@@ -178,9 +182,14 @@ void CmdServer::AddClientWithCredentials(int pid, uid_t uid, gid_t gid) {
 }
 
 void CmdServer::DelClient(int pid) {
+  recv_buffers_.erase(BufferKey(pid));
+  // The process's state stays while another of its connections is open.
+  if (uds_server_.HasConnection(pid)) {
+    LW_INFO("Close a connection of client %s\n", ClientText(pid));
+    return;
+  }
   LW_INFO("Delete client %s\n", ClientText(pid));
   client_map_.erase(pid);
-  recv_buffers_.erase(pid);
   for (int n = 0; n < kSmiCardFiles; ++n) {
     std::string path = platform::Resolve(util::StrFormat("%s%d", kSmiCardPrefix, n));
     if (!util::Path::IsPathExists(path) || !Lsof(path).empty()) continue;
@@ -195,6 +204,19 @@ void CmdServer::DelClient(int pid) {
 }
 
 void CmdServer::HandleException(util::UdsStatus status, const std::string &text) {
+  // A report repeated within a second is counted instead of logged, so a
+  // condition that persists (no descriptor left) cannot flood the log.
+  constexpr int64_t kRepeatWindowUs = 1000000;
+  int64_t now = util::GetTimestamp();
+  if (text == last_exception_text_ && now - last_exception_time_ < kRepeatWindowUs) {
+    ++repeated_exceptions_;
+    return;
+  }
+  if (repeated_exceptions_ > 0)
+    LW_INFO("The last exception repeated %d times\n", repeated_exceptions_);
+  repeated_exceptions_ = 0;
+  last_exception_text_ = text;
+  last_exception_time_ = now;
   if (status == util::UDS_ERROR)
     LW_INFO("An exception occurs: %d, %s\n", static_cast<int>(status), text);
   else
@@ -208,16 +230,22 @@ void CmdServer::RecvData(int pid, const char *data, int size) {
     SendCommand(pid, CTYPE_INVALID_COMMAND, nullptr, 0);
     return;
   }
-  std::string &buffer = recv_buffers_[pid];
+  std::string &buffer = recv_buffers_[BufferKey(pid)];
   buffer.append(data, static_cast<size_t>(size));
   ServeBuffer(pid);
 }
 
+bool CmdServer::IsServed(const std::pair<int, int> &key) {
+  if (key.second >= 0) return uds_server_.IsConnected(key.second);
+  return client_map_.find(key.first) != client_map_.end();
+}
+
 void CmdServer::ServeBuffer(int pid) {
-  auto found = recv_buffers_.find(pid);
+  const std::pair<int, int> key = BufferKey(pid);
+  auto found = recv_buffers_.find(key);
   if (found == recv_buffers_.end()) return;
   // The buffer is taken out while its messages are served: a handler may
-  // reply to (and thereby lose) this client, which drops its entry.
+  // reply to (and thereby lose) this connection, which drops its entry.
   std::string buffer = std::move(found->second);
   recv_buffers_.erase(found);
 
@@ -225,33 +253,34 @@ void CmdServer::ServeBuffer(int pid) {
   // Messages are copied to an aligned block before the handlers see them.
   std::vector<uint64_t> message;
   while (offset < buffer.size()) {
+    // While replies pile up unread, the rest waits for the drained call.
+    if (uds_server_.Backlogged(pid)) break;
     const char *start = buffer.data() + offset;
     size_t available = buffer.size() - offset;
     bool magic_ok = available >= 4 ? LoadInt32(start) == QXMGR_CMD_MAGIC
                                    : IsMagicPrefix(start, available);
-    if (!magic_ok) {
+    int32_t data_size = available >= QXMGR_CMD_HEADER_SIZE ? LoadInt32(start + 12) : 0;
+    if (!magic_ok || data_size < 0 || data_size > kMaxRequestDataSize) {
+      // No later message boundary can be trusted: the connection ends once
+      // the answer is out, so the client sees the end rather than silence.
       LW_ERROR("Invalid command from %s, size: %d\n", ClientText(pid),
                static_cast<int>(buffer.size()));
       SendCommand(pid, CTYPE_INVALID_COMMAND, nullptr, 0);
+      if (key.second >= 0 && uds_server_.IsConnected(key.second) && !uds_server_.CloseAfterSend(pid))
+        LW_ERROR("Close client %s failed: %s\n", ClientText(pid), util::GetLastError());
       return;
     }
     if (available < QXMGR_CMD_HEADER_SIZE) break;  // the header is not complete yet
-    int32_t data_size = LoadInt32(start + 12);
-    if (data_size < 0 || data_size > kMaxRequestDataSize) {
-      LW_ERROR("Invalid command from %s, size: %d\n", ClientText(pid),
-               static_cast<int>(buffer.size()));
-      SendCommand(pid, CTYPE_INVALID_COMMAND, nullptr, 0);
-      return;
-    }
     size_t length = QXMGR_CMD_HEADER_SIZE + static_cast<size_t>(data_size);
     if (available < length) break;  // the rest arrives with a later read
     message.assign((length + sizeof(uint64_t) - 1) / sizeof(uint64_t), 0);
     memcpy(message.data(), start, length);
-    if (!HandleCommand(pid, reinterpret_cast<const Command *>(message.data()))) return;
+    // An error answer ends this request only: the next one is served.
+    HandleCommand(pid, reinterpret_cast<const Command *>(message.data()));
     offset += length;
+    if (!IsServed(key)) return;
   }
-  if (offset < buffer.size() && client_map_.find(pid) != client_map_.end())
-    recv_buffers_[pid] = buffer.substr(offset);
+  if (offset < buffer.size() && IsServed(key)) recv_buffers_[key] = buffer.substr(offset);
 }
 
 bool CmdServer::HandleCommand(int pid, const Command *cmd) {

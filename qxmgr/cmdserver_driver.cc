@@ -39,6 +39,12 @@ bool WriteAttribute(const std::string &path, const std::string &text) {
   return ok;
 }
 
+// "<program> <arguments>" with the program of a kernel-module tool as the
+// platform resolves it (never the host's under a simulation root).
+std::string ToolCommand(const char *tool, const std::string &arguments) {
+  return platform::ResolveProgram(tool) + " " + arguments;
+}
+
 // One run of a command: its info line, and whether the sequence goes on.
 void LogCommandRun(const std::string &command, util::Process &process) {
   std::string line = command;
@@ -105,7 +111,7 @@ bool CmdServer::UnloadDriver() {
   ReleaseDriverResource();
   for (const char *module : kModules) {
     if (!IsDriverExist(module)) continue;
-    std::string command = std::string("rmmod ") + module;
+    std::string command = ToolCommand("rmmod", module);
     if (strcmp(module, "qxfs") != 0) {
       if (!RunDriverCommand(command, true, module)) return false;
       continue;
@@ -141,7 +147,7 @@ bool CmdServer::UnloadDriver() {
 
 bool CmdServer::LoadDriver() {
   if (IsLoadIommuDriver()) {
-    const char *const commands[] = {"modprobe amd_iommu_v2", "modprobe iommu_v2"};
+    const std::string commands[] = {ToolCommand("modprobe", "amd_iommu_v2"), ToolCommand("modprobe", "iommu_v2")};
     util::Process processes[2];
     util::ProcessStatus results[2];
     std::string errors[2];
@@ -181,8 +187,8 @@ bool CmdServer::LoadDriver() {
     compute_params += ecc_mode_ == ECC_OFF_STABLE ? " memory_mode=1" : " memory_mode=0";
 
   std::string dir = platform::Resolve(kModuleDir);
-  std::string insmod = "insmod " + dir;
-  std::vector<std::string> commands = {"modprobe drm_kms_helper", "modprobe drm",
+  std::string insmod = ToolCommand("insmod", dir);
+  std::vector<std::string> commands = {ToolCommand("modprobe", "drm_kms_helper"), ToolCommand("modprobe", "drm"),
                                        insmod + "/qx-extra.ko"};
   if (util::Path::IsPathExists(dir + "/qxdrm_buddy.ko")) commands.push_back(insmod + "/qxdrm_buddy.ko");
   commands.push_back(insmod + "/qxkcl.ko" + log_params);

@@ -42,6 +42,27 @@ socklen_t MakeAbstractAddress(const std::string &name, struct sockaddr_un &addr)
 
 }  // namespace
 
+// Names the connection a callback concerns for the callback's duration.
+class UdsServer::CurrentScope {
+ public:
+  CurrentScope(UdsServer &server, int fd, int pid)
+      : server_(server), fd_(server.current_fd_), pid_(server.current_pid_) {
+    server.current_fd_ = fd;
+    server.current_pid_ = pid;
+  }
+  ~CurrentScope() {
+    server_.current_fd_ = fd_;
+    server_.current_pid_ = pid_;
+  }
+  CurrentScope(const CurrentScope &) = delete;
+  CurrentScope &operator=(const CurrentScope &) = delete;
+
+ private:
+  UdsServer &server_;
+  int fd_;
+  int pid_;
+};
+
 UdsServer::UdsServer()
     : wake_fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), wake_errno_(wake_fd_ < 0 ? errno : 0) {}
 
@@ -49,7 +70,7 @@ UdsServer::~UdsServer() {
   if (listen_fd_ >= 0) close(listen_fd_);
   if (epoll_fd_ >= 0) close(epoll_fd_);
   if (wake_fd_ >= 0) close(wake_fd_);
-  for (auto &entry : send_data_) delete[] entry.second.data;
+  if (spare_fd_ >= 0) close(spare_fd_);
 }
 
 void UdsServer::Report(UdsStatus status, const std::string &text) {
@@ -71,6 +92,7 @@ bool UdsServer::Create(const std::string &socket_name) {
     SetLastError("create eventfd: %s", strerror(wake_errno_));
     return false;
   }
+  spare_fd_ = open("/dev/null", O_RDONLY | O_CLOEXEC);
   return AddEvent(wake_fd_, EPOLLIN);
 }
 
@@ -107,12 +129,18 @@ void UdsServer::RunPosted() {
   for (auto &task : tasks) task();
 }
 
-bool UdsServer::GetPeerCredentials(int pid, PeerCredentials &credentials) const {
+int UdsServer::TargetOf(int pid) const {
+  // Replies to the connection being handled go to it alone, also when it
+  // has just been closed.
+  if (current_fd_ >= 0 && current_pid_ == pid) return current_fd_;
   auto client = clients_.find(pid);
-  if (client == clients_.end()) return false;
-  auto found = peer_credentials_.find(client->second);
-  if (found == peer_credentials_.end()) return false;
-  credentials = found->second;
+  return client == clients_.end() ? -1 : client->second;
+}
+
+bool UdsServer::GetPeerCredentials(int pid, PeerCredentials &credentials) const {
+  auto found = connections_.find(TargetOf(pid));
+  if (found == connections_.end()) return false;
+  credentials = found->second.credentials;
   return true;
 }
 
@@ -128,16 +156,57 @@ bool UdsServer::Send(int pid, const char *data, int size) {
     SetLastError("invalid parameter");
     return false;
   }
-  auto client = clients_.find(pid);
-  if (client == clients_.end()) {
+  int fd = TargetOf(pid);
+  auto found = connections_.find(fd);
+  if (found == connections_.end()) {
     SetLastError("client not found");
     return false;
   }
-  if (send_data_.count(client->second) != 0) {
-    SetLastError("last data is sending");
+  Connection &connection = found->second;
+  if (connection.queued_bytes + static_cast<size_t>(size) > max_queued_bytes_) {
+    size_t queued = connection.queued_bytes;
+    std::string closing;
+    if (!CloseClient(fd)) closing = "; close client: " + GetLastError();
+    SetLastError("%zu bytes wait for a client that does not read; disconnected%s",
+                 queued + static_cast<size_t>(size), closing.c_str());
     return false;
   }
-  return SendData(client->second, data, size);
+  try {
+    connection.queue.emplace_back(data, static_cast<size_t>(size));
+  } catch (const std::bad_alloc &) {
+    SetLastError("new size %d", size);
+    return false;
+  }
+  connection.queued_bytes += static_cast<size_t>(size);
+  return Flush(fd);
+}
+
+bool UdsServer::Backlogged(int pid) {
+  auto found = connections_.find(TargetOf(pid));
+  if (found == connections_.end() || found->second.queued_bytes <= kBacklogBytes) return false;
+  if (!found->second.paused) {
+    found->second.paused = true;
+    UpdateEvents(found->first, found->second);
+  }
+  return true;
+}
+
+bool UdsServer::CloseAfterSend(int pid) {
+  int fd = TargetOf(pid);
+  auto found = connections_.find(fd);
+  if (found == connections_.end()) {
+    SetLastError("client not found");
+    return false;
+  }
+  if (found->second.queue.empty()) return CloseClient(fd);
+  found->second.close_when_sent = true;
+  return UpdateEvents(fd, found->second);
+}
+
+bool UdsServer::UpdateEvents(int socket_fd, Connection &connection) {
+  int events = connection.writing ? static_cast<int>(EPOLLOUT) : 0;
+  if (!connection.paused && !connection.close_when_sent) events |= kClientEvents;
+  return ModifyEvent(socket_fd, events);
 }
 
 bool UdsServer::Run(int timeout) {
@@ -176,10 +245,12 @@ bool UdsServer::Run(int timeout) {
       }
       if (closed_in_batch_.count(fd) != 0) continue;
       int pid = FindClientPid(fd);
+      current_fd_ = fd;
+      current_pid_ = pid;
       if (mask & (EPOLLIN | EPOLLRDHUP | EPOLLOUT)) {
         if ((mask & (EPOLLIN | EPOLLRDHUP)) && !Recv(fd, (mask & (EPOLLRDHUP | EPOLLHUP)) != 0))
           Report(UDS_ERROR, StrFormat("%d recv: %s", pid, GetLastError().c_str()));
-        if ((mask & EPOLLOUT) && closed_in_batch_.count(fd) == 0 && !Send(fd))
+        if ((mask & EPOLLOUT) && closed_in_batch_.count(fd) == 0 && !Flush(fd))
           Report(UDS_ERROR, StrFormat("%d send: %s", pid, GetLastError().c_str()));
       } else if (mask & (EPOLLERR | EPOLLHUP)) {
         if (!CloseClient(fd))
@@ -187,6 +258,8 @@ bool UdsServer::Run(int timeout) {
       } else {
         Report(UDS_ERROR, StrFormat("unhandled events: %d", mask));
       }
+      current_fd_ = -1;
+      current_pid_ = -1;
     }
   }
 }
@@ -200,13 +273,33 @@ bool UdsServer::Listen() {
   return true;
 }
 
+void UdsServer::RefuseOne() {
+  if (spare_fd_ < 0) return;
+  close(spare_fd_);
+  spare_fd_ = -1;
+  int fd = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+  if (fd >= 0) close(fd);
+  spare_fd_ = open("/dev/null", O_RDONLY | O_CLOEXEC);
+}
+
 void UdsServer::Accept() {
   for (;;) {
     int fd = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN || errno == EWOULDBLOCK) return;
-      Report(UDS_ERROR, StrFormat("accept: %s", strerror(errno)));
+      int error = errno;
+      Report(UDS_ERROR, StrFormat("accept: %s", strerror(error)));
+      if (error != EMFILE && error != ENFILE) return;
+      // The pending connection would stay readable on the listening socket
+      // and be reported again at once: it is taken and closed instead.
+      // Without a spare descriptor the listening socket stays out of the
+      // poll until a client goes.
+      if (spare_fd_ >= 0) {
+        RefuseOne();
+        continue;
+      }
+      if (ModifyEvent(listen_fd_, 0)) listen_paused_ = true;
       return;
     }
     if (!SetNonblocking(fd) || !AddEvent(fd, kClientEvents)) {
@@ -224,9 +317,11 @@ void UdsServer::Accept() {
       close(fd);
       continue;
     }
-    DeleteClient(pid, fd);
     clients_[pid] = fd;
-    peer_credentials_[fd] = std::move(credentials);
+    Connection &connection = connections_[fd];
+    connection.pid = pid;
+    connection.credentials = std::move(credentials);
+    CurrentScope scope(*this, fd, pid);
     if (handle_addc_) handle_addc_(pid);
   }
 }
@@ -270,123 +365,110 @@ bool UdsServer::Recv(int socket_fd, bool peer_closed) {
       notes += GetLastError() + "; ";
       ok = false;
     } else {
-      if (to_close) {
-        if (!CloseClient(socket_fd)) {
-          notes += "close client: " + GetLastError() + "; ";
-          ok = false;
-        }
-        to_close = false;
-      }
       handle_recv_(pid, collected.data(), static_cast<int>(collected.size()));
     }
   }
-  if (to_close && !CloseClient(socket_fd)) {
-    notes += "close client: " + GetLastError() + "; ";
-    ok = false;
+  // The end of the stream: the replies to what came before it still go
+  // out (the peer may only have shut its writing side), then the
+  // connection closes.  A failed read closes it at once.
+  auto open = connections_.find(socket_fd);
+  if (to_close && open != connections_.end()) {
+    if (ok && !open->second.queue.empty()) {
+      open->second.close_when_sent = true;
+      if (!UpdateEvents(socket_fd, open->second)) {
+        notes += "close client: " + GetLastError() + "; ";
+        ok = false;
+      }
+    } else if (!CloseClient(socket_fd)) {
+      notes += "close client: " + GetLastError() + "; ";
+      ok = false;
+    }
   }
   if (!notes.empty()) SetLastError("%s", RightTrim(notes, "; ").c_str());
   return ok;
 }
 
-bool UdsServer::Send(int socket_fd) { return SendData(socket_fd, nullptr, 0); }
-
-bool UdsServer::SendData(int socket_fd, const char *data, int size) {
-  auto pending = send_data_.find(socket_fd);
-  const char *next;
-  int remaining;
-  if (pending != send_data_.end()) {
-    next = pending->second.data + pending->second.sent;
-    remaining = pending->second.size - pending->second.sent;
-  } else {
-    if (data == nullptr || size <= 0) {
-      SetLastError("invalid parameter");
+bool UdsServer::Flush(int socket_fd) {
+  auto found = connections_.find(socket_fd);
+  if (found == connections_.end()) {
+    SetLastError("pid not found by socket");
+    return false;
+  }
+  Connection &connection = found->second;
+  int error = 0;
+  while (!connection.queue.empty()) {
+    const std::string &front = connection.queue.front();
+    ssize_t n = send(socket_fd, front.data() + connection.front_sent, front.size() - connection.front_sent,
+                     MSG_NOSIGNAL);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      break;
+    }
+    connection.front_sent += static_cast<size_t>(n);
+    connection.queued_bytes -= static_cast<size_t>(n);
+    if (connection.front_sent == front.size()) {
+      connection.queue.pop_front();
+      connection.front_sent = 0;
+    }
+  }
+  if (error != 0 && error != EAGAIN && error != EWOULDBLOCK) {
+    std::string notes = StrFormat("send data: %s", strerror(error));
+    if (!CloseClient(socket_fd)) notes += "; close client: " + GetLastError();
+    SetLastError("%s", notes.c_str());
+    return false;
+  }
+  if (connection.queue.empty() && connection.close_when_sent) {
+    if (!CloseClient(socket_fd)) return false;
+    return true;
+  }
+  bool was_paused = connection.paused;
+  bool writing = !connection.queue.empty();
+  if (was_paused && connection.queued_bytes <= kBacklogBytes / 2) connection.paused = false;
+  if (writing != connection.writing || was_paused != connection.paused) {
+    connection.writing = writing;
+    if (!UpdateEvents(socket_fd, connection)) {
+      SetLastError("%s EPOLLOUT: %s", writing ? "add" : "del", GetLastError().c_str());
       return false;
     }
-    next = data;
-    remaining = size;
   }
-
-  int sent_now = 0;
-  int error = 0;
-  while (remaining > 0) {
-    ssize_t n = send(socket_fd, next, static_cast<size_t>(remaining), MSG_NOSIGNAL);
-    if (n > 0) {
-      next += n;
-      remaining -= static_cast<int>(n);
-      sent_now += static_cast<int>(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    error = n < 0 ? errno : EAGAIN;
-    break;
+  // Requests held back while the replies piled up are served now; the
+  // callback may queue more and pause the connection again.
+  if (was_paused && !connection.paused && handle_drained_) {
+    int pid = connection.pid;
+    CurrentScope scope(*this, socket_fd, pid);
+    handle_drained_(pid);
   }
-
-  std::string notes;
-  bool ok = true;
-  if (remaining == 0) {
-    if (pending != send_data_.end()) {
-      if (!ModifyEvent(socket_fd, kClientEvents)) {
-        notes += "del EPOLLOUT: " + GetLastError() + "; ";
-        ok = false;
-      }
-      delete[] pending->second.data;
-      send_data_.erase(pending);
-    }
-  } else if (error == EAGAIN || error == EWOULDBLOCK) {
-    if (pending != send_data_.end()) {
-      pending->second.sent += sent_now;
-    } else if (!ModifyEvent(socket_fd, kClientEvents | EPOLLOUT)) {
-      notes += "add EPOLLOUT: " + GetLastError() + "; ";
-      ok = false;
-    } else {
-      char *copy = new (std::nothrow) char[size];
-      if (copy == nullptr) {
-        notes += StrFormat("new size %d; ", size);
-        ok = false;
-        // No entry stands behind the interest: withdraw it again.
-        ModifyEvent(socket_fd, kClientEvents);
-      } else {
-        memcpy(copy, data, static_cast<size_t>(size));
-        send_data_[socket_fd] = Data{size, sent_now, copy};
-      }
-    }
-  } else {
-    if (pending != send_data_.end()) {
-      delete[] pending->second.data;
-      send_data_.erase(pending);
-    }
-    notes += StrFormat("send data: %s; ", strerror(error));
-    if (!CloseClient(socket_fd)) notes += "close client: " + GetLastError() + "; ";
-    ok = false;
-  }
-  if (!notes.empty()) SetLastError("%s", RightTrim(notes, "; ").c_str());
-  return ok;
+  return true;
 }
 
 bool UdsServer::CloseClient(int socket_fd) {
   if (!DeleteEvent(socket_fd)) return false;
   close(socket_fd);
   closed_in_batch_.insert(socket_fd);
-  auto pending = send_data_.find(socket_fd);
-  if (pending != send_data_.end()) {
-    delete[] pending->second.data;
-    send_data_.erase(pending);
+  // A descriptor is free again: connections can be taken once more.
+  if (listen_paused_ && ModifyEvent(listen_fd_, EPOLLIN)) listen_paused_ = false;
+  auto found = connections_.find(socket_fd);
+  if (found == connections_.end()) {
+    SetLastError("pid not found by socket");
+    return false;
   }
-  int pid = GetClientPidBySocket(socket_fd);
-  peer_credentials_.erase(socket_fd);
-  if (pid < 0) return false;
-  clients_.erase(pid);
-  if (handle_delc_) handle_delc_(pid);
-  return true;
-}
-
-void UdsServer::DeleteClient(int pid, int socket_fd) {
-  for (auto it = clients_.begin(); it != clients_.end(); ++it) {
-    if (it->first == pid || it->second == socket_fd) {
-      clients_.erase(it);
-      return;
+  int pid = found->second.pid;
+  connections_.erase(found);
+  // Another connection of the process, if any, takes its later replies.
+  auto client = clients_.find(pid);
+  if (client != clients_.end() && client->second == socket_fd) {
+    clients_.erase(client);
+    for (const auto &[fd, other] : connections_) {
+      if (other.pid == pid) {
+        clients_[pid] = fd;
+        break;
+      }
     }
   }
+  CurrentScope scope(*this, socket_fd, pid);
+  if (handle_delc_) handle_delc_(pid);
+  return true;
 }
 
 bool UdsServer::SetNonblocking(int socket_fd) {
@@ -427,12 +509,8 @@ int UdsServer::GetClientPid(int socket_fd, PeerCredentials &credentials) {
 }
 
 int UdsServer::FindClientPid(int socket_fd) const {
-  // Every registered descriptor has credentials naming its pid; a replaced
-  // connection keeps them but is no longer the one its pid maps to.
-  auto credentials = peer_credentials_.find(socket_fd);
-  if (credentials == peer_credentials_.end()) return -1;
-  auto client = clients_.find(credentials->second.pid);
-  return client != clients_.end() && client->second == socket_fd ? client->first : -1;
+  auto found = connections_.find(socket_fd);
+  return found == connections_.end() ? -1 : found->second.pid;
 }
 
 int UdsServer::GetClientPidBySocket(int socket_fd) {

@@ -1,11 +1,15 @@
 // Single-threaded epoll server and a blocking client on abstract AF_UNIX
 // stream sockets.  The server identifies clients by the process id of their
-// peer credentials and knows nothing of message boundaries.
+// peer credentials and knows nothing of message boundaries.  A process may
+// hold several connections: each is served on its own, and a reply goes to
+// the connection whose bytes are being handled.
 #pragma once
 
 #include <sys/types.h>
 
 #include <atomic>
+#include <cstddef>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -44,39 +48,77 @@ class UdsServer {
   UdsServer &operator=(const UdsServer &) = delete;
 
   bool Create(const std::string &socket_name);
-  // Empty callbacks are not called.
+  // Empty callbacks are not called.  addc runs for every accepted
+  // connection and delc for every closed one (HasConnection tells whether
+  // the process keeps another); inside them and inside recv,
+  // CurrentConnection names the connection concerned.
   void Register(FI addc, FI delc, FICU recv, FES excp);
-  // One reply per client at a time: fails with "last data is sending" while
-  // an earlier one is still queued.  Must run on the loop's thread, or while
-  // the loop is known not to touch the client tables.
+  // Runs when a connection whose replies had piled up (Backlogged) has
+  // written them down again, so that requests held back can be served.
+  void RegisterDrained(FI drained) { handle_drained_ = std::move(drained); }
+  // Queues a reply for pid: to the connection being handled when it is
+  // pid's, else to pid's newest one.  Replies leave whole and in order,
+  // however slowly the client reads; a client with more than
+  // max_queued_bytes unsent is disconnected (false).  Must run on the
+  // loop's thread, or while the loop is known not to touch the client
+  // tables.
   bool Send(int pid, const char *data, int size);
+  // True while the connection Send would use has more than
+  // kBacklogBytes unsent: its further requests should wait for the
+  // drained callback.  Its reading is paused meanwhile.
+  bool Backlogged(int pid);
+  // Closes the connection Send would use once its queued replies are out,
+  // and reads nothing more from it.
+  bool CloseAfterSend(int pid);
+  void SetMaxQueuedBytes(size_t bytes) { max_queued_bytes_ = bytes; }
   // Returns only on failure (false).  timeout in ms, -1 without limit.
   bool Run(int timeout);
   bool IsRunning() const { return is_running_.load(); }
-  // Credentials read when the connection that pid is reached through now
-  // was accepted; false when pid has no connection.  Loop thread only, like
-  // Send; inside the add-client callback they are those of the new one.
+  // Credentials read when the connection Send would use was accepted;
+  // false when pid has no connection.  Loop thread only, like Send.
   bool GetPeerCredentials(int pid, PeerCredentials &credentials) const;
+  bool HasConnection(int pid) const { return clients_.count(pid) != 0; }
+  bool IsConnected(int socket_fd) const { return connections_.count(socket_fd) != 0; }
+  // The socket of the connection whose event is being handled; -1 outside
+  // the callbacks.
+  int CurrentConnection() const { return current_fd_; }
   // Hands a task to the loop's thread; any thread may call it.  Tasks run
   // in the order posted, between the handling of two events (one posted
   // before Run once the loop starts); tasks still queued when the server is
   // destroyed are dropped.
   bool Post(std::function<void()> task);
 
+  // Unsent bytes above which a connection counts as backlogged.
+  static constexpr size_t kBacklogBytes = 8u << 20;
+  static constexpr size_t kDefaultMaxQueuedBytes = 64u << 20;
+
  private:
-  struct Data {
-    int size;
-    int sent;
-    char *data;
+  class CurrentScope;
+  struct Connection {
+    int pid = -1;
+    PeerCredentials credentials;
+    // Replies not yet written, oldest first; front_sent bytes of the
+    // first are out.
+    std::deque<std::string> queue;
+    size_t front_sent = 0;
+    size_t queued_bytes = 0;
+    bool writing = false;  // EPOLLOUT is asked for
+    bool paused = false;   // EPOLLIN is withdrawn while backlogged
+    bool close_when_sent = false;
   };
 
   bool Listen();
   void Accept();
+  // Takes one pending connection with the spare descriptor and closes it,
+  // so that a client is told at once when no descriptor is left.
+  void RefuseOne();
   // peer_closed: the event reported the peer's hang-up.
   bool Recv(int socket_fd, bool peer_closed);
-  bool Send(int socket_fd);
+  // Writes queued replies until done or the socket is full.
+  bool Flush(int socket_fd);
   bool CloseClient(int socket_fd);
-  void DeleteClient(int pid, int socket_fd);
+  // The connection Send would use for pid; -1 when there is none.
+  int TargetOf(int pid) const;
   bool SetNonblocking(int socket_fd);
   int GetClientPid(int socket_fd, PeerCredentials &credentials);
   int GetClientPidBySocket(int socket_fd);
@@ -86,24 +128,35 @@ class UdsServer {
   bool AddEvent(int socket_fd, int event);
   bool ModifyEvent(int socket_fd, int event);
   bool DeleteEvent(int socket_fd);
-  bool SendData(int socket_fd, const char *data, int size);
+  // The event interest the connection's state asks for.
+  bool UpdateEvents(int socket_fd, Connection &connection);
   void Report(UdsStatus status, const std::string &text);
   void RunPosted();
 
   int epoll_fd_ = -1;
   int listen_fd_ = -1;
+  // Held open so that one descriptor is free to take and close a pending
+  // connection when the process has no other left.
+  int spare_fd_ = -1;
+  // The listening socket is out of the poll (no descriptor was left).
+  bool listen_paused_ = false;
   std::atomic<bool> is_running_{false};
+  // pid to its newest connection's socket.
   std::map<int, int> clients_;
-  std::map<int, Data> send_data_;
+  // Every open connection by socket descriptor.
+  std::map<int, Connection> connections_;
+  // The connection whose event or callback is being handled, and its pid.
+  int current_fd_ = -1;
+  int current_pid_ = -1;
+  size_t max_queued_bytes_ = kDefaultMaxQueuedBytes;
   FI handle_addc_;
   FI handle_delc_;
   FICU handle_recv_;
   FES handle_excption_;
+  FI handle_drained_;
   // Descriptors closed while handling the current batch of events; later
   // events of the batch for them are stale.
   std::set<int> closed_in_batch_;
-  // Peer credentials by connected socket descriptor.
-  std::map<int, PeerCredentials> peer_credentials_;
   // eventfd in the epoll set that wakes the loop for posted tasks; made by
   // the constructor, so Post never races with Create.
   const int wake_fd_;

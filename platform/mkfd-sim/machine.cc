@@ -176,18 +176,39 @@ bool BuildMachine(const std::string &root, const SimMachineSpec &spec) {
                     "heap_type 1\nsize_in_bytes " + std::to_string(g.vram_bytes) +
                         "\nflags 0\nwidth 4096\nmem_clk_max 1000\n");
   }
+  // What the service reads beside the topology: the processors of each
+  // CPU node and a render node per GPU.
+  for (int c = 0; c < spec.cpu_nodes; ++c)
+    ok &= MakeDirs(root + "/sys/devices/system/node/node" + std::to_string(c) + "/cpu" + std::to_string(c));
+  ok &= MakeDirs(root + "/dev/dri");
+  for (size_t i = 0; i < spec.gpus.size(); ++i)
+    ok &= Touch(root + "/dev/dri/renderD" + std::to_string(128 + i));
+  // A loaded module says so in its initstate file.
   if (spec.with_mkfd) {
     ok &= Touch(root + "/dev/mkfd");
     ok &= MakeDirs(root + "/sys/module/qxzmu/parameters");
+    ok &= WriteText(root + "/sys/module/qxzmu/initstate", "live\n");
   } else {
     ::unlink((root + "/dev/mkfd").c_str());
+    ::unlink((root + "/sys/module/qxzmu/initstate").c_str());
   }
   if (spec.with_kbox) {
     ok &= Touch(root + "/dev/kbox");
     ok &= MakeDirs(root + "/sys/module/qxkcl/parameters");
     ok &= WriteText(root + "/sys/module/qxkcl/parameters/kbox_enable", "Y\n");
+    ok &= WriteText(root + "/sys/module/qxkcl/initstate", "live\n");
   } else {
     ::unlink((root + "/dev/kbox").c_str());
+    ::unlink((root + "/sys/module/qxkcl/initstate").c_str());
+  }
+  // Stand-ins of the kernel-module tools: they log their command line to
+  // .qxsim/driver-tools.log and succeed.
+  ok &= MakeDirs(root + "/sbin");
+  for (const char *tool : {"rmmod", "modprobe", "insmod"}) {
+    std::string path = root + "/sbin/" + tool;
+    ok &= WriteText(path, std::string("#!/bin/sh\necho \"") + tool +
+                              " $*\" >> \"$(dirname \"$0\")/../.qxsim/driver-tools.log\"\n");
+    ok &= ::chmod(path.c_str(), 0755) == 0;
   }
   ok &= WithState(root, [](SimState &s) {
     s = SimState{};

@@ -223,6 +223,11 @@ void PublishVgpu(const std::string &root, const SimVgpu &v) {
   WriteFileAtomic(VgpuEntryPath(root, v.gpu_id, v.vgpu_id), text);
 }
 
+// The SPI ROM controller and the power-management firmware's block.
+bool IsAbsentRegister(uint64_t reg) {
+  return (reg >= 0x5A380 && reg < 0x5A4A8) || (reg >= 0x3B10000 && reg < 0x3B11000);
+}
+
 int Fail(int err) {
   errno = err;
   return -1;
@@ -524,6 +529,11 @@ int Handle(const std::string &root, SimState &s, unsigned long request, void *ar
       auto *a = static_cast<mkfd_ioctl_regs_op_args *>(arg);
       if (FindGpu(gpus, a->gpu_id) == nullptr)
         return Fail(EINVAL);
+      // The simulated board has no flash and no power-management firmware:
+      // their registers are absent, so an access fails at once instead of
+      // waiting for a firmware that never answers.
+      if (IsAbsentRegister(a->reg))
+        return Fail(ENODEV);
       auto &regs = s.gpus[a->gpu_id].regs;
       if (a->read) {
         auto it = regs.find(a->reg);

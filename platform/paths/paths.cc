@@ -26,4 +26,10 @@ std::string Resolve(std::string_view path) {
   return root + std::string(path);
 }
 
+std::string ResolveProgram(const std::string &name) {
+  if (!Simulated())
+    return name;
+  return Resolve("/sbin/" + name);
+}
+
 }  // namespace platform

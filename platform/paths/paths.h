@@ -22,4 +22,10 @@ bool Simulated();
 // rewritten.
 std::string Resolve(std::string_view path);
 
+// The program a tool starts for a system command (the kernel-module tools
+// rmmod, modprobe, insmod): without a simulation root the bare name, found
+// through PATH; with one, the root's own stand-in <root>/sbin/<name>, so a
+// simulated run never starts the host's.
+std::string ResolveProgram(const std::string &name);
+
 }  // namespace platform

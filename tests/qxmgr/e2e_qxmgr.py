@@ -393,6 +393,264 @@ def failed_start_answers_every_request():
         m.remove()
 
 
+# --- the socket layer under ordinary load --------------------------------------
+
+def frame(cmd_type, payload=b"", from_type=3, magic=MAGIC, pid=None):
+    return struct.pack("<iihhi", magic, os.getpid() if pid is None else pid, from_type, cmd_type,
+                       len(payload)) + payload
+
+
+def with_snapshot(c):
+    """Waits until the service has a topology snapshot to hand out."""
+    check(wait_for(lambda: c.call(2)["type"] == 2, 5), "no topology snapshot")
+
+
+def reply_types(c, count):
+    return [c.receive()["type"] for _ in range(count)]
+
+
+@case
+def pipelined_large_and_small_replies_all_arrive_in_order():
+    m = Machine()
+    svc = Service(m)
+    try:
+        check(svc.ready, "service did not start")
+        c = Client()
+        with_snapshot(c)
+        c.s.sendall(frame(2) + frame(24))
+        check(reply_types(c, 2) == [2, 24], "topology then system mode in one write")
+        c.s.sendall(frame(2))
+        time.sleep(0.1)
+        c.s.sendall(frame(24))
+        check(reply_types(c, 2) == [2, 24], "system mode written while the topology was sent")
+        c.s.sendall(frame(2) * 3 + frame(19))
+        check(reply_types(c, 4) == [2, 2, 2, 19], "three topologies in one write")
+        # A slow reader still gets every byte, in order, and the service
+        # answers another client meanwhile.
+        c.s.sendall(frame(2) * 6 + frame(24))
+        other = Client()
+        check(other.call(24)["type"] == 24, "second client while the first reads slowly")
+        other.close()
+        got = []
+        for _ in range(7):
+            header = c.recv_exact(16)
+            size = struct.unpack("<i", header[12:16])[0]
+            body = b""
+            while len(body) < size:
+                body += c.s.recv(min(65536, size - len(body)))
+                time.sleep(0.001)
+            got.append(struct.unpack("<h", header[10:12])[0])
+        check(got == [2] * 6 + [24], "slow reader got %r" % got)
+        c.close()
+    finally:
+        svc.stop()
+        m.remove()
+
+
+@case
+def requests_after_an_error_reply_are_served():
+    m = Machine()
+    svc = Service(m)
+    try:
+        check(svc.ready, "service did not start")
+        c = Client()
+        # GET_PROCESS_INFO of a pid the service does not know is an error.
+        c.s.sendall(frame(23, int32(999999)) + frame(24))
+        first, second = c.receive(), c.receive()
+        check(first["type"] == 0, "error reply first: %r" % first)
+        check(second["type"] == 24, "system mode after the error: %r" % second)
+        c.close()
+        # A bad magic ends the connection, and the client sees the end.
+        c = Client()
+        c.s.sendall(frame(24) + frame(24, magic=0x12345678) + frame(24))
+        check(c.receive()["type"] == 24, "the request before the bad magic")
+        check(c.receive()["type"] == 1, "the bad magic is answered as invalid")
+        check(c.s.recv(16) == b"", "the connection ends after a bad magic")
+        c.close()
+        # A client that shuts its writing side still gets its replies.
+        c = Client()
+        c.s.sendall(frame(24) + frame(19))
+        c.s.shutdown(socket.SHUT_WR)
+        check(reply_types(c, 2) == [24, 19], "replies after the client's shutdown")
+        check(c.s.recv(16) == b"", "the end after the replies")
+        c.close()
+    finally:
+        svc.stop()
+        m.remove()
+
+
+@case
+def two_connections_of_one_process_are_each_answered():
+    m = Machine()
+    svc = Service(m)
+    try:
+        check(svc.ready, "service did not start")
+        a, b = Client(), Client()
+        check(a.call(24)["type"] == 24, "first connection")
+        check(b.call(19)["type"] == 19, "second connection")
+        check(a.call(19)["type"] == 19, "first connection after the second spoke")
+        a.s.sendall(frame(24))
+        b.s.sendall(frame(19))
+        check(b.receive()["type"] == 19 and a.receive()["type"] == 24, "replies go to their connection")
+        b.close()
+        check(a.call(24)["type"] == 24, "first connection after the second closed")
+        a.close()
+    finally:
+        svc.stop()
+        m.remove()
+
+
+def cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+@case
+def out_of_descriptors_the_service_backs_off():
+    import resource
+    m = Machine()
+    svc = Service(m)
+    idle = []
+    try:
+        check(svc.ready, "service did not start")
+        c = Client()
+        check(c.call(24)["type"] == 24, "before the limit")
+        resource.prlimit(svc.proc.pid, resource.RLIMIT_NOFILE, (64, 64))
+        for _ in range(100):
+            s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            s.connect(SOCKET)
+            idle.append(s)
+        before = cpu_seconds(svc.proc.pid)
+        time.sleep(1.0)
+        spent = cpu_seconds(svc.proc.pid) - before
+        check(spent < 0.5, "the service spins: %.2f s of CPU in 1 s" % spent)
+        check(len(m.log()) < 200000, "the log floods: %d bytes" % len(m.log()))
+        # Connections beyond the limit are closed at once, not left hanging.
+        refused = 0
+        for s in idle:
+            s.settimeout(0.01)
+            try:
+                if s.recv(1) == b"":
+                    refused += 1
+            except (socket.timeout, BlockingIOError):
+                pass
+        check(refused > 0, "no connection was refused at the limit")
+        check(c.call(24)["type"] == 24, "an established client at the limit")
+        for s in idle:
+            s.close()
+        idle = []
+        def answered():
+            try:
+                d = Client()
+                ok = d.call(24)["type"] == 24
+                d.close()
+                return ok
+            except (Failure, OSError):
+                return False
+        check(wait_for(answered, 5), "a new client after descriptors were freed")
+        c.close()
+    finally:
+        for s in idle:
+            s.close()
+        svc.stop()
+        m.remove()
+
+
+@case
+def an_unprivileged_memory_voltage_read_fails_at_once():
+    m = Machine()
+    svc = Service(m)
+    try:
+        check(svc.ready, "service did not start")
+        # A user without privileges asks; the simulated board has no flash,
+        # so the read fails on its first register instead of waiting for a
+        # firmware that never answers.
+        script = ("import os, socket, struct\n"
+                  "os.setgid(65534); os.setuid(65534)\n"
+                  "s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM); s.connect(%r)\n"
+                  "s.sendall(struct.pack('<iihhi', %d, os.getpid(), 3, 26, 4) + struct.pack('<i', -1))\n"
+                  "data = b''\n"
+                  "while len(data) < 20:\n"
+                  "    chunk = s.recv(20 - len(data))\n"
+                  "    if not chunk: break\n"
+                  "    data += chunk\n"
+                  "print(struct.unpack('<h', data[10:12])[0], struct.unpack('<i', data[16:20])[0])\n"
+                  % (SOCKET, MAGIC))
+        out = run([sys.executable, "-c", script], timeout=30)
+        check(out.stdout.split() == ["0", "25"], "reply %r %r" % (out.stdout, out.stderr))
+        log = m.log()
+        check("Disable pmfw failed" in log, "the first firmware register did not fail: %s" % log[-2000:])
+        check("Check and disable pmfw timeout" not in log, "the read waited for the firmware")
+        c = Client()
+        check(c.call(24)["type"] == 24, "the service answers afterwards")
+        c.close()
+    finally:
+        svc.stop()
+        m.remove()
+
+
+@case
+def driver_tools_under_a_simulation_root_are_the_roots_stand_ins():
+    m = Machine()
+    # Tools of these names on PATH stand for the host's.
+    for tool in ("rmmod", "modprobe", "insmod"):
+        m.fake(tool, "exit 0")
+    for ko in ("qx-extra", "qxkcl", "qxttm", "qxzmu-sched", "qxdrm_ttm_helper", "qxzmu"):
+        m.write("/opt/qxhal/dkms/%s.ko" % ko, "")
+    svc = Service(m, QXDISABLE_DRIVEROP=None)
+    try:
+        check(svc.ready, "service did not start")
+        c = Client()
+        check(wait_for(lambda: os.path.exists(m.path("/.qxsim/driver-tools.log")), 10), "no stand-in ran at start")
+        reply = c.call(8)
+        check(reply["type"] == 8, "load driver: %r" % reply)
+        c.close()
+        with open(m.path("/.qxsim/driver-tools.log")) as f:
+            lines = f.read().splitlines()
+        check("rmmod qxzmu" in lines and "modprobe drm" in lines, "stand-in log %r" % lines)
+        check(any(l.startswith("insmod ") and l.endswith("/opt/qxhal/dkms/qxzmu.ko memory_mode=0") for l in lines),
+              "insmod of the compute module: %r" % lines)
+        host = [l for l in m.tool_log().splitlines() if l.split()[0] in ("rmmod", "modprobe", "insmod")]
+        check(not host, "the host's tools ran: %r" % host)
+    finally:
+        svc.stop()
+        m.remove()
+
+
+@case
+def a_machine_from_qxsim_init_is_served_as_it_stands():
+    # The README's commands: qxsim init, the service on the root, a request.
+    root = tempfile.mkdtemp(prefix="qxe2e.")
+    try:
+        run([ARGS.qxsim, "init", root])
+        env = {"PATH": "/usr/bin:/bin", "QXSIM_ROOT": root, "QXCONTAINER_ENV": "0"}
+        proc = subprocess.Popen([ARGS.qxmgr], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        try:
+            check(wait_for(lambda: proc.poll() is not None or connectable()), "service did not start")
+            out = run([ARGS.client, "24"], env=env)
+            check(out.stdout == "reply 24 4 0\n", "request on a fresh machine: %r %r" % (out.stdout, out.stderr))
+        finally:
+            proc.kill()
+            proc.wait()
+        # Without the loaded driver's initstate the log names the file.
+        os.unlink(root + "/sys/module/qxzmu/initstate")
+        m = Machine.__new__(Machine)
+        m.root = root
+        proc = subprocess.Popen([ARGS.qxmgr], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        try:
+            check(wait_for(lambda: proc.poll() is not None or connectable()), "service did not start")
+            out = run([ARGS.client, "24"], env=env)
+            check(out.stdout == "failed\n", "request without the driver: %r" % out.stdout)
+            check(root + "/sys/module/qxzmu/initstate' is missing or not live" in m.log(),
+                  "no hint in the log: %s" % m.log()[-1500:])
+        finally:
+            proc.kill()
+            proc.wait()
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+
+
 # --- runner -----------------------------------------------------------------
 
 def main():

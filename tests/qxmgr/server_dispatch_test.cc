@@ -114,7 +114,10 @@ TEST_F(DispatchTest, FramingAcrossAndWithinReads) {
   EXPECT_EQ(reply.cmd_type, CTYPE_GET_PROCESS_INFO);
 }
 
-TEST_F(DispatchTest, MalformedBytesGetOneInvalidReplyAndAreDropped) {
+// No later message boundary can be trusted after malformed bytes: the
+// service answers them as invalid and then ends the connection, so the
+// client sees the end instead of silence.
+TEST_F(DispatchTest, MalformedBytesGetOneInvalidReplyAndEndTheConnection) {
   struct Case {
     const char *name;
     std::string bytes;
@@ -146,10 +149,11 @@ TEST_F(DispatchTest, MalformedBytesGetOneInvalidReplyAndAreDropped) {
     }
     EXPECT_EQ(reply.cmd_type, CTYPE_INVALID_COMMAND);
     EXPECT_TRUE(reply.payload.empty());
-    EXPECT_TRUE(client.Silent(150));
-    // The connection is still served afterwards.
-    EXPECT_EQ(client.Call(Request(CTYPE_GET_ECC_STATUS)).cmd_type, CTYPE_GET_ECC_STATUS);
+    EXPECT_TRUE(client.Ended());
   }
+  // A new connection is served as usual.
+  RawClient next(server_->name());
+  EXPECT_EQ(next.Call(Request(CTYPE_GET_ECC_STATUS)).cmd_type, CTYPE_GET_ECC_STATUS);
 }
 
 TEST_F(DispatchTest, ProcessInfoAndSystemMode) {
@@ -173,13 +177,14 @@ TEST_F(DispatchTest, ProcessInfoAndSystemMode) {
   EXPECT_EQ(info.ci_id, 3);
 
   // A pid that is not connected: error 21, and what followed in the same
-  // write is dropped.
+  // write is served after it.
   ASSERT_TRUE(client.Send(Request(CTYPE_GET_PROCESS_INFO, Int32(1)).Bytes() +
                           Request(CTYPE_GET_ECC_STATUS).Bytes()));
   ASSERT_TRUE(client.Receive(reply));
   EXPECT_EQ(reply.cmd_type, CTYPE_ERROR_COMMAND);
   EXPECT_EQ(reply.Int(), SRV_STATUS_NOT_FOUND_PROCESS);
-  EXPECT_TRUE(client.Silent(150));
+  ASSERT_TRUE(client.Receive(reply));
+  EXPECT_EQ(reply.cmd_type, CTYPE_GET_ECC_STATUS);
 
   struct ModeCase {
     const char *what;
@@ -357,11 +362,13 @@ TEST_P(FailedStartTest, EveryRequestLearnsWhy) {
     EXPECT_EQ(reply.cmd_type, CTYPE_ERROR_COMMAND) << type;
     EXPECT_EQ(reply.Int(), c.status) << type;
   }
-  // The refusal drops what followed in the same write.
+  // Every request of one write learns it.
   ASSERT_TRUE(client.Send(Request(CTYPE_GET_SYSTEM_MODE).Bytes() + Request(CTYPE_GET_SYSTEM_MODE).Bytes()));
-  Frame reply;
-  ASSERT_TRUE(client.Receive(reply));
-  EXPECT_TRUE(client.Silent(150));
+  for (int i = 0; i < 2; ++i) {
+    Frame reply;
+    ASSERT_TRUE(client.Receive(reply));
+    EXPECT_EQ(reply.Int(), c.status);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

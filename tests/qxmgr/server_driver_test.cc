@@ -1,5 +1,6 @@
 // Loading and unloading of the kernel modules, against logging stand-ins of
-// modprobe, insmod and rmmod that sit first on PATH.
+// modprobe, insmod and rmmod in the simulation root's /sbin.  Tools of the
+// same names first on PATH stand for the host's, which are never run.
 #include <sys/utsname.h>
 
 #include "tests/qxmgr/server_harness_test.h"
@@ -20,7 +21,7 @@ class DriverTest : public ::testing::Test {
     qxtest::UseRoot(root_);
     // Every stand-in logs its argv; rmmod also takes the module out of the
     // simulated sysfs, and each fails for the words named in FAKE_FAIL.
-    tools_ = root_ / "/tools";
+    tools_ = root_ / "/sbin";
     const char *script =
         "#!/bin/sh\n"
         "echo \"$(basename \"$0\") $*\" >> \"$QXSIM_ROOT/tools.log\"\n"
@@ -29,10 +30,13 @@ class DriverTest : public ::testing::Test {
         "done\n"
         "if [ \"$(basename \"$0\")\" = rmmod ]; then rm -f \"$QXSIM_ROOT/sys/module/$1/initstate\"; fi\n"
         "exit 0\n";
-    for (const char *tool : {"modprobe", "insmod", "rmmod", "lsmod"})
+    for (const char *tool : {"modprobe", "insmod", "rmmod", "lsmod"}) {
       qxtest::WriteFile(tools_ + "/" + tool, script, 0755);
+      qxtest::WriteFile(root_ / (std::string("/host/") + tool),
+                        "#!/bin/sh\necho \"$0 $*\" >> \"$QXSIM_ROOT/host.log\"\n", 0755);
+    }
     old_path_ = getenv("PATH") != nullptr ? getenv("PATH") : "";
-    setenv("PATH", (tools_ + ":/usr/bin:/bin").c_str(), 1);
+    setenv("PATH", (root_ / "/host" + ":/usr/bin:/bin").c_str(), 1);
     unsetenv("FAKE_FAIL");
     for (const char *ko : {"qx-extra.ko", "qxkcl.ko", "qxttm.ko", "qxzmu-sched.ko", "qxdrm_ttm_helper.ko", "qxzmu.ko"})
       qxtest::WriteFile(root_ / (std::string("/opt/qxhal/dkms/") + ko), "");
@@ -46,6 +50,7 @@ class DriverTest : public ::testing::Test {
   }
   void TearDown() override {
     server_.reset();
+    EXPECT_EQ(qxtest::ReadFile(root_ / "/host.log"), "") << "a host tool ran";
     setenv("PATH", old_path_.c_str(), 1);
     unsetenv("FAKE_FAIL");
   }

@@ -185,6 +185,15 @@ class RawClient {
     return reply;
   }
 
+  // True when the service ends the connection within timeout_ms, with no
+  // byte before the end.
+  bool Ended(int timeout_ms = 5000) {
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, timeout_ms) <= 0) return false;
+    char byte;
+    return recv(fd_, &byte, 1, 0) == 0;
+  }
+
   // True when nothing arrives within timeout_ms.
   bool Silent(int timeout_ms = 300) {
     pollfd p{fd_, POLLIN, 0};

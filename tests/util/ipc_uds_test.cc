@@ -200,29 +200,113 @@ TEST_F(UtilUds, RequestSplitAcrossReadsArrivesInOrder) {
   EXPECT_GE(recv_calls_, 2);
 }
 
-TEST_F(UtilUds, MultiMegabyteReplyToASlowReader) {
+TEST_F(UtilUds, RepliesToASlowReaderArriveWholeAndInOrder) {
   const std::string big = Pattern(6 << 20);
-  bool second_refused = false;
-  std::string second_error;
+  const std::string small = "after the big one";
   on_recv_ = [&](int pid, const std::string &all) {
     if (all == "go") {
+      // Each reply is queued behind the one still being written.
       EXPECT_TRUE(server_.Send(pid, big.data(), static_cast<int>(big.size())));
-      // The reply is queued: a second one must wait.
-      second_refused = !server_.Send(pid, "x", 1);
-      second_error = util::GetLastError();
+      EXPECT_TRUE(server_.Send(pid, small.data(), static_cast<int>(small.size())));
+      EXPECT_TRUE(server_.Send(pid, big.data(), static_cast<int>(big.size())));
     }
   };
   Fork([&] {
     int fd = ConnectTo(name_);
     if (fd < 0 || !SendAll(fd, "go")) return 2;
-    usleep(200000);
-    std::string got = RecvExactly(fd, big.size(), 2000);
-    return got == big ? 0 : 3;
+    std::string expected = big + small + big;
+    std::string got = RecvExactly(fd, expected.size(), 2000);
+    return got == expected ? 0 : 3;
   });
   RunUntil([&] { return deleted_.size() == 1; });
   ExpectChildrenSucceeded();
-  EXPECT_TRUE(second_refused);
-  EXPECT_EQ(second_error, "last data is sending");
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+// A client that does not read is disconnected once its unsent replies pass
+// the bound; another client is served all along.
+TEST_F(UtilUds, ClientThatDoesNotReadIsDisconnectedAtTheBound) {
+  const std::string chunk = Pattern(256 << 10);
+  server_.SetMaxQueuedBytes(2 << 20);
+  int refused_after = -1;
+  pid_t reader = -1;
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  on_recv_ = [&](int pid, const std::string &all) {
+    if (all == "flood") {
+      for (int i = 0; i < 64 && refused_after < 0; ++i)
+        if (!server_.Send(pid, chunk.data(), static_cast<int>(chunk.size()))) refused_after = i;
+      EXPECT_EQ(write(go[1], "g", 1), 1);
+    } else if (all == "ping") {
+      EXPECT_TRUE(server_.Send(pid, "pong", 4));
+    }
+  };
+  Fork([&] {
+    int fd = ConnectTo(name_);
+    if (fd < 0 || !SendAll(fd, "flood")) return 2;
+    char byte;
+    if (read(go[0], &byte, 1) != 1) return 4;
+    // Whatever was written before the disconnection, then the end.
+    std::string got = RecvExactly(fd, 64 * chunk.size());
+    return got.size() < 64 * chunk.size() ? 0 : 3;
+  });
+  reader = Fork([&] {
+    int fd = ConnectTo(name_);
+    if (fd < 0 || !SendAll(fd, "ping")) return 2;
+    return RecvExactly(fd, 4) == "pong" ? 0 : 3;
+  });
+  RunUntil([&] { return deleted_.size() == 2; });
+  ExpectChildrenSucceeded();
+  close(go[0]);
+  close(go[1]);
+  EXPECT_GT(refused_after, 0);
+  EXPECT_EQ(received_[reader], "ping");
+}
+
+// Backlogged says when a connection's replies pile up; its reading pauses,
+// and the drained callback runs once the client has caught up.
+TEST_F(UtilUds, BacklogPausesTheConnectionUntilItDrains) {
+  const std::string big = Pattern(util::UdsServer::kBacklogBytes + (1 << 20));
+  bool backlogged = false, drained = false, backlogged_after = true;
+  server_.RegisterDrained([&](int pid) {
+    drained = true;
+    backlogged_after = server_.Backlogged(pid);
+    EXPECT_EQ(server_.CurrentConnection() >= 0, true);
+  });
+  on_recv_ = [&](int pid, const std::string &all) {
+    if (all == "go") {
+      EXPECT_TRUE(server_.Send(pid, big.data(), static_cast<int>(big.size())));
+      backlogged = server_.Backlogged(pid);
+    }
+  };
+  Fork([&] {
+    int fd = ConnectTo(name_);
+    if (fd < 0 || !SendAll(fd, "go")) return 2;
+    return RecvExactly(fd, big.size(), 1000) == big ? 0 : 3;
+  });
+  RunUntil([&] { return deleted_.size() == 1; });
+  ExpectChildrenSucceeded();
+  EXPECT_TRUE(backlogged);
+  EXPECT_TRUE(drained);
+  EXPECT_FALSE(backlogged_after);
+}
+
+// CloseAfterSend lets the queued replies out, then ends the connection.
+TEST_F(UtilUds, CloseAfterSendEndsTheConnectionBehindItsReplies) {
+  const std::string big = Pattern(3 << 20);
+  on_recv_ = [&](int pid, const std::string &) {
+    EXPECT_TRUE(server_.Send(pid, big.data(), static_cast<int>(big.size())));
+    EXPECT_TRUE(server_.CloseAfterSend(pid));
+  };
+  Fork([&] {
+    int fd = ConnectTo(name_);
+    if (fd < 0 || !SendAll(fd, "go")) return 2;
+    if (RecvExactly(fd, big.size()) != big) return 3;
+    char byte;
+    return recv(fd, &byte, 1, 0) == 0 ? 0 : 4;
+  });
+  RunUntil([&] { return deleted_.size() == 1; });
+  ExpectChildrenSucceeded();
 }
 
 TEST_F(UtilUds, ClientClosingWithAPendingReplyIsClosedOnce) {
@@ -244,36 +328,51 @@ TEST_F(UtilUds, ClientClosingWithAPendingReplyIsClosedOnce) {
   EXPECT_EQ(deleted_.size(), 1u);
 }
 
-TEST_F(UtilUds, SecondConnectionOfAProcessReplacesTheFirst) {
-  on_recv_ = [&](int pid, const std::string &all) {
-    if (all == "on-b") server_.Send(pid, "to-b", 4);
-  };
+// Each connection of a process is served on its own: a reply goes to the
+// connection whose request it answers, and the process keeps a connection
+// until its last one closes.
+TEST_F(UtilUds, ConnectionsOfOneProcessAreEachAnswered) {
+  std::vector<bool> still_connected;
+  server_.Register([this](int pid) { added_.push_back(pid); },
+                   [&](int pid) {
+                     deleted_.push_back(pid);
+                     still_connected.push_back(server_.HasConnection(pid));
+                   },
+                   [this](int pid, char *data, int size) {
+                     std::string text(data, static_cast<size_t>(size));
+                     received_[pid].append(text);
+                     std::string reply = "to-" + text.substr(3);
+                     EXPECT_TRUE(server_.Send(pid, reply.data(), static_cast<int>(reply.size())));
+                   },
+                   [this](util::UdsStatus status, const std::string &text) {
+                     if (status != util::UDS_TIMEOUT) errors_.push_back(text);
+                     if (status == util::UDS_TIMEOUT && (done_() || std::chrono::steady_clock::now() > deadline_))
+                       throw StopLoop{};
+                   });
   pid_t child = Fork([&] {
     int a = ConnectTo(name_);
-    usleep(50000);
     int b = ConnectTo(name_);
     if (a < 0 || b < 0 || !SendAll(b, "on-b")) return 2;
     if (RecvExactly(b, 4) != "to-b") return 3;
-    if (!SendAll(a, "on-a")) return 4;
-    usleep(100000);
-    close(a);
+    if (!SendAll(a, "on-a") || RecvExactly(a, 4) != "to-a") return 4;
     close(b);
+    if (!SendAll(a, "on-c") || RecvExactly(a, 4) != "to-c") return 5;
+    close(a);
     return 0;
   });
-  RunUntil([&] { return deleted_.size() == 1; });
+  RunUntil([&] { return deleted_.size() == 2; });
   ExpectChildrenSucceeded();
   EXPECT_EQ(added_, (std::vector<int>{child, child}));
-  EXPECT_EQ(received_[child], "on-b");
-  bool dropped = false;
-  for (const std::string &e : errors_)
-    if (e == "-1 recv: pid not found by socket") dropped = true;
-  EXPECT_TRUE(dropped);
+  EXPECT_EQ(still_connected, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 
 // A client that writes its last bytes and closes at once is reported gone
 // before those bytes are handed over, all of them in one call; a large
 // burst from a client that stays is handed over whole as well.
-TEST_F(UtilUds, LastBytesBeforeACloseFollowTheDeleteCallback) {
+// The bytes that came just before the end are delivered first; the
+// connection closes after them.
+TEST_F(UtilUds, LastBytesBeforeACloseComeBeforeTheDeleteCallback) {
   int done[2];
   ASSERT_EQ(pipe(done), 0);
   std::vector<std::string> events;
@@ -306,7 +405,7 @@ TEST_F(UtilUds, LastBytesBeforeACloseFollowTheDeleteCallback) {
   ExpectChildrenSucceeded();
   close(done[0]);
   close(done[1]);
-  EXPECT_EQ(events, (std::vector<std::string>{"add", "delete", "recv " + burst}));
+  EXPECT_EQ(events, (std::vector<std::string>{"add", "recv " + burst, "delete"}));
   EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 
