@@ -33,4 +33,23 @@ TEST(PlatformPaths, ResolveUnderRoot) {
   EXPECT_FALSE(platform::Simulated());
 }
 
+// A simulated run starts the root's stand-ins of the system tools, never
+// the host's found through PATH.
+TEST(PlatformPaths, ProgramsUnderRoot) {
+  const Case cases[] = {
+      {nullptr, "rmmod", "rmmod"},
+      {"", "modprobe", "modprobe"},
+      {"/tmp/sim", "insmod", "/tmp/sim/sbin/insmod"},
+      {"/tmp/sim/", "rmmod", "/tmp/sim/sbin/rmmod"},
+  };
+  for (const Case &c : cases) {
+    if (c.root)
+      setenv(platform::kSimRootEnv, c.root, 1);
+    else
+      unsetenv(platform::kSimRootEnv);
+    EXPECT_EQ(platform::ResolveProgram(c.path), c.expected) << (c.root ? c.root : "(unset)") << " " << c.path;
+  }
+  unsetenv(platform::kSimRootEnv);
+}
+
 }  // namespace

@@ -253,6 +253,58 @@ TEST_F(SimDevice, DeviceQueriesAndRegisters) {
   EXPECT_EQ(Request(0xC0044D17, &mode), -ENOTTY);
 }
 
+// The board models no flash and no firmware: their register blocks are
+// absent, while every other register keeps what was written.
+TEST_F(SimDevice, FlashAndFirmwareRegistersAreAbsent) {
+  struct Case {
+    uint32_t reg;
+    int result;
+  } cases[] = {
+      {0x3B10024, -ENODEV}, {0x3B1057C, -ENODEV}, {0x3B10FFF, -ENODEV}, {0x5A380, -ENODEV},
+      {0x5A3A8, -ENODEV},   {0x5A4A7, -ENODEV},   {0x3B11000, 0},       {0x5A37C, 0},
+      {0x5A4A8, 0},         {0x381005C, 0},
+  };
+  for (const Case &c : cases) {
+    for (bool read : {false, true}) {
+      mkfd_ioctl_regs_op_args r{};
+      r.gpu_id = gpu0_;
+      r.read = read;
+      r.reg = c.reg;
+      r.value = 5;
+      EXPECT_EQ(Request(MKFD_IOC_REGS_OP, &r), c.result) << std::hex << c.reg << " read " << read;
+      if (read && c.result == 0) {
+        EXPECT_EQ(r.value, 5u) << std::hex << c.reg;
+      }
+    }
+  }
+}
+
+// What a machine holds beside the driver's state: the modules' initstate
+// files follow the driver options, and the kernel-module tools are logging
+// stand-ins.
+TEST(SimMachine, ModulesAndToolStandIns) {
+  struct Case {
+    bool mkfd, kbox;
+  } cases[] = {{true, true}, {false, true}, {true, false}};
+  for (const Case &c : cases) {
+    std::string root = sim::MakeTempRoot("qxsim-machine");
+    sim::SimMachineSpec spec = sim::UniformMachine(2);
+    spec.with_mkfd = c.mkfd;
+    spec.with_kbox = c.kbox;
+    ASSERT_TRUE(sim::BuildMachine(root, spec));
+    EXPECT_EQ(ReadText(root + "/sys/module/qxzmu/initstate"), c.mkfd ? "live\n" : "");
+    EXPECT_EQ(ReadText(root + "/sys/module/qxkcl/initstate"), c.kbox ? "live\n" : "");
+    EXPECT_EQ(access((root + "/dev/dri/renderD129").c_str(), F_OK), 0);
+    EXPECT_EQ(access((root + "/sys/devices/system/node/node0/cpu0").c_str(), F_OK), 0);
+    for (const char *tool : {"rmmod", "modprobe", "insmod"}) {
+      std::string command = "'" + root + "/sbin/" + tool + "' a.ko x=1";
+      EXPECT_EQ(system(command.c_str()), 0) << tool;
+    }
+    EXPECT_EQ(ReadText(root + "/.qxsim/driver-tools.log"), "rmmod a.ko x=1\nmodprobe a.ko x=1\ninsmod a.ko x=1\n");
+    sim::RemoveTree(root);
+  }
+}
+
 TEST_F(SimDevice, WaveRecordsAreLimitedByTheBuffer) {
   ASSERT_TRUE(sim::SetWaveCount(root_, gpu0_, 3));
   struct Case {

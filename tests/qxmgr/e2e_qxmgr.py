@@ -49,12 +49,7 @@ class Machine:
     def __init__(self, gpus=2):
         self.root = tempfile.mkdtemp(prefix="qxe2e.")
         run([ARGS.qxsim, "init", self.root, "--gpus", str(gpus)])
-        for module in ("qxzmu", "qxkcl"):
-            self.write("/sys/module/%s/initstate" % module, "live\n")
         os.symlink("/proc", self.path("/proc"))
-        os.makedirs(self.path("/sys/devices/system/node/node0/cpu0"), exist_ok=True)
-        for minor in range(128, 128 + gpus):
-            self.write("/dev/dri/renderD%d" % minor, "")
         # The simulated boards have no flash: ECC requests stay off.
         self.write("/etc/qxmgr/qxmgr.cfg", '{"EccStatus": 0}\n')
         self.tools = self.path("/tools")
