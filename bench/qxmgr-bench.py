@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Request round trip and many clients of the qxmgr service.
 
-  bench/qxmgr-bench.py BUILD_DIR [--requests N] [--clients C] [--per-client R]
+  bench/qxmgr-bench.py BUILD_DIR [--requests N] [--clients C] [--per-client R] [--pipelined P]
 
 Runs the qxmgr program of BUILD_DIR on a simulated machine inside private
 mount and network namespaces (needs root), then:
@@ -15,6 +15,14 @@ mount and network namespaces (needs root), then:
    number of lost or misframed replies (goal: none) and the service's
    resident memory before, after one round and after a second round (goal:
    flat).
+3. Pipelines P requests in one write, every fourth a topology snapshot (a
+   4 MiB reply) and the others small, and reads the replies once all are
+   written, then again reading slowly; prints the lost, misframed or
+   reordered replies (goal: none) and the time to the last reply.
+4. Sends every request a user without privileges may send, from such a
+   user, one at a time, and prints the slowest round trip and its kind
+   (goal: a few milliseconds; a topology snapshot's 4 MiB take longer to
+   copy out).
 
 This is a measurement, not a test: it never fails on numbers.
 """
@@ -23,7 +31,9 @@ import argparse
 import os
 import shutil
 import signal
+import socket
 import statistics
+import struct
 import subprocess
 import sys
 import tempfile
@@ -172,10 +182,58 @@ static int storm(const char *name, int clients, int per) {
   return 0;
 }
 
+/* Skips a reply's payload; returns its type, or -1 on a framing error. */
+static int next_reply(int fd, int slow) {
+  struct header r;
+  if (full(fd, &r, 16, 1) != 0 || r.magic != MAGIC || r.from != 2 || r.size < 0) return -1;
+  static char sink[65536];
+  for (int left = r.size; left > 0;) {
+    int n = left < (int)sizeof(sink) ? left : (int)sizeof(sink);
+    if (full(fd, sink, (size_t)n, 1) != 0) return -1;
+    left -= n;
+    if (slow) usleep(200);
+  }
+  return r.type;
+}
+
+/* count requests in one write, every fourth GET_TOPO_INFO; prints the bad
+   replies and the seconds to the last one. */
+static int pipeline(const char *name, int count, int slow) {
+  int fd = dial(name);
+  if (fd < 0) return 1;
+  /* The snapshot exists once the service's timer has read the topology. */
+  for (int i = 0; i < 500; ++i) {
+    struct header h = {MAGIC, getpid(), 3, 2, 0};
+    if (full(fd, &h, 16, 0) != 0) return 1;
+    if (next_reply(fd, 0) == 2) break;
+    usleep(10000);
+  }
+  struct header *all = calloc((size_t)count, sizeof(struct header));
+  int *want = calloc((size_t)count, sizeof(int));
+  for (int i = 0; i < count; ++i) {
+    int type = i % 4 == 0 ? 2 : i % 2 ? 19 : 24;
+    struct header h = {MAGIC, getpid(), 3, (int16_t)type, 0};
+    all[i] = h;
+    want[i] = type;
+  }
+  double t0 = now();
+  if (full(fd, all, (size_t)count * sizeof(struct header), 0) != 0) return 1;
+  int bad = 0;
+  for (int i = 0; i < count; ++i) {
+    int type = next_reply(fd, slow);
+    if (type < 0) { bad += count - i; break; }
+    if (type != want[i]) ++bad;
+  }
+  printf("%d %.3f\n", bad, now() - t0);
+  close(fd);
+  return 0;
+}
+
 int main(int argc, char **argv) {
   if (argc >= 3 && strcmp(argv[1], "echo") == 0) return echo(argv[2]);
   if (argc >= 4 && strcmp(argv[1], "rtt") == 0) return rtt(argv[2], atoi(argv[3]));
   if (argc >= 5 && strcmp(argv[1], "storm") == 0) return storm(argv[2], atoi(argv[3]), atoi(argv[4]));
+  if (argc >= 5 && strcmp(argv[1], "pipeline") == 0) return pipeline(argv[2], atoi(argv[3]), atoi(argv[4]));
   fprintf(stderr, "usage\n");
   return 2;
 }
@@ -183,6 +241,45 @@ int main(int argc, char **argv) {
 
 SERVICE_NAME = "maravel_zmu_uds_abstract_socket"
 ECHO_NAME = "qxmgr-bench-echo"
+
+
+# Requests a user may send, with payloads of their expected sizes.
+USER_REQUESTS = [
+    (5, b""), (11, b""), (13, b""), (14, b""), (17, b"\0" * 40), (19, b""), (20, b"0" * 40 + b"\0"),
+    (22, struct.pack("<iii", 1, 2, 3)), (23, struct.pack("<i", 1)), (24, b""), (26, struct.pack("<i", -1)),
+    (26, struct.pack("<i", 0)), (4, struct.pack("<i", 1)), (8, b""), (25, struct.pack("<ii", -1, 1)), (2, b""),
+]
+
+
+def user_round_trips():
+    """In a child that gave up root: (seconds, request code) of each request."""
+    read_end, write_end = os.pipe()
+    pid = os.fork()
+    if pid == 0:
+        os.close(read_end)
+        os.setgid(65534)
+        os.setuid(65534)
+        lines = []
+        for code, payload in USER_REQUESTS:
+            s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            s.connect(b"\0" + SERVICE_NAME.encode())
+            start = time.perf_counter()
+            s.sendall(struct.pack("<iihhi", 0x71786D63, os.getpid(), 3, code, len(payload)) + payload)
+            header = b""
+            while len(header) < 16:
+                header += s.recv(16 - len(header))
+            left = struct.unpack("<i", header[12:16])[0]
+            while left > 0:
+                left -= len(s.recv(min(1 << 20, left)))
+            lines.append("%f %d" % (time.perf_counter() - start, code))
+            s.close()
+        os.write(write_end, "\n".join(lines).encode())
+        os._exit(0)
+    os.close(write_end)
+    with os.fdopen(read_end) as f:
+        text = f.read()
+    os.waitpid(pid, 0)
+    return [(float(a), int(b)) for a, b in (line.split() for line in text.splitlines())]
 
 
 def rss_kib(pid):
@@ -204,9 +301,6 @@ def run_inside(args, build):
         root = os.path.join(work, "root")
         subprocess.run([os.path.join(build, "platform/qxsim"), "init", root, "--gpus", "2"],
                        check=True, capture_output=True)
-        for module in ("qxzmu", "qxkcl"):
-            with open(os.path.join(root, "sys/module", module, "initstate"), "w") as f:
-                f.write("live\n")
         os.symlink("/proc", os.path.join(root, "proc"))
         os.makedirs(os.path.join(root, "etc/qxmgr"))
         with open(os.path.join(root, "etc/qxmgr/qxmgr.cfg"), "w") as f:
@@ -239,6 +333,17 @@ def run_inside(args, build):
                   % (args.clients, args.per_client, rounds[0][0], rounds[1][0]))
             print("service memory: %d KiB before, %d KiB after one round, %d KiB after two (goal: flat)"
                   % (before, rounds[0][1], rounds[1][1]))
+
+            for slow, how in ((0, "read at once"), (1, "read slowly")):
+                out = subprocess.run([helper, "pipeline", SERVICE_NAME, str(args.pipelined), str(slow)],
+                                     capture_output=True, text=True, check=True).stdout.split()
+                print("%d requests in one write, %s: lost, misframed or reordered replies %s (goal 0), "
+                      "last reply after %.2f s" % (args.pipelined, how, out[0], float(out[1])))
+
+            times = user_round_trips()
+            small = max(t for t in times if t[1] != 2)
+            print("slowest request a user may send: code %d, %.1f ms (goal: a few ms); a topology snapshot %.1f ms"
+                  % (small[1], small[0] * 1000, max(t[0] for t in times if t[1] == 2) * 1000))
         finally:
             service.send_signal(signal.SIGKILL)
             echo.send_signal(signal.SIGKILL)
@@ -254,6 +359,7 @@ def main():
     parser.add_argument("--requests", type=int, default=5000)
     parser.add_argument("--clients", type=int, default=200)
     parser.add_argument("--per-client", type=int, default=100)
+    parser.add_argument("--pipelined", type=int, default=100)
     parser.add_argument("--inside", action="store_true")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
@@ -263,8 +369,9 @@ def main():
     if os.geteuid() != 0:
         print("needs root (private namespaces, and qxmgr runs as root)")
         return 1
-    inner = "mount -t tmpfs tmpfs /dev/shm && exec %s %s %s --inside --requests %d --clients %d --per-client %d" % (
-        sys.executable, os.path.abspath(__file__), build, args.requests, args.clients, args.per_client)
+    inner = ("mount -t tmpfs tmpfs /dev/shm && exec %s %s %s --inside --requests %d --clients %d --per-client %d"
+             " --pipelined %d" % (sys.executable, os.path.abspath(__file__), build, args.requests, args.clients,
+                                  args.per_client, args.pipelined))
     return subprocess.call(["unshare", "-m", "-n", "sh", "-c", inner])
 
 

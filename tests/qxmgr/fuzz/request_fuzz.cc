@@ -2,14 +2,28 @@
 // (delivered in pieces, as a socket would), payload decoding and dispatch.
 // The first input byte chooses into how many reads the rest is cut.  Every
 // reply must be one well-formed message.
+//
+// With the first byte's top bit set (or QXFUZZ_SOCKET=1 in the
+// environment, for every input) the bytes go instead through a real
+// connection to a running server, in writes of sizes drawn from the input:
+// the client then shuts its writing side, and the replies that come back
+// must be well-formed messages followed by the end of the stream, never
+// silence.
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
+#include <thread>
 
 #include "platform/mkfd-sim/machine.h"
 #include "qxmgr/cmdserver.h"
@@ -28,8 +42,8 @@ void CheckReply(const char *data, int size) {
   if (header.cmd_type == CTYPE_INVALID_COMMAND && header.data_size != 0) abort();
 }
 
-CmdServer &Server() {
-  static CmdServer *server = [] {
+void UseEmptyRoot() {
+  static const bool done = [] {
     // Everything the handlers touch lives under an empty root of its own,
     // and driver operations are switched off: no module is ever loaded.
     // On a memory file system where there is one: saved settings are
@@ -42,6 +56,80 @@ CmdServer &Server() {
     setenv("QXCONTAINER_ENV", "0", 1);
     atexit([] { platform::sim::RemoveTree(root); });
     util::LwLogger::GetLogger().SetLogLevel("fatal");
+    return true;
+  }();
+  (void)done;
+}
+
+// A server running its socket loop on a thread of its own; the name of its
+// socket is this process's.
+const std::string &SocketServerName() {
+  static const std::string name = [] {
+    UseEmptyRoot();
+    std::string socket_name = "qxfuzz-" + std::to_string(getpid());
+    auto *s = new CmdServer();
+    s->SetSocketName(socket_name);
+    std::thread([s] { s->Run(); }).detach();
+    return socket_name;
+  }();
+  return name;
+}
+
+int Connect(const std::string &name) {
+  for (int attempt = 0; attempt < 500; ++attempt) {
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    memcpy(addr.sun_path + 1, name.data(), name.size());
+    socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    if (connect(fd, reinterpret_cast<sockaddr *>(&addr), length) == 0) return fd;
+    close(fd);
+    usleep(10000);
+  }
+  abort();
+}
+
+// Reads until the end of the stream; a silence of 10 s is a hang.
+std::string ReadToEnd(int fd) {
+  std::string all;
+  char chunk[65536];
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 10000) <= 0) abort();
+    ssize_t n = recv(fd, chunk, sizeof(chunk), 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return all;
+    all.append(chunk, static_cast<size_t>(n));
+  }
+}
+
+void DriveSocket(const uint8_t *data, size_t size) {
+  int fd = Connect(SocketServerName());
+  // The write sizes come from a generator seeded with the input.
+  std::seed_seq seed(data, data + size);
+  std::mt19937 sizes(seed);
+  for (size_t offset = 0; offset < size;) {
+    size_t piece = std::min<size_t>(size - offset, 1 + sizes() % 64);
+    if (send(fd, data + offset, piece, MSG_NOSIGNAL) < 0) break;  // the server ended the connection
+    offset += piece;
+  }
+  shutdown(fd, SHUT_WR);
+  std::string replies = ReadToEnd(fd);
+  close(fd);
+  for (size_t offset = 0; offset < replies.size();) {
+    if (replies.size() - offset < QXMGR_CMD_HEADER_SIZE) abort();
+    int32_t data_size;
+    memcpy(&data_size, replies.data() + offset + 12, 4);
+    if (data_size < 0 || replies.size() - offset - QXMGR_CMD_HEADER_SIZE < static_cast<size_t>(data_size)) abort();
+    int length = QXMGR_CMD_HEADER_SIZE + data_size;
+    CheckReply(replies.data() + offset, length);
+    offset += static_cast<size_t>(length);
+  }
+}
+
+CmdServer &Server() {
+  static CmdServer *server = [] {
+    UseEmptyRoot();
     auto *s = new CmdServer();
     s->SetSendHook([](int, const char *data, int size) {
       CheckReply(data, size);
@@ -57,6 +145,11 @@ CmdServer &Server() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  static const bool all_through_socket = getenv("QXFUZZ_SOCKET") != nullptr;
+  if (size > 0 && (all_through_socket || (data[0] & 0x80) != 0)) {
+    DriveSocket(data + 1, size - 1);
+    return 0;
+  }
   CmdServer &server = Server();
   const int pid = 4242;
   server.AddClientWithCredentials(pid, 0, 0);
