@@ -12,6 +12,14 @@ struct Case {
   const char *expected;
 };
 
+// Sets or, for nullptr, unsets the simulation root.
+void UseRoot(const char *root) {
+  if (root)
+    setenv(platform::kSimRootEnv, root, 1);
+  else
+    unsetenv(platform::kSimRootEnv);
+}
+
 TEST(PlatformPaths, ResolveUnderRoot) {
   const Case cases[] = {
       {nullptr, "/dev/mkfd", "/dev/mkfd"},
@@ -23,10 +31,7 @@ TEST(PlatformPaths, ResolveUnderRoot) {
       {"/", "/etc/vdev", "/etc/vdev"},
   };
   for (const Case &c : cases) {
-    if (c.root)
-      setenv(platform::kSimRootEnv, c.root, 1);
-    else
-      unsetenv(platform::kSimRootEnv);
+    UseRoot(c.root);
     EXPECT_EQ(platform::Resolve(c.path), c.expected) << (c.root ? c.root : "(unset)") << " " << c.path;
   }
   unsetenv(platform::kSimRootEnv);
@@ -43,10 +48,7 @@ TEST(PlatformPaths, ProgramsUnderRoot) {
       {"/tmp/sim/", "rmmod", "/tmp/sim/sbin/rmmod"},
   };
   for (const Case &c : cases) {
-    if (c.root)
-      setenv(platform::kSimRootEnv, c.root, 1);
-    else
-      unsetenv(platform::kSimRootEnv);
+    UseRoot(c.root);
     EXPECT_EQ(platform::ResolveProgram(c.path), c.expected) << (c.root ? c.root : "(unset)") << " " << c.path;
   }
   unsetenv(platform::kSimRootEnv);

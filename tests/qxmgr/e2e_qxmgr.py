@@ -8,6 +8,7 @@ runner prints one line per case and exits non-zero when any failed, or 77
 when the namespaces cannot be made here.
 """
 import argparse
+import contextlib
 import os
 import shutil
 import signal
@@ -136,6 +137,19 @@ class Service:
             self.proc.kill()
             self.proc.wait()
         return self.proc.returncode
+
+
+@contextlib.contextmanager
+def running(gpus=2, args=(), **env):
+    """A started service on a fresh machine; both are gone afterwards."""
+    m = Machine(gpus)
+    svc = Service(m, args, **env)
+    try:
+        check(svc.ready, "service did not start: %s" % m.log()[-1500:])
+        yield m, svc
+    finally:
+        svc.stop()
+        m.remove()
 
 
 def connectable():
@@ -406,10 +420,7 @@ def reply_types(c, count):
 
 @case
 def pipelined_large_and_small_replies_all_arrive_in_order():
-    m = Machine()
-    svc = Service(m)
-    try:
-        check(svc.ready, "service did not start")
+    with running() as (m, svc):
         c = Client()
         with_snapshot(c)
         c.s.sendall(frame(2) + frame(24))
@@ -437,17 +448,11 @@ def pipelined_large_and_small_replies_all_arrive_in_order():
             got.append(struct.unpack("<h", header[10:12])[0])
         check(got == [2] * 6 + [24], "slow reader got %r" % got)
         c.close()
-    finally:
-        svc.stop()
-        m.remove()
 
 
 @case
 def requests_after_an_error_reply_are_served():
-    m = Machine()
-    svc = Service(m)
-    try:
-        check(svc.ready, "service did not start")
+    with running() as (m, svc):
         c = Client()
         # GET_PROCESS_INFO of a pid the service does not know is an error.
         c.s.sendall(frame(23, int32(999999)) + frame(24))
@@ -469,17 +474,11 @@ def requests_after_an_error_reply_are_served():
         check(reply_types(c, 2) == [24, 19], "replies after the client's shutdown")
         check(c.s.recv(16) == b"", "the end after the replies")
         c.close()
-    finally:
-        svc.stop()
-        m.remove()
 
 
 @case
 def two_connections_of_one_process_are_each_answered():
-    m = Machine()
-    svc = Service(m)
-    try:
-        check(svc.ready, "service did not start")
+    with running() as (m, svc):
         a, b = Client(), Client()
         check(a.call(24)["type"] == 24, "first connection")
         check(b.call(19)["type"] == 19, "second connection")
@@ -490,9 +489,6 @@ def two_connections_of_one_process_are_each_answered():
         b.close()
         check(a.call(24)["type"] == 24, "first connection after the second closed")
         a.close()
-    finally:
-        svc.stop()
-        m.remove()
 
 
 def cpu_seconds(pid):
@@ -554,10 +550,7 @@ def out_of_descriptors_the_service_backs_off():
 
 @case
 def an_unprivileged_memory_voltage_read_fails_at_once():
-    m = Machine()
-    svc = Service(m)
-    try:
-        check(svc.ready, "service did not start")
+    with running() as (m, svc):
         # A user without privileges asks; the simulated board has no flash,
         # so the read fails on its first register instead of waiting for a
         # firmware that never answers.
@@ -580,9 +573,6 @@ def an_unprivileged_memory_voltage_read_fails_at_once():
         c = Client()
         check(c.call(24)["type"] == 24, "the service answers afterwards")
         c.close()
-    finally:
-        svc.stop()
-        m.remove()
 
 
 @case
@@ -613,38 +603,38 @@ def driver_tools_under_a_simulation_root_are_the_roots_stand_ins():
         m.remove()
 
 
+@contextlib.contextmanager
+def service_on(env):
+    """qxmgr started with env alone, killed afterwards."""
+    proc = subprocess.Popen([ARGS.qxmgr], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    try:
+        check(wait_for(lambda: proc.poll() is not None or connectable()), "service did not start")
+        yield proc
+    finally:
+        proc.kill()
+        proc.wait()
+
+
 @case
 def a_machine_from_qxsim_init_is_served_as_it_stands():
     # The README's commands: qxsim init, the service on the root, a request.
-    root = tempfile.mkdtemp(prefix="qxe2e.")
+    m = Machine.__new__(Machine)
+    m.root = tempfile.mkdtemp(prefix="qxe2e.")
     try:
-        run([ARGS.qxsim, "init", root])
-        env = {"PATH": "/usr/bin:/bin", "QXSIM_ROOT": root, "QXCONTAINER_ENV": "0"}
-        proc = subprocess.Popen([ARGS.qxmgr], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        try:
-            check(wait_for(lambda: proc.poll() is not None or connectable()), "service did not start")
+        run([ARGS.qxsim, "init", m.root])
+        env = {"PATH": "/usr/bin:/bin", "QXSIM_ROOT": m.root, "QXCONTAINER_ENV": "0"}
+        with service_on(env):
             out = run([ARGS.client, "24"], env=env)
             check(out.stdout == "reply 24 4 0\n", "request on a fresh machine: %r %r" % (out.stdout, out.stderr))
-        finally:
-            proc.kill()
-            proc.wait()
         # Without the loaded driver's initstate the log names the file.
-        os.unlink(root + "/sys/module/qxzmu/initstate")
-        m = Machine.__new__(Machine)
-        m.root = root
-        proc = subprocess.Popen([ARGS.qxmgr], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        try:
-            check(wait_for(lambda: proc.poll() is not None or connectable()), "service did not start")
+        os.unlink(m.path("/sys/module/qxzmu/initstate"))
+        with service_on(env):
             out = run([ARGS.client, "24"], env=env)
             check(out.stdout == "failed\n", "request without the driver: %r" % out.stdout)
-            check(root + "/sys/module/qxzmu/initstate' is missing or not live" in m.log(),
+            check(m.path("/sys/module/qxzmu/initstate") + "' is missing or not live" in m.log(),
                   "no hint in the log: %s" % m.log()[-1500:])
-        finally:
-            proc.kill()
-            proc.wait()
     finally:
-        shutil.rmtree(root, ignore_errors=True)
-
+        m.remove()
 
 # --- runner -----------------------------------------------------------------
 
