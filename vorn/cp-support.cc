@@ -15,6 +15,9 @@
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/command.h"
 #include "vorn/complaints.h"
+#include "vorn/completer.h"
+#include "vorn/vorntypes.h"
+#include "vornsupport/symbol-name-compare.h"
 #include "vorn/event-top.h"
 #include "vorn/target.h"
 #include "vorn/utils.h"
@@ -24,7 +27,7 @@
 #define d_right(dc) (dc)->u.s_binary.right
 
 /* The maintenance lists of "maint cplus".  */
-static struct cmd_list_element *maint_cplus_cmd_list;
+struct cmd_list_element *maint_cplus_cmd_list;
 
 /* Guarded demangling.  */
 
@@ -780,6 +783,149 @@ cp_search_name_hash (const char *search_name)
       hash = hash * 67 + TOLOWER ((unsigned char) *s) - 113;
     }
   return hash;
+}
+
+/* Symbol-name matching.  */
+
+/* Whether SYMBOL_SEARCH_NAME matches LOOKUP_NAME's C++ form: in full, or
+   (wild) from the start of any of its components on.  */
+
+static bool
+cp_symbol_name_matches_1 (const char *symbol_search_name,
+			  const char *lookup_name, size_t lookup_name_len,
+			  strncmp_iw_mode mode,
+			  completion_match_result *comp_match_res,
+			  bool wild)
+{
+  const char *sname = symbol_search_name;
+  completion_match_for_lcd *match_for_lcd
+    = (comp_match_res != nullptr ? &comp_match_res->match_for_lcd : nullptr);
+  strncmp_iw_rules rules;
+  rules.cplus = true;
+  rules.colon_scopes = true;
+
+  while (true)
+    {
+      if (strncmp_iw_with_mode (sname, lookup_name, lookup_name_len, mode,
+				rules,
+				[&] (const char *begin, const char *end)
+				{
+				  if (match_for_lcd != nullptr)
+				    match_for_lcd->mark_ignored_range (begin,
+								       end);
+				},
+				wild) == 0)
+	{
+	  if (comp_match_res != nullptr)
+	    {
+	      /* The whole name matches; the common prefix of candidates
+		 is computed over the matched tail.  */
+	      comp_match_res->match.set_match (symbol_search_name);
+	      comp_match_res->match_for_lcd.set_match (sname);
+	    }
+	  return true;
+	}
+
+      if (!wild)
+	return false;
+
+      /* The next component.  */
+      unsigned int len = cp_find_first_component (sname);
+      if (sname[len] == '\0')
+	return false;
+      vorn_assert (sname[len] == ':');
+      sname += len + 2;
+    }
+}
+
+static bool
+cp_fq_symbol_name_matches (const char *symbol_search_name,
+			   const lookup_name_info &lookup_name,
+			   completion_match_result *comp_match_res)
+{
+  const std::string &name = lookup_name.cplus ().lookup_name ();
+  strncmp_iw_mode mode = (lookup_name.completion_mode ()
+			  ? strncmp_iw_mode::NORMAL
+			  : strncmp_iw_mode::MATCH_PARAMS);
+  strncmp_iw_rules rules;
+  rules.cplus = true;
+  rules.colon_scopes = true;
+
+  if (strncmp_iw_with_mode (symbol_search_name, name.c_str (), name.size (),
+			    mode, rules) == 0)
+    {
+      if (comp_match_res != nullptr)
+	comp_match_res->set_match (symbol_search_name);
+      return true;
+    }
+  return false;
+}
+
+static bool
+cp_symbol_name_matches (const char *symbol_search_name,
+			const lookup_name_info &lookup_name,
+			completion_match_result *comp_match_res)
+{
+  const std::string &name = lookup_name.cplus ().lookup_name ();
+  strncmp_iw_mode mode = (lookup_name.completion_mode ()
+			  ? strncmp_iw_mode::NORMAL
+			  : strncmp_iw_mode::MATCH_PARAMS);
+
+  return cp_symbol_name_matches_1 (symbol_search_name, name.c_str (),
+				   name.size (), mode, comp_match_res, true);
+}
+
+symbol_name_matcher_ftype *
+cp_get_symbol_name_matcher (const lookup_name_info &lookup_name)
+{
+  switch (lookup_name.match_type ())
+    {
+    case symbol_name_match_type::FULL:
+    case symbol_name_match_type::EXPRESSION:
+    case symbol_name_match_type::SEARCH_NAME:
+      return cp_fq_symbol_name_matches;
+    case symbol_name_match_type::WILD:
+      return cp_symbol_name_matches;
+    }
+
+  vorn_assert_not_reached ("");
+}
+
+/* The class type an RTTI symbol names.  */
+
+struct type *
+cp_lookup_rtti_type (const char *name, const struct block *block)
+{
+  struct symbol *rtti_sym
+    = lookup_symbol (name, block, VAR_DOMAIN, nullptr).symbol;
+
+  if (rtti_sym == nullptr)
+    {
+      warning (_("RTTI symbol not found for class '%s'"), name);
+      return nullptr;
+    }
+
+  if (rtti_sym->aclass () != LOC_TYPEDEF)
+    {
+      warning (_("RTTI symbol for class '%s' is not a type"), name);
+      return nullptr;
+    }
+
+  struct type *rtti_type = check_typedef (rtti_sym->type ());
+
+  switch (rtti_type->code ())
+    {
+    case TYPE_CODE_STRUCT:
+      break;
+    case TYPE_CODE_NAMESPACE:
+      warning (_("RTTI symbol for class '%s' is a namespace"), name);
+      return nullptr;
+    default:
+      warning (_("RTTI symbol for class '%s' has bad type"), name);
+      return nullptr;
+    }
+
+  return rtti_type;
 }
 
 /* Commands.  */

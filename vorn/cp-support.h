@@ -8,11 +8,18 @@
 #include <string>
 
 #include "vorn/defs.h"
+#include "vorn/symtab.h"
 #include "vornsupport/vorn_obstack.h"
 
+struct block;
+struct cmd_list_element;
 struct demangle_component;
 struct demangle_info;
+struct language_defn;
+struct objfile;
+struct symbol;
 struct type;
+struct using_direct;
 
 /* A parsed name: the tree, the chunks its components live in, and an
    obstack for strings made while working on the tree.  */
@@ -122,13 +129,60 @@ extern const char *find_toplevel_char (const char *s, char c);
    list, template arguments or ABI tag, blanks skipped.  */
 extern unsigned int cp_search_name_hash (const char *search_name);
 
-struct block;
-struct block_symbol;
-enum domain_enum : int;
+/* The subcommands of "maint cplus".  */
+extern struct cmd_list_element *maint_cplus_cmd_list;
 
-/* NAME found through BLOCK's using directives and namespace aliases or as
-   a template parameter of its function, seen from SCOPE; empty when
+/* Lookup support.  */
+
+/* The matcher of C++ symbol names for LOOKUP_NAME's match type.  */
+extern symbol_name_matcher_ftype *cp_get_symbol_name_matcher
+  (const lookup_name_info &lookup_name);
+
+/* The class type the RTTI symbol NAME names, seen from BLOCK, or null
+   with a warning.  */
+extern struct type *cp_lookup_rtti_type (const char *name,
+					 const struct block *block);
+
+/* Namespace lookup.  */
+
+/* Whether SYMBOL_NAME lies in an anonymous namespace.  */
+extern int cp_is_in_anonymous (const char *symbol_name);
+
+/* Record on LOCAL_USING the implicit imports of the anonymous namespaces
+   in SYMBOL's name, with names copied onto OBJFILE's obstack.  */
+extern void cp_scan_for_anonymous_namespaces
+  (struct using_direct **local_using, const struct symbol *symbol,
+   struct objfile *objfile);
+
+/* The C++ language's lookup beyond BLOCK's locals: the namespaces of
+   BLOCK's scope from the innermost out, then the imports.  */
+extern struct block_symbol cp_lookup_symbol_nonlocal
+  (const struct language_defn *langdef, const char *name,
+   const struct block *block, const domain_enum domain);
+
+/* NAME in namespace SCOPE and through the imports of BLOCK and its
+   ancestors.  */
+extern struct block_symbol cp_lookup_symbol_namespace
+  (const char *the_namespace, const char *name, const struct block *block,
+   const domain_enum domain);
+
+/* NAME found through BLOCK's using declarations or as a template
+   parameter of its function's classes, seen from SCOPE; empty when
    none.  */
 extern struct block_symbol cp_lookup_symbol_imports_or_template
   (const char *scope, const char *name, const struct block *block,
    const domain_enum domain);
+
+/* NESTED_NAME as a member of PARENT_TYPE (a class, union, enumeration,
+   namespace or module) or its bases.  */
+extern struct block_symbol cp_lookup_nested_symbol
+  (struct type *parent_type, const char *nested_name,
+   const struct block *block, const domain_enum domain);
+
+/* The full definition of the opaque type NAME, also within the current
+   namespaces.  */
+extern struct type *cp_lookup_transparent_type (const char *name);
+
+/* The base class of PARENT_TYPE named NAME, depth first, or null.  */
+extern struct type *cp_find_type_baseclass_by_name (struct type *parent_type,
+						    const char *name);
