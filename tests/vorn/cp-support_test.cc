@@ -193,4 +193,35 @@ TEST (CpSupportTest, SearchNameHash)
 	     (unsigned int) (('a' - 113) * 67 + 'b' - 113));
 }
 
+TEST (CpSupportTest, SymbolNameMatchers)
+{
+  struct
+  {
+    const char *lookup;
+    symbol_name_match_type type;
+    const char *symbol;
+    bool matches;
+  } cases[] = {
+    /* Wild: from the start of any component.  */
+    { "foo", symbol_name_match_type::WILD, "foo", true },
+    { "foo", symbol_name_match_type::WILD, "ns::foo", true },
+    { "foo", symbol_name_match_type::WILD, "A::B::foo", true },
+    { "B::foo", symbol_name_match_type::WILD, "A::B::foo", true },
+    { "foo", symbol_name_match_type::WILD, "ns::foobar", false },
+    { "foo", symbol_name_match_type::WILD, "foo(int)", true },
+    /* Full: the whole name.  */
+    { "foo", symbol_name_match_type::FULL, "ns::foo", false },
+    { "ns::foo", symbol_name_match_type::FULL, "ns::foo", true },
+    { "ns::foo", symbol_name_match_type::FULL, "ns::foo(int)", true },
+    { "ns :: foo", symbol_name_match_type::FULL, "ns::foo", true },
+  };
+  for (const auto &c : cases)
+    {
+      lookup_name_info name (c.lookup, c.type);
+      symbol_name_matcher_ftype *matcher = cp_get_symbol_name_matcher (name);
+      EXPECT_EQ (matcher (c.symbol, name, nullptr), c.matches)
+	<< c.lookup << " / " << c.symbol;
+    }
+}
+
 } // namespace
