@@ -8,9 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <malloc.h>
-#ifdef __SANITIZE_ADDRESS__
-#include <sanitizer/allocator_interface.h>
-#endif
 
 #include <string>
 #include <vector>
@@ -187,6 +184,11 @@ TEST_F (script_reading, definitions_are_not_printed)
 		    "end"}),
 	     "while 1\n  echo y\nend\n");
 }
+
+#ifdef __SANITIZE_ADDRESS__
+/* The sanitizer's allocator keeps its own count.  */
+extern "C" size_t __sanitizer_get_current_allocated_bytes ();
+#endif
 
 /* Bytes the program has allocated on the heap and not freed.  */
 
