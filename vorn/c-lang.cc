@@ -204,10 +204,24 @@ c_language_arch_info (struct vornarch *vornarch,
 
   lai->add_primitive_type (builtin->builtin_int);
   lai->add_primitive_type (builtin->builtin_long);
+  lai->add_primitive_type (builtin->builtin_short);
   lai->add_primitive_type (builtin->builtin_char);
+  lai->add_primitive_type (builtin->builtin_float);
+  lai->add_primitive_type (builtin->builtin_double);
   lai->add_primitive_type (builtin->builtin_void);
+  lai->add_primitive_type (builtin->builtin_long_long);
+  lai->add_primitive_type (builtin->builtin_signed_char);
+  lai->add_primitive_type (builtin->builtin_unsigned_char);
+  lai->add_primitive_type (builtin->builtin_unsigned_short);
   lai->add_primitive_type (builtin->builtin_unsigned_int);
   lai->add_primitive_type (builtin->builtin_unsigned_long);
+  lai->add_primitive_type (builtin->builtin_unsigned_long_long);
+  lai->add_primitive_type (builtin->builtin_long_double);
+  lai->add_primitive_type (builtin->builtin_complex);
+  lai->add_primitive_type (builtin->builtin_double_complex);
+  lai->add_primitive_type (builtin->builtin_decfloat);
+  lai->add_primitive_type (builtin->builtin_decdouble);
+  lai->add_primitive_type (builtin->builtin_declong);
 
   lai->set_string_char_type (builtin->builtin_char);
   lai->set_bool_type (builtin->builtin_int);
@@ -269,13 +283,31 @@ public:
 
     lai->add_primitive_type (builtin->builtin_int);
     lai->add_primitive_type (builtin->builtin_long);
+    lai->add_primitive_type (builtin->builtin_short);
     lai->add_primitive_type (builtin->builtin_char);
+    lai->add_primitive_type (builtin->builtin_float);
+    lai->add_primitive_type (builtin->builtin_double);
     lai->add_primitive_type (builtin->builtin_void);
+    lai->add_primitive_type (builtin->builtin_long_long);
+    lai->add_primitive_type (builtin->builtin_signed_char);
+    lai->add_primitive_type (builtin->builtin_unsigned_char);
+    lai->add_primitive_type (builtin->builtin_unsigned_short);
     lai->add_primitive_type (builtin->builtin_unsigned_int);
     lai->add_primitive_type (builtin->builtin_unsigned_long);
+    lai->add_primitive_type (builtin->builtin_unsigned_long_long);
+    lai->add_primitive_type (builtin->builtin_long_double);
+    lai->add_primitive_type (builtin->builtin_complex);
+    lai->add_primitive_type (builtin->builtin_double_complex);
+    lai->add_primitive_type (builtin->builtin_bool);
+    lai->add_primitive_type (builtin->builtin_decfloat);
+    lai->add_primitive_type (builtin->builtin_decdouble);
+    lai->add_primitive_type (builtin->builtin_declong);
+    lai->add_primitive_type (builtin->builtin_char16);
+    lai->add_primitive_type (builtin->builtin_char32);
+    lai->add_primitive_type (builtin->builtin_wchar);
 
     lai->set_string_char_type (builtin->builtin_char);
-    lai->set_bool_type (builtin->builtin_int, "bool");
+    lai->set_bool_type (builtin->builtin_bool, "bool");
   }
 
   struct language_pass_by_ref_info pass_by_reference_info

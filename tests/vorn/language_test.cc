@@ -114,6 +114,31 @@ TEST (LanguageTest, PrimitiveTypesPerArchitecture)
   EXPECT_TRUE (first_unsigned->is_unsigned ());
 }
 
+TEST (LanguageTest, CxxHasItsOwnPrimitiveTypes)
+{
+  struct vornarch *arch = get_current_arch ();
+  const language_defn *cxx = language_def (language_cplus);
+  const language_defn *c = language_def (language_c);
+
+  EXPECT_EQ (language_lookup_primitive_type (cxx, arch, "bool"),
+	     builtin_type (arch)->builtin_bool);
+  EXPECT_NE (language_lookup_primitive_type (cxx, arch, "wchar_t"),
+	     nullptr);
+  EXPECT_EQ (language_lookup_primitive_type (c, arch, "wchar_t"), nullptr);
+  /* Without a program's own "bool", comparisons give the built-in one.  */
+  EXPECT_EQ (language_bool_type (cxx, arch),
+	     builtin_type (arch)->builtin_bool);
+}
+
+TEST (LanguageTest, WatchLocationExpression)
+{
+  struct type *int_ptr
+    = lookup_pointer_type (builtin_type (get_current_arch ())->builtin_int);
+  vorn::unique_xmalloc_ptr<char> text
+    = language_def (language_c)->watch_location_expression (int_ptr, 0x1000);
+  EXPECT_STREQ (text.get (), "* (int *) 0x0000000000001000");
+}
+
 TEST (LanguageTest, PseudoLanguagesCannotParseOrPrint)
 {
   const language_defn *unknown = language_def (language_unknown);
