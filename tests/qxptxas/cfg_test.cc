@@ -193,7 +193,7 @@ TEST(CfgTest, DeepCopyKeepsIdsAndContinuesAboveThem) {
   }
   EXPECT_EQ(edges, (std::vector<std::pair<int, int>>{{0, 5}, {5, 9}, {9, 1}}));
   auto copied_b5 = std::next(copy->begin(), 2);
-  EXPECT_NE(copied_b5->instructions.front(), b5->instructions.front());
+  EXPECT_NE(copied_b5->instructions.front().get(), b5->instructions.front().get());
   // The copy survives its source.
   g.cfg.Clear();
   EXPECT_EQ(copied_b5->instructions.front()->ToString(), "exit");

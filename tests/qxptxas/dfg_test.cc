@@ -253,8 +253,8 @@ TEST(DfgTest, NoneRestoresTheOriginalNumbers) {
   // The control-flow graph's own instructions have their numbers back.
   for (auto block = loaded.module.GetKernels()[0]->GetCfg()->begin();
        block != loaded.module.GetKernels()[0]->GetCfg()->end(); ++block) {
-    for (parser::Instruction* instruction : block->instructions) {
-      auto* ptx = static_cast<parser::PTXInstruction*>(instruction);
+    for (const auto& instruction : block->instructions) {
+      auto* ptx = static_cast<parser::PTXInstruction*>(instruction.get());
       if (ptx->d.address_mode == parser::PTXOperand::Register) {
         EXPECT_LT(ptx->d.reg, 20);
       }
@@ -273,8 +273,8 @@ std::vector<int> CfgRegisterNumbers(const parser::PTXKernel& kernel) {
     for (const parser::PTXOperand& element : op.array) add(element);
   };
   for (auto block = kernel.GetCfg()->begin(); block != kernel.GetCfg()->end(); ++block) {
-    for (const parser::Instruction* instruction : block->instructions) {
-      const auto* ptx = static_cast<const parser::PTXInstruction*>(instruction);
+    for (const auto& instruction : block->instructions) {
+      const auto* ptx = static_cast<const parser::PTXInstruction*>(instruction.get());
       for (const parser::PTXOperand* op : {&ptx->pg, &ptx->pq, &ptx->d, &ptx->a, &ptx->b, &ptx->c,
                                            &ptx->e, &ptx->carry}) {
         add(*op);

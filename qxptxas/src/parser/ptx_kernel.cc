@@ -161,7 +161,7 @@ void PTXKernel::BuildCfg() {
     CtrlFlowGraph::iterator next = i + 1 < blocks.size() ? blocks[i + 1] : cfg.GetExitBlock();
     const PTXInstruction* last =
         block->instructions.empty() ? nullptr
-                                    : static_cast<const PTXInstruction*>(block->instructions.back());
+                                    : static_cast<const PTXInstruction*>(block->instructions.back().get());
     if (last == nullptr) {
       cfg.InsertEdge(Edge(block, next, Edge::FallThrough));
       continue;

@@ -27,7 +27,7 @@ void EraseFirst(Array& array, const Value& value) {
 BasicBlock::BasicBlock(CtrlFlowGraph* cfg, int id, const InstructionList& instructions)
     : id(id), cfg(cfg) {
   for (Instruction* instruction : instructions) {
-    this->instructions.push_back(instruction->Clone(true));
+    this->instructions.emplace_back(instruction->Clone(true));
   }
 }
 
@@ -36,8 +36,13 @@ BasicBlock::BasicBlock(int id, const InstructionList& instructions)
 
 void BasicBlock::Clear() {
   if (cfg != nullptr && !instructions.empty()) cfg->ReleaseInstructionUser();
-  for (Instruction* instruction : instructions) delete instruction;
   instructions.clear();
+}
+
+BasicBlock::InstructionList BasicBlock::Instructions() const {
+  InstructionList list;
+  for (const std::unique_ptr<Instruction>& instruction : instructions) list.push_back(instruction.get());
+  return list;
 }
 
 bool BasicBlock::HasFallthroughEdge() const {
@@ -86,7 +91,7 @@ std::string BasicBlock::DotFormatter::ExitLabel(const BasicBlock* block) const {
 
 std::string BasicBlock::DotFormatter::ToString(const BasicBlock* block) const {
   std::string text = "[shape=record,label=\"{" + ToGraphVizLabel(block->GetLabel());
-  for (const Instruction* instruction : block->instructions) {
+  for (const std::unique_ptr<Instruction>& instruction : block->instructions) {
     text += " | " + ToGraphVizLabel(instruction->ToString());
   }
   return text + "}\"]";
@@ -129,13 +134,6 @@ std::string CtrlFlowGraph::ToString(Edge::Type type) {
     case Edge::FallThrough: return "fallthrough";
     default: return "Invalid";
   }
-}
-
-CtrlFlowGraph::iterator CtrlFlowGraph::InsertBlock(const BasicBlock& block) {
-  iterator inserted = blocks_.insert(blocks_.end(), block);
-  inserted->cfg = this;
-  PTX_LOG_DEBUG("Inserting block '" << inserted->GetLabel() << "' (" << inserted->id << ")");
-  return inserted;
 }
 
 CtrlFlowGraph::iterator CtrlFlowGraph::InsertBlock(BasicBlock&& block) {
@@ -203,7 +201,7 @@ CtrlFlowGraph& CtrlFlowGraph::operator=(const CtrlFlowGraph& other) {
     } else if (block == const_iterator(other.exit_)) {
       map[block] = exit_;
     } else {
-      map[block] = InsertBlock(BasicBlock(this, block->id, block->instructions));
+      map[block] = InsertBlock(BasicBlock(this, block->id, block->Instructions()));
       highest = std::max(highest, block->id);
     }
   }

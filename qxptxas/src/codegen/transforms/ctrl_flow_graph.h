@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <list>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <unordered_map>
@@ -20,7 +21,9 @@ class PTXKernel;
 class BasicBlock {
  public:
   class Edge;
+  // Instructions handed in to be cloned; the block keeps its own.
   using InstructionList = std::list<Instruction*>;
+  using OwnedInstructions = std::list<std::unique_ptr<Instruction>>;
   using BlockList = std::list<BasicBlock>;
   using iterator = BlockList::iterator;
   using const_iterator = BlockList::const_iterator;
@@ -58,16 +61,20 @@ class BasicBlock {
   // Clones every given instruction; the given ones stay with the caller.
   BasicBlock(CtrlFlowGraph* cfg, int id, const InstructionList& instructions = InstructionList());
   BasicBlock(int id, const InstructionList& instructions = InstructionList());
-  // Copies the instruction pointers, not the instructions.
-  BasicBlock(const BasicBlock& other) = default;
+  // The block owns its instructions: it moves, and is copied only by
+  // cloning them (Instructions, then the constructor).
+  BasicBlock(const BasicBlock& other) = delete;
   BasicBlock(BasicBlock&& other) = default;
-  BasicBlock& operator=(const BasicBlock& other) = default;
+  BasicBlock& operator=(const BasicBlock& other) = delete;
   BasicBlock& operator=(BasicBlock&& other) = default;
-  // Deletes no instruction: the graph deletes them through Clear.
+  // A graph's blocks are cleared through Clear first, so that the
+  // graph's instruction user lets go before the instructions go.
   ~BasicBlock() = default;
 
   // Deletes the block's instructions; adjacency is untouched.
   void Clear();
+  // The block's instructions, still owned by it.
+  InstructionList Instructions() const;
   bool HasFallthroughEdge() const;
   edge_iterator GetFallthroughEdge() const;
   edge_iterator GetEdge(iterator block) const;
@@ -75,7 +82,7 @@ class BasicBlock {
   std::string GetLabel() const;
 
   int id;
-  InstructionList instructions;
+  OwnedInstructions instructions;
   BlockPointerArray successors;
   BlockPointerArray predecessors;
   EdgePointerArray in_edges;   // edges whose tail is this block
@@ -155,7 +162,6 @@ class CtrlFlowGraph {
   const_edge_iterator edges_cend() const { return edges_.cend(); }
   std::size_t size() const { return blocks_.size(); }
 
-  iterator InsertBlock(const BasicBlock& block);
   iterator InsertBlock(BasicBlock&& block);
   edge_iterator InsertEdge(const Edge& edge);
   void RemoveEdge(edge_iterator edge);

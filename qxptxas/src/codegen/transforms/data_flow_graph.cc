@@ -259,9 +259,9 @@ void DataflowGraph::Analyze(parser::PTXKernel& kernel) {
       block->successors_.insert(tail->second);
       tail->second->predecessors_.insert(block);
     }
-    for (parser::Instruction* cfg_instruction : block->block_->instructions) {
+    for (const std::unique_ptr<parser::Instruction>& cfg_instruction : block->block_->instructions) {
       Instruction& added = block->instructions_.emplace_back();
-      added.i = cfg_instruction;
+      added.i = cfg_instruction.get();
       added.block = block;
       auto* ptx = static_cast<PTXInstruction*>(added.i);
       // Reads first: the guard, then every source; d and pq are written.
