@@ -19,6 +19,7 @@
 #include "vornsupport/common-exceptions.h"
 #include "vornsupport/vorn_regex.h"
 #include "tests/vorn/test_console.h"
+#include "tests/vorn/test_errors.h"
 
 namespace {
 
@@ -34,21 +35,6 @@ void
 record_b (const char *args, int)
 {
   last_run = std::string ("b:") + (args != nullptr ? args : "");
-}
-
-template<typename F>
-std::string
-error_of (F fn)
-{
-  try
-    {
-      fn ();
-    }
-  catch (const vorn_exception_error &ex)
-    {
-      return ex.what ();
-    }
-  return "";
 }
 
 std::vector<std::string>

@@ -22,6 +22,7 @@
 #include "vorn/utils.h"
 #include "vornsupport/common-exceptions.h"
 #include "tests/vorn/test_console.h"
+#include "tests/vorn/test_errors.h"
 
 void _initialize_cli_interp ();
 
@@ -91,21 +92,6 @@ s1_record (unsigned addr, const std::vector<vorn_byte> &data)
     }
   snprintf (buf, sizeof buf, "%02X\n", ~sum & 0xff);
   return line + buf;
-}
-
-template<typename F>
-std::string
-error_of (F fn)
-{
-  try
-    {
-      fn ();
-    }
-  catch (const vorn_exception_error &ex)
-    {
-      return ex.what ();
-    }
-  return "";
 }
 
 const std::vector<vorn_byte> sample = { 0x10, 0x21, 0x32, 0x43, 0x54, 0x65,

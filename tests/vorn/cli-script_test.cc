@@ -16,25 +16,11 @@
 #include "vorn/cli/cli-out.h"
 #include "vorn/top.h"
 #include "vorn/ui-file.h"
+#include "tests/vorn/test_errors.h"
 
 void _initialize_cli_script ();
 
 namespace {
-
-template<typename F>
-std::string
-error_of (F fn)
-{
-  try
-    {
-      fn ();
-    }
-  catch (const vorn_exception_error &ex)
-    {
-      return ex.what ();
-    }
-  return "";
-}
 
 /* The openers of blocks: "if", "while", "define" and "document", and a
    stand-in "python" element that takes an unparsed body.  */

@@ -15,23 +15,9 @@
 #include "vorn/observable.h"
 #include "vorn/ui-file.h"
 #include "vornsupport/common-exceptions.h"
+#include "tests/vorn/test_errors.h"
 
 namespace {
-
-template<typename F>
-std::string
-error_of (F fn)
-{
-  try
-    {
-      fn ();
-    }
-  catch (const vorn_exception_error &ex)
-    {
-      return ex.what ();
-    }
-  return "";
-}
 
 bool v_boolean;
 enum auto_boolean v_auto_boolean;

@@ -9,24 +9,9 @@
 #include <vector>
 
 #include "vornsupport/common-exceptions.h"
+#include "tests/vorn/test_errors.h"
 
 namespace {
-
-/* The message of the error FN raises, or "" when it raises none.  */
-template<typename F>
-std::string
-error_of (F fn)
-{
-  try
-    {
-      fn ();
-    }
-  catch (const vorn_exception_error &ex)
-    {
-      return ex.what ();
-    }
-  return "";
-}
 
 TEST (get_ulongest, numbers_trailers_and_errors)
 {

@@ -11,23 +11,9 @@
 #include "vorn/arch-utils.h"
 #include "vorn/value.h"
 #include "vorn/vorntypes.h"
+#include "tests/vorn/test_errors.h"
 
 namespace {
-
-template<typename F>
-std::string
-error_of (F fn)
-{
-  try
-    {
-      fn ();
-    }
-  catch (const vorn_exception_error &ex)
-    {
-      return ex.what ();
-    }
-  return "";
-}
 
 class ParseTest : public ::testing::Test
 {

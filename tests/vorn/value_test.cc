@@ -13,26 +13,11 @@
 #include "vorn/cli/cli-decode.h"
 #include "vorn/command.h"
 #include "vorn/vorntypes.h"
+#include "tests/vorn/test_errors.h"
 
 void _initialize_values ();
 
 namespace {
-
-/* The message of the error FN raises, or "" when it raises none.  */
-template<typename F>
-std::string
-error_of (F fn)
-{
-  try
-    {
-      fn ();
-    }
-  catch (const vorn_exception_error &ex)
-    {
-      return ex.what ();
-    }
-  return "";
-}
 
 const struct builtin_type *
 builtins ()
