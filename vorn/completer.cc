@@ -806,8 +806,12 @@ void
 complete_expression (completion_tracker &tracker, const char *text,
 		     const char *word)
 {
-  /* The candidates are fields of the parsed expression's type, symbols
-     and source file names, none of which exist without symbol tables.  */
+  /* The names of symbols; the fields of the parsed expression's type
+     come with its completion parse.  */
+  collect_symbol_completion_matches (tracker,
+				     complete_symbol_mode::EXPRESSION,
+				     symbol_name_match_type::EXPRESSION,
+				     text, word);
 }
 
 void

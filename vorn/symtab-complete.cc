@@ -11,6 +11,8 @@
 #include "vorn/completer.h"
 #include "vorn/cp-support.h"
 #include "vorn/frame.h"
+#include "vorn/language.h"
+#include "vorn/macroscope.h"
 #include "vorn/minsyms.h"
 #include "vorn/objfiles.h"
 #include "vorn/progspace.h"
@@ -343,7 +345,27 @@ default_collect_symbol_completion_matches_break_on
 				      sym_text, word);
     }
 
-  /* Preprocessor macros come with the macro tables.  */
+  /* The preprocessor macros in force, and the user's.  */
+  if (current_language->macro_expansion () == macro_expansion_c
+      && code == TYPE_CODE_UNDEF)
+    {
+      auto add_macro_name = [&] (const char *macro_name,
+				 const macro_definition *,
+				 macro_source_file *,
+				 int)
+	{
+	  completion_list_add_name (tracker, language_c, macro_name,
+				    lookup_name, sym_text, word);
+	};
+
+      /* The scope of the selected frame, else of the default source
+	 position.  */
+      std::unique_ptr<macro_scope> scope = default_macro_scope ();
+      if (scope != nullptr && scope->file != nullptr)
+	macro_for_each_in_scope (scope->file, scope->line, add_macro_name);
+
+      macro_for_each (macro_user_macros, add_macro_name);
+    }
 }
 
 void
