@@ -5,8 +5,12 @@
 #include "vorn/defs.h"
 #include "vorn/breakpoint.h"
 
+#include "vorn/observable.h"
+#include "vorn/progspace.h"
+
 static std::vector<std::unique_ptr<breakpoint>> breakpoint_chain;
 static int breakpoint_count;
+static int internal_breakpoint_number = -1;
 
 const std::vector<std::unique_ptr<breakpoint>> &
 all_breakpoints ()
@@ -23,6 +27,30 @@ break_command (const char *arg, int from_tty)
   b->number = ++breakpoint_count;
   b->locspec = arg != nullptr ? arg : "";
   breakpoint_chain.push_back (std::move (b));
+}
+
+struct breakpoint *
+create_jit_event_breakpoint (struct vornarch *arch, CORE_ADDR address)
+{
+  auto b = std::make_unique<breakpoint> ();
+  b->number = internal_breakpoint_number--;
+  b->type = bp_jit_event;
+  b->locations.push_back ({ address, current_program_space });
+  breakpoint_chain.push_back (std::move (b));
+  return breakpoint_chain.back ().get ();
+}
+
+void
+delete_breakpoint (struct breakpoint *b)
+{
+  vorn::observers::breakpoint_deleted.notify (b);
+  for (auto it = breakpoint_chain.begin (); it != breakpoint_chain.end ();
+       ++it)
+    if (it->get () == b)
+      {
+	breakpoint_chain.erase (it);
+	break;
+      }
 }
 
 scoped_rbreak_breakpoints::scoped_rbreak_breakpoints () = default;

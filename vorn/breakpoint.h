@@ -9,18 +9,48 @@
 #include <vector>
 
 struct bpstat;
+struct program_space;
+struct vornarch;
+
+/* The kinds of breakpoints the symbol side makes or asks about.  */
+enum bptype
+{
+  bp_none = 0,
+  bp_breakpoint = 1,
+  bp_jit_event = 32,
+  bp_gnu_ifunc_resolver = 33,
+  bp_gnu_ifunc_resolver_return = 34,
+};
+
+/* Where a breakpoint is planted.  */
+struct bp_location
+{
+  CORE_ADDR address = 0;
+  struct program_space *pspace = nullptr;
+};
 
 /* A breakpoint, watchpoint or catchpoint; internal ones have numbers of 0
    or below.  */
 struct breakpoint
 {
   int number = 0;
+  enum bptype type = bp_breakpoint;
   /* The location as the user gave it.  */
   std::string locspec;
+  /* The resolved locations.  */
+  std::vector<bp_location> locations;
 };
 
-/* The user breakpoints, in creation order.  */
+/* The breakpoints, in creation order.  */
 extern const std::vector<std::unique_ptr<breakpoint>> &all_breakpoints ();
+
+/* An internal breakpoint of kind bp_jit_event at ADDRESS of the current
+   program space.  */
+extern struct breakpoint *create_jit_event_breakpoint (struct vornarch *arch,
+						      CORE_ADDR address);
+
+/* Remove and free B, after telling the breakpoint-deleted observers.  */
+extern void delete_breakpoint (struct breakpoint *b);
 
 /* Set a breakpoint at the location ARG as the "break" command does.  */
 extern void break_command (const char *arg, int from_tty);
