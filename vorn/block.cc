@@ -609,9 +609,7 @@ block_find_symbol (const struct block *block, const char *name,
 static bool
 type_is_opaque (struct type *type)
 {
-  /* Types carry no member lists or stub marks yet, so none can be told
-     incomplete.  */
-  return false;
+  return TYPE_IS_OPAQUE (type);
 }
 
 int

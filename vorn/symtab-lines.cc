@@ -1,5 +1,6 @@
 // Source lines and PCs: the compilation unit of a PC, the line of a PC and
-// where its code ends, the PCs of a line; and symtabs by file name.
+// where its code ends, the PCs of a line, the end of a function's prologue
+// and the location of its start; and symtabs by file name.
 
 #include "vorn/defs.h"
 #include "vorn/symtab.h"
@@ -8,13 +9,16 @@
 
 #include "vorn/addrmap.h"
 #include "vorn/block.h"
+#include "vorn/blockframe.h"
 #include "vorn/minsyms.h"
 #include "vorn/objfiles.h"
 #include "vorn/progspace.h"
 #include "vorn/source.h"
 #include "vorn/symfile.h"
 #include "vorn/symtab-internal.h"
+#include "vorn/vornarch.h"
 #include "vornsupport/pathstuff.h"
+#include "vornsupport/symbol-name-compare.h"
 
 #include <fnmatch.h>
 
@@ -539,6 +543,373 @@ find_pcs_for_symtab_line (struct symtab *symtab, int line,
     }
 
   return result;
+}
+
+/* Prologues and function starts.  */
+
+/* Whether SYMTAB holds assembler code.  */
+
+static bool
+symtab_is_asm (const struct symtab *symtab)
+{
+  return symtab != nullptr && symtab->language () == language_asm;
+}
+
+CORE_ADDR
+skip_prologue_using_sal (struct vornarch *vornarch, CORE_ADDR func_addr)
+{
+  struct symtab_and_line prologue_sal;
+  CORE_ADDR start_pc;
+  CORE_ADDR end_pc;
+  const struct block *bl;
+
+  /* The function's range.  */
+  find_pc_partial_function (func_addr, nullptr, &start_pc, &end_pc);
+  start_pc += vornarch_deprecated_function_start_offset (vornarch);
+
+  prologue_sal = find_pc_line (start_pc, 0);
+  if (prologue_sal.line != 0)
+    {
+      /* Two line entries at the function's first address: the second
+	 starts the body.  */
+      if (!symtab_is_asm (prologue_sal.symtab))
+	{
+	  const linetable *linetable = prologue_sal.symtab->linetable ();
+	  int idx = 0;
+
+	  /* The first entry at the PC of the line.  */
+	  while (idx + 1 < linetable->nitems
+		 && (linetable->item[idx].pc != prologue_sal.pc
+		     || linetable->item[idx].line == 0))
+	    idx++;
+
+	  if (idx + 1 < linetable->nitems
+	      && linetable->item[idx+1].line != 0
+	      && linetable->item[idx+1].pc == start_pc)
+	    return start_pc;
+	}
+
+      /* One line covering the whole function says nothing.  */
+      if (prologue_sal.end >= end_pc)
+	return 0;
+
+      while (prologue_sal.end < end_pc)
+	{
+	  struct symtab_and_line sal;
+
+	  sal = find_pc_line (prologue_sal.end, 0);
+	  /* An earlier line than the prologue's is code the optimiser moved
+	     into the prologue; any other line starts the body.  */
+	  if (sal.line == 0 || sal.line >= prologue_sal.line
+	      || sal.symtab != prologue_sal.symtab)
+	    break;
+
+	  /* Inlined code says nothing about this function's lines.  */
+	  bl = block_for_pc (prologue_sal.end);
+	  bool inlined = false;
+	  while (bl != nullptr)
+	    {
+	      if (block_inlined_p (bl))
+		{
+		  inlined = true;
+		  break;
+		}
+	      if (bl->function () != nullptr)
+		break;
+	      bl = bl->superblock ();
+	    }
+	  if (inlined)
+	    break;
+
+	  prologue_sal = sal;
+	}
+    }
+
+  if (prologue_sal.end < end_pc)
+    return prologue_sal.end;
+  else
+    return prologue_sal.pc;
+}
+
+/* The PC after the prologue of the function at START_PC from the line
+   table's prologue-end markers, or nullopt.  */
+
+static std::optional<CORE_ADDR>
+skip_prologue_using_linetable (CORE_ADDR func_addr)
+{
+  CORE_ADDR start_pc, end_pc;
+
+  if (!find_pc_partial_function (func_addr, nullptr, &start_pc, &end_pc))
+    return {};
+
+  const struct symtab_and_line prologue_sal = find_pc_line (start_pc, 0);
+  if (prologue_sal.symtab != nullptr
+      && !symtab_is_asm (prologue_sal.symtab))
+    {
+      const linetable *linetable = prologue_sal.symtab->linetable ();
+      if (linetable == nullptr || linetable->nitems == 0)
+	return {};
+
+      auto it = std::lower_bound
+	(linetable->item, linetable->item + linetable->nitems, start_pc,
+	 [] (const linetable_entry &lte, CORE_ADDR pc) -> bool
+	 {
+	   return lte.pc < pc;
+	 });
+
+      for (;
+	   it < linetable->item + linetable->nitems && it->pc < end_pc;
+	   it++)
+	if (it->prologue_end)
+	  return {it->pc};
+    }
+
+  return {};
+}
+
+static CORE_ADDR skip_prologue_using_lineinfo (CORE_ADDR func_addr,
+					       struct symtab *symtab);
+
+void
+skip_prologue_sal (struct symtab_and_line *sal)
+{
+  struct symtab_and_line start_sal;
+  CORE_ADDR pc, saved_pc;
+  struct obj_section *section;
+  const char *name;
+  struct objfile *objfile;
+  struct vornarch *vornarch;
+  const struct block *b, *function_block;
+  int force_skip, skip;
+
+  /* An explicit address, or an explicit line of assembler code, is taken
+     as given.  */
+  if (sal->explicit_pc)
+    return;
+  if (sal->symtab != nullptr && sal->explicit_line
+      && symtab_is_asm (sal->symtab))
+    return;
+
+  /* The location's program space is current meanwhile; without
+     processes it has no thread to select.  */
+  scoped_restore_tmpl<program_space *> restore_pspace
+    = make_scoped_restore (&current_program_space,
+			   (sal->pspace != nullptr ? sal->pspace
+			    : current_program_space));
+
+  symbol *sym = find_pc_sect_function (sal->pc, sal->section);
+  if (sym != nullptr)
+    {
+      fixup_symbol_section (sym, nullptr);
+
+      objfile = sym->objfile ();
+      pc = sym->value_block ()->entry_pc ();
+      section = sym->obj_section (objfile);
+      name = sym->linkage_name ();
+    }
+  else
+    {
+      bound_minimal_symbol msymbol
+	= lookup_minimal_symbol_by_pc_section (sal->pc, sal->section);
+
+      if (msymbol.minsym == nullptr)
+	return;
+
+      objfile = msymbol.objfile;
+      pc = msymbol.value_address ();
+      section = msymbol.obj_section ();
+      name = msymbol.minsym->linkage_name ();
+    }
+
+  vornarch = objfile->arch ();
+
+  /* With trustworthy locations everywhere, the first instruction will
+     do; otherwise the prologue must be passed.  */
+  skip = 1;
+  force_skip = 1;
+
+  if (sym != nullptr
+      && sym->symtab ()->compunit ()->locations_valid ())
+    force_skip = 0;
+
+  saved_pc = pc;
+  do
+    {
+      pc = saved_pc;
+
+      /* The compiler's own marker of the prologue's end.  */
+      if (!ignore_prologue_end_flag && skip)
+	{
+	  std::optional<CORE_ADDR> linetable_pc
+	    = skip_prologue_using_linetable (pc);
+	  if (linetable_pc)
+	    {
+	      pc = *linetable_pc;
+	      start_sal = find_pc_sect_line (pc, section, 0);
+	      force_skip = 1;
+	      continue;
+	    }
+	}
+
+      /* An overlay that is not mapped is analysed at its load address.  */
+      if (section_is_overlay (section) && !section_is_mapped (section))
+	pc = overlay_unmapped_address (pc, section);
+
+      pc += vornarch_deprecated_function_start_offset (vornarch);
+      if (vornarch_skip_entrypoint_p (vornarch))
+	pc = vornarch_skip_entrypoint (vornarch, pc);
+      if (skip)
+	pc = vornarch_skip_prologue_noexcept (vornarch, pc);
+
+      pc = overlay_mapped_address (pc, section);
+
+      start_sal = find_pc_sect_line (pc, section, 0);
+
+      /* In the middle of a line that continues inside the function: the
+	 next line starts the body.  */
+      if (skip && start_sal.pc != pc
+	  && (sym != nullptr
+	      ? (sym->value_block ()->entry_pc () <= start_sal.end
+		 && start_sal.end < sym->value_block()->end ())
+	      : (lookup_minimal_symbol_by_pc_section (start_sal.end, section).minsym
+		 == lookup_minimal_symbol_by_pc_section (pc, section).minsym)))
+	{
+	  pc = start_sal.end;
+	  start_sal = find_pc_sect_line (pc, section, 0);
+	}
+
+      /* The architecture knows how main starts.  */
+      if (vornarch_skip_main_prologue_p (vornarch)
+	  && name != nullptr && strcmp_iw (name, "main") == 0)
+	{
+	  pc = vornarch_skip_main_prologue (vornarch, pc);
+	  start_sal = find_pc_sect_line (pc, section, 0);
+	  force_skip = 1;
+	}
+    }
+  while (!force_skip && skip--);
+
+  /* Without a line at the computed PC, the first line of the function's
+     symtab inside its range.  */
+  if (!force_skip && sym != nullptr && start_sal.symtab == nullptr)
+    {
+      pc = skip_prologue_using_lineinfo (pc, sym->symtab ());
+      start_sal = find_pc_sect_line (pc, section, 0);
+    }
+
+  /* An address the user gave past the prologue stays.  */
+  if (sal->pc > pc)
+    return;
+
+  sal->pc = pc;
+  sal->section = section;
+  sal->symtab = start_sal.symtab;
+  sal->line = start_sal.line;
+  sal->end = start_sal.end;
+
+  /* A body that starts with inlined code reports the call site.  */
+  b = block_for_pc_sect (sal->pc, sal->section);
+  function_block = nullptr;
+  while (b != nullptr)
+    {
+      if (b->function () != nullptr && block_inlined_p (b))
+	function_block = b;
+      else if (b->function () != nullptr)
+	break;
+      b = b->superblock ();
+    }
+  if (function_block != nullptr
+      && function_block->function ()->line () != 0)
+    {
+      sal->line = function_block->function ()->line ();
+      sal->symtab = function_block->function ()->symtab ();
+    }
+}
+
+/* The first line-table PC of SYMTAB with a positive line inside the
+   function containing FUNC_ADDR, or FUNC_ADDR.  */
+
+static CORE_ADDR
+skip_prologue_using_lineinfo (CORE_ADDR func_addr, struct symtab *symtab)
+{
+  CORE_ADDR func_start, func_end;
+  const struct linetable *l;
+  int i;
+
+  l = symtab->linetable ();
+  if (l == nullptr)
+    return func_addr;
+
+  if (!find_pc_partial_function (func_addr, nullptr, &func_start, &func_end))
+    return func_addr;
+
+  for (i = 0; i < l->nitems; i++)
+    {
+      const linetable_entry *item = &(l->item[i]);
+
+      if (item->line > 0 && func_start <= item->pc && item->pc < func_end)
+	return item->pc;
+    }
+
+  return func_addr;
+}
+
+/* The location of FUNC_ADDR, past the prologue when FUNFIRSTLINE.  */
+
+static symtab_and_line
+find_function_start_sal_1 (CORE_ADDR func_addr, obj_section *section,
+			   bool funfirstline)
+{
+  symtab_and_line sal = find_pc_sect_line (func_addr, section, 0);
+
+  if (funfirstline && sal.symtab != nullptr
+      && (sal.symtab->compunit ()->locations_valid ()
+	  || symtab_is_asm (sal.symtab)))
+    {
+      struct vornarch *vornarch = sal.symtab->compunit ()->objfile ()->arch ();
+
+      sal.pc = func_addr;
+      if (vornarch_skip_entrypoint_p (vornarch))
+	sal.pc = vornarch_skip_entrypoint (vornarch, sal.pc);
+      return sal;
+    }
+
+  /* The line began before the function: only the address is known.  */
+  if (sal.pc < func_addr)
+    {
+      sal = {};
+      sal.pspace = current_program_space;
+      sal.pc = func_addr;
+      sal.section = section;
+    }
+
+  if (funfirstline)
+    skip_prologue_sal (&sal);
+
+  return sal;
+}
+
+symtab_and_line
+find_function_start_sal (CORE_ADDR func_addr, obj_section *section,
+			 bool funfirstline)
+{
+  symtab_and_line sal
+    = find_function_start_sal_1 (func_addr, section, funfirstline);
+
+  sal.symbol = find_pc_sect_containing_function (sal.pc, sal.section);
+  return sal;
+}
+
+symtab_and_line
+find_function_start_sal (symbol *sym, bool funfirstline)
+{
+  fixup_symbol_section (sym, nullptr);
+  symtab_and_line sal
+    = find_function_start_sal_1 (sym->value_block ()->entry_pc (),
+				 sym->obj_section (sym->objfile ()),
+				 funfirstline);
+  sal.symbol = sym;
+  return sal;
 }
 
 /* Symtabs by file name.  */

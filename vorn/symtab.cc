@@ -8,8 +8,10 @@
 #include "vorn/language.h"
 
 #include <demangle.h>
+#include <safe-ctype.h>
 
 #include "vorn/arch-utils.h"
+#include "vorn/vornarch.h"
 #include "vorn/block.h"
 #include "vorn/blockframe.h"
 #include "vorn/cli/cli-cmds.h"
@@ -559,6 +561,75 @@ symbol_find_demangled_name (struct general_symbol_info *gsymbol,
     }
 
   return nullptr;
+}
+
+/* Whether NAME names a C++ operator: "operator" not followed by a
+   character of an identifier.  */
+
+static bool
+name_is_operator (const char *name)
+{
+  return (startswith (name, "operator")
+	  && !ISALNUM (name[8]) && name[8] != '_' && name[8] != '$');
+}
+
+char *
+vorn_mangle_name (struct type *type, int method_id, int signature_id)
+{
+  int mangled_name_len;
+  char *mangled_name;
+  struct fn_field *f = TYPE_FN_FIELDLIST1 (type, method_id);
+  struct fn_field *method = &f[signature_id];
+  const char *field_name = TYPE_FN_FIELDLIST_NAME (type, method_id);
+  const char *physname = TYPE_FN_FIELD_PHYSNAME (f, signature_id);
+  const char *newname = type->name ();
+
+  /* A constructor is named after its class.  */
+  int is_constructor = newname != nullptr && strcmp (field_name, newname) == 0;
+  /* A full mangled name, an operator, a constructor or destructor are
+     physical names already.  */
+  int is_full_physname_constructor
+    = (is_gnu_v3_mangled_ctor (physname) != 0
+       || is_gnu_v3_mangled_dtor (physname) != 0
+       || (physname[0] == '_' && physname[1] == '_'
+	   && physname[2] == 'd' && physname[3] == 't'));
+  if (startswith (physname, "_Z") || name_is_operator (field_name)
+      || is_full_physname_constructor)
+    return xstrdup (physname);
+
+  const char *const_prefix = method->is_const ? "C" : "";
+  const char *volatile_prefix = method->is_volatile ? "V" : "";
+  char buf[20];
+  int len = (newname == nullptr ? 0 : strlen (newname));
+
+  /* A template or qualified class is already encoded in the physical
+     name.  */
+  if (len == 0)
+    xsnprintf (buf, sizeof (buf), "__%s%s", const_prefix, volatile_prefix);
+  else if (physname[0] == 't' || physname[0] == 'Q')
+    {
+      xsnprintf (buf, sizeof (buf), "__%s%s", const_prefix, volatile_prefix);
+      newname = nullptr;
+      len = 0;
+    }
+  else
+    xsnprintf (buf, sizeof (buf), "__%s%s%d", const_prefix,
+	       volatile_prefix, len);
+  mangled_name_len = ((is_constructor ? 0 : strlen (field_name))
+		      + strlen (buf) + len + strlen (physname) + 1);
+
+  mangled_name = (char *) xmalloc (mangled_name_len);
+  if (is_constructor)
+    mangled_name[0] = '\0';
+  else
+    strcpy (mangled_name, field_name);
+
+  strcat (mangled_name, buf);
+  if (newname != nullptr)
+    strcat (mangled_name, newname);
+
+  strcat (mangled_name, physname);
+  return mangled_name;
 }
 
 /* The demangled-name table.  */
@@ -1345,17 +1416,17 @@ symtab_free_objfile_observer (struct objfile *objfile)
 
 /* Symbol lookup.  */
 
-/* The object files in the search order of ARCH, until CB returns true.
-   Every architecture searches the current program space in list order.  */
+/* The object files in the search order of ARCH (the current
+   architecture's without one), until CB returns true.  */
 
 static void
 iterate_over_objfiles_in_search_order
   (struct vornarch *arch, vorn::function_view<bool (objfile *)> cb,
    objfile *current_objfile)
 {
-  for (objfile *objfile : current_program_space->objfiles ())
-    if (cb (objfile))
-      return;
+  if (arch == nullptr)
+    arch = get_current_arch ();
+  vornarch_iterate_over_objfiles_in_search_order (arch, cb, current_objfile);
 }
 
 /* OBJFILE and its separate debug files, depth first.  */
@@ -1481,7 +1552,37 @@ static int
 check_field (struct type *type, const char *name,
 	     struct field_of_this_result *is_a_field_of_this)
 {
-  /* Aggregates carry no member lists yet.  */
+  int i;
+
+  type = check_typedef (type);
+
+  for (i = type->num_fields () - 1; i >= TYPE_N_BASECLASSES (type); i--)
+    {
+      const char *t_field_name = type->field (i).name ();
+
+      if (t_field_name && (strcmp_iw (t_field_name, name) == 0))
+	{
+	  is_a_field_of_this->type = type;
+	  is_a_field_of_this->field = &type->field (i);
+	  return 1;
+	}
+    }
+
+  /* The member functions of the class itself, then of its bases.  */
+  for (i = TYPE_NFN_FIELDS (type) - 1; i >= 0; --i)
+    {
+      if (strcmp_iw (TYPE_FN_FIELDLIST_NAME (type, i), name) == 0)
+	{
+	  is_a_field_of_this->type = type;
+	  is_a_field_of_this->fn_field = &TYPE_FN_FIELDLIST (type, i);
+	  return 1;
+	}
+    }
+
+  for (i = TYPE_N_BASECLASSES (type) - 1; i >= 0; i--)
+    if (check_field (TYPE_BASECLASS (type, i), name, is_a_field_of_this))
+      return 1;
+
   return 0;
 }
 
@@ -2125,15 +2226,6 @@ find_function_alias_target (bound_minimal_symbol msymbol)
   return nullptr;
 }
 
-/* The code address a function pointer at ADDR designates: on the host
-   architectures a function pointer is the code address itself.  */
-
-static CORE_ADDR
-convert_from_func_ptr_addr (struct vornarch *arch, CORE_ADDR addr)
-{
-  return addr;
-}
-
 bound_minimal_symbol
 find_gnu_ifunc (const symbol *sym)
 {
@@ -2155,8 +2247,8 @@ find_gnu_ifunc (const symbol *sym)
 	{
 	  CORE_ADDR msym_addr = minsym->value_address (objfile);
 	  if (minsym->type () == mst_data_gnu_ifunc)
-	    msym_addr = convert_from_func_ptr_addr (objfile->arch (),
-						    msym_addr);
+	    msym_addr = vornarch_convert_from_func_ptr_addr
+	      (objfile->arch (), msym_addr, nullptr);
 	  if (msym_addr == address)
 	    {
 	      ifunc = minsym;

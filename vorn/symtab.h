@@ -43,7 +43,7 @@ class frame_info_ptr;
 class string_file;
 class ui_file;
 struct field;
-struct fn_field;
+struct fn_fieldlist;
 struct common_block;
 struct completion_match_result;
 class completion_tracker;
@@ -334,7 +334,7 @@ struct symbol_computed_ops
   struct value *(*read_variable_at_entry) (struct symbol *symbol,
 					   frame_info_ptr *frame);
   void (*describe_location) (struct symbol *symbol, CORE_ADDR addr,
-			     struct ui_file *stream);
+			     ui_file *stream);
   bool location_has_loclist;
   void (*tracepoint_var_ref) (struct symbol *symbol, struct agent_expr *ax,
 			      struct axs_value *value);
@@ -720,7 +720,7 @@ struct field_of_this_result
 {
   struct type *type;
   struct field *field;
-  struct fn_field *fn_field;
+  struct fn_fieldlist *fn_field;
 };
 
 /* "set debug symbol-lookup": 1 traces the main steps, 2 every block.  */

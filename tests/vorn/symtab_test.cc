@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "vorn/arch-utils.h"
 #include "vorn/blockframe.h"
 #include "vorn/objfiles.h"
 #include "vorn/source.h"
@@ -17,6 +18,13 @@ namespace {
 class SymtabTest : public SymtabFixture
 {
 protected:
+  /* NAME from BLOCK without asking about members of "this".  */
+  static symbol *fot_free_lookup (const block *block, const char *name)
+  {
+    return lookup_symbol_in_language (name, block, VAR_DOMAIN,
+				      language_cplus, nullptr).symbol;
+  }
+
   void SetUp () override
   {
     SymtabFixture::SetUp ();
@@ -92,6 +100,39 @@ TEST_F (SymtabTest, LookupNameForms)
   EXPECT_TRUE (lookup_name_info::match_any ().completion_mode ());
 }
 
+TEST_F (SymtabTest, OldStyleMethodNames)
+{
+  struct vornarch *arch = get_current_arch ();
+  struct type *foo = arch_composite_type (arch, "Foo", TYPE_CODE_STRUCT);
+  ALLOCATE_CPLUS_STRUCT_TYPE (foo);
+  static fn_field methods[2] = {};
+  methods[0].physname = "i";
+  methods[0].is_const = 1;
+  methods[1].physname = "_ZN3Foo3barEv";
+  static fn_fieldlist lists[3] = {
+    { "bar", 2, methods },
+    { "Foo", 1, methods },
+    { "operator+", 1, methods },
+  };
+  TYPE_CPLUS_SPECIFIC (foo)->fn_fieldlists = lists;
+  TYPE_CPLUS_SPECIFIC (foo)->nfn_fields = 3;
+
+  struct { int method, signature; const char *expected; } cases[] = {
+    { 0, 0, "bar__C3Fooi" },
+    /* A constructor leaves its name out.  */
+    { 1, 0, "__C3Fooi" },
+    /* Full mangled names and operators are kept.  */
+    { 0, 1, "_ZN3Foo3barEv" },
+    { 2, 0, "i" },
+  };
+  for (const auto &c : cases)
+    {
+      vorn::unique_xmalloc_ptr<char> name
+	(vorn_mangle_name (foo, c.method, c.signature));
+      EXPECT_STREQ (name.get (), c.expected) << c.method << c.signature;
+    }
+}
+
 TEST_F (SymtabTest, PrimaryFiletab)
 {
   test_unit &u = unit ("a.c", 0x1000, 0x2000);
@@ -152,6 +193,52 @@ TEST_F (SymtabTest, ScopesOfLookup)
       EXPECT_EQ (bs.symbol, c.expected) << c.name;
       EXPECT_EQ (bs.block, c.expected_block) << c.name;
     }
+}
+
+TEST_F (SymtabTest, MembersOfThisShadowGlobals)
+{
+  struct vornarch *arch = get_current_arch ();
+  struct type *int_t = builtin_type (arch)->builtin_int;
+  struct type *base = arch_composite_type (arch, "Base", TYPE_CODE_STRUCT);
+  append_composite_type_field (base, "b", int_t);
+  struct type *derived = arch_composite_type (arch, "Derived",
+					      TYPE_CODE_STRUCT);
+  append_composite_type_field (derived, "Base", base);
+  append_composite_type_field (derived, "m", int_t);
+  ALLOCATE_CPLUS_STRUCT_TYPE (derived);
+  TYPE_CPLUS_SPECIFIC (derived)->n_baseclasses = 1;
+
+  test_unit &u = unit ("m.cc", 0x1000, 0x2000, language_cplus);
+  symbol *global_m = add_symbol (u, u.global, "m");
+  symbol *method = add_function (u, "Derived::f", 0x1100, 0x1200);
+  block *mb = const_cast<block *> (method->value_block ());
+  symbol *self = add_symbol (u, mb, "this", VAR_DOMAIN, LOC_ARG,
+			     lookup_pointer_type (derived));
+  self->set_is_argument (true);
+
+  struct { const char *name; domain_enum domain; bool member; } cases[] = {
+    { "m", VAR_DOMAIN, true },
+    /* Through the base class.  */
+    { "b", VAR_DOMAIN, true },
+    /* A tag lookup does not look at members.  */
+    { "m", STRUCT_DOMAIN, false },
+    { "nosuch", VAR_DOMAIN, false },
+  };
+  for (const auto &c : cases)
+    {
+      field_of_this_result fot;
+      block_symbol bs = lookup_symbol_in_language (c.name, mb, c.domain,
+						   language_cplus, &fot);
+      if (c.member)
+	{
+	  EXPECT_EQ (bs.symbol, nullptr) << c.name;
+	  ASSERT_NE (fot.type, nullptr) << c.name;
+	  EXPECT_STREQ (fot.field->name (), c.name);
+	}
+      else
+	EXPECT_EQ (fot.type, nullptr) << c.name;
+    }
+  EXPECT_EQ (fot_free_lookup (mb, "m"), global_m);
 }
 
 TEST_F (SymtabTest, GlobalsOfSeveralObjectFiles)
@@ -307,6 +394,59 @@ TEST_F (SymtabTest, LinesOfPcs)
   /* A later file's better line replaces a kept worse one.  */
   EXPECT_TRUE (find_pcs_for_symtab_line (u.file, 13, &best).empty ());
   EXPECT_EQ (best->line, 14);
+}
+
+TEST_F (SymtabTest, FunctionStartsPastThePrologue)
+{
+  test_unit &u = unit ("p.c", 0x1000, 0x2000);
+  symbol *f = add_function (u, "f", 0x1000, 0x1100);
+  symbol *g = add_function (u, "g", 0x1100, 0x1200);
+  set_lines (u, {
+      { 10, 0x1000, true },
+      { 11, 0x1008, true },
+      { 12, 0x1010, true },
+      /* g is one line.  */
+      { 20, 0x1100, true },
+      { 0, 0x1200, true },
+    });
+  /* The compiler marked the end of f's prologue.  */
+  linetable_entry *items
+    = const_cast<linetable_entry *> (u.file->linetable ()->item);
+  items[1].prologue_end = 1;
+
+  symtab_and_line sal = find_function_start_sal (f, true);
+  EXPECT_EQ (sal.pc, 0x1008u);
+  EXPECT_EQ (sal.line, 11);
+  EXPECT_EQ (sal.symbol, f);
+
+  /* Without skipping: the first instruction.  */
+  sal = find_function_start_sal (f, false);
+  EXPECT_EQ (sal.pc, 0x1000u);
+  EXPECT_EQ (sal.line, 10);
+
+  /* An address past the prologue stays.  */
+  symtab_and_line later;
+  later.pspace = current_program_space;
+  later.pc = 0x1010;
+  skip_prologue_sal (&later);
+  EXPECT_EQ (later.pc, 0x1010u);
+  symtab_and_line explicit_pc;
+  explicit_pc.pc = 0x1000;
+  explicit_pc.explicit_pc = true;
+  skip_prologue_sal (&explicit_pc);
+  EXPECT_EQ (explicit_pc.pc, 0x1000u);
+
+  /* Trustworthy locations need no skipping.  */
+  u.cu->set_locations_valid (true);
+  sal = find_function_start_sal (f, true);
+  EXPECT_EQ (sal.pc, 0x1000u);
+  u.cu->set_locations_valid (false);
+
+  /* Line information alone: f's second line starts its body; a function
+     of one line says nothing.  */
+  EXPECT_EQ (skip_prologue_using_sal (get_current_arch (), 0x1000), 0x1008u);
+  EXPECT_EQ (skip_prologue_using_sal (get_current_arch (), 0x1100), 0u);
+  (void) g;
 }
 
 TEST_F (SymtabTest, FileNamesForSearch)

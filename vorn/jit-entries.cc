@@ -1,5 +1,5 @@
-// JIT code registration: the descriptor and the code-entry list read from
-// the inferior.
+// The records of the JIT interface read from the inferior: the descriptor
+// and the list of code entries.
 
 #include "vorn/defs.h"
 #include "vorn/jit.h"
