@@ -113,7 +113,7 @@ class DmiApi : public ::testing::Test {
   }
   qxtest::ProbeRun Probe(const std::vector<std::string> &cmds, const EnvList &env = {},
                          uid_t uid = static_cast<uid_t>(-1)) {
-    return qxtest::RunProbe(DMI_PROBE_PATH, cmds, env, uid);
+    return qxtest::RunProbe(DMI_PROBE_PATH, cmds, env, uid, QXDMI_PATH);
   }
   void RunSteps(const std::vector<Step> &steps) {
     for (size_t i = 0; i < steps.size(); ++i) {

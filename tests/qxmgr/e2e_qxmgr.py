@@ -232,7 +232,16 @@ def needs_root():
     def drop():
         os.setgid(65534)
         os.setuid(65534)
-    result = run([ARGS.qxmgr], preexec_fn=drop)
+    # A copy any user can start: the build tree may lie under a directory
+    # that only its owner can enter.
+    reachable = tempfile.mkdtemp(prefix="qxe2e.", dir="/tmp")
+    try:
+        os.chmod(reachable, 0o755)
+        program = os.path.join(reachable, "qxmgr")
+        shutil.copy(ARGS.qxmgr, program)
+        result = run([program], preexec_fn=drop)
+    finally:
+        shutil.rmtree(reachable, ignore_errors=True)
     check(result.returncode == 1, "status %d" % result.returncode)
     check(result.stderr == "fatal: Application requires administrative privileges\n", repr(result.stderr))
 
