@@ -67,9 +67,9 @@ typedef void (vorn_symtab_add_line_mapping)
   (struct vorn_symbol_callbacks *cb, struct vorn_symtab *symtab,
    int nlines, struct vorn_line_mapping *lines);
 
-/* Read LEN bytes of the program's memory at TARGET_MEM into GDB_BUF.  */
+/* Read LEN bytes of the program's memory at TARGET_MEM into BUF.  */
 typedef enum vorn_status (vorn_target_read) (VORN_CORE_ADDR target_mem,
-					     void *gdb_buf, int len);
+					     void *buf, int len);
 
 struct vorn_symbol_callbacks
 {
