@@ -121,14 +121,25 @@ completion_list_add_msymbol (completion_tracker &tracker,
 			    lookup_name, text, word);
 }
 
-/* Add the member names of the struct or union TYPE.  Types carry no
-   member lists yet, so there are none.  */
+/* Add the member names of SYM when it names a struct or union type.  */
 
 static void
 completion_list_add_fields (completion_tracker &tracker, struct symbol *sym,
 			    const lookup_name_info &lookup_name,
 			    const char *text, const char *word)
 {
+  if (sym->aclass () != LOC_TYPEDEF)
+    return;
+
+  struct type *t = sym->type ();
+  enum type_code c = t->code ();
+  if (c != TYPE_CODE_UNION && c != TYPE_CODE_STRUCT)
+    return;
+
+  for (int j = TYPE_N_BASECLASSES (t); j < t->num_fields (); j++)
+    if (t->field (j).name () != nullptr)
+      completion_list_add_name (tracker, sym->language (),
+				t->field (j).name (), lookup_name, text, word);
 }
 
 /* Whether SYM, for completion, is a function or method.  */

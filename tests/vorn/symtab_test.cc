@@ -9,6 +9,7 @@
 
 #include "vorn/arch-utils.h"
 #include "vorn/blockframe.h"
+#include "vorn/completer.h"
 #include "vorn/objfiles.h"
 #include "vorn/source.h"
 #include "tests/vorn/symtab_fixture.h"
@@ -447,6 +448,54 @@ TEST_F (SymtabTest, FunctionStartsPastThePrologue)
   EXPECT_EQ (skip_prologue_using_sal (get_current_arch (), 0x1000), 0x1008u);
   EXPECT_EQ (skip_prologue_using_sal (get_current_arch (), 0x1100), 0u);
   (void) g;
+}
+
+TEST_F (SymtabTest, CompletionOfSymbolNames)
+{
+  struct vornarch *arch = get_current_arch ();
+  struct type *point = arch_composite_type (arch, "point", TYPE_CODE_STRUCT);
+  append_composite_type_field (point, "alpha", builtin_type (arch)->builtin_int);
+  append_composite_type_field (point, "beta", builtin_type (arch)->builtin_int);
+
+  test_unit &u = unit ("c.c", 0x1000, 0x2000);
+  add_function (u, "alpine", 0x1000, 0x1100);
+  add_symbol (u, u.global, "alvar");
+  add_symbol (u, u.statics, "point", STRUCT_DOMAIN, LOC_TYPEDEF, point);
+
+  /* The candidates for TEXT, sorted.  */
+  auto complete = [] (complete_symbol_mode mode, const char *text)
+    {
+      completion_tracker tracker;
+      const char *word = text + strlen (text);
+      while (word > text && (isalnum (word[-1]) || word[-1] == '_'))
+	--word;
+      default_collect_symbol_completion_matches_break_on
+	(tracker, mode, symbol_name_match_type::EXPRESSION, text, word, "",
+	 TYPE_CODE_UNDEF);
+      completion_result result
+	= tracker.build_completion_result (word, word - text, strlen (text));
+      std::vector<std::string> names;
+      if (result.number_matches == 1)
+	names.push_back (result.match_list[0]);
+      else
+	for (size_t i = 1; i <= result.number_matches; ++i)
+	  names.push_back (result.match_list[i]);
+      std::sort (names.begin (), names.end ());
+      return names;
+    };
+
+  /* Member names come with the scopes of a selected frame, and there is
+     none.  */
+  EXPECT_EQ (complete (complete_symbol_mode::EXPRESSION, "al"),
+	     (std::vector<std::string> { "alpine", "alvar" }));
+  EXPECT_EQ (complete (complete_symbol_mode::EXPRESSION, "x + al"),
+	     (std::vector<std::string> { "alpine", "alvar" }));
+  /* Only functions for a location.  */
+  EXPECT_EQ (complete (complete_symbol_mode::LINESPEC, "al"),
+	     (std::vector<std::string> { "alpine" }));
+  /* Nothing inside a string literal.  */
+  EXPECT_TRUE (complete (complete_symbol_mode::EXPRESSION, "\"al").empty ());
+  EXPECT_TRUE (complete (complete_symbol_mode::EXPRESSION, "zz").empty ());
 }
 
 TEST_F (SymtabTest, FileNamesForSearch)
