@@ -647,10 +647,10 @@ symtab_symbol_info (bool quiet, bool exclude_minsyms,
   if (regexp != nullptr && *regexp == '\0')
     regexp = nullptr;
 
-  global_symbol_searcher spec (kind, regexp);
-  spec.set_symbol_type_regexp (t_regexp);
-  spec.set_exclude_minsyms (exclude_minsyms);
-  std::vector<symbol_search> symbols = spec.search ();
+  global_symbol_searcher searcher (kind, regexp);
+  searcher.set_symbol_type_regexp (t_regexp);
+  searcher.set_exclude_minsyms (exclude_minsyms);
+  std::vector<symbol_search> symbols = searcher.search ();
 
   if (!quiet)
     {
@@ -892,14 +892,14 @@ search_module_symbols (const char *module_regexp, const char *regexp,
   std::vector<std::pair<symbol_search, symbol_search>> results;
 
   /* The modules, then the symbols of the kind.  */
-  global_symbol_searcher spec1 (MODULES_DOMAIN, module_regexp);
-  spec1.set_exclude_minsyms (true);
-  std::vector<symbol_search> modules = spec1.search ();
+  global_symbol_searcher module_searcher (MODULES_DOMAIN, module_regexp);
+  module_searcher.set_exclude_minsyms (true);
+  std::vector<symbol_search> modules = module_searcher.search ();
 
-  global_symbol_searcher spec2 (kind, regexp);
-  spec2.set_symbol_type_regexp (type_regexp);
-  spec2.set_exclude_minsyms (true);
-  std::vector<symbol_search> symbols = spec2.search ();
+  global_symbol_searcher member_searcher (kind, regexp);
+  member_searcher.set_symbol_type_regexp (type_regexp);
+  member_searcher.set_exclude_minsyms (true);
+  std::vector<symbol_search> symbols = member_searcher.search ();
 
   for (const symbol_search &p : modules)
     {
@@ -1076,10 +1076,10 @@ rbreak_command (const char *regexp, int from_tty)
 	}
     }
 
-  global_symbol_searcher spec (FUNCTIONS_DOMAIN, regexp);
+  global_symbol_searcher searcher (FUNCTIONS_DOMAIN, regexp);
   if (file_name != nullptr)
-    spec.filenames.push_back (file_name);
-  std::vector<symbol_search> symbols = spec.search ();
+    searcher.filenames.push_back (file_name);
+  std::vector<symbol_search> symbols = searcher.search ();
 
   scoped_rbreak_breakpoints finalize;
   for (const symbol_search &p : symbols)
