@@ -132,9 +132,12 @@ class Runner:
             shutil.copy2(self.subst(source, tmp, home), path)
         for name, bits in case.get("mode", {}).items():
             os.chmod(os.path.join(tmp, name), bits)
+        # A suite run from make passes make's own settings on; the
+        # debugger's shell escapes must not see them.
         env = {k: v for k, v in os.environ.items()
                if not k.startswith(("VORN", "XDG_", "INSIDE_EMACS", "EMACS",
-                                    "COLUMNS", "LINES"))}
+                                    "COLUMNS", "LINES", "MAKEFLAGS",
+                                    "MAKELEVEL", "MFLAGS"))}
         env.update({"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
                     "TERM": "dumb", "LC_ALL": "C.UTF-8"})
         # Under the sanitizers, the debugger's own handlers of fatal signals
