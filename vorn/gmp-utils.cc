@@ -26,10 +26,9 @@ void
 vorn_mpz::read (vorn::array_view<const vorn_byte> buf,
 		enum bfd_endian byte_order, bool unsigned_p)
 {
-  mpz_import (val, 1 /* count */,
-	      byte_order == BFD_ENDIAN_BIG ? 1 : -1 /* order */,
-	      buf.size () /* size */, 0 /* endian (host) */, 0 /* nails */,
-	      buf.data () /* op */);
+  /* One word of the buffer's size, its bytes in BYTE_ORDER.  */
+  mpz_import (val, 1, 1, buf.size (),
+	      byte_order == BFD_ENDIAN_BIG ? 1 : -1, 0, buf.data ());
 
   if (!unsigned_p && !buf.empty ())
     {
@@ -101,7 +100,7 @@ vorn_mpz::safe_export (vorn::array_view<vorn_byte> buf, int endian,
   /* A fresh buffer, so the caller's stays untouched on any failure.  */
   std::vector<vorn_byte> word (buf.size ());
   size_t word_countp;
-  mpz_export (word.data (), &word_countp, endian, buf.size (), 0, 0,
+  mpz_export (word.data (), &word_countp, 1, buf.size (), endian, 0,
 	      exported_val.val);
   vorn_assert (word_countp == 1);
   memcpy (buf.data (), word.data (), buf.size ());

@@ -203,7 +203,7 @@ vorn_mpz::set (T src)
   bool negative = std::is_signed<T>::value && src < 0;
   ULONGEST magnitude = (negative ? -(ULONGEST) (LONGEST) src
 			: (ULONGEST) src);
-  mpz_import (val, 1, -1, sizeof (magnitude), 0, 0, &magnitude);
+  mpz_import (val, 1, 1, sizeof (magnitude), 0, 0, &magnitude);
   if (negative)
     mpz_neg (val, val);
 }
