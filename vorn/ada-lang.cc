@@ -3,6 +3,7 @@
 
 #include "vorn/defs.h"
 
+#include "vorn/ada-lang.h"
 #include "vorn/c-lang.h"
 
 static c_syntax_language ada_language_defn
@@ -10,3 +11,10 @@ static c_syntax_language ada_language_defn
    {
     ".adb", ".ads", ".a", ".ada", ".dg"
   }, case_sensitive_off);
+
+struct value *
+ada_to_fixed_value (struct value *val)
+{
+  /* Without Ada's dynamic types every type is already fixed.  */
+  return val;
+}

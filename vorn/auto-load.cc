@@ -9,7 +9,6 @@
 #include <optional>
 #include <readline/tilde.h>
 
-#include <hashtab.h>
 #include <safe-ctype.h>
 
 #include "vorn/cli/cli-cmds.h"
@@ -25,6 +24,7 @@
 #include "vorn/top.h"
 #include "vorn/ui-out.h"
 #include "vorn/utils.h"
+#include "vornsupport/hashtab.h"
 #include "vornsupport/common-debug.h"
 #include "vornsupport/filestuff.h"
 #include "vornsupport/pathstuff.h"
@@ -473,16 +473,6 @@ free_loaded_script_entry (void *data)
 {
   delete (loaded_script *) data;
 }
-
-struct htab_deleter
-{
-  void operator() (htab_t htab) const
-  {
-    htab_delete (htab);
-  }
-};
-
-typedef std::unique_ptr<htab, htab_deleter> htab_up;
 
 /* What was found and loaded in one program space.  */
 

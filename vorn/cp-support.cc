@@ -940,6 +940,21 @@ first_component_command (const char *arg, int from_tty)
   vorn_printf ("%.*s\n", len, arg);
 }
 
+std::vector<struct symbol *>
+make_symbol_overload_list (const char *func_name, const char *the_namespace)
+{
+  /* Overload lists are made from the symbol tables' function lists,
+     which the C++ lookup does not walk yet.  */
+  return {};
+}
+
+void
+add_symbol_overload_list_adl (vorn::array_view<struct type *> arg_types,
+			      const char *func_name,
+			      std::vector<struct symbol *> *overload_list)
+{
+}
+
 void _initialize_cp_support ();
 void
 _initialize_cp_support ()

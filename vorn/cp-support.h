@@ -7,8 +7,11 @@
 #include <memory>
 #include <string>
 
+#include <vector>
+
 #include "vorn/defs.h"
 #include "vorn/symtab.h"
+#include "vornsupport/array-view.h"
 #include "vornsupport/vorn_obstack.h"
 
 struct block;
@@ -186,3 +189,14 @@ extern struct type *cp_lookup_transparent_type (const char *name);
 /* The base class of PARENT_TYPE named NAME, depth first, or null.  */
 extern struct type *cp_find_type_baseclass_by_name (struct type *parent_type,
 						    const char *name);
+
+/* The spelling that starts the name of an operator method.  */
+#define CP_OPERATOR_STR "operator"
+
+/* The functions named FUNC_NAME in THE_NAMESPACE, and the candidates
+   argument-dependent lookup adds for ARG_TYPES.  */
+extern std::vector<struct symbol *> make_symbol_overload_list
+  (const char *func_name, const char *the_namespace);
+extern void add_symbol_overload_list_adl
+  (vorn::array_view<struct type *> arg_types, const char *func_name,
+   std::vector<struct symbol *> *overload_list);

@@ -1,8 +1,10 @@
 // Values of registers and variables in frames: the architecture vector's
-// defaults for the pointer and address conversions and register values.
+// defaults for the pointer and address conversions and register values,
+// and target bytes as host numbers and addresses.
 #pragma once
 
 #include "vorn/defs.h"
+#include "vornsupport/array-view.h"
 
 struct frame_id;
 struct type;
@@ -23,3 +25,38 @@ extern struct value *default_value_from_register (struct vornarch *vornarch,
 						  struct type *type,
 						  int regnum,
 						  struct frame_id frame_id);
+
+/* The integer in the LEN bytes at ADDR, sign- or zero-extended; more than
+   8 bytes is an error.  */
+extern LONGEST extract_signed_integer (const vorn_byte *addr, int len,
+				       enum bfd_endian byte_order);
+extern ULONGEST extract_unsigned_integer (const vorn_byte *addr, int len,
+					  enum bfd_endian byte_order);
+
+static inline LONGEST
+extract_signed_integer (vorn::array_view<const vorn_byte> buf,
+			enum bfd_endian byte_order)
+{
+  return extract_signed_integer (buf.data (), buf.size (), byte_order);
+}
+
+static inline ULONGEST
+extract_unsigned_integer (vorn::array_view<const vorn_byte> buf,
+			  enum bfd_endian byte_order)
+{
+  return extract_unsigned_integer (buf.data (), buf.size (), byte_order);
+}
+
+/* Store VAL in the LEN bytes at ADDR, cut to their width (a signed value
+   longer than 8 bytes is sign-extended).  */
+extern void store_signed_integer (vorn_byte *addr, int len,
+				  enum bfd_endian byte_order, LONGEST val);
+extern void store_unsigned_integer (vorn_byte *addr, int len,
+				    enum bfd_endian byte_order, ULONGEST val);
+
+/* The address in the bytes BUF of the pointer or reference type TYPE, and
+   back, through the architecture's pointer and address conversion.  */
+extern CORE_ADDR extract_typed_address (const vorn_byte *buf,
+					struct type *type);
+extern void store_typed_address (vorn_byte *buf, struct type *type,
+				 CORE_ADDR addr);

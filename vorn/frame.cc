@@ -115,3 +115,74 @@ get_frame_arch (frame_info_ptr frame)
   /* No frame exists to be asked.  */
   vorn_assert_not_reached ("get_frame_arch without frames");
 }
+
+/* Frame identity and the frame chain.  Without frames every id is
+   unknown.  */
+
+bool frame_debug = false;
+
+
+
+frame_id
+get_frame_id (frame_info_ptr frame)
+{
+  return null_frame_id;
+}
+
+frame_info_ptr
+frame_find_by_id (frame_id id)
+{
+  return nullptr;
+}
+
+frame_info_ptr
+get_prev_frame_always (frame_info_ptr frame)
+{
+  return nullptr;
+}
+
+void
+select_frame (frame_info_ptr frame)
+{
+}
+
+
+int
+frame_relative_level (frame_info_ptr frame)
+{
+  return -1;
+}
+
+struct value *
+frame_unwind_register_value (frame_info_ptr next_frame, int regnum)
+{
+  error (_("No registers."));
+}
+
+bool
+get_frame_register_bytes (frame_info_ptr frame, int regnum, CORE_ADDR offset,
+			  vorn::array_view<vorn_byte> buffer, int *optimizedp,
+			  int *unavailablep)
+{
+  error (_("No registers."));
+}
+
+void
+put_frame_register_bytes (frame_info_ptr frame, int regnum, CORE_ADDR offset,
+			  vorn::array_view<const vorn_byte> buffer)
+{
+  error (_("No registers."));
+}
+
+const char *
+user_reg_map_regnum_to_name (struct vornarch *arch, int regnum)
+{
+  return nullptr;
+}
+
+struct value *
+read_var_value (struct symbol *var, const struct block *var_block,
+		frame_info_ptr frame)
+{
+  return current_language->read_var_value (var, var_block, frame);
+}

@@ -4,9 +4,25 @@
 
 #include "vorn/defs.h"
 #include "vorn/language.h"
+#include "vornsupport/array-view.h"
 
 struct frame_info;
+struct symbol;
+struct value;
 struct vornarch;
+
+class frame_info_ptr
+{
+public:
+  frame_info_ptr () = default;
+  frame_info_ptr (std::nullptr_t) {}
+  explicit operator bool () const { return m_ptr != nullptr; }
+  bool operator== (std::nullptr_t) const { return m_ptr == nullptr; }
+  bool operator!= (std::nullptr_t) const { return m_ptr != nullptr; }
+
+private:
+  frame_info *m_ptr = nullptr;
+};
 
 /* The identity of a frame: its stack and code addresses.  */
 struct frame_id
@@ -29,18 +45,40 @@ extern const struct frame_id null_frame_id;
 /* Whether L names a frame.  */
 extern bool frame_id_p (frame_id l);
 
-class frame_info_ptr
-{
-public:
-  frame_info_ptr () = default;
-  frame_info_ptr (std::nullptr_t) {}
-  explicit operator bool () const { return m_ptr != nullptr; }
-  bool operator== (std::nullptr_t) const { return m_ptr == nullptr; }
-  bool operator!= (std::nullptr_t) const { return m_ptr != nullptr; }
+extern frame_id get_frame_id (frame_info_ptr frame);
+extern frame_info_ptr frame_find_by_id (frame_id id);
+extern frame_info_ptr get_prev_frame_always (frame_info_ptr frame);
+extern void select_frame (frame_info_ptr frame);
+extern struct vornarch *get_frame_arch (frame_info_ptr frame);
+extern int frame_relative_level (frame_info_ptr frame);
 
-private:
-  frame_info *m_ptr = nullptr;
-};
+/* The value register REGNUM has in the frame that calls NEXT_FRAME.  */
+extern struct value *frame_unwind_register_value (frame_info_ptr next_frame,
+						  int regnum);
+
+/* Read or write the bytes of the registers from REGNUM on, from OFFSET;
+   a read that finds optimized-out or unavailable bytes returns false
+   with the flags set.  */
+extern bool get_frame_register_bytes (frame_info_ptr frame, int regnum,
+				      CORE_ADDR offset,
+				      vorn::array_view<vorn_byte> buffer,
+				      int *optimizedp, int *unavailablep);
+extern void put_frame_register_bytes (frame_info_ptr frame, int regnum,
+				      CORE_ADDR offset,
+				      vorn::array_view<const vorn_byte> buffer);
+
+/* The value of VAR of VAR_BLOCK in FRAME (null without one), lazy where
+   possible; a variable that needs a frame is an error without one.  */
+extern struct value *read_var_value (struct symbol *var,
+				     const struct block *var_block,
+				     frame_info_ptr frame);
+
+/* The "set debug frame" flag.  */
+extern bool frame_debug;
+
+/* The name of register REGNUM of ARCH.  */
+extern const char *user_reg_map_regnum_to_name (struct vornarch *arch,
+						int regnum);
 
 struct block;
 
@@ -84,6 +122,3 @@ extern int user_reg_map_name_to_regnum (struct vornarch *arch,
 
 /* The value of register REGNUM in FRAME.  */
 extern struct value *value_of_register (int regnum, frame_info_ptr frame);
-
-/* The architecture of FRAME's code.  */
-extern struct vornarch *get_frame_arch (frame_info_ptr frame);

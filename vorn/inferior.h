@@ -11,6 +11,7 @@
 #include "vorn/ptid.h"
 
 struct program_space;
+class target_ops;
 enum strata
 {
   dummy_stratum,
@@ -43,11 +44,22 @@ struct inferior
   const std::string &tty () const { return m_terminal; }
 
   /* Unpush and close every target above STRATUM.  */
-  void pop_all_targets_above (enum strata stratum) {}
+  void pop_all_targets_above (enum strata stratum);
+
+  /* The target that answers first: the last one pushed, or the dummy
+     target.  */
+  target_ops *top_target () const;
+
+  /* Put TARGET on top of the stack; the caller keeps it alive until it is
+     unpushed.  */
+  void push_target (target_ops *target);
+  void unpush_target (target_ops *target);
 
 private:
   std::string m_args;
   std::string m_terminal;
+  /* Bottom first; the dummy target is below them all.  */
+  std::vector<target_ops *> m_target_stack;
 };
 
 /* The inferiors, in number order.  */

@@ -11,6 +11,7 @@
 #include "vorn/arch-utils.h"
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/command.h"
+#include "vorn/expression.h"
 #include "vorn/language.h"
 #include "vorn/target.h"
 #include "vorn/utils.h"
@@ -569,6 +570,28 @@ set_command (const char *exp, int from_tty)
   if (exp == nullptr || *exp == '\0')
     error_no_arg (_("expression to compute"));
   parse_and_eval (exp);
+}
+
+/* Expression trees.  The language parsers that build them do not exist
+   yet.  */
+
+expression_up
+parse_expression (const char *string, innermost_block_tracker *tracker,
+		  bool void_context_p)
+{
+  error (_("Expressions cannot be parsed into trees yet."));
+}
+
+struct value *
+evaluate_type (struct expression *exp)
+{
+  return exp->evaluate (nullptr, EVAL_AVOID_SIDE_EFFECTS);
+}
+
+struct value *
+expression::evaluate (struct type *expect_type, enum noside noside)
+{
+  return op->evaluate (expect_type, this, noside);
 }
 
 void _initialize_printcmd ();

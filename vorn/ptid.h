@@ -40,4 +40,8 @@ private:
   tid_type m_tid;
 };
 
+/* No thread, and every thread.  */
+constexpr ptid_t null_ptid = ptid_t::make_null ();
+constexpr ptid_t minus_one_ptid = ptid_t::make_minus_one ();
+
 extern ptid_t inferior_ptid;

@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "vorn/defs.h"
+#include "vorn/inferior.h"
 #include "vorn/ptid.h"
 #include "vornsupport/scoped_restore.h"
 
-struct inferior;
 struct thread_info;
+struct vornarch;
 
 class target_terminal
 {
@@ -90,6 +91,54 @@ extern void noprocess () ATTRIBUTE_NORETURN;
 
 /* Target memory, through the current target stack.  */
 
+/* What a transfer moves.  */
+enum target_object
+{
+  /* Plain memory.  */
+  TARGET_OBJECT_MEMORY,
+  /* Memory of the stack, which a target may cache apart.  */
+  TARGET_OBJECT_STACK_MEMORY,
+};
+
+/* How a transfer ended.  */
+enum target_xfer_status
+{
+  /* Some data was transferred.  */
+  TARGET_XFER_OK = 1,
+  /* Nothing is left to transfer.  */
+  TARGET_XFER_EOF = 0,
+  /* The data exists but is not available (for example not collected in a
+     trace frame); the count says how much.  */
+  TARGET_XFER_UNAVAILABLE = 2,
+  /* An input/output error.  */
+  TARGET_XFER_E_IO = -1,
+};
+
+/* A target: here only its memory transfer.  Targets stack per inferior;
+   the top one answers first.  */
+class target_ops
+{
+public:
+  virtual ~target_ops () = default;
+
+  virtual enum strata stratum () const = 0;
+
+  /* Transfer up to LEN units at OFFSET into READBUF or from WRITEBUF
+     (one of them is null); *XFERED_LEN says how many were handled.  */
+  virtual enum target_xfer_status xfer_partial
+    (enum target_object object, const char *annex, vorn_byte *readbuf,
+     const vorn_byte *writebuf, ULONGEST offset, ULONGEST len,
+     ULONGEST *xfered_len) = 0;
+
+  /* Whether the target has a stack (registers and frames).  */
+  virtual bool has_stack () { return false; }
+};
+
+extern enum target_xfer_status target_xfer_partial
+  (target_ops *ops, enum target_object object, const char *annex,
+   vorn_byte *readbuf, const vorn_byte *writebuf, ULONGEST offset,
+   ULONGEST len, ULONGEST *xfered_len);
+
 /* Read LEN bytes at MEMADDR into MYADDR: 0 when all were read, else
    -1.  */
 extern int target_read_memory (CORE_ADDR memaddr, vorn_byte *myaddr,
@@ -104,8 +153,39 @@ extern int target_write_memory (CORE_ADDR memaddr, const vorn_byte *myaddr,
    all bytes can be read.  */
 extern void read_memory (CORE_ADDR memaddr, vorn_byte *myaddr, ssize_t len);
 
-/* Raise the MEMORY_ERROR "Cannot access memory at address ADDR".  */
-extern void memory_error (CORE_ADDR memaddr) ATTRIBUTE_NORETURN;
+/* As target_write_memory, raising the memory error on failure; the
+   notifying form then tells the memory_changed observers.  */
+extern void write_memory (CORE_ADDR memaddr, const vorn_byte *myaddr,
+			  ssize_t len);
+extern void write_memory_with_notification (CORE_ADDR memaddr,
+					    const vorn_byte *myaddr,
+					    ssize_t len);
+
+/* The text of the memory error of STATUS at MEMADDR.  */
+extern std::string memory_error_message (enum target_xfer_status status,
+					 struct vornarch *arch,
+					 CORE_ADDR memaddr);
+
+/* Raise the memory error of STATUS at MEMADDR: MEMORY_ERROR for an
+   input/output error, NOT_AVAILABLE_ERROR for unavailable memory.  */
+extern void memory_error (enum target_xfer_status status, CORE_ADDR memaddr)
+  ATTRIBUTE_NORETURN;
+
+/* Read a string of LEN characters WIDTH bytes wide at ADDR (LEN -1: up to
+   and including a zero character, in chunks of at most 8 characters),
+   reading at most FETCHLIMIT characters.  *BUFFER gets the bytes of the
+   whole characters read, *BYTES_READ their count.  Returns 0 on success,
+   else the error number.  */
+extern int target_read_string (CORE_ADDR addr, int len, int width,
+			       unsigned int fetchlimit,
+			       vorn::unique_xmalloc_ptr<vorn_byte> *buffer,
+			       int *bytes_read);
+
+/* Whether a target of the current inferior's stack has a stack.  */
+extern bool target_has_stack ();
+
+/* The value of trace state variable NUM, when the target knows it.  */
+extern bool target_get_trace_state_variable_value (int num, LONGEST *val);
 
 /* The remote protocol's reply time-out in seconds ("-l").  */
 extern int remote_timeout;

@@ -12,3 +12,10 @@ void
 query_if_trace_running (int from_tty)
 {
 }
+
+struct trace_state_variable *
+find_trace_state_variable (const char *name)
+{
+  /* Trace state variables come with the trace commands.  */
+  return nullptr;
+}

@@ -3,3 +3,23 @@
 
 extern void disconnect_tracing ();
 extern void query_if_trace_running (int from_tty);
+
+#include <string>
+
+#include "vorn/defs.h"
+
+/* A trace state variable: a variable of the target's tracing agent.  */
+struct trace_state_variable
+{
+  /* The name, without the "$".  */
+  std::string name;
+  int number = 0;
+  LONGEST initial_value = 0;
+  /* The last value read from the target, when it was known.  */
+  int value_known = 0;
+  LONGEST value = 0;
+};
+
+/* The trace state variable NAME (without "$"), or null.  */
+extern struct trace_state_variable *find_trace_state_variable
+  (const char *name);

@@ -5,11 +5,16 @@
 #include "vorn/defs.h"
 #include "vorn/vorntypes.h"
 
+#include <algorithm>
 #include <floatformat.h>
 
 #include "vorn/arch-utils.h"
 #include "vorn/complaints.h"
+#include "vorn/cp-abi.h"
 #include "vorn/objfiles.h"
+#include "vorn/utils.h"
+#include "vorn/value.h"
+#include "vornsupport/print-utils.h"
 #include "vornsupport/vorn_obstack.h"
 
 /* Float format pairs, indexed by byte order.  */
@@ -1167,6 +1172,27 @@ lookup_memberptr_type (struct type *type, struct type *domain)
 
   mtype = alloc_type_copy (type);
   smash_to_memberptr_type (mtype, domain, type);
+  return mtype;
+}
+
+void
+smash_to_methodptr_type (struct type *type, struct type *to_type)
+{
+  smash_type (type);
+  type->set_code (TYPE_CODE_METHODPTR);
+  type->set_target_type (to_type);
+  set_type_self_type (type, TYPE_SELF_TYPE (to_type));
+  /* The current C++ ABI decides how long a method pointer is.  */
+  type->set_length (cplus_method_ptr_size (to_type));
+}
+
+struct type *
+lookup_methodptr_type (struct type *to_type)
+{
+  struct type *mtype;
+
+  mtype = alloc_type_copy (to_type);
+  smash_to_methodptr_type (mtype, to_type);
   return mtype;
 }
 
@@ -2434,4 +2460,428 @@ can_dereference (struct type *t)
      && t->code () == TYPE_CODE_PTR
      && t->target_type () != nullptr
      && check_typedef (t->target_type ())->code () != TYPE_CODE_VOID);
+}
+
+int
+is_scalar_type (struct type *type)
+{
+  type = check_typedef (type);
+
+  if (is_fixed_point_type (type))
+    return 0;
+
+  switch (type->code ())
+    {
+    case TYPE_CODE_ARRAY:
+    case TYPE_CODE_STRUCT:
+    case TYPE_CODE_UNION:
+    case TYPE_CODE_SET:
+    case TYPE_CODE_STRING:
+      return 0;
+    default:
+      return 1;
+    }
+}
+
+int
+class_types_same_p (const struct type *a, const struct type *b)
+{
+  return (a->main_type == b->main_type
+	  || (a->name () != nullptr && b->name () != nullptr
+	      && strcmp (a->name (), b->name ()) == 0));
+}
+
+/* The inheritance distance from DCLASS down to BASE, or -1; with
+   IS_PUBLIC only through public bases.  */
+
+static int
+distance_to_ancestor (struct type *base, struct type *dclass, int is_public)
+{
+  base = check_typedef (base);
+  dclass = check_typedef (dclass);
+
+  if (class_types_same_p (base, dclass))
+    return 0;
+
+  for (int i = 0; i < TYPE_N_BASECLASSES (dclass); i++)
+    {
+      if (is_public && ! BASETYPE_VIA_PUBLIC (dclass, i))
+	continue;
+
+      int d = distance_to_ancestor (base, TYPE_BASECLASS (dclass, i),
+				    is_public);
+      if (d >= 0)
+	return 1 + d;
+    }
+
+  return -1;
+}
+
+int
+is_ancestor (struct type *base, struct type *dclass)
+{
+  return distance_to_ancestor (base, dclass, 0) >= 0;
+}
+
+int
+is_public_ancestor (struct type *base, struct type *dclass)
+{
+  return distance_to_ancestor (base, dclass, 1) >= 0;
+}
+
+/* Count the occurrences of BASE among the bases of DCLASS (the object at
+   ADDRESS, with VALADDR at EMBEDDED_OFFSET), stopping at two; *OFFSET is
+   the offset of the first one, -1 before it.  */
+
+static int
+is_unique_ancestor_worker (struct type *base, struct type *dclass,
+			   int *offset, const vorn_byte *valaddr,
+			   int embedded_offset, CORE_ADDR address,
+			   struct value *val)
+{
+  int count = 0;
+
+  base = check_typedef (base);
+  dclass = check_typedef (dclass);
+
+  for (int i = 0; i < TYPE_N_BASECLASSES (dclass) && count < 2; ++i)
+    {
+      struct type *iter = check_typedef (TYPE_BASECLASS (dclass, i));
+      int this_offset = baseclass_offset (dclass, i, valaddr,
+					  embedded_offset, address, val);
+
+      if (class_types_same_p (base, iter))
+	{
+	  /* The same base at the same offset is one base (a virtual
+	     one reached twice).  */
+	  if (*offset == -1)
+	    {
+	      *offset = embedded_offset + this_offset;
+	      count++;
+	    }
+	  else if (*offset != embedded_offset + this_offset)
+	    count++;
+	}
+      else
+	count += is_unique_ancestor_worker (base, iter, offset, valaddr,
+					    embedded_offset + this_offset,
+					    address, val);
+    }
+
+  return count;
+}
+
+int
+is_unique_ancestor (struct type *base, struct value *val)
+{
+  int offset = -1;
+
+  return is_unique_ancestor_worker (base, value_type (val), &offset,
+				    value_contents_for_printing (val).data (),
+				    value_embedded_offset (val),
+				    value_address (val), val) == 1;
+}
+
+bool
+types_equal (struct type *a, struct type *b)
+{
+  if (a == b)
+    return true;
+
+  if (a->code () == TYPE_CODE_TYPEDEF)
+    a = check_typedef (a);
+  if (b->code () == TYPE_CODE_TYPEDEF)
+    b = check_typedef (b);
+  if (a == b)
+    return true;
+
+  if (a->code () != b->code ())
+    return false;
+
+  /* Pointers and lvalue references compare through their targets.  */
+  if ((a->code () == TYPE_CODE_PTR) || (a->code () == TYPE_CODE_REF))
+    return types_equal (a->target_type (), b->target_type ());
+
+  if (a->name () != nullptr && b->name () != nullptr
+      && strcmp (a->name (), b->name ()) == 0)
+    return true;
+
+  if (a->code () == TYPE_CODE_FUNC)
+    {
+      if (a->num_fields () != b->num_fields ())
+	return false;
+
+      if (!types_equal (a->target_type (), b->target_type ()))
+	return false;
+
+      for (int i = 0; i < a->num_fields (); ++i)
+	if (!types_equal (a->field (i).type (), b->field (i).type ()))
+	  return false;
+
+      return true;
+    }
+
+  return false;
+}
+
+/* Whether the fields F1 and F2 agree in everything but their types.  */
+
+static bool
+fields_agree (const struct field &f1, const struct field &f2)
+{
+  if (f1.is_artificial () != f2.is_artificial ()
+      || f1.bitsize () != f2.bitsize ()
+      || f1.loc_kind () != f2.loc_kind ())
+    return false;
+  if ((f1.name () == nullptr) != (f2.name () == nullptr)
+      || (f1.name () != nullptr && strcmp (f1.name (), f2.name ()) != 0))
+    return false;
+
+  switch (f1.loc_kind ())
+    {
+    case FIELD_LOC_KIND_BITPOS:
+      return f1.loc_bitpos () == f2.loc_bitpos ();
+    case FIELD_LOC_KIND_ENUMVAL:
+      return f1.loc_enumval () == f2.loc_enumval ();
+    case FIELD_LOC_KIND_PHYSADDR:
+      return f1.loc_physaddr () == f2.loc_physaddr ();
+    case FIELD_LOC_KIND_PHYSNAME:
+      return ((f1.loc_physname () == nullptr)
+	      == (f2.loc_physname () == nullptr)
+	      && (f1.loc_physname () == nullptr
+		  || strcmp (f1.loc_physname (), f2.loc_physname ()) == 0));
+    case FIELD_LOC_KIND_DWARF_BLOCK:
+      {
+	const dwarf2_locexpr_baton *b1 = f1.loc_dwarf_block ();
+	const dwarf2_locexpr_baton *b2 = f2.loc_dwarf_block ();
+	return (b1->per_cu == b2->per_cu && b1->size == b2->size
+		&& memcmp (b1->data, b2->data, b1->size) == 0);
+      }
+    default:
+      internal_error (_("Unsupported field kind %d by check_types_equal"),
+		      f1.loc_kind ());
+    }
+}
+
+bool
+types_deeply_equal (struct type *type1, struct type *type2)
+{
+  vorn_assert (type1 != nullptr && type2 != nullptr);
+
+  std::vector<std::pair<struct type *, struct type *>> worklist;
+  std::vector<std::pair<struct type *, struct type *>> seen;
+  worklist.emplace_back (type1, type2);
+
+  while (!worklist.empty ())
+    {
+      auto [a, b] = worklist.back ();
+      worklist.pop_back ();
+      if (std::find (seen.begin (), seen.end (), std::make_pair (a, b))
+	  != seen.end ())
+	continue;
+      seen.emplace_back (a, b);
+
+      a = check_typedef (a);
+      b = check_typedef (b);
+      if (a == b)
+	continue;
+
+      if (a->code () != b->code () || a->length () != b->length ()
+	  || a->is_unsigned () != b->is_unsigned ()
+	  || a->has_no_signedness () != b->has_no_signedness ()
+	  || a->endianity_is_not_default () != b->endianity_is_not_default ()
+	  || a->has_varargs () != b->has_varargs ()
+	  || a->is_vector () != b->is_vector ()
+	  || a->instance_flags () != b->instance_flags ()
+	  || a->num_fields () != b->num_fields ())
+	return false;
+      if ((a->name () == nullptr) != (b->name () == nullptr)
+	  || (a->name () != nullptr && strcmp (a->name (), b->name ()) != 0))
+	return false;
+
+      if (a->code () == TYPE_CODE_RANGE)
+	{
+	  if (*a->bounds () != *b->bounds ())
+	    return false;
+	}
+      else
+	for (int i = 0; i < a->num_fields (); ++i)
+	  {
+	    const struct field &f1 = a->field (i);
+	    const struct field &f2 = b->field (i);
+
+	    if (!fields_agree (f1, f2))
+	      return false;
+	    if (f1.loc_kind () != FIELD_LOC_KIND_ENUMVAL)
+	      worklist.emplace_back (f1.type (), f2.type ());
+	  }
+
+      if (a->target_type () != nullptr && b->target_type () != nullptr)
+	worklist.emplace_back (a->target_type (), b->target_type ());
+      else if (a->target_type () != nullptr || b->target_type () != nullptr)
+	return false;
+    }
+
+  return true;
+}
+
+const char *
+type_name_or_error (struct type *type)
+{
+  struct type *saved_type = type;
+  const char *name;
+  struct objfile *objfile;
+
+  type = check_typedef (type);
+
+  name = type->name ();
+  if (name != nullptr)
+    return name;
+
+  name = saved_type->name ();
+  objfile = saved_type->objfile_owner ();
+  error (_("Invalid anonymous type %s [in module %s], GCC PR debug/47510 bug?"),
+	 name ? name : "<anonymous>",
+	 objfile ? objfile_name (objfile) : "<arch>");
+}
+
+/* Ranking.  */
+
+const struct rank LENGTH_MISMATCH_BADNESS = {100, 0};
+const struct rank TOO_FEW_PARAMS_BADNESS = {100, 0};
+const struct rank INCOMPATIBLE_TYPE_BADNESS = {100, 0};
+const struct rank EXACT_MATCH_BADNESS = {0, 0};
+const struct rank NS_POINTER_CONVERSION_BADNESS = {10, 0};
+
+unsigned int overload_debug = 0;
+
+int
+compare_ranks (struct rank a, struct rank b)
+{
+  if (a.rank == b.rank)
+    {
+      if (a.subrank == b.subrank)
+	return 0;
+      if (a.subrank < b.subrank)
+	return 1;
+      return -1;
+    }
+
+  if (a.rank < b.rank)
+    return 1;
+
+  return -1;
+}
+
+int
+compare_badness (const badness_vector &a, const badness_vector &b)
+{
+  int tmp;
+  short found_pos = 0;
+  short found_neg = 0;
+  bool a_invalid = false;
+  bool b_invalid = false;
+
+  if (a.size () != b.size ())
+    return 1;
+
+  for (size_t i = 0; i < a.size (); i++)
+    {
+      tmp = compare_ranks (b[i], a[i]);
+      if (tmp > 0)
+	found_pos = 1;
+      else if (tmp < 0)
+	found_neg = 1;
+      if (a[i].rank >= INCOMPATIBLE_TYPE_BADNESS.rank)
+	a_invalid = true;
+      if (b[i].rank >= INCOMPATIBLE_TYPE_BADNESS.rank)
+	b_invalid = true;
+    }
+
+  /* An invalid side loses to a valid one.  */
+  if (a_invalid != b_invalid)
+    return a_invalid ? 3 : 2;
+
+  if (found_pos)
+    return found_neg ? 1 : 3;
+  return found_neg ? 2 : 0;
+}
+
+struct rank
+rank_one_type (struct type *parm, struct type *arg, struct value *value)
+{
+  /* Only equal types are known to match until the conversions are
+     ranked.  */
+  if (types_equal (parm, arg))
+    return EXACT_MATCH_BADNESS;
+  return INCOMPATIBLE_TYPE_BADNESS;
+}
+
+badness_vector
+rank_function (vorn::array_view<struct type *> parms,
+	       vorn::array_view<struct value *> args)
+{
+  badness_vector bv;
+  size_t min_len = std::min (parms.size (), args.size ());
+
+  bv.push_back (parms.size () != args.size ()
+		? LENGTH_MISMATCH_BADNESS : EXACT_MATCH_BADNESS);
+
+  for (size_t i = 1; i < min_len + 1; i++)
+    bv.push_back (rank_one_type (parms[i - 1], value_type (args[i - 1]),
+				 args[i - 1]));
+
+  for (size_t i = min_len + 1; i <= args.size (); i++)
+    bv.push_back (TOO_FEW_PARAMS_BADNESS);
+
+  return bv;
+}
+
+bool
+is_dynamic_type (struct type *type)
+{
+  /* Dynamic properties need the location evaluator; only constant ones
+     exist yet, and those need no resolution.  */
+  return false;
+}
+
+struct type *
+resolve_dynamic_type (struct type *type,
+		      vorn::array_view<const vorn_byte> valaddr,
+		      CORE_ADDR addr, const frame_info_ptr *frame)
+{
+  return type;
+}
+
+htab_up
+create_copied_types_hash ()
+{
+  return htab_up (htab_create_alloc (1, htab_hash_pointer, htab_eq_pointer,
+				     nullptr, xcalloc, xfree));
+}
+
+struct type *
+copy_type_recursive (struct type *type, htab_t copied_types)
+{
+  /* Architecture types outlive every object file; object-file types are
+     only made by symbol readers, which come with the deep copy.  */
+  return type;
+}
+
+void
+recursive_dump_type (struct type *type, int spaces)
+{
+  vorn_printf ("%*stype node %s\n", spaces, "",
+	       host_address_to_string (type));
+  vorn_printf ("%*sname '%s'\n", spaces, "",
+	       type->name () != nullptr ? type->name () : "<NULL>");
+  vorn_printf ("%*scode 0x%x\n", spaces, "", type->code ());
+  vorn_printf ("%*slength %s\n", spaces, "", pulongest (type->length ()));
+}
+
+void
+check_stub_method_group (struct type *type, int method_id)
+{
+  /* Stub methods come from symbol readers that name methods by their
+     mangled names only; none does yet.  */
 }

@@ -11,7 +11,11 @@
 #include "vorn/defs.h"
 #include "vorn/vornarch.h"
 #include "vornsupport/array-view.h"
+#include "vornsupport/hashtab.h"
 #include "vorn/gmp-utils.h"
+
+class frame_info_ptr;
+struct value;
 
 struct block;
 struct call_site;
@@ -1300,3 +1304,95 @@ extern bool can_dereference (struct type *t);
 /* Whether TYPE holds an integer: integer, character, enumeration, flags,
    boolean or range, and not fixed point.  */
 extern bool is_integral_type (struct type *type);
+
+/* Whether TYPE is a scalar: not fixed point, and not an array,
+   structure, union, set or string.  */
+extern int is_scalar_type (struct type *type);
+
+/* The same main type, or both named with equal names.  */
+extern int class_types_same_p (const struct type *a, const struct type *b);
+
+/* Whether BASE is DCLASS or one of its base classes (through public
+   inheritance only, for the public form).  */
+extern int is_ancestor (struct type *base, struct type *dclass);
+extern int is_public_ancestor (struct type *base, struct type *dclass);
+
+/* Whether BASE occurs exactly once, at one offset, among the bases of
+   VAL's type.  */
+extern int is_unique_ancestor (struct type *base, struct value *val);
+
+/* Equality of types for overloading and lookups: typedefs resolved,
+   pointers and references compared through their targets, named types
+   by name, functions by their signatures.  */
+extern bool types_equal (struct type *a, struct type *b);
+
+/* Structural equality through fields and targets.  */
+extern bool types_deeply_equal (struct type *type1, struct type *type2);
+
+/* The name of check_typedef (TYPE), or an error for an anonymous one.  */
+extern const char *type_name_or_error (struct type *type);
+
+/* The name of TYPE for messages.  */
+#define TYPE_SAFE_NAME(type) \
+  ((type)->name () != nullptr ? (type)->name () : "<unnamed type>")
+
+/* The name of an error type.  */
+#define TYPE_ERROR_NAME(type) \
+  ((type)->name () != nullptr ? (type)->name () : "<error type>")
+
+#define TYPE_CONST(t) \
+  (((t)->instance_flags () & TYPE_INSTANCE_FLAG_CONST) != 0)
+#define TYPE_VOLATILE(t) \
+  (((t)->instance_flags () & TYPE_INSTANCE_FLAG_VOLATILE) != 0)
+
+/* Overload ranking: how well an argument converts to a parameter, lower
+   is better.  */
+struct rank
+{
+  short rank;
+  short subrank;
+};
+
+/* One rank for the argument count, then one per argument.  */
+typedef std::vector<rank> badness_vector;
+
+extern const struct rank LENGTH_MISMATCH_BADNESS;
+extern const struct rank TOO_FEW_PARAMS_BADNESS;
+extern const struct rank INCOMPATIBLE_TYPE_BADNESS;
+extern const struct rank EXACT_MATCH_BADNESS;
+extern const struct rank NS_POINTER_CONVERSION_BADNESS;
+
+/* 0 when equal, 1 when A is better, -1 when worse.  */
+extern int compare_ranks (struct rank a, struct rank b);
+
+/* 0 the same, 1 incomparable, 2 A better, 3 B better.  */
+extern int compare_badness (const badness_vector &a,
+			    const badness_vector &b);
+
+extern struct rank rank_one_type (struct type *parm, struct type *arg,
+				  struct value *value);
+extern badness_vector rank_function (vorn::array_view<struct type *> parms,
+				     vorn::array_view<struct value *> args);
+
+/* The "set debug overload" level.  */
+extern unsigned int overload_debug;
+
+/* Dynamic types: whether TYPE has properties that need the object to be
+   known, and TYPE resolved for the object at ADDR with bytes VALADDR.  */
+extern bool is_dynamic_type (struct type *type);
+extern struct type *resolve_dynamic_type
+  (struct type *type, vorn::array_view<const vorn_byte> valaddr,
+   CORE_ADDR addr, const frame_info_ptr *frame = nullptr);
+
+/* Copies of types that an object file owns, for values that outlive it;
+   COPIED_TYPES maps the originals to their copies.  */
+extern htab_up create_copied_types_hash ();
+extern struct type *copy_type_recursive (struct type *type,
+					 htab_t copied_types);
+
+/* The debugging dump of TYPE at indentation SPACES.  */
+extern void recursive_dump_type (struct type *type, int spaces);
+
+/* Fill in the signatures of the stub methods of list METHOD_ID of
+   TYPE.  */
+extern void check_stub_method_group (struct type *type, int method_id);
