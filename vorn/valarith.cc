@@ -653,39 +653,32 @@ value_args_as_target_float (struct value *arg1, struct value *arg2,
     error (_("Mixing decimal floating types with "
 	     "other floating types is not allowed."));
 
-  if (is_floating_type (type1))
+  /* One operand ARG of type TYPE into BUF, as a float of OTHER_TYPE
+     when it is an integer.  */
+  auto as_float = [&] (struct value *arg, struct type *type,
+		       struct type *other_type, vorn_byte *buf,
+		       struct type **eff_type)
     {
-      *eff_type_x = type1;
-      memcpy (x, value_contents (arg1).data (), type1->length ());
-    }
-  else if (is_integral_type (type1))
-    {
-      *eff_type_x = type2;
-      if (type1->is_unsigned ())
-	target_float_from_ulongest (x, *eff_type_x, value_as_long (arg1));
+      if (is_floating_type (type))
+	{
+	  *eff_type = type;
+	  memcpy (buf, value_contents (arg).data (), type->length ());
+	}
+      else if (is_integral_type (type))
+	{
+	  *eff_type = other_type;
+	  if (type->is_unsigned ())
+	    target_float_from_ulongest (buf, *eff_type, value_as_long (arg));
+	  else
+	    target_float_from_longest (buf, *eff_type, value_as_long (arg));
+	}
       else
-	target_float_from_longest (x, *eff_type_x, value_as_long (arg1));
-    }
-  else
-    error (_("Don't know how to convert from %s to %s."), type1->name (),
-	     type2->name ());
+	error (_("Don't know how to convert from %s to %s."), type1->name (),
+	       type2->name ());
+    };
 
-  if (is_floating_type (type2))
-    {
-      *eff_type_y = type2;
-      memcpy (y, value_contents (arg2).data (), type2->length ());
-    }
-  else if (is_integral_type (type2))
-    {
-      *eff_type_y = type1;
-      if (type2->is_unsigned ())
-	target_float_from_ulongest (y, *eff_type_y, value_as_long (arg2));
-      else
-	target_float_from_longest (y, *eff_type_y, value_as_long (arg2));
-    }
-  else
-    error (_("Don't know how to convert from %s to %s."), type1->name (),
-	     type2->name ());
+  as_float (arg1, type1, type2, x, eff_type_x);
+  as_float (arg2, type2, type1, y, eff_type_y);
 }
 
 /* Fixed point.  */
