@@ -240,7 +240,15 @@ TEST_F (ValarithTest, FloatsCombineInThePromotedFormat)
 		   dbl (0.0), BINOP_ADD);
   EXPECT_DOUBLE_EQ (as_double (r), 4294967295.0);
 
+  /* Decimal floats keep their own type; an integer joins them exactly.  */
   value *dec = allocate_value (b->builtin_decdouble);
+  ASSERT_TRUE (target_float_from_string (value_contents_raw (dec).data (),
+					 b->builtin_decdouble, "1.1"));
+  r = value_binop (dec, value_from_longest (b->builtin_int, 2), BINOP_MUL);
+  EXPECT_EQ (value_type (r), b->builtin_decdouble);
+  EXPECT_EQ (target_float_to_string (value_contents (r).data (),
+				     value_type (r)), "2.2");
+  EXPECT_TRUE (value_less (dec, r));
   EXPECT_EQ (error_of ([&] { value_binop (dbl (1.0), dec, BINOP_ADD); }),
 	     "Mixing decimal floating types with other floating types is not "
 	     "allowed.");
