@@ -83,3 +83,5 @@ deduce_language_from_filename (const char *filename)
       return entry.second;
   return language_unknown;
 }
+
+int currently_reading_symtab = 0;

@@ -73,3 +73,7 @@ extern CORE_ADDR overlay_unmapped_address (CORE_ADDR pc,
 /* Whether SECTION is an overlay section, and whether it is mapped.  */
 extern bool section_is_overlay (struct obj_section *section);
 extern bool section_is_mapped (struct obj_section *section);
+
+/* Non-zero while symbol tables are being read: completing types by name
+   waits until then.  */
+extern int currently_reading_symtab;

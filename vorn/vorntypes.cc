@@ -4,17 +4,24 @@
 
 #include "vorn/defs.h"
 #include "vorn/vorntypes.h"
+#include "vorn/vorntypes-internal.h"
 
-#include <algorithm>
+#include <demangle.h>
 #include <floatformat.h>
 
 #include "vorn/arch-utils.h"
+#include "vorn/cli/cli-cmds.h"
+#include "vorn/command.h"
 #include "vorn/complaints.h"
-#include "vorn/cp-abi.h"
+#include "vorn/cp-support.h"
+#include "vorn/language.h"
 #include "vorn/objfiles.h"
+#include "vorn/parse.h"
+#include "vorn/symtab.h"
+#include "vorn/typeprint.h"
+#include "vorn/ui-file.h"
 #include "vorn/utils.h"
-#include "vorn/value.h"
-#include "vornsupport/print-utils.h"
+#include "vornsupport/symbol-name-compare.h"
 #include "vornsupport/vorn_obstack.h"
 
 /* Float format pairs, indexed by byte order.  */
@@ -83,15 +90,6 @@ using fixed_point_type_storage
 static const registry<objfile>::key<fixed_point_type_storage>
   fixed_point_objfile_key;
 
-/* Zeroed storage for one T on OBSTACK.  */
-template<typename T>
-static T *
-obstack_zalloc (struct obstack *obstack, size_t count = 1)
-{
-  void *mem = obstack_alloc (obstack, sizeof (T) * count);
-  memset (mem, 0, sizeof (T) * count);
-  return (T *) mem;
-}
 
 /* Accessors with rules.  */
 
@@ -1175,27 +1173,6 @@ lookup_memberptr_type (struct type *type, struct type *domain)
   return mtype;
 }
 
-void
-smash_to_methodptr_type (struct type *type, struct type *to_type)
-{
-  smash_type (type);
-  type->set_code (TYPE_CODE_METHODPTR);
-  type->set_target_type (to_type);
-  set_type_self_type (type, TYPE_SELF_TYPE (to_type));
-  /* The current C++ ABI decides how long a method pointer is.  */
-  type->set_length (cplus_method_ptr_size (to_type));
-}
-
-struct type *
-lookup_methodptr_type (struct type *to_type)
-{
-  struct type *mtype;
-
-  mtype = alloc_type_copy (to_type);
-  smash_to_methodptr_type (mtype, to_type);
-  return mtype;
-}
-
 bool
 can_create_complex_type (struct type *target_type)
 {
@@ -2122,607 +2099,212 @@ objfile_type (struct objfile *objfile)
   return objfile_type;
 }
 
-/* Typedef resolution.  */
+
+/* Named type lookups.  */
 
 struct type *
-check_typedef (struct type *type)
+lookup_typename (const struct language_defn *language,
+		 const char *name,
+		 const struct block *block, int noerr)
 {
-  vorn_assert (type);
+  struct symbol *sym;
 
-  struct type *orig_type = type;
-  type_instance_flags instance_flags = type->instance_flags ();
+  sym = lookup_symbol_in_language (name, block, VAR_DOMAIN,
+				   language->la_language, NULL).symbol;
+  if (sym != NULL && sym->aclass () == LOC_TYPEDEF)
+    return sym->type ();
 
-  while (type->code () == TYPE_CODE_TYPEDEF)
-    {
-      if (!type->target_type ())
-	{
-	  /* Until the symbol readers can complete it, an empty typedef
-	     stays as it is.  */
-	  if (type->name () == nullptr)
-	    complaint (_("stub type has NULL name"));
-	  return make_qualified_type (type, instance_flags, nullptr);
-	}
-      type = type->target_type ();
-
-      /* Qualifiers accumulate down the chain; an address space or class
-	 given nearer the top wins.  */
-      {
-	const type_instance_flags ALL_SPACES
-	  = (TYPE_INSTANCE_FLAG_CODE_SPACE
-	     | TYPE_INSTANCE_FLAG_DATA_SPACE);
-	const type_instance_flags ALL_CLASSES
-	  = TYPE_INSTANCE_FLAG_ADDRESS_CLASS_ALL;
-
-	type_instance_flags new_instance_flags = type->instance_flags ();
-
-	if ((instance_flags & ALL_SPACES) != 0)
-	  new_instance_flags &= ~ALL_SPACES;
-	if ((instance_flags & ALL_CLASSES) != 0)
-	  new_instance_flags &= ~ALL_CLASSES;
-
-	instance_flags |= new_instance_flags;
-      }
-    }
-
-  if (type->target_is_stub ())
-    {
-      struct type *target_type = check_typedef (type->target_type ());
-
-      if (target_type->is_stub () || target_type->target_is_stub ())
-	{
-	  /* Still incomplete.  */
-	}
-      else if (type->code () == TYPE_CODE_RANGE)
-	{
-	  type->set_length (target_type->length ());
-	  type->set_target_is_stub (false);
-	}
-      else if (type->code () == TYPE_CODE_ARRAY
-	       && update_static_array_size (type))
-	type->set_target_is_stub (false);
-    }
-
-  type = make_qualified_type (type, instance_flags, nullptr);
-
-  /* The caller's record learns the length too.  */
-  orig_type->set_length (type->length ());
-
-  return type;
+  if (noerr)
+    return NULL;
+  error (_("No type named %s."), name);
 }
 
 struct type *
-get_target_type (struct type *type)
+lookup_unsigned_typename (const struct language_defn *language,
+			  const char *name)
 {
-  if (type != nullptr)
-    {
-      type = type->target_type ();
-      if (type != nullptr)
-	type = check_typedef (type);
-    }
+  std::string uns = std::string ("unsigned ") + name;
 
-  return type;
+  return lookup_typename (language, uns.c_str (), NULL, 0);
 }
 
-/* Discrete bounds.  */
-
-std::optional<LONGEST>
-get_discrete_low_bound (struct type *type)
+struct type *
+lookup_signed_typename (const struct language_defn *language,
+			const char *name)
 {
-  type = check_typedef (type);
-  switch (type->code ())
-    {
-    case TYPE_CODE_RANGE:
-      {
-	if (type->bounds ()->low.kind () != PROP_CONST)
-	  return {};
-
-	LONGEST low = type->bounds ()->low.const_val ();
-
-	if (type->target_type ()->code () == TYPE_CODE_ENUM)
-	  {
-	    std::optional<LONGEST> low_pos
-	      = discrete_position (type->target_type (), low);
-
-	    if (low_pos.has_value ())
-	      low = *low_pos;
-	  }
-
-	return low;
-      }
-
-    case TYPE_CODE_ENUM:
-      {
-	if (type->num_fields () > 0)
-	  {
-	    /* Enumerators are in declaration order, not by value.  */
-	    LONGEST low = type->field (0).loc_enumval ();
-
-	    for (int i = 0; i < type->num_fields (); i++)
-	      {
-		if (type->field (i).loc_enumval () < low)
-		  low = type->field (i).loc_enumval ();
-	      }
-
-	    /* Non-negative enumerators make an unsigned type.  */
-	    if (low >= 0)
-	      type->set_is_unsigned (true);
-
-	    return low;
-	  }
-	else
-	  return 0;
-      }
-
-    case TYPE_CODE_BOOL:
-      return 0;
-
-    case TYPE_CODE_INT:
-      /* Wider integers have no 64-bit bounds, and a zero-width one none
-	 at all.  */
-      if (type->length () > sizeof (LONGEST) || type->length () == 0)
-	return {};
-
-      if (!type->is_unsigned ())
-	return -(LONGEST) ((ULONGEST) 1 << (type->length () * TARGET_CHAR_BIT
-					    - 1));
-
-      /* fall through */
-    case TYPE_CODE_CHAR:
-      if (type->length () > sizeof (LONGEST) || type->length () == 0)
-	return {};
-      return 0;
-
-    default:
-      return {};
-    }
+  /* Plain "char" is its own type; the signed one is "signed char".  */
+  if (streq (name, "char"))
+    name = "signed char";
+  return lookup_typename (language, name, NULL, 0);
 }
 
-std::optional<LONGEST>
-get_discrete_high_bound (struct type *type)
+/* The type of the structure-domain symbol NAME, which must have CODE; the
+   errors name it by KIND ("struct", "union", "enum") and list the other
+   kinds in OTHERS.  */
+
+static struct type *
+lookup_tagged_type (const char *name, const struct block *block,
+		    enum type_code code, const char *kind,
+		    const char *others)
 {
-  type = check_typedef (type);
-  switch (type->code ())
+  struct symbol *sym = lookup_symbol (name, block, STRUCT_DOMAIN, 0).symbol;
+
+  if (sym == NULL)
+    error (_("No %s type named %s."), kind, name);
+  if (sym->type ()->code () != code)
+    error (_("This context has class, %s %s, not a%s %s."), others, name,
+	   code == TYPE_CODE_ENUM ? "n" : "", kind);
+  return sym->type ();
+}
+
+struct type *
+lookup_struct (const char *name, const struct block *block)
+{
+  return lookup_tagged_type (name, block, TYPE_CODE_STRUCT, "struct",
+			     "union or enum");
+}
+
+struct type *
+lookup_union (const char *name, const struct block *block)
+{
+  return lookup_tagged_type (name, block, TYPE_CODE_UNION, "union",
+			     "struct or enum");
+}
+
+struct type *
+lookup_enum (const char *name, const struct block *block)
+{
+  return lookup_tagged_type (name, block, TYPE_CODE_ENUM, "enum",
+			     "struct or union");
+}
+
+struct type *
+lookup_template_type (const char *name, struct type *type,
+		      const struct block *block)
+{
+  std::string nam;
+  nam.reserve (strlen (name) + strlen (type->name ()) + strlen ("< >"));
+  nam = name;
+  nam += "<";
+  nam += type->name ();
+  /* Compilers name instantiations with a blank before the bracket.  */
+  nam += " >";
+
+  symbol *sym = lookup_symbol (nam.c_str (), block, VAR_DOMAIN, 0).symbol;
+
+  if (sym == NULL)
+    error (_("No template type named %s."), name);
+  if (sym->type ()->code () != TYPE_CODE_STRUCT)
+    error (_("This context has class, union or enum %s, not a struct."),
+	   name);
+  return sym->type ();
+}
+
+/* The member NAME of TYPE (a structure or union, after the typedefs,
+   pointers and references) with its bit offset, searched from the last
+   member to the first, anonymous members and then base classes
+   recursively.  */
+
+static struct_elt
+lookup_struct_elt_1 (struct type *type, const char *name)
+{
+  for (int i = type->num_fields () - 1; i >= TYPE_N_BASECLASSES (type); i--)
     {
-    case TYPE_CODE_RANGE:
-      {
-	if (type->bounds ()->high.kind () != PROP_CONST)
-	  return {};
+      struct field *f = &type->field (i);
+      const char *t_field_name = f->name ();
 
-	LONGEST high = type->bounds ()->high.const_val ();
-
-	if (type->target_type ()->code () == TYPE_CODE_ENUM)
-	  {
-	    std::optional<LONGEST> high_pos
-	      = discrete_position (type->target_type (), high);
-
-	    if (high_pos.has_value ())
-	      high = *high_pos;
-	  }
-
-	return high;
-      }
-
-    case TYPE_CODE_ENUM:
-      {
-	if (type->num_fields () > 0)
-	  {
-	    /* Enumerators are in declaration order, not by value.  */
-	    LONGEST high = type->field (0).loc_enumval ();
-
-	    for (int i = 0; i < type->num_fields (); i++)
-	      {
-		if (type->field (i).loc_enumval () > high)
-		  high = type->field (i).loc_enumval ();
-	      }
-
-	    return high;
-	  }
-	else
-	  return -1;
-      }
-
-    case TYPE_CODE_BOOL:
-      return 1;
-
-    case TYPE_CODE_INT:
-      if (type->length () > sizeof (LONGEST) || type->length () == 0)
-	return {};
-
-      if (!type->is_unsigned ())
+      if (t_field_name && (strcmp_iw (t_field_name, name) == 0))
 	{
-	  LONGEST low = -(LONGEST) ((ULONGEST) 1
-				    << (type->length () * TARGET_CHAR_BIT
-					- 1));
-	  return -low - 1;
+	  /* A static member has no offset; its caller decides.  */
+	  if (f->loc_kind () != FIELD_LOC_KIND_BITPOS)
+	    return {f, 0};
+	  return {f, f->loc_bitpos ()};
 	}
-
-      /* fall through */
-    case TYPE_CODE_CHAR:
-      if (type->length () > sizeof (LONGEST) || type->length () == 0)
-	return {};
-      {
-	/* All ones without shifting by the full width.  */
-	LONGEST high = (ULONGEST) 1 << (type->length () * TARGET_CHAR_BIT - 1);
-	return (LONGEST) (((ULONGEST) high - 1) | (ULONGEST) high);
-      }
-
-    default:
-      return {};
-    }
-}
-
-bool
-get_discrete_bounds (struct type *type, LONGEST *lowp, LONGEST *highp)
-{
-  std::optional<LONGEST> low = get_discrete_low_bound (type);
-  if (!low.has_value ())
-    return false;
-
-  std::optional<LONGEST> high = get_discrete_high_bound (type);
-  if (!high.has_value ())
-    return false;
-
-  *lowp = *low;
-  *highp = *high;
-
-  return true;
-}
-
-bool
-get_array_bounds (struct type *type, LONGEST *low_bound, LONGEST *high_bound)
-{
-  struct type *index = type->index_type ();
-  LONGEST low = 0;
-  LONGEST high = 0;
-
-  if (index == nullptr)
-    return false;
-
-  if (!get_discrete_bounds (index, &low, &high))
-    return false;
-
-  if (low_bound)
-    *low_bound = low;
-
-  if (high_bound)
-    *high_bound = high;
-
-  return true;
-}
-
-std::optional<LONGEST>
-discrete_position (struct type *type, LONGEST val)
-{
-  if (type->code () == TYPE_CODE_RANGE)
-    type = type->target_type ();
-
-  if (type->code () == TYPE_CODE_ENUM)
-    {
-      int i;
-
-      for (i = 0; i < type->num_fields (); i += 1)
+      else if (!t_field_name || *t_field_name == '\0')
 	{
-	  if (val == type->field (i).loc_enumval ())
-	    return i;
-	}
-
-      return {};
-    }
-  else
-    return val;
-}
-
-/* Predicates.  */
-
-bool
-is_integral_type (struct type *t)
-{
-  t = check_typedef (t);
-  return
-    t != nullptr
-    && !is_fixed_point_type (t)
-    && ((t->code () == TYPE_CODE_INT)
-	|| (t->code () == TYPE_CODE_ENUM)
-	|| (t->code () == TYPE_CODE_FLAGS)
-	|| (t->code () == TYPE_CODE_CHAR)
-	|| (t->code () == TYPE_CODE_RANGE)
-	|| (t->code () == TYPE_CODE_BOOL));
-}
-
-bool
-is_floating_type (struct type *t)
-{
-  t = check_typedef (t);
-  return
-    t != nullptr
-    && ((t->code () == TYPE_CODE_FLT)
-	|| (t->code () == TYPE_CODE_DECFLOAT));
-}
-
-bool
-is_fixed_point_type (struct type *type)
-{
-  while (check_typedef (type)->code () == TYPE_CODE_RANGE)
-    type = check_typedef (type)->target_type ();
-  type = check_typedef (type);
-
-  return type->code () == TYPE_CODE_FIXED_POINT;
-}
-
-bool
-can_dereference (struct type *t)
-{
-  if (t == nullptr)
-    return false;
-  t = check_typedef (t);
-  return
-    (t != nullptr
-     && t->code () == TYPE_CODE_PTR
-     && t->target_type () != nullptr
-     && check_typedef (t->target_type ())->code () != TYPE_CODE_VOID);
-}
-
-int
-is_scalar_type (struct type *type)
-{
-  type = check_typedef (type);
-
-  if (is_fixed_point_type (type))
-    return 0;
-
-  switch (type->code ())
-    {
-    case TYPE_CODE_ARRAY:
-    case TYPE_CODE_STRUCT:
-    case TYPE_CODE_UNION:
-    case TYPE_CODE_SET:
-    case TYPE_CODE_STRING:
-      return 0;
-    default:
-      return 1;
-    }
-}
-
-int
-class_types_same_p (const struct type *a, const struct type *b)
-{
-  return (a->main_type == b->main_type
-	  || (a->name () != nullptr && b->name () != nullptr
-	      && strcmp (a->name (), b->name ()) == 0));
-}
-
-/* The inheritance distance from DCLASS down to BASE, or -1; with
-   IS_PUBLIC only through public bases.  */
-
-static int
-distance_to_ancestor (struct type *base, struct type *dclass, int is_public)
-{
-  base = check_typedef (base);
-  dclass = check_typedef (dclass);
-
-  if (class_types_same_p (base, dclass))
-    return 0;
-
-  for (int i = 0; i < TYPE_N_BASECLASSES (dclass); i++)
-    {
-      if (is_public && ! BASETYPE_VIA_PUBLIC (dclass, i))
-	continue;
-
-      int d = distance_to_ancestor (base, TYPE_BASECLASS (dclass, i),
-				    is_public);
-      if (d >= 0)
-	return 1 + d;
-    }
-
-  return -1;
-}
-
-int
-is_ancestor (struct type *base, struct type *dclass)
-{
-  return distance_to_ancestor (base, dclass, 0) >= 0;
-}
-
-int
-is_public_ancestor (struct type *base, struct type *dclass)
-{
-  return distance_to_ancestor (base, dclass, 1) >= 0;
-}
-
-/* Count the occurrences of BASE among the bases of DCLASS (the object at
-   ADDRESS, with VALADDR at EMBEDDED_OFFSET), stopping at two; *OFFSET is
-   the offset of the first one, -1 before it.  */
-
-static int
-is_unique_ancestor_worker (struct type *base, struct type *dclass,
-			   int *offset, const vorn_byte *valaddr,
-			   int embedded_offset, CORE_ADDR address,
-			   struct value *val)
-{
-  int count = 0;
-
-  base = check_typedef (base);
-  dclass = check_typedef (dclass);
-
-  for (int i = 0; i < TYPE_N_BASECLASSES (dclass) && count < 2; ++i)
-    {
-      struct type *iter = check_typedef (TYPE_BASECLASS (dclass, i));
-      int this_offset = baseclass_offset (dclass, i, valaddr,
-					  embedded_offset, address, val);
-
-      if (class_types_same_p (base, iter))
-	{
-	  /* The same base at the same offset is one base (a virtual
-	     one reached twice).  */
-	  if (*offset == -1)
+	  struct type *sub = check_typedef (f->type ());
+	  if (sub->code () != TYPE_CODE_STRUCT
+	      && sub->code () != TYPE_CODE_UNION)
+	    continue;
+	  struct_elt elt = lookup_struct_elt_1 (sub, name);
+	  if (elt.field != NULL)
 	    {
-	      *offset = embedded_offset + this_offset;
-	      count++;
+	      elt.offset += f->loc_bitpos ();
+	      return elt;
 	    }
-	  else if (*offset != embedded_offset + this_offset)
-	    count++;
 	}
-      else
-	count += is_unique_ancestor_worker (base, iter, offset, valaddr,
-					    embedded_offset + this_offset,
-					    address, val);
     }
 
-  return count;
-}
-
-int
-is_unique_ancestor (struct type *base, struct value *val)
-{
-  int offset = -1;
-
-  return is_unique_ancestor_worker (base, value_type (val), &offset,
-				    value_contents_for_printing (val).data (),
-				    value_embedded_offset (val),
-				    value_address (val), val) == 1;
-}
-
-bool
-types_equal (struct type *a, struct type *b)
-{
-  if (a == b)
-    return true;
-
-  if (a->code () == TYPE_CODE_TYPEDEF)
-    a = check_typedef (a);
-  if (b->code () == TYPE_CODE_TYPEDEF)
-    b = check_typedef (b);
-  if (a == b)
-    return true;
-
-  if (a->code () != b->code ())
-    return false;
-
-  /* Pointers and lvalue references compare through their targets.  */
-  if ((a->code () == TYPE_CODE_PTR) || (a->code () == TYPE_CODE_REF))
-    return types_equal (a->target_type (), b->target_type ());
-
-  if (a->name () != nullptr && b->name () != nullptr
-      && strcmp (a->name (), b->name ()) == 0)
-    return true;
-
-  if (a->code () == TYPE_CODE_FUNC)
+  /* Then the base classes, last first; a base's own position is not
+     added.  */
+  for (int i = TYPE_N_BASECLASSES (type) - 1; i >= 0; i--)
     {
-      if (a->num_fields () != b->num_fields ())
-	return false;
-
-      if (!types_equal (a->target_type (), b->target_type ()))
-	return false;
-
-      for (int i = 0; i < a->num_fields (); ++i)
-	if (!types_equal (a->field (i).type (), b->field (i).type ()))
-	  return false;
-
-      return true;
+      struct type *base = check_typedef (TYPE_BASECLASS (type, i));
+      struct_elt elt = lookup_struct_elt_1 (base, name);
+      if (elt.field != NULL)
+	return elt;
     }
 
-  return false;
+  return {nullptr, 0};
 }
 
-/* Whether the fields F1 and F2 agree in everything but their types.  */
-
-static bool
-fields_agree (const struct field &f1, const struct field &f2)
+struct_elt
+lookup_struct_elt (struct type *type, const char *name, int noerr)
 {
-  if (f1.is_artificial () != f2.is_artificial ()
-      || f1.bitsize () != f2.bitsize ()
-      || f1.loc_kind () != f2.loc_kind ())
-    return false;
-  if ((f1.name () == nullptr) != (f2.name () == nullptr)
-      || (f1.name () != nullptr && strcmp (f1.name (), f2.name ()) != 0))
-    return false;
-
-  switch (f1.loc_kind ())
+  for (;;)
     {
-    case FIELD_LOC_KIND_BITPOS:
-      return f1.loc_bitpos () == f2.loc_bitpos ();
-    case FIELD_LOC_KIND_ENUMVAL:
-      return f1.loc_enumval () == f2.loc_enumval ();
-    case FIELD_LOC_KIND_PHYSADDR:
-      return f1.loc_physaddr () == f2.loc_physaddr ();
-    case FIELD_LOC_KIND_PHYSNAME:
-      return ((f1.loc_physname () == nullptr)
-	      == (f2.loc_physname () == nullptr)
-	      && (f1.loc_physname () == nullptr
-		  || strcmp (f1.loc_physname (), f2.loc_physname ()) == 0));
-    case FIELD_LOC_KIND_DWARF_BLOCK:
-      {
-	const dwarf2_locexpr_baton *b1 = f1.loc_dwarf_block ();
-	const dwarf2_locexpr_baton *b2 = f2.loc_dwarf_block ();
-	return (b1->per_cu == b2->per_cu && b1->size == b2->size
-		&& memcmp (b1->data, b2->data, b1->size) == 0);
-      }
-    default:
-      internal_error (_("Unsupported field kind %d by check_types_equal"),
-		      f1.loc_kind ());
+      type = check_typedef (type);
+      if (type->code () != TYPE_CODE_PTR
+	  && type->code () != TYPE_CODE_REF)
+	break;
+      type = type->target_type ();
     }
+
+  if (type->code () != TYPE_CODE_STRUCT
+      && type->code () != TYPE_CODE_UNION)
+    {
+      std::string type_name = type_to_string (type);
+      error (_("Type %s is not a structure or union type."),
+	     type_name.c_str ());
+    }
+
+  struct_elt elt = lookup_struct_elt_1 (type, name);
+  if (elt.field != NULL)
+    {
+      /* A static member lives outside the object: there is no offset to
+	 give.  */
+      if (elt.field->loc_kind () != FIELD_LOC_KIND_BITPOS)
+	error (_("%s is a static member of %s and has no offset in the "
+		 "object."), elt.field->name (), type_to_string (type).c_str ());
+      return elt;
+    }
+  if (noerr)
+    return elt;
+
+  std::string type_name = type_to_string (type);
+  error (_("Type %s has no component named %s."), type_name.c_str (), name);
 }
 
-bool
-types_deeply_equal (struct type *type1, struct type *type2)
+struct type *
+lookup_struct_elt_type (struct type *type, const char *name, int noerr)
 {
-  vorn_assert (type1 != nullptr && type2 != nullptr);
-
-  std::vector<std::pair<struct type *, struct type *>> worklist;
-  std::vector<std::pair<struct type *, struct type *>> seen;
-  worklist.emplace_back (type1, type2);
-
-  while (!worklist.empty ())
+  /* A static member has a type though no offset.  */
+  for (;;)
     {
-      auto [a, b] = worklist.back ();
-      worklist.pop_back ();
-      if (std::find (seen.begin (), seen.end (), std::make_pair (a, b))
-	  != seen.end ())
-	continue;
-      seen.emplace_back (a, b);
-
-      a = check_typedef (a);
-      b = check_typedef (b);
-      if (a == b)
-	continue;
-
-      if (a->code () != b->code () || a->length () != b->length ()
-	  || a->is_unsigned () != b->is_unsigned ()
-	  || a->has_no_signedness () != b->has_no_signedness ()
-	  || a->endianity_is_not_default () != b->endianity_is_not_default ()
-	  || a->has_varargs () != b->has_varargs ()
-	  || a->is_vector () != b->is_vector ()
-	  || a->instance_flags () != b->instance_flags ()
-	  || a->num_fields () != b->num_fields ())
-	return false;
-      if ((a->name () == nullptr) != (b->name () == nullptr)
-	  || (a->name () != nullptr && strcmp (a->name (), b->name ()) != 0))
-	return false;
-
-      if (a->code () == TYPE_CODE_RANGE)
-	{
-	  if (*a->bounds () != *b->bounds ())
-	    return false;
-	}
-      else
-	for (int i = 0; i < a->num_fields (); ++i)
-	  {
-	    const struct field &f1 = a->field (i);
-	    const struct field &f2 = b->field (i);
-
-	    if (!fields_agree (f1, f2))
-	      return false;
-	    if (f1.loc_kind () != FIELD_LOC_KIND_ENUMVAL)
-	      worklist.emplace_back (f1.type (), f2.type ());
-	  }
-
-      if (a->target_type () != nullptr && b->target_type () != nullptr)
-	worklist.emplace_back (a->target_type (), b->target_type ());
-      else if (a->target_type () != nullptr || b->target_type () != nullptr)
-	return false;
+      type = check_typedef (type);
+      if (type->code () != TYPE_CODE_PTR
+	  && type->code () != TYPE_CODE_REF)
+	break;
+      type = type->target_type ();
     }
-
-  return true;
+  if (type->code () == TYPE_CODE_STRUCT || type->code () == TYPE_CODE_UNION)
+    {
+      struct_elt elt = lookup_struct_elt_1 (type, name);
+      if (elt.field != NULL)
+	return elt.field->type ();
+    }
+  struct_elt elt = lookup_struct_elt (type, name, noerr);
+  return elt.field != NULL ? elt.field->type () : NULL;
 }
 
 const char *
@@ -2735,7 +2317,7 @@ type_name_or_error (struct type *type)
   type = check_typedef (type);
 
   name = type->name ();
-  if (name != nullptr)
+  if (name != NULL)
     return name;
 
   name = saved_type->name ();
@@ -2745,143 +2327,213 @@ type_name_or_error (struct type *type)
 	 objfile ? objfile_name (objfile) : "<arch>");
 }
 
-/* Ranking.  */
+/* C++ stub methods.  */
 
-const struct rank LENGTH_MISMATCH_BADNESS = {100, 0};
-const struct rank TOO_FEW_PARAMS_BADNESS = {100, 0};
-const struct rank INCOMPATIBLE_TYPE_BADNESS = {100, 0};
-const struct rank EXACT_MATCH_BADNESS = {0, 0};
-const struct rank NS_POINTER_CONVERSION_BADNESS = {10, 0};
+/* The parameter count of the argument text ARGS (after the "("): one
+   plus every comma at depth 0.  */
 
-unsigned int overload_debug = 0;
-
-int
-compare_ranks (struct rank a, struct rank b)
+static int
+count_stub_arguments (const char *args)
 {
-  if (a.rank == b.rank)
+  int argcount = 1;
+  int depth = 0;
+
+  for (const char *p = args; *p != '\0'; p++)
     {
-      if (a.subrank == b.subrank)
-	return 0;
-      if (a.subrank < b.subrank)
-	return 1;
-      return -1;
+      if (*p == '(' || *p == '<')
+	depth += 1;
+      else if (*p == ')' || *p == '>')
+	depth -= 1;
+      else if (*p == ',' && depth == 0)
+	argcount += 1;
+    }
+  return argcount;
+}
+
+/* The type of the argument text TEXT of LENGTH characters, or void when it
+   does not parse; nothing is shown meanwhile.  */
+
+static struct type *
+safe_parse_type (struct vornarch *arch, const char *text, int length)
+{
+  struct type *type = NULL;
+
+  /* A failed parse shows nothing; the argument becomes void.  */
+  scoped_restore saved_vorn_stderr
+    = make_scoped_restore (current_ui_vorn_stderr_ptr (), &null_stream);
+
+  try
+    {
+      type = parse_and_eval_type (text, length);
+    }
+  catch (const vorn_exception_error &except)
+    {
+      type = builtin_type (arch)->builtin_void;
     }
 
-  if (a.rank < b.rank)
-    return 1;
-
-  return -1;
-}
-
-int
-compare_badness (const badness_vector &a, const badness_vector &b)
-{
-  int tmp;
-  short found_pos = 0;
-  short found_neg = 0;
-  bool a_invalid = false;
-  bool b_invalid = false;
-
-  if (a.size () != b.size ())
-    return 1;
-
-  for (size_t i = 0; i < a.size (); i++)
-    {
-      tmp = compare_ranks (b[i], a[i]);
-      if (tmp > 0)
-	found_pos = 1;
-      else if (tmp < 0)
-	found_neg = 1;
-      if (a[i].rank >= INCOMPATIBLE_TYPE_BADNESS.rank)
-	a_invalid = true;
-      if (b[i].rank >= INCOMPATIBLE_TYPE_BADNESS.rank)
-	b_invalid = true;
-    }
-
-  /* An invalid side loses to a valid one.  */
-  if (a_invalid != b_invalid)
-    return a_invalid ? 3 : 2;
-
-  if (found_pos)
-    return found_neg ? 1 : 3;
-  return found_neg ? 2 : 0;
-}
-
-struct rank
-rank_one_type (struct type *parm, struct type *arg, struct value *value)
-{
-  /* Only equal types are known to match until the conversions are
-     ranked.  */
-  if (types_equal (parm, arg))
-    return EXACT_MATCH_BADNESS;
-  return INCOMPATIBLE_TYPE_BADNESS;
-}
-
-badness_vector
-rank_function (vorn::array_view<struct type *> parms,
-	       vorn::array_view<struct value *> args)
-{
-  badness_vector bv;
-  size_t min_len = std::min (parms.size (), args.size ());
-
-  bv.push_back (parms.size () != args.size ()
-		? LENGTH_MISMATCH_BADNESS : EXACT_MATCH_BADNESS);
-
-  for (size_t i = 1; i < min_len + 1; i++)
-    bv.push_back (rank_one_type (parms[i - 1], value_type (args[i - 1]),
-				 args[i - 1]));
-
-  for (size_t i = min_len + 1; i <= args.size (); i++)
-    bv.push_back (TOO_FEW_PARAMS_BADNESS);
-
-  return bv;
-}
-
-bool
-is_dynamic_type (struct type *type)
-{
-  /* Dynamic properties need the location evaluator; only constant ones
-     exist yet, and those need no resolution.  */
-  return false;
-}
-
-struct type *
-resolve_dynamic_type (struct type *type,
-		      vorn::array_view<const vorn_byte> valaddr,
-		      CORE_ADDR addr, const frame_info_ptr *frame)
-{
   return type;
 }
 
-htab_up
-create_copied_types_hash ()
-{
-  return htab_up (htab_create_alloc (1, htab_hash_pointer, htab_eq_pointer,
-				     nullptr, xcalloc, xfree));
-}
+/* Complete the signature of overload SIGNATURE_ID of method group
+   METHOD_ID of TYPE from its demangled name.  */
 
-struct type *
-copy_type_recursive (struct type *type, htab_t copied_types)
+static void
+check_stub_method (struct type *type, int method_id, int signature_id)
 {
-  /* Architecture types outlive every object file; object-file types are
-     only made by symbol readers, which come with the deep copy.  */
-  return type;
-}
+  struct vornarch *arch = type->arch ();
+  struct fn_field *f;
+  char *mangled_name = vorn_mangle_name (type, method_id, signature_id);
+  vorn::unique_xmalloc_ptr<char> demangled_name
+    = vorn_demangle (mangled_name, DMGL_PARAMS | DMGL_ANSI);
+  const char *argtypetext, *p;
+  int depth = 0, argcount = 1;
+  struct field *argtypes;
+  struct type *mtype;
 
-void
-recursive_dump_type (struct type *type, int spaces)
-{
-  vorn_printf ("%*stype node %s\n", spaces, "",
-	       host_address_to_string (type));
-  vorn_printf ("%*sname '%s'\n", spaces, "",
-	       type->name () != nullptr ? type->name () : "<NULL>");
-  vorn_printf ("%*scode 0x%x\n", spaces, "", type->code ());
-  vorn_printf ("%*slength %s\n", spaces, "", pulongest (type->length ()));
+  if (demangled_name)
+    p = strchr (demangled_name.get (), '(');
+  else
+    p = NULL;
+
+  if (demangled_name == NULL || p == NULL)
+    error (_("Internal: Cannot demangle mangled name `%s'."),
+	   mangled_name);
+
+  p += 1;
+  argtypetext = p;
+  argcount = count_stub_arguments (argtypetext);
+
+  argtypes = (struct field *)
+    TYPE_ZALLOC (type, (argcount + 1) * sizeof (struct field));
+
+  /* A non-static method's first argument is its object.  */
+  f = TYPE_FN_FIELDLIST1 (type, method_id);
+  if (TYPE_FN_FIELD_STATIC_P (f, signature_id))
+    argcount = 0;
+  else
+    {
+      argtypes[0].set_type (lookup_pointer_type (type));
+      argcount = 1;
+    }
+
+  if (*p != ')')
+    {
+      depth = 0;
+      while (*p)
+	{
+	  if (depth <= 0 && (*p == ',' || *p == ')'))
+	    {
+	      /* The demangler puts a blank after each comma.  */
+	      while (argtypetext < p && *argtypetext == ' ')
+		argtypetext++;
+	      /* "..." makes the method varargs, below; "void" is no
+		 argument.  */
+	      if (strncmp (argtypetext, "...", p - argtypetext) != 0
+		  && strncmp (argtypetext, "void",
+			      p - argtypetext) != 0)
+		{
+		  argtypes[argcount].set_type
+		    (safe_parse_type (arch, argtypetext, p - argtypetext));
+		  argcount += 1;
+		}
+	      argtypetext = p + 1;
+	    }
+
+	  if (*p == '(' || *p == '<')
+	    {
+	      depth += 1;
+	    }
+	  else if (*p == ')' || *p == '>')
+	    {
+	      depth -= 1;
+	    }
+
+	  p += 1;
+	}
+    }
+
+  TYPE_FN_FIELD_PHYSNAME (f, signature_id) = mangled_name;
+
+  /* The stub, perhaps a plain function type, becomes the method.  */
+  mtype = TYPE_FN_FIELD_TYPE (f, signature_id);
+  smash_to_method_type (mtype, type, mtype->target_type (),
+			argtypes, argcount, p[-2] == '.');
+  mtype->set_is_stub (false);
+  TYPE_FN_FIELD_STUB (f, signature_id) = 0;
 }
 
 void
 check_stub_method_group (struct type *type, int method_id)
 {
-  /* Stub methods come from symbol readers that name methods by their
-     mangled names only; none does yet.  */
+  int len = TYPE_FN_FIELDLIST_LENGTH (type, method_id);
+  struct fn_field *f = TYPE_FN_FIELDLIST1 (type, method_id);
+
+  for (int j = 0; j < len; j++)
+    {
+      if (TYPE_FN_FIELD_STUB (f, j))
+	check_stub_method (type, method_id, j);
+    }
+}
+
+/* The type-system settings.  */
+
+unsigned int overload_debug = 0;
+bool opaque_type_resolution = true;
+bool strict_type_checking = true;
+
+static void
+show_opaque_type_resolution (struct ui_file *file, int from_tty,
+			     struct cmd_list_element *c,
+			     const char *value)
+{
+  vorn_printf (file, _("Resolution of opaque struct/class/union types "
+		       "(if set before loading symbols) is %s.\n"),
+	       value);
+}
+
+static void
+show_overload_debug (struct ui_file *file, int from_tty,
+		     struct cmd_list_element *c, const char *value)
+{
+  vorn_printf (file, _("Debugging of C++ overloading is %s.\n"),
+	       value);
+}
+
+static void
+show_strict_type_checking (struct ui_file *file, int from_tty,
+			   struct cmd_list_element *c, const char *value)
+{
+  vorn_printf (file, _("Strict type checking is %s.\n"), value);
+}
+
+void _initialize_vorntypes ();
+void
+_initialize_vorntypes ()
+{
+  add_setshow_zuinteger_cmd ("overload", no_class, &overload_debug,
+			     _("Set debugging of C++ overloading."),
+			     _("Show debugging of C++ overloading."),
+			     _("When enabled, ranking of the "
+			       "functions is displayed."),
+			     NULL,
+			     show_overload_debug,
+			     &setdebuglist, &showdebuglist);
+
+  add_setshow_boolean_cmd ("opaque-type-resolution", class_support,
+			   &opaque_type_resolution,
+			   _("Set resolution of opaque struct/class/union"
+			     " types (if set before loading symbols)."),
+			   _("Show resolution of opaque struct/class/union"
+			     " types (if set before loading symbols)."),
+			   NULL, NULL,
+			   show_opaque_type_resolution,
+			   &setlist, &showlist);
+
+  add_setshow_boolean_cmd ("type", class_support,
+			   &strict_type_checking,
+			   _("Set strict type checking."),
+			   _("Show strict type checking."),
+			   NULL, NULL,
+			   show_strict_type_checking,
+			   &setchecklist, &showchecklist);
 }

@@ -12,10 +12,8 @@
 #include "vorn/vornarch.h"
 #include "vornsupport/array-view.h"
 #include "vornsupport/hashtab.h"
+#include "vornsupport/vorn_obstack.h"
 #include "vorn/gmp-utils.h"
-
-class frame_info_ptr;
-struct value;
 
 struct block;
 struct call_site;
@@ -970,6 +968,22 @@ struct type
 #define TYPE_VPTR_BASETYPE(thistype) internal_type_vptr_basetype (thistype)
 #define TYPE_IS_REFERENCE(t) \
   ((t)->code () == TYPE_CODE_REF || (t)->code () == TYPE_CODE_RVALUE_REF)
+#define INIT_FUNC_SPECIFIC(type)					\
+  (TYPE_SPECIFIC_FIELD (type) = TYPE_SPECIFIC_FUNC,			\
+   TYPE_MAIN_TYPE (type)->type_specific.func_stuff = (struct func_type *) \
+     TYPE_ZALLOC (type, sizeof (*TYPE_MAIN_TYPE (type)->type_specific.func_stuff)))
+#define INIT_FIXED_POINT_SPECIFIC(type)				\
+  (TYPE_SPECIFIC_FIELD (type) = TYPE_SPECIFIC_FIXED_POINT,		\
+   allocate_fixed_point_type_info (type))
+#define TYPE_DATA_LOCATION(thistype) ((thistype)->dyn_prop (DYN_PROP_DATA_LOCATION))
+#define TYPE_ALLOCATED_PROP(thistype) ((thistype)->dyn_prop (DYN_PROP_ALLOCATED))
+#define TYPE_ASSOCIATED_PROP(thistype) ((thistype)->dyn_prop (DYN_PROP_ASSOCIATED))
+#define TYPE_SAFE_NAME(type) \
+  ((type)->name () != nullptr ? (type)->name () : "<unnamed type>")
+#define TYPE_ERROR_NAME(type) \
+  ((type)->name () != nullptr ? (type)->name () : _("<error type>"))
+#define TYPE_CONST(t) ((t)->is_const ())
+#define TYPE_VOLATILE(t) ((t)->is_volatile ())
 #define TYPE_ALLOC(t, size)						\
   (obstack_alloc ((t)->obstack (), size))
 #define TYPE_ZALLOC(t, size) (memset (TYPE_ALLOC (t, size), 0, size))
@@ -1292,10 +1306,158 @@ extern bool get_array_bounds (struct type *type, LONGEST *low_bound,
 extern std::optional<LONGEST> discrete_position (struct type *type,
 						 LONGEST val);
 
+/* Whether TYPE needs resolution for an object before use, and its static
+   form for the object at ADDR whose bytes are VALADDR (may be empty).  */
+extern bool is_dynamic_type (struct type *type);
+extern struct type *resolve_dynamic_type
+  (struct type *type, vorn::array_view<const vorn_byte> valaddr,
+   CORE_ADDR addr);
+
+/* The largest value of an unsigned integer type, the limits of a signed
+   one, and the largest pointer, of at most 64 bits.  */
+extern ULONGEST get_unsigned_type_max (struct type *type);
+extern void get_signed_type_minmax (struct type *type, LONGEST *min,
+				    LONGEST *max);
+extern CORE_ADDR get_pointer_type_max (struct type *type);
+
 /* Predicates.  */
 
 extern bool is_floating_type (struct type *t);
 extern bool is_fixed_point_type (struct type *type);
+extern bool is_scalar_type (struct type *type);
+extern bool is_scalar_type_recursive (struct type *t);
+extern bool class_or_union_p (const struct type *t);
+extern bool class_types_same_p (const struct type *a, const struct type *b);
+extern bool is_nocall_function (const struct type *type);
+
+/* The same type: typedefs, pointer and lvalue-reference targets, names
+   and function signatures compared.  */
+extern bool types_equal (struct type *a, struct type *b);
+
+/* Structurally equal, through members and targets.  */
+extern bool types_deeply_equal (struct type *type1, struct type *type2);
+
+/* BASE is DCLASS or one of its bases (public ones only).  */
+extern int is_ancestor (struct type *base, struct type *dclass);
+extern int is_public_ancestor (struct type *base, struct type *dclass);
+
+/* BASE occurs once, at one offset, among the bases of VAL's type.  */
+extern int is_unique_ancestor (struct type *base, struct value *val);
+
+/* Overload ranking: a lower rank is a better conversion, and within a
+   rank a lower subrank.  */
+struct rank
+{
+  short rank;
+  short subrank;
+};
+
+/* Element 0 rates the argument count, element I + 1 argument I.  */
+typedef std::vector<rank> badness_vector;
+
+/* A rank this high or higher is no conversion at all.  */
+#define INVALID_CONVERSION 100
+
+extern const struct rank LENGTH_MISMATCH_BADNESS;
+extern const struct rank TOO_FEW_PARAMS_BADNESS;
+extern const struct rank INCOMPATIBLE_TYPE_BADNESS;
+extern const struct rank EXACT_MATCH_BADNESS;
+extern const struct rank INTEGER_PROMOTION_BADNESS;
+extern const struct rank FLOAT_PROMOTION_BADNESS;
+extern const struct rank BASE_PTR_CONVERSION_BADNESS;
+extern const struct rank CV_CONVERSION_BADNESS;
+extern const struct rank INTEGER_CONVERSION_BADNESS;
+extern const struct rank FLOAT_CONVERSION_BADNESS;
+extern const struct rank INT_FLOAT_CONVERSION_BADNESS;
+extern const struct rank VOID_PTR_CONVERSION_BADNESS;
+extern const struct rank BOOL_CONVERSION_BADNESS;
+extern const struct rank BASE_CONVERSION_BADNESS;
+extern const struct rank REFERENCE_CONVERSION_BADNESS;
+extern const struct rank REFERENCE_SEE_THROUGH_BADNESS;
+extern const struct rank NULL_POINTER_CONVERSION_BADNESS;
+extern const struct rank NS_POINTER_CONVERSION_BADNESS;
+extern const struct rank NS_INTEGER_POINTER_CONVERSION_BADNESS;
+
+extern struct rank sum_ranks (struct rank a, struct rank b);
+
+/* 0 equal, 1 when A is better, -1 when worse.  */
+extern int compare_ranks (struct rank a, struct rank b);
+
+/* 0 the same, 1 incomparable, 2 A better, 3 B better.  */
+extern int compare_badness (const badness_vector &a,
+			    const badness_vector &b);
+
+/* How well an argument of type ARG (and VALUE, or null) converts to a
+   parameter of type PARM.  */
+extern struct rank rank_one_type (struct type *parm, struct type *arg,
+				  struct value *value);
+
+extern badness_vector rank_function (vorn::array_view<type *> parms,
+				     vorn::array_view<value *> args);
+
+/* Copying and the dump.  */
+
+/* A table of the copies made in one copying pass.  */
+extern htab_up create_copied_types_hash ();
+
+/* An architecture-owned equivalent of TYPE and of what it reaches in its
+   object file, entered in COPIED_TYPES; architecture types are their own
+   copy.  */
+extern struct type *copy_type_recursive (struct type *type,
+					 htab_t copied_types);
+
+/* The raw records of TYPE, indented by SPACES (callers pass 0).  */
+extern void recursive_dump_type (struct type *type, int spaces);
+
+/* Named lookups.  */
+
+/* The typedef NAME of LANGUAGE from BLOCK; none is an error unless
+   NOERR.  */
+extern struct type *lookup_typename (const struct language_defn *language,
+				     const char *name,
+				     const struct block *block, int noerr);
+extern struct type *lookup_unsigned_typename
+  (const struct language_defn *language, const char *name);
+extern struct type *lookup_signed_typename
+  (const struct language_defn *language, const char *name);
+extern struct type *lookup_struct (const char *name,
+				   const struct block *block);
+extern struct type *lookup_union (const char *name,
+				  const struct block *block);
+extern struct type *lookup_enum (const char *name,
+				 const struct block *block);
+extern struct type *lookup_template_type (const char *name,
+					  struct type *type,
+					  const struct block *block);
+
+/* A member found by name and its offset in bits.  */
+struct struct_elt
+{
+  struct field *field;
+  LONGEST offset;
+};
+
+/* The member NAME of the structure or union TYPE (through typedefs,
+   pointers and references); none is an error unless NOERR, and so is a
+   static member, which has no offset.  */
+extern struct_elt lookup_struct_elt (struct type *type, const char *name,
+				     int noerr);
+extern struct type *lookup_struct_elt_type (struct type *type,
+					    const char *name, int noerr);
+
+/* The name of TYPE after typedefs, or an error naming the anonymous
+   type.  */
+extern const char *type_name_or_error (struct type *type);
+
+/* Complete the signatures of the stub overloads of method group
+   METHOD_ID of TYPE.  */
+extern void check_stub_method_group (struct type *type, int method_id);
+
+/* The type-system settings: "set opaque-type-resolution", "set check
+   type" and "set debug overload".  */
+extern bool opaque_type_resolution;
+extern bool strict_type_checking;
+extern unsigned int overload_debug;
 
 /* Whether T, after resolving typedefs, is a pointer whose target is not
    void; false for a null type.  */
@@ -1304,95 +1466,3 @@ extern bool can_dereference (struct type *t);
 /* Whether TYPE holds an integer: integer, character, enumeration, flags,
    boolean or range, and not fixed point.  */
 extern bool is_integral_type (struct type *type);
-
-/* Whether TYPE is a scalar: not fixed point, and not an array,
-   structure, union, set or string.  */
-extern int is_scalar_type (struct type *type);
-
-/* The same main type, or both named with equal names.  */
-extern int class_types_same_p (const struct type *a, const struct type *b);
-
-/* Whether BASE is DCLASS or one of its base classes (through public
-   inheritance only, for the public form).  */
-extern int is_ancestor (struct type *base, struct type *dclass);
-extern int is_public_ancestor (struct type *base, struct type *dclass);
-
-/* Whether BASE occurs exactly once, at one offset, among the bases of
-   VAL's type.  */
-extern int is_unique_ancestor (struct type *base, struct value *val);
-
-/* Equality of types for overloading and lookups: typedefs resolved,
-   pointers and references compared through their targets, named types
-   by name, functions by their signatures.  */
-extern bool types_equal (struct type *a, struct type *b);
-
-/* Structural equality through fields and targets.  */
-extern bool types_deeply_equal (struct type *type1, struct type *type2);
-
-/* The name of check_typedef (TYPE), or an error for an anonymous one.  */
-extern const char *type_name_or_error (struct type *type);
-
-/* The name of TYPE for messages.  */
-#define TYPE_SAFE_NAME(type) \
-  ((type)->name () != nullptr ? (type)->name () : "<unnamed type>")
-
-/* The name of an error type.  */
-#define TYPE_ERROR_NAME(type) \
-  ((type)->name () != nullptr ? (type)->name () : "<error type>")
-
-#define TYPE_CONST(t) \
-  (((t)->instance_flags () & TYPE_INSTANCE_FLAG_CONST) != 0)
-#define TYPE_VOLATILE(t) \
-  (((t)->instance_flags () & TYPE_INSTANCE_FLAG_VOLATILE) != 0)
-
-/* Overload ranking: how well an argument converts to a parameter, lower
-   is better.  */
-struct rank
-{
-  short rank;
-  short subrank;
-};
-
-/* One rank for the argument count, then one per argument.  */
-typedef std::vector<rank> badness_vector;
-
-extern const struct rank LENGTH_MISMATCH_BADNESS;
-extern const struct rank TOO_FEW_PARAMS_BADNESS;
-extern const struct rank INCOMPATIBLE_TYPE_BADNESS;
-extern const struct rank EXACT_MATCH_BADNESS;
-extern const struct rank NS_POINTER_CONVERSION_BADNESS;
-
-/* 0 when equal, 1 when A is better, -1 when worse.  */
-extern int compare_ranks (struct rank a, struct rank b);
-
-/* 0 the same, 1 incomparable, 2 A better, 3 B better.  */
-extern int compare_badness (const badness_vector &a,
-			    const badness_vector &b);
-
-extern struct rank rank_one_type (struct type *parm, struct type *arg,
-				  struct value *value);
-extern badness_vector rank_function (vorn::array_view<struct type *> parms,
-				     vorn::array_view<struct value *> args);
-
-/* The "set debug overload" level.  */
-extern unsigned int overload_debug;
-
-/* Dynamic types: whether TYPE has properties that need the object to be
-   known, and TYPE resolved for the object at ADDR with bytes VALADDR.  */
-extern bool is_dynamic_type (struct type *type);
-extern struct type *resolve_dynamic_type
-  (struct type *type, vorn::array_view<const vorn_byte> valaddr,
-   CORE_ADDR addr, const frame_info_ptr *frame = nullptr);
-
-/* Copies of types that an object file owns, for values that outlive it;
-   COPIED_TYPES maps the originals to their copies.  */
-extern htab_up create_copied_types_hash ();
-extern struct type *copy_type_recursive (struct type *type,
-					 htab_t copied_types);
-
-/* The debugging dump of TYPE at indentation SPACES.  */
-extern void recursive_dump_type (struct type *type, int spaces);
-
-/* Fill in the signatures of the stub methods of list METHOD_ID of
-   TYPE.  */
-extern void check_stub_method_group (struct type *type, int method_id);

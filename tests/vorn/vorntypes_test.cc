@@ -4,8 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <tuple>
+
 #include "vorn/arch-utils.h"
+#include "vorn/cli/cli-cmds.h"
+#include "vorn/cli/cli-decode.h"
+#include "vorn/cli/cli-setshow.h"
+#include "vorn/command.h"
+#include "vorn/language.h"
+#include "vorn/typeprint.h"
+#include "vorn/ui-file.h"
 #include "vorn/vorntypes.h"
+#include "tests/vorn/symtab_fixture.h"
+
+void _initialize_vorntypes ();
 #include "tests/vorn/test_arch.h"
 
 namespace {
@@ -454,6 +467,273 @@ TEST_F (TypesTest, TypedefsKeepTheirQualifiers)
   td = make_type_with_address_space (td, TYPE_INSTANCE_FLAG_DATA_SPACE);
   EXPECT_EQ (check_typedef (td)->instance_flags (),
 	     TYPE_INSTANCE_FLAG_DATA_SPACE);
+}
+
+} // namespace
+
+namespace {
+
+class LookupTest : public SymtabFixture
+{
+protected:
+  static void SetUpTestSuite () { _initialize_vorntypes (); }
+
+  void SetUp () override
+  {
+    SymtabFixture::SetUp ();
+    m_unit = &unit ("lookups.c", 0x1000, 0x2000);
+  }
+
+  /* A structure or union NAME of the fixture's object file with the
+     members (name, type, bit position; -1 for a static member).  */
+  struct type *composite (enum type_code code, const char *name,
+			  std::vector<std::tuple<const char *, struct type *,
+						 LONGEST>> members,
+			  int n_baseclasses = 0)
+  {
+    struct type *t = init_type (m_objfile, code, 8 * 8, name);
+    t->alloc_fields (members.size ());
+    for (size_t i = 0; i < members.size (); ++i)
+      {
+	auto [fname, ftype, bitpos] = members[i];
+	t->field (i).set_name (fname);
+	t->field (i).set_type (ftype);
+	if (bitpos < 0)
+	  t->field (i).set_loc_physname (fname);
+	else
+	  t->field (i).set_loc_bitpos (bitpos);
+      }
+    if (n_baseclasses > 0)
+      {
+	allocate_cplus_struct_type (t);
+	TYPE_N_BASECLASSES (t) = n_baseclasses;
+      }
+    return t;
+  }
+
+  /* The error FN raises, or "".  */
+  template<typename F>
+  std::string error_of (F fn)
+  {
+    try
+      {
+	fn ();
+      }
+    catch (const vorn_exception_error &e)
+      {
+	return e.what ();
+      }
+    return "";
+  }
+
+  test_unit *m_unit;
+};
+
+TEST_F (LookupTest, MembersByName)
+{
+  struct type *int_t = objfile_type (m_objfile)->builtin_int;
+  struct type *inner = composite (TYPE_CODE_UNION, nullptr,
+				  { { "u1", int_t, 0 }, { "u2", int_t, 0 } });
+  struct type *base = composite (TYPE_CODE_STRUCT, "Base",
+				 { { "b", int_t, 32 } });
+  struct type *s = composite (TYPE_CODE_STRUCT, "S",
+			      { { "Base", base, 64 },
+				{ "a", int_t, 128 },
+				{ nullptr, inner, 160 },
+				{ "count", int_t, -1 } },
+			      1);
+
+  struct Case
+  {
+    const char *name;
+    LONGEST offset;
+  };
+  const Case cases[] = {
+    { "a", 128 },
+    /* A member of an anonymous member: its offset is added.  */
+    { "u2", 160 },
+    /* A base's member keeps the base's own offset.  */
+    { "b", 32 },
+  };
+  for (const Case &c : cases)
+    {
+      SCOPED_TRACE (c.name);
+      struct_elt elt = lookup_struct_elt (s, c.name, 0);
+      ASSERT_NE (elt.field, nullptr);
+      EXPECT_STREQ (elt.field->name (), c.name);
+      EXPECT_EQ (elt.offset, c.offset);
+    }
+
+  /* Through a pointer and a typedef.  */
+  struct type *td = init_type (m_objfile, TYPE_CODE_TYPEDEF, 0, "S_t");
+  td->set_target_type (lookup_pointer_type (s));
+  EXPECT_EQ (lookup_struct_elt_type (td, "a", 0), int_t);
+
+  /* A static member has a type, but no offset to give.  */
+  EXPECT_EQ (lookup_struct_elt_type (s, "count", 0), int_t);
+  EXPECT_EQ (error_of ([&] { lookup_struct_elt (s, "count", 0); }),
+	     "count is a static member of " + type_to_string (s)
+	     + " and has no offset in the object.");
+
+  EXPECT_EQ (lookup_struct_elt (s, "zz", 1).field, nullptr);
+  EXPECT_EQ (error_of ([&] { lookup_struct_elt (s, "zz", 0); }),
+	     "Type " + type_to_string (s) + " has no component named zz.");
+  EXPECT_EQ (error_of ([&] { lookup_struct_elt (int_t, "a", 0); }),
+	     "Type " + type_to_string (int_t)
+	     + " is not a structure or union type.");
+}
+
+TEST_F (LookupTest, NamedTypes)
+{
+  const struct objfile_type *ot = objfile_type (m_objfile);
+  add_symbol (*m_unit, m_unit->global, "unsigned int", VAR_DOMAIN,
+	      LOC_TYPEDEF, ot->builtin_unsigned_int);
+  add_symbol (*m_unit, m_unit->global, "signed char", VAR_DOMAIN,
+	      LOC_TYPEDEF, ot->builtin_signed_char);
+  add_symbol (*m_unit, m_unit->global, "counter", VAR_DOMAIN, LOC_STATIC,
+	      ot->builtin_int);
+  struct type *u = composite (TYPE_CODE_UNION, "U", { { "x", ot->builtin_int,
+							0 } });
+  add_symbol (*m_unit, m_unit->global, "U", STRUCT_DOMAIN, LOC_TYPEDEF, u);
+
+  const language_defn *c = language_def (language_c);
+  /* The language's own types or the file's, by their full names.  */
+  struct type *ui = lookup_unsigned_typename (c, "int");
+  EXPECT_STREQ (ui->name (), "unsigned int");
+  EXPECT_TRUE (ui->is_unsigned ());
+  struct type *sc = lookup_signed_typename (c, "char");
+  EXPECT_STREQ (sc->name (), "signed char");
+  EXPECT_FALSE (sc->has_no_signedness ());
+  EXPECT_EQ (lookup_typename (c, "counter", nullptr, 1), nullptr);
+  EXPECT_EQ (error_of ([&] { lookup_typename (c, "nope_t", nullptr, 0); }),
+	     "No type named nope_t.");
+
+  EXPECT_EQ (lookup_union ("U", nullptr), u);
+  struct Case
+  {
+    std::function<void ()> lookup;
+    const char *error;
+  };
+  const Case cases[] = {
+    { [] { lookup_struct ("U", nullptr); },
+      "This context has class, union or enum U, not a struct." },
+    { [] { lookup_enum ("U", nullptr); },
+      "This context has class, struct or union U, not an enum." },
+    { [] { lookup_union ("Nope", nullptr); }, "No union type named Nope." },
+    { [] { lookup_struct ("Nope", nullptr); },
+      "No struct type named Nope." },
+  };
+  for (const Case &k : cases)
+    EXPECT_EQ (error_of (k.lookup), k.error);
+
+  struct type *anon = init_type (m_objfile, TYPE_CODE_STRUCT, 0, nullptr);
+  EXPECT_EQ (error_of ([&] { type_name_or_error (anon); }),
+	     "Invalid anonymous type <anonymous> [in module test-objfile], "
+	     "GCC PR debug/47510 bug?");
+  EXPECT_STREQ (type_name_or_error (u), "U");
+}
+
+TEST_F (LookupTest, StubMethodsGetTheirSignatures)
+{
+  const struct objfile_type *ot = objfile_type (m_objfile);
+  struct type *s = composite (TYPE_CODE_STRUCT, "S",
+			      { { "x", ot->builtin_int, 0 } });
+  allocate_cplus_struct_type (s);
+
+  /* Group "f" with f(), f(int, ...) and the static g-like f(); group "h"
+     whose name cannot be demangled.  */
+  struct Overload
+  {
+    const char *physname;
+    unsigned voffset;
+  };
+  const Overload f_overloads[] = {
+    { "_ZN1S1fEv", 0 }, { "_ZN1S1fEiz", 0 }, { "_ZN1S1fEc", 1 },
+  };
+  fn_fieldlist *lists = (fn_fieldlist *)
+    TYPE_ZALLOC (s, 2 * sizeof (fn_fieldlist));
+  TYPE_FN_FIELDLISTS (s) = lists;
+  TYPE_NFN_FIELDS (s) = 2;
+  lists[0].name = "f";
+  lists[0].length = 3;
+  lists[0].fn_fields = (fn_field *) TYPE_ZALLOC (s, 3 * sizeof (fn_field));
+  for (int i = 0; i < 3; ++i)
+    {
+      fn_field &fn = lists[0].fn_fields[i];
+      fn.physname = f_overloads[i].physname;
+      fn.voffset = f_overloads[i].voffset;
+      fn.is_stub = 1;
+      fn.type = allocate_stub_method (ot->builtin_void);
+    }
+  lists[1].name = "h";
+  lists[1].length = 1;
+  lists[1].fn_fields = (fn_field *) TYPE_ZALLOC (s, sizeof (fn_field));
+  lists[1].fn_fields[0].physname = "_Zbogus";
+  lists[1].fn_fields[0].is_stub = 1;
+  lists[1].fn_fields[0].type = allocate_stub_method (ot->builtin_void);
+
+  check_stub_method_group (s, 0);
+  struct Case
+  {
+    int nargs;
+    bool varargs;
+    bool has_this;
+  };
+  const Case cases[] = {
+    { 1, false, true },
+    { 2, true, true },
+    { 1, false, false },
+  };
+  for (int i = 0; i < 3; ++i)
+    {
+      SCOPED_TRACE (f_overloads[i].physname);
+      fn_field &fn = lists[0].fn_fields[i];
+      EXPECT_FALSE (fn.is_stub);
+      EXPECT_STREQ (fn.physname, f_overloads[i].physname);
+      struct type *m = fn.type;
+      EXPECT_EQ (m->code (), TYPE_CODE_METHOD);
+      EXPECT_FALSE (m->is_stub ());
+      EXPECT_EQ (m->num_fields (), cases[i].nargs);
+      EXPECT_EQ (m->has_varargs (), cases[i].varargs);
+      EXPECT_EQ (TYPE_SELF_TYPE (m), s);
+      EXPECT_EQ (m->target_type (), ot->builtin_void);
+      if (cases[i].has_this)
+	{
+	  EXPECT_EQ (m->field (0).type (), lookup_pointer_type (s));
+	}
+    }
+
+  EXPECT_EQ (error_of ([&] { check_stub_method_group (s, 1); }),
+	     "Internal: Cannot demangle mangled name `_Zbogus'.");
+}
+
+TEST_F (LookupTest, SettingTexts)
+{
+  struct Case
+  {
+    cmd_list_element **list;
+    const char *name;
+    const char *text;
+  };
+  const Case cases[] = {
+    { &showdebuglist, "overload",
+      "Debugging of C++ overloading is 0.\n" },
+    { &showlist, "opaque-type-resolution",
+      "Resolution of opaque struct/class/union types (if set before "
+      "loading symbols) is on.\n" },
+    { &showchecklist, "type", "Strict type checking is on.\n" },
+  };
+  for (const Case &c : cases)
+    {
+      const char *p = c.name;
+      cmd_list_element *cmd = lookup_cmd (&p, *c.list, "", nullptr, 0, 1);
+      ASSERT_NE (cmd, nullptr) << c.name;
+      string_file out;
+      cmd->show_value_func (&out, 0, cmd,
+			    get_setshow_command_value_string (*cmd->var)
+			      .c_str ());
+      EXPECT_EQ (out.string (), c.text);
+    }
 }
 
 } // namespace
