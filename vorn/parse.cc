@@ -582,6 +582,12 @@ parse_expression (const char *string, innermost_block_tracker *tracker,
   error (_("Expressions cannot be parsed into trees yet."));
 }
 
+struct type *
+parse_and_eval_type (const char *p, int length)
+{
+  error (_("Types cannot be parsed yet."));
+}
+
 struct value *
 evaluate_type (struct expression *exp)
 {

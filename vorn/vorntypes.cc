@@ -13,6 +13,7 @@
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/command.h"
 #include "vorn/complaints.h"
+#include "vorn/cp-abi.h"
 #include "vorn/cp-support.h"
 #include "vorn/language.h"
 #include "vorn/objfiles.h"
@@ -1161,6 +1162,26 @@ smash_to_memberptr_type (struct type *type, struct type *self_type,
   set_type_self_type (type, self_type);
   /* Member pointers are offsets; the ABI may use something else.  */
   type->set_length (vornarch_ptr_bit (to_type->arch ()) / TARGET_CHAR_BIT);
+}
+
+void
+smash_to_methodptr_type (struct type *type, struct type *to_type)
+{
+  smash_type (type);
+  type->set_code (TYPE_CODE_METHODPTR);
+  type->set_target_type (to_type);
+  set_type_self_type (type, TYPE_SELF_TYPE (to_type));
+  type->set_length (cplus_method_ptr_size (to_type));
+}
+
+struct type *
+lookup_methodptr_type (struct type *to_type)
+{
+  struct type *mtype;
+
+  mtype = alloc_type_copy (to_type);
+  smash_to_methodptr_type (mtype, to_type);
+  return mtype;
 }
 
 struct type *
