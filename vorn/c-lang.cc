@@ -158,34 +158,9 @@ c_printstr (ui_file *stream, struct type *type, const vorn_byte *string,
   error (_("Strings cannot be printed yet."));
 }
 
-void
-c_print_type (struct type *type, const char *varstring, ui_file *stream,
-	      int show, int level, enum language language,
-	      const type_print_options *flags)
-{
-  vorn_puts (type->name () != nullptr ? type->name () : "", stream);
-}
 
-void
-c_print_typedef (struct type *type, struct symbol *new_symbol,
-		 ui_file *stream)
-{
-  error (_("Types cannot be printed yet."));
-}
 
-void
-c_value_print (struct value *val, ui_file *stream,
-	       const value_print_options *options)
-{
-  error (_("Values cannot be printed yet."));
-}
 
-void
-c_value_print_inner (struct value *val, ui_file *stream, int recurse,
-		     const value_print_options *options)
-{
-  error (_("Values cannot be printed yet."));
-}
 
 int
 c_parse (struct parser_state *par_state)

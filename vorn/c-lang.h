@@ -81,6 +81,16 @@ extern void c_print_type (struct type *type, const char *varstring,
 			  const type_print_options *flags);
 extern void c_print_typedef (struct type *type, struct symbol *new_symbol,
 			     ui_file *stream);
+extern void c_type_print_base (struct type *type, ui_file *stream,
+			       int show, int level,
+			       const type_print_options *flags);
+extern void c_type_print_args (struct type *type, ui_file *stream,
+			       int linkage_name, enum language language,
+			       const type_print_options *flags);
+
+/* Whether TYPE is a character type for the format letter FORMAT.  */
+extern int c_textual_element_type (struct type *type, char format);
+
 extern void c_value_print (struct value *val, ui_file *stream,
 			   const value_print_options *options);
 extern void c_value_print_inner (struct value *val, ui_file *stream,

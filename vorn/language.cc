@@ -19,6 +19,7 @@
 #include "vorn/frame.h"
 #include "vorn/utils.h"
 #include "vorn/value.h"
+#include "vorn/varobj.h"
 #include "vorn/block.h"
 #include <demangle.h>
 #include "vornsupport/print-utils.h"
@@ -237,8 +238,7 @@ language_defn::is_string_type_p (struct type *type) const
 const struct lang_varobj_ops *
 language_defn::varobj_ops () const
 {
-  /* Variable objects come with the machine interface.  */
-  return nullptr;
+  return &c_varobj_ops;
 }
 
 symbol_name_matcher_ftype *

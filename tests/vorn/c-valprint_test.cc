@@ -1,0 +1,118 @@
+// The C value printer: the type prefix of pointers, and class values with
+// their members and pointers to members.
+
+#include "vorn/c-lang.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "vorn/arch-utils.h"
+#include "vorn/cp-valprint.h"
+#include "vorn/findvar.h"
+#include "vorn/language.h"
+#include "vorn/ui-file.h"
+#include "vorn/valprint.h"
+#include "vorn/value.h"
+#include "vorn/vornarch.h"
+#include "vorn/vorntypes.h"
+
+namespace {
+
+const struct builtin_type *
+builtins ()
+{
+  set_language (language_c);
+  return builtin_type (get_current_arch ());
+}
+
+/* VAL as "print" shows it, with OPTS' changes to the user's options.  */
+std::string
+show (struct value *val, void (*adjust) (value_print_options *) = nullptr)
+{
+  value_print_options opts;
+  get_user_print_options (&opts);
+  if (adjust != nullptr)
+    adjust (&opts);
+  string_file out;
+  c_value_print (val, &out, &opts);
+  return out.release ();
+}
+
+struct value *
+bytes_value (struct type *type, const std::string &bytes)
+{
+  EXPECT_EQ (bytes.size (), type->length ());
+  return value_from_contents (type, (const vorn_byte *) bytes.data ());
+}
+
+TEST (CValPrintTest, PointersHaveTheirTypeInFront)
+{
+  struct type *int_ptr = lookup_pointer_type (builtins ()->builtin_int);
+  EXPECT_EQ (show (value_from_pointer (int_ptr, 0x1234)), "(int *) 0x1234");
+
+  /* A character pointer shows its string instead; a null one nothing
+     more.  */
+  struct type *char_ptr = lookup_pointer_type (builtins ()->builtin_char);
+  EXPECT_EQ (show (value_from_pointer (char_ptr, 0)), "0x0");
+}
+
+TEST (CValPrintTest, ClassValues)
+{
+  struct vornarch *arch = get_current_arch ();
+  struct type *int_t = builtins ()->builtin_int;
+
+  struct type *a = arch_composite_type (arch, "A", TYPE_CODE_STRUCT);
+  append_composite_type_field (a, "x", int_t);
+  append_composite_type_field (a, "y", int_t);
+  EXPECT_EQ (show (bytes_value (a, std::string ("\1\0\0\0\2\0\0\0", 8))),
+	     "{x = 1, y = 2}");
+  EXPECT_EQ (show (bytes_value (a, std::string ("\1\0\0\0\2\0\0\0", 8)),
+		   [] (value_print_options *o)
+		   { o->prettyformat = Val_prettyformat; }),
+	     "{\n  x = 1,\n  y = 2\n}");
+
+  struct type *empty = arch_composite_type (arch, "E", TYPE_CODE_STRUCT);
+  EXPECT_EQ (show (allocate_value (empty)), "{<No data fields>}");
+}
+
+TEST (CValPrintTest, MemberPointers)
+{
+  struct vornarch *arch = get_current_arch ();
+  struct type *int_t = builtins ()->builtin_int;
+
+  struct type *a = arch_composite_type (arch, "A", TYPE_CODE_STRUCT);
+  append_composite_type_field (a, "x", int_t);
+  append_composite_type_field (a, "y", int_t);
+  struct type *memberptr = lookup_memberptr_type (int_t, a);
+
+  auto print_member = [&] (LONGEST offset)
+    {
+      vorn::byte_vector bytes (memberptr->length ());
+      store_signed_integer (bytes.data (), bytes.size (), BFD_ENDIAN_LITTLE,
+			    offset);
+      string_file out;
+      cp_print_class_member (bytes.data (), memberptr, &out, "&");
+      return out.release ();
+    };
+  EXPECT_EQ (print_member (-1), "NULL");
+  EXPECT_EQ (print_member (4), "&A::y");
+  EXPECT_EQ (print_member (0), "&A::x");
+  EXPECT_EQ (print_member (3), "3");
+}
+
+TEST (CValPrintTest, VirtualTablePointerTypes)
+{
+  struct vornarch *arch = get_current_arch ();
+  struct type *vtbl = arch_composite_type (arch, "__vtbl_ptr_type",
+					   TYPE_CODE_STRUCT);
+  EXPECT_TRUE (cp_is_vtbl_ptr_type (vtbl));
+  EXPECT_TRUE (cp_is_vtbl_member (lookup_pointer_type (vtbl)));
+  EXPECT_TRUE (cp_is_vtbl_member
+	       (lookup_pointer_type (lookup_array_range_type (vtbl, 0, 3))));
+  EXPECT_FALSE (cp_is_vtbl_member (vtbl));
+  EXPECT_FALSE (cp_is_vtbl_ptr_type (builtins ()->builtin_int));
+}
+
+} // namespace
