@@ -133,7 +133,8 @@ c_number_of_children (const struct varobj *var)
   struct type *target;
 
   adjust_value_for_child_access (nullptr, &type, nullptr, false);
-  target = check_typedef (type->target_type ());
+  target = (type->target_type () != nullptr
+	    ? check_typedef (type->target_type ()) : nullptr);
 
   switch (type->code ())
     {
