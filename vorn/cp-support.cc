@@ -20,6 +20,10 @@
 #include "vornsupport/symbol-name-compare.h"
 #include "vorn/event-top.h"
 #include "vorn/target.h"
+#include "vorn/language.h"
+#include "vorn/symtab.h"
+#include "vorn/typeprint.h"
+#include "vorn/ui-file.h"
 #include "vorn/utils.h"
 #include "vornsupport/run-on-main-thread.h"
 
@@ -140,13 +144,20 @@ vorn_cplus_demangle_print (int options, struct demangle_component *tree,
 
 /* Canonical names.  */
 
-/* The type a typedef name in a tree stands for, found by symbol lookup.
-   Symbol tables are not read yet, so no name resolves.  */
+/* The symbol NAME names in the variable domain, or null; errors of the
+   lookup are not the caller's.  */
 
-static struct type *
-lookup_typedef_target (const char *name)
+static struct symbol *
+lookup_typedef_candidate (const char *name)
 {
-  return nullptr;
+  try
+    {
+      return lookup_symbol (name, nullptr, VAR_DOMAIN, nullptr).symbol;
+    }
+  catch (const vorn_exception_error &)
+    {
+      return nullptr;
+    }
 }
 
 /* Drop top-level const and volatile of the parameter in the ARGLIST
@@ -159,6 +170,227 @@ check_cv_qualifiers (struct demangle_component *comp)
 	 && (d_left (comp)->type == DEMANGLE_COMPONENT_CONST
 	     || d_left (comp)->type == DEMANGLE_COMPONENT_VOLATILE))
     d_left (comp) = d_left (d_left (comp));
+}
+
+/* Make COMP a NAME component of the NUL-terminated TEXT, copied onto the
+   tree's obstack.  */
+
+static void
+set_name_component (struct demangle_parse_info *info,
+		    struct demangle_component *comp, const char *text)
+{
+  size_t len = strlen (text);
+  char *copy = (char *) obstack_copy0 (&info->obstack, text, len);
+  comp->type = DEMANGLE_COMPONENT_NAME;
+  comp->u.s_name.s = copy;
+  comp->u.s_name.len = len;
+}
+
+static void replace_typedefs (struct demangle_parse_info *info,
+			      struct demangle_component *comp,
+			      canonicalization_ftype *finder, void *data);
+
+/* Replace the NAME component COMP when it names a typedef (or namespace
+   alias): by FINDER's name, or by the printed target type, itself with
+   its typedefs replaced.  Whether COMP was replaced.  */
+
+static int
+inspect_type (struct demangle_parse_info *info,
+	      struct demangle_component *ret_comp,
+	      canonicalization_ftype *finder, void *data)
+{
+  std::string name (ret_comp->u.s_name.s, ret_comp->u.s_name.len);
+  struct symbol *sym = lookup_typedef_candidate (name.c_str ());
+  if (sym == nullptr)
+    return 0;
+
+  struct type *otype = sym->type ();
+
+  if (finder != nullptr)
+    {
+      const char *new_name = finder (otype, data);
+      if (new_name != nullptr)
+	{
+	  set_name_component (info, ret_comp, new_name);
+	  return 1;
+	}
+    }
+
+  /* Only typedefs and namespace aliases stand for something else.  */
+  if (sym->aclass () != LOC_TYPEDEF
+      || (otype->code () != TYPE_CODE_TYPEDEF
+	  && otype->code () != TYPE_CODE_NAMESPACE))
+    return 0;
+
+  struct type *type = otype;
+  try
+    {
+      type = check_typedef (otype);
+    }
+  catch (const vorn_exception_error &)
+    {
+      return 0;
+    }
+
+  /* A typedef of a type of the same name says nothing new.  */
+  if (type->name () != nullptr && strcmp (type->name (), name.c_str ()) == 0)
+    return 0;
+
+  /* An unnamed structure, union or enumeration prints as the last
+     typedef on the way to it.  */
+  bool is_anon = (type->name () == nullptr
+		  && (type->code () == TYPE_CODE_ENUM
+		      || type->code () == TYPE_CODE_STRUCT
+		      || type->code () == TYPE_CODE_UNION));
+  if (is_anon)
+    {
+      struct type *last = otype;
+      while (last->target_type () != nullptr
+	     && last->target_type ()->code () == TYPE_CODE_TYPEDEF)
+	last = last->target_type ();
+      if (last == type)
+	return 0;
+      type = last;
+    }
+
+  string_file buf;
+  try
+    {
+      language_def (sym->language ())->print_type (type, "", &buf, -1, 0,
+						   &type_print_raw_options);
+    }
+  catch (const vorn_exception_error &)
+    {
+      return 0;
+    }
+
+  std::string printed = buf.release ();
+  std::unique_ptr<demangle_parse_info> i
+    = cp_demangled_name_to_comp (printed.c_str (), nullptr);
+  if (i != nullptr)
+    {
+      /* The printed type's tree takes the name's place; its own typedefs
+	 go too, unless it stands for an unnamed type.  */
+      const char *text = (const char *) obstack_copy0 (&info->obstack,
+						      printed.c_str (),
+						      printed.size ());
+      (void) text;
+      struct demangle_component *grafted = ret_comp;
+      cp_merge_demangle_parse_infos (info, ret_comp, i.get ());
+      if (!is_anon)
+	replace_typedefs (info, grafted, nullptr, nullptr);
+    }
+  else
+    {
+      vorn::unique_xmalloc_ptr<char> canon
+	= cp_canonicalize_string_full (printed.c_str (), nullptr, nullptr);
+      set_name_component (info, ret_comp,
+			  canon != nullptr ? canon.get () : printed.c_str ());
+    }
+  return 1;
+}
+
+/* Replace the typedefs in the arguments of the template TMPL, print it
+   after BUF into REPL as one NAME.  */
+
+static bool
+replace_typedefs_template (struct demangle_parse_info *info,
+			   std::string &buf,
+			   struct demangle_component *tmpl,
+			   struct demangle_component *repl,
+			   canonicalization_ftype *finder, void *data)
+{
+  replace_typedefs (info, d_right (tmpl), finder, data);
+
+  vorn::unique_xmalloc_ptr<char> tmpl_name = cp_comp_to_string (tmpl, 100);
+  if (tmpl_name == nullptr)
+    return false;
+
+  buf += tmpl_name.get ();
+  set_name_component (info, repl, buf.c_str ());
+  return true;
+}
+
+/* Replace the typedefs of the qualified name RET_COMP: the longest
+   prefix that names a typedef is replaced as one NAME.  */
+
+static int
+replace_typedefs_qualified_name (struct demangle_parse_info *info,
+				 struct demangle_component *ret_comp,
+				 canonicalization_ftype *finder, void *data)
+{
+  std::string buf;
+  struct demangle_component *comp = ret_comp;
+
+  while (comp->type == DEMANGLE_COMPONENT_QUAL_NAME)
+    {
+      struct demangle_component *part = d_left (comp);
+
+      if (part->type == DEMANGLE_COMPONENT_TEMPLATE)
+	{
+	  /* The substituted template text becomes the prefix.  */
+	  if (!replace_typedefs_template (info, buf, part, d_left (ret_comp),
+					  finder, data))
+	    return 0;
+	  buf.clear ();
+	  d_right (ret_comp) = d_right (comp);
+	  comp = ret_comp;
+	  continue;
+	}
+
+      if (part->type == DEMANGLE_COMPONENT_NAME)
+	{
+	  struct demangle_component newobj;
+
+	  buf.append (part->u.s_name.s, part->u.s_name.len);
+	  newobj.type = DEMANGLE_COMPONENT_NAME;
+	  newobj.u.s_name.s = buf.c_str ();
+	  newobj.u.s_name.len = buf.size ();
+	  if (inspect_type (info, &newobj, finder, data))
+	    {
+	      /* The prefix so far is a typedef: it becomes one NAME.  */
+	      vorn::unique_xmalloc_ptr<char> s = cp_comp_to_string (&newobj,
+								   100);
+	      if (s == nullptr)
+		return 0;
+	      set_name_component (info, d_left (ret_comp), s.get ());
+	      d_right (ret_comp) = d_right (comp);
+	      buf.clear ();
+	      comp = ret_comp;
+	      continue;
+	    }
+	}
+      else
+	{
+	  replace_typedefs (info, part, finder, data);
+	  vorn::unique_xmalloc_ptr<char> name = cp_comp_to_string (part, 100);
+	  if (name == nullptr)
+	    return 0;
+	  buf += name.get ();
+	}
+
+      buf += "::";
+      comp = d_right (comp);
+    }
+
+  /* The last part.  */
+  if (comp->type == DEMANGLE_COMPONENT_TEMPLATE)
+    {
+      if (!replace_typedefs_template (info, buf, comp, ret_comp, finder,
+				      data))
+	return 0;
+      inspect_type (info, ret_comp, finder, data);
+    }
+  else if (comp->type == DEMANGLE_COMPONENT_NAME)
+    {
+      buf.append (comp->u.s_name.s, comp->u.s_name.len);
+      set_name_component (info, ret_comp, buf.c_str ());
+      inspect_type (info, ret_comp, finder, data);
+    }
+  else
+    replace_typedefs (info, comp, finder, data);
+
+  return 1;
 }
 
 /* Replace the typedef names in the tree at COMP of INFO by their targets,
@@ -179,20 +411,15 @@ replace_typedefs (struct demangle_parse_info *info,
 	  || comp->type == DEMANGLE_COMPONENT_BUILTIN_TYPE))
     {
       vorn::unique_xmalloc_ptr<char> text = cp_comp_to_string (comp, 100);
-      struct type *target = (text != nullptr
-			     ? lookup_typedef_target (text.get ())
-			     : nullptr);
-      if (target != nullptr)
+      struct symbol *sym = (text != nullptr
+			    ? lookup_typedef_candidate (text.get ())
+			    : nullptr);
+      if (sym != nullptr)
 	{
-	  const char *replacement = finder (target, data);
+	  const char *replacement = finder (sym->type (), data);
 	  if (replacement != nullptr)
 	    {
-	      size_t len = strlen (replacement);
-	      char *copy = (char *) obstack_copy0 (&info->obstack,
-						   replacement, len);
-	      comp->type = DEMANGLE_COMPONENT_NAME;
-	      comp->u.s_name.s = copy;
-	      comp->u.s_name.len = len;
+	      set_name_component (info, comp, replacement);
 	      return;
 	    }
 	}
@@ -208,13 +435,16 @@ replace_typedefs (struct demangle_parse_info *info,
     case DEMANGLE_COMPONENT_TEMPLATE:
     case DEMANGLE_COMPONENT_TEMPLATE_ARGLIST:
     case DEMANGLE_COMPONENT_FUNCTION_TYPE:
-    case DEMANGLE_COMPONENT_QUAL_NAME:
       replace_typedefs (info, d_left (comp), finder, data);
       replace_typedefs (info, d_right (comp), finder, data);
       break;
 
     case DEMANGLE_COMPONENT_NAME:
-      /* A name that no lookup resolves stays as it is.  */
+      inspect_type (info, comp, finder, data);
+      break;
+
+    case DEMANGLE_COMPONENT_QUAL_NAME:
+      replace_typedefs_qualified_name (info, comp, finder, data);
       break;
 
     case DEMANGLE_COMPONENT_CONST:

@@ -9,6 +9,8 @@
 #include <demangle.h>
 #include <string>
 
+#include "symtab_fixture.h"
+
 namespace {
 
 /* TEXT of an owned result, or "<null>".  */
@@ -222,6 +224,37 @@ TEST (CpSupportTest, SymbolNameMatchers)
       EXPECT_EQ (matcher (c.symbol, name, nullptr), c.matches)
 	<< c.lookup << " / " << c.symbol;
     }
+}
+
+class CpTypedefTest : public SymtabFixture
+{
+};
+
+TEST_F (CpTypedefTest, TypedefsAreReplacedByTheirTargets)
+{
+  set_language (language_cplus);
+  test_unit &u = unit ("t.cc", 0x1000, 0x2000, language_cplus);
+
+  /* typedef int myint; typedef myint alias;  */
+  struct type *myint = arch_type (get_current_arch (), TYPE_CODE_TYPEDEF, 0,
+				  "myint");
+  myint->set_target_type (int_type ());
+  struct type *alias = arch_type (get_current_arch (), TYPE_CODE_TYPEDEF, 0,
+				  "alias");
+  alias->set_target_type (myint);
+  add_symbol (u, u.global, "myint", VAR_DOMAIN, LOC_TYPEDEF, myint);
+  add_symbol (u, u.global, "alias", VAR_DOMAIN, LOC_TYPEDEF, alias);
+
+  const std::pair<const char *, const char *> cases[] = {
+    { "f(myint)", "f(int)" },
+    { "f(alias, char)", "f(int, char)" },
+    { "g(const myint)", "g(int)" },
+    { "h(myint*)", "h(int*)" },
+    { "k(other)", "<null>" },
+  };
+  for (const auto &[text, expected] : cases)
+    EXPECT_EQ (text_of (cp_canonicalize_string_no_typedefs (text)), expected)
+      << text;
 }
 
 } // namespace
