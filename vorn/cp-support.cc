@@ -24,6 +24,14 @@
 #include "vorn/symtab.h"
 #include "vorn/typeprint.h"
 #include "vorn/ui-file.h"
+#include "vorn/block.h"
+#include "vorn/frame.h"
+#include "vorn/namespace.h"
+#include "vorn/objfiles.h"
+#include "vorn/progspace.h"
+#include "vorn/vornarch.h"
+#include "vorn/arch-utils.h"
+#include "vorn/symfile.h"
 #include "vorn/utils.h"
 #include "vornsupport/run-on-main-thread.h"
 
@@ -1170,12 +1178,215 @@ first_component_command (const char *arg, int from_tty)
   vorn_printf ("%.*s\n", len, arg);
 }
 
+/* Overload candidates.  */
+
+/* Add SYM to OVERLOAD_LIST when it is a function named OLOAD_NAME (its
+   parameters left out) not listed yet.  */
+
+static void
+overload_list_add_symbol (struct symbol *sym, const char *oload_name,
+			  std::vector<struct symbol *> *overload_list)
+{
+  /* Without a type nothing can be called.  */
+  if (sym->type () == nullptr)
+    return;
+
+  for (struct symbol *listed : *overload_list)
+    if (strcmp (sym->linkage_name (), listed->linkage_name ()) == 0)
+      return;
+
+  vorn::unique_xmalloc_ptr<char> sym_name
+    = cp_remove_params (sym->natural_name ());
+  if (sym_name == nullptr || strcmp (sym_name.get (), oload_name) != 0)
+    return;
+
+  overload_list->push_back (sym);
+}
+
+/* The symbols of BLOCK named NAME.  */
+
+static void
+add_symbol_overload_list_block (const char *name, const struct block *block,
+				std::vector<struct symbol *> *overload_list)
+{
+  lookup_name_info lookup_name (name, symbol_name_match_type::FULL);
+  struct block_iterator iter;
+
+  for (struct symbol *sym = block_iter_match_first (block, lookup_name,
+						    &iter);
+       sym != nullptr;
+       sym = block_iter_match_next (lookup_name, &iter))
+    overload_list_add_symbol (sym, name, overload_list);
+}
+
+/* FUNC_NAME within THE_NAMESPACE.  */
+
+static std::string
+qualified_function_name (const char *func_name, const char *the_namespace)
+{
+  if (the_namespace[0] == '\0')
+    return func_name;
+  return std::string (the_namespace) + "::" + func_name;
+}
+
+/* FUNC_NAME in THE_NAMESPACE, from the selected block's static and
+   global blocks.  */
+
+static void
+add_symbol_overload_list_namespace (const char *func_name,
+				    const char *the_namespace,
+				    std::vector<struct symbol *> *overload_list)
+{
+  std::string name = qualified_function_name (func_name, the_namespace);
+
+  const struct block *block = get_selected_block (nullptr);
+  if (block == nullptr)
+    return;
+
+  const struct block *static_block = block_static_block (block);
+  if (static_block != nullptr)
+    add_symbol_overload_list_block (name.c_str (), static_block,
+				    overload_list);
+
+  const struct block *global_block = block_global_block (block);
+  if (global_block != nullptr)
+    add_symbol_overload_list_block (name.c_str (), global_block,
+				    overload_list);
+}
+
+/* FUNC_NAME in THE_NAMESPACE and in the namespaces imported into it by
+   the using directives of the selected block and its ancestors.  */
+
+static void
+add_symbol_overload_list_using (const char *func_name,
+				const char *the_namespace,
+				std::vector<struct symbol *> *overload_list)
+{
+  for (const struct block *block = get_selected_block (nullptr);
+       block != nullptr;
+       block = block->superblock ())
+    for (struct using_direct *current = block_using (block);
+	 current != nullptr;
+	 current = current->next)
+      {
+	/* Followed once; aliases and single declarations bring no
+	   namespace.  */
+	if (current->searched || current->alias != nullptr
+	    || current->declaration != nullptr)
+	  continue;
+
+	if (strcmp (the_namespace, current->import_dest) == 0)
+	  {
+	    scoped_restore reset_directive_searched
+	      = make_scoped_restore (&current->searched, 1);
+
+	    add_symbol_overload_list_using (func_name, current->import_src,
+					    overload_list);
+	  }
+      }
+
+  add_symbol_overload_list_namespace (func_name, the_namespace,
+				      overload_list);
+}
+
+/* The qualified FUNC_NAME in every block from the selected one out and
+   in the global and static blocks of every unit, after expanding what
+   could define it.  */
+
+static void
+add_symbol_overload_list_qualified
+  (const char *func_name, std::vector<struct symbol *> *overload_list)
+{
+  lookup_name_info lookup_name (func_name, symbol_name_match_type::FULL);
+  for (objfile *objf : current_program_space->objfiles ())
+    objf->expand_symtabs_matching (nullptr, &lookup_name, nullptr, nullptr,
+				   SEARCH_GLOBAL_BLOCK | SEARCH_STATIC_BLOCK,
+				   VAR_DOMAIN, FUNCTIONS_DOMAIN);
+
+  const struct block *selected = get_selected_block (nullptr);
+  for (const struct block *b = selected; b != nullptr; b = b->superblock ())
+    add_symbol_overload_list_block (func_name, b, overload_list);
+
+  const struct block *surrounding_static_block
+    = selected != nullptr ? block_static_block (selected) : nullptr;
+  struct objfile *current_objfile
+    = selected != nullptr ? block_objfile (selected) : nullptr;
+  struct vornarch *arch = (current_objfile != nullptr
+			   ? current_objfile->arch () : target_vornarch ());
+
+  vornarch_iterate_over_objfiles_in_search_order
+    (arch,
+     [&] (struct objfile *obj)
+       {
+	 for (compunit_symtab *cust : obj->compunits ())
+	   {
+	     QUIT;
+	     const struct blockvector *bv = cust->blockvector ();
+	     if (bv == nullptr)
+	       continue;
+	     add_symbol_overload_list_block (func_name, bv->global_block (),
+					     overload_list);
+
+	     /* The selected block's static block was searched above.  */
+	     const struct block *b = bv->static_block ();
+	     if (b == surrounding_static_block)
+	       continue;
+	     add_symbol_overload_list_block (func_name, b, overload_list);
+	   }
+	 return false;
+       },
+     current_objfile);
+}
+
 std::vector<struct symbol *>
 make_symbol_overload_list (const char *func_name, const char *the_namespace)
 {
-  /* Overload lists are made from the symbol tables' function lists,
-     which the C++ lookup does not walk yet.  */
-  return {};
+  std::vector<struct symbol *> overload_list;
+
+  overload_list.reserve (100);
+
+  add_symbol_overload_list_using (func_name, the_namespace, &overload_list);
+
+  std::string name = qualified_function_name (func_name, the_namespace);
+  add_symbol_overload_list_qualified (name.c_str (), &overload_list);
+  return overload_list;
+}
+
+/* The candidates in the namespace of TYPE (stripped of pointers,
+   references, arrays and typedefs) and of its public bases.  */
+
+static void
+add_symbol_overload_list_adl_namespace
+  (struct type *type, const char *func_name,
+   std::vector<struct symbol *> *overload_list)
+{
+  while (type->is_pointer_or_reference ()
+	 || type->code () == TYPE_CODE_ARRAY
+	 || type->code () == TYPE_CODE_TYPEDEF)
+    {
+      if (type->code () == TYPE_CODE_TYPEDEF)
+	type = check_typedef (type);
+      else
+	type = type->target_type ();
+    }
+
+  const char *type_name = type->name ();
+  if (type_name == nullptr)
+    return;
+
+  unsigned int prefix_len = cp_entire_prefix_len (type_name);
+  if (prefix_len != 0)
+    {
+      std::string the_namespace (type_name, prefix_len);
+      add_symbol_overload_list_namespace (func_name, the_namespace.c_str (),
+					  overload_list);
+    }
+
+  if (type->code () == TYPE_CODE_STRUCT)
+    for (int i = 0; i < TYPE_N_BASECLASSES (type); i++)
+      if (BASETYPE_VIA_PUBLIC (type, i))
+	add_symbol_overload_list_adl_namespace (TYPE_BASECLASS (type, i),
+						func_name, overload_list);
 }
 
 void
@@ -1183,6 +1394,9 @@ add_symbol_overload_list_adl (vorn::array_view<struct type *> arg_types,
 			      const char *func_name,
 			      std::vector<struct symbol *> *overload_list)
 {
+  for (struct type *arg_type : arg_types)
+    add_symbol_overload_list_adl_namespace (arg_type, func_name,
+					    overload_list);
 }
 
 void _initialize_cp_support ();

@@ -257,4 +257,20 @@ TEST_F (CpTypedefTest, TypedefsAreReplacedByTheirTargets)
       << text;
 }
 
+TEST_F (CpTypedefTest, OverloadCandidatesOfAQualifiedName)
+{
+  test_unit &u = unit ("o.cc", 0x3000, 0x4000, language_cplus);
+  add_function (u, "ns::f(int)", 0x3100, 0x3200);
+  add_function (u, "ns::f(char)", 0x3200, 0x3300);
+  add_function (u, "ns::g(int)", 0x3300, 0x3400);
+  add_function (u, "f(int)", 0x3400, 0x3500);
+
+  std::vector<std::string> names;
+  for (symbol *sym : make_symbol_overload_list ("f", "ns"))
+    names.push_back (sym->natural_name ());
+  std::sort (names.begin (), names.end ());
+  EXPECT_EQ (names, (std::vector<std::string> { "ns::f(char)",
+						"ns::f(int)" }));
+}
+
 } // namespace
