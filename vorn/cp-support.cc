@@ -811,6 +811,18 @@ unqualified_name_from_comp (struct demangle_component *comp)
   return ret_comp;
 }
 
+/* The unqualified name of the tree at COMP, printed; null when it has
+   none.  */
+
+static vorn::unique_xmalloc_ptr<char>
+unqualified_name_text (struct demangle_component *comp)
+{
+  struct demangle_component *ret_comp = unqualified_name_from_comp (comp);
+  if (ret_comp == nullptr)
+    return nullptr;
+  return cp_comp_to_string (ret_comp, 10);
+}
+
 vorn::unique_xmalloc_ptr<char>
 cp_func_name (const char *full_name)
 {
@@ -818,12 +830,7 @@ cp_func_name (const char *full_name)
     = cp_demangled_name_to_comp (full_name, nullptr);
   if (info == nullptr)
     return nullptr;
-
-  struct demangle_component *ret_comp
-    = unqualified_name_from_comp (info->tree);
-  if (ret_comp == nullptr)
-    return nullptr;
-  return cp_comp_to_string (ret_comp, 10);
+  return unqualified_name_text (info->tree);
 }
 
 /* NAME without its parameter list; when REQUIRE_PARAMS is false a name
@@ -917,36 +924,45 @@ mangled_name_to_comp (const char *mangled_name, int options, void **memory,
   return info;
 }
 
+/* The tree of a physical name, with the memory it lives in.  */
+
+struct physname_tree
+{
+  explicit physname_tree (const char *physname)
+    : info (mangled_name_to_comp (physname, DMGL_ANSI, &storage,
+				  &demangled_name))
+  {
+  }
+
+  ~physname_tree ()
+  {
+    xfree (storage);
+  }
+
+  DISABLE_COPY_AND_ASSIGN (physname_tree);
+
+  void *storage = nullptr;
+  vorn::unique_xmalloc_ptr<char> demangled_name;
+  std::unique_ptr<demangle_parse_info> info;
+};
+
 vorn::unique_xmalloc_ptr<char>
 method_name_from_physname (const char *physname)
 {
-  void *storage = nullptr;
-  vorn::unique_xmalloc_ptr<char> demangled_name;
-  std::unique_ptr<demangle_parse_info> info
-    = mangled_name_to_comp (physname, DMGL_ANSI, &storage, &demangled_name);
-  SCOPE_EXIT { xfree (storage); };
-  if (info == nullptr)
+  physname_tree tree (physname);
+  if (tree.info == nullptr)
     return nullptr;
-
-  struct demangle_component *ret_comp
-    = unqualified_name_from_comp (info->tree);
-  if (ret_comp == nullptr)
-    return nullptr;
-  return cp_comp_to_string (ret_comp, 10);
+  return unqualified_name_text (tree.info->tree);
 }
 
 vorn::unique_xmalloc_ptr<char>
 cp_class_name_from_physname (const char *physname)
 {
-  void *storage = nullptr;
-  vorn::unique_xmalloc_ptr<char> demangled_name;
-  std::unique_ptr<demangle_parse_info> info
-    = mangled_name_to_comp (physname, DMGL_ANSI, &storage, &demangled_name);
-  SCOPE_EXIT { xfree (storage); };
-  if (info == nullptr)
+  physname_tree tree (physname);
+  if (tree.info == nullptr)
     return nullptr;
 
-  struct demangle_component *ret_comp = info->tree;
+  struct demangle_component *ret_comp = tree.info->tree;
   while (qualifier_kind_p (ret_comp->type))
     ret_comp = d_left (ret_comp);
   if (ret_comp->type == DEMANGLE_COMPONENT_TYPED_NAME)
