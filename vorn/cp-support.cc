@@ -32,6 +32,8 @@
 #include "vorn/vornarch.h"
 #include "vorn/arch-utils.h"
 #include "vorn/symfile.h"
+#include "vorn/cp-abi.h"
+#include "vorn/parse.h"
 #include "vorn/utils.h"
 #include "vornsupport/run-on-main-thread.h"
 
@@ -1415,6 +1417,13 @@ add_symbol_overload_list_adl (vorn::array_view<struct type *> arg_types,
 					    overload_list);
 }
 
+static void
+info_vtbl_command (const char *arg, int from_tty)
+{
+  struct value *value = parse_and_eval (arg);
+  cplus_print_vtable (value);
+}
+
 void _initialize_cp_support ();
 void
 _initialize_cp_support ()
@@ -1429,6 +1438,12 @@ _initialize_cp_support ()
   add_cmd ("first_component", class_maintenance, first_component_command,
 	   _("Print the first class/namespace component of NAME."),
 	   &maint_cplus_cmd_list);
+
+  add_info ("vtbl", info_vtbl_command,
+	    _("Show the virtual function table for a C++ object.\n\
+Usage: info vtbl EXPRESSION\n\
+Evaluate EXPRESSION and display the virtual function table for the\n\
+resulting object."));
 
   add_setshow_boolean_cmd ("catch-demangler-crashes", class_maintenance,
 			   &catch_demangler_crashes, _("\
