@@ -159,8 +159,7 @@ info_macro_command (const char *args, int from_tty)
 	  || strncmp (arg_start, "-all", len) == 0)
 	show_all_macros_named = true;
       else if (strncmp (arg_start, "--", len) == 0)
-	/* Following this, we're going to be looking for the macro name,
-	   even when it starts with "-".  */
+	/* What follows is the name, also when it starts with "-".  */
 	processing_args = false;
       else
 	report_unrecognized_option_error ("info macro", arg_start);
@@ -243,32 +242,23 @@ info_macros_command (const char *args, int from_tty)
 static vorn::unique_xmalloc_ptr<char>
 extract_identifier (const char **expp, bool is_parameter)
 {
-  const char *p = *expp;
-  unsigned int len;
+  const char *start = *expp;
+  const char *end = start;
 
-  if (is_parameter && startswith (p, "..."))
+  if (macro_is_identifier_nondigit (*end))
     {
-      /* Ok.  */
+      while (macro_is_identifier_nondigit (*end) || macro_is_digit (*end))
+	end++;
     }
-  else
-    {
-      if (!*p || !macro_is_identifier_nondigit (*p))
-	return nullptr;
-      for (++p; *p && (macro_is_identifier_nondigit (*p)
-		       || macro_is_digit (*p));
-	   ++p)
-	;
-    }
+  else if (!(is_parameter && startswith (end, "...")))
+    return nullptr;
 
-  if (is_parameter && startswith (p, "..."))
-    p += 3;
+  /* A variadic parameter: "..." alone or NAME...  */
+  if (is_parameter && startswith (end, "..."))
+    end += 3;
 
-  len = p - *expp;
-  char *result = (char *) xmalloc (len + 1);
-  memcpy (result, *expp, len);
-  result[len] = '\0';
-  *expp += len;
-  return vorn::unique_xmalloc_ptr<char> (result);
+  *expp = end;
+  return make_unique_xstrndup (start, end - start);
 }
 
 static void
@@ -353,8 +343,6 @@ void _initialize_macrocmd ();
 void
 _initialize_macrocmd ()
 {
-  /* We introduce a new command prefix, `macro', under which we'll put
-     the various commands for working with preprocessor macros.  */
   add_basic_prefix_cmd ("macro", class_info,
 			_("Prefix for commands dealing with C preprocessor "
 			  "macros."),
