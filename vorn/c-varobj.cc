@@ -329,40 +329,47 @@ c_describe_child (const struct varobj *parent, int index,
     }
 }
 
+/* The accessors of one result of a language's describe function.  */
+
+typedef void describe_child_ftype (const struct varobj *parent, int index,
+				   std::string *cname, struct value **cvalue,
+				   struct type **ctype,
+				   std::string *cfull_expression);
+
+template<describe_child_ftype *describe>
 static std::string
-c_name_of_child (const struct varobj *parent, int index)
+name_of_child (const struct varobj *parent, int index)
 {
   std::string name;
-
-  c_describe_child (parent, index, &name, nullptr, nullptr, nullptr);
+  describe (parent, index, &name, nullptr, nullptr, nullptr);
   return name;
 }
 
+template<describe_child_ftype *describe>
 static std::string
-c_path_expr_of_child (const struct varobj *child)
+path_expr_of_child (const struct varobj *child)
 {
   std::string path_expr;
-
-  c_describe_child (child->parent, child->index, nullptr, nullptr, nullptr,
-		    &path_expr);
+  describe (child->parent, child->index, nullptr, nullptr, nullptr,
+	    &path_expr);
   return path_expr;
 }
 
+template<describe_child_ftype *describe>
 static struct value *
-c_value_of_child (const struct varobj *parent, int index)
+value_of_child (const struct varobj *parent, int index)
 {
   struct value *value = nullptr;
-
-  c_describe_child (parent, index, nullptr, &value, nullptr, nullptr);
+  describe (parent, index, nullptr, &value, nullptr, nullptr);
   return value;
 }
 
+template<describe_child_ftype *describe>
 static struct type *
-c_type_of_child (const struct varobj *parent, int index)
+type_of_child (const struct varobj *parent, int index)
 {
   struct type *type = nullptr;
-
-  c_describe_child (parent, index, nullptr, nullptr, &type, nullptr);
+  describe (parent, index, nullptr, nullptr, &type, nullptr);
   return type;
 }
 
@@ -694,43 +701,6 @@ cplus_describe_child (const struct varobj *parent, int index,
 }
 
 static std::string
-cplus_name_of_child (const struct varobj *parent, int index)
-{
-  std::string name;
-
-  cplus_describe_child (parent, index, &name, nullptr, nullptr, nullptr);
-  return name;
-}
-
-static std::string
-cplus_path_expr_of_child (const struct varobj *child)
-{
-  std::string path_expr;
-
-  cplus_describe_child (child->parent, child->index, nullptr, nullptr,
-			nullptr, &path_expr);
-  return path_expr;
-}
-
-static struct value *
-cplus_value_of_child (const struct varobj *parent, int index)
-{
-  struct value *value = nullptr;
-
-  cplus_describe_child (parent, index, nullptr, &value, nullptr, nullptr);
-  return value;
-}
-
-static struct type *
-cplus_type_of_child (const struct varobj *parent, int index)
-{
-  struct type *type = nullptr;
-
-  cplus_describe_child (parent, index, nullptr, nullptr, &type, nullptr);
-  return type;
-}
-
-static std::string
 cplus_value_of_variable (const struct varobj *var,
 			 enum varobj_display_formats format)
 {
@@ -744,10 +714,10 @@ const struct lang_varobj_ops c_varobj_ops =
 {
   c_number_of_children,
   c_name_of_variable,
-  c_name_of_child,
-  c_path_expr_of_child,
-  c_value_of_child,
-  c_type_of_child,
+  name_of_child<c_describe_child>,
+  path_expr_of_child<c_describe_child>,
+  value_of_child<c_describe_child>,
+  type_of_child<c_describe_child>,
   c_value_of_variable,
   varobj_default_value_is_changeable_p,
   nullptr,
@@ -758,10 +728,10 @@ const struct lang_varobj_ops cplus_varobj_ops =
 {
   cplus_number_of_children,
   cplus_name_of_variable,
-  cplus_name_of_child,
-  cplus_path_expr_of_child,
-  cplus_value_of_child,
-  cplus_type_of_child,
+  name_of_child<cplus_describe_child>,
+  path_expr_of_child<cplus_describe_child>,
+  value_of_child<cplus_describe_child>,
+  type_of_child<cplus_describe_child>,
   cplus_value_of_variable,
   varobj_default_value_is_changeable_p,
   nullptr,
