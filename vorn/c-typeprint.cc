@@ -364,6 +364,36 @@ cp_type_print_method_args (struct type *mtype, const char *prefix,
     }
 }
 
+/* Whether TYPE has a declarator part to print: not when it is absent or
+   a named type shown by its name.  */
+
+static bool
+declarator_has_part (struct type *type, int show)
+{
+  if (type == nullptr || (type->name () != nullptr && show <= 0))
+    return false;
+  QUIT;
+  return true;
+}
+
+/* TYPE takes no declarator part; the codes that have no C declarator at
+   all are refused, naming PRINTER.  */
+
+static void
+check_plain_declarator (struct type *type, const char *printer)
+{
+  switch (type->code ())
+    {
+    case TYPE_CODE_MODULE:
+    case TYPE_CODE_INTERNAL_FUNCTION:
+    case TYPE_CODE_XMETHOD:
+      error (_("type not handled in %s()"), printer);
+    default:
+      if (type->code () > TYPE_CODE_FIXED_POINT)
+	error (_("type not handled in %s()"), printer);
+    }
+}
+
 /* The prefix of a declarator: stars, ampersands, opening parentheses and
    "Class::*" before the name.  */
 
@@ -376,13 +406,8 @@ c_type_print_varspec_prefix (struct type *type, struct ui_file *stream,
 {
   const char *name;
 
-  if (type == 0)
+  if (!declarator_has_part (type, show))
     return;
-
-  if (type->name () && show <= 0)
-    return;
-
-  QUIT;
 
   switch (type->code ())
     {
@@ -394,21 +419,13 @@ c_type_print_varspec_prefix (struct type *type, struct ui_file *stream,
       break;
 
     case TYPE_CODE_MEMBERPTR:
-      c_type_print_varspec_prefix (type->target_type (), stream, show, 0, 0,
-				   language, flags, podata);
-      name = TYPE_SELF_TYPE (type)->name ();
-      if (name)
-	print_name_maybe_canonical (name, flags, stream);
-      else
-	c_type_print_base_1 (TYPE_SELF_TYPE (type), stream, -1,
-			     passed_a_ptr, language, flags, podata);
-      vorn_printf (stream, "::*");
-      break;
-
     case TYPE_CODE_METHODPTR:
       c_type_print_varspec_prefix (type->target_type (), stream, show, 0, 0,
 				   language, flags, podata);
-      vorn_printf (stream, "(");
+      /* A method pointer's class sits inside the parentheses of the
+	 function declarator.  */
+      if (type->code () == TYPE_CODE_METHODPTR)
+	vorn_printf (stream, "(");
       name = TYPE_SELF_TYPE (type)->name ();
       if (name)
 	print_name_maybe_canonical (name, flags, stream);
@@ -446,15 +463,8 @@ c_type_print_varspec_prefix (struct type *type, struct ui_file *stream,
 				   passed_a_ptr, 0, language, flags, podata);
       break;
 
-    case TYPE_CODE_MODULE:
-    case TYPE_CODE_INTERNAL_FUNCTION:
-    case TYPE_CODE_XMETHOD:
-      error (_("type not handled in c_type_print_varspec_prefix()"));
-
     default:
-      if (type->code () > TYPE_CODE_FIXED_POINT)
-	error (_("type not handled in c_type_print_varspec_prefix()"));
-      /* These have no prefix.  */
+      check_plain_declarator (type, "c_type_print_varspec_prefix");
       break;
     }
 }
@@ -608,13 +618,8 @@ c_type_print_varspec_suffix (struct type *type, struct ui_file *stream,
 			     enum language language,
 			     const struct type_print_options *flags)
 {
-  if (type == 0)
+  if (!declarator_has_part (type, show))
     return;
-
-  if (type->name () && show <= 0)
-    return;
-
-  QUIT;
 
   switch (type->code ())
     {
@@ -675,15 +680,8 @@ c_type_print_varspec_suffix (struct type *type, struct ui_file *stream,
 				   show, passed_a_ptr, 0, language, flags);
       break;
 
-    case TYPE_CODE_MODULE:
-    case TYPE_CODE_INTERNAL_FUNCTION:
-    case TYPE_CODE_XMETHOD:
-      error (_("type not handled in c_type_print_varspec_suffix()"));
-
     default:
-      if (type->code () > TYPE_CODE_FIXED_POINT)
-	error (_("type not handled in c_type_print_varspec_suffix()"));
-      /* These have no suffix.  */
+      check_plain_declarator (type, "c_type_print_varspec_suffix");
       break;
     }
 }

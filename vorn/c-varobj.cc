@@ -19,6 +19,23 @@ varobj_is_fake_child (const struct varobj *var)
   return var->type == nullptr && var->value == nullptr;
 }
 
+/* The value FETCH gives, or null when reading it fails: a child that
+   cannot be read is shown without a value.  */
+
+template<typename F>
+static struct value *
+value_or_null (F fetch)
+{
+  try
+    {
+      return fetch ();
+    }
+  catch (const vorn_exception_error &)
+    {
+      return nullptr;
+    }
+}
+
 /* Prepare a parent for child access: typedefs are stripped, and a pointer
    to a structure or union stands for the object it points to (*WAS_PTR
    says so).  With LOOKUP_ACTUAL_TYPE the value's run-time type is
@@ -45,16 +62,7 @@ adjust_value_for_child_access (struct value **value, struct type **type,
 	  || target_type->code () == TYPE_CODE_UNION)
 	{
 	  if (value && *value)
-	    {
-	      try
-		{
-		  *value = value_ind (*value);
-		}
-	      catch (const vorn_exception_error &)
-		{
-		  *value = nullptr;
-		}
-	    }
+	    *value = value_or_null ([&] { return value_ind (*value); });
 	  *type = target_type;
 	  if (was_ptr)
 	    *was_ptr = 1;
@@ -181,27 +189,17 @@ c_name_of_variable (const struct varobj *parent)
 static struct value *
 value_struct_element_index (struct value *value, int type_index)
 {
-  struct value *result = nullptr;
-  struct type *type = value_type (value);
-
-  type = check_typedef (type);
+  struct type *type = check_typedef (value_type (value));
 
   vorn_assert (type->code () == TYPE_CODE_STRUCT
 	       || type->code () == TYPE_CODE_UNION);
 
-  try
+  return value_or_null ([&]
     {
       if (field_is_static (&type->field (type_index)))
-	result = value_static_field (type, type_index);
-      else
-	result = value_primitive_field (value, 0, type_index, type);
-    }
-  catch (const vorn_exception_error &)
-    {
-      return nullptr;
-    }
-
-  return result;
+	return value_static_field (type, type_index);
+      return value_primitive_field (value, 0, type_index, type);
+    });
 }
 
 /* Compute the asked-for parts of child INDEX of PARENT: its name, value,
@@ -242,15 +240,8 @@ c_describe_child (const struct varobj *parent, int index,
 	  *cname = plongest (real_index);
 
 	if (cvalue && value)
-	  {
-	    try
-	      {
-		*cvalue = value_subscript (value, real_index);
-	      }
-	    catch (const vorn_exception_error &)
-	      {
-	      }
-	  }
+	  *cvalue = value_or_null ([&]
+	    { return value_subscript (value, real_index); });
 
 	if (ctype)
 	  *ctype = check_typedef (type->target_type ());
@@ -300,16 +291,7 @@ c_describe_child (const struct varobj *parent, int index,
 	*cname = string_printf ("*%s", parent->name.c_str ());
 
       if (cvalue && value)
-	{
-	  try
-	    {
-	      *cvalue = value_ind (value);
-	    }
-	  catch (const vorn_exception_error &)
-	    {
-	      *cvalue = nullptr;
-	    }
-	}
+	*cvalue = value_or_null ([&] { return value_ind (value); });
 
       /* The declared target type, typedefs kept.  */
       if (ctype)

@@ -77,6 +77,23 @@ cp_is_vtbl_member (struct type *type)
   return 0;
 }
 
+/* Whether KEY is new to MEMO, which then remembers it; a key seen before
+   prints the marker of a repeated static member on STREAM instead.  */
+
+template<typename T>
+static bool
+first_sight (std::vector<T> &memo, T key, struct ui_file *stream)
+{
+  if (memo_contains (memo, 0, key))
+    {
+      fputs_styled (_("<same as static member of an already seen type>"),
+		    metadata_style.style (), stream);
+      return false;
+    }
+  memo.push_back (key);
+  return true;
+}
+
 /* The static member FIELDNO of TYPE, printed without recursing into a
    class or array type already printed.  */
 
@@ -96,31 +113,17 @@ cp_print_static_field (struct type *type, struct value *val,
   struct type *real_type = check_typedef (type);
   if (real_type->code () == TYPE_CODE_STRUCT)
     {
-      CORE_ADDR addr = value_address (val);
-      if (memo_contains (dont_print_statmem_memo, 0, addr))
-	{
-	  fputs_styled (_("<same as static member of an already"
-			  " seen type>"),
-			metadata_style.style (), stream);
-	  return;
-	}
-
-      dont_print_statmem_memo.push_back (addr);
+      if (!first_sight (dont_print_statmem_memo, value_address (val), stream))
+	return;
       cp_print_value_fields (val, stream, recurse, options, nullptr, 1);
       return;
     }
 
   if (real_type->code () == TYPE_CODE_ARRAY)
     {
-      struct type *target_type = type->target_type ();
-      if (memo_contains (dont_print_stat_array_memo, 0, target_type))
-	{
-	  fputs_styled (_("<same as static member of an already"
-			  " seen type>"),
-			metadata_style.style (), stream);
-	  return;
-	}
-      dont_print_stat_array_memo.push_back (target_type);
+      if (!first_sight (dont_print_stat_array_memo, type->target_type (),
+			stream))
+	return;
     }
 
   opts = *options;

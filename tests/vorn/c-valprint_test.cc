@@ -18,19 +18,15 @@
 #include "vorn/vornarch.h"
 #include "vorn/vorntypes.h"
 
-namespace {
+#include "value_fixture.h"
 
-const struct builtin_type *
-builtins ()
-{
-  set_language (language_c);
-  return builtin_type (get_current_arch ());
-}
+namespace {
 
 /* VAL as "print" shows it, with OPTS' changes to the user's options.  */
 std::string
 show (struct value *val, void (*adjust) (value_print_options *) = nullptr)
 {
+  set_language (language_c);
   value_print_options opts;
   get_user_print_options (&opts);
   if (adjust != nullptr)
@@ -62,10 +58,7 @@ TEST (CValPrintTest, ClassValues)
 {
   struct vornarch *arch = get_current_arch ();
   struct type *int_t = builtins ()->builtin_int;
-
-  struct type *a = arch_composite_type (arch, "A", TYPE_CODE_STRUCT);
-  append_composite_type_field (a, "x", int_t);
-  append_composite_type_field (a, "y", int_t);
+  struct type *a = make_struct ("A", { { "x", int_t }, { "y", int_t } });
   EXPECT_EQ (show (bytes_value (a, std::string ("\1\0\0\0\2\0\0\0", 8))),
 	     "{x = 1, y = 2}");
   EXPECT_EQ (show (bytes_value (a, std::string ("\1\0\0\0\2\0\0\0", 8)),
@@ -79,12 +72,9 @@ TEST (CValPrintTest, ClassValues)
 
 TEST (CValPrintTest, MemberPointers)
 {
-  struct vornarch *arch = get_current_arch ();
   struct type *int_t = builtins ()->builtin_int;
 
-  struct type *a = arch_composite_type (arch, "A", TYPE_CODE_STRUCT);
-  append_composite_type_field (a, "x", int_t);
-  append_composite_type_field (a, "y", int_t);
+  struct type *a = make_struct ("A", { { "x", int_t }, { "y", int_t } });
   struct type *memberptr = lookup_memberptr_type (int_t, a);
 
   auto print_member = [&] (LONGEST offset)

@@ -15,13 +15,9 @@
 #include "vorn/vornarch.h"
 #include "vorn/vorntypes.h"
 
-namespace {
+#include "value_fixture.h"
 
-const struct builtin_type *
-builtins ()
-{
-  return builtin_type (get_current_arch ());
-}
+namespace {
 
 /* A root variable object for EXPRESSION of TYPE, with VAL when given.  */
 struct test_root
@@ -62,10 +58,7 @@ child_of (varobj *parent, int index)
 TEST (CVarobjTest, StructureChildren)
 {
   struct type *int_t = builtins ()->builtin_int;
-  struct type *s = arch_composite_type (get_current_arch (), "S",
-					TYPE_CODE_STRUCT);
-  append_composite_type_field (s, "a", int_t);
-  append_composite_type_field (s, "b", int_t);
+  struct type *s = make_struct ("S", { { "a", int_t }, { "b", int_t } });
 
   struct value *val = allocate_value (s);
   store_signed_integer (value_contents_raw (val).data () + 4, 4,
@@ -138,10 +131,8 @@ TEST (CVarobjTest, AnonymousUnionMembers)
 TEST (CVarobjTest, CplusAccessPseudoChildren)
 {
   struct type *int_t = builtins ()->builtin_int;
-  struct type *c = arch_composite_type (get_current_arch (), "C",
-					TYPE_CODE_STRUCT);
-  append_composite_type_field (c, "pub", int_t);
-  append_composite_type_field (c, "prot", int_t);
+  struct type *c
+    = make_struct ("C", { { "pub", int_t }, { "prot", int_t } });
   ALLOCATE_CPLUS_STRUCT_TYPE (c);
   TYPE_FIELD_PROTECTED_BITS (c)
     = (unsigned char *) TYPE_ZALLOC (c, B_BYTES (c->num_fields ()));
