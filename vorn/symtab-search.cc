@@ -23,6 +23,7 @@
 #include "vorn/source.h"
 #include "vorn/symfile.h"
 #include "vorn/symtab-internal.h"
+#include "vorn/typeprint.h"
 #include "vorn/ui-out.h"
 #include "vorn/utils.h"
 #include "vorn/vorn-demangle.h"
@@ -50,23 +51,6 @@ symbol_search::compare_search_syms (const symbol_search &sym_a,
     return sym_a.block - sym_b.block;
 
   return strcmp (sym_a.symbol->print_name (), sym_b.symbol->print_name ());
-}
-
-/* Type printing of the result lines.  */
-
-/* TYPE printed as a declaration of NAME (or alone, for an empty NAME).  */
-
-static std::string
-type_declaration_text (struct type *type, const char *name)
-{
-  std::string text = (type != nullptr && type->name () != nullptr
-		      ? type->name () : "<unknown type>");
-  if (name != nullptr && *name != '\0')
-    {
-      text += ' ';
-      text += name;
-    }
-  return text;
 }
 
 /* The current language restored at the end of a scope.  */
@@ -275,7 +259,7 @@ treg_matches_sym_type_name (const compiled_regex &treg,
     current_language_restorer l;
     if (language_mode == language_mode_auto)
       set_language (sym->language ());
-    printed_sym_type_name = type_declaration_text (sym_type, "");
+    printed_sym_type_name = type_to_string (sym_type);
   }
 
   if (symbol_lookup_debug_enabled_v ())
@@ -554,20 +538,26 @@ symbol_to_info_string (struct symbol *sym, int block,
 
   if (kind == TYPES_DOMAIN && sym->domain () != STRUCT_DOMAIN)
     {
+      string_file tmp_stream;
+
       /* A typedef or a base type.  */
-      struct type *t = sym->type ();
-      if (t->code () == TYPE_CODE_TYPEDEF)
-	str += "typedef " + type_declaration_text (t->target_type (),
-						   sym->print_name ()) + ";";
+      if (sym->type ()->code () == TYPE_CODE_TYPEDEF)
+	typedef_print (sym->type (), sym, &tmp_stream);
       else
-	str += type_declaration_text (t, "");
+	type_print (sym->type (), "", &tmp_stream, -1);
+      str += tmp_stream.string ();
     }
   else if (kind < TYPES_DOMAIN
 	   || (kind == TYPES_DOMAIN && sym->domain () == STRUCT_DOMAIN))
     {
-      str += type_declaration_text (sym->type (),
-				    (sym->aclass () == LOC_TYPEDEF
-				     ? "" : sym->print_name ()));
+      string_file tmp_stream;
+
+      type_print (sym->type (),
+		  (sym->aclass () == LOC_TYPEDEF
+		   ? "" : sym->print_name ()),
+		  &tmp_stream, 0);
+
+      str += tmp_stream.string ();
       str += ";";
     }
   else if (kind == MODULES_DOMAIN)

@@ -10,8 +10,11 @@
 #include "vorn/arch-utils.h"
 #include "vorn/blockframe.h"
 #include "vorn/completer.h"
+#include "vorn/language.h"
 #include "vorn/objfiles.h"
 #include "vorn/source.h"
+#include "vorn/typeprint.h"
+#include "vorn/ui-file.h"
 #include "tests/vorn/symtab_fixture.h"
 
 namespace {
@@ -496,6 +499,49 @@ TEST_F (SymtabTest, CompletionOfSymbolNames)
   /* Nothing inside a string literal.  */
   EXPECT_TRUE (complete (complete_symbol_mode::EXPRESSION, "\"al").empty ());
   EXPECT_TRUE (complete (complete_symbol_mode::EXPRESSION, "zz").empty ());
+}
+
+TEST_F (SymtabTest, InfoLinesOfSymbols)
+{
+  struct vornarch *arch = get_current_arch ();
+  struct type *int_t = builtin_type (arch)->builtin_int;
+  struct type *point = arch_composite_type (arch, "point", TYPE_CODE_STRUCT);
+  append_composite_type_field (point, "x", int_t);
+  struct type *myint = arch_type (arch, TYPE_CODE_TYPEDEF, 0, "myint");
+  myint->set_target_type (int_t);
+
+  test_unit &u = unit ("i.c", 0x1000, 0x2000);
+  symbol *var = add_symbol (u, u.global, "avar");
+  symbol *svar = add_symbol (u, u.statics, "svar");
+  symbol *f = add_function (u, "f", 0x1000, 0x1100);
+  symbol *td = add_symbol (u, u.statics, "myint", VAR_DOMAIN, LOC_TYPEDEF,
+			   myint);
+  symbol *tag = add_symbol (u, u.statics, "point", STRUCT_DOMAIN,
+			    LOC_TYPEDEF, point);
+
+  /* The lines are printed in the symbols' language, as the language
+     prints declarations of the symbols' names.  */
+  enum language saved = set_language (language_c);
+  auto decl = [] (symbol *sym, const char *name)
+    {
+      string_file stream;
+      type_print (sym->type (), name, &stream, 0);
+      return stream.release ();
+    };
+  struct { symbol *sym; int block; search_domain kind; std::string text; }
+    cases[] = {
+    { var, GLOBAL_BLOCK, VARIABLES_DOMAIN, decl (var, "avar") + ";" },
+    { svar, STATIC_BLOCK, VARIABLES_DOMAIN,
+      "static " + decl (svar, "svar") + ";" },
+    { f, GLOBAL_BLOCK, FUNCTIONS_DOMAIN, decl (f, "f") + ";" },
+    /* A tag prints as the type without a name; types have no "static".  */
+    { tag, STATIC_BLOCK, TYPES_DOMAIN, decl (tag, "") + ";" },
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ (symbol_to_info_string (c.sym, c.block, c.kind), c.text)
+      << c.text;
+  set_language (saved);
+  (void) td;
 }
 
 TEST_F (SymtabTest, FileNamesForSearch)
