@@ -25,6 +25,7 @@
 #include "vorn/language.h"
 #include "vorn/minsyms.h"
 #include "vorn/objfiles.h"
+#include "vorn/observable.h"
 #include "vorn/parse.h"
 #include "vorn/regcache.h"
 #include "vorn/symtab.h"
@@ -3252,4 +3253,8 @@ and exceeds this limit will cause an error."),
 			    nullptr, nullptr, &setlist, &showlist);
   deprecate_cmd (vsize_limit_alias.set, "set max-value-size");
   (void) vsize_limit;
+
+  /* What outlives a command must not point into an object file that goes
+     away.  */
+  vorn::observers::free_objfile.attach (preserve_values, "value");
 }
