@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "platform/abi/zmu_ids.h"
+#include "platform/rsmi/rsmi_fixture.h"
 
 namespace platform::sim {
 namespace {
@@ -111,6 +112,67 @@ std::string CpuProperties(int index) {
   return p.str();
 }
 
+std::string BusText(const SimGpuSpec &g) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04x:%02x:%02x.%x", g.domain, (g.location_id >> 8) & 0xff,
+                (g.location_id >> 3) & 0x1f, g.location_id & 0x7);
+  return buf;
+}
+
+std::string Hex4(uint32_t v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%04x\n", v);
+  return buf;
+}
+
+// The PCI function of a GPU (attribute files the tools read and write), its
+// DRM card folder and debugfs instance, and its bus entry.
+bool WritePciDevice(const std::string &root, const SimGpuSpec &g, int index) {
+  std::string bus = BusText(g);
+  std::string dev = root + "/sys/devices/pci0000:00/" + bus;
+  bool ok = MakeDirs(dev + "/power");
+  ok &= WriteText(dev + "/vendor", Hex4(g.vendor_id));
+  ok &= WriteText(dev + "/device", Hex4(g.device_id));
+  ok &= WriteText(dev + "/pp_dpm_pcie", "0: 2.5GT/s, x16 619Mhz\n1: 8.0GT/s, x16 619Mhz *\n2: 16.0GT/s, x16 1000Mhz\n");
+  ok &= WriteText(dev + "/pp_sclk_trace", "1500000\n");
+  ok &= WriteText(dev + "/mem_info_vram_vendor", "hynix\n");
+  ok &= WriteText(dev + "/numa_node", "0\n");
+  ok &= WriteText(dev + "/pp_table_index", "1\n");
+  ok &= WriteText(dev + "/power/runtime_status", "active\n");
+  ok &= WriteText(dev + "/power/control", "on\n");
+  ok &= WriteText(dev + "/power/autosuspend_delay_ms", "1000\n");
+  // Configuration space: vendor and device id, then zeros; a dead link
+  // reads all ones.
+  std::string config(256, '\0');
+  if (g.link_down) {
+    config.assign(256, '\xff');
+  } else {
+    config[0] = static_cast<char>(g.vendor_id & 0xff);
+    config[1] = static_cast<char>(g.vendor_id >> 8);
+    config[2] = static_cast<char>(g.device_id & 0xff);
+    config[3] = static_cast<char>(g.device_id >> 8);
+  }
+  ok &= WriteText(dev + "/config", config);
+  int card = g.drm_card >= 0 ? g.drm_card : index;
+  std::string card_dir = root + "/sys/class/drm/card" + std::to_string(card);
+  ok &= MakeDirs(card_dir) && MakeDirs(root + "/sys/bus/pci/devices");
+  ::unlink((card_dir + "/device").c_str());
+  ok &= ::symlink(("../../../devices/pci0000:00/" + bus).c_str(), (card_dir + "/device").c_str()) == 0;
+  std::string bus_link = root + "/sys/bus/pci/devices/" + bus;
+  ::unlink(bus_link.c_str());
+  if (!g.pci_absent)
+    ok &= ::symlink(("../../../devices/pci0000:00/" + bus).c_str(), bus_link.c_str()) == 0;
+  std::string dri = root + "/sys/kernel/debug/dri/" + std::to_string(card);
+  ok &= MakeDirs(dri + "/ras");
+  ok &= WriteText(dri + "/name", "qxzmu dev=" + bus + " unique=" + bus + "\n");
+  ok &= WriteText(dri + "/ras/ras_ctrl", "");
+  int regs = ::open((dri + "/amdgpu_regs").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ok &= regs >= 0 && ::ftruncate(regs, 1 << 20) == 0;
+  if (regs >= 0)
+    ::close(regs);
+  return ok;
+}
+
 bool Touch(const std::string &path) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0)
@@ -176,6 +238,24 @@ bool BuildMachine(const std::string &root, const SimMachineSpec &spec) {
                     "heap_type 1\nsize_in_bytes " + std::to_string(g.vram_bytes) +
                         "\nflags 0\nwidth 4096\nmem_clk_max 1000\n");
   }
+  std::vector<SmiDeviceSpec> smi;
+  for (size_t i = 0; i < spec.gpus.size(); ++i) {
+    SimGpuSpec g = Resolved(spec.gpus[i], static_cast<int>(i));
+    ok &= WritePciDevice(root, g, static_cast<int>(i));
+    SmiDeviceSpec d;
+    d.device_id = static_cast<uint16_t>(g.device_id);
+    d.pci_id = (static_cast<uint64_t>(g.domain) << 32) | g.location_id;
+    d.vram_bytes = g.vram_bytes;
+    d.index = static_cast<int>(i);
+    smi.push_back(d);
+  }
+  ok &= WriteSmiFixture(root, smi);
+  ok &= MakeDirs(kfd + "/proc") && MakeDirs(root + "/sys/kernel/debug/kfd/process");
+  if (spec.host_proc) {
+    ok &= MakeDirs(root + "/proc/self") && MakeDirs(root + "/proc/2");
+    ok &= WriteText(root + "/proc/self/cgroup", "0::/init.scope\n");
+    ok &= WriteText(root + "/proc/2/comm", "kworker/0:1\n");
+  }
   // What the service reads beside the topology: the processors of each
   // CPU node and a render node per GPU.
   for (int c = 0; c < spec.cpu_nodes; ++c)
@@ -188,6 +268,8 @@ bool BuildMachine(const std::string &root, const SimMachineSpec &spec) {
     ok &= Touch(root + "/dev/mkfd");
     ok &= MakeDirs(root + "/sys/module/qxzmu/parameters");
     ok &= WriteText(root + "/sys/module/qxzmu/initstate", "live\n");
+    ok &= WriteText(root + "/sys/module/qxzmu/version", "6.3.1\n");
+    ok &= WriteText(root + "/sys/module/qxzmu/parameters/memory_mode", "0\n");
   } else {
     ::unlink((root + "/dev/mkfd").c_str());
     ::unlink((root + "/sys/module/qxzmu/initstate").c_str());
@@ -330,6 +412,20 @@ bool RemoveTree(const std::string &path) {
     ::closedir(dir);
   }
   return ::rmdir(path.c_str()) == 0 && ok;
+}
+
+std::string SpecBusId(const SimMachineSpec &spec, int index) {
+  return BusText(Resolved(spec.gpus.at(index), index));
+}
+
+bool SetWaves(const std::string &root, uint32_t gpu_id, const std::vector<SimWave> &waves) {
+  return WithState(root, [&](SimState &s) {
+    auto &words = s.gpus[gpu_id].wave_words;
+    words.clear();
+    for (const SimWave &w : waves)
+      words.push_back({w.status, w.hw_id, w.gpr_alloc, w.lds_alloc});
+    return true;
+  });
 }
 
 SimState ReadState(const std::string &root) {

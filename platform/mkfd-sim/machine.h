@@ -25,6 +25,9 @@ struct SimGpuSpec {
   uint32_t domain = 0;
   uint32_t max_waves_per_simd = 10;
   uint32_t drm_render_minor = 0;  // 0: 128 + index
+  int drm_card = -1;              // -1: the index (the DRM folder card<n>)
+  bool link_down = false;         // configuration space reads all ones
+  bool pci_absent = false;        // the device no longer appears on the bus
   // Further "name value" lines of the node's properties file.
   std::vector<std::pair<std::string, uint64_t>> extra_properties;
 };
@@ -35,9 +38,15 @@ struct SimMachineSpec {
   bool with_mkfd = true;     // /dev/mkfd (the compute driver is loaded)
   bool with_kbox = true;     // /dev/kbox and /sys/module/qxkcl
   uint64_t generation_id = 1;
+  // proc/self/cgroup of a host and a kernel worker thread in proc/, so the
+  // container checks find a host.
+  bool host_proc = false;
 };
 
 // Writes the tree; an existing tree is extended, the driver state reset.
+// Beside the topology it writes, per GPU, the PCI function directory with
+// its attribute files, the DRM card folder that links to it, the debugfs
+// instance and the system-management fixture (sim/rsmi.json).
 bool BuildMachine(const std::string &root, const SimMachineSpec &spec);
 
 // Makes gpus copies of one spec.
@@ -70,6 +79,16 @@ bool SetKboxChunk(const std::string &root, uint64_t chunk);
 // removal of such a tree (symlinks are removed, never followed).
 std::string MakeTempRoot(const std::string &tag);
 bool RemoveTree(const std::string &path);
+
+// The PCI bus id text (0000:10:00.0) of the n-th device of a spec.
+std::string SpecBusId(const SimMachineSpec &spec, int index);
+
+// Sets a wave record template of a device: the GET_WAVE_INFO request then
+// hands out these status words instead of the generated ones.
+struct SimWave {
+  uint32_t status = 0, hw_id = 0, gpr_alloc = 0, lds_alloc = 0;
+};
+bool SetWaves(const std::string &root, uint32_t gpu_id, const std::vector<SimWave> &waves);
 
 // The driver state as it is now.
 SimState ReadState(const std::string &root);

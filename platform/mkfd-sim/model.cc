@@ -452,8 +452,22 @@ int Handle(const std::string &root, SimState &s, unsigned long request, void *ar
       if (a->buffer == 0)
         return Fail(EFAULT);
       uint64_t room = a->buffer_size / sizeof(mkfd_wave_info_t);
-      uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(s.gpus[a->gpu_id].waves, room));
+      const SimGpuState &wg = s.gpus[a->gpu_id];
       auto *out = reinterpret_cast<mkfd_wave_info_t *>(static_cast<uintptr_t>(a->buffer));
+      if (!wg.wave_words.empty()) {
+        uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(wg.wave_words.size(), room));
+        for (uint32_t i = 0; i < n; ++i) {
+          mkfd_wave_info_t &w = out[i];
+          std::memset(&w, 0, sizeof w);
+          w.status = wg.wave_words[i][0];
+          w.hw_id = wg.wave_words[i][1];
+          w.gpr_alloc = wg.wave_words[i][2];
+          w.lds_alloc = wg.wave_words[i][3];
+        }
+        a->wave_count = n;
+        return 0;
+      }
+      uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(wg.waves, room));
       for (uint32_t i = 0; i < n; ++i) {
         mkfd_wave_info_t &w = out[i];
         std::memset(&w, 0, sizeof w);
@@ -606,6 +620,10 @@ SimState ParseState(const std::string &text) {
       g.available = Num(w[2]);
     } else if (k == "waves" && w.size() >= 3) {
       s.gpus[static_cast<uint32_t>(Num(w[1]))].waves = static_cast<uint32_t>(Num(w[2]));
+    } else if (k == "wave" && w.size() >= 6) {
+      s.gpus[static_cast<uint32_t>(Num(w[1]))].wave_words.push_back(
+          {static_cast<uint32_t>(Num(w[2])), static_cast<uint32_t>(Num(w[3])), static_cast<uint32_t>(Num(w[4])),
+           static_cast<uint32_t>(Num(w[5]))});
     } else if (k == "reg" && w.size() >= 4) {
       s.gpus[static_cast<uint32_t>(Num(w[1]))].regs[static_cast<uint32_t>(Num(w[2]))] =
           static_cast<uint32_t>(Num(w[3]));
@@ -650,6 +668,9 @@ std::string FormatState(const SimState &s) {
       out << "avail " << gpu << ' ' << g.available << '\n';
     if (g.waves != 0)
       out << "waves " << gpu << ' ' << g.waves << '\n';
+    for (const auto &ww : g.wave_words)
+      out << "wave " << gpu << ' ' << Hex(ww[0]) << ' ' << Hex(ww[1]) << ' ' << Hex(ww[2]) << ' ' << Hex(ww[3])
+          << '\n';
     for (const auto &[reg, value] : g.regs)
       out << "reg " << gpu << ' ' << Hex(reg) << ' ' << Hex(value) << '\n';
     for (const auto &[vmid, pasid] : g.pasids)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -48,6 +49,9 @@ struct SimGpuState {
   uint32_t waves = 0;
   std::map<uint32_t, uint32_t> regs;
   std::map<uint32_t, uint32_t> pasids;  // vmid -> pasid
+  // Wave records set by the tests: status, hw_id, gpr_alloc, lds_alloc.
+  // When set they replace the generated records.
+  std::vector<std::array<uint32_t, 4>> wave_words;
 };
 
 struct SimState {

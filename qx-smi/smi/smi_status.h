@@ -1,0 +1,58 @@
+// The result type of the query layer of qx-smi and the output formats of
+// its reports.  The numbering and texts are those of dmiStatus.
+#pragma once
+
+#include <cstdint>
+
+#include "qx-smi/mkfd/include/dmi_error.h"
+
+typedef enum _SMI_STATUS {
+  SMI_STATUS_SUCCESS = 0,
+  SMI_STATUS_ERROR = 1,
+  SMI_STATUS_NO_MEMORY = 2,
+  SMI_STATUS_OPEN_MKFD_FAILED = 3,
+  SMI_STATUS_MKFD_ALREADY_OPENED = 4,
+  SMI_STATUS_SYS_NODE_NOT_EXIST = 5,
+  SMI_STATUS_NOT_SUPPORTED = 6,
+  SMI_STATUS_MKFD_NOT_OPENED = 7,
+  SMI_STATUS_CREATE_VDEV_FAILED = 8,
+  SMI_STATUS_DESTROY_VDEV_FAILED = 9,
+  SMI_STATUS_INVALID_ARGUMENTS = 10,
+  SMI_STATUS_OUT_OF_RESOURCES = 11,
+  SMI_STATUS_QUERY_VDEV_INFO_FAILED = 12,
+  SMI_STATUS_ERROR_NOT_INITIALIZED = 13,
+  SMI_STATUS_DEVICE_NOT_SUPPORT = 14,
+  SMI_STATUS_VDEV_NOT_EXIST = 15,
+  SMI_STATUS_INIT_DEVICE_FAILED = 16,
+  SMI_STATUS_DEVICE_BUSY = 17,
+  SMI_STATUS_FILE_ERROR = 18,
+  SMI_STATUS_PERMISSION = 19,
+  SMI_STATUS_INTERNAL_EXCEPTION = 20,
+  SMI_STATUS_INPUT_OUT_OF_BOUNDS = 21,
+  SMI_STATUS_SMI_INIT_ERROR = 22,
+  SMI_STATUS_NOT_FOUND = 23,
+  SMI_STATUS_INSUFFICIENT_SIZE = 24,
+  SMI_STATUS_INTERRUPT = 25,
+  SMI_STATUS_UNEXPECTED_SIZE = 26,
+  SMI_STATUS_NO_DATA = 27,
+  SMI_STATUS_UNEXPECTED_DATA = 28,
+  SMI_STATUS_SMI_BUSY = 29,
+  SMI_STATUS_REFCOUNT_OVERFLOW = 30,
+  SMI_STATUS_NOT_YET_IMPLEMENTED = 31,
+  SMI_STATUS_QXMGR_CONNECT_FAILED = 32,
+  SMI_STATUS_QXMGR_SEND_ERROR = 33,
+  SMI_STATUS_QXMGR_RECV_ERROR = 34,
+  SMI_STATUS_RESET_REQUIRED = 35,
+  SMI_STATUS_UNKNOWN_ERROR = 999,
+} smiStatus;
+
+typedef enum {
+  PRINT_NORMAL = 0,
+  PRINT_JSON = 1,
+  PRINT_CSV = 2,
+} print_format_t;
+
+// The fixed text of a status, through the one table of dmiGetStatusString:
+// 0 with *status_string set, or 1 (and *status_string unchanged) for a
+// value outside the enumeration.
+smiStatus SmiStatusString(smiStatus status, const char **status_string);

@@ -1,0 +1,591 @@
+// The getters of the query layer over simulated machines: sysfs, debugfs
+// and KFD fixtures, the system-management stand-in and the simulated
+// /dev/mkfd.
+#include "qx-smi/smi/smi_get.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <set>
+
+#include "qx-smi/mkfd/dmkfd.h"
+#include "qx-smi/smi/smi_optional.h"
+#include "tests/qx-smi/support/capture.h"
+#include "tests/qx-smi/support/smi_machine.h"
+#include "tests/qx-smi/support/test_server.h"
+
+namespace {
+
+namespace sim = platform::sim;
+using qxtest::Capture;
+const std::string kErr = "\033[31mError\033[0m: ";
+const std::string kTopo = "/sys/devices/virtual/kfd/kfd/topology/nodes";
+
+class Getters : public qxtest::SmiMachine {
+ protected:
+  // Node n's directory under the topology.
+  std::string Node(int n) const { return kTopo + "/" + std::to_string(n); }
+};
+
+TEST_F(Getters, CardsAreMatchedByBusId) {
+  // Four cards named out of order: the library's device 0 sits behind card10
+  // and device 1 behind card2, a card of another vendor lies between.
+  sim::SimMachineSpec spec = sim::UniformMachine(2);
+  spec.gpus[0].drm_card = 10;
+  spec.gpus[1].drm_card = 2;
+  ASSERT_TRUE(sim::BuildMachine(root_, Host(spec)));
+  ::unlink(Path("/sys/class/drm/card0/device").c_str());
+  ::unlink(Path("/sys/class/drm/card1/device").c_str());
+  Write("/sys/class/drm/card1/device/vendor", "0x10de\n");
+  std::string card;
+  EXPECT_EQ(GetCardPath(0, &card), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(card, "card10");
+  EXPECT_EQ(GetCardPath(1, &card), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(card, "card2");
+  // A card whose link names no device of the library is never chosen.
+  Set(1, "pci_id", 0x990000);
+  card = "unchanged";
+  EXPECT_EQ(GetCardPath(1, &card), SMI_STATUS_ERROR);
+  EXPECT_EQ(card, "unchanged");
+  EXPECT_EQ(GetCardPath(7, &card), SMI_STATUS_ERROR);
+}
+
+TEST_F(Getters, IdentityValues) {
+  struct BusCase {
+    uint64_t id;
+    std::string text;
+  };
+  const BusCase buses[] = {{(1ull << 32) | (0x3 << 8) | 1, "0001:03:00.1"},
+                           {0, "0000:00:00.0"},
+                           {(0x12345ull << 32) | (0xc3 << 8) | (0x1f << 3) | 7, "12345:c3:1f.7"}};
+  for (const BusCase &c : buses) {
+    Set(0, "pci_id", Json::Value::UInt64(c.id));
+    std::string text;
+    EXPECT_EQ(GetBusIdString(0, &text), SMI_STATUS_SUCCESS);
+    EXPECT_EQ(text, c.text);
+  }
+  Set(0, "pci_id", 0x1000);
+  std::string vbios, serial = "x";
+  EXPECT_EQ(GetVbiosVersion(1, &vbios), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(vbios, "113-Z100-01");
+  // A failed text call leaves the buffer's empty text.
+  Set(1, "serial", Json::Value());
+  utils::SetLogLevel(utils::kLogInfo);
+  auto out = Capture([&] { EXPECT_EQ(GetSerialNum(1, &serial), SMI_STATUS_NOT_SUPPORTED); });
+  EXPECT_EQ(serial, "");
+  EXPECT_EQ(out.err + out.out, "") << "serial failures are debug output";
+  // A name longer than the 36-byte buffer is cut, never overrun.
+  Set(0, "vbios", std::string(100, 'v'));
+  EXPECT_EQ(GetVbiosVersion(0, &vbios), SMI_STATUS_INSUFFICIENT_SIZE);
+  EXPECT_EQ(vbios, std::string(35, 'v'));
+  std::string version;
+  EXPECT_EQ(GetDriverVersion(version), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(version, "6.3.1");
+  ::unlink(Path("/sys/module/qxzmu/version").c_str());
+  Set(-1, "driver_version", "6.2.0-lib");
+  EXPECT_EQ(GetDriverVersion(version), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(version, "6.2.0-lib");
+  std::string vendor;
+  EXPECT_EQ(GetMemVendor(0, &vendor), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(vendor, "hynix");
+  ::unlink(Path("/sys/devices/pci0000:00/0000:10:00.0/mem_info_vram_vendor").c_str());
+  out = Capture([&] { EXPECT_EQ(GetMemVendor(0, &vendor), SMI_STATUS_FILE_ERROR); });
+  EXPECT_NE(out.out.find("mem_info_vram_vendor is not available! \n"), std::string::npos);
+}
+
+TEST_F(Getters, DeviceNameFallsBackToTheLibrary) {
+  std::string name;
+  EXPECT_EQ(GetDeviceName(0, &name), SMI_STATUS_SUCCESS);
+  dmkfdNodeProperties props{};
+  dmkfdInit();
+  dmkfdOpenMkfd();
+  dmkfdGetNodeProperties(0, &props);
+  dmkfdCloseMkfd();
+  dmkfdShutDown();
+  EXPECT_EQ(name, props.MarketingName);
+  ::unlink(Path("/dev/mkfd").c_str());
+  EXPECT_EQ(GetDeviceName(0, &name), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(name, "Zmu Z100");
+}
+
+TEST_F(Getters, SensorsAndLevels) {
+  Set(0, "fan_speed", 128);
+  int64_t level = 0;
+  uint64_t pct = 99;
+  EXPECT_EQ(GetFan(0, &level, &pct), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(pct, 50u);
+  for (const Json::Value &max : {Json::Value(), Json::Value(0)}) {
+    Set(0, "fan_max", max);
+    pct = 99;
+    EXPECT_EQ(GetFan(0, &level, &pct), SMI_STATUS_SUCCESS);
+    EXPECT_EQ(pct, 99u) << "no maximum, no percentage";
+  }
+  Set(0, "temp.1", -5500);
+  float t = 0;
+  EXPECT_EQ(GetTemp(0, RSMI_TEMP_TYPE_JUNCTION, RSMI_TEMP_CURRENT, &t), SMI_STATUS_SUCCESS);
+  EXPECT_FLOAT_EQ(t, -5.5f);
+  Set(0, "temp.10", 61000);
+  EXPECT_EQ(GetTemp(0, RSMI_TEMP_TYPE_HBM_3, RSMI_TEMP_CURRENT, &t), SMI_STATUS_SUCCESS);
+  EXPECT_FLOAT_EQ(t, 61.0f);
+  Set(0, "temp.2", "hot");
+  EXPECT_EQ(GetTemp(0, RSMI_TEMP_TYPE_MEMORY, RSMI_TEMP_CURRENT, &t), SMI_STATUS_UNEXPECTED_DATA);
+  EXPECT_FLOAT_EQ(t, 0.0f);
+  float w = 0;
+  EXPECT_EQ(GetPower(0, &w), SMI_STATUS_SUCCESS);
+  EXPECT_FLOAT_EQ(w, 75.5f);
+  struct Mode {
+    std::string text;
+    smiStatus status;
+    int mode;
+  };
+  const Mode modes[] = {{"suspended\n", SMI_STATUS_SUCCESS, 1},
+                        {"active\n", SMI_STATUS_SUCCESS, 0},
+                        {"active \n", SMI_STATUS_FILE_ERROR, 7},
+                        {"resuming\n", SMI_STATUS_FILE_ERROR, 7},
+                        {"", SMI_STATUS_FILE_ERROR, 7}};
+  for (const Mode &m : modes) {
+    Write("/sys/devices/pci0000:00/0000:10:00.0/power/runtime_status", m.text);
+    int mode = 7;
+    EXPECT_EQ(GetLowPower(0, &mode), m.status) << m.text;
+    EXPECT_EQ(mode, m.mode) << m.text;
+  }
+  EXPECT_STREQ(GetPerfLevelString(RSMI_DEV_PERF_LEVEL_STABLE_PEAK), "unknown");
+  EXPECT_STREQ(GetPerfLevelString(RSMI_DEV_PERF_LEVEL_MANUAL), "manual");
+  std::string help;
+  auto out = Capture([&] { EXPECT_EQ(GetPerfLevelByString("Manual", &help), RSMI_DEV_PERF_LEVEL_UNKNOWN); });
+  EXPECT_EQ(help, "Supported Blocks: auto  high  low  manual  \n");
+  EXPECT_EQ(out.err, kErr + "Invalid Performance level: Manual\n");
+}
+
+TEST_F(Getters, MemoryShares) {
+  Set(0, "memory.vram.used", Json::Value::UInt64(1ull << 30));
+  Set(0, "memory.vram.total", Json::Value::UInt64(4ull << 30));
+  float pct = 0;
+  EXPECT_EQ(GetMemUse(0, &pct), SMI_STATUS_SUCCESS);
+  EXPECT_FLOAT_EQ(pct, 25.0f);
+  Set(0, "memory.vram.total", 0);
+  EXPECT_EQ(GetMemUse(0, &pct), SMI_STATUS_SUCCESS);
+  EXPECT_FLOAT_EQ(pct, 0.0f);
+  uint64_t used = 1, total = 2;
+  Set(1, "memory.gtt.used", Json::Value());
+  EXPECT_EQ(GetMemInfo(1, RSMI_MEM_TYPE_GTT, &used, &total), SMI_STATUS_NOT_SUPPORTED);
+  EXPECT_EQ(total, 2u);
+  std::map<int, process_info_t> procs = {{0, {}}, {1, {}}};
+  uint64_t sum = 0;
+  EXPECT_EQ(GetMemTotalByProc(procs, sum), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(sum, 16ull << 30) << "device 0 reports 0 now";
+}
+
+TEST_F(Getters, AvailableMemory) {
+  uint64_t size = 0;
+  ASSERT_TRUE(sim::SetAvailableMemory(root_, sim::SpecGpuId(spec_, 1), 5ull << 30));
+  EXPECT_EQ(GetAvailableMemSize(1, &size), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(size, 5ull << 30);
+  ASSERT_TRUE(sim::InjectFault(root_, "GET_AVAILABLE_MEM_SIZE", "EIO"));
+  auto out = Capture([&] { EXPECT_NE(GetAvailableMemSize(1, &size), SMI_STATUS_SUCCESS); });
+  EXPECT_EQ(out.err, kErr + "Get available memory size failed\n");
+  ::unlink(Path("/dev/mkfd").c_str());
+  Set(0, "memory.vram.total", Json::Value::UInt64(16ull << 30));
+  Set(0, "memory.vram.used", Json::Value::UInt64(6ull << 30));
+  EXPECT_EQ(GetAvailableMemSize(0, &size), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(size, 10ull << 30);
+}
+
+TEST_F(Getters, ClockNamesAndCurrentLevels) {
+  struct Case {
+    std::string name;
+    rsmi_clk_type_t type;
+  };
+  const Case cases[] = {{"SCLK", RSMI_CLK_TYPE_SYS}, {"Sclk", RSMI_CLK_TYPE_SYS}, {"pcie", RSMI_CLK_TYPE_PCIE},
+                        {"ALL", RSMI_CLK_INVALID},   {"gfxclk", RSMI_CLK_INVALID}};
+  for (const Case &c : cases)
+    EXPECT_EQ(GetClockType(c.name), c.type) << c.name;
+  std::string name = "keep";
+  auto out = Capture([&] { EXPECT_EQ(GetClockStr(6, &name), SMI_STATUS_INVALID_ARGUMENTS); });
+  EXPECT_EQ(out.err, kErr + "Invalid clock type!\n");
+  EXPECT_EQ(GetClockStr(-1, &name), SMI_STATUS_INVALID_ARGUMENTS);
+  EXPECT_EQ(name, "keep");
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(GetClockStr(i, &name), SMI_STATUS_SUCCESS);
+    EXPECT_EQ(clk_type_map.at(name), i);
+  }
+  Set(0, "clocks.sclk.freqs", Json::Value(Json::arrayValue));
+  Json::Value freqs(Json::arrayValue);
+  freqs.append(Json::Value::UInt64(300000000));
+  freqs.append(Json::Value::UInt64(1499999900));
+  Set(0, "clocks.sclk.freqs", freqs);
+  Set(0, "clocks.sclk.current", 1);
+  uint32_t levl = 9;
+  int mhz = 0;
+  EXPECT_EQ(GetClock(0, RSMI_CLK_TYPE_SYS, &levl, &mhz), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(levl, 1u);
+  EXPECT_EQ(mhz, 1499);
+  Set(0, "clocks.sclk.current", 2);
+  mhz = -1;
+  out = Capture([&] { EXPECT_EQ(GetClock(0, RSMI_CLK_TYPE_SYS, &levl, &mhz), SMI_STATUS_UNEXPECTED_SIZE); });
+  EXPECT_EQ(levl, 2u);
+  EXPECT_EQ(mhz, -1);
+  EXPECT_EQ(out.err, kErr + "ZMU[0]\t\t: Current sclk clock frequency not found!\n");
+  out = Capture([&] { EXPECT_EQ(GetClock(0, RSMI_CLK_TYPE_DCEF, &levl, &mhz), SMI_STATUS_INVALID_ARGUMENTS); });
+  EXPECT_EQ(out.err, kErr + "ZMU[0]\t\t: dcefclk clock is unsupported!\n");
+  // A probe that succeeds says the clock is unsupported.
+  sim::SmiForceStatus(root_, 0, "rsmi_dev_gpu_clk_freq_get", RSMI_STATUS_SUCCESS);
+  EXPECT_EQ(GetClock(0, RSMI_CLK_TYPE_MEM, &levl, &mhz), SMI_STATUS_INVALID_ARGUMENTS);
+}
+
+TEST_F(Getters, PcieLevelFile) {
+  const std::string file = "/sys/devices/pci0000:00/0000:10:00.0/pp_dpm_pcie";
+  struct Case {
+    std::string text;
+    uint32_t num, current;
+    std::vector<std::pair<std::string, std::string>> levels;
+  };
+  const Case cases[] = {
+      {"0: 2.5GT/s, x8 619Mhz\n1: 8.0GT/s, x16 619Mhz *\n", 2, 1, {{"2.5GT/s", "x8 619Mhz"}, {"8.0GT/s", "x16 619Mhz"}}},
+      {"0: 2.5GT/s, x16 *\n", 1, 99, {{"2.5GT/s", "x16 *"}}},
+      {"", 0, 99, {}},
+      // Lines that name no usable level are counted but stored nowhere.
+      {"40: 2.5GT/s, x16 1Mhz *\n-3: 1GT/s, x1 1Mhz *\nnonsense\n0: 5GT/s\n1: 9GT/s, x4\n", 5, 99, {}},
+  };
+  for (const Case &c : cases) {
+    Write(file, c.text);
+    std::string fr[32], lane[32];
+    uint32_t current = 99, num = 77;
+    EXPECT_EQ(GetPcieClockList(0, fr, lane, &current, &num), SMI_STATUS_SUCCESS) << c.text;
+    EXPECT_EQ(num, c.num) << c.text;
+    EXPECT_EQ(current, c.current) << c.text;
+    for (size_t i = 0; i < 32; ++i) {
+      EXPECT_EQ(fr[i], i < c.levels.size() ? c.levels[i].first : "") << c.text << i;
+      EXPECT_EQ(lane[i], i < c.levels.size() ? c.levels[i].second : "") << c.text << i;
+    }
+  }
+  Write(file, "0: 2.5GT/s, x8 619Mhz\n");
+  uint32_t current = 0;
+  std::string fr, lane;
+  EXPECT_EQ(GetPcieClock(0, &current, &fr, &lane), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(fr + "|" + lane, "2.5GT/s|x8 619Mhz");
+  Write(file, "");
+  EXPECT_EQ(GetPcieClock(0, &current, &fr, &lane), SMI_STATUS_UNEXPECTED_SIZE);
+  ::unlink(Path(file).c_str());
+  std::string frs[32], lanes[32];
+  uint32_t num = 0;
+  auto out = Capture([&] { EXPECT_EQ(GetPcieClockList(0, frs, lanes, &current, &num), SMI_STATUS_FILE_ERROR); });
+  EXPECT_NE(out.err.find("pp_dpm_pcie cannot access!\n"), std::string::npos);
+  struct Trace {
+    std::string text, mhz;
+  };
+  for (const Trace &t : {Trace{"1500000\n", "1500"}, Trace{"999\n", "0"}, Trace{"fast\n", "0"}}) {
+    Write("/sys/devices/pci0000:00/0000:10:00.0/pp_sclk_trace", t.text);
+    EXPECT_EQ(GetCurrentSclkTrace(0), t.mhz);
+  }
+}
+
+TEST_F(Getters, RasAndEccState) {
+  std::string ras = "keep";
+  Set(0, "ras.GFX.state", 2);
+  EXPECT_EQ(GetRasStatus(0, RSMI_GPU_BLOCK_GFX, "GFX", &ras), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(ras, "ERROR UNKNOWN");
+  Set(0, "ras.GFX.state", 42);
+  EXPECT_EQ(GetRasStatus(0, RSMI_GPU_BLOCK_GFX, "GFX", &ras), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(ras, "UNKNOWN") << "states outside the table read nothing past it";
+  ras = "keep";
+  utils::SetLogLevel(utils::kLogDebug);
+  auto out = Capture([&] { EXPECT_EQ(GetRasStatus(0, RSMI_GPU_BLOCK_HDP, "HDP", &ras), SMI_STATUS_NOT_SUPPORTED); });
+  EXPECT_EQ(ras, "keep");
+  EXPECT_NE(out.out.find("DEBUG: Get HDP RAS status failed: "), std::string::npos);
+  utils::SetLogLevel(utils::kLogInfo);
+  // The KFD node of a device is found by its bus id, whatever the order.
+  Write(Node(1) + "/mem_banks/0/properties", "heap_type 1\necc_status 3\n");
+  Write(Node(2) + "/mem_banks/0/properties", "heap_type 1\necc_status 5\n");
+  uint64_t ecc = 0;
+  EXPECT_EQ(GetEccInfo(1, &ecc), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(ecc, 5u);
+  Set(1, "pci_id", 0x7700);
+  EXPECT_EQ(GetEccInfo(1, &ecc), SMI_STATUS_UNKNOWN_ERROR);
+  uint16_t mode = 9;
+  Write("/sys/module/qxzmu/parameters/memory_mode", "1\n");
+  EXPECT_EQ(GetCtrlMemType(&mode), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(mode, 1);
+  ::unlink(Path("/sys/module/qxzmu/parameters/memory_mode").c_str());
+  EXPECT_EQ(GetCtrlMemType(&mode), SMI_STATUS_FILE_ERROR);
+}
+
+TEST_F(Getters, TopologyMaps) {
+  std::map<std::string, std::string> nodes;
+  EXPECT_EQ(GetNodeMap(nodes), SMI_STATUS_SUCCESS);
+  const std::string g0 = std::to_string(sim::SpecGpuId(spec_, 0)), g1 = std::to_string(sim::SpecGpuId(spec_, 1));
+  EXPECT_EQ(nodes, (std::map<std::string, std::string>{{"0", "0"}, {g0, "1"}, {g1, "2"}}));
+  EXPECT_EQ(GetBusByNode("1"), "0000:10:00.0");
+  EXPECT_EQ(GetBusByNode("9"), "None");
+  Write(Node(2) + "/properties", "device_id 100\nvendor_id 4098\ndevice_id 200\nlocation_id 1544\n");
+  EXPECT_EQ(GetBusByNode("2"), "0000:06:01.0");
+  uint64_t id = 0;
+  EXPECT_EQ(GetDevByNode("2", &id), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(id, 200u);
+  EXPECT_EQ(GetDeviceByNode("2"), 100u);
+  Write(Node(2) + "/properties", "vendor_id 4098\nname\n\n");
+  id = 7;
+  EXPECT_EQ(GetDevByNode("2", &id), SMI_STATUS_FILE_ERROR);
+  EXPECT_EQ(id, 0u);
+  EXPECT_EQ(GetBusByNode("2"), "");
+  ::mkdir(Path(kTopo + "/10").c_str(), 0755);
+  ::mkdir(Path(kTopo + "/x").c_str(), 0755);
+  uint16_t max = 0;
+  EXPECT_EQ(GetMaxNode(&max), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(max, 10);
+  std::map<unsigned int, std::string> bus_map;
+  EXPECT_EQ(GetZmuIndBusMap(2, bus_map), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(bus_map, (std::map<unsigned int, std::string>{{0, "0000:10:00.0"}, {1, "0000:20:00.0"}}));
+  uint32_t zmu = 99;
+  EXPECT_EQ(GetZmuIdByGpuId(sim::SpecGpuId(spec_, 0), bus_map, zmu, 2), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(zmu, 0u);
+  auto out = Capture([&] { EXPECT_EQ(GetZmuIdByGpuId(sim::SpecGpuId(spec_, 0), bus_map, zmu, 0), 1); });
+  EXPECT_NE(out.err.find("Failed to find match zmu id for gpu"), std::string::npos);
+  out = Capture([&] { EXPECT_EQ(GetZmuIdByGpuId(12345, bus_map, zmu, 2), SMI_STATUS_ERROR); });
+  EXPECT_EQ(out.err, kErr + "Failed to find gpu id!\n");
+  std::map<int, std::string> gpu_bus;
+  EXPECT_EQ(GetGpuIdBusMap(gpu_bus), SMI_STATUS_SUCCESS);
+  int32_t gpu = 0;
+  EXPECT_EQ(GetGpuIdByZmuId(gpu_bus, bus_map, 0, gpu), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(gpu, static_cast<int32_t>(sim::SpecGpuId(spec_, 0)));
+  EXPECT_EQ(GetGpuIdByZmuId(gpu_bus, bus_map, 5, gpu), SMI_STATUS_ERROR);
+  sim::RemoveTree(Path(kTopo));
+  EXPECT_EQ(GetNodeMap(nodes), SMI_STATUS_FILE_ERROR);
+  out = Capture([&] { EXPECT_EQ(GetMaxNode(&max), SMI_STATUS_FILE_ERROR); });
+  EXPECT_NE(out.out.find("Unable to open node directory\n"), std::string::npos);
+}
+
+class Processes : public Getters {
+ protected:
+  void Proc(int pid, const std::map<std::string, std::string> &files) {
+    for (const auto &[name, text] : files)
+      Write("/sys/devices/virtual/kfd/kfd/proc/" + std::to_string(pid) + "/" + name, text);
+  }
+};
+
+TEST_F(Processes, UsageAndDevicesOfProcesses) {
+  uint32_t n = 9;
+  EXPECT_EQ(GetPidList(&n, nullptr), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(n, 0u);
+  const std::string g0 = std::to_string(sim::SpecGpuId(spec_, 0)), g1 = std::to_string(sim::SpecGpuId(spec_, 1));
+  Proc(4321, {{"pasid", "32770\n"},
+              {"vram_1234", "1048576\n"},
+              {"vram_5678", "2097152\n"},
+              {"vram", "1\n"},
+              {"sdma_1234", "10\n"},
+              {"stats_1234/cu_occupancy", "3\n"},
+              {"stats_5678/cu_occupancy", "4\n"},
+              {"queues/0/gpuid", g1 + "\n"},
+              {"queues/1/gpuid", g0 + "\n"},
+              {"queues/2/gpuid", g1 + "\n"},
+              {"queues/3/gpuid", "777\n"}});
+  uint64_t v = 0;
+  EXPECT_EQ(GetUsageByPid("vram", "4321", &v), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(v, 3145729u);
+  EXPECT_EQ(GetUsageByPid("stats", "4321", &v), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(v, 7u);
+  EXPECT_EQ(GetUsageByPid("vram", "999", &v), SMI_STATUS_FILE_ERROR);
+  EXPECT_EQ(GetPidList(&n, nullptr), SMI_STATUS_SUCCESS);
+  ASSERT_EQ(n, 1u);
+  // A process that appears between the two calls is not written past the
+  // array.
+  Proc(4322, {{"pasid", "1\n"}});
+  rsmi_process_info_t list[1] = {};
+  EXPECT_EQ(GetPidList(&n, list), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(n, 1u);
+  EXPECT_TRUE(list[0].process_id == 4321 || list[0].process_id == 4322);
+  std::string zmus, gpuid, pcibus;
+  EXPECT_EQ(GetZmuByPid("4321", zmus, gpuid, pcibus), SMI_STATUS_SUCCESS);
+  // gpuid follows the queues in directory order, each device once.
+  std::string expected;
+  std::set<std::string> seen;
+  DIR *d = ::opendir(Path("/sys/devices/virtual/kfd/kfd/proc/4321/queues").c_str());
+  while (dirent *e = ::readdir(d)) {
+    std::string q = e->d_name;
+    if (q == "." || q == "..")
+      continue;
+    std::string id = Read("/sys/devices/virtual/kfd/kfd/proc/4321/queues/" + q + "/gpuid");
+    id.pop_back();
+    if (seen.insert(id).second)
+      expected += "['" + id + "'] ";
+  }
+  ::closedir(d);
+  EXPECT_EQ(gpuid, expected);
+  EXPECT_EQ(zmus, "[''] ['1'] ['2'] ");
+  EXPECT_EQ(pcibus, "['None'] ['0000:10:00.0'] ['0000:20:00.0'] ");
+  uint64_t total = 0;
+  Write(Node(2) + "/mem_banks/1/properties", "size_in_bytes 8589934592\n");
+  Write(Node(2) + "/mem_banks/0/properties", "size_in_bytes 8589934592\n");
+  ::mkdir(Path(Node(2) + "/mem_banks/extra").c_str(), 0755);
+  EXPECT_EQ(GetMemTotalByPid("['2'] ", &total), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(total, 17179869184u);
+  EXPECT_EQ(GetMemTotalByPid("", &total), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(total, 0u);
+  EXPECT_EQ(GetMemTotalByPid("[''] ", &total), SMI_STATUS_FILE_ERROR);
+  EXPECT_EQ(GetMemTotalByPid("garbage ", &total), SMI_STATUS_FILE_ERROR);
+}
+
+TEST_F(Processes, ContainerPids) {
+  const std::string dir = "/sys/kernel/debug/kfd/process/";
+  struct Case {
+    std::string line;
+    smiStatus status;
+    int32_t pid;
+  };
+  const Case cases[] = {{"pid 4321, 17) PASID : 5", SMI_STATUS_SUCCESS, 17},
+                        {"pid 4321, 0)", SMI_STATUS_SUCCESS, 0},
+                        {"pid 4321, 017)", SMI_STATUS_SUCCESS, 15},
+                        {"pid 4321 17)", SMI_STATUS_ERROR, 4321}};
+  for (const Case &c : cases) {
+    Write(dir + "4321/proc_info", c.line + "\n");
+    int32_t pid = 4321;
+    EXPECT_EQ(GetPidInDocker(pid), c.status) << c.line;
+    EXPECT_EQ(pid, c.pid) << c.line;
+  }
+  int32_t missing = 55;
+  EXPECT_EQ(GetPidInDocker(missing), SMI_STATUS_ERROR);
+  Write(dir + "4321/proc_info", "4321, 17)\n");
+  Write(dir + "99/proc_info", "99, 0x20)\n");
+  std::map<int, int> map;
+  EXPECT_EQ(GetDockerPidMap(map), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(map, (std::map<int, int>{{17, 4321}, {32, 99}}));
+  Write(dir + "100/proc_info", "no key\n");
+  auto out = Capture([&] { EXPECT_EQ(GetDockerPidMap(map), SMI_STATUS_ERROR); });
+  EXPECT_EQ(out.err, kErr + "Pid 100 is not found in docker\n");
+  Write("/proc/77/status", "Name:\tworker%n%s\nState: R\n");
+  EXPECT_EQ(GetProcessName(77), "worker%n%s");
+  EXPECT_EQ(GetProcessName(0), "UNKNOWN");
+  EXPECT_EQ(GetProcessName(78), "UNKNOWN");
+  Write("/proc/79/status", "Name:\n");
+  EXPECT_EQ(GetProcessName(79), "UNKNOWN");
+}
+
+TEST_F(Getters, PcieLinkHealth) {
+  EXPECT_TRUE(CheckPcieLinkByBus("0000:10:00.0"));
+  EXPECT_TRUE(CheckPcieLinkByBus("")) << "an untestable device is never down";
+  EXPECT_TRUE(CheckPcieLinkByBus("../../../etc"));
+  std::string msgs = "keep\n";
+  EXPECT_EQ(GetPcieExceptionMsg(&msgs, 3), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(msgs, "keep\n");
+  // Both devices go down; the exception list numbers them in gpu id text
+  // order and passes over a device whose id is not of the 0x62x0 family.
+  std::string config(64, '\xff');
+  std::ofstream(Path("/sys/bus/pci/devices/0000:10:00.0/config")) << config;
+  std::ofstream(Path("/sys/bus/pci/devices/0000:20:00.0/config")) << config;
+  EXPECT_FALSE(CheckPcieLinkByBus("0000:20:00.0"));
+  msgs.clear();
+  EXPECT_EQ(GetPcieExceptionMsg(&msgs, 3), SMI_STATUS_SUCCESS);
+  const std::string g0 = std::to_string(sim::SpecGpuId(spec_, 0)), g1 = std::to_string(sim::SpecGpuId(spec_, 1));
+  EXPECT_EQ(msgs, "3: gpu_id " + g0 + ", xid 1001, pcie link down\n4: gpu_id " + g1 + ", xid 1001, pcie link down\n");
+  std::string props = Read(Node(2) + "/properties");
+  Write(Node(2) + "/properties", "device_id 25105\n" + props);  // 0x6211
+  msgs.clear();
+  EXPECT_EQ(GetPcieExceptionMsg(&msgs, 0), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(msgs, "0: gpu_id " + g0 + ", xid 1001, pcie link down\n");
+  std::map<uint32_t, int32_t> health = {{sim::SpecGpuId(spec_, 0), 5}};
+  EXPECT_EQ(GetPcieHealthStatus(health), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(health, (std::map<uint32_t, int32_t>{{sim::SpecGpuId(spec_, 0), 5}, {sim::SpecGpuId(spec_, 1), -1}}));
+}
+
+TEST_F(Getters, DebugfsInstances) {
+  std::string instance = "keep";
+  EXPECT_TRUE(GetInstance(1, instance));
+  EXPECT_EQ(instance, "1");
+  // A second instance with the same bus but no register file, names of one
+  // word or without "=", and upper-case bus text are passed over.
+  Write("/sys/kernel/debug/dri/64/name", "qxzmu dev=0000:20:00.0\n");
+  Write("/sys/kernel/debug/dri/65/name", "qxzmu\n");
+  Write("/sys/kernel/debug/dri/66/name", "qxzmu dev\n");
+  EXPECT_EQ(GetInstanceByBus("0000:20:00.0", instance), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(instance, "1");
+  auto out = Capture([&] { EXPECT_EQ(GetInstanceByBus("0000:2A:00.0", instance), SMI_STATUS_ERROR); });
+  EXPECT_EQ(out.err, kErr + "Failed to match the dri instance\n");
+  Set(0, "pci_id", Json::Value());
+  EXPECT_FALSE(GetInstance(0, instance));
+  sim::RemoveTree(Path("/sys/kernel/debug/dri"));
+  EXPECT_EQ(GetInstanceByBus("0000:20:00.0", instance), SMI_STATUS_FILE_ERROR);
+}
+
+TEST_F(Getters, LinksAndNuma) {
+  uint64_t weight = 0, hops = 0, type = 0;
+  EXPECT_EQ(GetLinkWeight(0, 1, &weight), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(weight, 15u);
+  EXPECT_EQ(GetLinkHopsAndType(0, 1, &hops, &type), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(hops * 10 + type, 12u);
+  EXPECT_EQ(GetLinkWeight(0, 5, &weight), SMI_STATUS_INVALID_ARGUMENTS);
+  uint32_t numa = 9;
+  EXPECT_EQ(GetNumaNum(1, &numa), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(numa, 0u);
+  int affinity = 5;
+  Write("/sys/devices/pci0000:00/0000:20:00.0/numa_node", "-1\n");
+  EXPECT_EQ(GetNumaAffinity(1, &affinity), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(affinity, -1);
+  ::unlink(Path("/sys/devices/pci0000:00/0000:20:00.0/numa_node").c_str());
+  affinity = 5;
+  EXPECT_EQ(GetNumaAffinity(1, &affinity), SMI_STATUS_FILE_ERROR);
+  EXPECT_EQ(affinity, 5);
+  EXPECT_EQ(GetNumaAffinity(9, &affinity), SMI_STATUS_ERROR);
+}
+
+TEST_F(Getters, LogScanners) {
+  std::string user = GetUName();
+  ASSERT_FALSE(user.empty());
+  // Seven logs of the user over both folders, one of another user, one that
+  // splits into four pieces.
+  const char *names[] = {"_app_20240101_100000.000001_11.log", "_my_app_20240103_090000.000005_12.log",
+                         "_app_20240103_090000.000009_13.log", "_app_20231231_235959.999999_14.log",
+                         "_app_20240102_120000.000000_15.log", "_app_20240104_000000.000000_16.log",
+                         "_app_20240105_000000.000000_17.log"};
+  for (int i = 0; i < 7; ++i)
+    Write((i % 2 ? "/tmp/qxlog/" : "/var/log/qxlog/") + user + names[i], "x");
+  Write("/var/log/qxlog/zz" + user + "_app_20990101_000000.000000_1.log", "x");
+  Write("/var/log/qxlog/" + user + "_20990101_000000.000000.log", "x");
+  std::string show;
+  EXPECT_EQ(GetCurrentQxlog(&show), SMI_STATUS_SUCCESS);
+  std::string bar = std::string(31, '=') + " Application Error Log " + std::string(32, '=') + "\n";
+  EXPECT_EQ(show, bar + "2024-01-05 00:00:00 /var/log/qxlog/" + user + names[6] + "\n" +
+                      "2024-01-04 00:00:00 /tmp/qxlog/" + user + names[5] + "\n" +
+                      "2024-01-03 09:00:00 /var/log/qxlog/" + user + names[2] + "\n" +
+                      "2024-01-03 09:00:00 /tmp/qxlog/" + user + names[1] + "\n" +
+                      "2024-01-02 12:00:00 /var/log/qxlog/" + user + names[4] + "\n" +
+                      "--- More log files in /var/log/qxlog/ or /tmp/qxlog/ ---\n\n");
+  // The service section: the newest log by its name's time, its error lines
+  // only, and nothing when the service does not run.
+  Write("/var/log/qxmgr/qxmgr.20240101_100000.1.host.11.log", "[t 1 error x.cc:1] old\n");
+  Write("/var/log/qxmgr/qxmgr.20240102_100000.1.host.12.log",
+        "[t 1 error x.cc:1] bad %n\n[t 1 info y.cc:2] an error here\n\nno bracket error\n");
+  Write("/var/log/qxmgr/qxmgr.20250102_100000.1.host.name.12.log", "[t 1 error x.cc:1] dotted host\n");
+  show.clear();
+  EXPECT_EQ(GetQxmgrErr(&show), SMI_STATUS_SUCCESS);
+  std::string title = std::string(33, '=') + " Service Error Info " + std::string(33, '=') + "\n";
+  EXPECT_EQ(show, title + "Qxmgr service not started\n\n");
+  Write("/proc/300/comm", "qxmgr\n");
+  show.clear();
+  EXPECT_EQ(GetQxmgrErr(&show), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(show, title + "[t 1 error x.cc:1] bad %n\nno bracket error\n\n");
+  Write("/var/log/qxmgr/qxmgr.20240103_100000.1.host.13.log", "[t 1 info y.cc:2] fine\n");
+  show.clear();
+  EXPECT_EQ(GetQxmgrErr(&show), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(show, "");
+}
+
+TEST(SmiProcessName, RunningProcessesAreFoundByExactName) {
+  std::string root = sim::MakeTempRoot("qxsmi-comm");
+  setenv(platform::kSimRootEnv, root.c_str(), 1);
+  ::mkdir((root + "/proc").c_str(), 0755);
+  ::mkdir((root + "/proc/12").c_str(), 0755);
+  std::ofstream(root + "/proc/12/comm") << "qxmgr-helper\n";
+  EXPECT_FALSE(IsProcessRunning("qxmgr"));
+  EXPECT_FALSE(IsProcessRunning("qxmgr; rm -rf /"));
+  std::ofstream(root + "/proc/12/comm") << "qxmgr\n";
+  EXPECT_TRUE(IsProcessRunning("qxmgr"));
+  unsetenv(platform::kSimRootEnv);
+  sim::RemoveTree(root);
+}
+
+}  // namespace
