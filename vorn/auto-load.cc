@@ -21,6 +21,8 @@
 #include "vorn/objfiles.h"
 #include "vorn/observable.h"
 #include "vorn/progspace.h"
+#include "vorn/symfile.h"
+#include "vornsupport/hashtab.h"
 #include "vorn/top.h"
 #include "vorn/ui-out.h"
 #include "vorn/utils.h"

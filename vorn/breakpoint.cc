@@ -74,3 +74,20 @@ void
 bpstat_clear_actions ()
 {
 }
+
+/* No breakpoints exist yet, so none has a location to recompute or drop.  */
+
+void
+breakpoint_re_set ()
+{
+}
+
+void
+breakpoint_free_objfile (struct objfile *objfile)
+{
+}
+
+void
+breakpoint_program_space_exit (struct program_space *pspace)
+{
+}

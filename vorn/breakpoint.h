@@ -87,3 +87,15 @@ extern void bpstat_do_actions ();
 
 /* Drop the pending breakpoint command lists of all threads.  */
 extern void bpstat_clear_actions ();
+
+struct objfile;
+struct program_space;
+
+/* Recompute every breakpoint's locations from the current symbols.  */
+extern void breakpoint_re_set ();
+
+/* Drop the breakpoint locations' references to OBJFILE, about to go.  */
+extern void breakpoint_free_objfile (struct objfile *objfile);
+
+/* Remove the breakpoint locations of PSPACE, about to go.  */
+extern void breakpoint_program_space_exit (struct program_space *pspace);

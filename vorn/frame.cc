@@ -116,6 +116,22 @@ get_frame_arch (frame_info_ptr frame)
   vorn_assert_not_reached ("get_frame_arch without frames");
 }
 
+void
+reinit_frame_cache ()
+{
+}
+
+void
+clear_last_displayed_sal ()
+{
+}
+
+struct symtab *
+get_last_displayed_symtab ()
+{
+  return nullptr;
+}
+
 /* Frame identity and the frame chain.  Without frames every id is
    unknown.  */
 

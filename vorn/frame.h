@@ -122,3 +122,12 @@ extern int user_reg_map_name_to_regnum (struct vornarch *arch,
 
 /* The value of register REGNUM in FRAME.  */
 extern struct value *value_of_register (int regnum, frame_info_ptr frame);
+
+/* Discard every cached frame, so that frames are recomputed from the
+   current symbols.  */
+extern void reinit_frame_cache ();
+
+/* Forget the position of the last printed frame.  */
+extern void clear_last_displayed_sal ();
+struct symtab;
+extern struct symtab *get_last_displayed_symtab ();

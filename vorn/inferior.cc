@@ -27,12 +27,58 @@ initialize_inferiors ()
   inferior_list.emplace_back (new inferior (1));
   current_inferior_ = inferior_list.front ().get ();
   current_inferior_->pspace = current_program_space;
+  current_inferior_->aspace = current_program_space->aspace;
+}
+
+void
+set_current_inferior (inferior *inf)
+{
+  vorn_assert (inf != nullptr);
+  current_inferior_ = inf;
+}
+
+void
+switch_to_inferior_no_thread (inferior *inf)
+{
+  set_current_inferior (inf);
+  set_current_program_space (inf->pspace);
+}
+
+struct thread_info *
+any_live_thread_of_inferior (inferior *inf)
+{
+  /* No target creates threads yet.  */
+  return nullptr;
 }
 
 inferior *
 current_inferior ()
 {
   return current_inferior_;
+}
+
+bool
+inferior::unpush_target (target_ops *t)
+{
+  if (!m_target_stack.unpush (t))
+    return false;
+  /* A target that no stack holds any more is closed.  */
+  for (auto &inf : inferior_list)
+    if (inf->target_is_pushed (t))
+      return true;
+  t->close ();
+  return true;
+}
+
+void
+inferior::pop_all_targets_above (enum strata stratum)
+{
+  for (int s = debug_stratum; s > stratum; s--)
+    {
+      target_ops *t = m_target_stack.at ((enum strata) s);
+      if (t != nullptr)
+	unpush_target (t);
+    }
 }
 
 bool

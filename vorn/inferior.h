@@ -9,19 +9,9 @@
 
 #include "vorn/defs.h"
 #include "vorn/ptid.h"
+#include "vorn/target.h"
 
 struct program_space;
-class target_ops;
-enum strata
-{
-  dummy_stratum,
-  file_stratum,
-  process_stratum,
-  thread_stratum,
-  record_stratum,
-  arch_stratum,
-  debug_stratum
-};
 
 struct inferior
 {
@@ -36,6 +26,7 @@ struct inferior
   program_space *pspace = nullptr;
   /* The inferior's current architecture.  */
   struct vornarch *vornarch = nullptr;
+  struct address_space *aspace = nullptr;
 
   void set_args (std::string args) { m_args = std::move (args); }
   const std::string &args () const { return m_args; }
@@ -43,23 +34,32 @@ struct inferior
   void set_tty (std::string terminal_name) { m_terminal = std::move (terminal_name); }
   const std::string &tty () const { return m_terminal; }
 
+  /* The inferior's target stack.  */
+  void push_target (target_ops *t) { m_target_stack.push (t); }
+  /* Whether T was on the stack; a target that is on no stack any more is
+     closed.  */
+  bool unpush_target (target_ops *t);
+  bool target_is_pushed (const target_ops *t) const
+  {
+    return m_target_stack.is_pushed (t);
+  }
+  target_ops *top_target () const { return m_target_stack.top (); }
+  target_ops *target_at (enum strata stratum) const
+  {
+    return m_target_stack.at (stratum);
+  }
+  target_ops *find_target_beneath (const target_ops *t) const
+  {
+    return m_target_stack.find_beneath (t->stratum ());
+  }
+
   /* Unpush and close every target above STRATUM.  */
   void pop_all_targets_above (enum strata stratum);
 
-  /* The target that answers first: the last one pushed, or the dummy
-     target.  */
-  target_ops *top_target () const;
-
-  /* Put TARGET on top of the stack; the caller keeps it alive until it is
-     unpushed.  */
-  void push_target (target_ops *target);
-  void unpush_target (target_ops *target);
-
 private:
+  target_stack m_target_stack;
   std::string m_args;
   std::string m_terminal;
-  /* Bottom first; the dummy target is below them all.  */
-  std::vector<target_ops *> m_target_stack;
 };
 
 /* The inferiors, in number order.  */
@@ -67,6 +67,28 @@ extern std::vector<std::unique_ptr<inferior>> inferior_list;
 
 extern void initialize_inferiors ();
 extern inferior *current_inferior ();
+extern void set_current_inferior (inferior *inf);
+
+/* Make INF and its program space current, with no thread selected.  */
+extern void switch_to_inferior_no_thread (inferior *inf);
+
+/* A thread of INF that has not exited, or null.  */
+extern struct thread_info *any_live_thread_of_inferior (inferior *inf);
+
+/* Restores the current inferior at the end of its scope.  */
+class scoped_restore_current_inferior
+{
+public:
+  scoped_restore_current_inferior ()
+    : m_saved_inf (current_inferior ())
+  {
+  }
+  ~scoped_restore_current_inferior () { set_current_inferior (m_saved_inf); }
+  DISABLE_COPY_AND_ASSIGN (scoped_restore_current_inferior);
+
+private:
+  inferior *m_saved_inf;
+};
 extern bool have_live_inferiors ();
 
 extern void attach_command (const char *args, int from_tty);

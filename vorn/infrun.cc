@@ -93,7 +93,7 @@ print_selected_inferior (ui_out *uiout)
 {
   struct inferior *inf = current_inferior ();
   const char *filename = inf->pspace != nullptr
-			 ? inf->pspace->exec_filename () : nullptr;
+			 ? inf->pspace->exec_filename.get () : nullptr;
 
   if (filename == NULL)
     filename = "<noexec>";

@@ -40,11 +40,8 @@ struct minimal_symbol : public general_symbol_info
   minimal_symbol_type type () const { return m_type; }
   void set_type (minimal_symbol_type type) { m_type = type; }
 
-  unsigned long size () const
-  {
-    vorn_assert (m_has_size);
-    return m_size;
-  }
+  /* 0 unless a size was set.  */
+  unsigned long size () const { return m_size; }
 
   void set_size (unsigned long size)
   {
@@ -155,3 +152,55 @@ extern unsigned int msymbol_hash (const char *string);
    that spellings of one name with and without blanks or parameters hash
    alike.  */
 extern unsigned int msymbol_hash_iw (const char *string);
+
+/* Whether a symbol's PC is in a GNU indirect function's resolver.  */
+extern bool in_gnu_ifunc_stub (CORE_ADDR pc);
+
+/* False with *ADDR set to the relocated address of NAME (in OBJFILE when
+   given); true when no symbol has the name.  */
+extern bool find_minimal_symbol_address (const char *name, CORE_ADDR *addr,
+					 struct objfile *objfile);
+
+/* The function the PLT trampoline at PC jumps to, or 0.  */
+class frame_info_ptr;
+extern CORE_ADDR find_solib_trampoline_target (frame_info_ptr frame,
+					       CORE_ADDR pc);
+
+/* Collects the minimal symbols of one read of an object file and installs
+   them once, at the end, in the file's per-BFD storage.  */
+
+class minimal_symbol_reader
+{
+public:
+  explicit minimal_symbol_reader (struct objfile *);
+  ~minimal_symbol_reader ();
+  DISABLE_COPY_AND_ASSIGN (minimal_symbol_reader);
+
+  /* Sort, compact, name and hash the recorded symbols, and make them the
+     file's minimal symbols; nothing when they were installed before.  */
+  void install ();
+
+  /* Record NAME (copied when COPY_NAME, else it must live as long as the
+     BFD) at the unrelocated ADDRESS in the objfile section SECTION; null
+     when the symbol is one to drop.  */
+  struct minimal_symbol *record_full (std::string_view name, bool copy_name,
+				      CORE_ADDR address,
+				      enum minimal_symbol_type ms_type,
+				      int section);
+
+  /* The same with the section taken from the kind.  */
+  void record (const char *name, CORE_ADDR address,
+	       enum minimal_symbol_type ms_type);
+
+  /* Symbols per bunch.  */
+  static const int BUNCH_SIZE = 127;
+
+private:
+  struct objfile *m_objfile;
+  /* The newest bunch; older ones follow.  */
+  struct msym_bunch *m_msym_bunch;
+  /* Slots used in the newest bunch.  */
+  int m_msym_bunch_index;
+  int m_msym_count;
+
+};

@@ -32,6 +32,12 @@ regcache_write_pc (struct regcache *regcache, CORE_ADDR pc)
   error (_("No registers."));
 }
 
+struct regcache *
+get_current_regcache ()
+{
+  error (_("No registers."));
+}
+
 void
 registers_changed ()
 {

@@ -47,5 +47,8 @@ extern int register_size (struct vornarch *arch, int regnum);
 extern CORE_ADDR regcache_read_pc (readable_regcache *regcache);
 extern void regcache_write_pc (struct regcache *regcache, CORE_ADDR pc);
 
+/* The registers of the current thread; an error without one.  */
+extern struct regcache *get_current_regcache ();
+
 /* Forget every cached register.  */
 extern void registers_changed ();

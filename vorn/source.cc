@@ -164,6 +164,19 @@ get_current_source_symtab_and_line ()
 }
 
 void
+clear_current_source_symtab_and_line ()
+{
+  current_source_location = symtab_and_line ();
+}
+
+void
+forget_cached_source_info_for_objfile (struct objfile *objfile)
+{
+  /* Full names are not cached per symtab yet; the contents are.  */
+  g_source_cache.clear ();
+}
+
+void
 set_current_source_symtab_and_line (const symtab_and_line &sal)
 {
   current_source_location = sal;

@@ -19,6 +19,13 @@ extern void directory_command (const char *dirname, int from_tty);
 /* Drop cached full names and contents of source files.  */
 extern void forget_cached_source_info ();
 
+struct objfile;
+/* The same for the source files of OBJFILE only.  */
+extern void forget_cached_source_info_for_objfile (struct objfile *objfile);
+
+/* Forget the current source position.  */
+extern void clear_current_source_symtab_and_line ();
+
 /* How openp searches.  */
 enum openp_flag
 {

@@ -30,7 +30,9 @@
 #include "vorn/interps.h"
 #include "vorn/maint.h"
 #include "vorn/observable.h"
+#include "vorn/exec.h"
 #include "vorn/progspace.h"
+#include "vorn/symfile.h"
 #include "vorn/serial.h"
 #include "vorn/source.h"
 #include "vorn/target.h"
@@ -1161,7 +1163,7 @@ captured_main_1 (struct captured_main_args *context)
   /* Like every other start-up step, a failing script is reported and
      start-up goes on.  A script may load or drop object files: walk a
      copy of the list.  */
-  std::vector<objfile *> objfiles = current_program_space->objfiles ();
+  std::vector<objfile *> objfiles = current_program_space->objfiles_safe ();
   for (objfile *objfile : objfiles)
     try
       {

@@ -1243,7 +1243,7 @@ output_source_filename_data::output (const char *disp_name,
 /* Whether OBJFILE or its separate debug files know any symbol.  */
 
 static bool
-objfile_has_symbols (objfile *objfile)
+objfile_knows_symbols (objfile *objfile)
 {
   for (::objfile *o = objfile; o != nullptr; o = o->separate_debug_objfile)
     if (o->has_partial_symbols () || o->compunit_symtabs != nullptr
@@ -1279,7 +1279,7 @@ info_sources_worker (struct ui_out *uiout, bool group_by_objfile,
 	  if (uiout->is_mi_like_p ())
 	    {
 	      const char *debug_info_state;
-	      if (objfile_has_symbols (objfile))
+	      if (objfile_knows_symbols (objfile))
 		{
 		  if (debug_fully_readin)
 		    debug_info_state = "fully-read";
@@ -1295,7 +1295,7 @@ info_sources_worker (struct ui_out *uiout, bool group_by_objfile,
 	      if (!debug_fully_readin)
 		uiout->text ("(Full debug information has not yet been read "
 			     "for this file.)\n");
-	      if (!objfile_has_symbols (objfile))
+	      if (!objfile_knows_symbols (objfile))
 		uiout->text ("(Objfile has no debug information.)\n");
 	      uiout->text ("\n");
 	    }

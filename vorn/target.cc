@@ -1,5 +1,6 @@
-// The dummy target: no execution, no memory, and the terminal always
-// belongs to the debugger.
+// The target stack with the dummy target at its bottom: memory reads go
+// down the stack; without process targets there is no execution and the
+// terminal always belongs to the debugger.
 
 #include "vorn/defs.h"
 #include "vorn/target.h"
@@ -9,6 +10,12 @@
 #include <vector>
 
 #include "vorn/arch-utils.h"
+#include "vorn/cli/cli-cmds.h"
+#include "vorn/command.h"
+#include "vorn/cli/cli-style.h"
+#include "vorn/objfiles.h"
+#include "vorn/progspace.h"
+#include "vorn/ui-out.h"
 #include "vorn/inferior.h"
 #include "vorn/observable.h"
 #include "vorn/thread.h"
@@ -136,65 +143,257 @@ noprocess ()
   error (_("You can't do that without a process to debug."));
 }
 
-const std::vector<target_section> *
-target_get_section_table ()
-{
-  /* Only the dummy target exists, which maps no sections.  */
-  return nullptr;
-}
+/* The target at the bottom of every stack: no memory, no files.  */
 
-/* Memory.  */
+static const target_info dummy_target_info = {
+  "None",
+  N_("None"),
+  "",
+};
 
-/* The target below all others: it maps nothing, so every transfer fails
-   with an input/output error.  */
-class dummy_target final : public target_ops
+struct dummy_target final : public target_ops
 {
-public:
+  const target_info &info () const override { return dummy_target_info; }
   enum strata stratum () const override { return dummy_stratum; }
 
-  enum target_xfer_status xfer_partial (enum target_object object,
-					const char *annex, vorn_byte *readbuf,
-					const vorn_byte *writebuf,
-					ULONGEST offset, ULONGEST len,
-					ULONGEST *xfered_len) override
+  enum target_xfer_status xfer_partial
+    (enum target_object object, const char *annex, vorn_byte *readbuf,
+     const vorn_byte *writebuf, ULONGEST offset, ULONGEST len,
+     ULONGEST *xfered_len) override
   {
-    *xfered_len = 0;
     return TARGET_XFER_E_IO;
+  }
+
+  const target_section_table *get_section_table () override
+  {
+    return nullptr;
   }
 };
 
 static dummy_target the_dummy_target;
 
+const target_info &
+target_ops::info () const
+{
+  static const target_info unnamed = { "unnamed", "Unnamed target", "" };
+  return unnamed;
+}
+
+enum target_xfer_status
+target_ops::xfer_partial (enum target_object object, const char *annex,
+			  vorn_byte *readbuf, const vorn_byte *writebuf,
+			  ULONGEST offset, ULONGEST len, ULONGEST *xfered_len)
+{
+  target_ops *beneath = current_inferior ()->find_target_beneath (this);
+  return beneath->xfer_partial (object, annex, readbuf, writebuf, offset,
+				len, xfered_len);
+}
+
+const target_section_table *
+target_ops::get_section_table ()
+{
+  return current_inferior ()->find_target_beneath (this)->get_section_table ();
+}
+
+void
+target_ops::load (const char *args, int from_tty)
+{
+  error (_("You can't do that when your target is `%s'"), shortname ());
+}
+
+void
+target_load (const char *arg, int from_tty)
+{
+  target_dcache_invalidate ();
+  current_inferior_top_target ()->load (arg, from_tty);
+}
+
+int
+target_write_memory_blocks (const std::vector<memory_write_request> &requests,
+			    enum flash_preserve_mode preserve_flash_p,
+			    void (*progress_cb) (ULONGEST, void *))
+{
+  /* No target has flash memory yet: every block is plain memory.  */
+  for (const memory_write_request &r : requests)
+    {
+      progress_cb (0, r.baton);
+      if (target_write_memory (r.begin, r.data, r.end - r.begin) != 0)
+	return -1;
+      progress_cb (r.end - r.begin, r.baton);
+    }
+  return 0;
+}
+
+target_stack::target_stack ()
+{
+  m_stack[dummy_stratum] = &the_dummy_target;
+}
+
+void
+target_stack::push (target_ops *target)
+{
+  m_stack[target->stratum ()] = target;
+}
+
+bool
+target_stack::unpush (target_ops *target)
+{
+  enum strata stratum = target->stratum ();
+  vorn_assert (stratum != dummy_stratum);
+  if (m_stack[stratum] != target)
+    return false;
+  m_stack[stratum] = nullptr;
+  return true;
+}
+
 target_ops *
-inferior::top_target () const
+target_stack::top () const
 {
-  if (m_target_stack.empty ())
-    return &the_dummy_target;
-  return m_target_stack.back ();
+  for (int s = debug_stratum; s > dummy_stratum; s--)
+    if (m_stack[s] != nullptr)
+      return m_stack[s];
+  return m_stack[dummy_stratum];
+}
+
+target_ops *
+target_stack::find_beneath (enum strata stratum) const
+{
+  for (int s = (int) stratum - 1; s >= dummy_stratum; s--)
+    if (m_stack[s] != nullptr)
+      return m_stack[s];
+  return nullptr;
+}
+
+target_ops *
+current_inferior_top_target ()
+{
+  /* Before the first inferior exists only the dummy target does.  */
+  inferior *inf = current_inferior ();
+  return inf != nullptr ? inf->top_target () : &the_dummy_target;
+}
+
+const target_section_table *
+target_get_section_table ()
+{
+  return current_inferior_top_target ()->get_section_table ();
+}
+
+/* "target" and its subcommands, one per target kind.  */
+static cmd_list_element *targetlist;
+
+void
+add_target (const target_info &info, target_open_ftype *open_fn,
+	    completer_ftype *completer)
+{
+  if (targetlist == nullptr)
+    add_basic_prefix_cmd ("target", class_run, _("\
+Connect to a target machine or process.\n\
+The first argument is the type or protocol of the target machine.\n\
+Remaining arguments are interpreted by the target protocol.  For more\n\
+information on the arguments for a particular protocol, type\n\
+`help target ' followed by the protocol name."),
+			  &targetlist, 0, &cmdlist);
+  cmd_list_element *c = add_cmd (info.shortname, no_class, open_fn, info.doc,
+				 &targetlist);
+  if (completer != nullptr)
+    set_cmd_completer (c, completer);
+}
+
+/* "info target" and "info files": the symbol file, then the files of each
+   layer that holds memory.  */
+
+static void
+info_target_command (const char *args, int from_tty)
+{
+  if (current_program_space->symfile_object_file != nullptr)
+    {
+      objfile *objf = current_program_space->symfile_object_file;
+      vorn_printf (_("Symbols from \"%ps\".\n"),
+		   styled_string (file_name_style.style (),
+				  objfile_name (objf)));
+    }
+
+  inferior *inf = current_inferior ();
+  for (int s = debug_stratum; s > dummy_stratum; s--)
+    {
+      target_ops *t = inf->target_at ((enum strata) s);
+      if (t == nullptr || !t->has_memory ())
+	continue;
+      vorn_printf ("%s:\n", t->longname ());
+      t->files_info ();
+    }
 }
 
 void
-inferior::push_target (target_ops *target)
+target_preopen (int from_tty)
 {
-  m_target_stack.push_back (target);
+  /* Without process targets there is nothing to kill or detach.  */
 }
 
-void
-inferior::unpush_target (target_ops *target)
+const char *tolvtarget;
+
+bool
+target_filesystem_is_local ()
 {
-  auto it = std::find (m_target_stack.begin (), m_target_stack.end (),
-		       target);
-  if (it != m_target_stack.end ())
-    m_target_stack.erase (it);
+  /* Every target that exists so far reads this machine's files.  */
+  return true;
 }
 
-void
-inferior::pop_all_targets_above (enum strata stratum)
+int
+fileio_error_to_host (fileio_error errnum)
 {
-  while (!m_target_stack.empty ()
-	 && m_target_stack.back ()->stratum () > stratum)
-    m_target_stack.pop_back ();
+  switch (errnum)
+    {
+    case FILEIO_SUCCESS: return 0;
+    case FILEIO_EPERM: return EPERM;
+    case FILEIO_ENOENT: return ENOENT;
+    case FILEIO_EIO: return EIO;
+    case FILEIO_EBADF: return EBADF;
+    case FILEIO_EACCES: return EACCES;
+    case FILEIO_ENOSYS: return ENOSYS;
+    }
+  return EIO;
 }
+
+/* No target reads files remotely yet: file I/O is not supported.  */
+
+int
+target_fileio_open (inferior *inf, const char *filename, int flags, int mode,
+		    bool warn_if_slow, fileio_error *target_errno)
+{
+  *target_errno = FILEIO_ENOSYS;
+  return -1;
+}
+
+int
+target_fileio_pread (int fd, vorn_byte *read_buf, int len, ULONGEST offset,
+		     fileio_error *target_errno)
+{
+  *target_errno = FILEIO_EBADF;
+  return -1;
+}
+
+int
+target_fileio_fstat (int fd, struct stat *sb, fileio_error *target_errno)
+{
+  *target_errno = FILEIO_EBADF;
+  return -1;
+}
+
+int
+target_fileio_close (int fd, fileio_error *target_errno)
+{
+  *target_errno = FILEIO_EBADF;
+  return -1;
+}
+
+const char *
+target_pid_to_exec_file (int pid)
+{
+  return nullptr;
+}
+
+/* Memory, through the current inferior's target stack.  */
 
 enum target_xfer_status
 target_xfer_partial (target_ops *ops, enum target_object object,
@@ -225,7 +424,7 @@ static enum target_xfer_status
 target_xfer_memory (vorn_byte *readbuf, const vorn_byte *writebuf,
 		    CORE_ADDR memaddr, ULONGEST len, CORE_ADDR *failed_at)
 {
-  target_ops *ops = current_inferior ()->top_target ();
+  target_ops *ops = current_inferior_top_target ();
   ULONGEST done = 0;
 
   while (done < len)
@@ -337,7 +536,7 @@ target_read_string (CORE_ADDR addr, int len, int width,
       unsigned int count = std::min ((unsigned int) len, fetchlimit);
       buffer->reset ((vorn_byte *) xmalloc (std::max (1u, count * width)));
       ULONGEST done = 0;
-      target_ops *ops = current_inferior ()->top_target ();
+      target_ops *ops = current_inferior_top_target ();
       while (done < (ULONGEST) count * width)
 	{
 	  ULONGEST xfered = 0;
@@ -401,7 +600,7 @@ target_read_string (CORE_ADDR addr, int len, int width,
 bool
 target_has_stack ()
 {
-  return current_inferior ()->top_target ()->has_stack ();
+  return current_inferior_top_target ()->has_stack ();
 }
 
 bool
@@ -418,4 +617,18 @@ scoped_restore_tmpl<int>
 make_scoped_restore_show_memory_breakpoints (int show)
 {
   return make_scoped_restore (&show_breakpoints_in_memory, show);
+}
+
+void _initialize_target ();
+void
+_initialize_target ()
+{
+  add_info ("target", info_target_command, _("\
+Names of targets and files being debugged.\n\
+Shows the entire stack of targets currently in use (including the exec-file,\n\
+core-file, and process, if any), as well as the symbol file name."));
+  add_info ("files", info_target_command, _("\
+Names of targets and files being debugged.\n\
+Shows the entire stack of targets currently in use (including the exec-file,\n\
+core-file, and process, if any), as well as the symbol file name."));
 }

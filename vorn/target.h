@@ -8,12 +8,26 @@
 #include <vector>
 
 #include "vorn/defs.h"
-#include "vorn/inferior.h"
 #include "vorn/ptid.h"
 #include "vornsupport/scoped_restore.h"
+#include "vorn/target-section.h"
+#include "vorn/command.h"
 
+struct inferior;
 struct thread_info;
+struct cmd_list_element;
 struct vornarch;
+
+enum strata
+{
+  dummy_stratum,
+  file_stratum,
+  process_stratum,
+  thread_stratum,
+  record_stratum,
+  arch_stratum,
+  debug_stratum
+};
 
 class target_terminal
 {
@@ -89,7 +103,8 @@ extern void switch_to_thread (thread_info *thr);
 
 extern void noprocess () ATTRIBUTE_NORETURN;
 
-/* Target memory, through the current target stack.  */
+/* The target stack.  Until process targets exist a stack holds the dummy
+   target and at most the exec target above it.  */
 
 /* What a transfer moves.  */
 enum target_object
@@ -114,25 +129,50 @@ enum target_xfer_status
   TARGET_XFER_E_IO = -1,
 };
 
-/* A target: here only its memory transfer.  Targets stack per inferior;
-   the top one answers first.  */
-class target_ops
+struct target_info
 {
-public:
+  const char *shortname;
+  const char *longname;
+  const char *doc;
+};
+
+struct target_ops
+{
   virtual ~target_ops () = default;
 
+  /* The target's names; a target that is never listed need not give
+     them.  */
+  virtual const target_info &info () const;
   virtual enum strata stratum () const = 0;
 
-  /* Transfer up to LEN units at OFFSET into READBUF or from WRITEBUF
-     (one of them is null); *XFERED_LEN says how many were handled.  */
+  const char *shortname () const { return info ().shortname; }
+  const char *longname () const { return info ().longname; }
+
+  /* Called when the target leaves the last stack that held it.  */
+  virtual void close () {}
+  virtual void files_info () {}
+  virtual bool has_memory () { return false; }
+  /* Whether the target has a stack (registers and frames).  */
+  virtual bool has_stack () { return false; }
+
+  /* Move up to LEN bytes of OBJECT at OFFSET; *XFERED_LEN says how many
+     moved when the result is TARGET_XFER_OK or TARGET_XFER_UNAVAILABLE.
+     Exactly one of READBUF and WRITEBUF is given.  */
   virtual enum target_xfer_status xfer_partial
     (enum target_object object, const char *annex, vorn_byte *readbuf,
      const vorn_byte *writebuf, ULONGEST offset, ULONGEST len,
-     ULONGEST *xfered_len) = 0;
+     ULONGEST *xfered_len);
 
-  /* Whether the target has a stack (registers and frames).  */
-  virtual bool has_stack () { return false; }
+  /* The sections this target maps, or null.  */
+  virtual const target_section_table *get_section_table ();
+
+  /* Load the file named by ARGS into the target; targets that cannot
+     refuse.  */
+  virtual void load (const char *args, int from_tty);
 };
+
+
+/* Target memory, through the current target stack.  */
 
 extern enum target_xfer_status target_xfer_partial
   (target_ops *ops, enum target_object object, const char *annex,
@@ -190,22 +230,106 @@ extern bool target_get_trace_state_variable_value (int num, LONGEST *val);
 /* The remote protocol's reply time-out in seconds ("-l").  */
 extern int remote_timeout;
 
-/* One entry of a target's section table: where a section of an object
-   file is mapped.  */
-struct target_section
+/* The section table of the current inferior's top target, or null when it
+   has none.  */
+extern const target_section_table *target_get_section_table ();
+
+/* The targets of one inferior, by stratum.  */
+class target_stack
 {
-  CORE_ADDR addr;
-  CORE_ADDR endaddr;
-  struct bfd_section *the_bfd_section;
-  /* Identifies who added the entry.  */
-  void *owner;
+public:
+  target_stack ();
+
+  /* TARGET at its stratum, replacing one already there.  */
+  void push (target_ops *target);
+  /* Whether TARGET was on the stack.  */
+  bool unpush (target_ops *target);
+  bool is_pushed (const target_ops *target) const
+  {
+    return m_stack[target->stratum ()] == target;
+  }
+  target_ops *top () const;
+  /* The first target below STRATUM, or null.  */
+  target_ops *find_beneath (enum strata stratum) const;
+  target_ops *at (enum strata stratum) const { return m_stack[stratum]; }
+
+private:
+  target_ops *m_stack[debug_stratum + 1] = {};
 };
 
-/* The section table of the current inferior's top target, or null when it
-   has none (the dummy target).  */
-extern const std::vector<target_section> *target_get_section_table ();
+/* The current inferior's top target; never null.  */
+extern target_ops *current_inferior_top_target ();
+
+/* Register "target NAME" for a target opened with OPEN_FN.  */
+typedef void target_open_ftype (const char *args, int from_tty);
+extern void add_target (const target_info &info, target_open_ftype *open_fn,
+			completer_ftype *completer = nullptr);
+
+/* Prepare the current inferior's stack for a new target.  */
+extern void target_preopen (int from_tty);
+
+/* The default format of the object-file library ("set tolvtarget"), null
+   for automatic recognition.  */
+extern const char *tolvtarget;
+
+/* Whether the current inferior's top target reads files from this
+   machine's file system.  */
+extern bool target_filesystem_is_local ();
+
+/* File I/O on the target's file system, for targets that do not read the
+   local one.  Errors are the fileio_error codes.  */
+enum fileio_error
+{
+  FILEIO_SUCCESS = 0,
+  FILEIO_EPERM = 1,
+  FILEIO_ENOENT = 2,
+  FILEIO_EIO = 5,
+  FILEIO_EBADF = 9,
+  FILEIO_EACCES = 13,
+  FILEIO_ENOSYS = 88,
+};
+extern int fileio_error_to_host (fileio_error errnum);
+extern int target_fileio_open (inferior *inf, const char *filename,
+			       int flags, int mode, bool warn_if_slow,
+			       fileio_error *target_errno);
+extern int target_fileio_pread (int fd, vorn_byte *read_buf, int len,
+				ULONGEST offset, fileio_error *target_errno);
+extern int target_fileio_fstat (int fd, struct stat *sb,
+				fileio_error *target_errno);
+extern int target_fileio_close (int fd, fileio_error *target_errno);
+
+/* Ask the current target to load ARG.  */
+extern void target_load (const char *arg, int from_tty);
+
+/* One block of a write of several.  */
+struct memory_write_request
+{
+  ULONGEST begin;
+  ULONGEST end;
+  vorn_byte *data;
+  void *baton;
+};
+
+enum flash_preserve_mode
+{
+  flash_preserve,
+  flash_discard
+};
+
+/* Write every block of REQUESTS, calling PROGRESS_CB with 0 bytes before
+   a block and with the size of each chunk written; 0 on success.  */
+extern int target_write_memory_blocks
+  (const std::vector<memory_write_request> &requests,
+   enum flash_preserve_mode preserve_flash_p,
+   void (*progress_cb) (ULONGEST, void *));
+
+/* The target's name of process PID's executable, or null.  */
+extern const char *target_pid_to_exec_file (int pid);
 
 /* Whether memory reads show the debugger's inserted breakpoint
    instructions (0: the program's own bytes), for the scope.  */
 extern scoped_restore_tmpl<int> make_scoped_restore_show_memory_breakpoints
   (int show);
+
+/* The stacks belong to the inferiors, through which callers reach them.  */
+#include "vorn/inferior.h"

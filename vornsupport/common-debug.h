@@ -31,6 +31,15 @@ extern void debug_prefixed_vprintf (const char *module, const char *func,
 				    const char *format, va_list args)
   ATTRIBUTE_PRINTF (3, 0);
 
+/* A debug line from the current function, only when COND holds.  */
+#define debug_prefixed_printf_cond(cond, module, fmt, ...)		\
+  do									\
+    {									\
+      if (cond)								\
+	debug_prefixed_printf (module, __func__, fmt, ##__VA_ARGS__);	\
+    }									\
+  while (0)
+
 /* Nesting of start/end markers; each level indents by 2 columns.  Worker
    threads trace too, so each thread has its own depth.  */
 extern thread_local int debug_print_depth;

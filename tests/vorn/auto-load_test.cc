@@ -11,7 +11,9 @@
 #include "vorn/extension.h"
 #include "vorn/interps.h"
 #include "vorn/objfiles.h"
+#include "vorn/inferior.h"
 #include "vorn/progspace.h"
+#include "vorn/symfile.h"
 #include "vorn/top.h"
 #include "vorn/ui-file.h"
 #include "vorn/utils.h"
@@ -19,6 +21,7 @@
 
 void _initialize_cli_interp ();
 void _initialize_auto_load ();
+void _initialize_elfread ();
 
 namespace {
 
@@ -29,6 +32,9 @@ protected:
   {
     _initialize_cli_interp ();
     _initialize_auto_load ();
+    _initialize_elfread ();
+    initialize_progspace ();
+    initialize_inferiors ();
   }
 
   void SetUp () override
@@ -42,7 +48,6 @@ protected:
     m_out = tmpfile ();
     m_err = tmpfile ();
     m_ui = install_test_console (m_in, m_out, m_err);
-    current_program_space = new program_space ();
     /* As after start-up.  */
     m_saved_pre_print = warning_pre_print;
     warning_pre_print = "warning: ";
@@ -53,8 +58,7 @@ protected:
     if (m_ui == nullptr)
       return;
     warning_pre_print = m_saved_pre_print;
-    delete current_program_space;
-    current_program_space = nullptr;
+    symbol_file_clear (0);
     current_ui = main_ui = nullptr;
     fclose (m_in);
     fclose (m_out);
@@ -84,7 +88,7 @@ TEST_F (AutoLoadTest, WarningsOncePerProgramSpaceUntilSymbolsAreDiscarded)
 
   symbol_file_add_main (prog.c_str (), 0);
   ASSERT_EQ (current_program_space->objfiles ().size (), 1u);
-  objfile *objf = current_program_space->objfiles ()[0];
+  objfile *objf = current_program_space->objfiles_safe ()[0];
   EXPECT_EQ (objf->original_name, prog);
   EXPECT_STREQ (objfile_name (objf), prog.c_str ());
   EXPECT_EQ (take_stderr (), warning_text);
@@ -96,7 +100,7 @@ TEST_F (AutoLoadTest, WarningsOncePerProgramSpaceUntilSymbolsAreDiscarded)
 
   /* Discarding the symbols forgets what was found: the next load warns
      again.  */
-  current_program_space->free_all_objfiles ();
+  symbol_file_clear (0);
   EXPECT_TRUE (current_program_space->objfiles ().empty ());
   symbol_file_add_main (prog.c_str (), 0);
   EXPECT_EQ (take_stderr (), warning_text);

@@ -30,6 +30,7 @@
 #include "vorn/frame.h"
 #include "vorn/parse.h"
 #include "vorn/progspace.h"
+#include "vorn/objfiles.h"
 #include "vorn/source.h"
 #include "vorn/top.h"
 #include "vorn/tracepoint.h"

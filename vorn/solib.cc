@@ -1,0 +1,47 @@
+// The shared-library list and "info sharedlibrary".  No handler reports
+// libraries yet, so the list of every program space is empty.
+
+#include "vorn/defs.h"
+#include "vorn/solib.h"
+
+#include "vorn/command.h"
+#include "vorn/objfiles.h"
+#include "vorn/utils.h"
+#include "vornsupport/vorn_regex.h"
+
+void
+no_shared_libraries (const char *ignored, int from_tty)
+{
+  objfile_purge_solibs ();
+}
+
+void
+solib_create_inferior_hook (int from_tty)
+{
+}
+
+static void
+info_sharedlibrary_command (const char *pattern, int from_tty)
+{
+  bool regex_given = pattern != nullptr && *pattern != '\0';
+  if (regex_given)
+    {
+      /* Only to report a bad pattern: no entry exists to match.  */
+      compiled_regex re (pattern, REG_NOSUB, _("Invalid regexp"));
+    }
+
+  if (regex_given)
+    vorn_printf (_("No shared libraries matched.\n"));
+  else
+    vorn_printf (_("No shared libraries loaded at this time.\n"));
+}
+
+void _initialize_solib ();
+void
+_initialize_solib ()
+{
+  cmd_list_element *c
+    = add_info ("sharedlibrary", info_sharedlibrary_command,
+		_("Status of loaded shared object libraries."));
+  add_info_alias ("dll", c, 1);
+}
