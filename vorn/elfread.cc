@@ -18,12 +18,6 @@
 #include "vorn/vorn-hip-test-mode.h"
 #include "vornsupport/common-debug.h"
 
-extern unsigned int symtab_create_debug;
-
-#define symtab_create_debug_printf(fmt, ...) \
-  debug_prefixed_printf_cond (symtab_create_debug >= 1, "symtab-create", \
-			      fmt, ##__VA_ARGS__)
-
 /* The three kinds of table elf_symtab_read is given.  */
 enum elf_symtab_kind
 {

@@ -12,16 +12,13 @@
 #include "vorn/language.h"
 #include "vorn/objfiles.h"
 #include "vorn/progspace.h"
+#include "vorn/symfile.h"
 #include "vorn/symtab.h"
 #include "vorn/utils.h"
 #include "vornsupport/common-debug.h"
 #include "vornsupport/filenames.h"
 #include "vornsupport/parallel-for.h"
 #include "vornsupport/print-utils.h"
-
-#define symtab_create_debug_printf(fmt, ...) \
-  debug_prefixed_printf_cond (symtab_create_debug >= 1, "symtab-create", \
-			      fmt, ##__VA_ARGS__)
 
 CORE_ADDR
 minimal_symbol::value_address (objfile *objfile) const

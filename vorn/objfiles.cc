@@ -8,7 +8,10 @@
 #include <algorithm>
 
 #include "vorn/arch-utils.h"
+#include "vorn/addrmap.h"
+#include "vorn/block.h"
 #include "vorn/breakpoint.h"
+#include "vorn/dictionary.h"
 #include "vorn/complaints.h"
 #include "vorn/exec.h"
 #include "vorn/frame.h"
@@ -434,6 +437,21 @@ entry_point_address ()
 
 /* Relocation.  */
 
+/* Move SYM of OBJFILE by DELTA of its section, when it is a static
+   variable or a label with a section.  */
+
+static void
+relocate_one_symbol (struct symbol *sym, struct objfile *objfile,
+		     const section_offsets &delta)
+{
+  fixup_symbol_section (sym, objfile);
+
+  if ((sym->aclass () == LOC_LABEL || sym->aclass () == LOC_STATIC)
+      && sym->section_index () >= 0)
+    sym->set_value_address (sym->value_address ()
+			    + delta[sym->section_index ()]);
+}
+
 /* Move OBJFILE's sections to NEW_OFFSETS; false when nothing changed.  */
 
 static bool
@@ -452,10 +470,56 @@ objfile_relocate1 (struct objfile *objfile,
   if (!something_changed)
     return false;
 
-  /* The full symbol tables are relocated by their owner's relocation
-     hook; the indexes are told.  */
+  /* Line tables, blocks and their symbols move by the offset of their
+     unit's block-line section.  */
+  for (compunit_symtab *cust : objfile->compunits ())
+    for (symtab *s : cust->filetabs ())
+      {
+	struct linetable *l = (struct linetable *) s->linetable ();
+	if (l == nullptr)
+	  continue;
+	for (int i = 0; i < l->nitems; ++i)
+	  l->item[i].pc += delta[cust->block_line_section ()];
+      }
+
+  for (compunit_symtab *cust : objfile->compunits ())
+    {
+      struct blockvector *bv
+	= const_cast<struct blockvector *> (cust->blockvector ());
+      if (bv == nullptr)
+	continue;
+      int block_line_section = cust->block_line_section ();
+
+      if (bv->map () != nullptr)
+	const_cast<addrmap *> (bv->map ())->relocate
+	  (delta[block_line_section]);
+
+      for (block *b : bv->blocks ())
+	{
+	  b->set_start (b->start () + delta[block_line_section]);
+	  b->set_end (b->end () + delta[block_line_section]);
+
+	  for (blockrange &r : b->ranges ())
+	    {
+	      r.set_start (r.start () + delta[block_line_section]);
+	      r.set_end (r.end () + delta[block_line_section]);
+	    }
+
+	  struct mdict_iterator miter;
+	  for (struct symbol *sym = mdict_iterator_first (b->multidict (),
+							 &miter);
+	       sym != nullptr; sym = mdict_iterator_next (&miter))
+	    relocate_one_symbol (sym, objfile, delta);
+	}
+    }
+
+  /* The indexes are told.  */
   for (const auto &iter : objfile->qf)
     iter->relocated ();
+
+  for (struct symbol *iter = objfile->template_symbols; iter != nullptr;
+       iter = iter->hash_next)
+    relocate_one_symbol (iter, objfile, delta);
 
   objfile->section_offsets = new_offsets;
 

@@ -2180,6 +2180,76 @@ deduce_language_from_filename (const char *filename)
   return language_unknown;
 }
 
+/* Symtab allocation.  */
+
+struct compunit_symtab *
+allocate_compunit_symtab (struct objfile *objfile, const char *name)
+{
+  struct compunit_symtab *cu
+    = obstack_new<compunit_symtab> (&objfile->objfile_obstack);
+  const char *saved_name;
+
+  cu->set_objfile (objfile);
+
+  /* The unit's name is the base name of its main file.  */
+  saved_name = lbasename (name);
+  cu->name = obstack_strdup (&objfile->objfile_obstack, saved_name);
+
+  cu->set_debugformat ("unknown");
+
+  if (symtab_create_debug >= 2)
+    debug_prefixed_printf ("symtab-create", "allocate_compunit_symtab",
+			   "created compunit symtab %s for %s",
+			   host_address_to_string (cu), cu->name);
+
+  return cu;
+}
+
+void
+add_compunit_symtab_to_objfile (struct compunit_symtab *cu)
+{
+  cu->next = cu->objfile ()->compunit_symtabs;
+  cu->objfile ()->compunit_symtabs = cu;
+}
+
+struct symtab *
+allocate_symtab (struct compunit_symtab *cust, const char *filename,
+		 const char *filename_for_id)
+{
+  struct objfile *objfile = cust->objfile ();
+  struct symtab *symtab = obstack_new<struct symtab> (&objfile->objfile_obstack);
+
+  symtab->filename = objfile->intern (filename);
+  symtab->filename_for_id = objfile->intern (filename_for_id);
+  symtab->fullname = nullptr;
+  symtab->set_language (deduce_language_from_filename (filename));
+
+  if (symtab_create_debug >= 2)
+    {
+      /* The objfile is named once per run of symtabs of one objfile.  */
+      static char *last_objfile_name = nullptr;
+
+      if (last_objfile_name == nullptr
+	  || strcmp (last_objfile_name, objfile_name (objfile)) != 0)
+	{
+	  xfree (last_objfile_name);
+	  last_objfile_name = xstrdup (objfile_name (objfile));
+	  debug_prefixed_printf ("symtab-create", "allocate_symtab",
+				 "creating one or more symtabs for "
+				 "objfile %s", last_objfile_name);
+	}
+      debug_prefixed_printf ("symtab-create", "allocate_symtab",
+			     "created symtab %s for module %s",
+			     host_address_to_string (symtab), filename);
+    }
+
+  /* The first symtab of a unit is its primary file.  */
+  cust->add_filetab (symtab);
+  symtab->set_compunit (cust);
+
+  return symtab;
+}
+
 void _initialize_symfile ();
 void
 _initialize_symfile ()

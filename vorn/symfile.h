@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "vorn/defs.h"
+#include "vornsupport/common-debug.h"
 #include "vorn/minsyms.h"
 #include "vorn/objfiles.h"
 #include "vorn/overlay.h"
@@ -15,6 +16,11 @@
 #include "vorn/target-section.h"
 
 struct probe;
+
+/* A debug line of symbol-table creation ("set debug symtab-create").  */
+#define symtab_create_debug_printf(fmt, ...) \
+  debug_prefixed_printf_cond (symtab_create_debug >= 1, "symtab-create", \
+			      fmt, ##__VA_ARGS__)
 
 /* Flags of adding a symbol file.  */
 enum symfile_add_flag : unsigned

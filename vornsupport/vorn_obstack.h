@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstring>
+#include <new>
+#include <utility>
 #include <obstack.h>
 
 #include "vornsupport/errors.h"
@@ -35,6 +37,16 @@ static inline char *
 obstack_strdup (struct obstack *obstackp, const char *string)
 {
   return obstack_strndup (obstackp, string, strlen (string));
+}
+
+/* A T constructed with ARGS on OBSTACK; its memory goes with the obstack
+   (T's destructor is never run).  */
+template<typename T, typename... Args>
+static inline T *
+obstack_new (struct obstack *obstack, Args &&...args)
+{
+  return new (obstack_alloc (obstack, sizeof (T)))
+    T (std::forward<Args> (args)...);
 }
 
 /* SIZE x COUNT zero-filled bytes on the obstack DATA, for hash tables
