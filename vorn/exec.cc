@@ -291,6 +291,8 @@ exec_file_attach (const char *filename, int from_tty)
     {
       if (from_tty)
 	vorn_printf (_("No executable file now.\n"));
+
+      set_vornarch_from_file (nullptr);
     }
   else
     {
@@ -368,6 +370,8 @@ exec_file_attach (const char *filename, int from_tty)
 
       current_program_space->ebfd_mtime
 	= bfd_get_mtime (current_program_space->exec_bfd ());
+
+      set_vornarch_from_file (current_program_space->exec_bfd ());
 
       /* The executable's sections are keyed by the program space's own
 	 field, so that closing it removes exactly them.  */

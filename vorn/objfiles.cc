@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "vorn/arch-utils.h"
+#include "vorn/vornarch.h"
 #include "vorn/addrmap.h"
 #include "vorn/block.h"
 #include "vorn/breakpoint.h"
@@ -118,7 +119,11 @@ get_objfile_bfd_data (struct objfile *objfile, bfd *abfd)
       else
 	objfile->per_bfd_storage.reset (storage);
 
+      /* A file without a BFD (JIT code) gets its architecture from its
+	 creator; until then the current one serves.  */
       if (abfd != nullptr)
+	storage->vornarch = vornarch_from_bfd (abfd);
+      if (storage->vornarch == nullptr)
 	storage->vornarch = get_current_arch ();
     }
 

@@ -33,8 +33,11 @@ protected:
     _initialize_cli_interp ();
     _initialize_auto_load ();
     _initialize_elfread ();
-    initialize_progspace ();
-    initialize_inferiors ();
+    if (current_inferior () == nullptr)
+      {
+	initialize_progspace ();
+	initialize_inferiors ();
+      }
   }
 
   void SetUp () override

@@ -55,8 +55,12 @@ symbol_test_env ()
       _initialize_cli_interp ();
       install_test_console (console->in, console->out, console->err);
       warning_pre_print = "warning: ";
-      initialize_progspace ();
-      initialize_inferiors ();
+      /* The test programs' environment may have made them already.  */
+      if (current_inferior () == nullptr)
+	{
+	  initialize_progspace ();
+	  initialize_inferiors ();
+	}
       _initialize_vorn_bfd ();
       _initialize_symfile ();
       _initialize_symfile_debug ();
