@@ -69,7 +69,8 @@ def main():
     vorn_argv = [rocvorn, "-nx", "--batch"]
     if args.threads is not None:
         vorn_argv += ["-ex", f"maint set worker-threads {args.threads}"]
-    vorn_argv += ["-ex", "file " + args.library, "-ex", "info symbol " + addr]
+    vorn_argv += ["-ex", "file " + args.library,
+                  "-ex", "maint translate-address " + addr]
     nm_argv = [nm, "-D", "--defined-only", args.library]
 
     vorn_runs, nm_runs = [], []

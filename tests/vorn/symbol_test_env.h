@@ -55,6 +55,8 @@ symbol_test_env ()
       _initialize_cli_interp ();
       install_test_console (console->in, console->out, console->err);
       warning_pre_print = "warning: ";
+      /* The output filter that wrap points need.  */
+      init_page_info ();
       /* The test programs' environment may have made them already.  */
       if (current_inferior () == nullptr)
 	{

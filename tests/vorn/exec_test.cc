@@ -1,0 +1,224 @@
+// Memory without a process: the exec target reads initialised data from
+// the executable's sections; a target that loads by writing memory runs
+// "load"; the system-supplied DSO of this very process is read as a
+// symbol file from memory.
+
+#include <gtest/gtest.h>
+
+#include <sys/auxv.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "vorn/exec.h"
+#include "vorn/inferior.h"
+#include "vorn/minsyms.h"
+#include "vorn/objfiles.h"
+#include "vorn/progspace.h"
+#include "vorn/symfile-mem.h"
+#include "vorn/symfile.h"
+#include "vorn/target.h"
+#include "vorn/top.h"
+#include "tests/vorn/symbol_test_env.h"
+
+namespace {
+
+class ExecTest : public ::testing::Test
+{
+protected:
+  void SetUp () override
+  {
+    console = &symbol_test_env ();
+    console->take_stdout ();
+    console->take_stderr ();
+  }
+
+  void TearDown () override
+  {
+    symbol_file_clear (0);
+    exec_file_attach (nullptr, 0);
+  }
+
+  symbol_test_console *console;
+};
+
+TEST_F (ExecTest, ReadsInitialisedDataFromTheFile)
+{
+  std::string prog = test_program ("syms");
+  exec_file_attach (prog.c_str (), 0);
+  symbol_file_add_main (prog.c_str (), 0);
+  EXPECT_TRUE (current_inferior ()->target_is_pushed (&exec_ops));
+
+  struct Case { const char *name; std::vector<vorn_byte> bytes; };
+  const Case cases[] = {
+    { "counter", { 42, 0, 0, 0 } },
+    { "table", { 0xde, 0xad, 0xbe, 0xef } },
+    { "g_initialised", { 7, 0, 0, 0 } },
+  };
+  for (const Case &c : cases)
+    {
+      bound_minimal_symbol m = lookup_minimal_symbol (c.name, nullptr,
+						      nullptr);
+      ASSERT_NE (m.minsym, nullptr) << c.name;
+      std::vector<vorn_byte> buf (c.bytes.size ());
+      ASSERT_EQ (target_read_memory (m.value_address (), buf.data (),
+				     buf.size ()), 0) << c.name;
+      EXPECT_EQ (buf, c.bytes) << c.name;
+    }
+
+  /* A read that runs past the end of the last section stops there.  */
+  asection *data = bfd_get_section_by_name (current_program_space->exec_bfd (),
+					    ".data");
+  CORE_ADDR end = bfd_section_vma (data) + bfd_section_size (data);
+  vorn_byte buf[8];
+  ULONGEST xfered = 0;
+  EXPECT_EQ (section_table_xfer_memory_partial
+	       (buf, nullptr, end - 4, 8, &xfered,
+		current_program_space->target_sections ()),
+	     TARGET_XFER_OK);
+  EXPECT_EQ (xfered, 4u);
+
+  /* The read-only fallback serves read-only sections only.  */
+  asection *rodata = bfd_get_section_by_name
+    (current_program_space->exec_bfd (), ".rodata");
+  EXPECT_EQ (exec_read_partial_read_only (buf, bfd_section_vma (rodata), 4,
+					  &xfered), TARGET_XFER_OK);
+  EXPECT_EQ (exec_read_partial_read_only (buf, bfd_section_vma (data), 4,
+					  &xfered), TARGET_XFER_E_IO);
+
+  /* Without the executable nothing is mapped.  */
+  exec_file_attach (nullptr, 0);
+  EXPECT_FALSE (current_inferior ()->target_is_pushed (&exec_ops));
+  bound_minimal_symbol counter = lookup_minimal_symbol ("counter", nullptr,
+							nullptr);
+  EXPECT_NE (target_read_memory (counter.value_address (), buf, 4), 0);
+}
+
+/* A process target whose memory is a map of written bytes, or this
+   process's own memory, and that loads by writing memory.  */
+struct memory_target final : public target_ops
+{
+  const target_info &info () const override
+  {
+    static const target_info i = { "memory", "Test memory", "" };
+    return i;
+  }
+  enum strata stratum () const override { return process_stratum; }
+  bool has_memory () override { return true; }
+
+  enum target_xfer_status xfer_partial
+    (enum target_object object, const char *annex, vorn_byte *readbuf,
+     const vorn_byte *writebuf, ULONGEST offset, ULONGEST len,
+     ULONGEST *xfered_len) override
+  {
+    if (own_memory && readbuf != nullptr)
+      {
+	memcpy (readbuf, (const void *) (uintptr_t) offset, len);
+	*xfered_len = len;
+	return TARGET_XFER_OK;
+      }
+    if (writebuf == nullptr)
+      return TARGET_XFER_E_IO;
+    for (ULONGEST i = 0; i < len; i++)
+      written[offset + i] = writebuf[i];
+    *xfered_len = len;
+    return TARGET_XFER_OK;
+  }
+
+  void load (const char *args, int from_tty) override
+  {
+    generic_load (args, from_tty);
+  }
+
+  bool own_memory = false;
+  std::map<CORE_ADDR, vorn_byte> written;
+};
+
+TEST_F (ExecTest, LoadWritesTheLoadableSections)
+{
+  memory_target target;
+  current_inferior ()->push_target (&target);
+  SCOPE_EXIT { current_inferior ()->unpush_target (&target); };
+
+  std::string prog = test_program ("syms-nopie");
+  /* Without a thread the program counter cannot be set: the sections
+     are written first.  */
+  try
+    {
+      execute_command (("load " + prog + " 0x10").c_str (), 0);
+    }
+  catch (const vorn_exception_error &ex)
+    {
+      EXPECT_STREQ (ex.what (), "No registers.");
+    }
+  std::string out = console->take_stdout ();
+  EXPECT_NE (out.find ("Loading section .text, size 0x"), std::string::npos)
+    << out;
+  EXPECT_NE (out.find ("Start address 0x"), std::string::npos) << out;
+
+  /* counter (42) is written at its load address plus the offset.  */
+  vorn_bfd_ref_ptr abfd = vorn_bfd_open (prog.c_str (), nullptr);
+  ASSERT_TRUE (bfd_check_format (abfd.get (), bfd_object));
+  asection *data = bfd_get_section_by_name (abfd.get (), ".data");
+  std::vector<vorn_byte> contents;
+  ASSERT_TRUE (vorn_bfd_get_full_section_contents (abfd.get (), data,
+						   &contents));
+  for (size_t i = 0; i < contents.size (); i++)
+    ASSERT_EQ (target.written[bfd_section_lma (data) + 0x10 + i],
+	       contents[i]) << i;
+
+  struct Case { const char *command; const char *error; };
+  const Case cases[] = {
+    { "load nosuch", "nosuch: No such file or directory." },
+    { "load x 0x10 more", "Too many parameters." },
+    { "load x y", "Invalid download offset:y." },
+  };
+  for (const Case &c : cases)
+    {
+      try
+	{
+	  execute_command (c.command, 0);
+	  ADD_FAILURE () << c.command;
+	}
+      catch (const vorn_exception_error &ex)
+	{
+	  EXPECT_STREQ (ex.what (), c.error) << c.command;
+	}
+    }
+}
+
+TEST_F (ExecTest, SystemSuppliedDsoFromMemory)
+{
+  CORE_ADDR vdso = getauxval (AT_SYSINFO_EHDR);
+  if (vdso == 0)
+    GTEST_SKIP () << "no system-supplied DSO";
+
+  memory_target target;
+  target.own_memory = true;
+  current_inferior ()->push_target (&target);
+  SCOPE_EXIT { current_inferior ()->unpush_target (&target); };
+
+  vorn_bfd_ref_ptr templ = vorn_bfd_open (test_program ("syms").c_str (),
+					  nullptr);
+  ASSERT_TRUE (bfd_check_format (templ.get (), bfd_object));
+  objfile *objf = symbol_file_add_from_memory (templ.get (), vdso, 0,
+					       "system-supplied DSO", 0);
+  ASSERT_NE (objf, nullptr);
+  EXPECT_EQ (objf->flags & (OBJF_SHARED | OBJF_NOT_FILENAME | OBJF_USERLOADED),
+	     (unsigned) (OBJF_SHARED | OBJF_NOT_FILENAME));
+
+  /* Its functions are found where this process has them mapped, and
+     its code reads as the process's own.  */
+  bound_minimal_symbol m = lookup_minimal_symbol ("__vdso_clock_gettime",
+						  nullptr, objf);
+  ASSERT_NE (m.minsym, nullptr);
+  CORE_ADDR addr = m.value_address ();
+  EXPECT_GE (addr, vdso);
+  EXPECT_LT (addr, vdso + 0x10000);
+  EXPECT_EQ (lookup_minimal_symbol_by_pc (addr).value_address (), addr);
+  objf->unlink ();
+}
+
+} // namespace
