@@ -228,9 +228,9 @@ TEST_F (DebugFileTest, MiniDebugInfoGivesTheStrippedFileItsSymbols)
   std::string mini = dir.path + "/mini";
   run_tool ("objcopy --only-keep-debug --strip-debug " + full + " " + mini
 	    + ".dbg");
-  run_tool ("objcopy -S --remove-section .gdb_index --remove-section "
-	    ".comment --keep-symbol=file_local_function " + mini + ".dbg "
-	    + mini + ".sym");
+  run_tool ("objcopy -S --remove-section .comment "
+	    "--keep-symbol=file_local_function " + mini + ".dbg " + mini
+	    + ".sym");
   run_tool ("xz -k " + mini + ".sym");
   std::string stripped = dir.path + "/stripped";
   run_tool ("strip --strip-all -o " + stripped + " " + full);
