@@ -154,7 +154,7 @@ addrmap_fixed::foreach (addrmap_foreach_fn fn)
 }
 
 void
-addrmap_dump (struct addrmap *map, struct ui_file *outfile, void *payload)
+addrmap_dump (struct addrmap *map, ui_file *outfile, void *payload)
 {
   bool previous_matched = false;
   map->foreach ([&] (CORE_ADDR start_addr, void *obj)

@@ -81,5 +81,5 @@ private:
 
 /* Print MAP's transitions on OUTFILE; with PAYLOAD only those mapping to
    it, and where their runs end.  */
-extern void addrmap_dump (struct addrmap *map, struct ui_file *outfile,
+extern void addrmap_dump (struct addrmap *map, ui_file *outfile,
 			  void *payload);

@@ -26,6 +26,7 @@
 #include "vorn/top.h"
 #include "vorn/ui-out.h"
 #include "vorn/utils.h"
+#include "vorn/vorn_bfd.h"
 #include "vornsupport/hashtab.h"
 #include "vornsupport/common-debug.h"
 #include "vornsupport/filestuff.h"
@@ -667,7 +668,7 @@ auto_load_objfile_script (struct objfile *objfile,
     {
       unsigned long crc32;
       vorn::unique_xmalloc_ptr<char> debuglink
-	(bfd_get_debug_link_info (parent->obfd.get (), &crc32));
+	= vorn_bfd_get_debug_link (parent->obfd.get (), &crc32);
 
       if (debuglink != NULL
 	  && strcmp (debuglink.get (), lbasename (realname.get ())) != 0)

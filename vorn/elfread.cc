@@ -110,6 +110,13 @@ elf_headers::elf_headers (bfd *abfd)
       m_shnum = get (b + offsetof (Elf32_Ehdr, e_shnum), 2);
     }
 
+  /* Entries shorter than the structures of their class are not read:
+     the fields would lie past them.  */
+  if (m_phentsize < (m_64 ? sizeof (Elf64_Phdr) : sizeof (Elf32_Phdr)))
+    m_phentsize = 0;
+  if (m_shentsize < (m_64 ? sizeof (Elf64_Shdr) : sizeof (Elf32_Shdr)))
+    m_shentsize = 0;
+
   /* A debug-information file has its loaded sections as NOBITS.  */
   asection *text = bfd_get_section_by_name (abfd, ".text");
   m_debug_info_file = (text != nullptr

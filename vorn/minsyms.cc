@@ -193,13 +193,14 @@ lookup_minimal_symbol_mangled (const char *lookup_name, const char *sfile,
       return;
 }
 
-/* Offer the symbols of OBJFILE's demangled buckets that LOOKUP_NAME
-   matches, in each language that has entries.  */
+/* Call CALLBACK on each symbol of OBJFILE's demangled buckets that
+   LOOKUP_NAME matches, in each language that has entries, until it returns
+   true; true when it did.  */
 
-static void
-lookup_minimal_symbol_demangled (const lookup_name_info &lookup_name,
-				 const char *sfile, struct objfile *objfile,
-				 found_minimal_symbols &found)
+static bool
+for_each_demangled_match
+  (struct objfile *objfile, const lookup_name_info &lookup_name,
+   vorn::function_view<bool (struct minimal_symbol *)> callback)
 {
   objfile_per_bfd_storage *per_bfd = objfile->per_bfd;
   for (int i = 0; i < nr_languages; i++)
@@ -215,9 +216,26 @@ lookup_minimal_symbol_demangled (const lookup_name_info &lookup_name,
       for (minimal_symbol *msymbol = per_bfd->msymbol_demangled_hash[hash];
 	   msymbol != nullptr; msymbol = msymbol->demangled_hash_next)
 	if (name_match (msymbol->search_name (), lookup_name, nullptr)
-	    && found.maybe_collect (sfile, objfile, msymbol))
-	  return;
+	    && callback (msymbol))
+	  return true;
     }
+  return false;
+}
+
+/* Offer the symbols of OBJFILE's demangled buckets that LOOKUP_NAME
+   matches.  */
+
+static void
+lookup_minimal_symbol_demangled (const lookup_name_info &lookup_name,
+				 const char *sfile, struct objfile *objfile,
+				 found_minimal_symbols &found)
+{
+  for_each_demangled_match (objfile, lookup_name,
+			    [&] (minimal_symbol *msymbol)
+			    {
+			      return found.maybe_collect (sfile, objfile,
+							  msymbol);
+			    });
 }
 
 bound_minimal_symbol
@@ -314,23 +332,7 @@ iterate_over_minimal_symbols
   }
 
   /* Then the search names of each language with entries.  */
-  objfile_per_bfd_storage *per_bfd = objf->per_bfd;
-  for (int i = 0; i < nr_languages; i++)
-    {
-      if ((per_bfd->demangled_hash_languages & (1u << i)) == 0)
-	continue;
-      enum language lang = (enum language) i;
-      const language_defn *lang_defn = language_def (lang);
-      symbol_name_matcher_ftype *name_match
-	= lang_defn->get_symbol_name_matcher (lookup_name);
-      unsigned int hash = lookup_name.search_name_hash (lang)
-			  % objfile_per_bfd_storage::msymbol_hash_size;
-      for (minimal_symbol *iter = per_bfd->msymbol_demangled_hash[hash];
-	   iter != nullptr; iter = iter->demangled_hash_next)
-	if (name_match (iter->search_name (), lookup_name, nullptr))
-	  if (callback (iter))
-	    return;
-    }
+  for_each_demangled_match (objf, lookup_name, callback);
 }
 
 bound_minimal_symbol

@@ -35,7 +35,7 @@ struct minimal_symbol;
 struct bound_minimal_symbol;
 struct sym_fns;
 struct quick_symbol_functions;
-struct lookup_name_info;
+class lookup_name_info;
 struct type;
 struct vornarch;
 struct symbol;

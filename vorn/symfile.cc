@@ -36,6 +36,7 @@
 #include "vorn/top.h"
 #include "vorn/ui-out.h"
 #include "vorn/utils.h"
+#include "vorn/vorn_bfd.h"
 #include "vorn/extension.h"
 #include "vornsupport/filenames.h"
 #include "vornsupport/print-utils.h"
@@ -1268,7 +1269,7 @@ find_separate_debug_file_by_debuglink (struct objfile *objfile)
   unsigned long crc32;
 
   vorn::unique_xmalloc_ptr<char> debuglink
-    (bfd_get_debug_link_info (objfile->obfd.get (), &crc32));
+    = vorn_bfd_get_debug_link (objfile->obfd.get (), &crc32);
 
   if (debuglink == nullptr)
     {

@@ -788,6 +788,33 @@ vorn_bfd_crc (bfd *abfd, unsigned long *crc_out)
   return true;
 }
 
+vorn::unique_xmalloc_ptr<char>
+vorn_bfd_get_debug_link (bfd *abfd, unsigned long *crc32_out)
+{
+  asection *sect = bfd_get_section_by_name (abfd, ".gnu_debuglink");
+  if (sect == nullptr || (bfd_section_flags (sect) & SEC_HAS_CONTENTS) == 0)
+    return nullptr;
+
+  /* A name of at least one byte, its NUL and the CRC.  */
+  bfd_size_type size = bfd_section_size (sect);
+  ufile_ptr file_size = bfd_get_file_size (abfd);
+  if (size < 8 || (file_size != 0 && size > file_size))
+    return nullptr;
+
+  std::vector<vorn_byte> contents;
+  if (!vorn_bfd_get_full_section_contents (abfd, sect, &contents))
+    return nullptr;
+
+  const char *name = (const char *) contents.data ();
+  size_t name_len = strnlen (name, size);
+  size_t crc_offset = (name_len + 4) & ~(size_t) 3;
+  if (name_len == 0 || crc_offset + 4 > size)
+    return nullptr;
+
+  *crc32_out = bfd_get_32 (abfd, contents.data () + crc_offset);
+  return vorn::unique_xmalloc_ptr<char> (xstrndup (name, name_len));
+}
+
 bool
 vorn_bfd_get_full_section_contents (bfd *abfd, asection *section,
 				    std::vector<vorn_byte> *contents)

@@ -11,6 +11,7 @@
 #include "vorn/defs.h"
 #include "vornsupport/function-view.h"
 #include "vornsupport/registry.h"
+#include "vornsupport/vorn_unique_ptr.h"
 #include "vornsupport/vorn_ref_ptr.h"
 
 /* The debugger's record of a file it holds, in the file's user-data
@@ -135,6 +136,13 @@ extern bool vorn_bfd_crc (bfd *abfd, unsigned long *crc_out);
 
 extern bool vorn_bfd_get_full_section_contents
   (bfd *abfd, asection *section, std::vector<vorn_byte> *contents);
+
+/* The file name held in ABFD's ".gnu_debuglink" section, with the CRC
+   stored after it in *CRC32_OUT; null when the file has no such section or
+   it is damaged (no NUL within it, or no room for the CRC after the name
+   padded to four bytes).  */
+extern vorn::unique_xmalloc_ptr<char> vorn_bfd_get_debug_link
+  (bfd *abfd, unsigned long *crc32_out);
 
 /* The library's message for ERROR, listing MATCHING (which is freed) for
    an ambiguous format.  */

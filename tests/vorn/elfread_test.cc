@@ -248,4 +248,46 @@ TEST (MsymbolHashTest, Names)
   EXPECT_NE (msymbol_hash ("foo"), msymbol_hash ("bar"));
 }
 
+class ElfreadCxxTest : public ElfreadTest
+{
+protected:
+  const char *GetParam_name () const override { return "syms-cxx"; }
+};
+
+TEST_F (ElfreadCxxTest, CxxSymbolsHaveTheirDemangledNames)
+{
+  struct Case
+  {
+    const char *linkage;
+    const char *demangled;
+  };
+  const Case cases[] = {
+    { "_ZN5outer5inner3addEii", "outer::inner::add(int, int)" },
+    { "_ZN5outer5inner3addEdd", "outer::inner::add(double, double)" },
+    { "_ZN5outer5inner5valueE", "outer::inner::value" },
+    { "_ZN5outer6widget4growEi", "outer::widget::grow(int)" },
+    { "_ZN5outer5twiceIiEET_S1_", "int outer::twice<int>(int)" },
+  };
+  for (const Case &c : cases)
+    {
+      SCOPED_TRACE (c.linkage);
+      bound_minimal_symbol by_linkage
+	= lookup_minimal_symbol (c.linkage, nullptr, nullptr);
+      ASSERT_NE (by_linkage.minsym, nullptr);
+      ASSERT_NE (by_linkage.minsym->demangled_name (), nullptr);
+      EXPECT_STREQ (by_linkage.minsym->demangled_name (), c.demangled);
+      EXPECT_EQ (by_linkage.minsym->language (), language_cplus);
+
+      /* The demangled name finds the same symbol.  */
+      bound_minimal_symbol by_demangled
+	= lookup_minimal_symbol (c.demangled, nullptr, nullptr);
+      EXPECT_EQ (by_demangled.minsym, by_linkage.minsym);
+    }
+
+  /* C names stay as they are, in C.  */
+  bound_minimal_symbol m = lookup_minimal_symbol ("main", nullptr, nullptr);
+  ASSERT_NE (m.minsym, nullptr);
+  EXPECT_EQ (m.minsym->demangled_name (), nullptr);
+}
+
 } // namespace

@@ -174,7 +174,7 @@ LLVMFuzzerTestOneInput (const uint8_t *data, size_t size)
       build_id_bfd_get (abfd.get ());
       elf_symfile_segments (abfd.get ());
       unsigned long crc;
-      xfree (bfd_get_debug_link_info (abfd.get (), &crc));
+      vorn_bfd_get_debug_link (abfd.get (), &crc);
 
       objfile *objf = symbol_file_add_from_bfd (abfd, "fuzz-input",
 						SYMFILE_NOT_FILENAME, nullptr,

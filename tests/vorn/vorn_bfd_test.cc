@@ -179,6 +179,58 @@ TEST_F (VornBfdTest, SectionContentsAndCrc)
   EXPECT_EQ (crc, expected);
 }
 
+TEST_F (VornBfdTest, DebugLinkSections)
+{
+  temp_dir dir;
+  std::string prog = test_program ("syms");
+  struct Case
+  {
+    const char *what;
+    std::string contents;	/* Of .gnu_debuglink; "" for none.  */
+    const char *name;		/* Null when no link is read.  */
+    unsigned long crc;
+  };
+  const std::string crc_bytes ("\x78\x56\x34\x12", 4);
+  const Case cases[] = {
+    { "no section", "", nullptr, 0 },
+    { "name padded to four", std::string ("ab.debug\0\0\0\0", 12) + crc_bytes,
+      "ab.debug", 0x12345678 },
+    { "name of three bytes", std::string ("abc\0", 4) + crc_bytes,
+      "abc", 0x12345678 },
+    { "no NUL in the section", "no-nul-at-all-here", nullptr, 0 },
+    { "no room for the CRC", std::string ("abcdefg\0", 8), nullptr, 0 },
+    { "CRC cut short", std::string ("abc\0\x78\x56", 6), nullptr, 0 },
+    { "empty name", std::string ("\0\0\0\0", 4) + crc_bytes, nullptr, 0 },
+  };
+  int n = 0;
+  for (const Case &c : cases)
+    {
+      SCOPED_TRACE (c.what);
+      std::string path = prog;
+      if (!c.contents.empty ())
+	{
+	  std::string section = dir.file ("link" + std::to_string (n),
+					  c.contents);
+	  path = dir.path + "/linked" + std::to_string (n++);
+	  run_tool ("objcopy --add-section .gnu_debuglink=" + section + " "
+		    + prog + " " + path);
+	}
+      vorn_bfd_ref_ptr abfd = vorn_bfd_open (path.c_str (), nullptr);
+      ASSERT_TRUE (bfd_check_format (abfd.get (), bfd_object));
+      unsigned long crc = 0;
+      vorn::unique_xmalloc_ptr<char> name
+	= vorn_bfd_get_debug_link (abfd.get (), &crc);
+      if (c.name == nullptr)
+	EXPECT_EQ (name, nullptr);
+      else
+	{
+	  ASSERT_NE (name, nullptr);
+	  EXPECT_STREQ (name.get (), c.name);
+	  EXPECT_EQ (crc, c.crc);
+	}
+    }
+}
+
 TEST_F (VornBfdTest, ErrorMessages)
 {
   EXPECT_EQ (vorn_bfd_errmsg (bfd_error_wrong_format, nullptr),
