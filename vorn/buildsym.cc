@@ -10,6 +10,7 @@
 #include "vorn/arch-utils.h"
 #include "vorn/block.h"
 #include "vorn/complaints.h"
+#include "vorn/macrotab.h"
 #include "vorn/objfiles.h"
 #include "vorn/symfile.h"
 #include "vorn/utils.h"
@@ -76,9 +77,22 @@ buildsym_compunit::~buildsym_compunit ()
       delete subfile;
     }
 
+  if (m_pending_macros != nullptr)
+    free_macro_table (m_pending_macros);
+
   free_pending_list (m_file_symbols);
   free_pending_list (m_global_symbols);
   free_pending_list (m_local_symbols);
+}
+
+struct macro_table *
+buildsym_compunit::get_macro_table ()
+{
+  if (m_pending_macros == nullptr)
+    m_pending_macros = new_macro_table (&m_objfile->per_bfd->storage_obstack,
+					&m_objfile->per_bfd->string_cache,
+					m_compunit_symtab);
+  return m_pending_macros;
 }
 
 void
@@ -167,8 +181,40 @@ buildsym_compunit::finish_block_internal
 
   if (symbol != nullptr)
     {
+      struct type *ftype = symbol->type ();
       symbol->set_value_block (block);
       block->set_function (symbol);
+
+      /* A function type without its parameters takes them from the
+	 argument symbols, in their order.  */
+      if (ftype != nullptr && ftype->num_fields () <= 0)
+	{
+	  struct mdict_iterator miter;
+	  int nparams = 0;
+	  for (struct symbol *sym = mdict_iterator_first (block->multidict (),
+							  &miter);
+	       sym != nullptr; sym = mdict_iterator_next (&miter))
+	    if (sym->is_argument ())
+	      nparams++;
+	  if (nparams > 0)
+	    {
+	      ftype->alloc_fields (nparams);
+	      int iparams = 0;
+	      for (struct symbol *sym = mdict_iterator_first
+				       (block->multidict (), &miter);
+		   sym != nullptr; sym = mdict_iterator_next (&miter))
+		{
+		  if (iparams == nparams)
+		    break;
+		  if (sym->is_argument ())
+		    {
+		      ftype->field (iparams).set_type (sym->type ());
+		      ftype->field (iparams).set_is_artificial (false);
+		      iparams++;
+		    }
+		}
+	    }
+	}
     }
   else
     block->set_function (nullptr);
@@ -570,6 +616,7 @@ buildsym_compunit::end_compunit_symtab_get_static_block (CORE_ADDR end_addr,
       && m_file_symbols == nullptr
       && m_global_symbols == nullptr
       && !m_have_line_numbers
+      && m_pending_macros == nullptr
       && m_global_using_directives == nullptr)
     {
       /* The unit yields no symbol table.  */
@@ -683,6 +730,8 @@ buildsym_compunit::end_compunit_symtab_with_blockvector
 
   cu->set_block_line_section (section);
 
+  cu->set_macro_table (release_macros ());
+
   /* Symbols without a symtab belong to the primary one.  */
   {
     struct symtab *symtab = cu->primary_filetab ();
@@ -773,6 +822,8 @@ buildsym_compunit::augment_type_symtab ()
     complaint (_("Context stack not empty in augment_type_symtab"));
   if (m_pending_blocks != nullptr)
     complaint (_("Blocks in a type symtab"));
+  if (m_pending_macros != nullptr)
+    complaint (_("Macro in a type symtab"));
   if (m_have_line_numbers)
     complaint (_("Line numbers recorded in a type symtab"));
 

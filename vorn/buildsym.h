@@ -135,6 +135,18 @@ public:
   void record_debugformat (const char *format) { m_debugformat = format; }
   void record_producer (const char *producer) { m_producer = producer; }
 
+  /* The unit's macro table, made on first use on the per-BFD storage;
+     the builder owns it until the unit ends.  */
+  struct macro_table *get_macro_table ();
+
+  /* The macro table, which the builder no longer owns.  */
+  struct macro_table *release_macros ()
+  {
+    struct macro_table *result = m_pending_macros;
+    m_pending_macros = nullptr;
+    return result;
+  }
+
   struct context_stack *push_context (int desc, CORE_ADDR valu);
   struct context_stack pop_context ();
 
@@ -204,6 +216,7 @@ private:
   struct pending *m_file_symbols = nullptr;
   struct pending *m_global_symbols = nullptr;
   struct pending *m_local_symbols = nullptr;
+  struct macro_table *m_pending_macros = nullptr;
 };
 
 /* Add SYMBOL to the pending list *LISTHEAD (aliases, "#..." names,

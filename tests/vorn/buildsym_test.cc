@@ -1,6 +1,7 @@
 // The symbol-table builder: line records and end-of-sequence markers,
 // subfile languages, block nesting with its repairs, empty units, the
-// main-file alias, and pending symbol lists.
+// main-file alias, pending symbol lists, function types completed from
+// their arguments, and the unit's macro table.
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,12 @@
 #include "vorn/block.h"
 #include "vorn/buildsym.h"
 #include "vorn/complaints.h"
+#include "vorn/macrotab.h"
 #include "vorn/objfiles.h"
 #include "vorn/progspace.h"
 #include "vorn/symfile.h"
 #include "vorn/symtab.h"
+#include "vorn/vorntypes.h"
 #include "tests/vorn/symbol_test_env.h"
 
 namespace {
@@ -215,6 +218,93 @@ TEST_F (BuildsymTest, BlocksAndTheirRepairs)
   EXPECT_EQ (bv->block (3), inner_block);
   /* Symbols got the unit's primary symtab.  */
   EXPECT_EQ (fn->symtab (), cu->primary_filetab ());
+}
+
+TEST_F (BuildsymTest, FunctionTypesTakeTheirArguments)
+{
+  const struct builtin_type *bt = builtin_type (objf->arch ());
+  struct Sym
+  {
+    const char *name;
+    struct type *type;
+    bool argument;
+  };
+  struct Case
+  {
+    const char *what;
+    std::vector<struct type *> declared;	/* The type's own fields.  */
+    std::vector<Sym> symbols;
+    std::vector<struct type *> expected;
+  };
+  const Case cases[] = {
+    { "arguments in their order, locals left out", {},
+      { { "a", bt->builtin_int, true }, { "l", bt->builtin_double, false },
+	{ "b", bt->builtin_char, true } },
+      { bt->builtin_int, bt->builtin_char } },
+    { "a type with fields keeps them", { bt->builtin_double },
+      { { "a", bt->builtin_int, true } }, { bt->builtin_double } },
+    { "no arguments, no fields", {},
+      { { "l", bt->builtin_int, false } }, {} },
+  };
+  CORE_ADDR pc = 0x10;
+  for (const Case &c : cases)
+    {
+      SCOPED_TRACE (c.what);
+      buildsym_compunit b (objf, "x.c", "/src", language_c, pc);
+      std::vector<struct type *> declared = c.declared;
+      struct type *ftype
+	= declared.empty ()
+	  ? make_function_type (bt->builtin_int, nullptr)
+	  : lookup_function_type_with_arguments (bt->builtin_int,
+						 declared.size (),
+						 declared.data ());
+      symbol *fn = new_symbol ("fn");
+      fn->set_type (ftype);
+      b.push_context (0, pc);
+      for (const Sym &s : c.symbols)
+	{
+	  symbol *sym = new_symbol (s.name);
+	  sym->set_type (s.type);
+	  sym->set_is_argument (s.argument);
+	  add_symbol_to_list (sym, b.get_local_symbols ());
+	}
+      struct context_stack scope = b.pop_context ();
+      b.finish_block (fn, scope.old_blocks, nullptr, pc, pc + 0x10);
+      *b.get_local_symbols () = scope.locals;
+
+      std::vector<struct type *> fields;
+      for (int i = 0; i < ftype->num_fields (); i++)
+	{
+	  fields.push_back (ftype->field (i).type ());
+	  EXPECT_FALSE (ftype->field (i).is_artificial ());
+	}
+      EXPECT_EQ (fields, c.expected);
+      pc += 0x100;
+    }
+}
+
+TEST_F (BuildsymTest, MacroTables)
+{
+  {
+    /* A unit with only macros still yields a symbol table, which takes
+       them.  */
+    buildsym_compunit b (objf, "x.c", "/src", language_c, 0);
+    macro_table *table = b.get_macro_table ();
+    ASSERT_NE (table, nullptr);
+    EXPECT_EQ (b.get_macro_table (), table);
+    macro_define_object (macro_set_main (table, "x.c"), 1, "ONE", "1");
+    compunit_symtab *cu = b.end_compunit_symtab (0x100, 0);
+    ASSERT_NE (cu, nullptr);
+    EXPECT_EQ (cu->macro_table (), table);
+    EXPECT_NE (macro_lookup_definition (macro_main (table), 2, "ONE"),
+	       nullptr);
+  }
+  {
+    /* A builder that never ends frees its table.  */
+    buildsym_compunit b (objf, "x.c", "/src", language_c, 0);
+    macro_define_object (macro_set_main (b.get_macro_table (), "x.c"), 1,
+			 "TWO", "2");
+  }
 }
 
 TEST_F (BuildsymTest, EmptyUnitsAndMainFileAlias)
