@@ -1807,7 +1807,7 @@ reread_symbols (int from_tty)
     {
       clear_symtab_users (0);
 
-          for (auto iter : new_objfiles)
+      for (auto iter : new_objfiles)
 	vorn::observers::new_objfile.notify (iter);
 
       vorn::observers::executable_changed.notify ();
