@@ -18,7 +18,11 @@ bool ReadValue(const std::string &path, Json::Value &out) {
   std::ifstream in(path);
   Json::CharReaderBuilder builder;
   std::string errors;
-  return in && Json::parseFromStream(builder, in, &out, &errors);
+  try {
+    return in && Json::parseFromStream(builder, in, &out, &errors);
+  } catch (const Json::Exception &) {  // nesting past the reader's limit
+    return false;
+  }
 }
 
 bool WriteValueTo(const std::string &path, const Json::Value &value) {

@@ -61,7 +61,11 @@ bool ReadFixture(Json::Value &root) {
     return false;
   Json::CharReaderBuilder builder;
   std::string errors;
-  return Json::parseFromStream(builder, in, &root, &errors) && root.isObject();
+  try {
+    return Json::parseFromStream(builder, in, &root, &errors) && root.isObject();
+  } catch (const Json::Exception &) {  // nesting past the reader's limit
+    return false;
+  }
 }
 
 // One call: the fixture as it is now, the forced status if any, and the

@@ -1268,6 +1268,15 @@ smiStatus GetMemioVol(int device, int socket_fd, std::map<int, int> &vol) {
   return SMI_STATUS_SUCCESS;
 }
 
+bool ParseConfigText(const std::string &text, Json::Value &cfg) {
+  Json::Reader reader;
+  try {
+    return reader.parse(text, cfg, true);
+  } catch (const Json::Exception &) {  // nesting past the reader's limit
+    return false;
+  }
+}
+
 bool GetDriverCfg(const std::string cfg_title, std::string *params_rt) {
   std::string path = platform::Resolve(qxmgr_cfg_path);
   std::ifstream in(path);
@@ -1278,8 +1287,7 @@ bool GetDriverCfg(const std::string cfg_title, std::string *params_rt) {
   std::stringstream text;
   text << in.rdbuf();
   Json::Value cfg_root;
-  Json::Reader reader;
-  if (!reader.parse(text.str(), cfg_root, true) || !cfg_root.isObject()) {
+  if (!ParseConfigText(text.str(), cfg_root) || !cfg_root.isObject()) {
     SMI_ERROR("Parse config file '%s' filed\n", qxmgr_cfg_path.c_str());
     return false;
   }

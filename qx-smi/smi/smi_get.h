@@ -14,6 +14,10 @@
 #include "platform/rsmi/rsmi.h"
 #include "qx-smi/smi/smi_status.h"
 
+namespace Json {
+class Value;
+}
+
 // One process's use of one device.
 struct process_info_t {
   int pid;
@@ -140,6 +144,9 @@ smiStatus GetEccStatus(int *ecc_status, int socket_fd);
 smiStatus GetExceptionInfoFromQxmgr(int socket_fd, std::string *show_str);
 smiStatus GetProcessInfo(int pid, ProcessInfo &proc_info, int socket_fd);
 smiStatus GetMemioVol(int device, int socket_fd, std::map<int, int> &vol);
+// The service's configuration text parsed; false for any text that is not
+// one JSON document (also one nested past the reader's depth limit).
+bool ParseConfigText(const std::string &text, Json::Value &cfg);
 bool GetDriverCfg(const std::string cfg_title, std::string *params_rt);
 smiStatus GetDriverAutoLoad(std::string *auto_load, int socket_fd);
 smiStatus GetDriverParams(std::string *params_rt, int socket_fd);

@@ -223,6 +223,13 @@ bool IsNumber(const std::string &s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+std::string DoublePercent(const std::string &text) {
+  std::string out;
+  for (char c : text)
+    out += c == '%' ? std::string("%%") : std::string(1, c);
+  return out;
+}
+
 bool IsFileAvailable(std::string path) {
   std::ifstream in(platform::Resolve(path));
   if (in.good())

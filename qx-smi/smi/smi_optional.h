@@ -58,6 +58,9 @@ smiStatus CheckReturn(rsmi_status_t ret, std::string des, bool prt_err);
 std::string GetUpperOrLower(std::string str, bool upper);
 std::vector<std::string> Split(const std::string &strs, const char &delim);
 bool IsNumber(const std::string &s);
+// Every percent sign doubled: outside text in a line of the text output,
+// whose writer shows "%%" as one percent sign.
+std::string DoublePercent(const std::string &text);
 // path is a platform path (resolved under the simulation root).
 bool IsFileAvailable(std::string path);
 smiStatus ReadFromFile(std::string path, std::string *file_info);

@@ -91,13 +91,6 @@ bool NoSocket(int socket_fd) {
 
 }  // namespace
 
-std::string DoublePercent(const std::string &text) {
-  std::string out;
-  for (char c : text)
-    out += c == '%' ? std::string("%%") : std::string(1, c);
-  return out;
-}
-
 bool CheckInput(int input) {
   if (input < 0) {
     SMI_ERROR("Your input number must > 0!\n");
@@ -134,8 +127,7 @@ bool WriteConfig(const cfg_t cfg_flag, const std::string new_cfg) {
     if (in.is_open()) {
       std::stringstream text;
       text << in.rdbuf();
-      Json::Reader reader;
-      if (!reader.parse(text.str(), cfg, true) || !(cfg.isObject() || cfg.isNull())) {
+      if (!ParseConfigText(text.str(), cfg) || !(cfg.isObject() || cfg.isNull())) {
         SMI_ERROR("Parse config file '%s' filed\n", qxmgr_cfg_path.c_str());
         break;
       }
@@ -596,7 +588,7 @@ smiStatus SmiSetRasStatus(uint32_t dv_ind, std::string action, std::string block
   for (const std::string &a : ras_actions)
     known = known || a == lower;
   if (!known) {
-    std::string msg = "The given action " + DoublePercent(action) + " is invalid!\nSupported Actions:\n   ";
+    std::string msg = "The given action " + action + " is invalid!\nSupported Actions:\n   ";
     for (const std::string &a : ras_actions)
       msg += " " + a;
     SMI_ERROR("%s\n", msg.c_str());

@@ -30,8 +30,6 @@ smiStatus SetFan(uint32_t dv_ind, int level);
 smiStatus SetPerf(uint32_t dv_ind, rsmi_dev_perf_level_t perf_level);
 smiStatus SetPowerOverdrive(uint32_t dv_ind, long watt);
 smiStatus ResetXgmiErr(uint32_t dv_ind);
-// Every percent sign of user text doubled, for the text output.
-std::string DoublePercent(const std::string &text);
 
 smiStatus SmiSetClocks(uint32_t dv_ind, std::string clock_type_str, uint32_t *level, int len, std::string *show_str);
 smiStatus SmiGetClockRange(uint32_t dv_ind, std::string clock_type_str, std::string side, print_format_t print_format,

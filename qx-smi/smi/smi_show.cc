@@ -73,12 +73,12 @@ void AppendFormatted(unsigned int dv_ind, print_format_t print_format, std::stri
     *show_str += out;
 }
 
-// One labelled text value in every format; the text line adds ":" to the
-// label.
+// One labelled text value from the device in every format; the text line
+// adds ":" to the label.
 void AppendOne(unsigned int dv_ind, print_format_t print_format, std::string label, std::string value,
                std::string *show_str) {
-  AppendFormatted(dv_ind, print_format, &label, &value, 1, false, PrintShow(dv_ind, label + ":", value, "", false),
-                  show_str);
+  AppendFormatted(dv_ind, print_format, &label, &value, 1, false,
+                  PrintShow(dv_ind, label + ":", DoublePercent(value), "", false), show_str);
 }
 
 // A cell as wide as width (or wider when the text is longer).
@@ -389,8 +389,8 @@ smiStatus SmiShowProductName(uint32_t dv_ind, print_format_t print_format, std::
   std::string str[2] = {"Card Series", "Card Vendor"};
   std::string data[2] = {dev_name, dev_vendor};
   AppendFormatted(dv_ind, print_format, str, data, 2, false,
-                  PrintShow(dv_ind, "Card Series:\t\t", dev_name, "", false) +
-                      PrintShow(dv_ind, "Card Vendor:\t\t", dev_vendor, "", false),
+                  PrintShow(dv_ind, "Card Series:\t\t", DoublePercent(dev_name), "", false) +
+                      PrintShow(dv_ind, "Card Vendor:\t\t", DoublePercent(dev_vendor), "", false),
                   show_str);
   return SMI_STATUS_SUCCESS;
 }
@@ -690,8 +690,8 @@ smiStatus SmiShowHardwareDetails(uint32_t dv_ind, std::string *show_str) {
     if (GetRasStatus(dv_ind, block, name, &cell) != SMI_STATUS_SUCCESS)
       cell = "N/A";
   }
-  if (GetVbiosVersion(dv_ind, &prt_header["VBIOS"]) != SMI_STATUS_SUCCESS)
-    prt_header["VBIOS"] = "N/A";
+  std::string vbios;
+  prt_header["VBIOS"] = GetVbiosVersion(dv_ind, &vbios) == SMI_STATUS_SUCCESS ? DoublePercent(vbios) : "N/A";
   prt_header["BUS"] = GetBusId(dv_ind, &bus) == SMI_STATUS_SUCCESS ? BusIdText(bus) : "N/A";
   std::string head, values;
   for (const std::string &h : header_hw) {

@@ -484,12 +484,15 @@ TEST_F(Config, MissingFolderIsCreatedAndBrokenFilesAreKept) {
   EXPECT_TRUE(WriteConfig(CFG_DRIVER_PARAMS, "x=1"));
   Json::Value v = Cfg();
   EXPECT_EQ(v.getMemberNames(), std::vector<std::string>{"DriverParams"});
-  const std::string broken[] = {"{\"Version\": ", "", "\x01\x02\xff", "[1, 2]"};
+  const std::string broken[] = {"{\"Version\": ", "", "\x01\x02\xff", "[1, 2]", std::string(100000, '[')};
   for (const std::string &text : broken) {
     Write("/etc/qxmgr/qxmgr.cfg", text);
     auto cap = Capture([] { EXPECT_FALSE(WriteConfig(CFG_DRIVER_AUTO_LOAD, "1")); });
     EXPECT_NE(cap.err.find("Parse config file '/etc/qxmgr/qxmgr.cfg' filed\n"), std::string::npos) << cap.err;
     EXPECT_EQ(Read("/etc/qxmgr/qxmgr.cfg"), text);
+    std::string value = "kept";
+    Capture([&] { EXPECT_FALSE(GetDriverCfg("DriverParams", &value)); });
+    EXPECT_EQ(value, "kept");
   }
 }
 
