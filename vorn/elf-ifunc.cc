@@ -5,11 +5,16 @@
 #include "vorn/defs.h"
 #include "vorn/elfread.h"
 
+#include "vorn/infcall.h"
+#include "vorn/inferior.h"
 #include "vorn/minsyms.h"
 #include "vorn/objfiles.h"
 #include "vorn/progspace.h"
 #include "vorn/target.h"
 #include "vorn/utils.h"
+#include "vorn/value.h"
+#include "vorn/vornarch.h"
+#include "vorn/vorntypes.h"
 #include "vornsupport/print-utils.h"
 
 /* One resolution: the target and the name it was resolved under.  */
@@ -209,19 +214,32 @@ static CORE_ADDR
 elf_gnu_ifunc_resolve_addr (struct vornarch *arch, CORE_ADDR pc)
 {
   /* A known function may have been resolved before.  */
+  const char *name_at_pc = nullptr;
   bound_minimal_symbol msym = lookup_minimal_symbol_by_pc (pc);
   if (msym.minsym != nullptr && msym.value_address () == pc)
     {
+      name_at_pc = msym.minsym->linkage_name ();
       CORE_ADDR address;
-      if (elf_gnu_ifunc_resolve_name (msym.minsym->linkage_name (),
-				      &address))
+      if (elf_gnu_ifunc_resolve_name (name_at_pc, &address))
 	return address;
     }
 
-  /* Running the resolver needs a process that can call functions.  */
-  error (_("Cannot resolve the indirect function at %s without calling "
-	   "its resolver in a running program."),
-	 paddress (arch, pc));
+  /* Otherwise call the resolver with the hardware capabilities, which
+     no process can be asked for here: the resolver sees none.  */
+  type *func_func_type = builtin_type (arch)->builtin_func_func;
+  value *function = value_at_lazy (func_func_type, pc);
+  value *hwcap_val
+    = value_from_longest (builtin_type (arch)->builtin_unsigned_long, 0);
+  value *address_val = call_function_by_hand (function, nullptr, hwcap_val);
+  CORE_ADDR address = value_as_address (address_val);
+  address = vornarch_convert_from_func_ptr_addr
+    (arch, address, current_inferior ()->top_target ());
+  address = vornarch_addr_bits_remove (arch, address);
+
+  if (name_at_pc != nullptr)
+    elf_gnu_ifunc_record_cache (name_at_pc, address);
+
+  return address;
 }
 
 static void

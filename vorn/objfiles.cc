@@ -23,6 +23,7 @@
 #include "vorn/source.h"
 #include "vorn/symfile.h"
 #include "vorn/utils.h"
+#include "vorn/vorntypes.h"
 #include "vornsupport/pathstuff.h"
 
 /* The section-map state of a program space.  */
@@ -717,6 +718,25 @@ objfile_flavour_name (struct objfile *objfile)
   if (objfile->obfd != nullptr)
     return bfd_flavour_name (bfd_get_flavour (objfile->obfd.get ()));
   return nullptr;
+}
+
+struct type *
+objfile_int_type (struct objfile *objfile, int size_in_bytes,
+		  bool unsigned_p)
+{
+  const struct objfile_type *t = objfile_type (objfile);
+  struct type *const candidates[2][5] = {
+    { t->builtin_char, t->builtin_short, t->builtin_int, t->builtin_long,
+      t->builtin_long_long },
+    { t->builtin_unsigned_char, t->builtin_unsigned_short,
+      t->builtin_unsigned_int, t->builtin_unsigned_long,
+      t->builtin_unsigned_long_long },
+  };
+  for (struct type *candidate : candidates[unsigned_p])
+    if (candidate->length () == (ULONGEST) size_in_bytes)
+      return candidate;
+  internal_error (_("%s: unable to find suitable integer type"),
+		  __func__);
 }
 
 /* The section map.  */

@@ -322,6 +322,11 @@ extern const char *objfile_filename (const objfile *objfile);
 extern const char *objfile_debug_name (const objfile *objfile);
 extern const char *objfile_flavour_name (objfile *objfile);
 
+/* The objfile's built-in integer type of SIZE_IN_BYTES bytes, signed or
+   UNSIGNED_P.  */
+extern struct type *objfile_int_type (struct objfile *objfile,
+				      int size_in_bytes, bool unsigned_p);
+
 /* Unlink every separate debug objfile of OBJFILE.  */
 extern void free_objfile_separate_debug (objfile *objfile);
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "vorn/elfread.h"
 #include "vorn/exec.h"
 #include "vorn/inferior.h"
 #include "vorn/minsyms.h"
@@ -97,7 +98,8 @@ TEST_F (ExecTest, ReadsInitialisedDataFromTheFile)
 }
 
 /* A process target whose memory is a map of written bytes, or this
-   process's own memory, and that loads by writing memory.  */
+   process's own memory, and that loads by writing memory.  Reads of
+   bytes it was not given fall through to the file.  */
 struct memory_target final : public target_ops
 {
   const target_info &info () const override
@@ -119,8 +121,19 @@ struct memory_target final : public target_ops
 	*xfered_len = len;
 	return TARGET_XFER_OK;
       }
-    if (writebuf == nullptr)
-      return TARGET_XFER_E_IO;
+    if (readbuf != nullptr)
+      {
+	/* Bytes written before read back; anything else is the file's.  */
+	for (ULONGEST i = 0; i < len; i++)
+	  {
+	    auto it = written.find (offset + i);
+	    if (it == written.end ())
+	      return TARGET_XFER_E_IO;
+	    readbuf[i] = it->second;
+	  }
+	*xfered_len = len;
+	return TARGET_XFER_OK;
+      }
     for (ULONGEST i = 0; i < len; i++)
       written[offset + i] = writebuf[i];
     *xfered_len = len;
@@ -186,6 +199,56 @@ TEST_F (ExecTest, LoadWritesTheLoadableSections)
 	{
 	  EXPECT_STREQ (ex.what (), c.error) << c.command;
 	}
+    }
+}
+
+TEST_F (ExecTest, IndirectFunctionsResolveThroughTheirGotSlot)
+{
+  std::string prog = test_program ("syms");
+  exec_file_attach (prog.c_str (), 0);
+  symbol_file_add_main (prog.c_str (), 0);
+  objfile *objf = current_program_space->symfile_object_file;
+
+  /* In the file the slot still points back into its PLT stub: no target
+     is known from it.  */
+  CORE_ADDR addr = 0;
+  EXPECT_FALSE (gnu_ifunc_resolve_name ("puts", &addr));
+
+  /* Once the slot holds a function's address, that function is the
+     target, and it stays known without the process.  */
+  bound_minimal_symbol slot = lookup_minimal_symbol ("puts@got.plt", nullptr,
+						     objf);
+  bound_minimal_symbol foo = lookup_minimal_symbol ("foo", nullptr, objf);
+  ASSERT_NE (slot.minsym, nullptr);
+  ASSERT_NE (foo.minsym, nullptr);
+  {
+    memory_target target;
+    for (int i = 0; i < 8; i++)
+      target.written[slot.value_address () + i]
+	= (vorn_byte) (foo.value_address () >> (8 * i));
+    current_inferior ()->push_target (&target);
+    SCOPE_EXIT { current_inferior ()->unpush_target (&target); };
+    EXPECT_TRUE (gnu_ifunc_resolve_name ("puts", &addr));
+    EXPECT_EQ (addr, foo.value_address ());
+  }
+  addr = 0;
+  EXPECT_TRUE (gnu_ifunc_resolve_name ("puts", &addr));
+  EXPECT_EQ (addr, foo.value_address ());
+
+  /* The program's own indirect function has no slot: its resolver must
+     run, which needs a process.  */
+  bound_minimal_symbol pick = lookup_minimal_symbol ("pick", nullptr, objf);
+  ASSERT_NE (pick.minsym, nullptr);
+  EXPECT_FALSE (gnu_ifunc_resolve_name ("pick", &addr));
+  try
+    {
+      gnu_ifunc_resolve_addr (objf->arch (), pick.value_address ());
+      ADD_FAILURE () << "resolved without a process";
+    }
+  catch (const vorn_exception_error &ex)
+    {
+      EXPECT_STREQ (ex.what (),
+		    "You can't do that without a process to debug.");
     }
 }
 

@@ -11,6 +11,7 @@
 #include "vorn/progspace.h"
 #include "vorn/symfile.h"
 #include "vorn/top.h"
+#include "vorn/vorntypes.h"
 #include "tests/vorn/symbol_test_env.h"
 #include "tests/vornsupport/temp-dir.h"
 
@@ -115,6 +116,24 @@ TEST_F (ObjfilesTest, NamesOrderAndSharedStorage)
   objfile *o1 = make_objfile (test_program ("syms.o"));
   objfile *o2 = make_objfile (test_program ("syms.o"));
   EXPECT_NE (o1->per_bfd, o2->per_bfd);
+}
+
+TEST_F (ObjfilesTest, IntegerTypesBySize)
+{
+  objfile *objf = make_objfile (test_program ("syms"));
+  struct Case { int size; bool is_unsigned; const char *name; };
+  const Case cases[] = {
+    { 1, false, "char" }, { 1, true, "unsigned char" },
+    { 2, false, "short" }, { 2, true, "unsigned short" },
+    { 4, false, "int" }, { 4, true, "unsigned int" },
+    { 8, false, "long" }, { 8, true, "unsigned long" },
+  };
+  for (const Case &c : cases)
+    {
+      type *t = objfile_int_type (objf, c.size, c.is_unsigned);
+      EXPECT_STREQ (t->name (), c.name) << c.size;
+      EXPECT_EQ (t->length (), (ULONGEST) c.size);
+    }
 }
 
 TEST_F (ObjfilesTest, RelocationAndRebase)
