@@ -1,14 +1,13 @@
 // Memory without a process: the exec target reads initialised data from
 // the executable's sections; a target that loads by writing memory runs
-// "load"; the system-supplied DSO of this very process is read as a
-// symbol file from memory.
+// "load"; indirect functions resolve through their GOT slots; the
+// system-supplied DSO of this very process is read as a symbol file from
+// memory.
 
 #include <gtest/gtest.h>
 
 #include <sys/auxv.h>
 
-#include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "vorn/symfile.h"
 #include "vorn/target.h"
 #include "vorn/top.h"
+#include "tests/vorn/memory_target.h"
 #include "tests/vorn/symbol_test_env.h"
 
 namespace {
@@ -97,58 +97,6 @@ TEST_F (ExecTest, ReadsInitialisedDataFromTheFile)
   EXPECT_NE (target_read_memory (counter.value_address (), buf, 4), 0);
 }
 
-/* A process target whose memory is a map of written bytes, or this
-   process's own memory, and that loads by writing memory.  Reads of
-   bytes it was not given fall through to the file.  */
-struct memory_target final : public target_ops
-{
-  const target_info &info () const override
-  {
-    static const target_info i = { "memory", "Test memory", "" };
-    return i;
-  }
-  enum strata stratum () const override { return process_stratum; }
-  bool has_memory () override { return true; }
-
-  enum target_xfer_status xfer_partial
-    (enum target_object object, const char *annex, vorn_byte *readbuf,
-     const vorn_byte *writebuf, ULONGEST offset, ULONGEST len,
-     ULONGEST *xfered_len) override
-  {
-    if (own_memory && readbuf != nullptr)
-      {
-	memcpy (readbuf, (const void *) (uintptr_t) offset, len);
-	*xfered_len = len;
-	return TARGET_XFER_OK;
-      }
-    if (readbuf != nullptr)
-      {
-	/* Bytes written before read back; anything else is the file's.  */
-	for (ULONGEST i = 0; i < len; i++)
-	  {
-	    auto it = written.find (offset + i);
-	    if (it == written.end ())
-	      return TARGET_XFER_E_IO;
-	    readbuf[i] = it->second;
-	  }
-	*xfered_len = len;
-	return TARGET_XFER_OK;
-      }
-    for (ULONGEST i = 0; i < len; i++)
-      written[offset + i] = writebuf[i];
-    *xfered_len = len;
-    return TARGET_XFER_OK;
-  }
-
-  void load (const char *args, int from_tty) override
-  {
-    generic_load (args, from_tty);
-  }
-
-  bool own_memory = false;
-  std::map<CORE_ADDR, vorn_byte> written;
-};
-
 TEST_F (ExecTest, LoadWritesTheLoadableSections)
 {
   memory_target target;
@@ -179,7 +127,7 @@ TEST_F (ExecTest, LoadWritesTheLoadableSections)
   ASSERT_TRUE (vorn_bfd_get_full_section_contents (abfd.get (), data,
 						   &contents));
   for (size_t i = 0; i < contents.size (); i++)
-    ASSERT_EQ (target.written[bfd_section_lma (data) + 0x10 + i],
+    ASSERT_EQ (target.bytes[bfd_section_lma (data) + 0x10 + i],
 	       contents[i]) << i;
 
   struct Case { const char *command; const char *error; };
@@ -223,9 +171,7 @@ TEST_F (ExecTest, IndirectFunctionsResolveThroughTheirGotSlot)
   ASSERT_NE (foo.minsym, nullptr);
   {
     memory_target target;
-    for (int i = 0; i < 8; i++)
-      target.written[slot.value_address () + i]
-	= (vorn_byte) (foo.value_address () >> (8 * i));
+    target.put (slot.value_address (), foo.value_address (), 8);
     current_inferior ()->push_target (&target);
     SCOPE_EXIT { current_inferior ()->unpush_target (&target); };
     EXPECT_TRUE (gnu_ifunc_resolve_name ("puts", &addr));

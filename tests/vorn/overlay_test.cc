@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <map>
 
 #include "vorn/inferior.h"
 #include "vorn/minsyms.h"
@@ -13,48 +12,11 @@
 #include "vorn/progspace.h"
 #include "vorn/symfile.h"
 #include "vorn/target.h"
+#include "tests/vorn/memory_target.h"
 #include "tests/vorn/symbol_test_env.h"
 #include "tests/vornsupport/temp-dir.h"
 
 namespace {
-
-/* Memory of bytes written by the test; other reads fail.  */
-struct table_target final : public target_ops
-{
-  const target_info &info () const override
-  {
-    static const target_info i = { "table", "Test table", "" };
-    return i;
-  }
-  enum strata stratum () const override { return process_stratum; }
-  bool has_memory () override { return true; }
-
-  enum target_xfer_status xfer_partial
-    (enum target_object object, const char *annex, vorn_byte *readbuf,
-     const vorn_byte *writebuf, ULONGEST offset, ULONGEST len,
-     ULONGEST *xfered_len) override
-  {
-    if (readbuf == nullptr)
-      return TARGET_XFER_E_IO;
-    for (ULONGEST i = 0; i < len; i++)
-      {
-	auto it = bytes.find (offset + i);
-	if (it == bytes.end ())
-	  return TARGET_XFER_E_IO;
-	readbuf[i] = it->second;
-      }
-    *xfered_len = len;
-    return TARGET_XFER_OK;
-  }
-
-  void put (CORE_ADDR addr, ULONGEST value, int size)
-  {
-    for (int i = 0; i < size; i++)
-      bytes[addr + i] = (value >> (8 * i)) & 0xff;
-  }
-
-  std::map<CORE_ADDR, vorn_byte> bytes;
-};
 
 TEST (OverlayTest, RefreshFromTheManagersTable)
 {
@@ -92,7 +54,7 @@ TEST (OverlayTest, RefreshFromTheManagersTable)
   EXPECT_EQ (find_pc_overlay (lma), ovly);
   EXPECT_EQ (find_pc_mapped_section (vma), nullptr);
 
-  table_target target;
+  memory_target target;
   bound_minimal_symbol novlys = lookup_minimal_symbol ("_novlys", nullptr,
 						       nullptr);
   bound_minimal_symbol table = lookup_minimal_symbol ("_ovly_table", nullptr,
