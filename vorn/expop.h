@@ -16,6 +16,7 @@
 #include "vorn/symtab.h"
 #include "vorn/value.h"
 #include "vornsupport/array-view.h"
+#include "vornsupport/stack-guard.h"
 
 struct block;
 struct internalvar;
@@ -154,6 +155,8 @@ extern void dump_for_expression (ui_file *stream, int depth,
 				 const block_symbol &sym);
 extern void dump_for_expression (ui_file *stream, int depth,
 				 c_string_type_values flags);
+extern void dump_for_expression (ui_file *stream, int depth,
+				 type_instance_flags flags);
 
 /* Every integer operand dumps as a 64-bit constant.  */
 template<typename T>
@@ -163,8 +166,17 @@ dump_for_expression (ui_file *stream, int depth, T val)
   dump_for_expression (stream, depth, (ULONGEST) val);
 }
 
-extern void dump_for_expression (ui_file *stream, int depth,
-				 const std::vector<operation_up> &vals);
+/* A vector: its line, then each element one level deeper.  */
+extern void dump_vector_line (ui_file *stream, int depth);
+
+template<typename T>
+static inline void
+dump_for_expression (ui_file *stream, int depth, const std::vector<T> &vals)
+{
+  dump_vector_line (stream, depth);
+  for (const auto &item : vals)
+    dump_for_expression (stream, depth + 1, item);
+}
 
 /* A node whose operands are held in one tuple, operand 0 first.  */
 template<typename... Arg>
@@ -189,6 +201,7 @@ public:
 
   void dump (ui_file *stream, int depth) const override
   {
+    check_stack_space ();
     dump_for_expression (stream, depth, opcode ());
     std::apply ([&] (const auto &... item)
       {
@@ -233,6 +246,7 @@ public:
   value *evaluate (struct type *expect_type, struct expression *exp,
 		   enum noside noside) override
   {
+    check_stack_space ();
     value *val = std::get<0> (m_storage)->evaluate (nullptr, exp, noside);
     return FUNC (expect_type, exp, noside, OP, val);
   }
@@ -259,6 +273,7 @@ public:
   value *evaluate (struct type *expect_type, struct expression *exp,
 		   enum noside noside) override
   {
+    check_stack_space ();
     value *lhs = std::get<0> (m_storage)->evaluate (nullptr, exp, noside);
     value *rhs = std::get<1> (m_storage)->evaluate (nullptr, exp, noside);
     return FUNC (expect_type, exp, noside, OP, lhs, rhs);
@@ -287,6 +302,7 @@ public:
   value *evaluate (struct type *expect_type, struct expression *exp,
 		   enum noside noside) override
   {
+    check_stack_space ();
     value *lhs
       = std::get<0> (this->m_storage)->evaluate (nullptr, exp, noside);
     value *rhs
@@ -306,6 +322,7 @@ public:
   value *evaluate (struct type *expect_type, struct expression *exp,
 		   enum noside noside) override
   {
+    check_stack_space ();
     value *val
       = std::get<0> (m_storage)->evaluate (expect_type, exp, noside);
     return FUNC (expect_type, exp, noside, OP, val);
@@ -328,6 +345,7 @@ public:
   value *evaluate (struct type *expect_type, struct expression *exp,
 		   enum noside noside) override
   {
+    check_stack_space ();
     value *type_val = std::get<0> (m_storage)->evaluate
       (nullptr, exp, EVAL_AVOID_SIDE_EFFECTS);
     struct type *to_type = value_type (type_val);
@@ -720,6 +738,9 @@ public:
 
   bool constant_p () const override
   { return true; }
+
+  struct type *get_type () const
+  { return std::get<0> (m_storage); }
 };
 
 class op_this_operation : public tuple_holding_operation<>
@@ -901,6 +922,7 @@ public:
   value *evaluate (struct type *expect_type, struct expression *exp,
 		   enum noside noside) override
   {
+    check_stack_space ();
     return std::get<0> (m_storage)->evaluate_for_cast
       (std::get<1> (m_storage), exp, noside);
   }
@@ -1149,6 +1171,7 @@ public:
   value *evaluate (struct type *expect_type, struct expression *exp,
 		   enum noside noside) override
   {
+    check_stack_space ();
     value *val = std::get<0> (m_storage)->evaluate (nullptr, exp, noside);
     return eval_op_structop_struct (expect_type, exp, noside, val,
 				    std::get<1> (m_storage).c_str ());
@@ -1166,6 +1189,7 @@ public:
   value *evaluate (struct type *expect_type, struct expression *exp,
 		   enum noside noside) override
   {
+    check_stack_space ();
     value *val = std::get<0> (m_storage)->evaluate (nullptr, exp, noside);
     return eval_op_structop_ptr (expect_type, exp, noside, val,
 				 std::get<1> (m_storage).c_str ());
@@ -1296,6 +1320,7 @@ public:
   value *evaluate (struct type *expect_type, struct expression *exp,
 		   enum noside noside) override
   {
+    check_stack_space ();
     return std::get<0> (m_storage)->evaluate_funcall
       (expect_type, exp, noside, std::get<1> (m_storage));
   }
@@ -1335,6 +1360,24 @@ public:
 private:
   value *evaluate_struct_tuple (value *struct_val, struct expression *exp,
 				enum noside noside, int nargs);
+};
+
+/* "F (TYPES) QUALIFIERS": the operand (a name with overloads) evaluated
+   as the method of these parameter types and qualifiers.  */
+class type_instance_operation
+  : public tuple_holding_operation<type_instance_flags,
+				   std::vector<struct type *>, operation_up>
+{
+public:
+  using tuple_holding_operation::tuple_holding_operation;
+
+  value *evaluate (struct type *expect_type, struct expression *exp,
+		   enum noside noside) override;
+
+  enum exp_opcode opcode () const override
+  { return TYPE_INSTANCE; }
+
+  void dump (ui_file *stream, int depth) const override;
 };
 
 /* Add the member names of TYPE that start with the NAMELEN characters of

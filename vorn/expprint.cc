@@ -6,8 +6,10 @@
 #include "vorn/c-lang.h"
 #include "vorn/expop.h"
 #include "vorn/objfiles.h"
+#include "vorn/typeprint.h"
 #include "vorn/ui-file.h"
 #include "vorn/utils.h"
+#include "vorn/valprint.h"
 #include "vornsupport/print-utils.h"
 
 unsigned int expressiondebug;
@@ -36,42 +38,6 @@ debug_exp (struct expression *exp)
   vorn_flush (vorn_stdlog);
 }
 
-/* The floating-point constant in VALADDR of TYPE.  */
-
-static void
-dump_floating (const vorn_byte *valaddr, struct type *type, ui_file *stream)
-{
-  /* The host formats are the target's on every architecture so far.  */
-  std::string text;
-  if (type->length () == sizeof (float))
-    {
-      float f;
-      memcpy (&f, valaddr, sizeof (f));
-      text = string_printf ("%.9g", f);
-    }
-  else if (type->length () == sizeof (double))
-    {
-      double d;
-      memcpy (&d, valaddr, sizeof (d));
-      text = string_printf ("%.17g", d);
-    }
-  else
-    {
-      long double ld;
-      memcpy (&ld, valaddr, sizeof (ld));
-      text = string_printf ("%.21Lg", ld);
-    }
-  vorn_puts (text.c_str (), stream);
-}
-
-/* TYPE as "ptype" shows it without a variable name.  */
-
-static void
-dump_type (struct type *type, ui_file *stream)
-{
-  current_language->print_type (type, "", stream, 0, 0, nullptr);
-}
-
 namespace expr
 {
 
@@ -91,7 +57,7 @@ void
 dump_for_expression (ui_file *stream, int depth, struct type *type)
 {
   vorn_printf (stream, _("%*sType: "), depth, "");
-  dump_type (type, stream);
+  type_print (type, "", stream, 0);
   vorn_printf (stream, "\n");
 }
 
@@ -165,19 +131,39 @@ dump_for_expression (ui_file *stream, int depth, c_string_type_values flags)
 }
 
 void
-dump_for_expression (ui_file *stream, int depth,
-		     const std::vector<operation_up> &vals)
+dump_vector_line (ui_file *stream, int depth)
 {
   vorn_printf (stream, _("%*sVector:\n"), depth, "");
-  for (const auto &item : vals)
-    item->dump (stream, depth + 1);
+}
+
+void
+dump_for_expression (ui_file *stream, int depth, type_instance_flags flags)
+{
+  vorn_printf (stream, _("%*sType flags: "), depth, "");
+  if ((flags & TYPE_INSTANCE_FLAG_CONST) != 0)
+    vorn_puts ("const ", stream);
+  if ((flags & TYPE_INSTANCE_FLAG_VOLATILE) != 0)
+    vorn_puts ("volatile", stream);
+  vorn_printf (stream, "\n");
+}
+
+void
+type_instance_operation::dump (ui_file *stream, int depth) const
+{
+  check_stack_space ();
+  dump_for_expression (stream, depth, opcode ());
+  dump_for_expression (stream, depth + 1, std::get<0> (m_storage));
+  dump_vector_line (stream, depth + 1);
+  for (struct type *type : std::get<1> (m_storage))
+    dump_for_expression (stream, depth + 2, type);
+  dump_for_expression (stream, depth + 1, std::get<2> (m_storage));
 }
 
 void
 float_const_operation::dump (ui_file *stream, int depth) const
 {
   vorn_printf (stream, _("%*sFloat: "), depth, "");
-  dump_floating (m_data.data (), m_type, stream);
+  print_floating (m_data.data (), m_type, stream);
   vorn_printf (stream, "\n");
 }
 

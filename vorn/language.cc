@@ -14,15 +14,17 @@
 #include "vorn/c-lang.h"
 #include "vorn/compile/compile.h"
 #include "vorn/completer.h"
+#include "vorn/cp-support.h"
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/command.h"
 #include "vorn/frame.h"
 #include "vorn/utils.h"
 #include "vorn/value.h"
 #include "vorn/varobj.h"
+#include "vorn/vornarch.h"
 #include "vorn/block.h"
-#include <demangle.h>
 #include "vornsupport/print-utils.h"
+#include "vornsupport/vorn_obstack.h"
 #include "vornsupport/symbol-name-compare.h"
 
 const struct language_defn *language_defn::languages[nr_languages];
@@ -307,7 +309,7 @@ public:
   vorn::unique_xmalloc_ptr<char> demangle_symbol (const char *mangled,
 						 int options) const override
   {
-    return vorn::unique_xmalloc_ptr<char> (cplus_demangle (mangled, options));
+    return vorn_demangle (mangled, options);
   }
 
   const char *name_of_this () const override
@@ -411,8 +413,8 @@ public:
 
 static unknown_language unknown_language_defn;
 
-/* The unknown language until the settings are built, so that even code
-   that runs before them has a language.  */
+/* A language for code that runs before the settings are built (the C
+   language makes itself current as it is constructed).  */
 const struct language_defn *current_language = &unknown_language_defn;
 const struct language_defn *expected_language;
 
@@ -860,11 +862,16 @@ language_arch_info::lookup_primitive_type_as_symbol (const char *name,
   if (tas->m_symbol == nullptr)
     {
       /* Like the type, the symbol belongs to the architecture and lives
-	 as long as it.  */
-      struct symbol *sym = new struct symbol;
+	 on its obstack.  */
+      vorn_assert (!tas->m_type->is_objfile_owned ());
+      struct vornarch *arch = tas->m_type->arch ();
+      struct symbol *sym
+	= new (obstack_alloc (vornarch_obstack (arch), sizeof (struct symbol)))
+	    struct symbol ();
       sym->m_name = tas->m_type->name ();
       sym->m_language = lang;
       sym->set_is_objfile_owned (false);
+      sym->set_arch (arch);
       sym->set_type (tas->m_type);
       sym->set_domain (VAR_DOMAIN);
       sym->set_aclass_index (LOC_TYPEDEF);

@@ -43,6 +43,9 @@ sal_macro_scope (symtab_and_line sal)
 std::unique_ptr<macro_scope>
 user_macro_scope ()
 {
+  /* Before start-up has made the table there are no user macros.  */
+  if (macro_user_macros == nullptr)
+    return nullptr;
   auto scope = std::make_unique<macro_scope> ();
   scope->file = macro_main (macro_user_macros);
   scope->line = -1;
@@ -67,7 +70,8 @@ standard_macro_lookup (const char *name, const macro_scope &scope)
 {
   /* User definitions hide the program's.  */
   const macro_definition *result
-    = macro_lookup_definition (macro_main (macro_user_macros), -1, name);
+    = (macro_user_macros == nullptr ? nullptr
+       : macro_lookup_definition (macro_main (macro_user_macros), -1, name));
 
   if (result == nullptr && scope.file != nullptr)
     result = macro_lookup_definition (scope.file, scope.line, name);

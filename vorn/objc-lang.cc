@@ -4,9 +4,211 @@
 #include "vorn/defs.h"
 
 #include "vorn/c-lang.h"
+#include "vorn/objc-lang.h"
+
+#include <string>
+#include <vector>
+
+#include "vorn/c-exp.h"
+#include "vorn/infcall.h"
+#include "vorn/minsyms.h"
+#include "vorn/parse.h"
+#include "vorn/symtab.h"
+#include "vorn/target.h"
+#include "vorn/value.h"
 
 static c_syntax_language objc_language_defn
   (language_objc, "objective-c", "Objective-C",
    {
     ".m"
   });
+
+/* Run-time lookups.  */
+
+/* What the program's run time answers for NAME through the function
+   PRIMARY, or FALLBACK when it has no PRIMARY; 0 when the program does not
+   run or has neither.  */
+
+static CORE_ADDR
+call_runtime_lookup (struct vornarch *arch, const char *primary,
+		     const char *fallback, const char *name)
+{
+  if (!target_has_execution ())
+    return 0;
+
+  const char *found = nullptr;
+  for (const char *candidate : { primary, fallback })
+    if (lookup_minimal_symbol (candidate, nullptr, nullptr).minsym != nullptr)
+      {
+	found = candidate;
+	break;
+      }
+  if (found == nullptr)
+    return 0;
+
+  struct value *function = find_function_in_inferior (found, nullptr);
+  struct value *text
+    = value_coerce_to_target (value_string (name, strlen (name) + 1,
+					    builtin_type (arch)->builtin_char));
+  return value_as_long (call_function_by_hand (function, nullptr, text));
+}
+
+CORE_ADDR
+lookup_objc_class (struct vornarch *arch, const char *name)
+{
+  return call_runtime_lookup (arch, "objc_lookUpClass", "objc_lookup_class",
+			      name);
+}
+
+CORE_ADDR
+lookup_child_selector (struct vornarch *arch, const char *name)
+{
+  return call_runtime_lookup (arch, "sel_getUid", "sel_get_any_uid", name);
+}
+
+struct symbol *
+lookup_struct_typedef (const char *name, const struct block *block, int noerr)
+{
+  struct symbol *sym = lookup_symbol (name, block, STRUCT_DOMAIN,
+				      nullptr).symbol;
+
+  if (sym == nullptr)
+    {
+      if (noerr)
+	return nullptr;
+      error (_("No struct type named %s."), name);
+    }
+  if (sym->type ()->code () != TYPE_CODE_STRUCT)
+    {
+      if (noerr)
+	return nullptr;
+      error (_("This context has class, union or enum %s, not a struct."),
+	     name);
+    }
+  return sym;
+}
+
+struct value *
+value_nsstring (struct vornarch *arch, const char *ptr, int len)
+{
+  error (_("NSString: internal error -- no way to create new NSString"));
+}
+
+/* Message selectors being collected, innermost last.  */
+
+struct selector_being_built
+{
+  std::string name;
+  int nargs = 0;
+};
+
+static std::vector<selector_being_built> selector_stack;
+
+void
+start_msglist ()
+{
+  selector_stack.emplace_back ();
+}
+
+void
+add_msglist (struct stoken *str, int addcolon)
+{
+  selector_being_built &sel = selector_stack.back ();
+
+  if (str != nullptr)
+    sel.name.append (str->ptr, str->length);
+  if (addcolon)
+    {
+      sel.name += ':';
+      sel.nargs++;
+    }
+}
+
+void
+end_msglist (struct parser_state *ps)
+{
+  selector_being_built sel = std::move (selector_stack.back ());
+  selector_stack.pop_back ();
+
+  std::vector<expr::operation_up> args = ps->pop_vector (sel.nargs);
+  expr::operation_up target = ps->pop ();
+
+  CORE_ADDR selid = lookup_child_selector (ps->vornarch (), sel.name.c_str ());
+  if (selid == 0)
+    error (_("Can't find selector \"%s\""), sel.name.c_str ());
+
+  ps->push_new<expr::objc_msgcall_operation> (selid, std::move (target),
+					      std::move (args));
+}
+
+namespace expr
+{
+
+value *
+objc_nsstring_operation::evaluate (struct type *expect_type,
+				   struct expression *exp,
+				   enum noside noside)
+{
+  const std::string &str = std::get<0> (m_storage);
+  return value_nsstring (exp->vornarch, str.c_str (), str.size () + 1);
+}
+
+value *
+objc_msgcall_operation::evaluate (struct type *expect_type,
+				  struct expression *exp,
+				  enum noside noside)
+{
+  struct type *data_ptr = builtin_type (exp->vornarch)->builtin_data_ptr;
+  value *target = std::get<1> (m_storage)->evaluate (data_ptr, exp,
+						     EVAL_NORMAL);
+
+  /* A message to nil answers 0 and calls nothing.  */
+  CORE_ADDR receiver = value_as_long (target);
+  enum noside sub_no_side = receiver != 0 ? noside : EVAL_AVOID_SIDE_EFFECTS;
+
+  std::vector<operation_up> &args = std::get<2> (m_storage);
+  std::vector<value *> argvec (args.size () + 2);
+  argvec[0] = target;
+  argvec[1] = value_from_longest (builtin_type (exp->vornarch)->builtin_long,
+				  std::get<0> (m_storage));
+  for (size_t i = 0; i < args.size (); ++i)
+    argvec[i + 2] = args[i]->evaluate_with_coercion (exp, sub_no_side);
+
+  if (receiver == 0)
+    return value_from_longest (builtin_type (exp->vornarch)->builtin_long, 0);
+
+  CORE_ADDR responds = lookup_child_selector (exp->vornarch,
+					      "respondsToSelector:");
+  if (responds == 0)
+    responds = lookup_child_selector (exp->vornarch, "respondsTo:");
+  if (responds == 0)
+    error (_("no 'respondsTo:' or 'respondsToSelector:' method"));
+
+  CORE_ADDR method = lookup_child_selector (exp->vornarch,
+					    "methodForSelector:");
+  if (method == 0)
+    method = lookup_child_selector (exp->vornarch, "methodFor:");
+  if (method == 0)
+    error (_("no 'methodFor:' or 'methodForSelector:' method"));
+
+  /* The message is sent through the run time's dispatcher.  */
+  struct value *dispatcher = find_function_in_inferior ("objc_msgSend",
+							nullptr);
+  struct value *responds_args[] = {
+    target,
+    value_from_longest (builtin_type (exp->vornarch)->builtin_long, responds),
+    argvec[1],
+  };
+  struct value *answer
+    = call_function_by_hand (dispatcher, nullptr, responds_args);
+  if (value_as_long (answer) == 0)
+    error (_("Target does not respond to this message selector."));
+
+  if (noside == EVAL_AVOID_SIDE_EFFECTS)
+    return allocate_value (expect_type != nullptr
+			   ? expect_type
+			   : builtin_type (exp->vornarch)->builtin_long);
+  return call_function_by_hand (dispatcher, expect_type, argvec);
+}
+
+} /* namespace expr */

@@ -1,564 +1,550 @@
-// A small evaluator of C expressions over integers, characters and
-// strings: literals, convenience variables and assignment to them, calls
-// of convenience functions, and the C operators on integers.
+// The frame around every expression parse: the context a text is parsed
+// in, the parser state the grammars push operations on, the helpers the
+// grammars share ("$" references, strings, template names, numbers,
+// minimal symbols), completion records and the parser debug settings.
 
 #include "vorn/defs.h"
 #include "vorn/parse.h"
 
 #include <cctype>
-#include <vector>
 
 #include "vorn/arch-utils.h"
+#include "vorn/block.h"
+#include "vorn/c-exp.h"
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/command.h"
-#include "vorn/expression.h"
+#include "vorn/completer.h"
+#include "vorn/expop.h"
+#include "vorn/frame.h"
 #include "vorn/language.h"
+#include "vorn/minsyms.h"
+#include "vorn/objfiles.h"
+#include "vorn/progspace.h"
+#include "vorn/source.h"
+#include "vorn/symtab.h"
+#include "vorn/target-float.h"
 #include "vorn/target.h"
+#include "vorn/vorntypes.h"
+#include "vorn/ui-file.h"
 #include "vorn/utils.h"
-#include "vornsupport/stack-guard.h"
+#include "vorn/value.h"
 
-namespace {
+bool parser_debug;
 
-/* Binary operators.  */
-enum binop
+static void
+show_expressiondebug (ui_file *file, int from_tty,
+		      struct cmd_list_element *c, const char *value)
 {
-  BINOP_ADD, BINOP_SUB, BINOP_MUL, BINOP_DIV, BINOP_REM,
-  BINOP_LSH, BINOP_RSH,
-  BINOP_BITWISE_AND, BINOP_BITWISE_IOR, BINOP_BITWISE_XOR,
-  BINOP_EQUAL, BINOP_NOTEQUAL, BINOP_LESS, BINOP_GTR, BINOP_LEQ, BINOP_GEQ,
-};
+  vorn_printf (file, _("Expression debugging is %s.\n"), value);
+}
 
-struct binop_operator
+static void
+show_parserdebug (ui_file *file, int from_tty,
+		  struct cmd_list_element *c, const char *value)
 {
-  const char *text;
-  enum binop code = BINOP_ADD;
-};
+  vorn_printf (file, _("Parser debugging is %s.\n"), value);
+}
 
-/* The left-associative binary operators below "&&", loosest first; each
-   level ends with a null text.  */
-static const binop_operator binop_levels[][5] = {
-  { { "|", BINOP_BITWISE_IOR }, { nullptr } },
-  { { "^", BINOP_BITWISE_XOR }, { nullptr } },
-  { { "&", BINOP_BITWISE_AND }, { nullptr } },
-  { { "==", BINOP_EQUAL }, { "!=", BINOP_NOTEQUAL }, { nullptr } },
-  { { "<=", BINOP_LEQ }, { ">=", BINOP_GEQ }, { "<", BINOP_LESS },
-    { ">", BINOP_GTR }, { nullptr } },
-  { { "<<", BINOP_LSH }, { ">>", BINOP_RSH }, { nullptr } },
-  { { "+", BINOP_ADD }, { "-", BINOP_SUB }, { nullptr } },
-  { { "*", BINOP_MUL }, { "/", BINOP_DIV }, { "%", BINOP_REM }, { nullptr } },
-};
+/* The innermost block.  */
 
-class expr_parser
+void
+innermost_block_tracker::update (const struct block *b,
+				 innermost_block_tracker_types t)
 {
-public:
-  explicit expr_parser (const char *text, bool stop_at_comma)
-    : m_p (text), m_stop_at_comma (stop_at_comma),
-      m_arch (get_current_arch ()), m_builtin (builtin_type (m_arch))
-  {
-  }
+  if ((m_types & t) != 0
+      && (m_innermost_block == nullptr
+	  || contained_in (b, m_innermost_block)))
+    m_innermost_block = b;
+}
 
-  value *parse_all ()
-  {
-    skip_blanks ();
-    if (*m_p == '\0')
-      error (_("Empty expression."));
-    value *v = assignment ();
-    skip_blanks ();
-    if (*m_p != '\0' && !(m_stop_at_comma && *m_p == ','))
-      syntax_error ();
-    return v;
-  }
+void
+innermost_block_tracker::update (const struct block_symbol &bs)
+{
+  update (bs.block, INNERMOST_BLOCK_FOR_SYMBOLS);
+}
 
-  const char *end () const { return m_p; }
+/* Completion records.  */
 
-private:
-  void skip_blanks ()
-  {
-    while (*m_p == ' ' || *m_p == '\t' || *m_p == '\n')
-      ++m_p;
-  }
+bool
+expr_complete_structop::complete (struct expression *exp,
+				  completion_tracker &tracker)
+{
+  return m_op->complete (exp, tracker);
+}
 
-  [[noreturn]] void syntax_error ()
-  {
-    error (_("A syntax error in expression, near `%s'."), m_p);
-  }
+bool
+expr_complete_tag::complete (struct expression *exp,
+			     completion_tracker &tracker)
+{
+  collect_symbol_completion_matches_type (tracker, m_name.get (),
+					  m_name.get (), m_code);
+  return true;
+}
 
-  bool accept (const char *op)
-  {
-    skip_blanks ();
-    size_t n = strlen (op);
-    if (strncmp (m_p, op, n) != 0)
-      return false;
-    /* Do not take "<" from "<<" or "<=", "&" from "&&", and so on.  */
-    char next = m_p[n];
-    if (n == 1 && strchr ("<>&|=!", op[0]) != nullptr
-	&& (next == op[0] || next == '='))
-      return false;
-    if (n == 2 && (strcmp (op, "<<") == 0 || strcmp (op, ">>") == 0)
-	&& next == '=')
-      return false;
-    m_p += n;
+void
+parser_state::mark_struct_expression (expr::structop_base_operation *op)
+{
+  vorn_assert (parse_completion && m_completion_state == nullptr);
+  m_completion_state.reset (new expr_complete_structop (op));
+}
+
+void
+parser_state::mark_completion_tag (enum type_code tag, const char *ptr,
+				   int length)
+{
+  vorn_assert (parse_completion && m_completion_state == nullptr);
+  vorn_assert (tag == TYPE_CODE_UNION
+	       || tag == TYPE_CODE_STRUCT
+	       || tag == TYPE_CODE_ENUM);
+  m_completion_state.reset
+    (new expr_complete_tag (tag, make_unique_xstrndup (ptr, length)));
+}
+
+void
+parser_state::note_depth ()
+{
+  int depth = m_popped_depth + 1;
+  m_popped_depth = 0;
+  if (depth > max_depth)
+    error (_("Expression nested too deeply (more than %d levels)."),
+	   max_depth);
+  m_depths.push_back (depth);
+}
+
+/* Names, "$" references and strings.  */
+
+std::string
+copy_name (struct stoken token)
+{
+  return std::string (token.ptr, token.length);
+}
+
+void
+parser_state::push_symbol (const char *name, block_symbol sym)
+{
+  if (sym.symbol != nullptr)
+    {
+      if (symbol_read_needs_frame (sym.symbol))
+	block_tracker->update (sym);
+      push_new<expr::var_value_operation> (sym);
+    }
+  else
+    {
+      struct bound_minimal_symbol msymbol = lookup_bound_minimal_symbol (name);
+      if (msymbol.minsym != nullptr)
+	push_new<expr::var_msym_value_operation> (msymbol);
+      else if (!have_full_symbols () && !have_partial_symbols ())
+	error (_("No symbol table is loaded.  Use the \"file\" command."));
+      else
+	error (_("No symbol \"%s\" in current context."), name);
+    }
+}
+
+void
+parser_state::push_dollar (struct stoken str)
+{
+  int negate = 0;
+  int i = 1;
+
+  /* "$" alone is the last value, "$$" the one before; "$N" is value N and
+     "$$N" the one N before the last.  */
+  if (str.length >= 2 && str.ptr[1] == '$')
+    {
+      negate = 1;
+      i = 2;
+    }
+  if (i == str.length)
+    {
+      /* "$" or "$$".  */
+      push_new<expr::last_operation> (-negate);
+      return;
+    }
+
+  /* "$N" or "$$N".  */
+  int j;
+  for (j = i; j < str.length; j++)
+    if (!(str.ptr[j] >= '0' && str.ptr[j] <= '9'))
+      break;
+  if (j == str.length)
+    {
+      /* The number is bounded so that no history index overflows.  */
+      LONGEST n = 0;
+      for (int k = i; k < str.length; ++k)
+	{
+	  n = n * 10 + (str.ptr[k] - '0');
+	  if (n > INT_MAX)
+	    error (_("History has not yet reached $%s."), str.ptr + i);
+	}
+      push_new<expr::last_operation> (negate ? -(int) n : (int) n);
+      return;
+    }
+
+  /* A register of the architecture.  */
+  std::string name = copy_name ({str.ptr + 1, str.length - 1});
+  int regnum = user_reg_map_name_to_regnum (vornarch (), name.c_str (),
+					    str.length - 1);
+  if (regnum >= 0)
+    {
+      block_tracker->update (expression_context_block,
+			     INNERMOST_BLOCK_FOR_REGISTERS);
+      push_new<expr::register_operation> (std::move (name));
+      return;
+    }
+
+  /* An existing convenience variable.  */
+  internalvar *isym = lookup_only_internalvar (name.c_str ());
+  if (isym != nullptr)
+    {
+      push_new<expr::internalvar_operation> (isym);
+      return;
+    }
+
+  /* A symbol or minimal symbol whose name starts with "$".  */
+  std::string whole = copy_name (str);
+  struct block_symbol sym = lookup_symbol (whole.c_str (), nullptr,
+					   VAR_DOMAIN, nullptr);
+  if (sym.symbol != nullptr)
+    {
+      push_new<expr::var_value_operation> (sym);
+      return;
+    }
+  struct bound_minimal_symbol msym
+    = lookup_bound_minimal_symbol (whole.c_str ());
+  if (msym.minsym != nullptr)
+    {
+      push_new<expr::var_msym_value_operation> (msym);
+      return;
+    }
+
+  /* Otherwise a new, empty convenience variable.  */
+  push_new<expr::internalvar_operation>
+    (create_internalvar (name.c_str ()));
+}
+
+void
+parser_state::push_c_string (int kind, struct stoken_vector *vec)
+{
+  std::vector<std::string> data (vec->len);
+  for (int i = 0; i < vec->len; ++i)
+    data[i] = std::string (vec->tokens[i].ptr, vec->tokens[i].length);
+
+  push_new<expr::c_string_operation> ((enum c_string_type_values) kind,
+				       std::move (data));
+}
+
+/* The context parse.  */
+
+static expression_up
+parse_exp_in_context (const char **stringptr, CORE_ADDR pc,
+		      const struct block *block, int comma,
+		      bool void_context_p,
+		      innermost_block_tracker *tracker,
+		      std::unique_ptr<expr_completion_base> *completer)
+{
+  const struct language_defn *lang = nullptr;
+
+  if (*stringptr == nullptr || **stringptr == '\0')
+    error_no_arg (_("expression to compute"));
+
+  innermost_block_tracker local_tracker;
+  if (tracker == nullptr)
+    tracker = &local_tracker;
+
+  const struct block *expression_context_block = block;
+  CORE_ADDR expression_context_pc = 0;
+
+  /* With a block given, the PC is its entry unless one is given too;
+     else the selected frame's, else the current source file's.  */
+  if (!expression_context_block)
+    expression_context_block = get_selected_block (&expression_context_pc);
+  else if (pc == 0)
+    expression_context_pc = expression_context_block->entry_pc ();
+  else
+    expression_context_pc = pc;
+
+  if (!expression_context_block)
+    {
+      symtab_and_line cursal = get_current_source_symtab_and_line ();
+      if (cursal.symtab != nullptr)
+	{
+	  expression_context_block
+	    = cursal.symtab->compunit ()->blockvector ()->static_block ();
+	  if (expression_context_block != nullptr)
+	    expression_context_pc = expression_context_block->entry_pc ();
+	}
+    }
+
+  /* The language of the block's function, in automatic mode only.  */
+  if (block != nullptr && language_mode == language_mode_auto)
+    {
+      struct symbol *func = block_linkage_function (block);
+      if (func != nullptr && func->language () != language_unknown)
+	lang = language_def (func->language ());
+    }
+  if (lang == nullptr)
+    lang = current_language;
+
+  scoped_restore_current_language lang_saver;
+  set_language (lang->la_language);
+
+  parser_state ps (lang, get_current_arch (), expression_context_block,
+		   expression_context_pc, comma, *stringptr,
+		   completer != nullptr, tracker, void_context_p);
+
+  try
+    {
+      lang->parser (&ps);
+    }
+  catch (const vorn_exception_error &except)
+    {
+      /* A completion parse keeps what it built.  */
+      if (!(completer != nullptr && ps.expout->op != nullptr))
+	throw;
+    }
+
+  expression_up result = ps.release ();
+  result->op->set_outermost ();
+
+  if (expressiondebug)
+    result->op->dump (vorn_stdlog, 0);
+
+  if (completer != nullptr)
+    *completer = std::move (ps.m_completion_state);
+  *stringptr = ps.lexptr;
+  return result;
+}
+
+expression_up
+parse_exp_1 (const char **stringptr, CORE_ADDR pc, const struct block *block,
+	     int comma, innermost_block_tracker *tracker)
+{
+  return parse_exp_in_context (stringptr, pc, block, comma, false, tracker,
+			       nullptr);
+}
+
+expression_up
+parse_expression (const char *string, innermost_block_tracker *tracker,
+		  bool void_context_p)
+{
+  expression_up exp = parse_exp_in_context (&string, 0, nullptr, 0,
+					    void_context_p, tracker, nullptr);
+  if (*string)
+    error (_("Junk after end of expression."));
+  return exp;
+}
+
+expression_up
+parse_expression_with_language (const char *string, enum language lang)
+{
+  std::optional<scoped_restore_current_language> lang_saver;
+  if (current_language->la_language != lang)
+    lang_saver.emplace (lang);
+
+  return parse_expression (string);
+}
+
+expression_up
+parse_expression_for_completion
+  (const char *string, std::unique_ptr<expr_completion_base> *completer)
+{
+  expression_up exp;
+
+  try
+    {
+      exp = parse_exp_in_context (&string, 0, nullptr, 0, false, nullptr,
+				  completer);
+    }
+  catch (const vorn_exception_error &except)
+    {
+      /* Nothing to complete when the text does not parse.  */
+      return nullptr;
+    }
+
+  if (*completer == nullptr)
+    return nullptr;
+  return exp;
+}
+
+/* Helpers of the grammars.  */
+
+const char *
+find_template_name_end (const char *p)
+{
+  if (p == nullptr || *p != '<')
+    return nullptr;
+
+  int depth = 1;
+  /* The previous character was a ':' (how many in a row) or a '>'.  */
+  int colons = 0;
+  bool just_seen_right = false;
+
+  while (*++p)
+    {
+      switch (*p)
+	{
+	case '<':
+	  if (colons != 0 || just_seen_right)
+	    return nullptr;
+	  depth++;
+	  break;
+	case '>':
+	  /* ">>" is a shift: a closing pair must be written "> >".  */
+	  if (colons != 0 || just_seen_right)
+	    return nullptr;
+	  if (--depth == 0)
+	    return p + 1;
+	  just_seen_right = true;
+	  continue;
+	case ':':
+	  if (++colons > 2)
+	    return nullptr;
+	  just_seen_right = false;
+	  continue;
+	default:
+	  if (!(*p == ' '
+		|| (*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z')
+		|| (*p >= '0' && *p <= '9')
+		|| strchr ("_,&*()[]", *p) != nullptr))
+	    return nullptr;
+	  break;
+	}
+      colons = 0;
+      just_seen_right = false;
+    }
+  return nullptr;
+}
+
+bool
+parse_float (const char *p, int len, const struct type *type, vorn_byte *data)
+{
+  return target_float_from_string (data, type, std::string (p, len));
+}
+
+bool
+fits_in_type (int n_sign, ULONGEST n, int type_bits, bool type_signed_p)
+{
+  /* Normalize -0.  */
+  if (n == 0 && n_sign == -1)
+    n_sign = 1;
+
+  if (n_sign == -1 && !type_signed_p)
+    /* Can't fit a negative number in an unsigned type.  */
+    return false;
+
+  if (type_bits > (int) sizeof (ULONGEST) * 8)
     return true;
-  }
 
-  /* Integer types and the C conversions.  */
-
-  [[noreturn]] static void not_a_number ()
-  {
-    error (_("Argument to arithmetic operation not a number or boolean."));
-  }
-
-  /* The int or long type of LENGTH bytes.  */
-  struct type *integer_type (ULONGEST length, bool is_unsigned) const
-  {
-    if (length <= m_builtin->builtin_int->length ())
-      return (is_unsigned
-	      ? m_builtin->builtin_unsigned_int : m_builtin->builtin_int);
-    return (is_unsigned
-	    ? m_builtin->builtin_unsigned_long : m_builtin->builtin_long);
-  }
-
-  /* VAL's type after the integer promotions; VAL must be an integer.  */
-  struct type *promoted_type (value *val) const
-  {
-    struct type *t = check_typedef (value_type (val));
-    if (!is_integral_type (t))
-      not_a_number ();
-    if (t->length () < m_builtin->builtin_int->length ())
-      return m_builtin->builtin_int;
-    return integer_type (t->length (), t->is_unsigned ());
-  }
-
-  /* The common type of two integer operands: the longer one, unsigned
-     when the longer one (or either of two of equal length) is.  */
-  struct type *common_type (value *a, value *b) const
-  {
-    struct type *ta = promoted_type (a);
-    struct type *tb = promoted_type (b);
-    ULONGEST length = std::max (ta->length (), tb->length ());
-    bool is_unsigned = ((ta->length () == length && ta->is_unsigned ())
-			|| (tb->length () == length && tb->is_unsigned ()));
-    return integer_type (length, is_unsigned);
-  }
-
-  /* NUM converted to the integer type TYPE: truncated, then sign- or
-     zero-extended.  */
-  static LONGEST fit (struct type *type, ULONGEST num)
-  {
-    unsigned bits = type->length () * 8;
-    if (bits < 64)
-      {
-	num &= ((ULONGEST) 1 << bits) - 1;
-	if (!type->is_unsigned () && (num >> (bits - 1)) != 0)
-	  num |= ~(ULONGEST) 0 << bits;
-      }
-    return (LONGEST) num;
-  }
-
-  value *truth (bool b) const
-  {
-    return value_from_longest (m_builtin->builtin_int, b ? 1 : 0);
-  }
-
-  value *binop (enum binop op, value *a, value *b)
-  {
-    struct type *type = (op == BINOP_LSH || op == BINOP_RSH
-			 ? promoted_type (a) : common_type (a, b));
-    if (op == BINOP_LSH || op == BINOP_RSH)
-      promoted_type (b);
-
-    LONGEST x = fit (type, value_as_long (a));
-    LONGEST y = fit (type, value_as_long (b));
-    ULONGEST ux = x, uy = y;
-    bool is_unsigned = type->is_unsigned ();
-    ULONGEST r;
-
-    switch (op)
-      {
-      case BINOP_ADD: r = ux + uy; break;
-      case BINOP_SUB: r = ux - uy; break;
-      case BINOP_MUL: r = ux * uy; break;
-      case BINOP_DIV:
-      case BINOP_REM:
-	if (y == 0)
-	  error (_("Division by zero"));
-	if (is_unsigned)
-	  r = op == BINOP_DIV ? ux / uy : ux % uy;
-	else if (y == -1)
-	  /* The one quotient that overflows wraps.  */
-	  r = op == BINOP_DIV ? 0 - ux : 0;
-	else
-	  r = op == BINOP_DIV ? x / y : x % y;
-	break;
-      case BINOP_LSH:
-	r = ux << (value_as_long (b) & 63);
-	break;
-      case BINOP_RSH:
-	r = (is_unsigned
-	     ? ux >> (value_as_long (b) & 63)
-	     : (ULONGEST) (x >> (value_as_long (b) & 63)));
-	break;
-      case BINOP_BITWISE_AND: r = ux & uy; break;
-      case BINOP_BITWISE_IOR: r = ux | uy; break;
-      case BINOP_BITWISE_XOR: r = ux ^ uy; break;
-      case BINOP_EQUAL: return truth (ux == uy);
-      case BINOP_NOTEQUAL: return truth (ux != uy);
-      case BINOP_LESS: return truth (is_unsigned ? ux < uy : x < y);
-      case BINOP_GTR: return truth (is_unsigned ? ux > uy : x > y);
-      case BINOP_LEQ: return truth (is_unsigned ? ux <= uy : x <= y);
-      case BINOP_GEQ: return truth (is_unsigned ? ux >= uy : x >= y);
-      default:
-	internal_error (_("bad binary operator"));
-      }
-    return value_from_longest (type, fit (type, r));
-  }
-
-  /* Expressions, by C precedence.  */
-
-  /* Each level of nesting passes through assignment or unary; both
-     check the stack.  */
-  value *assignment ()
-  {
-    check_stack_space ();
-    value *lhs = logical_or ();
-    skip_blanks ();
-    if (*m_p != '=' || m_p[1] == '=')
-      return lhs;
-
-    ++m_p;
-    value *rhs = assignment ();
-    if (VALUE_LVAL (lhs) != lval_internalvar)
-      error (_("Left operand of assignment is not an lvalue."));
-    internalvar *var = VALUE_INTERNALVAR (lhs);
-    set_internalvar (var, rhs);
-    return value_of_internalvar (m_arch, var);
-  }
-
-  value *logical_or ()
-  {
-    value *v = logical_and ();
-    while (accept ("||"))
-      {
-	value *r = logical_and ();
-	v = truth (!value_logical_not (v) || !value_logical_not (r));
-      }
-    return v;
-  }
-
-  value *logical_and ()
-  {
-    value *v = binary (0);
-    while (accept ("&&"))
-      {
-	value *r = binary (0);
-	v = truth (!value_logical_not (v) && !value_logical_not (r));
-      }
-    return v;
-  }
-
-  /* The binary operators of level LEVEL of binop_levels and tighter.  */
-  value *binary (size_t level)
-  {
-    if (level == ARRAY_SIZE (binop_levels))
-      return unary ();
-
-    value *v = binary (level + 1);
-    for (;;)
-      {
-	const binop_operator *op = binop_levels[level];
-	while (op->text != nullptr && !accept (op->text))
-	  ++op;
-	if (op->text == nullptr)
-	  return v;
-	v = binop (op->code, v, binary (level + 1));
-      }
-  }
-
-  value *unary ()
-  {
-    check_stack_space ();
-    skip_blanks ();
-    if (accept ("-"))
-      {
-	value *v = unary ();
-	struct type *type = promoted_type (v);
-	ULONGEST negated = 0 - (ULONGEST) value_as_long (v);
-	return value_from_longest (type, fit (type, negated));
-      }
-    if (accept ("+"))
-      {
-	value *v = unary ();
-	return value_from_longest (promoted_type (v), value_as_long (v));
-      }
-    if (accept ("!"))
-      return truth (value_logical_not (unary ()));
-    if (accept ("~"))
-      {
-	value *v = unary ();
-	struct type *type = promoted_type (v);
-	return value_from_longest (type, fit (type, ~value_as_long (v)));
-      }
-    return postfix ();
-  }
-
-  /* A primary followed by any number of argument lists: calls.  */
-  value *postfix ()
-  {
-    value *v = primary ();
-    for (;;)
-      {
-	skip_blanks ();
-	if (*m_p != '(')
-	  return v;
-	++m_p;
-
-	std::vector<value *> args;
-	skip_blanks ();
-	if (*m_p != ')')
-	  for (;;)
-	    {
-	      args.push_back (assignment ());
-	      skip_blanks ();
-	      if (*m_p != ',')
-		break;
-	      ++m_p;
-	    }
-	if (*m_p != ')')
-	  syntax_error ();
-	++m_p;
-	v = call_function (v, args);
-      }
-  }
-
-  value *call_function (value *func, std::vector<value *> &args)
-  {
-    if (check_typedef (value_type (func))->code ()
-	== TYPE_CODE_INTERNAL_FUNCTION)
-      return call_internal_function (m_arch, current_language, func,
-				     args.size (), args.data ());
-
-    /* Functions of the program run in the program.  */
-    if (!target_has_execution ())
-      noprocess ();
-    error (_("Invalid data type for function to be called."));
-  }
-
-  std::string convenience_name ()
-  {
-    /* At the '$'.  */
-    const char *start = ++m_p;
-    while (isalnum ((unsigned char) *m_p) || *m_p == '_')
-      ++m_p;
-    return std::string (start, m_p - start);
-  }
-
-  value *primary ()
-  {
-    skip_blanks ();
-    if (*m_p == '(')
-      {
-	++m_p;
-	value *v = assignment ();
-	skip_blanks ();
-	if (*m_p != ')')
-	  syntax_error ();
-	++m_p;
-	return v;
-      }
-    if (isdigit ((unsigned char) *m_p))
-      return number ();
-    if (*m_p == '\'')
-      return value_from_longest (m_builtin->builtin_char, char_literal ());
-    if (*m_p == '"')
-      return string_literal ();
-    if (*m_p == '$')
-      {
-	const char *end;
-	if (!isalpha ((unsigned char) m_p[1]) && m_p[1] != '_')
-	  {
-	    /* "$", "$$" and "$N": references into the value history.  */
-	    value *v = value_from_history_ref (m_p, &end);
-	    if (v == nullptr)
-	      syntax_error ();
-	    m_p = end;
-	    return v;
-	  }
-	std::string name = convenience_name ();
-	internalvar *var = lookup_internalvar (name.c_str ());
-	return value_of_internalvar (m_arch, var);
-      }
-    if (isalpha ((unsigned char) *m_p) || *m_p == '_')
-      error (_("No symbol table is loaded.  Use the \"file\" command."));
-    syntax_error ();
-  }
-
-  /* An integer literal, of the first of C's types that holds it: int,
-     then (for octal and hexadecimal) unsigned int, then long, then (for
-     octal and hexadecimal) unsigned long; "u" keeps only the unsigned
-     types, "l" only the long ones.  A decimal literal too large for long
-     is unsigned long.  */
-  value *number ()
-  {
-    const char *start = m_p;
-    int base = 10;
-    if (m_p[0] == '0' && (m_p[1] == 'x' || m_p[1] == 'X'))
-      {
-	base = 16;
-	m_p += 2;
-      }
-    else if (m_p[0] == '0' && isdigit ((unsigned char) m_p[1]))
-      {
-	base = 8;
-	++m_p;
-      }
-
-    ULONGEST v = 0;
-    bool any = false;
-    for (;; ++m_p)
-      {
-	int d;
-	char c = *m_p;
-	if (c >= '0' && c <= '9')
-	  d = c - '0';
-	else if (c >= 'a' && c <= 'f')
-	  d = c - 'a' + 10;
-	else if (c >= 'A' && c <= 'F')
-	  d = c - 'A' + 10;
-	else
-	  break;
-	if (d >= base)
-	  error (_("Invalid number \"%s\"."), start);
-	if (v > (~(ULONGEST) 0 - d) / base)
-	  error (_("Numeric constant too large."));
-	v = v * base + d;
-	any = true;
-      }
-    if (!any && base == 16)
-      error (_("Invalid number \"%s\"."), start);
-    bool unsigned_suffix = false;
-    bool long_suffix = false;
-    while (*m_p == 'u' || *m_p == 'U' || *m_p == 'l' || *m_p == 'L')
-      {
-	if (*m_p == 'u' || *m_p == 'U')
-	  unsigned_suffix = true;
-	else
-	  long_suffix = true;
-	++m_p;
-      }
-    if (isalnum ((unsigned char) *m_p) || *m_p == '_')
-      error (_("Invalid number \"%s\"."), start);
-
-    struct type *candidates[] = {
-      m_builtin->builtin_int, m_builtin->builtin_unsigned_int,
-      m_builtin->builtin_long, m_builtin->builtin_unsigned_long,
-    };
-    for (struct type *t : candidates)
-      {
-	if (unsigned_suffix != t->is_unsigned ()
-	    && (unsigned_suffix || base == 10))
-	  continue;
-	if (long_suffix && t->length () < m_builtin->builtin_long->length ())
-	  continue;
-	ULONGEST max = (t->is_unsigned () ? ~(ULONGEST) 0 : ~(ULONGEST) 0 >> 1)
-		       >> (64 - t->length () * 8);
-	if (v <= max)
-	  return value_from_ulongest (t, v);
-      }
-    return value_from_ulongest (m_builtin->builtin_unsigned_long, v);
-  }
-
-  int char_literal ()
-  {
-    /* At the opening quote.  */
-    ++m_p;
-    int c = (unsigned char) *m_p;
-    if (c == '\\')
-      {
-	++m_p;
-	switch (*m_p)
-	  {
-	  case 'n': c = '\n'; break;
-	  case 't': c = '\t'; break;
-	  case 'r': c = '\r'; break;
-	  case '0': c = 0; break;
-	  case '\\': c = '\\'; break;
-	  case '\'': c = '\''; break;
-	  default:
-	    error (_("Unmatched single quote."));
-	  }
-      }
-    else if (c == '\0' || c == '\'')
-      error (_("Empty character constant."));
-    ++m_p;
-    if (*m_p != '\'')
-      error (_("Unmatched single quote."));
-    ++m_p;
-    return c;
-  }
-
-  /* A string literal: an array of char holding its characters and the
-     terminating zero.  */
-  value *string_literal ()
-  {
-    /* At the opening quote.  */
-    ++m_p;
-    std::string text;
-    for (;;)
-      {
-	char c = *m_p;
-	if (c == '\0')
-	  error (_("Unterminated string in expression."));
-	++m_p;
-	if (c == '"')
-	  break;
-	if (c != '\\')
-	  text += c;
-	else if (*m_p != '\0')
-	  {
-	    int ch = parse_escape (m_arch, &m_p);
-	    if (ch != -2)
-	      text += (char) ch;
-	  }
-      }
-    text += '\0';
-    return value_cstring (text.data (), text.size (),
-			  m_builtin->builtin_char);
-  }
-
-  const char *m_p;
-  bool m_stop_at_comma;
-  struct vornarch *m_arch;
-  const struct builtin_type *m_builtin;
-};
-
-} /* namespace */
-
-value *
-parse_and_eval (const char *exp)
-{
-  expr_parser parser (exp, false);
-  return parser.parse_all ();
+  ULONGEST smax = (ULONGEST) 1 << (type_bits - 1);
+  if (n_sign == -1)
+    {
+      /* Negative number, signed type.  */
+      return (n <= smax);
+    }
+  else if (n_sign == 1 && type_signed_p)
+    {
+      /* Positive number, signed type.  */
+      return (n < smax);
+    }
+  else if (n_sign == 1 && !type_signed_p)
+    {
+      /* Positive number, unsigned type.  Two shifts, because a shift by
+	 the full width is undefined.  */
+      return ((n >> 1) >> (type_bits - 1)) == 0;
+    }
+  else
+    internal_error (_("bad sign in fits_in_type"));
 }
 
-LONGEST
-parse_and_eval_long (const char *exp)
+struct type *
+find_minsym_type_and_address (minimal_symbol *msymbol,
+			      struct objfile *objfile,
+			      CORE_ADDR *address_p)
 {
-  return value_as_long (parse_and_eval (exp));
+  bound_minimal_symbol bound_msym = {msymbol, objfile};
+  struct obj_section *section = bound_msym.obj_section ();
+  enum minimal_symbol_type type = msymbol->type ();
+
+  bool is_tls = (section != nullptr
+		 && (section->the_bfd_section->flags & SEC_THREAD_LOCAL) != 0);
+
+  CORE_ADDR addr;
+  if (is_tls)
+    {
+      /* The address of the current thread's copy.  */
+      addr = target_translate_tls_address (objfile,
+					   msymbol->value_raw_address ());
+      *address_p = addr;
+      return objfile_type (objfile)->nodebug_tls_symbol;
+    }
+
+  addr = bound_msym.value_address ();
+  *address_p = addr;
+
+  switch (type)
+    {
+    case mst_text:
+    case mst_file_text:
+    case mst_solib_trampoline:
+      return objfile_type (objfile)->nodebug_text_symbol;
+
+    case mst_text_gnu_ifunc:
+      return objfile_type (objfile)->nodebug_text_gnu_ifunc_symbol;
+
+    case mst_data:
+    case mst_file_data:
+    case mst_bss:
+    case mst_file_bss:
+      return objfile_type (objfile)->nodebug_data_symbol;
+
+    case mst_slot_got_plt:
+      return objfile_type (objfile)->nodebug_got_plt_symbol;
+
+    default:
+      return objfile_type (objfile)->nodebug_unknown_symbol;
+    }
 }
 
-CORE_ADDR
-parse_and_eval_address (const char *exp)
+bool
+exp_uses_objfile (struct expression *exp, struct objfile *objfile)
 {
-  return value_as_address (parse_and_eval (exp));
+  vorn_assert (objfile->separate_debug_objfile_backlink == NULL);
+
+  return exp->op->uses_objfile (objfile);
 }
 
-value *
-parse_to_comma_and_eval (const char **expp)
+void
+parser_fprintf (FILE *x, const char *y, ...)
 {
-  expr_parser parser (*expp, true);
-  value *v = parser.parse_all ();
-  *expp = parser.end ();
-  return v;
+  va_list args;
+
+  va_start (args, y);
+  if (x != stderr)
+    vorn_puts (" Unknown FILE used.\n", vorn_stderr);
+  vorn_vprintf (vorn_stderr, y, args);
+  va_end (args);
+}
+void _initialize_parse ();
+void
+_initialize_parse ()
+{
+  add_setshow_zuinteger_cmd ("expression", class_maintenance,
+			     &expressiondebug,
+			     _("Set expression debugging."),
+			     _("Show expression debugging."),
+			     _("When non-zero, the internal representation "
+			       "of expressions will be printed."),
+			     nullptr,
+			     show_expressiondebug,
+			     &setdebuglist, &showdebuglist);
+  add_setshow_boolean_cmd ("parser", class_maintenance,
+			   &parser_debug,
+			   _("Set parser debugging."),
+			   _("Show parser debugging."),
+			   _("When non-zero, expression parser tracing will "
+			     "be enabled."),
+			   nullptr,
+			   show_parserdebug,
+			   &setdebuglist, &showdebuglist);
 }
 
 /* "set EXP": evaluate an expression for its side effects, normally an
@@ -570,34 +556,6 @@ set_command (const char *exp, int from_tty)
   if (exp == nullptr || *exp == '\0')
     error_no_arg (_("expression to compute"));
   parse_and_eval (exp);
-}
-
-/* Expression trees.  The language parsers that build them do not exist
-   yet.  */
-
-expression_up
-parse_expression (const char *string, innermost_block_tracker *tracker,
-		  bool void_context_p)
-{
-  error (_("Expressions cannot be parsed into trees yet."));
-}
-
-struct type *
-parse_and_eval_type (const char *p, int length)
-{
-  error (_("Types cannot be parsed yet."));
-}
-
-struct value *
-evaluate_type (struct expression *exp)
-{
-  return exp->evaluate (nullptr, EVAL_AVOID_SIDE_EFFECTS);
-}
-
-struct value *
-expression::evaluate (struct type *expect_type, enum noside noside)
-{
-  return op->evaluate (expect_type, this, noside);
 }
 
 void _initialize_printcmd ();

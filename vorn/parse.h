@@ -4,6 +4,7 @@
 // share.  Also the entry points that parse and evaluate text.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -190,13 +191,15 @@ struct parser_state : public expr_builder
 
   void push (expr::operation_up &&op)
   {
+    note_depth ();
     m_operations.push_back (std::move (op));
   }
 
   template<typename T, typename... Arg>
   void push_new (Arg &&... args)
   {
-    m_operations.emplace_back (new T (std::forward<Arg> (args)...));
+    expr::operation_up op (new T (std::forward<Arg> (args)...));
+    push (std::move (op));
   }
 
   /* Push the operation of the variable or minimal symbol NAME.  */
@@ -209,6 +212,8 @@ struct parser_state : public expr_builder
   {
     expr::operation_up result = std::move (m_operations.back ());
     m_operations.pop_back ();
+    m_popped_depth = std::max (m_popped_depth, m_depths.back ());
+    m_depths.pop_back ();
     return result;
   }
 
@@ -272,11 +277,22 @@ struct parser_state : public expr_builder
   /* The caller evaluates only for the effect.  */
   bool void_context_p;
 
+  /* The deepest tree a parse may build.  Evaluating, printing and
+     freeing a tree recurse once per level, so its depth is bounded like
+     the parser's own stack.  */
+  static constexpr int max_depth = 10000;
+
 private:
+  /* Record the depth of the node about to be pushed: one more than the
+     deepest of the operands popped since the last push.  */
+  void note_depth ();
+
   std::vector<int> m_funcall_chain;
 
-  /* The grammar's operand stack.  */
+  /* The grammar's operand stack, and the depth of each tree on it.  */
   std::vector<expr::operation_up> m_operations;
+  std::vector<int> m_depths;
+  int m_popped_depth = 0;
 };
 
 /* The token's text as a string.  */
@@ -348,3 +364,12 @@ extern struct value *parse_to_comma_and_eval (const char **expp);
 
 /* The type named by the LENGTH characters at P.  */
 extern struct type *parse_and_eval_type (const char *p, int length);
+
+/* Evaluate OP of EXP for a watchpoint: *VALP gets the fetched value,
+   *RESULTP the result, VAL_CHAIN the values made on the way.  A memory
+   error leaves both null unless PRESERVE_ERRORS.  */
+extern void fetch_subexp_value (struct expression *exp, expr::operation *op,
+				struct value **valp, struct value **resultp,
+				std::vector<value_ref_ptr> *val_chain,
+				bool preserve_errors);
+

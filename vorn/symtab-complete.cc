@@ -375,7 +375,8 @@ default_collect_symbol_completion_matches_break_on
       if (scope != nullptr && scope->file != nullptr)
 	macro_for_each_in_scope (scope->file, scope->line, add_macro_name);
 
-      macro_for_each (macro_user_macros, add_macro_name);
+      if (macro_user_macros != nullptr)
+	macro_for_each (macro_user_macros, add_macro_name);
     }
 }
 

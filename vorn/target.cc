@@ -619,6 +619,13 @@ make_scoped_restore_show_memory_breakpoints (int show)
   return make_scoped_restore (&show_breakpoints_in_memory, show);
 }
 
+CORE_ADDR
+target_translate_tls_address (struct objfile *objfile, CORE_ADDR offset)
+{
+  /* Finding a thread's copy needs a live thread.  */
+  error (_("Cannot access thread-local variables on this target"));
+}
+
 void _initialize_target ();
 void
 _initialize_target ()

@@ -331,5 +331,10 @@ extern const char *target_pid_to_exec_file (int pid);
 extern scoped_restore_tmpl<int> make_scoped_restore_show_memory_breakpoints
   (int show);
 
+/* The address of the current thread's copy of the thread-local variable
+   at OFFSET in OBJFILE's thread-local storage.  */
+extern CORE_ADDR target_translate_tls_address (struct objfile *objfile,
+					       CORE_ADDR offset);
+
 /* The stacks belong to the inferiors, through which callers reach them.  */
 #include "vorn/inferior.h"

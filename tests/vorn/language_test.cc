@@ -7,6 +7,7 @@
 #include "vorn/language.h"
 #include "vorn/symtab.h"
 #include "vorn/vorntypes.h"
+#include "tests/vorn/test_errors.h"
 
 namespace {
 
@@ -144,26 +145,11 @@ TEST (LanguageTest, PseudoLanguagesCannotParseOrPrint)
   const language_defn *unknown = language_def (language_unknown);
   const language_defn *autol = language_def (language_auto);
 
-  try
-    {
-      unknown->parser (nullptr);
-      FAIL () << "the unknown language parsed";
-    }
-  catch (const vorn_exception_error &e)
-    {
-      EXPECT_STREQ (e.what (), "expression parsing not implemented for "
-		    "language \"Unknown\"");
-    }
-  try
-    {
-      autol->value_print (nullptr, nullptr, nullptr);
-      FAIL () << "the auto language printed";
-    }
-  catch (const vorn_exception_error &e)
-    {
-      EXPECT_STREQ (e.what (), "value printing not implemented for "
-		    "language \"Auto\"");
-    }
+  EXPECT_EQ (error_of ([&] () { unknown->parser (nullptr); }),
+	     "expression parsing not implemented for language \"Unknown\"");
+  EXPECT_EQ (error_of ([&] ()
+	       { autol->value_print (nullptr, nullptr, nullptr); }),
+	     "value printing not implemented for language \"Auto\"");
   EXPECT_TRUE (unknown->store_sym_names_in_linkage_form_p ());
   EXPECT_FALSE (autol->store_sym_names_in_linkage_form_p ());
 }

@@ -12,12 +12,14 @@
 #include "vorn/value.h"
 #include "vorn/vorntypes.h"
 #include "tests/vorn/test_errors.h"
+#include "tests/vorn/test_expressions.h"
 
 namespace {
 
 class ParseTest : public ::testing::Test
 {
 protected:
+  void SetUp () override { init_expression_tests (); }
   void TearDown () override { value_free_to_mark (nullptr); }
 };
 
@@ -174,12 +176,14 @@ TEST_F (ParseTest, Errors)
     { "\"abc\\", "Unterminated string in expression." },
     { "$tst_void + 1",
       "Argument to arithmetic operation not a number or boolean." },
-    { "-$tst_void",
-      "Argument to arithmetic operation not a number or boolean." },
+    { "-$tst_void", "Argument to negate operation not a number." },
+    /* A string in arithmetic decays to a pointer into the program.  */
     { "\"a\" + 1",
-      "Argument to arithmetic operation not a number or boolean." },
+      "evaluation of this expression requires the target program to be "
+      "active" },
     { "1 == \"a\"",
-      "Argument to arithmetic operation not a number or boolean." },
+      "evaluation of this expression requires the target program to be "
+      "active" },
     { "!\"a\"",
       "evaluation of this expression requires the target program to be "
       "active" },
@@ -187,11 +191,11 @@ TEST_F (ParseTest, Errors)
     { "5(3)", "You can't do that without a process to debug." },
     { "$tst_void(3)", "You can't do that without a process to debug." },
     { "$tst_count(1", "A syntax error in expression, near `'." },
-    { "$tst_count(1;", "A syntax error in expression, near `;'." },
+    { "$tst_count(1;", "Invalid character ';' in expression." },
     { "1 / 0", "Division by zero" },
     { "\"a\" / 1",
       "Argument to arithmetic operation not a number or boolean." },
-    { "", "Empty expression." },
+    { "", "Argument required (expression to compute)." },
     { "99999999999999999999", "Numeric constant too large." },
     { "main", "No symbol table is loaded.  Use the \"file\" command." },
   };
