@@ -23,6 +23,7 @@
 #include "vorn/thread.h"
 #include "vorn/ui-out.h"
 #include "vorn/utils.h"
+#include "vorn/vornarch.h"
 
 std::vector<program_space *> program_spaces;
 struct program_space *current_program_space;
@@ -35,13 +36,21 @@ address_space::address_space ()
 {
 }
 
-/* Whether the architecture gives all program spaces one address space.
-   No architecture of this debugger does.  */
+/* The target architecture, or null before the first inferior exists.  */
+
+static struct vornarch *
+current_target_arch ()
+{
+  return current_inferior () != nullptr ? target_vornarch () : nullptr;
+}
+
+/* Whether the architecture gives all program spaces one address space.  */
 
 static bool
 has_shared_address_space ()
 {
-  return false;
+  struct vornarch *arch = current_target_arch ();
+  return arch != nullptr && vornarch_has_shared_address_space (arch);
 }
 
 address_space *
@@ -337,8 +346,11 @@ update_address_spaces ()
 	pspace->aspace = new address_space ();
       }
 
+  struct vornarch *arch = current_target_arch ();
+  bool global_solist = arch != nullptr && vornarch_has_global_solist (arch);
   for (auto &inf : inferior_list)
-    inf->aspace = inf->pspace->aspace;
+    inf->aspace = global_solist ? maybe_new_address_space ()
+				: inf->pspace->aspace;
 }
 
 /* Print the program spaces: all, or the one numbered REQUESTED.  */

@@ -6,11 +6,13 @@
 
 #include <string>
 
+#include "vorn/arch-utils.h"
 #include "vorn/complaints.h"
 #include "vorn/objfiles.h"
 #include "vorn/progspace.h"
 #include "vorn/symfile.h"
 #include "vorn/top.h"
+#include "vorn/vornarch.h"
 #include "vorn/vorntypes.h"
 #include "tests/vorn/symbol_test_env.h"
 #include "tests/vornsupport/temp-dir.h"
@@ -80,6 +82,34 @@ TEST_F (ObjfilesTest, ProgramSpacesAreNumberedOnce)
     {
       EXPECT_STREQ (ex.what (), "program space ID 7 not known.");
     }
+}
+
+TEST_F (ObjfilesTest, AddressSpacesFollowTheArchitecture)
+{
+  std::string path = test_program ("syms");
+  symbol_file_add_main (path.c_str (), 0);
+  SCOPE_EXIT { symbol_file_clear (0); };
+  vornarch *arch = target_vornarch ();
+  ASSERT_NE (arch, nullptr);
+
+  program_space *second = new program_space (maybe_new_address_space ());
+  EXPECT_NE (second->aspace, current_program_space->aspace);
+
+  /* An architecture whose program spaces share one address space gives
+     them all the same new one, and new program spaces join it.  */
+  set_vornarch_has_shared_address_space (arch, [] (vornarch *) { return 1; });
+  update_address_spaces ();
+  EXPECT_EQ (second->aspace, current_program_space->aspace);
+  EXPECT_EQ (current_program_space->aspace->num (), 1);
+  EXPECT_EQ (maybe_new_address_space (), current_program_space->aspace);
+  delete second;
+
+  /* Back to one each, numbered afresh.  */
+  set_vornarch_has_shared_address_space (arch,
+					 default_has_shared_address_space);
+  update_address_spaces ();
+  EXPECT_EQ (current_program_space->aspace->num (), 1);
+  EXPECT_EQ (current_inferior ()->aspace, current_program_space->aspace);
 }
 
 TEST_F (ObjfilesTest, NamesOrderAndSharedStorage)
