@@ -19,3 +19,21 @@ vorn_disassembly (struct vornarch *arch, ui_out *uiout,
   vorn_byte first;
   read_memory (low, &first, 1);
 }
+
+int
+vorn_print_insn (struct vornarch *arch, CORE_ADDR addr,
+		 struct ui_file *stream, int *branch_delay_insns)
+{
+  /* The first read fails where the decoder's would.  */
+  vorn_byte first;
+  read_memory (addr, &first, 1);
+  error (_("Instructions cannot be decoded yet."));
+}
+
+int
+vorn_insn_length (struct vornarch *arch, CORE_ADDR addr)
+{
+  vorn_byte first;
+  read_memory (addr, &first, 1);
+  error (_("Instructions cannot be decoded yet."));
+}

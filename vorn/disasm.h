@@ -5,6 +5,7 @@
 #include "vorn/defs.h"
 
 class ui_out;
+class ui_file;
 struct vornarch;
 
 enum vorn_disassembly_flag
@@ -23,3 +24,12 @@ typedef int vorn_disassembly_flags;
 extern void vorn_disassembly (struct vornarch *arch, ui_out *uiout,
 			      vorn_disassembly_flags flags, int how_many,
 			      CORE_ADDR low, CORE_ADDR high);
+
+/* Print the instruction at ADDR on STREAM; its length.
+   *BRANCH_DELAY_INSNS gets the number of branch-delay instructions after
+   it.  */
+extern int vorn_print_insn (struct vornarch *arch, CORE_ADDR addr,
+			    struct ui_file *stream, int *branch_delay_insns);
+
+/* The length of the instruction at ADDR.  */
+extern int vorn_insn_length (struct vornarch *arch, CORE_ADDR addr);

@@ -31,6 +31,13 @@ has_stack_frames ()
 }
 
 bool
+get_frame_pc_if_available (frame_info_ptr frame, CORE_ADDR *pc)
+{
+  /* No frames exist yet.  */
+  return false;
+}
+
+bool
 get_frame_address_in_block_if_available (frame_info_ptr frame, CORE_ADDR *pc)
 {
   return false;

@@ -94,6 +94,9 @@ extern int frame_inlined_callees (frame_info_ptr frame);
 extern frame_info_ptr get_prev_frame (frame_info_ptr frame);
 
 extern bool has_stack_frames ();
+
+/* The PC of FRAME in *PC, when it is known.  */
+extern bool get_frame_pc_if_available (frame_info_ptr frame, CORE_ADDR *pc);
 extern frame_info_ptr deprecated_safe_get_selected_frame ();
 extern enum language get_frame_language (frame_info_ptr frame);
 extern frame_info_ptr get_selected_frame (const char *message);

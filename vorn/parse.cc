@@ -546,28 +546,3 @@ _initialize_parse ()
 			   show_parserdebug,
 			   &setdebuglist, &showdebuglist);
 }
-
-/* "set EXP": evaluate an expression for its side effects, normally an
-   assignment to a convenience variable.  */
-
-static void
-set_command (const char *exp, int from_tty)
-{
-  if (exp == nullptr || *exp == '\0')
-    error_no_arg (_("expression to compute"));
-  parse_and_eval (exp);
-}
-
-void _initialize_printcmd ();
-void
-_initialize_printcmd ()
-{
-  add_prefix_cmd ("set", class_vars, set_command, _("\
-Evaluate an expression and assign its result to a variable.\n\
-Usage: set VAR = EXP\n\
-VAR may be a convenience variable (a name starting with $).\n\
-\n\
-With a subcommand, this command changes a setting of the debugger;\n\
-the \"show\" command displays the settings."),
-		  &setlist, 1, &cmdlist);
-}

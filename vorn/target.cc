@@ -626,6 +626,12 @@ target_translate_tls_address (struct objfile *objfile, CORE_ADDR offset)
   error (_("Cannot access thread-local variables on this target"));
 }
 
+bool
+target_supports_memory_tagging ()
+{
+  return false;
+}
+
 void _initialize_target ();
 void
 _initialize_target ()

@@ -336,5 +336,9 @@ extern scoped_restore_tmpl<int> make_scoped_restore_show_memory_breakpoints
 extern CORE_ADDR target_translate_tls_address (struct objfile *objfile,
 					       CORE_ADDR offset);
 
+/* Whether the target keeps memory tags.  No target of this system tags
+   memory yet.  */
+extern bool target_supports_memory_tagging ();
+
 /* The stacks belong to the inferiors, through which callers reach them.  */
 #include "vorn/inferior.h"
