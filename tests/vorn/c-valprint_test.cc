@@ -1,5 +1,6 @@
-// The C value printer: the type prefix of pointers, and class values with
-// their members and pointers to members.
+// The C value printer: strings in character arrays, characters beside
+// their numbers, the type prefix of pointers, and class values with their
+// members, bases and pointers to members.
 
 #include "vorn/c-lang.h"
 
@@ -41,6 +42,48 @@ bytes_value (struct type *type, const std::string &bytes)
 {
   EXPECT_EQ (bytes.size (), type->length ());
   return value_from_contents (type, (const vorn_byte *) bytes.data ());
+}
+
+TEST (CValPrintTest, Characters)
+{
+  struct type *uchar = builtins ()->builtin_unsigned_char;
+  EXPECT_EQ (show (value_from_longest (uchar, 65)), "65 'A'");
+  EXPECT_EQ (show (value_from_longest (builtins ()->builtin_char, 10)),
+	     "10 '\\n'");
+  EXPECT_EQ (show (value_from_longest (uchar, 65),
+		   [] (value_print_options *o) { o->format = 'x'; }),
+	     "0x41");
+  EXPECT_EQ (show (value_from_longest (builtins ()->builtin_int8, 65)),
+	     "65");
+}
+
+TEST (CValPrintTest, CharacterArrays)
+{
+  struct type *array5
+    = lookup_array_range_type (builtins ()->builtin_char, 0, 4);
+
+  EXPECT_EQ (show (bytes_value (array5, std::string ("abcd\0", 5))),
+	     "\"abcd\"");
+  EXPECT_EQ (show (bytes_value (array5, std::string ("ab\0\0\0", 5))),
+	     "\"ab\\000\\000\"");
+
+  /* Stopping at the first zero, and at the element limit.  */
+  auto null_stop_3 = [] (value_print_options *o)
+    {
+      o->stop_print_at_null = true;
+      o->print_max = 3;
+    };
+  EXPECT_EQ (show (bytes_value (array5, std::string ("abcd\0", 5)),
+		   null_stop_3),
+	     "\"abc\"...");
+  EXPECT_EQ (show (bytes_value (array5, std::string ("ab\0\0\0", 5)),
+		   null_stop_3),
+	     "\"ab\"");
+
+  /* Numbers are elements.  */
+  struct type *ints = lookup_array_range_type (builtins ()->builtin_int, 0, 1);
+  EXPECT_EQ (show (bytes_value (ints, std::string ("\1\0\0\0\2\0\0\0", 8))),
+	     "{1, 2}");
 }
 
 TEST (CValPrintTest, PointersHaveTheirTypeInFront)

@@ -134,6 +134,7 @@ TEST (PrintcmdTest, ScalarFormats)
     /* A 4-byte integer in float format is its bits as a float.  */
     { bt->builtin_int, one_f, 'f', 0, "1" },
     { bt->builtin_float, one_f, 0, 0, "1" },
+    { bt->builtin_char, std::string ("A", 1), 'c', 0, "65 'A'" },
     { bt->builtin_int, minus1, 'y', 0, "error: Undefined output format \"y\"." },
     { bt->builtin_int, minus1, 'x', 'q', "error: Undefined output size \"q\"." },
   };
