@@ -1,0 +1,285 @@
+// The first reports over simulated machines: firmware, fan and power edge
+// cases, the chip overview and hardware details tables, and the partition
+// usage table with the service answering the system mode.
+#include "qx-smi/smi/smi_show.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include "qx-smi/mig/mig_manager.h"
+#include "qx-smi/smi/smi_get.h"
+#include "qx-smi/smi/smi_optional.h"
+#include "tests/qx-smi/support/capture.h"
+#include "tests/qx-smi/support/smi_machine.h"
+#include "tests/qx-smi/support/test_server.h"
+
+namespace {
+
+namespace sim = platform::sim;
+using qxtest::Capture;
+
+class Reports : public qxtest::SmiMachine {
+ protected:
+  void SetUp() override {
+    qxtest::SmiMachine::SetUp();
+    utils::SetLogLevel(utils::kLogError);
+  }
+  std::string Name() const { return "qxsmi-query-" + std::to_string(getpid()); }
+};
+
+TEST_F(Reports, FirmwareBlocks) {
+  std::string out;
+  EXPECT_EQ(SmiShowFwInfo(0, PRINT_NORMAL, &out), SMI_STATUS_SUCCESS);
+  const std::string z = "ZMU[0]\t\t: ";
+  EXPECT_EQ(out, z + "MEC\tFirmware Version:\t 512\n" + z + "MEC2\tFirmware Version:\t 512\n" + z +
+                     "RLC\tFirmware Version:\t 96\n" + z + "SDMA\tFirmware Version:\t 18\n" + z +
+                     "SDMA2\tFirmware Version:\t 18\n" + z + "SMC\tFirmware Version:\t 00.64.43.05\n");
+  // An unreadable block leaves no text line but keeps its JSON and CSV
+  // position, so rows of all devices line up.
+  ASSERT_TRUE(Set(0, "firmware.SDMA2", Json::Value()));
+  ASSERT_TRUE(Set(0, "firmware.SMC", Json::Value::UInt64(0xc8ff0a01)));
+  out.clear();
+  SmiShowFwInfo(0, PRINT_NORMAL, &out);
+  EXPECT_EQ(out.find("SDMA2"), std::string::npos);
+  EXPECT_NE(out.find(z + "SMC\tFirmware Version:\t 200.255.10.01\n"), std::string::npos) << out;
+  out.clear();
+  SmiShowFwInfo(0, PRINT_CSV, &out);
+  auto [head, cells] = qxtest::CsvFragment(out);
+  EXPECT_EQ(head, (std::vector<std::string>{"MEC Firmware Version", "MEC2 Firmware Version", "RLC Firmware Version",
+                                            "SDMA Firmware Version", "", "SMC Firmware Version"}));
+  EXPECT_EQ(cells, (std::vector<std::string>{"512", "512", "96", "18", "", "200.255.10.01"}));
+  out.clear();
+  SmiShowFwInfo(0, PRINT_JSON, &out);
+  EXPECT_NE(out.find(", \"\": \"\", \"SMC Firmware Version\""), std::string::npos) << out;
+  // Nothing readable: success with nothing in the text output.
+  ASSERT_TRUE(sim::SmiForceStatus(root_, 1, "rsmi_dev_firmware_version_get", RSMI_STATUS_NOT_SUPPORTED));
+  out.clear();
+  EXPECT_EQ(SmiShowFwInfo(1, PRINT_NORMAL, &out), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(out, "");
+  auto cap = Capture([&] { EXPECT_EQ(SmiShowFwInfo(0, static_cast<print_format_t>(5), &out), SMI_STATUS_SUCCESS); });
+  EXPECT_NE(cap.err.find("Invalid print format!\n"), std::string::npos);
+  EXPECT_EQ(out, "");
+}
+
+TEST_F(Reports, IdentityFailuresAppendNothing) {
+  struct Case {
+    const char *call;
+    smiStatus (*report)(uint32_t, print_format_t, std::string *);
+  };
+  const Case cases[] = {
+      {"rsmi_dev_id_get", SmiShowZmuId},
+      {"rsmi_dev_vbios_version_get", SmiShowVbiosVersion},
+      {"rsmi_dev_pci_id_get", SmiShowBus},
+      {"rsmi_dev_fan_speed_get", SmiShowFan},
+  };
+  for (const Case &c : cases) {
+    ASSERT_TRUE(sim::SmiForceStatus(root_, 1, c.call, RSMI_STATUS_PERMISSION));
+    for (print_format_t f : {PRINT_NORMAL, PRINT_JSON, PRINT_CSV}) {
+      std::string out;
+      Capture([&] { EXPECT_EQ(c.report(1, f, &out), SMI_STATUS_PERMISSION) << c.call; });
+      EXPECT_EQ(out, "") << c.call;
+    }
+  }
+  std::string out;
+  EXPECT_EQ(SmiShowZmuId(0, PRINT_NORMAL, &out), SMI_STATUS_SUCCESS);
+  ASSERT_TRUE(Set(0, "id", 0));
+  EXPECT_EQ(SmiShowZmuId(0, PRINT_NORMAL, &out), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(SmiShowZmuId(0, PRINT_CSV, &out), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(out, "ZMU[0]\t\t: Device ID: 0x6210\nZMU[0]\t\t: Device ID: 0x0\n,Device ID||,0x0");
+  out.clear();
+  EXPECT_EQ(SmiShowDriverVersion(&out), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(out, "Driver Version: 6.3.1\n");
+}
+
+TEST_F(Reports, FanAndPower) {
+  struct Case {
+    const char *what;
+    int64_t level;
+    uint64_t max;
+    std::string text;
+  };
+  const Case fans[] = {
+      {"level and percentage", 120, 255, "ZMU[0]\t\t: Fan Level 120 (47%%)\n"},
+      {"level 0", 0, 255, "ZMU[0]\t\t: Display current fan speed is not supported on this ZMU! \n"},
+      {"truncates to 0", 2, 255, "ZMU[0]\t\t: Display current fan speed is not supported on this ZMU! \n"},
+      {"no maximum", 120, 0, "ZMU[0]\t\t: Display current fan speed is not supported on this ZMU! \n"},
+  };
+  for (const Case &c : fans) {
+    ASSERT_TRUE(Set(0, "fan_speed", Json::Value::Int64(c.level)));
+    ASSERT_TRUE(Set(0, "fan_max", Json::Value::UInt64(c.max)));
+    std::string out;
+    EXPECT_EQ(SmiShowFan(0, PRINT_NORMAL, &out), SMI_STATUS_SUCCESS) << c.what;
+    EXPECT_EQ(out, c.text) << c.what;
+    // Without a percentage the line is the same in every format.
+    if (c.text.find("not supported") != std::string::npos) {
+      out.clear();
+      SmiShowFan(0, PRINT_JSON, &out);
+      EXPECT_EQ(out, c.text) << c.what;
+    }
+  }
+  const std::pair<uint64_t, std::string> powers[] = {{86500000, "86.5"}, {87000000, "87.0"}, {0, "0.0"}};
+  for (const auto &[uw, shown] : powers) {
+    ASSERT_TRUE(Set(1, "power_ave", Json::Value::UInt64(uw)));
+    std::string out;
+    EXPECT_EQ(SmiShowPower(1, PRINT_NORMAL, &out), SMI_STATUS_SUCCESS);
+    EXPECT_EQ(out, "ZMU[1]\t\t: Average Graphics Package Power (W): " + shown + "\n");
+  }
+  // A secondary die reads 0 for cap, default cap and power: "N/A" and a
+  // note, whatever the power query said.
+  for (const char *key : {"power_cap", "power_cap_default", "power_ave"})
+    ASSERT_TRUE(Set(1, key, 0));
+  ASSERT_TRUE(sim::SmiForceStatus(root_, 1, "rsmi_dev_power_ave_get", RSMI_STATUS_SUCCESS));
+  std::string out;
+  utils::SetLogLevel(utils::kLogInfo);
+  auto cap = Capture([&] { EXPECT_EQ(SmiShowPower(1, PRINT_JSON, &out), SMI_STATUS_SUCCESS); });
+  EXPECT_EQ(out, "\"Average Graphics Package Power (W)\": \"N/A(Secondary die)\"");
+  EXPECT_NE((cap.out + cap.err).find("shows total (primary + secondary) socket power information.\n"),
+            std::string::npos);
+  // No secondary die and no power: the failure, nothing appended.
+  ASSERT_TRUE(sim::SmiForceStatus(root_, 0, "rsmi_dev_power_ave_get", RSMI_STATUS_PERMISSION));
+  out.clear();
+  cap = Capture([&] { EXPECT_EQ(SmiShowPower(0, PRINT_NORMAL, &out), SMI_STATUS_PERMISSION); });
+  EXPECT_NE(cap.err.find("Unable to get Average Graphics Package Power Consumption.\n"), std::string::npos);
+  EXPECT_EQ(out, "");
+}
+
+// Cells of the chip overview: each value padded to its column width.
+std::string ChipLine(const std::vector<std::string> &values) {
+  const size_t widths[] = {8, 9, 11, 9, 11, 11, 10, 9};
+  std::string line;
+  for (size_t i = 0; i < values.size(); ++i) {
+    size_t w = widths[i] + (values[i].back() == '%' ? 1 : 0);
+    line += values[i] + std::string(values[i].size() < w ? w - values[i].size() : 0, ' ');
+  }
+  return line + "\n";
+}
+
+TEST_F(Reports, ChipOverview) {
+  ASSERT_TRUE(Set(1, "perf_level", 77));
+  ASSERT_TRUE(Set(1, "temp.1", 7500));
+  Write("/sys/devices/pci0000:00/0000:20:00.0/power/runtime_status", "suspended\n");
+  ASSERT_TRUE(sim::SmiForceStatus(root_, 1, "rsmi_dev_power_ave_get", RSMI_STATUS_PERMISSION));
+  std::string out;
+  for (uint32_t d : {0u, 1u, 0u})
+    Capture([&] { EXPECT_EQ(SmiForChip(d, -1, false, &out), SMI_STATUS_SUCCESS); });
+  std::vector<std::string> lines;
+  for (size_t p = 0; p < out.size();) {
+    size_t e = out.find('\n', p);
+    lines.push_back(out.substr(p, e - p + 1));
+    p = e + 1;
+  }
+  ASSERT_EQ(lines.size(), 4u) << out;
+  EXPECT_EQ(lines[0], "ZMU     Temp     AvgPwr     Perf     PwrCap     VRAM%%      ZMU%%      Mode     \n");
+  // Use comes from the driver's busy masks; take that cell as it is.
+  auto use = [](const std::string &line) { return line.substr(8 + 9 + 11 + 9 + 11 + 12, 11); };
+  std::string use0 = use(lines[1]);
+  while (!use0.empty() && use0.back() == ' ')
+    use0.pop_back();
+  EXPECT_EQ(lines[1], ChipLine({"0", "45.0C", "75.5W", "auto", "300.0W", "6%%", use0, "Normal"}));
+  std::string use1 = use(lines[2]);
+  while (!use1.empty() && use1.back() == ' ')
+    use1.pop_back();
+  EXPECT_EQ(lines[2], ChipLine({"1", "7.5C", "N/A", "unknown", "300.0W", "6%%", use1, "Low Power"}));
+  EXPECT_EQ(lines[2].substr(lines[2].size() - 10), "Low Power\n");
+  EXPECT_EQ(lines[3], lines[1]);
+  // Any "ZMU" already in the output suppresses the header.
+  out = "ZMU[0]\t\t: Device ID: 0x6210\n";
+  Capture([&] { SmiForChip(0, -1, false, &out); });
+  EXPECT_EQ(out, "ZMU[0]\t\t: Device ID: 0x6210\n" + lines[1]);
+}
+
+TEST_F(Reports, HardwareDetails) {
+  ASSERT_TRUE(Set(0, "vbios", "113-Z100-LONG-VERSION"));
+  ASSERT_TRUE(Set(0, "ras.GFX.state", 3));
+  ASSERT_TRUE(Set(0, "ras.SDMA", Json::Value()));
+  std::string out;
+  Capture([&] { EXPECT_EQ(SmiShowHardwareDetails(0, &out), SMI_STATUS_SUCCESS); });
+  EXPECT_EQ(out,
+            "ZMU  DID   SSID  GFX RAS              SDMA RAS  UMC RAS  VBIOS                  BUS           \n"
+            "0    6210  c34   SINGLE, CORRECTABLE  N/A       ENABLED  113-Z100-LONG-VERSION  0000:10:00.0  \n");
+  // Every getter failing: "N/A" everywhere but the index.
+  for (const char *call : {"rsmi_dev_id_get", "rsmi_dev_subsystem_id_get", "rsmi_dev_ecc_status_get",
+                           "rsmi_dev_vbios_version_get", "rsmi_dev_pci_id_get"})
+    ASSERT_TRUE(sim::SmiForceStatus(root_, 1, call, RSMI_STATUS_PERMISSION));
+  out.clear();
+  Capture([&] { EXPECT_EQ(SmiShowHardwareDetails(1, &out), SMI_STATUS_SUCCESS); });
+  EXPECT_EQ(out,
+            "ZMU  DID  SSID  GFX RAS  SDMA RAS  UMC RAS  VBIOS  BUS  \n"
+            "1    N/A  N/A   N/A      N/A       N/A      N/A    N/A  \n");
+}
+
+class Partitions : public Reports {
+ protected:
+  void SetUp() override {
+    Reports::SetUp();
+    MigManager::Instance()->mig_devices_.clear();
+  }
+  void TearDown() override {
+    MigManager::Instance()->mig_devices_.clear();
+    Reports::TearDown();
+  }
+  // A service that answers the system mode and the process partitions.
+  std::unique_ptr<qxtest::TestServer> Service(int mode) {
+    auto server = std::make_unique<qxtest::TestServer>(Name(), [mode](const qxtest::Request &r) -> qxtest::Reply {
+      if (r.header.cmd_type == CTYPE_GET_SYSTEM_MODE)
+        return {qxtest::Frame(CTYPE_GET_SYSTEM_MODE, qxtest::Int32(mode))};
+      return {qxtest::Frame(CTYPE_ERROR_COMMAND, qxtest::Int32(SRV_STATUS_NOT_FOUND_PROCESS))};
+    });
+    EXPECT_TRUE(server->ok());
+    return server;
+  }
+  void AddPartition(int index, int gpu, int bus, int gi, int ci, int cu, uint64_t mib) {
+    dmiMigDevice_struct d;
+    d.index = index;
+    d.global_mem_size_MB = mib;
+    d.gpu_device.index = gpu;
+    d.gpu_device.pci_bus = bus;
+    d.gpu_instance.id = gi;
+    d.compute_instance.id = ci;
+    d.compute_instance.cu_count = cu;
+    MigManager::Instance()->mig_devices_.push_back(d);
+  }
+};
+
+TEST_F(Partitions, TableAndModes) {
+  const std::string title = "\n" + std::string(40, '=') + " MIG " + std::string(41, '=') + "\n";
+  {
+    auto server = Service(SYSTEM_MODE_NONE);
+    std::string out;
+    Capture([&] { EXPECT_EQ(SmiShowMigUsage(-1, &out), SMI_STATUS_SUCCESS); });
+    EXPECT_EQ(out, "");
+  }
+  {
+    auto server = Service(SYSTEM_MODE_MIG);
+    std::string out;
+    Capture([&] { EXPECT_EQ(SmiShowMigUsage(-1, &out), SMI_STATUS_SUCCESS); });
+    if (::geteuid() == 0) {
+      EXPECT_EQ(out, title + "No mig device found\n");
+    }
+    AddPartition(0, 0, 0x10, 1, 0, 32, 16368);
+    AddPartition(1, 1, 0x20, 2, 1, 16, 8184);
+    out.clear();
+    auto cap = Capture([&] { EXPECT_EQ(SmiShowMigUsage(-1, &out), SMI_STATUS_SUCCESS); });
+    if (::geteuid() != 0) {
+      EXPECT_EQ(out, "");
+      EXPECT_NE(cap.err.find("Root permission is required to display MIG information.\n"), std::string::npos);
+    } else {
+      EXPECT_EQ(out, title +
+                         "ZMU    GI    CI    MIG DEV    BUS              CU    VRAM USED/TOTAL(MiB)    ZMU(%%)    \n"
+                         "0      1     0     0          0000:10:00.0     32    0/16368 (0.0%%)          0.0        \n"
+                         "1      2     1     1          0000:20:00.0     16    0/8184 (0.0%%)           0.0        \n");
+    }
+    // The overview shows no memory or device use of a partitioned system.
+    out.clear();
+    Capture([&] { SmiForChip(0, -1, false, &out); });
+    EXPECT_EQ(out.substr(out.find('\n') + 1).find("%%"), std::string::npos) << out;
+  }
+  // No service: not partitioned, nothing shown.
+  std::string out;
+  Capture([&] { EXPECT_EQ(SmiShowMigUsage(-1, &out), SMI_STATUS_SUCCESS); });
+  EXPECT_EQ(out, "");
+}
+
+}  // namespace
