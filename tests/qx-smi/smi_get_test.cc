@@ -9,10 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <set>
 
+#include "qx-smi/common/qxmgr_client.h"
 #include "qx-smi/mkfd/dmkfd.h"
 #include "qx-smi/smi/smi_optional.h"
 #include "tests/qx-smi/support/capture.h"
@@ -586,6 +590,196 @@ TEST(SmiProcessName, RunningProcessesAreFoundByExactName) {
   EXPECT_TRUE(IsProcessRunning("qxmgr"));
   unsetenv(platform::kSimRootEnv);
   sim::RemoveTree(root);
+}
+
+}  // namespace
+
+namespace {
+
+class ServiceGetters : public qxtest::SmiMachine {
+ protected:
+  void SetUp() override {
+    qxtest::SmiMachine::SetUp();
+    utils::SetLogLevel(utils::kLogError);
+  }
+  // Serves one reply (the same for every request) and connects to it.
+  int Serve(qxtest::Reply reply) {
+    server_.reset();  // one listener on the name at a time
+    server_ = std::make_unique<qxtest::TestServer>("qxsmi-query-" + std::to_string(getpid()),
+                                                   [reply](const qxtest::Request &) { return reply; });
+    EXPECT_TRUE(server_->ok());
+    int fd = -1;
+    EXPECT_EQ(ConnectServerQuiet(&fd, false, true), 0);
+    return fd;
+  }
+  void TearDown() override {
+    server_.reset();
+    qxtest::SmiMachine::TearDown();
+  }
+  std::unique_ptr<qxtest::TestServer> server_;
+};
+
+std::string Words(std::initializer_list<int32_t> words) {
+  std::string out;
+  for (int32_t w : words)
+    out += qxtest::Int32(w);
+  return out;
+}
+
+TEST_F(ServiceGetters, EccModeAndStatusValues) {
+  using qxtest::Frame;
+  struct Case {
+    const char *what;
+    qxtest::Reply reply;
+    smiStatus mode_status, status_status;
+    int stored;  // what both out-parameters hold afterwards
+  };
+  const Case cases[] = {
+      {"mode 0", {Frame(CTYPE_GET_ECC_MODE, Words({0}))}, SMI_STATUS_SUCCESS, SMI_STATUS_SUCCESS, 0},
+      {"mode 1", {Frame(CTYPE_GET_ECC_MODE, Words({1}))}, SMI_STATUS_SUCCESS, SMI_STATUS_SUCCESS, 1},
+      {"mode 3", {Frame(CTYPE_GET_ECC_MODE, Words({3}))}, SMI_STATUS_SUCCESS, SMI_STATUS_ERROR, 3},
+      {"mode 4", {Frame(CTYPE_GET_ECC_MODE, Words({4}))}, SMI_STATUS_QXMGR_RECV_ERROR, SMI_STATUS_ERROR, 4},
+      {"mode -1", {Frame(CTYPE_GET_ECC_MODE, Words({-1}))}, SMI_STATUS_QXMGR_RECV_ERROR, SMI_STATUS_ERROR, -1},
+      {"short reply", {Frame(CTYPE_GET_ECC_MODE, "\x01\x00")}, SMI_STATUS_QXMGR_RECV_ERROR, SMI_STATUS_ERROR, 77},
+      {"refused", {Frame(CTYPE_ERROR_COMMAND, Words({SRV_STATUS_UNSUPPORT_OPERATION}))},
+       SMI_STATUS_QXMGR_RECV_ERROR, SMI_STATUS_ERROR, 77},
+      {"closed", {}, SMI_STATUS_QXMGR_RECV_ERROR, SMI_STATUS_ERROR, 77},
+  };
+  for (const Case &c : cases) {
+    int mode = 77, status = 77;
+    int fd = Serve(c.reply);
+    Capture([&] { EXPECT_EQ(GetEccMode(&mode, fd), c.mode_status) << c.what; });
+    DisconnectServer(&fd);
+    fd = Serve(c.reply);
+    Capture([&] { EXPECT_EQ(GetEccStatus(&status, fd), c.status_status) << c.what; });
+    DisconnectServer(&fd);
+    EXPECT_EQ(mode, c.stored) << c.what;
+    EXPECT_EQ(status, c.stored) << c.what;
+  }
+  int v = 5;
+  auto cap = Capture([&] {
+    EXPECT_EQ(GetEccMode(&v, -1), SMI_STATUS_ERROR);
+    EXPECT_EQ(GetEccStatus(&v, -1), SMI_STATUS_ERROR);
+  });
+  EXPECT_NE(cap.err.find("Failed to connect service!\n"), std::string::npos);
+  EXPECT_EQ(v, 5);
+}
+
+ExceptionMsg Exception(uint32_t gpu_id, int32_t xid, const std::string &msg) {
+  ExceptionMsg m{};
+  m.gpu_id = gpu_id;
+  m.xid = xid;
+  std::memcpy(m.msg, msg.data(), std::min(msg.size(), sizeof m.msg));
+  return m;
+}
+
+TEST_F(ServiceGetters, ExceptionRecordsAndLinkDownLines) {
+  const std::string banner = std::string(35, '=') + " Exception Info " + std::string(35, '=') + "\n";
+  ExceptionMsg a = Exception(1, 31, "page fault in %n%s process"), b = Exception(0xffffffffu, -1, std::string(128, 'x'));
+  std::string two = std::string(reinterpret_cast<char *>(&a), sizeof a) + std::string(reinterpret_cast<char *>(&b), sizeof b);
+  ASSERT_EQ(two.size(), 272u);
+  struct Case {
+    const char *what;
+    std::string payload;
+    std::string lines;
+  };
+  const Case cases[] = {
+      {"two records", two, "0: gpu_id 1, xid 31, page fault in %n%s process\n1: gpu_id 4294967295, xid -1, " +
+                               std::string(128, 'x') + "\n"},
+      {"a record and a part", two.substr(0, 200), "0: gpu_id 1, xid 31, page fault in %n%s process\n"},
+      {"nothing", "", ""},
+  };
+  for (const Case &c : cases) {
+    int fd = Serve({qxtest::Frame(CTYPE_GET_EXCEPTION_INFO, c.payload)});
+    std::string out = "before\n";
+    EXPECT_EQ(GetExceptionInfoFromQxmgr(fd, &out), SMI_STATUS_SUCCESS) << c.what;
+    DisconnectServer(&fd);
+    EXPECT_EQ(out, c.lines.empty() ? "before\n" : "before\n" + banner + c.lines + "\n") << c.what;
+  }
+  // A dead link is numbered on after the service's records.
+  std::ofstream(Path("/sys/bus/pci/devices/0000:20:00.0/config")) << std::string(64, '\xff');
+  int fd = Serve({qxtest::Frame(CTYPE_GET_EXCEPTION_INFO, two)});
+  std::string out;
+  EXPECT_EQ(GetExceptionInfoFromQxmgr(fd, &out), SMI_STATUS_SUCCESS);
+  DisconnectServer(&fd);
+  EXPECT_NE(out.find("\n2: gpu_id " + std::to_string(sim::SpecGpuId(spec_, 1)) + ", xid 1001, pcie link down\n\n"),
+            std::string::npos)
+      << out;
+  fd = Serve({qxtest::Frame(CTYPE_ERROR_COMMAND, Words({SRV_STATUS_TOPO_NOT_INIT}))});
+  out.clear();
+  Capture([&] { EXPECT_EQ(GetExceptionInfoFromQxmgr(fd, &out), SMI_STATUS_QXMGR_RECV_ERROR); });
+  DisconnectServer(&fd);
+  EXPECT_EQ(GetExceptionInfoFromQxmgr(-1, &out), SMI_STATUS_ERROR);
+  EXPECT_EQ(out, "");
+}
+
+TEST_F(ServiceGetters, ProcessPartitionsAndVoltages) {
+  ProcessInfo info{9, 9, 9};
+  int fd = Serve({qxtest::Frame(CTYPE_GET_PROCESS_INFO, Words({3, 1, 2}))});
+  EXPECT_EQ(GetProcessInfo(77, info, fd), SMI_STATUS_SUCCESS);
+  DisconnectServer(&fd);
+  EXPECT_EQ(server_->requests().at(0).payload, Words({77}));
+  EXPECT_EQ(std::vector<int>({info.gpu_id, info.gi_id, info.ci_id}), std::vector<int>({3, 1, 2}));
+  for (const qxtest::Reply &bad : {qxtest::Reply{qxtest::Frame(CTYPE_GET_PROCESS_INFO, Words({3, 1}))},
+                                   qxtest::Reply{qxtest::Frame(CTYPE_ERROR_COMMAND, Words({SRV_STATUS_NOT_FOUND_PROCESS}))}}) {
+    fd = Serve(bad);
+    Capture([&] { EXPECT_EQ(GetProcessInfo(77, info, fd), SMI_STATUS_ERROR); });
+    DisconnectServer(&fd);
+    EXPECT_EQ(info.gpu_id, 3) << "kept on failure";
+  }
+  struct Case {
+    const char *what;
+    std::string payload;
+    std::map<int, int> vol;
+  };
+  const Case cases[] = {
+      {"two pairs", Words({2, 0, MEMIO_1350MV, 1, 7}), {{0, 1350}, {1, -1}}},
+      {"repeated index keeps the first", Words({3, 0, MEMIO_1250MV, 0, MEMIO_1350MV, 2, MEMIO_DEFAULT}),
+       {{0, 1250}, {2, 255}}},
+      {"count beyond the pairs", Words({1000, 1, MEMIO_1250MV}), {{1, 1250}}},
+      {"negative count", Words({-5, 1, 1}), {}},
+      {"empty", "", {}},
+  };
+  for (const Case &c : cases) {
+    std::map<int, int> vol;
+    fd = Serve({qxtest::Frame(CTYPE_GET_MEMIO_VOLTAGE, c.payload)});
+    EXPECT_EQ(GetMemioVol(-1, fd, vol), SMI_STATUS_SUCCESS) << c.what;
+    DisconnectServer(&fd);
+    EXPECT_EQ(server_->requests().at(0).payload, Words({-1}));
+    EXPECT_EQ(vol, c.vol) << c.what;
+  }
+}
+
+TEST_F(ServiceGetters, DriverSettingsFromServiceOrFile) {
+  std::string params = "keep";
+  int fd = Serve({qxtest::Frame(CTYPE_GET_DRIVER_PARAMS, std::string("vm=1 x", 6))});
+  EXPECT_EQ(GetDriverParams(&params, fd), SMI_STATUS_SUCCESS);
+  DisconnectServer(&fd);
+  EXPECT_EQ(params, "vm=1 x");
+  std::string auto_load;
+  fd = Serve({qxtest::Frame(CTYPE_GET_AUTO_LOAD_DRIVER, Words({0}))});
+  EXPECT_EQ(GetDriverAutoLoad(&auto_load, fd), SMI_STATUS_SUCCESS);
+  DisconnectServer(&fd);
+  EXPECT_EQ(auto_load, "off");
+  fd = Serve({qxtest::Frame(CTYPE_GET_AUTO_LOAD_DRIVER, Words({3}))});
+  Capture([&] { EXPECT_EQ(GetDriverAutoLoad(&auto_load, fd), SMI_STATUS_ERROR); });
+  DisconnectServer(&fd);
+  fd = Serve({qxtest::Frame(CTYPE_ERROR_COMMAND, Words({SRV_STATUS_LOAD_CFG_ERROR}))});
+  Capture([&] { EXPECT_EQ(GetDriverParams(&params, fd), SMI_STATUS_ERROR); });
+  DisconnectServer(&fd);
+  EXPECT_EQ(params, "vm=1 x");
+  // Without the service the configuration file answers; values of the
+  // wrong type count as absent.
+  EXPECT_EQ(GetDriverAutoLoad(&auto_load, -1), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(auto_load, "on") << "no file: the service's default";
+  Write("/etc/qxmgr/qxmgr.cfg", "{\"AutoLoadDriver\": 0, \"DriverParams\": \"a=%s\"}");
+  EXPECT_EQ(GetDriverAutoLoad(&auto_load, -1), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(auto_load, "off");
+  EXPECT_EQ(GetDriverParams(&params, -1), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(params, "a=%s");
+  Write("/etc/qxmgr/qxmgr.cfg", "{\"AutoLoadDriver\": \"0\", \"DriverParams\": 7}");
+  Capture([&] { EXPECT_EQ(GetDriverParams(&params, -1), SMI_STATUS_SUCCESS); });
+  EXPECT_EQ(params, "");
 }
 
 }  // namespace
