@@ -783,3 +783,151 @@ TEST_F(ServiceGetters, DriverSettingsFromServiceOrFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// One device of 60 CUs of the family whose VGPR file is three times larger.
+class DeviceUse : public qxtest::SmiMachine {
+ protected:
+  sim::SimMachineSpec Spec() override {
+    sim::SimGpuSpec gpu;
+    gpu.cu_count = 60;
+    gpu.device_id = 0x6410;
+    return sim::UniformMachine(1, gpu);
+  }
+  void SetUp() override {
+    qxtest::SmiMachine::SetUp();
+    utils::SetLogLevel(utils::kLogError);
+  }
+  uint32_t Gpu() const { return sim::SpecGpuId(spec_, 0); }
+  std::string Properties() const { return "/sys/devices/virtual/kfd/kfd/topology/nodes/1/properties"; }
+  void SetProperty(const std::string &name, const std::string &value) {
+    std::string text = Read(Properties());
+    size_t at = text.find(name + " ");
+    ASSERT_NE(at, std::string::npos) << name;
+    text.replace(at, text.find('\n', at) - at, name + " " + value);
+    Write(Properties(), text);
+  }
+  static sim::SimWave Wave(int vmid, int sgpr_size, int vgpr_size, int lds_size) {
+    sim::SimWave w;
+    w.status = 1;
+    w.hw_id = static_cast<uint32_t>(vmid) << 20;
+    w.gpr_alloc = static_cast<uint32_t>(vgpr_size) << 8 | static_cast<uint32_t>(sgpr_size) << 24;
+    w.lds_alloc = static_cast<uint32_t>(lds_size) << 12;
+    return w;
+  }
+};
+
+TEST_F(DeviceUse, Capacities) {
+  struct Case {
+    const char *what;
+    std::string device_id, dp4x;
+    int grain, vgpr;
+  };
+  const Case cases[] = {
+      {"large VGPR family", "25616", "0", 4, 11796480},  // 0x6410
+      {"granule 8", "25616", "1", 8, 7864320},
+      {"other family", "25104", "0", 4, 3932160},  // 0x6210
+  };
+  for (const Case &c : cases) {
+    SetProperty("device_id", c.device_id);
+    SetProperty("dp4x_status", c.dp4x);
+    int grain = 0, sgpr = 0, waves = 0, lds = 0, vgpr = 0, cus = 0;
+    ASSERT_EQ(GetZMUTotalInfo(0, grain, sgpr, waves, lds, vgpr, cus), 0) << c.what;
+    EXPECT_EQ(cus, 60);
+    EXPECT_EQ(grain, c.grain) << c.what;
+    EXPECT_EQ(vgpr, c.vgpr) << c.what;
+    EXPECT_EQ(sgpr, 192000);
+    EXPECT_EQ(waves, 2400);
+    EXPECT_EQ(lds, 3932160);
+  }
+  // A node without SIMDs per CU has no CUs and no capacity; nothing divides.
+  SetProperty("simd_per_cu", "0");
+  int grain = 0, sgpr = 1, waves = 1, lds = 1, vgpr = 1, cus = 1;
+  ASSERT_EQ(GetZMUTotalInfo(0, grain, sgpr, waves, lds, vgpr, cus), 0);
+  EXPECT_EQ(cus, 0);
+  EXPECT_EQ(sgpr + waves + lds + vgpr, 0);
+  float percent = -1;
+  EXPECT_EQ(GetZmuUseCoarseGrain(0, percent), 0);
+  EXPECT_EQ(percent, 0.0f);
+}
+
+TEST_F(DeviceUse, FineAndCoarseUse) {
+  // No process with a PASID: success and a use of 0.
+  float percent = -1;
+  EXPECT_EQ(GetZmuUseFineGrain(0, percent), 0);
+  EXPECT_EQ(percent, 0.0f);
+  ASSERT_TRUE(sim::SetPasid(root_, Gpu(), 1, 0x8001));
+  // 120 small waves: 5 % of the wave slots is the largest share.
+  ASSERT_TRUE(sim::SetWaves(root_, Gpu(), std::vector<sim::SimWave>(120, Wave(1, 0, 0, 0))));
+  EXPECT_EQ(GetZmuUseFineGrain(0, percent), 0);
+  EXPECT_FLOAT_EQ(percent, 5.0f);
+  // SGPRs past the device's total cap at 100.
+  ASSERT_TRUE(sim::SetWaves(root_, Gpu(), std::vector<sim::SimWave>(1200, Wave(1, 15, 0, 0))));
+  EXPECT_EQ(GetZmuUseFineGrain(0, percent), 0);
+  EXPECT_FLOAT_EQ(percent, 100.0f);
+  // Busy masks: bits outside the 16 CUs of an engine do not count.
+  const uint32_t masks[8] = {0x3, 0x10000, 0, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(sim::SetBusyMask(root_, Gpu(), masks));
+  EXPECT_EQ(GetZmuUseCoarseGrain(0, percent), 0);
+  EXPECT_NEAR(percent, 3.333f, 0.001f);
+}
+
+TEST_F(DeviceUse, DriverVersionChoosesTheMethod) {
+  ASSERT_TRUE(sim::SetPasid(root_, Gpu(), 1, 0x8001));
+  ASSERT_TRUE(sim::SetWaves(root_, Gpu(), std::vector<sim::SimWave>(120, Wave(1, 0, 0, 0))));
+  const uint32_t masks[8] = {0xffff, 0, 0, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(sim::SetBusyMask(root_, Gpu(), masks));
+  ASSERT_TRUE(Set(0, "busy_percent", 42));
+  struct Case {
+    std::string version;
+    bool finegrain;
+    int status;
+    float percent;
+  };
+  const Case cases[] = {
+      {"6.2.22", true, 0, 5.0f},         {"6.2.21", true, SMI_STATUS_NOT_SUPPORTED, -1.0f},
+      {"5.16.0", false, 0, 16.0f / 60 * 100}, {"5.15.99", false, 0, 42.0f},
+      {"6.3", false, 0, 16.0f / 60 * 100},
+  };
+  for (const Case &c : cases) {
+    Write("/sys/module/qxzmu/version", c.version + "\n");
+    float percent = -1;
+    smiStatus got = SMI_STATUS_SUCCESS;
+    auto cap = Capture([&] { got = static_cast<smiStatus>(GetZmuUse(0, c.finegrain, percent)); });
+    EXPECT_EQ(got, c.status) << c.version;
+    EXPECT_NEAR(percent, c.percent, 0.001f) << c.version;
+    if (c.status != 0) {
+      EXPECT_NE(cap.err.find("Fine grain usage is supported from driver version 6.2.22\n"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(DeviceUse, ProcessUsage) {
+  ASSERT_TRUE(sim::SetPasid(root_, Gpu(), 1, 0x8001));
+  ASSERT_TRUE(sim::SetPasid(root_, Gpu(), 2, 0x8002));
+  Write("/sys/kernel/debug/kfd/process/501/proc_info", "PASID : 0x8001 (501, 3)\nProcess vram usage : 100\n");
+  Write("/sys/kernel/debug/kfd/process/502/proc_info", "PASID : 0x8002 (502, 0)\nProcess vram usage : 200\n");
+  std::vector<sim::SimWave> waves(4, Wave(1, 3, 7, 4));  // one thread group would be flagged in status
+  ASSERT_TRUE(sim::SetWaves(root_, Gpu(), waves));
+  std::map<int, std::map<int, process_info_t>> usage;
+  usage[502][0].wave_usage = 99;  // an earlier record stays
+  ASSERT_EQ(GetProcUsageList(0, usage), 0);
+  ASSERT_EQ(usage.count(501), 1u);
+  const process_info_t &p = usage[501][0];
+  EXPECT_EQ(p.pid, 501);
+  EXPECT_EQ(p.pasid, 0x8001);
+  EXPECT_EQ(p.docker_pid, 3);
+  EXPECT_EQ(p.wave_usage, 4);
+  EXPECT_EQ(p.sgpr_usage, 4 * 80);
+  EXPECT_EQ(p.vgpr_usage, 4 * 2048);
+  EXPECT_EQ(p.lds_usage, 4 * 1024) << "waves outside a thread group each count";
+  EXPECT_EQ(usage[502][0].wave_usage, 99);
+  // Without any PASID nothing is added.
+  std::map<int, std::map<int, process_info_t>> none;
+  sim::BuildMachine(root_, spec_);  // resets the driver state
+  ASSERT_EQ(GetProcUsageList(0, none), 0);
+  EXPECT_TRUE(none.empty());
+}
+
+}  // namespace
