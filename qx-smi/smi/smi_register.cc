@@ -55,11 +55,11 @@ void RegisterDevice::UnLoad() {
 int RegisterDevice::GetDeviceId() { return device_id_; }
 
 bool RegisterDevice::Transfer(long addr, uint32_t *value, bool write) {
-  if (reg_fd_ <= 0) {
+  std::lock_guard<std::mutex> hold(access_lock_);
+  if (reg_fd_ <= 0) {  // 0 is never the register file
     SMI_ERROR("The register device is not loaded\n");
     return false;
   }
-  std::lock_guard<std::mutex> hold(access_lock_);
   if (addr >= kDirectLimit) {
     uint32_t index = static_cast<uint32_t>(addr);
     if (::lseek(reg_fd_, kIndexReg, SEEK_SET) < 0) {
