@@ -13,12 +13,14 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 
 #include "qx-smi/common/qxmgr_client.h"
 #include "qx-smi/mkfd/dmkfd.h"
 #include "qx-smi/smi/smi_optional.h"
+#include "qx-smi/smi/smi_show.h"
 #include "tests/qx-smi/support/capture.h"
 #include "tests/qx-smi/support/smi_machine.h"
 #include "tests/qx-smi/support/test_server.h"
@@ -928,6 +930,123 @@ TEST_F(DeviceUse, ProcessUsage) {
   sim::BuildMachine(root_, spec_);  // resets the driver state
   ASSERT_EQ(GetProcUsageList(0, none), 0);
   EXPECT_TRUE(none.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Attribute and property files that are empty, binary, huge or missing:
+// every reader answers with a status or a sane value, and the tables show
+// "N/A" where a value could not be read.
+class BadFiles : public qxtest::SmiMachine {
+ protected:
+  void SetUp() override {
+    qxtest::SmiMachine::SetUp();
+    utils::SetLogLevel(utils::kLogNone);
+  }
+};
+
+TEST_F(BadFiles, ReadersSurviveEveryShape) {
+  const std::string dev = "/sys/devices/pci0000:00/0000:10:00.0";
+  struct Reader {
+    std::string file;
+    std::function<void()> read;
+  };
+  const Reader readers[] = {
+      {dev + "/pp_dpm_pcie",
+       [] {
+         std::string rates[32], lanes[32], fr, lane;
+         uint32_t current = 0, num = 0;
+         GetPcieClockList(0, rates, lanes, &current, &num);
+         EXPECT_LE(num, 32u);
+         GetPcieClock(0, &current, &fr, &lane);
+       }},
+      {dev + "/pp_sclk_trace", [] { GetCurrentSclkTrace(0); }},
+      {dev + "/mem_info_vram_vendor",
+       [] {
+         std::string v;
+         GetMemVendor(0, &v);
+       }},
+      {dev + "/numa_node",
+       [] {
+         int n = 0;
+         GetNumaAffinity(0, &n);
+       }},
+      {dev + "/power/runtime_status",
+       [] {
+         int mode = 7;
+         if (GetLowPower(0, &mode) != SMI_STATUS_SUCCESS) {
+           EXPECT_EQ(mode, 7);
+         }
+       }},
+      {"/sys/module/qxzmu/version",
+       [] {
+         std::string v;
+         GetDriverVersion(v);
+         float p = 0;
+         GetZmuUse(0, false, p);
+       }},
+      {"/sys/devices/virtual/kfd/kfd/topology/nodes/1/properties",
+       [] {
+         uint64_t id = 0;
+         GetDevByNode("1", &id);
+         std::map<std::string, std::string> nodes;
+         GetNodeMap(nodes);
+         std::map<unsigned int, std::string> bus;
+         GetZmuIndBusMap(2, bus);
+       }},
+      {"/sys/kernel/debug/dri/0/name",
+       [] {
+         std::string inst;
+         GetInstance(0, inst);
+       }},
+      {"/sys/kernel/debug/kfd/fault_isolation", [] { SmiCheckDrm(true); }},
+      {dev + "/config",
+       [] {
+         std::string info;
+         GetDeviceStatus(0, &info);
+         CheckPcieLinkByBus("0000:10:00.0");
+       }},
+  };
+  std::string binary;
+  for (int i = 0; i < 512; ++i)
+    binary += static_cast<char>(i * 37);
+  const std::pair<const char *, std::string> shapes[] = {
+      {"empty", ""},
+      {"binary", binary},
+      {"huge", std::string(4 << 20, '9')},
+      {"long lines", std::string(300, ' ') + "\n" + std::string(70000, 'x') + " 5\n"},
+      {"numbers out of range", "99999999999999999999999999 -99999999999999999999\n40: x\n"},
+  };
+  for (const Reader &r : readers) {
+    for (const auto &[shape, text] : shapes) {
+      Write(r.file, text);
+      SCOPED_TRACE(r.file + " " + shape);
+      r.read();
+    }
+    ::unlink(Path(r.file).c_str());
+    SCOPED_TRACE(r.file + " missing");
+    r.read();
+  }
+}
+
+TEST_F(BadFiles, TablesShowNotAvailable) {
+  const std::string dev = "/sys/devices/pci0000:00/0000:10:00.0";
+  Write(dev + "/power/runtime_status", std::string("\x01\x02", 2));
+  ASSERT_TRUE(Set(0, "temp", Json::Value()));
+  ASSERT_TRUE(Set(0, "power_cap", "300"));  // the wrong type
+  std::string out;
+  EXPECT_EQ(SmiForChip(0, -1, false, &out), SMI_STATUS_SUCCESS);
+  std::string line = out.substr(out.find('\n') + 1);
+  EXPECT_EQ(line.substr(8, 9), "N/A      ") << line;   // temperature
+  EXPECT_EQ(line.substr(37, 11), "N/A        ") << line;  // power cap
+  EXPECT_EQ(line.substr(line.size() - 10), "N/A      \n") << line;  // mode
+  // A library fixture that is no document: every getter fails cleanly.
+  ASSERT_TRUE(sim::SmiWriteRaw(root_, "\x89PNG\r\n\x1a\n"));
+  out.clear();
+  EXPECT_EQ(SmiShowHardwareDetails(0, &out), SMI_STATUS_SUCCESS);
+  EXPECT_NE(out.find("\n0    N/A  N/A   N/A      N/A       N/A      N/A    N/A  \n"), std::string::npos) << out;
 }
 
 }  // namespace
