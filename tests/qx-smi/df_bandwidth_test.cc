@@ -62,10 +62,7 @@ class FabricModel : public DfRegister {
 
 class Fabric : public qxtest::SmiMachine {
  protected:
-  void SetUp() override {
-    qxtest::SmiMachine::SetUp();
-    utils::SetLogLevel(utils::kLogNone);
-  }
+  utils::LogLevel Level() override { return utils::kLogNone; }
 };
 
 TEST_F(Fabric, MonitorConfigurationAndCounters) {

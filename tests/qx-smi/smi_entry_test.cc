@@ -145,9 +145,9 @@ struct MachineCase {
 // A machine whose module list shows the driver loaded.
 class DriverMachine : public qxtest::SmiMachine {
  protected:
+  utils::LogLevel Level() override { return utils::kLogError; }
   void SetUp() override {
     qxtest::SmiMachine::SetUp();
-    utils::SetLogLevel(utils::kLogError);
     lsmod_ = std::make_unique<qxtest::FakeLsmod>(root_);
     lsmod_->Loaded();
   }

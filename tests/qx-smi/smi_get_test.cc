@@ -600,10 +600,7 @@ namespace {
 
 class ServiceGetters : public qxtest::SmiMachine {
  protected:
-  void SetUp() override {
-    qxtest::SmiMachine::SetUp();
-    utils::SetLogLevel(utils::kLogError);
-  }
+  utils::LogLevel Level() override { return utils::kLogError; }
   // Serves one reply (the same for every request) and connects to it.
   int Serve(qxtest::Reply reply) {
     server_.reset();  // one listener on the name at a time
@@ -797,10 +794,7 @@ class DeviceUse : public qxtest::SmiMachine {
     gpu.device_id = 0x6410;
     return sim::UniformMachine(1, gpu);
   }
-  void SetUp() override {
-    qxtest::SmiMachine::SetUp();
-    utils::SetLogLevel(utils::kLogError);
-  }
+  utils::LogLevel Level() override { return utils::kLogError; }
   uint32_t Gpu() const { return sim::SpecGpuId(spec_, 0); }
   std::string Properties() const { return "/sys/devices/virtual/kfd/kfd/topology/nodes/1/properties"; }
   void SetProperty(const std::string &name, const std::string &value) {
@@ -941,10 +935,7 @@ namespace {
 // "N/A" where a value could not be read.
 class BadFiles : public qxtest::SmiMachine {
  protected:
-  void SetUp() override {
-    qxtest::SmiMachine::SetUp();
-    utils::SetLogLevel(utils::kLogNone);
-  }
+  utils::LogLevel Level() override { return utils::kLogNone; }
 };
 
 TEST_F(BadFiles, ReadersSurviveEveryShape) {

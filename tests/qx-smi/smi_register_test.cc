@@ -16,10 +16,7 @@ namespace {
 
 class Registers : public qxtest::SmiMachine {
  protected:
-  void SetUp() override {
-    qxtest::SmiMachine::SetUp();
-    utils::SetLogLevel(utils::kLogNone);
-  }
+  utils::LogLevel Level() override { return utils::kLogNone; }
   std::string File(int instance) const {
     return Path("/sys/kernel/debug/dri/" + std::to_string(instance) + "/amdgpu_regs");
   }

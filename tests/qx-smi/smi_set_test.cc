@@ -32,10 +32,7 @@ using Lines = std::vector<std::string>;
 
 class Setters : public qxtest::SmiMachine {
  protected:
-  void SetUp() override {
-    qxtest::SmiMachine::SetUp();
-    utils::SetLogLevel(utils::kLogError);
-  }
+  utils::LogLevel Level() override { return utils::kLogError; }
   std::string Card(int card, const std::string &piece) const {
     return Read("/sys/class/drm/card" + std::to_string(card) + piece);
   }

@@ -22,10 +22,7 @@ using qxtest::Capture;
 
 class Reports : public qxtest::SmiMachine {
  protected:
-  void SetUp() override {
-    qxtest::SmiMachine::SetUp();
-    utils::SetLogLevel(utils::kLogError);
-  }
+  utils::LogLevel Level() override { return utils::kLogError; }
   std::string Name() const { return "qxsmi-query-" + std::to_string(getpid()); }
 };
 

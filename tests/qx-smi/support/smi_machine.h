@@ -26,6 +26,8 @@ namespace qxtest {
 class SmiMachine : public ::testing::Test {
  protected:
   virtual platform::sim::SimMachineSpec Spec() { return platform::sim::UniformMachine(2); }
+  // The tools' log level while the test runs.
+  virtual utils::LogLevel Level() { return utils::kLogInfo; }
   static platform::sim::SimMachineSpec Host(platform::sim::SimMachineSpec spec) {
     spec.host_proc = true;
     return spec;
@@ -39,6 +41,7 @@ class SmiMachine : public ::testing::Test {
     setenv(platform::kSimRootEnv, root_.c_str(), 1);
     setenv(platform::kSimSocketNameEnv, ("qxsmi-query-" + std::to_string(getpid())).c_str(), 1);
     ASSERT_EQ(rsmi_init(0), RSMI_STATUS_SUCCESS);
+    utils::SetLogLevel(Level());
   }
   void TearDown() override {
     rsmi_shut_down();
