@@ -611,8 +611,13 @@ smiStatus GetRasStatus(uint32_t dv_ind, rsmi_gpu_block_t block, std::string name
   rsmi_ras_err_state_t state = RSMI_RAS_ERR_STATE_NONE;
   rsmi_status_t ret = rsmi_dev_ecc_status_get(dv_ind, block, &state);
   smiStatus s = CheckReturn(ret, "Get " + name + " RAS status failed", false);
+  // The library may hand back a number outside the enumeration: look at
+  // the stored bits, not at an enumerator that does not exist.
+  uint32_t raw = 0;
+  static_assert(sizeof raw == sizeof state);
+  std::memcpy(&raw, &state, sizeof raw);
   if (s == SMI_STATUS_SUCCESS)
-    *ras = static_cast<unsigned>(state) <= RSMI_RAS_ERR_STATE_LAST ? kras_err_state_strings[state] : "UNKNOWN";
+    *ras = raw <= RSMI_RAS_ERR_STATE_LAST ? kras_err_state_strings[raw] : "UNKNOWN";
   return s;
 }
 
@@ -1828,8 +1833,9 @@ int GetZmuUse(uint32_t dv_ind, bool finegrain, float &percent) {
   }
   std::vector<std::string> parts = Split(text, '.');
   long v[3] = {0, 0, 0};
+  // Pieces are kept in 0..99999 so that the combined number cannot overflow.
   for (size_t i = 0; i < 3 && i < parts.size(); ++i)
-    v[i] = std::strtol(parts[i].c_str(), nullptr, 10);
+    v[i] = std::clamp(std::strtol(parts[i].c_str(), nullptr, 10), 0L, 99999L);
   long driver_version = v[0] * 10000 + v[1] * 100 + v[2];
   SMI_DEBUG("DEBUG: driver version: %ld\n", driver_version);
   if (finegrain) {
