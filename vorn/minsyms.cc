@@ -9,12 +9,14 @@
 #include <mutex>
 
 #include "vorn/frame.h"
+#include "vorn/inferior.h"
 #include "vorn/language.h"
 #include "vorn/objfiles.h"
 #include "vorn/progspace.h"
 #include "vorn/symfile.h"
 #include "vorn/symtab.h"
 #include "vorn/utils.h"
+#include "vorn/vornarch.h"
 #include "vornsupport/common-debug.h"
 #include "vornsupport/filenames.h"
 #include "vornsupport/parallel-for.h"
@@ -664,10 +666,17 @@ msymbol_is_function (struct objfile *objfile, minimal_symbol *minsym,
     case mst_file_data:
     case mst_file_bss:
     case mst_data_gnu_ifunc:
-      /* No architecture of this debugger has function descriptors:
-	 converting a data address as a function pointer changes
-	 nothing.  */
-      return false;
+      {
+	/* Data that converts as a function pointer to another address is
+	   a function descriptor.  */
+	CORE_ADDR pc = vornarch_convert_from_func_ptr_addr
+	  (objfile->arch (), msym_addr, current_inferior ()->top_target ());
+	if (pc == msym_addr)
+	  return false;
+	if (func_address_p != nullptr)
+	  *func_address_p = pc;
+	return true;
+      }
 
     case mst_file_text:
       {
