@@ -1888,10 +1888,7 @@ load_progress (ULONGEST bytes, void *untyped_arg)
 				   totals->total_size);
 }
 
-/* The report of a load of DATA_COUNT bytes in WRITE_COUNT writes taking
-   TIME.  */
-
-static void
+void
 print_transfer_performance (struct ui_file *stream,
 			    unsigned long data_count,
 			    unsigned long write_count,

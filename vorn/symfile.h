@@ -3,6 +3,7 @@
 // clearing symbol files, and the file-name extensions of languages.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -257,6 +258,12 @@ extern void terminate_after_last_dir_separator (char *path);
 
 /* "load": a target that loads by writing memory calls generic_load.  */
 extern void generic_load (const char *args, int from_tty);
+
+/* The report of a load of DATA_COUNT bytes in WRITE_COUNT writes taking
+   TIME, through the current output builder.  */
+extern void print_transfer_performance
+  (struct ui_file *stream, unsigned long data_count,
+   unsigned long write_count, std::chrono::steady_clock::duration time);
 
 /* Set by the machine interface: progress of a load.  */
 extern void (*deprecated_show_load_progress) (const char *section,

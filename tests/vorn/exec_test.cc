@@ -150,6 +150,29 @@ TEST_F (ExecTest, LoadWritesTheLoadableSections)
     }
 }
 
+TEST_F (ExecTest, TransferRateReports)
+{
+  using std::chrono::milliseconds;
+  struct Case
+  {
+    unsigned long bytes, writes;
+    milliseconds time;
+    const char *report;
+  };
+  const Case cases[] = {
+    { 100, 0, milliseconds (0), "Transfer rate: 800 bits in <1 sec.\n" },
+    { 5000, 0, milliseconds (2), "Transfer rate: 2441 KB/sec.\n" },
+    { 1000, 0, milliseconds (1000), "Transfer rate: 1000 bytes/sec.\n" },
+    { 1000, 4, milliseconds (1000),
+      "Transfer rate: 1000 bytes/sec, 250 bytes/write.\n" },
+  };
+  for (const Case &c : cases)
+    {
+      print_transfer_performance (vorn_stdout, c.bytes, c.writes, c.time);
+      EXPECT_EQ (console->take_stdout (), c.report) << c.bytes;
+    }
+}
+
 TEST_F (ExecTest, IndirectFunctionsResolveThroughTheirGotSlot)
 {
   std::string prog = test_program ("syms");
