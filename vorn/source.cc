@@ -148,6 +148,17 @@ symtab_to_fullname (struct symtab *s)
   return s->fullname;
 }
 
+vorn::unique_xmalloc_ptr<char>
+find_source_or_rewrite (const char *filename, const char *dirname)
+{
+  /* The name relative to the compilation directory, as a guess; the
+     search along the source path comes with the listing.  */
+  std::string name = filename;
+  if (!IS_ABSOLUTE_PATH (filename) && dirname != nullptr)
+    name = std::string (dirname) + "/" + filename;
+  return make_unique_xstrdup (name.c_str ());
+}
+
 /* The current source position.  */
 const char *
 symtab_to_filename_for_display (struct symtab *s)

@@ -54,6 +54,11 @@ struct symtab_and_line;
 /* The absolute name of S's source file, found once and remembered.  */
 extern const char *symtab_to_fullname (struct symtab *s);
 
+/* The full name of source file FILENAME of compilation directory
+   DIRNAME (null for none), as the source search would find it.  */
+extern vorn::unique_xmalloc_ptr<char> find_source_or_rewrite
+  (const char *filename, const char *dirname);
+
 /* The name of S to show to the user.  */
 extern const char *symtab_to_filename_for_display (struct symtab *s);
 

@@ -1,14 +1,55 @@
-// DWARF location expressions as the type and value code sees them: the
-// evaluation of dynamic properties.  Only constant properties can be
-// evaluated until the expression evaluator exists.
+// The DWARF location batons attached to symbols and type properties, the
+// symbol operations that evaluate them, and the evaluation of dynamic
+// properties.
 #pragma once
 
 #include "vorn/defs.h"
 #include "vorn/frame.h"
+#include "vorn/vorntypes.h"
 #include "vornsupport/array-view.h"
 
-struct dynamic_prop;
-struct type;
+struct dwarf2_per_cu_data;
+struct dwarf2_per_objfile;
+struct symbol_computed_ops;
+struct symbol_block_ops;
+
+/* A location list attached to a symbol.  */
+struct dwarf2_loclist_baton
+{
+  /* The unit's base address, 0 when it has none.  */
+  CORE_ADDR base_address;
+  /* The list, up to the end of its section.  */
+  const vorn_byte *data;
+  size_t size;
+  dwarf2_per_objfile *per_objfile;
+  dwarf2_per_cu_data *per_cu;
+  /* The unit was read from a DWO file.  */
+  unsigned char from_dwo;
+};
+
+/* A byte offset from an object's address and the type stored there.  */
+struct dwarf2_offset_baton
+{
+  LONGEST offset;
+  struct type *type;
+};
+
+/* The baton of a dynamic property.  */
+struct dwarf2_property_baton
+{
+  struct type *property_type;
+  union
+  {
+    struct dwarf2_locexpr_baton locexpr;
+    struct dwarf2_loclist_baton loclist;
+    struct dwarf2_offset_baton offset_info;
+  };
+};
+
+extern const struct symbol_computed_ops dwarf2_locexpr_funcs;
+extern const struct symbol_computed_ops dwarf2_loclist_funcs;
+extern const struct symbol_block_ops dwarf2_block_frame_base_locexpr_funcs;
+extern const struct symbol_block_ops dwarf2_block_frame_base_loclist_funcs;
 
 /* One object whose address a property may refer to, innermost first.  */
 struct property_addr_info

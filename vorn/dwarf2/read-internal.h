@@ -1,0 +1,299 @@
+// What the units of the DWARF reader (read-*.cc) share: the DIE reader,
+// the unit reader, and the entry points one part of the reader calls in
+// another.
+#pragma once
+
+#include <memory>
+
+#include "vorn/dwarf2/abbrev.h"
+#include "vorn/dwarf2/cu.h"
+#include "vorn/dwarf2/die.h"
+#include "vorn/dwarf2/dwarf2-constants.h"
+#include "vorn/dwarf2/read.h"
+
+#ifndef CP_ANONYMOUS_NAMESPACE_STR
+#define CP_ANONYMOUS_NAMESPACE_STR "(anonymous namespace)"
+#endif
+
+struct dwo_file;
+struct dynamic_prop;
+struct symbol;
+struct block;
+
+/* Everything needed to decode the DIEs of one unit.  */
+struct die_reader_specs
+{
+  bfd *abfd;
+  struct dwarf2_cu *cu;
+  struct dwo_file *dwo_file;
+  struct dwarf2_section_info *die_section;
+  const vorn_byte *buffer;
+  const vorn_byte *buffer_end;
+  const struct abbrev_table *abbrev_table;
+};
+
+/* Set up READER for CU's DIEs in SECTION.  */
+extern void init_cu_die_reader (struct die_reader_specs *reader,
+				struct dwarf2_cu *cu,
+				struct dwarf2_section_info *section,
+				struct dwo_file *dwo_file,
+				const struct abbrev_table *abbrev_table);
+
+/* Reads a unit's header and unit DIE and leaves the reader at its first
+   child.  */
+class cutu_reader : public die_reader_specs
+{
+public:
+  cutu_reader (dwarf2_per_cu_data *this_cu, dwarf2_per_objfile *per_objfile,
+	       const struct abbrev_table *abbrev_table,
+	       dwarf2_cu *existing_cu, bool skip_partial,
+	       abbrev_cache *cache = nullptr);
+
+  cutu_reader (dwarf2_per_cu_data *this_cu, dwarf2_per_objfile *per_objfile,
+	       struct dwarf2_cu *parent_cu = nullptr,
+	       struct dwo_file *dwo_file = nullptr);
+
+  DISABLE_COPY_AND_ASSIGN (cutu_reader);
+
+  cutu_reader (cutu_reader &&) = default;
+
+  /* Hand the new unit to the per-objfile cache.  */
+  void keep ();
+
+  abbrev_table_up release_abbrev_table ()
+  {
+    return std::move (m_abbrev_table_holder);
+  }
+
+  const vorn_byte *info_ptr = nullptr;
+  struct die_info *comp_unit_die = nullptr;
+  bool dummy_p = false;
+
+private:
+  dwarf2_per_cu_data *m_this_cu;
+  std::unique_ptr<dwarf2_cu> m_new_cu;
+  abbrev_table_up m_abbrev_table_holder;
+  abbrev_table_up m_dwo_abbrev_table;
+};
+
+/* DIE reading (read-units.cc).  */
+
+extern const struct abbrev_info *peek_die_abbrev
+  (const die_reader_specs &reader, const vorn_byte *info_ptr,
+   unsigned int *bytes_read);
+extern const vorn_byte *read_full_die (const struct die_reader_specs *reader,
+				       struct die_info **diep,
+				       const vorn_byte *info_ptr);
+extern struct die_info *read_die_and_siblings
+  (const struct die_reader_specs *reader, const vorn_byte *info_ptr,
+   const vorn_byte **new_info_ptr, struct die_info *parent);
+extern const vorn_byte *skip_one_die (const struct die_reader_specs *reader,
+				      const vorn_byte *info_ptr,
+				      const struct abbrev_info *abbrev,
+				      bool do_skip_children = true);
+extern const vorn_byte *skip_children (const struct die_reader_specs *reader,
+				       const vorn_byte *info_ptr);
+extern const vorn_byte *read_attribute (const struct die_reader_specs *reader,
+					struct attribute *attr,
+					const struct attr_abbrev *abbrev,
+					const vorn_byte *info_ptr);
+extern void read_attribute_reprocess (const struct die_reader_specs *reader,
+				      struct attribute *attr,
+				      unsigned tag = 0);
+extern CORE_ADDR read_addr_index (struct dwarf2_cu *cu, unsigned int addr_index);
+extern CORE_ADDR dwarf2_read_addr_index (dwarf2_per_cu_data *per_cu,
+					 dwarf2_per_objfile *per_objfile,
+					 unsigned int addr_index);
+
+extern struct attribute *dwarf2_attr (struct die_info *die, unsigned name,
+				      struct dwarf2_cu *cu);
+extern const char *dwarf2_string_attr (struct die_info *die, unsigned name,
+				       struct dwarf2_cu *cu);
+extern bool dwarf2_flag_true_p (struct die_info *die, unsigned name,
+				struct dwarf2_cu *cu);
+extern bool die_is_declaration (struct die_info *die, struct dwarf2_cu *cu);
+extern struct die_info *die_specification (struct die_info *die,
+					   struct dwarf2_cu **spec_cu);
+extern struct die_info *dwarf2_extension (struct die_info *die,
+					  struct dwarf2_cu **ext_cu);
+extern struct die_info *follow_die_ref (struct die_info *src_die,
+					const struct attribute *attr,
+					struct dwarf2_cu **ref_cu);
+extern struct die_info *follow_die_offset (sect_offset sect_off,
+					   int offset_in_dwz,
+					   struct dwarf2_cu **ref_cu);
+extern struct die_info *follow_die_ref_or_sig (struct die_info *src_die,
+					       const struct attribute *attr,
+					       struct dwarf2_cu **ref_cu);
+
+/* Units (read-units.cc).  */
+
+extern void prepare_one_comp_unit (struct dwarf2_cu *cu,
+				   struct die_info *comp_unit_die,
+				   enum language pretend_language);
+extern file_and_directory &find_file_and_directory (struct die_info *die,
+						    struct dwarf2_cu *cu);
+
+/* Expansion (read.cc).  */
+
+
+extern bool maybe_queue_comp_unit (struct dwarf2_cu *dependent_cu,
+				   dwarf2_per_cu_data *per_cu,
+				   dwarf2_per_objfile *per_objfile,
+				   enum language pretend_language);
+extern dwarf2_cu *load_cu (dwarf2_per_cu_data *per_cu,
+			   dwarf2_per_objfile *per_objfile, bool skip_partial);
+extern void load_full_comp_unit (dwarf2_per_cu_data *this_cu,
+				 dwarf2_per_objfile *per_objfile,
+				 dwarf2_cu *existing_cu, bool skip_partial,
+				 enum language pretend_language);
+extern struct compunit_symtab *dw2_instantiate_symtab
+  (dwarf2_per_cu_data *per_cu, dwarf2_per_objfile *per_objfile,
+   bool skip_partial);
+extern void read_file_scope (struct die_info *die, struct dwarf2_cu *cu);
+
+/* Lines (read-lines.cc).  */
+
+extern void handle_DW_AT_stmt_list (struct die_info *die,
+				    struct dwarf2_cu *cu,
+				    const file_and_directory &fnd,
+				    CORE_ADDR lowpc, bool have_code);
+extern struct dwarf2_section_info *get_debug_line_section
+  (struct dwarf2_cu *cu);
+extern line_header_up dwarf_decode_line_header (sect_offset sect_off,
+						struct dwarf2_cu *cu,
+						const char *comp_dir);
+
+/* Producer quirks and simple locations (read-units.cc).  */
+
+extern void check_producer (struct dwarf2_cu *cu);
+extern bool producer_is_clang (struct dwarf2_cu *cu);
+extern CORE_ADDR decode_locdesc (struct dwarf_block *blk,
+				 struct dwarf2_cu *cu, bool *computed = nullptr);
+
+/* Address ranges (read-symbols.cc).  */
+
+enum pc_bounds_kind
+{
+  PC_BOUNDS_NOT_PRESENT,
+  PC_BOUNDS_INVALID,
+  PC_BOUNDS_RANGES,
+  PC_BOUNDS_HIGH_LOW,
+};
+
+extern void dwarf2_find_base_address (struct die_info *die,
+				      struct dwarf2_cu *cu);
+extern enum pc_bounds_kind dwarf2_get_pc_bounds
+  (struct die_info *die, CORE_ADDR *lowpc, CORE_ADDR *highpc,
+   struct dwarf2_cu *cu, addrmap *map, void *datum);
+extern void get_scope_pc_bounds (struct die_info *die, CORE_ADDR *lowpc,
+				 CORE_ADDR *highpc, struct dwarf2_cu *cu);
+extern bool dwarf2_ranges_read (unsigned offset, CORE_ADDR *low_return,
+				CORE_ADDR *high_return, struct dwarf2_cu *cu,
+				addrmap *map, void *datum, unsigned tag);
+extern void dwarf2_record_block_ranges (struct die_info *die,
+					struct block *block,
+					CORE_ADDR baseaddr,
+					struct dwarf2_cu *cu);
+struct loclists_rnglists_header
+{
+  unsigned int length;
+  unsigned short version;
+  unsigned char addr_size;
+  unsigned char segment_collector_size;
+  unsigned int offset_entry_count;
+};
+extern void read_loclists_rnglists_header
+  (struct loclists_rnglists_header *header,
+   struct dwarf2_section_info *section, ULONGEST offset);
+extern struct dwarf2_section_info *cu_debug_rnglists_section
+  (struct dwarf2_cu *cu, unsigned tag);
+extern struct dwarf2_section_info *cu_debug_loc_section (struct dwarf2_cu *cu);
+
+/* Symbols (read-symbols.cc).  */
+
+extern void process_die (struct die_info *die, struct dwarf2_cu *cu);
+extern struct symbol *new_symbol (struct die_info *die, struct type *type,
+				  struct dwarf2_cu *cu,
+				  struct symbol *space = nullptr);
+extern void dwarf2_const_value_attr (const struct attribute *attr,
+				     struct type *type, const char *name,
+				     struct obstack *obstack,
+				     struct dwarf2_cu *cu, LONGEST *value,
+				     const vorn_byte **bytes,
+				     struct dwarf2_locexpr_baton **baton);
+extern const vorn_byte *write_constant_as_bytes (struct obstack *obstack,
+						 enum bfd_endian byte_order,
+						 struct type *type,
+						 ULONGEST value, LONGEST *len);
+extern const vorn_byte *dwarf2_const_value_data (const struct attribute *attr,
+						 struct obstack *obstack,
+						 struct dwarf2_cu *cu,
+						 LONGEST *value, int bits);
+extern void fill_in_loclist_baton (struct dwarf2_cu *cu,
+				   struct dwarf2_loclist_baton *baton,
+				   const struct attribute *attr);
+extern void dwarf2_symbol_mark_computed (const struct attribute *attr,
+					 struct symbol *sym,
+					 struct dwarf2_cu *cu, int is_block);
+extern void compute_delayed_physnames (struct dwarf2_cu *cu);
+
+/* Names (read-symbols.cc).  */
+
+extern const char *dwarf2_name (struct die_info *die, struct dwarf2_cu *cu);
+extern const char *dw2_linkage_name (struct die_info *die,
+				     struct dwarf2_cu *cu);
+extern const char *dwarf2_dwo_name (struct die_info *die,
+				    struct dwarf2_cu *cu);
+extern const char *var_decl_name (struct die_info *die, struct dwarf2_cu *cu);
+extern const char *dwarf2_full_name (const char *name, struct die_info *die,
+				     struct dwarf2_cu *cu);
+extern const char *dwarf2_physname (const char *name, struct die_info *die,
+				    struct dwarf2_cu *cu);
+extern const char *determine_prefix (struct die_info *die,
+				     struct dwarf2_cu *cu);
+extern const char *typename_concat (struct obstack *obs, const char *prefix,
+				    const char *suffix, int physname,
+				    struct dwarf2_cu *cu);
+extern const char *namespace_name (struct die_info *die, int *is_anonymous,
+				   struct dwarf2_cu *cu);
+
+/* Types (read-types.cc).  */
+
+extern struct type *read_type_die (struct die_info *die, struct dwarf2_cu *cu);
+extern struct type *die_type (struct die_info *die, struct dwarf2_cu *cu);
+extern struct type *die_containing_type (struct die_info *die,
+					 struct dwarf2_cu *cu);
+extern struct type *get_die_type (struct die_info *die, struct dwarf2_cu *cu);
+extern struct type *get_die_type_at_offset (sect_offset sect_off,
+					    dwarf2_per_cu_data *per_cu,
+					    dwarf2_per_objfile *per_objfile);
+extern struct type *set_die_type (struct die_info *die, struct type *type,
+				  struct dwarf2_cu *cu,
+				  bool skip_data_location = false);
+extern struct type *read_structure_type (struct die_info *die,
+					 struct dwarf2_cu *cu);
+extern void process_structure_scope (struct die_info *die,
+				     struct dwarf2_cu *cu);
+extern void process_enumeration_scope (struct die_info *die,
+				       struct dwarf2_cu *cu);
+extern bool attr_to_dynamic_prop (const struct attribute *attr,
+				  struct die_info *die, struct dwarf2_cu *cu,
+				  struct dynamic_prop *prop,
+				  struct type *default_type);
+extern int dwarf2_access_attribute (struct die_info *die,
+				    struct dwarf2_cu *cu);
+
+/* Index (read-index.cc).  */
+
+extern void dwarf2_build_psymtabs_hard (dwarf2_per_objfile *per_objfile);
+extern struct quick_file_names *dw2_get_file_names
+  (dwarf2_per_cu_data *this_cu, dwarf2_per_objfile *per_objfile);
+extern bool read_addrmap_from_aranges (dwarf2_per_objfile *per_objfile,
+				       dwarf2_section_info *section,
+				       addrmap *mutable_map);
+extern void reset_quick_file_names_table (dwarf2_per_bfd *per_bfd);
+
+/* The error of a unit whose DIEs cannot be read: a missing abbreviation,
+   nesting beyond the depth limit.  */
+extern const char *dwarf2_objfile_name (dwarf2_cu *cu);
