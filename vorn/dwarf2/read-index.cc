@@ -162,6 +162,9 @@ private:
     CORE_ADDR spec_offset;
     unsigned tag;
     cooked_index_flag flags;
+    /* The scope of the DIE itself, for a declaration outside every
+       scope.  */
+    const cooked_index_entry *fallback_parent;
   };
 
   cooked_index_storage *m_index_storage;
@@ -434,14 +437,18 @@ cooked_indexer::scan_attributes (dwarf2_per_cu_data *scanning_per_cu,
 	      = (new_reader->buffer + to_underlying (origin_offset));
 
 	    if (new_reader->cu == reader->cu
-		&& new_info_ptr > watermark_ptr
-		&& *parent_entry == nullptr)
+		&& new_info_ptr > watermark_ptr)
 	      *maybe_defer = form_addr (origin_offset, origin_is_dwz);
-	    else if (*parent_entry == nullptr)
+	    else
 	      {
+		/* The declaration's scope wins over the definition's: a
+		   static member defined inside its namespace is named by
+		   its class.  */
 		CORE_ADDR lookup = form_addr (origin_offset, origin_is_dwz);
-		*parent_entry
+		const cooked_index_entry *origin_parent
 		  = (cooked_index_entry *) m_die_range_map.find (lookup);
+		if (origin_parent != nullptr || *parent_entry == nullptr)
+		  *parent_entry = origin_parent;
 	      }
 
 	    unsigned int bytes_read;
@@ -617,7 +624,7 @@ cooked_indexer::index_dies (cutu_reader *reader, const vorn_byte *info_ptr,
 	{
 	  if (defer != 0)
 	    m_deferred_entries.push_back ({
-		this_die, name, defer, abbrev->tag, flags
+		this_die, name, defer, abbrev->tag, flags, this_parent_entry
 	      });
 	  else
 	    this_entry = m_index_storage->add (this_die, abbrev->tag, flags,
@@ -714,6 +721,8 @@ cooked_indexer::make_index (cutu_reader *reader)
     {
       const cooked_index_entry *parent
 	= (const cooked_index_entry *) m_die_range_map.find (entry.spec_offset);
+      if (parent == nullptr)
+	parent = entry.fallback_parent;
       m_index_storage->add (entry.die_offset, entry.tag, entry.flags,
 			    entry.name, parent, m_per_cu);
     }

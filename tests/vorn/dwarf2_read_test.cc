@@ -1,0 +1,399 @@
+// The DWARF reader against the compilers and the tools, over the fixture
+// programs built with gcc and clang for DWARF 4 and 5: the units and DIEs
+// it reads agree with llvm-dwarfdump, the index finds every name of the
+// fixture and is the same however many worker threads build it, the line
+// rows it records are rows of the line program, the types it reads have
+// the sizes and offsets the fixture prints, and a global's bytes are read
+// from the executable.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "vorn/block.h"
+#include "vorn/dwarf2/cooked-index.h"
+#include "vorn/dwarf2/read-internal.h"
+#include "vorn/objfiles.h"
+#include "vorn/progspace.h"
+#include "vorn/symfile.h"
+#include "vorn/symtab.h"
+#include "vorn/target.h"
+#include "vorn/top.h"
+#include "vorn/vorntypes.h"
+#include "vornsupport/thread-pool.h"
+#include "tests/vorn/symbol_test_env.h"
+
+void _initialize_dwarf2_read ();
+void _initialize_symtab ();
+
+namespace {
+
+/* The output lines of the shell command CMD.  */
+std::vector<std::string>
+command_lines (const std::string &cmd)
+{
+  std::vector<std::string> lines;
+  FILE *f = popen (cmd.c_str (), "r");
+  if (f == nullptr)
+    return lines;
+  char buf[4096];
+  while (fgets (buf, sizeof buf, f) != nullptr)
+    {
+      std::string line (buf);
+      if (!line.empty () && line.back () == '\n')
+	line.pop_back ();
+      lines.push_back (line);
+    }
+  pclose (f);
+  return lines;
+}
+
+symbol_test_console &
+dwarf_test_env ()
+{
+  static bool initialized;
+  symbol_test_console &console = symbol_test_env ();
+  if (!initialized)
+    {
+      _initialize_dwarf2_read ();
+      /* Its observers flush the symbol cache when objfiles go.  */
+      _initialize_symtab ();
+      initialized = true;
+    }
+  return console;
+}
+
+const char *const fixtures[] = {
+  "dwarf-c-gcc4", "dwarf-c-gcc5", "dwarf-c-clang4", "dwarf-c-clang5",
+  "dwarf-cxx-gcc4", "dwarf-cxx-gcc5", "dwarf-cxx-clang4", "dwarf-cxx-clang5",
+};
+
+class Dwarf2ReadTest : public ::testing::TestWithParam<const char *>
+{
+public:
+  void SetUp () override
+  {
+    console = &dwarf_test_env ();
+    vorn::thread_pool::g_thread_pool->set_thread_count (4);
+    load ();
+  }
+
+  void TearDown () override
+  {
+    symbol_file_clear (0);
+    console->take_stdout ();
+    console->take_stderr ();
+  }
+
+  void load ()
+  {
+    std::string cmd = "file " + test_program (GetParam ());
+    execute_command (cmd.c_str (), 0);
+    console->take_stdout ();
+    EXPECT_EQ (console->take_stderr (), "");
+    objf = current_program_space->symfile_object_file;
+    ASSERT_NE (objf, nullptr);
+    per_objfile = get_dwarf2_per_objfile (objf);
+    ASSERT_NE (per_objfile, nullptr);
+    objf->require_partial_symbols (false);
+  }
+
+  bool is_cxx () const { return strstr (GetParam (), "cxx") != nullptr; }
+
+  /* Every entry of the index as (qualified name, tag, flags, DIE).  */
+  std::set<std::tuple<std::string, unsigned, unsigned, uint64_t>>
+  index_entries ()
+  {
+    std::set<std::tuple<std::string, unsigned, unsigned, uint64_t>> result;
+    auto *table = static_cast<cooked_index_vector *>
+      (per_objfile->per_bfd->index_table.get ());
+    EXPECT_NE (table, nullptr);
+    if (table == nullptr)
+      return result;
+    auto_obstack storage;
+    for (const cooked_range &range : table->all_entries ())
+      for (const cooked_index_entry *entry : range)
+	result.emplace (entry->full_name (&storage), entry->tag,
+			entry->flags, to_underlying (entry->die_offset));
+    return result;
+  }
+
+  symbol_test_console *console;
+  objfile *objf = nullptr;
+  dwarf2_per_objfile *per_objfile = nullptr;
+};
+
+TEST_P (Dwarf2ReadTest, UnitsAndDiesAgreeWithDwarfdump)
+{
+  std::vector<uint64_t> unit_offsets;
+  size_t dies = 0;
+  for (const std::string &line
+       : command_lines ("llvm-dwarfdump-14 --debug-info "
+			+ test_program (GetParam ())))
+    {
+      unsigned long long off;
+      char what[64];
+      if (sscanf (line.c_str (), "0x%llx: %63s", &off, what) != 2)
+	continue;
+      if (strcmp (what, "Compile") == 0)
+	unit_offsets.push_back (off);
+      else if (strncmp (what, "DW_TAG_", 7) == 0)
+	dies++;
+    }
+  ASSERT_FALSE (unit_offsets.empty ());
+
+  dwarf2_per_bfd *per_bfd = per_objfile->per_bfd;
+  ASSERT_EQ (per_bfd->all_units.size (), unit_offsets.size ());
+  size_t read_dies = 0;
+  for (size_t i = 0; i < unit_offsets.size (); ++i)
+    {
+      dwarf2_per_cu_data *per_cu = per_bfd->all_units[i].get ();
+      EXPECT_EQ (to_underlying (per_cu->sect_off), unit_offsets[i]);
+      load_full_comp_unit (per_cu, per_objfile, nullptr, false,
+			   language_minimal);
+      dwarf2_cu *cu = per_objfile->get_cu (per_cu);
+      ASSERT_NE (cu, nullptr);
+      /* The unit DIE is not in the hash.  */
+      read_dies += cu->die_hash.size () + 1;
+    }
+  per_objfile->remove_all_cus ();
+  EXPECT_EQ (read_dies, dies);
+}
+
+TEST_P (Dwarf2ReadTest, IndexFindsTheFixturesNames)
+{
+  std::set<std::string> names;
+  for (const auto &entry : index_entries ())
+    names.insert (std::get<0> (entry));
+
+  std::vector<const char *> expected;
+  if (is_cxx ())
+    expected = { "main", "outer::inner::helper", "outer::inner::Widget",
+		 "outer::inner::Widget::get", "outer::inner::Widget::count",
+		 "outer::Box<int, 3>", "outer::Box<int, 3>::size",
+		 "outer::Mode", "outer::Mode::On",
+		 "(anonymous namespace)::hidden_fn",
+		 "(anonymous namespace)::hidden_counter", "Bits", "Number",
+		 "Plain", "P_TEN", "IntBox", "twice", "g_widget", "g_box",
+		 "g_bits", "g_number", "g_plain", "g_mode", "g_name",
+		 "g_table", "outer", "outer::inner" };
+  else
+    expected = { "main", "add", "bump", "point", "flags", "value", "color",
+		 "RED", "BLUE", "point_t", "g_int", "g_point", "g_table",
+		 "g_color", "g_flags", "g_value", "s_counter" };
+  for (const char *name : expected)
+    EXPECT_TRUE (names.count (name)) << name;
+}
+
+TEST_P (Dwarf2ReadTest, IndexIsTheSameForAnyNumberOfWorkers)
+{
+  std::vector<std::set<std::tuple<std::string, unsigned, unsigned,
+				  uint64_t>>> results;
+  for (int threads : { 0, 1, 8 })
+    {
+      symbol_file_clear (0);
+      vorn::thread_pool::g_thread_pool->set_thread_count (threads);
+      load ();
+      results.push_back (index_entries ());
+    }
+  EXPECT_FALSE (results[0].empty ());
+  EXPECT_EQ (results[0], results[1]);
+  EXPECT_EQ (results[0], results[2]);
+}
+
+/* The rows (address, line) of the fixture's line programs, from
+   llvm-dwarfdump, and those that begin a statement.  */
+void
+dwarfdump_line_rows (const char *program,
+		     std::set<std::pair<CORE_ADDR, int>> *rows,
+		     std::set<CORE_ADDR> *stmt_addresses)
+{
+  for (const std::string &line
+       : command_lines ("llvm-dwarfdump-14 --debug-line "
+			+ test_program (program)))
+    {
+      unsigned long long addr;
+      int lineno, column, file;
+      if (sscanf (line.c_str (), "0x%llx %d %d %d", &addr, &lineno, &column,
+		  &file) != 4)
+	continue;
+      if (line.find ("end_sequence") != std::string::npos)
+	continue;
+      rows->emplace (addr, lineno);
+      if (line.find ("is_stmt") != std::string::npos)
+	stmt_addresses->insert (addr);
+    }
+}
+
+TEST_P (Dwarf2ReadTest, LineRowsAgreeWithDwarfdump)
+{
+  std::set<std::pair<CORE_ADDR, int>> rows;
+  std::set<CORE_ADDR> stmt_addresses;
+  dwarfdump_line_rows (GetParam (), &rows, &stmt_addresses);
+  ASSERT_FALSE (rows.empty ());
+
+  objf->expand_all_symtabs ();
+  std::set<CORE_ADDR> recorded;
+  int checked = 0;
+  for (compunit_symtab *cust : objf->compunits ())
+    for (symtab *s : cust->filetabs ())
+      {
+	const linetable *lt = s->linetable ();
+	if (lt == nullptr)
+	  continue;
+	for (int i = 0; i < lt->nitems; ++i)
+	  {
+	    const linetable_entry &e = lt->item[i];
+	    if (e.line == 0)
+	      continue;
+	    EXPECT_TRUE (rows.count ({ e.pc, e.line }))
+	      << std::hex << e.pc << " line " << std::dec << e.line;
+	    if (e.is_stmt)
+	      recorded.insert (e.pc);
+	    checked++;
+	  }
+      }
+  EXPECT_GT (checked, 10);
+  /* Every address where a statement begins has a statement row.  */
+  EXPECT_EQ (recorded, stmt_addresses);
+}
+
+/* The first line of the fixture's own output that starts with WORD, split
+   into numbers.  */
+std::vector<unsigned long>
+fixture_numbers (const char *program, const char *word)
+{
+  for (const std::string &line : command_lines (test_program (program)))
+    if (line.rfind (std::string (word) + " ", 0) == 0)
+      {
+	std::vector<unsigned long> result;
+	const char *p = line.c_str () + strlen (word);
+	char *end;
+	for (unsigned long v = strtoul (p, &end, 10); end != p;
+	     v = strtoul (p, &end, 10))
+	  {
+	    result.push_back (v);
+	    p = end;
+	  }
+	return result;
+      }
+  return {};
+}
+
+/* The type named NAME in the struct domain.  */
+struct type *
+struct_type (const char *name)
+{
+  block_symbol bs = lookup_symbol (name, nullptr, STRUCT_DOMAIN, nullptr);
+  if (bs.symbol == nullptr)
+    bs = lookup_symbol (name, nullptr, VAR_DOMAIN, nullptr);
+  return bs.symbol == nullptr ? nullptr : check_typedef (bs.symbol->type ());
+}
+
+/* The bit position of the field NAME of TYPE, or -1.  */
+LONGEST
+field_bitpos (struct type *type, const char *name)
+{
+  for (int i = 0; i < type->num_fields (); ++i)
+    if (type->field (i).name () != nullptr
+	&& strcmp (type->field (i).name (), name) == 0)
+      return type->field (i).loc_bitpos ();
+  return -1;
+}
+
+TEST_P (Dwarf2ReadTest, TypesHaveTheFixturesSizesAndOffsets)
+{
+  if (!is_cxx ())
+    {
+      auto point = fixture_numbers (GetParam (), "point");
+      ASSERT_EQ (point.size (), 2u);
+      struct type *t = struct_type ("point");
+      ASSERT_NE (t, nullptr);
+      EXPECT_EQ (t->length (), point[0]);
+      EXPECT_EQ (field_bitpos (t, "tag"), (LONGEST) point[1] * 8);
+      EXPECT_EQ (t->num_fields (), 3);
+
+      struct type *f = struct_type ("flags");
+      ASSERT_NE (f, nullptr);
+      EXPECT_EQ (f->field (1).bitsize (), 3u);
+      EXPECT_EQ (f->field (2).bitsize (), 4u);
+
+      struct type *e = struct_type ("color");
+      ASSERT_NE (e, nullptr);
+      ASSERT_EQ (e->code (), TYPE_CODE_ENUM);
+      ASSERT_EQ (e->num_fields (), 3);
+      EXPECT_EQ (e->field (1).loc_enumval (), 5);
+      EXPECT_EQ (e->field (2).loc_enumval (), 6);
+      return;
+    }
+
+  auto widget = fixture_numbers (GetParam (), "Widget");
+  auto bits = fixture_numbers (GetParam (), "Bits");
+  auto number = fixture_numbers (GetParam (), "Number");
+  auto intbox = fixture_numbers (GetParam (), "IntBox");
+  ASSERT_EQ (widget.size (), 3u);
+  ASSERT_EQ (bits.size (), 2u);
+
+  struct type *w = struct_type ("outer::inner::Widget");
+  ASSERT_NE (w, nullptr);
+  EXPECT_EQ (w->length (), widget[0]);
+  EXPECT_EQ (field_bitpos (w, "a"), (LONGEST) widget[1] * 8);
+  EXPECT_EQ (field_bitpos (w, "b"), (LONGEST) widget[2] * 8);
+
+  struct type *b = struct_type ("Bits");
+  ASSERT_NE (b, nullptr);
+  EXPECT_EQ (b->length (), bits[0]);
+  EXPECT_EQ (field_bitpos (b, "d"), (LONGEST) bits[1] * 8);
+  ASSERT_EQ (b->num_fields (), 4);
+  EXPECT_EQ (b->field (0).bitsize (), 3u);
+  EXPECT_EQ (b->field (1).bitsize (), 5u);
+  EXPECT_EQ (b->field (1).loc_bitpos (), 3);
+  EXPECT_EQ (b->field (2).bitsize (), 7u);
+
+  struct type *n = struct_type ("Number");
+  ASSERT_NE (n, nullptr);
+  EXPECT_EQ (n->code (), TYPE_CODE_UNION);
+  EXPECT_EQ (n->length (), number.at (0));
+
+  struct type *box = struct_type ("IntBox");
+  ASSERT_NE (box, nullptr);
+  EXPECT_EQ (box->length (), intbox.at (0));
+
+  struct type *mode = struct_type ("outer::Mode");
+  ASSERT_NE (mode, nullptr);
+  EXPECT_TRUE (mode->is_declared_class ());
+  EXPECT_EQ (mode->length (), 1u);
+}
+
+TEST_P (Dwarf2ReadTest, GlobalsAreReadFromTheExecutable)
+{
+  block_symbol bs = lookup_symbol ("g_table", nullptr, VAR_DOMAIN, nullptr);
+  ASSERT_NE (bs.symbol, nullptr);
+  EXPECT_EQ (bs.symbol->aclass (), LOC_STATIC);
+  struct type *t = check_typedef (bs.symbol->type ());
+  ASSERT_EQ (t->code (), TYPE_CODE_ARRAY);
+  EXPECT_EQ (t->length (), 16u);
+
+  int table[4] = { 0, 0, 0, 0 };
+  ASSERT_EQ (target_read_memory (bs.symbol->value_address (),
+				 (vorn_byte *) table, sizeof table), 0);
+  EXPECT_EQ (table[0], 10);
+  EXPECT_EQ (table[3], 40);
+}
+
+INSTANTIATE_TEST_SUITE_P (Fixtures, Dwarf2ReadTest,
+			  ::testing::ValuesIn (fixtures),
+			  [] (const auto &info)
+			  {
+			    std::string name = info.param;
+			    std::replace (name.begin (), name.end (), '-',
+					  '_');
+			    return name;
+			  });
+
+} // namespace
