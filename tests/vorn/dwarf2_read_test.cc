@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "vorn/block.h"
+#include "vorn/complaints.h"
+#include "vorn/extension.h"
 #include "vorn/dwarf2/cooked-index.h"
 #include "vorn/dwarf2/read-internal.h"
 #include "vorn/objfiles.h"
@@ -395,5 +397,112 @@ INSTANTIATE_TEST_SUITE_P (Fixtures, Dwarf2ReadTest,
 					  '_');
 			    return name;
 			  });
+
+} // namespace
+
+namespace {
+
+/* Hand-made DWARF the reader must survive: each program loads, reports
+   what is wrong once per kind, and the debugger goes on.  */
+TEST (Dwarf2BadInputTest, LoopsDepthAndLineRangeEndInErrors)
+{
+  symbol_test_console &console = dwarf_test_env ();
+  vorn::thread_pool::g_thread_pool->set_thread_count (4);
+  scoped_restore restore_complaints = make_scoped_restore (&stop_whining, 100);
+
+  struct Case
+  {
+    const char *program;
+    /* What loading and looking up bad_fn print on the error stream.  */
+    std::vector<std::string> errors;
+  };
+  const Case cases[] = {
+    { "dwarf-bad-cycle",
+      { "Dwarf Error: DW_AT_specification or DW_AT_abstract_origin of DIE at"
+	" 0x37 leads into a loop [in module @]" } },
+    { "dwarf-bad-deep",
+      { "Dwarf Error: DIE at 0x437 nests more than 1024 levels deep"
+	" [in module @]" } },
+    { "dwarf-bad-line-range",
+      { "During symbol reading: line_range of 0 in .debug_line header at"
+	" offset 0x0 [in module @]" } },
+  };
+  for (const Case &c : cases)
+    {
+      SCOPED_TRACE (c.program);
+      std::string path = test_program (c.program);
+      std::string cmd = "file " + path;
+      execute_command (cmd.c_str (), 0);
+      objfile *objf = current_program_space->symfile_object_file;
+      ASSERT_NE (objf, nullptr);
+      objf->require_partial_symbols (false);
+      try
+	{
+	  lookup_symbol ("bad_fn", nullptr, VAR_DOMAIN, nullptr);
+	}
+      catch (const vorn_exception_error &e)
+	{
+	  exception_print (vorn_stderr, e);
+	}
+      console.take_stdout ();
+      std::string err = console.take_stderr ();
+      for (std::string expected : c.errors)
+	{
+	  size_t at = expected.find ('@');
+	  expected.replace (at, 1, path);
+	  EXPECT_NE (err.find (expected), std::string::npos) << err;
+	}
+      symbol_file_clear (0);
+      console.take_stdout ();
+      console.take_stderr ();
+    }
+}
+
+} // namespace
+
+namespace {
+
+/* Control-C while the index is built is not swallowed by the per-unit
+   error handling: the build ends with the quit, after listing the units
+   and before installing an index.  */
+TEST (Dwarf2BadInputTest, QuitDuringIndexingEndsTheBuild)
+{
+  symbol_test_console &console = dwarf_test_env ();
+  vorn::thread_pool::g_thread_pool->set_thread_count (0);
+
+  /* A copy of its own, so that no earlier test's index is shared.  */
+  char dir[] = "/tmp/dwarf2-quit-XXXXXX";
+  ASSERT_NE (mkdtemp (dir), nullptr);
+  std::string copy = std::string (dir) + "/fixture";
+  run_tool ("cp " + test_program ("dwarf-cxx-gcc5") + " " + copy);
+
+  scoped_restore restore_debug = make_scoped_restore (&dwarf_read_debug, 1u);
+  set_quit_flag ();
+  bool quit_seen = false;
+  try
+    {
+      std::string cmd = "file " + copy;
+      execute_command (cmd.c_str (), 0);
+      current_program_space->symfile_object_file->require_partial_symbols
+	(false);
+    }
+  catch (const vorn_exception_quit &)
+    {
+      quit_seen = true;
+    }
+  EXPECT_TRUE (quit_seen);
+  EXPECT_FALSE (check_quit_flag ());
+
+  /* The build began and never finished.  */
+  std::string log = console.take_stderr ();
+  EXPECT_NE (log.find ("Building psymtabs of objfile"), std::string::npos)
+    << log;
+  EXPECT_EQ (log.find ("Done building psymtabs"), std::string::npos) << log;
+
+  console.take_stdout ();
+  console.take_stderr ();
+  symbol_file_clear (0);
+  run_tool (std::string ("rm -rf ") + dir);
+}
 
 } // namespace

@@ -839,6 +839,8 @@ dwarf2_build_psymtabs_hard (dwarf2_per_objfile *per_objfile)
 	     dwarf2_per_cu_data *per_cu = iter->get ();
 	     try
 	       {
+		 /* Only the main thread sees Control-C.  */
+		 QUIT;
 		 process_psymtab_comp_unit (per_cu, per_objfile,
 					    &thread_storage);
 	       }
