@@ -388,6 +388,66 @@ TEST_P (Dwarf2ReadTest, GlobalsAreReadFromTheExecutable)
   EXPECT_EQ (table[3], 40);
 }
 
+/* The DIE offset and unit of the index entry named NAME.  */
+bool
+find_entry (dwarf2_per_objfile *per_objfile, const char *name,
+	    sect_offset *off, dwarf2_per_cu_data **per_cu)
+{
+  auto *table = static_cast<cooked_index_vector *>
+    (per_objfile->per_bfd->index_table.get ());
+  for (const cooked_range &range : table->find (name, false))
+    for (const cooked_index_entry *entry : range)
+      if ((entry->flags & IS_LINKAGE) == 0 && strcmp (entry->name, name) == 0)
+	{
+	  *off = entry->die_offset;
+	  *per_cu = entry->per_cu;
+	  return true;
+	}
+  return false;
+}
+
+TEST_P (Dwarf2ReadTest, DieQueriesOfExpressions)
+{
+  sect_offset off;
+  dwarf2_per_cu_data *per_cu;
+  ASSERT_TRUE (find_entry (per_objfile, "g_table", &off, &per_cu));
+
+  int pc_calls = 0;
+  auto get_pc = [&] () -> CORE_ADDR { pc_calls++; return 0; };
+  dwarf2_locexpr_baton loc
+    = dwarf2_fetch_die_loc_sect_off (off, per_cu, per_objfile, get_pc);
+  ASSERT_NE (loc.data, nullptr);
+  /* DW_OP_addr or DW_OP_addrx and the address or its index.  */
+  EXPECT_TRUE (loc.data[0] == DW_OP_addr || loc.data[0] == DW_OP_addrx);
+  EXPECT_EQ (loc.per_cu, per_cu);
+  EXPECT_EQ (pc_calls, 0);
+
+  cu_offset in_cu = (cu_offset) (off - per_cu->sect_off);
+  EXPECT_EQ (dwarf2_get_die_type (in_cu, per_cu, per_objfile), nullptr);
+  const char *var_name = "unset";
+  struct type *t = dwarf2_fetch_die_type_sect_off (off, per_cu, per_objfile,
+						   &var_name);
+  ASSERT_NE (t, nullptr);
+  EXPECT_EQ (check_typedef (t)->length (), 16u);
+  EXPECT_EQ (var_name, nullptr);
+
+  const char *enumerator = is_cxx () ? "P_TEN" : "BLUE";
+  ASSERT_TRUE (find_entry (per_objfile, enumerator, &off, &per_cu));
+  auto_obstack storage;
+  LONGEST len = 0;
+  const vorn_byte *bytes
+    = dwarf2_fetch_constant_bytes (off, per_cu, per_objfile, &storage, &len);
+  ASSERT_NE (bytes, nullptr);
+  ASSERT_GE (len, 1);
+  EXPECT_EQ (bytes[0], is_cxx () ? 10 : 6);
+
+  /* A DIE outside every unit is an error of the file.  */
+  EXPECT_THROW (dwarf2_fetch_die_loc_sect_off (sect_offset (0x7fffffff),
+					       per_cu, per_objfile, get_pc),
+		vorn_exception_error);
+  per_objfile->remove_all_cus ();
+}
+
 INSTANTIATE_TEST_SUITE_P (Fixtures, Dwarf2ReadTest,
 			  ::testing::ValuesIn (fixtures),
 			  [] (const auto &info)

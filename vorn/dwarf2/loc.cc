@@ -5,7 +5,14 @@
 #include "vorn/defs.h"
 
 #include "vorn/dwarf2/loc.h"
+
+#include "bfd.h"
+#include "vorn/block.h"
+#include "vorn/dwarf2/leb.h"
+#include "vorn/dwarf2/read-internal.h"
+#include "vorn/objfiles.h"
 #include "vorn/symtab.h"
+#include "vorn/vornarch.h"
 #include "vorn/ui-file.h"
 #include "vorn/utils.h"
 #include "vorn/vorntypes.h"
@@ -113,4 +120,267 @@ dwarf2_evaluate_property (const struct dynamic_prop *prop,
 
   /* Location expressions and lists need the evaluator.  */
   return false;
+}
+
+/* Location lists.  */
+
+enum debug_loc_kind
+{
+  DEBUG_LOC_END_OF_LIST = 0,
+  DEBUG_LOC_BASE_ADDRESS = 1,
+  DEBUG_LOC_START_END = 2,
+  DEBUG_LOC_START_LENGTH = 3,
+  DEBUG_LOC_OFFSET_PAIR = 4,
+  DEBUG_LOC_BUFFER_OVERFLOW = -1,
+  DEBUG_LOC_INVALID_ENTRY = -2,
+};
+
+/* One address of ADDR_SIZE bytes at LOC, sign-extended when SIGNED_P.  */
+
+static CORE_ADDR
+loc_address (const vorn_byte *loc, int addr_size, bool signed_p,
+	     enum bfd_endian byte_order)
+{
+  ULONGEST value = dwarf_extract_unsigned (loc, addr_size, byte_order);
+  if (signed_p && addr_size < 8 && (value & ((ULONGEST) 1 << (addr_size * 8 - 1))))
+    value |= ~(ULONGEST) 0 << (addr_size * 8);
+  return value;
+}
+
+/* Decode one DWARF 2-4 entry of .debug_loc.  */
+
+static enum debug_loc_kind
+decode_debug_loc_addresses (const vorn_byte *loc_ptr, const vorn_byte *buf_end,
+			    const vorn_byte **new_ptr, CORE_ADDR *low,
+			    CORE_ADDR *high, enum bfd_endian byte_order,
+			    int addr_size, bool signed_p)
+{
+  CORE_ADDR base_mask = ~(~(CORE_ADDR) 1 << (addr_size * 8 - 1));
+
+  if (buf_end - loc_ptr < 2 * addr_size)
+    return DEBUG_LOC_BUFFER_OVERFLOW;
+
+  *low = loc_address (loc_ptr, addr_size, signed_p, byte_order);
+  loc_ptr += addr_size;
+  *high = loc_address (loc_ptr, addr_size, signed_p, byte_order);
+  loc_ptr += addr_size;
+  *new_ptr = loc_ptr;
+
+  /* A base-address selection is tested first: its high may be 0.  */
+  if ((*low & base_mask) == base_mask)
+    return DEBUG_LOC_BASE_ADDRESS;
+
+  if (*low == 0 && *high == 0)
+    return DEBUG_LOC_END_OF_LIST;
+
+  return DEBUG_LOC_OFFSET_PAIR;
+}
+
+/* Decode one DWARF 5 entry of .debug_loclists.  */
+
+static enum debug_loc_kind
+decode_debug_loclists_addresses (dwarf2_per_cu_data *per_cu,
+				 dwarf2_per_objfile *per_objfile,
+				 const vorn_byte *loc_ptr,
+				 const vorn_byte *buf_end,
+				 const vorn_byte **new_ptr, CORE_ADDR *low,
+				 CORE_ADDR *high, enum bfd_endian byte_order,
+				 int addr_size, bool signed_p)
+{
+  if (loc_ptr == buf_end)
+    return DEBUG_LOC_BUFFER_OVERFLOW;
+
+  try
+    {
+      unsigned int bytes_read;
+      ULONGEST u64;
+      switch (*loc_ptr++)
+	{
+	case DW_LLE_base_addressx:
+	  *low = 0;
+	  u64 = read_unsigned_leb128 (nullptr, loc_ptr, buf_end, &bytes_read);
+	  loc_ptr += bytes_read;
+	  *high = dwarf2_read_addr_index (per_cu, per_objfile, u64);
+	  *new_ptr = loc_ptr;
+	  return DEBUG_LOC_BASE_ADDRESS;
+
+	case DW_LLE_startx_length:
+	  u64 = read_unsigned_leb128 (nullptr, loc_ptr, buf_end, &bytes_read);
+	  loc_ptr += bytes_read;
+	  *low = dwarf2_read_addr_index (per_cu, per_objfile, u64);
+	  u64 = read_unsigned_leb128 (nullptr, loc_ptr, buf_end, &bytes_read);
+	  loc_ptr += bytes_read;
+	  *high = *low + u64;
+	  *new_ptr = loc_ptr;
+	  return DEBUG_LOC_START_LENGTH;
+
+	case DW_LLE_end_of_list:
+	  *new_ptr = loc_ptr;
+	  return DEBUG_LOC_END_OF_LIST;
+
+	case DW_LLE_base_address:
+	  if (loc_ptr + addr_size > buf_end)
+	    return DEBUG_LOC_BUFFER_OVERFLOW;
+	  *high = loc_address (loc_ptr, addr_size, signed_p, byte_order);
+	  loc_ptr += addr_size;
+	  *new_ptr = loc_ptr;
+	  return DEBUG_LOC_BASE_ADDRESS;
+
+	case DW_LLE_offset_pair:
+	  *low = read_unsigned_leb128 (nullptr, loc_ptr, buf_end, &bytes_read);
+	  loc_ptr += bytes_read;
+	  *high = read_unsigned_leb128 (nullptr, loc_ptr, buf_end,
+					&bytes_read);
+	  loc_ptr += bytes_read;
+	  *new_ptr = loc_ptr;
+	  return DEBUG_LOC_OFFSET_PAIR;
+
+	case DW_LLE_start_end:
+	  if (loc_ptr + 2 * addr_size > buf_end)
+	    return DEBUG_LOC_BUFFER_OVERFLOW;
+	  *low = loc_address (loc_ptr, addr_size, signed_p, byte_order);
+	  loc_ptr += addr_size;
+	  *high = loc_address (loc_ptr, addr_size, signed_p, byte_order);
+	  loc_ptr += addr_size;
+	  *new_ptr = loc_ptr;
+	  return DEBUG_LOC_START_END;
+
+	case DW_LLE_start_length:
+	  if (loc_ptr + addr_size > buf_end)
+	    return DEBUG_LOC_BUFFER_OVERFLOW;
+	  *low = loc_address (loc_ptr, addr_size, signed_p, byte_order);
+	  loc_ptr += addr_size;
+	  u64 = read_unsigned_leb128 (nullptr, loc_ptr, buf_end, &bytes_read);
+	  loc_ptr += bytes_read;
+	  *high = *low + u64;
+	  *new_ptr = loc_ptr;
+	  return DEBUG_LOC_START_LENGTH;
+
+	default:
+	  return DEBUG_LOC_INVALID_ENTRY;
+	}
+    }
+  catch (const vorn_exception_error &)
+    {
+      /* A ULEB128 operand not terminated before the list end.  */
+      return DEBUG_LOC_BUFFER_OVERFLOW;
+    }
+}
+
+const vorn_byte *
+dwarf2_find_location_expression (const struct dwarf2_loclist_baton *baton,
+				 size_t *locexpr_length, CORE_ADDR pc)
+{
+  dwarf2_per_objfile *per_objfile = baton->per_objfile;
+  struct objfile *objfile = per_objfile->objfile;
+  struct vornarch *vornarch = objfile->arch ();
+  enum bfd_endian byte_order = vornarch_byte_order (vornarch);
+  unsigned int addr_size = baton->per_cu->addr_size ();
+  bool signed_addr_p = bfd_get_sign_extend_vma (objfile->obfd.get ()) > 0;
+  CORE_ADDR text_offset = objfile->text_section_offset ();
+  const vorn_byte *loc_ptr, *buf_end;
+  CORE_ADDR base_address = baton->base_address;
+  int version = baton->per_cu->version ();
+
+  loc_ptr = baton->data;
+  buf_end = baton->data + baton->size;
+
+  while (1)
+    {
+      CORE_ADDR low = 0, high = 0;
+      size_t length;
+      enum debug_loc_kind kind;
+      const vorn_byte *new_ptr = nullptr;
+
+      if (baton->from_dwo)
+	kind = DEBUG_LOC_INVALID_ENTRY;
+      else if (version < 5)
+	kind = decode_debug_loc_addresses (loc_ptr, buf_end, &new_ptr, &low,
+					   &high, byte_order, addr_size,
+					   signed_addr_p);
+      else
+	kind = decode_debug_loclists_addresses (baton->per_cu, per_objfile,
+						loc_ptr, buf_end, &new_ptr,
+						&low, &high, byte_order,
+						addr_size, signed_addr_p);
+
+      loc_ptr = new_ptr;
+      switch (kind)
+	{
+	case DEBUG_LOC_END_OF_LIST:
+	  *locexpr_length = 0;
+	  return nullptr;
+	case DEBUG_LOC_BASE_ADDRESS:
+	  base_address = high;
+	  continue;
+	case DEBUG_LOC_START_END:
+	case DEBUG_LOC_START_LENGTH:
+	case DEBUG_LOC_OFFSET_PAIR:
+	  break;
+	default:
+	  error (_("dwarf2_find_location_expression: "
+		   "Corrupted DWARF expression."));
+	}
+
+      if (kind == DEBUG_LOC_OFFSET_PAIR)
+	{
+	  low += base_address;
+	  high += base_address;
+	}
+      low += text_offset;
+      high += text_offset;
+
+      if (version < 5)
+	{
+	  if (buf_end - loc_ptr < 2)
+	    error (_("dwarf2_find_location_expression: "
+		     "Corrupted DWARF expression."));
+	  length = dwarf_extract_unsigned (loc_ptr, 2, byte_order);
+	  loc_ptr += 2;
+	}
+      else
+	{
+	  unsigned int bytes_read;
+	  try
+	    {
+	      length = read_unsigned_leb128 (nullptr, loc_ptr, buf_end,
+					     &bytes_read);
+	    }
+	  catch (const vorn_exception_error &)
+	    {
+	      error (_("dwarf2_find_location_expression: "
+		       "Corrupted DWARF expression."));
+	    }
+	  loc_ptr += bytes_read;
+	}
+
+      if (length > (size_t) (buf_end - loc_ptr))
+	error (_("dwarf2_find_location_expression: "
+		 "Corrupted DWARF expression."));
+
+      if (low == high && pc == low)
+	{
+	  /* An empty range applies at a function's entry and nowhere
+	     else.  */
+	  const struct block *pc_block = block_for_pc (pc);
+	  struct symbol *pc_func = nullptr;
+
+	  if (pc_block)
+	    pc_func = block_linkage_function (pc_block);
+
+	  if (pc_func && pc == pc_func->value_block ()->entry_pc ())
+	    {
+	      *locexpr_length = length;
+	      return loc_ptr;
+	    }
+	}
+
+      if (pc >= low && pc < high)
+	{
+	  *locexpr_length = length;
+	  return loc_ptr;
+	}
+
+      loc_ptr += length;
+    }
 }

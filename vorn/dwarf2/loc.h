@@ -70,3 +70,9 @@ extern bool dwarf2_evaluate_property (const struct dynamic_prop *prop,
 				      CORE_ADDR *value,
 				      vorn::array_view<CORE_ADDR> push_values
 					= {});
+
+/* The expression of the location list BATON that applies at PC, and its
+   length through *LOCEXPR_LENGTH; null and 0 when none applies.  */
+extern const vorn_byte *dwarf2_find_location_expression
+  (const struct dwarf2_loclist_baton *baton, size_t *locexpr_length,
+   CORE_ADDR pc);

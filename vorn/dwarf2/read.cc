@@ -1129,3 +1129,268 @@ Warning: This option must be enabled before vorn reads the file."),
   dwarf2_loclist_block_index = register_symbol_block_impl
     (LOC_BLOCK, &dwarf2_block_frame_base_loclist_funcs);
 }
+
+/* DIE queries of DWARF expressions.  */
+
+/* The loaded unit of PER_CU (loading it when needed) and the DIE at
+   SECT_OFF in it or in the unit it leads to; *CU receives that DIE's
+   unit.  Null DIE when the unit cannot be loaded or the DIE is absent.  */
+
+static struct die_info *
+query_die (sect_offset sect_off, dwarf2_per_cu_data *per_cu,
+	   dwarf2_per_objfile *per_objfile, dwarf2_cu **cu, bool *dummy)
+{
+  *cu = per_objfile->get_cu (per_cu);
+  if (*cu == nullptr)
+    *cu = load_cu (per_cu, per_objfile, false);
+  *dummy = *cu == nullptr;
+  if (*cu == nullptr)
+    return nullptr;
+  return follow_die_offset (sect_off, per_cu->is_dwz, cu);
+}
+
+struct dwarf2_locexpr_baton
+dwarf2_fetch_die_loc_sect_off (sect_offset sect_off,
+			       dwarf2_per_cu_data *per_cu,
+			       dwarf2_per_objfile *per_objfile,
+			       vorn::function_view<CORE_ADDR ()> get_frame_pc,
+			       bool resolve_abstract_p)
+{
+  struct die_info *die;
+  struct attribute *attr;
+  struct dwarf2_locexpr_baton retval;
+  struct objfile *objfile = per_objfile->objfile;
+  dwarf2_cu *cu;
+  bool dummy;
+
+  die = query_die (sect_off, per_cu, per_objfile, &cu, &dummy);
+  if (dummy)
+    error (_("Dwarf Error: Dummy CU at %s referenced in module %s"),
+	   sect_offset_str (sect_off), objfile_name (objfile));
+  if (die == nullptr)
+    error (_("Dwarf Error: Cannot find DIE at %s referenced in module %s"),
+	   sect_offset_str (sect_off), objfile_name (objfile));
+
+  attr = dwarf2_attr (die, DW_AT_location, cu);
+  if (attr == nullptr && resolve_abstract_p)
+    {
+      auto it = per_objfile->per_bfd->abstract_to_concrete.find
+	(die->sect_off);
+      if (it != per_objfile->per_bfd->abstract_to_concrete.end ())
+	{
+	  CORE_ADDR pc = get_frame_pc ();
+	  CORE_ADDR baseaddr = objfile->text_section_offset ();
+	  struct vornarch *vornarch = objfile->arch ();
+
+	  for (const auto &cand_off : it->second)
+	    {
+	      struct dwarf2_cu *cand_cu = cu;
+	      struct die_info *cand
+		= follow_die_offset (cand_off, per_cu->is_dwz, &cand_cu);
+	      if (!cand
+		  || !cand->parent
+		  || cand->parent->tag != DW_TAG_subprogram)
+		continue;
+
+	      CORE_ADDR pc_low, pc_high;
+	      get_scope_pc_bounds (cand->parent, &pc_low, &pc_high, cu);
+	      if (pc_low == ((CORE_ADDR) -1))
+		continue;
+	      pc_low = vornarch_adjust_dwarf2_addr (vornarch,
+						    pc_low + baseaddr);
+	      pc_high = vornarch_adjust_dwarf2_addr (vornarch,
+						     pc_high + baseaddr);
+	      if (!(pc_low <= pc && pc < pc_high))
+		continue;
+
+	      die = cand;
+	      attr = dwarf2_attr (die, DW_AT_location, cu);
+	      break;
+	    }
+	}
+    }
+
+  if (!attr)
+    {
+      retval.data = nullptr;
+      retval.size = 0;
+    }
+  else
+    {
+      if (attr->form_is_section_offset ())
+	{
+	  struct dwarf2_loclist_baton loclist_baton;
+	  CORE_ADDR pc = get_frame_pc ();
+	  size_t size;
+
+	  fill_in_loclist_baton (cu, &loclist_baton, attr);
+
+	  retval.data = dwarf2_find_location_expression (&loclist_baton,
+							 &size, pc);
+	  retval.size = size;
+	}
+      else
+	{
+	  if (!attr->form_is_block ())
+	    error (_("Dwarf Error: DIE at %s referenced in module %s "
+		     "is neither DW_FORM_block* nor DW_FORM_exprloc"),
+		   sect_offset_str (sect_off), objfile_name (objfile));
+
+	  struct dwarf_block *block = attr->as_block ();
+	  retval.data = block->data;
+	  retval.size = block->size;
+	}
+    }
+  retval.is_reference = false;
+  retval.per_objfile = per_objfile;
+  retval.per_cu = cu->per_cu;
+
+  per_objfile->age_comp_units ();
+
+  return retval;
+}
+
+struct dwarf2_locexpr_baton
+dwarf2_fetch_die_loc_cu_off (cu_offset offset_in_cu,
+			     dwarf2_per_cu_data *per_cu,
+			     dwarf2_per_objfile *per_objfile,
+			     vorn::function_view<CORE_ADDR ()> get_frame_pc)
+{
+  sect_offset sect_off = per_cu->sect_off + to_underlying (offset_in_cu);
+
+  return dwarf2_fetch_die_loc_sect_off (sect_off, per_cu, per_objfile,
+					get_frame_pc);
+}
+
+const vorn_byte *
+dwarf2_fetch_constant_bytes (sect_offset sect_off,
+			     dwarf2_per_cu_data *per_cu,
+			     dwarf2_per_objfile *per_objfile,
+			     struct obstack *obstack, LONGEST *len)
+{
+  struct die_info *die;
+  struct attribute *attr;
+  const vorn_byte *result = nullptr;
+  struct type *type;
+  LONGEST value;
+  enum bfd_endian byte_order;
+  struct objfile *objfile = per_objfile->objfile;
+  dwarf2_cu *cu;
+  bool dummy;
+
+  die = query_die (sect_off, per_cu, per_objfile, &cu, &dummy);
+  if (dummy)
+    error (_("Dwarf Error: Dummy CU at %s referenced in module %s"),
+	   sect_offset_str (sect_off), objfile_name (objfile));
+  if (die == nullptr)
+    error (_("Dwarf Error: Cannot find DIE at %s referenced in module %s"),
+	   sect_offset_str (sect_off), objfile_name (objfile));
+
+  attr = dwarf2_attr (die, DW_AT_const_value, cu);
+  if (attr == nullptr)
+    return nullptr;
+
+  byte_order = (bfd_big_endian (objfile->obfd.get ())
+		? BFD_ENDIAN_BIG : BFD_ENDIAN_LITTLE);
+
+  switch (attr->form)
+    {
+    case DW_FORM_addr:
+    case DW_FORM_addrx:
+    case DW_FORM_GNU_addr_index:
+      {
+	vorn_byte *tem;
+
+	*len = cu->header.addr_size;
+	tem = (vorn_byte *) obstack_alloc (obstack, *len);
+	dwarf_store_unsigned (tem, *len, byte_order, attr->as_address ());
+	result = tem;
+      }
+      break;
+    case DW_FORM_string:
+    case DW_FORM_strp:
+    case DW_FORM_strx:
+    case DW_FORM_GNU_str_index:
+    case DW_FORM_GNU_strp_alt:
+      result = (const vorn_byte *) attr->as_string ();
+      *len = result == nullptr ? 0 : strlen ((const char *) result);
+      break;
+    case DW_FORM_block1:
+    case DW_FORM_block2:
+    case DW_FORM_block4:
+    case DW_FORM_block:
+    case DW_FORM_exprloc:
+    case DW_FORM_data16:
+      {
+	struct dwarf_block *block = attr->as_block ();
+	result = block->data;
+	*len = block->size;
+      }
+      break;
+
+    case DW_FORM_data1:
+    case DW_FORM_data2:
+    case DW_FORM_data4:
+    case DW_FORM_data8:
+      {
+	static const int bits[] = { 8, 16, 32, 64 };
+	int which = (attr->form == DW_FORM_data1 ? 0
+		     : attr->form == DW_FORM_data2 ? 1
+		     : attr->form == DW_FORM_data4 ? 2 : 3);
+	type = die_type (die, cu);
+	result = dwarf2_const_value_data (attr, obstack, cu, &value,
+					  bits[which]);
+	if (result == nullptr)
+	  result = write_constant_as_bytes (obstack, byte_order, type, value,
+					    len);
+      }
+      break;
+
+    case DW_FORM_sdata:
+    case DW_FORM_implicit_const:
+      type = die_type (die, cu);
+      result = write_constant_as_bytes (obstack, byte_order, type,
+					attr->as_signed (), len);
+      break;
+
+    case DW_FORM_udata:
+      type = die_type (die, cu);
+      result = write_constant_as_bytes (obstack, byte_order, type,
+					attr->as_unsigned (), len);
+      break;
+
+    default:
+      complaint (_("unsupported const value attribute form: '%s'"),
+		 dwarf_form_name (attr->form));
+      break;
+    }
+
+  return result;
+}
+
+struct type *
+dwarf2_fetch_die_type_sect_off (sect_offset sect_off,
+				dwarf2_per_cu_data *per_cu,
+				dwarf2_per_objfile *per_objfile,
+				const char **var_name)
+{
+  struct die_info *die;
+  dwarf2_cu *cu;
+  bool dummy;
+
+  die = query_die (sect_off, per_cu, per_objfile, &cu, &dummy);
+  if (die == nullptr)
+    return nullptr;
+
+  if (var_name != nullptr)
+    *var_name = var_decl_name (die, cu);
+  return die_type (die, cu);
+}
+
+struct type *
+dwarf2_get_die_type (cu_offset die_offset, dwarf2_per_cu_data *per_cu,
+		     dwarf2_per_objfile *per_objfile)
+{
+  sect_offset die_offset_sect = per_cu->sect_off + to_underlying (die_offset);
+  return get_die_type_at_offset (die_offset_sect, per_cu, per_objfile);
+}

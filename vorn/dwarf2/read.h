@@ -16,6 +16,7 @@
 #include "vorn/dwarf2/types.h"
 #include "vorn/language.h"
 #include "vorn/symfile.h"
+#include "vornsupport/function-view.h"
 #include "vornsupport/vorn_obstack.h"
 
 struct addrmap;
@@ -416,3 +417,40 @@ extern int dwarf2_locexpr_index;
 extern int dwarf2_loclist_index;
 extern int dwarf2_locexpr_block_index;
 extern int dwarf2_loclist_block_index;
+
+struct dwarf2_locexpr_baton;
+
+/* DIE queries of DWARF expressions (DW_OP_call*, implicit pointers, typed
+   stack entries).  */
+
+/* The location expression of the DIE at SECT_OFF; GET_FRAME_PC is called
+   only when needed.  With RESOLVE_ABSTRACT_P an abstract DIE gives the
+   location of its concrete instance at the frame's PC.  */
+extern struct dwarf2_locexpr_baton dwarf2_fetch_die_loc_sect_off
+  (sect_offset sect_off, dwarf2_per_cu_data *per_cu,
+   dwarf2_per_objfile *per_objfile,
+   vorn::function_view<CORE_ADDR ()> get_frame_pc,
+   bool resolve_abstract_p = false);
+
+/* The same for a unit offset, without resolving abstract DIEs.  */
+extern struct dwarf2_locexpr_baton dwarf2_fetch_die_loc_cu_off
+  (cu_offset offset_in_cu, dwarf2_per_cu_data *per_cu,
+   dwarf2_per_objfile *per_objfile,
+   vorn::function_view<CORE_ADDR ()> get_frame_pc);
+
+/* The bytes of the DIE's DW_AT_const_value in target order (on OBSTACK
+   when made), or null; the length through *LEN.  */
+extern const vorn_byte *dwarf2_fetch_constant_bytes
+  (sect_offset sect_off, dwarf2_per_cu_data *per_cu,
+   dwarf2_per_objfile *per_objfile, struct obstack *obstack, LONGEST *len);
+
+/* The type of the DIE (its DW_AT_type), or null; *VAR_NAME, when given,
+   receives the name of a variable declaration.  */
+extern struct type *dwarf2_fetch_die_type_sect_off
+  (sect_offset sect_off, dwarf2_per_cu_data *per_cu,
+   dwarf2_per_objfile *per_objfile, const char **var_name = nullptr);
+
+/* The type already read for the DIE at DIE_OFFSET of PER_CU, or null.  */
+extern struct type *dwarf2_get_die_type (cu_offset die_offset,
+					 dwarf2_per_cu_data *per_cu,
+					 dwarf2_per_objfile *per_objfile);
