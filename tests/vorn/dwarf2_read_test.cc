@@ -35,26 +35,6 @@ void _initialize_symtab ();
 
 namespace {
 
-/* The output lines of the shell command CMD.  */
-std::vector<std::string>
-command_lines (const std::string &cmd)
-{
-  std::vector<std::string> lines;
-  FILE *f = popen (cmd.c_str (), "r");
-  if (f == nullptr)
-    return lines;
-  char buf[4096];
-  while (fgets (buf, sizeof buf, f) != nullptr)
-    {
-      std::string line (buf);
-      if (!line.empty () && line.back () == '\n')
-	line.pop_back ();
-      lines.push_back (line);
-    }
-  pclose (f);
-  return lines;
-}
-
 symbol_test_console &
 dwarf_test_env ()
 {

@@ -17,26 +17,6 @@
 
 namespace {
 
-/* The output lines of the shell command CMD.  */
-std::vector<std::string>
-command_lines (const std::string &cmd)
-{
-  std::vector<std::string> lines;
-  FILE *f = popen (cmd.c_str (), "r");
-  if (f == nullptr)
-    return lines;
-  char buf[4096];
-  while (fgets (buf, sizeof buf, f) != nullptr)
-    {
-      std::string line (buf);
-      if (!line.empty () && line.back () == '\n')
-	line.pop_back ();
-      lines.push_back (line);
-    }
-  pclose (f);
-  return lines;
-}
-
 /* The minimal-symbol kind that an nm letter stands for, or -1 for symbols
    the reader skips or (weak ones) that nm does not tell code from data.  */
 int

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "vorn/inferior.h"
 #include "vorn/progspace.h"
@@ -78,6 +79,26 @@ test_program (const char *name)
 {
   const char *dir = getenv ("VORN_TEST_PROGRAMS");
   return std::string (dir != nullptr ? dir : ".") + "/" + name;
+}
+
+/* The output lines of the shell command CMD.  */
+inline std::vector<std::string>
+command_lines (const std::string &cmd)
+{
+  std::vector<std::string> lines;
+  FILE *f = popen (cmd.c_str (), "r");
+  if (f == nullptr)
+    return lines;
+  char buf[4096];
+  while (fgets (buf, sizeof buf, f) != nullptr)
+    {
+      std::string line (buf);
+      if (!line.empty () && line.back () == '\n')
+	line.pop_back ();
+      lines.push_back (line);
+    }
+  pclose (f);
+  return lines;
 }
 
 /* Run the shell command CMD (the test's own tools: objcopy, strip, xz);

@@ -177,29 +177,30 @@ attribute::as_boolean () const
   return constant_value (0) != 0;
 }
 
+/* The constant of ATTR when it is 0, 1 or 2; otherwise 0, with the
+   complaint WHAT for a constant of another value.  */
+
+static int
+small_enum_value (const attribute *attr, const char *what)
+{
+  LONGEST value = attr->constant_value (-1);
+  if (value >= 0 && value <= 2)
+    return value;
+  if (attr->form_is_constant ())
+    complaint (_("unrecognized %s value (%s)"), what, plongest (value));
+  return 0;
+}
+
 int
 attribute::defaulted () const
 {
-  LONGEST value = constant_value (-1);
-  if (value == DW_DEFAULTED_no || value == DW_DEFAULTED_in_class
-      || value == DW_DEFAULTED_out_of_class)
-    return value;
-  if (form_is_constant ())
-    complaint (_("unrecognized DW_AT_defaulted value (%s)"), plongest (value));
-  return DW_DEFAULTED_no;
+  return small_enum_value (this, "DW_AT_defaulted");
 }
 
 int
 attribute::as_virtuality () const
 {
-  LONGEST value = constant_value (-1);
-  if (value == DW_VIRTUALITY_none || value == DW_VIRTUALITY_virtual
-      || value == DW_VIRTUALITY_pure_virtual)
-    return value;
-  if (form_is_constant ())
-    complaint (_("unrecognized DW_AT_virtuality value (%s)"),
-	       plongest (value));
-  return DW_VIRTUALITY_none;
+  return small_enum_value (this, "DW_AT_virtuality");
 }
 
 sect_offset

@@ -190,6 +190,27 @@ read_8_bytes (bfd *abfd, const vorn_byte *buf, const vorn_byte *end)
   return bfd_get_64 (abfd, buf);
 }
 
+ULONGEST
+read_n_bytes (bfd *abfd, const vorn_byte *buf, const vorn_byte *end,
+	      int size)
+{
+  switch (size)
+    {
+    case 1:
+      return read_1_byte (abfd, buf, end);
+    case 2:
+      return read_2_bytes (abfd, buf, end);
+    case 3:
+      return read_3_bytes (abfd, buf, end);
+    case 4:
+      return read_4_bytes (abfd, buf, end);
+    case 8:
+      return read_8_bytes (abfd, buf, end);
+    default:
+      internal_error (_("read_n_bytes: bad size %d"), size);
+    }
+}
+
 const char *
 read_direct_string (bfd *abfd, const vorn_byte *buf, const vorn_byte *end,
 		    unsigned int *bytes_read)

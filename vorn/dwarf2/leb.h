@@ -63,6 +63,10 @@ extern int read_4_signed_bytes (bfd *abfd, const vorn_byte *buf,
 extern ULONGEST read_8_bytes (bfd *abfd, const vorn_byte *buf,
 			      const vorn_byte *end);
 
+/* An unsigned integer of SIZE bytes (1, 2, 3, 4 or 8) at BUF.  */
+extern ULONGEST read_n_bytes (bfd *abfd, const vorn_byte *buf,
+			      const vorn_byte *end, int size);
+
 /* The NUL-terminated string at BUF, which must end before END; null for
    an empty string.  *BYTES_READ counts the NUL too.  */
 extern const char *read_direct_string (bfd *abfd, const vorn_byte *buf,

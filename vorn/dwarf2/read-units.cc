@@ -1153,25 +1153,17 @@ read_attribute_value (const struct die_reader_specs *reader,
     case DW_FORM_block1:
       {
 	ULONGEST size;
-	if (form == DW_FORM_block2)
-	  {
-	    size = read_2_bytes (abfd, info_ptr, end);
-	    info_ptr += 2;
-	  }
-	else if (form == DW_FORM_block4)
-	  {
-	    size = read_4_bytes (abfd, info_ptr, end);
-	    info_ptr += 4;
-	  }
-	else if (form == DW_FORM_block1)
-	  {
-	    size = read_1_byte (abfd, info_ptr, end);
-	    info_ptr += 1;
-	  }
-	else
+	if (form == DW_FORM_block || form == DW_FORM_exprloc)
 	  {
 	    size = read_unsigned_leb128 (abfd, info_ptr, end, &bytes_read);
 	    info_ptr += bytes_read;
+	  }
+	else
+	  {
+	    int length_size = (form == DW_FORM_block1 ? 1
+			       : form == DW_FORM_block2 ? 2 : 4);
+	    size = read_n_bytes (abfd, info_ptr, end, length_size);
+	    info_ptr += length_size;
 	  }
 	dwarf_check_bytes (info_ptr, end, size);
 	blk = XOBNEW (&cu->comp_unit_obstack, struct dwarf_block);
@@ -1308,27 +1300,9 @@ read_attribute_value (const struct die_reader_specs *reader,
     case DW_FORM_strx3:
     case DW_FORM_strx4:
       {
-	ULONGEST str_index;
-	if (form == DW_FORM_strx1)
-	  {
-	    str_index = read_1_byte (abfd, info_ptr, end);
-	    info_ptr += 1;
-	  }
-	else if (form == DW_FORM_strx2)
-	  {
-	    str_index = read_2_bytes (abfd, info_ptr, end);
-	    info_ptr += 2;
-	  }
-	else if (form == DW_FORM_strx3)
-	  {
-	    str_index = read_3_bytes (abfd, info_ptr, end);
-	    info_ptr += 3;
-	  }
-	else
-	  {
-	    str_index = read_4_bytes (abfd, info_ptr, end);
-	    info_ptr += 4;
-	  }
+	int index_size = form - DW_FORM_strx1 + 1;
+	ULONGEST str_index = read_n_bytes (abfd, info_ptr, end, index_size);
+	info_ptr += index_size;
 	attr->set_unsigned_reprocess (str_index);
       }
       break;

@@ -1134,19 +1134,30 @@ Warning: This option must be enabled before vorn reads the file."),
 
 /* The loaded unit of PER_CU (loading it when needed) and the DIE at
    SECT_OFF in it or in the unit it leads to; *CU receives that DIE's
-   unit.  Null DIE when the unit cannot be loaded or the DIE is absent.  */
+   unit.  A unit that cannot be loaded or a missing DIE is an error, or
+   with QUIET a null DIE.  */
 
 static struct die_info *
 query_die (sect_offset sect_off, dwarf2_per_cu_data *per_cu,
-	   dwarf2_per_objfile *per_objfile, dwarf2_cu **cu, bool *dummy)
+	   dwarf2_per_objfile *per_objfile, dwarf2_cu **cu, bool quiet)
 {
+  struct objfile *objfile = per_objfile->objfile;
+
   *cu = per_objfile->get_cu (per_cu);
   if (*cu == nullptr)
     *cu = load_cu (per_cu, per_objfile, false);
-  *dummy = *cu == nullptr;
   if (*cu == nullptr)
-    return nullptr;
-  return follow_die_offset (sect_off, per_cu->is_dwz, cu);
+    {
+      if (quiet)
+	return nullptr;
+      error (_("Dwarf Error: Dummy CU at %s referenced in module %s"),
+	     sect_offset_str (sect_off), objfile_name (objfile));
+    }
+  struct die_info *die = follow_die_offset (sect_off, per_cu->is_dwz, cu);
+  if (die == nullptr && !quiet)
+    error (_("Dwarf Error: Cannot find DIE at %s referenced in module %s"),
+	   sect_offset_str (sect_off), objfile_name (objfile));
+  return die;
 }
 
 struct dwarf2_locexpr_baton
@@ -1161,15 +1172,8 @@ dwarf2_fetch_die_loc_sect_off (sect_offset sect_off,
   struct dwarf2_locexpr_baton retval;
   struct objfile *objfile = per_objfile->objfile;
   dwarf2_cu *cu;
-  bool dummy;
 
-  die = query_die (sect_off, per_cu, per_objfile, &cu, &dummy);
-  if (dummy)
-    error (_("Dwarf Error: Dummy CU at %s referenced in module %s"),
-	   sect_offset_str (sect_off), objfile_name (objfile));
-  if (die == nullptr)
-    error (_("Dwarf Error: Cannot find DIE at %s referenced in module %s"),
-	   sect_offset_str (sect_off), objfile_name (objfile));
+  die = query_die (sect_off, per_cu, per_objfile, &cu, false);
 
   attr = dwarf2_attr (die, DW_AT_location, cu);
   if (attr == nullptr && resolve_abstract_p)
@@ -1276,15 +1280,8 @@ dwarf2_fetch_constant_bytes (sect_offset sect_off,
   enum bfd_endian byte_order;
   struct objfile *objfile = per_objfile->objfile;
   dwarf2_cu *cu;
-  bool dummy;
 
-  die = query_die (sect_off, per_cu, per_objfile, &cu, &dummy);
-  if (dummy)
-    error (_("Dwarf Error: Dummy CU at %s referenced in module %s"),
-	   sect_offset_str (sect_off), objfile_name (objfile));
-  if (die == nullptr)
-    error (_("Dwarf Error: Cannot find DIE at %s referenced in module %s"),
-	   sect_offset_str (sect_off), objfile_name (objfile));
+  die = query_die (sect_off, per_cu, per_objfile, &cu, false);
 
   attr = dwarf2_attr (die, DW_AT_const_value, cu);
   if (attr == nullptr)
@@ -1376,9 +1373,8 @@ dwarf2_fetch_die_type_sect_off (sect_offset sect_off,
 {
   struct die_info *die;
   dwarf2_cu *cu;
-  bool dummy;
 
-  die = query_die (sect_off, per_cu, per_objfile, &cu, &dummy);
+  die = query_die (sect_off, per_cu, per_objfile, &cu, true);
   if (die == nullptr)
     return nullptr;
 
