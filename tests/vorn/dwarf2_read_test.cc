@@ -53,6 +53,7 @@ dwarf_test_env ()
 const char *const fixtures[] = {
   "dwarf-c-gcc4", "dwarf-c-gcc5", "dwarf-c-clang4", "dwarf-c-clang5",
   "dwarf-cxx-gcc4", "dwarf-cxx-gcc5", "dwarf-cxx-clang4", "dwarf-cxx-clang5",
+  "dwarf-cxx-gcc4-types", "dwarf-cxx-gcc5-types",
 };
 
 class Dwarf2ReadTest : public ::testing::TestWithParam<const char *>
@@ -112,21 +113,23 @@ public:
 
 TEST_P (Dwarf2ReadTest, UnitsAndDiesAgreeWithDwarfdump)
 {
+  /* The units of .debug_info, then those of .debug_types.  */
   std::vector<uint64_t> unit_offsets;
   size_t dies = 0;
-  for (const std::string &line
-       : command_lines ("llvm-dwarfdump-14 --debug-info "
-			+ test_program (GetParam ())))
-    {
-      unsigned long long off;
-      char what[64];
-      if (sscanf (line.c_str (), "0x%llx: %63s", &off, what) != 2)
-	continue;
-      if (strcmp (what, "Compile") == 0)
-	unit_offsets.push_back (off);
-      else if (strncmp (what, "DW_TAG_", 7) == 0)
-	dies++;
-    }
+  for (const char *section : { "--debug-info", "--debug-types" })
+    for (const std::string &line
+	 : command_lines (std::string ("llvm-dwarfdump-14 ") + section + " "
+			  + test_program (GetParam ())))
+      {
+	unsigned long long off;
+	char what[64];
+	if (sscanf (line.c_str (), "0x%llx: %63s", &off, what) != 2)
+	  continue;
+	if (strcmp (what, "Compile") == 0 || strcmp (what, "Type") == 0)
+	  unit_offsets.push_back (off);
+	else if (strncmp (what, "DW_TAG_", 7) == 0)
+	  dies++;
+      }
   ASSERT_FALSE (unit_offsets.empty ());
 
   dwarf2_per_bfd *per_bfd = per_objfile->per_bfd;
@@ -136,8 +139,12 @@ TEST_P (Dwarf2ReadTest, UnitsAndDiesAgreeWithDwarfdump)
     {
       dwarf2_per_cu_data *per_cu = per_bfd->all_units[i].get ();
       EXPECT_EQ (to_underlying (per_cu->sect_off), unit_offsets[i]);
-      load_full_comp_unit (per_cu, per_objfile, nullptr, false,
-			   language_minimal);
+      if (per_cu->is_debug_types)
+	load_full_type_unit (static_cast<signatured_type *> (per_cu),
+			     per_objfile);
+      else
+	load_full_comp_unit (per_cu, per_objfile, nullptr, false,
+			     language_minimal);
       dwarf2_cu *cu = per_objfile->get_cu (per_cu);
       ASSERT_NE (cu, nullptr);
       /* The unit DIE is not in the hash.  */
@@ -170,6 +177,7 @@ TEST_P (Dwarf2ReadTest, IndexFindsTheFixturesNames)
 		 "g_color", "g_flags", "g_value", "s_counter" };
   for (const char *name : expected)
     EXPECT_TRUE (names.count (name)) << name;
+
 }
 
 TEST_P (Dwarf2ReadTest, IndexIsTheSameForAnyNumberOfWorkers)

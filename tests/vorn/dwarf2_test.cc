@@ -267,6 +267,13 @@ TEST (Dwarf2AbbrevTest, FactsForSkippingAndIndexing)
   abbrev (in, 7, DW_TAG_enumeration_type, true,
 	  { { DW_AT_byte_size, DW_FORM_data1 } });
   abbrev (in, 8, DW_TAG_namespace, true, {});
+  /* Type units declare the namespaces their types live in.  */
+  abbrev (in, 9, DW_TAG_namespace, true,
+	  { { DW_AT_name, DW_FORM_string }, { DW_AT_declaration,
+					       DW_FORM_flag_present } });
+  abbrev (in, 10, DW_TAG_subprogram, true,
+	  { { DW_AT_name, DW_FORM_string }, { DW_AT_declaration,
+					       DW_FORM_flag_present } });
   /* A later abbreviation of the same code replaces the earlier one.  */
   abbrev (in, 1, DW_TAG_pointer_type, false,
 	  { { DW_AT_byte_size, DW_FORM_data1 }, { DW_AT_type, DW_FORM_ref4 },
@@ -300,6 +307,8 @@ TEST (Dwarf2AbbrevTest, FactsForSkippingAndIndexing)
     { 6, DW_TAG_variable, 0, 0xffff, false, 2 },
     { 7, DW_TAG_enumeration_type, 1, 0xffff, true, 1 },
     { 8, DW_TAG_namespace, 0, 0xffff, true, 0 },
+    { 9, DW_TAG_namespace, 0, 0xffff, true, 2 },
+    { 10, DW_TAG_subprogram, 0, 0xffff, false, 2 },
   };
   for (const Case &c : cases)
     {
@@ -313,7 +322,7 @@ TEST (Dwarf2AbbrevTest, FactsForSkippingAndIndexing)
       EXPECT_EQ (a->num_attrs, c.num_attrs);
     }
   EXPECT_EQ (table->lookup_abbrev (1)->attrs[2].implicit_const, -1);
-  EXPECT_EQ (table->lookup_abbrev (9), nullptr);
+  EXPECT_EQ (table->lookup_abbrev (11), nullptr);
 }
 
 TEST (Dwarf2AbbrevTest, BadTablesAreRefused)

@@ -224,7 +224,10 @@ abbrev_table::read (struct dwarf2_section_info *section, sect_offset sect_off)
 	       && has_children)
 	cur_abbrev->interesting = true;
       else if (is_declaration)
-	cur_abbrev->interesting = tag == DW_TAG_variable && has_external;
+	/* A namespace "declared" in a type unit is the scope of what it
+	   holds.  */
+	cur_abbrev->interesting = ((tag == DW_TAG_variable && has_external)
+				   || tag == DW_TAG_namespace);
       else if (tag == DW_TAG_variable)
 	cur_abbrev->interesting = (has_location || has_external
 				   || has_specification_or_origin);

@@ -413,6 +413,11 @@ cooked_indexer::scan_attributes (dwarf2_per_cu_data *scanning_per_cu,
 		|| abbrev->tag == DW_TAG_class_type)
 	       && abbrev->has_children)
 	*flags |= IS_TYPE_DECLARATION;
+      else if (abbrev->tag == DW_TAG_namespace)
+	{
+	  /* Type units declare the namespaces of their types: they scope
+	     their children like any namespace.  */
+	}
       else
 	{
 	  *name = nullptr;

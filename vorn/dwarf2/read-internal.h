@@ -122,6 +122,12 @@ extern struct die_info *follow_die_ref (struct die_info *src_die,
 extern struct die_info *follow_die_offset (sect_offset sect_off,
 					   int offset_in_dwz,
 					   struct dwarf2_cu **ref_cu);
+extern signatured_type *lookup_signatured_type (struct dwarf2_cu *cu,
+						ULONGEST sig);
+extern void load_full_type_unit (signatured_type *sig_type,
+				 dwarf2_per_objfile *per_objfile);
+extern struct die_info *follow_die_sig_1 (signatured_type *sig_type,
+					  struct dwarf2_cu **ref_cu);
 extern struct die_info *follow_die_ref_or_sig (struct die_info *src_die,
 					       const struct attribute *attr,
 					       struct dwarf2_cu **ref_cu);
@@ -158,6 +164,9 @@ extern void handle_DW_AT_stmt_list (struct die_info *die,
 				    struct dwarf2_cu *cu,
 				    const file_and_directory &fnd,
 				    CORE_ADDR lowpc, bool have_code);
+/* Make FE's subfile the builder's current one.  */
+extern void start_line_header_subfile (dwarf2_cu *cu, const file_entry &fe,
+				       const line_header &lh);
 extern struct dwarf2_section_info *get_debug_line_section
   (struct dwarf2_cu *cu);
 extern line_header_up dwarf_decode_line_header (sect_offset sect_off,

@@ -43,11 +43,10 @@ dwarf_decode_line_header (sect_offset sect_off, struct dwarf2_cu *cu,
 				   comp_dir);
 }
 
-/* Make FE's subfile the builder's current one.  */
 
-static void
-dwarf2_start_subfile (dwarf2_cu *cu, const file_entry &fe,
-		      const line_header &lh)
+void
+start_line_header_subfile (dwarf2_cu *cu, const file_entry &fe,
+			   const line_header &lh)
 {
   std::string filename_holder;
   const char *filename = fe.name != nullptr ? fe.name : "";
@@ -198,7 +197,7 @@ lnp_state_machine::handle_set_file (file_name_index file)
     {
       m_last_subfile = m_cu->get_builder ()->get_current_subfile ();
       m_line_has_non_zero_discriminator = m_discriminator != 0;
-      dwarf2_start_subfile (m_cu, *fe, *m_line_header);
+      start_line_header_subfile (m_cu, *fe, *m_line_header);
     }
 }
 
@@ -368,7 +367,7 @@ dwarf_decode_lines_1 (struct line_header *lh, struct dwarf2_cu *cu,
 
 	  const file_entry *fe = state_machine.current_file ();
 	  if (fe != nullptr)
-	    dwarf2_start_subfile (cu, *fe, *lh);
+	    start_line_header_subfile (cu, *fe, *lh);
 
 	  while (line_ptr < line_end && !end_sequence)
 	    {
@@ -555,7 +554,7 @@ dwarf_decode_lines (struct line_header *lh, struct dwarf2_cu *cu,
 
   for (auto &fe : lh->file_names ())
     {
-      dwarf2_start_subfile (cu, fe, *lh);
+      start_line_header_subfile (cu, fe, *lh);
       subfile *sf = builder->get_current_subfile ();
 
       if (sf->symtab == nullptr)

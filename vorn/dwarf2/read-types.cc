@@ -116,6 +116,73 @@ build_error_marker_type (struct dwarf2_cu *cu, struct die_info *die)
   return init_type (objfile, TYPE_CODE_ERROR, 0, saved);
 }
 
+/* Types from type units.  */
+
+static struct type *
+get_signatured_type (struct die_info *die, ULONGEST signature,
+		     struct dwarf2_cu *cu)
+{
+  dwarf2_per_objfile *per_objfile = cu->per_objfile;
+  struct objfile *objfile = per_objfile->objfile;
+  signatured_type *sig_type = lookup_signatured_type (cu, signature);
+
+  if (sig_type == nullptr)
+    {
+      complaint (_("Dwarf Error: Cannot find signatured DIE %s referenced"
+		   " from DIE at %s [in module %s]"),
+		 hex_string (signature), sect_offset_str (die->sect_off),
+		 objfile_name (objfile));
+      return build_error_marker_type (cu, die);
+    }
+
+  auto it = per_objfile->m_type_map.find (sig_type);
+  if (it != per_objfile->m_type_map.end ())
+    return it->second;
+
+  struct dwarf2_cu *type_cu = cu;
+  struct die_info *type_die = follow_die_sig_1 (sig_type, &type_cu);
+  struct type *type = nullptr;
+  if (type_die != nullptr)
+    {
+      type = read_type_die (type_die, type_cu);
+      if (type == nullptr)
+	complaint (_("Dwarf Error: Cannot build signatured type %s"
+		     " referenced from DIE at %s [in module %s]"),
+		   hex_string (signature), sect_offset_str (die->sect_off),
+		   objfile_name (objfile));
+    }
+  else
+    complaint (_("Dwarf Error: Problem reading signatured DIE %s referenced"
+		 " from DIE at %s [in module %s]"),
+	       hex_string (signature), sect_offset_str (die->sect_off),
+	       objfile_name (objfile));
+  if (type == nullptr)
+    type = build_error_marker_type (cu, die);
+  per_objfile->m_type_map[sig_type] = type;
+  return type;
+}
+
+static struct type *
+get_DW_AT_signature_type (struct die_info *die, const struct attribute *attr,
+			  struct dwarf2_cu *cu)
+{
+  if (attr->form_is_ref ())
+    {
+      struct dwarf2_cu *type_cu = cu;
+      struct die_info *type_die = follow_die_ref (die, attr, &type_cu);
+      struct type *type = read_type_die (type_die, type_cu);
+      return type != nullptr ? type : build_error_marker_type (cu, die);
+    }
+  if (attr->form == DW_FORM_ref_sig8)
+    return get_signatured_type (die, attr->as_signature (), cu);
+
+  complaint (_("Dwarf Error: DW_AT_signature has bad form %s in DIE"
+	       " at %s [in module %s]"),
+	     dwarf_form_name (attr->form), sect_offset_str (die->sect_off),
+	     objfile_name (cu->per_objfile->objfile));
+  return build_error_marker_type (cu, die);
+}
+
 static struct type *
 lookup_die_type (struct die_info *die, const struct attribute *attr,
 		 struct dwarf2_cu *cu)
@@ -129,6 +196,8 @@ lookup_die_type (struct die_info *die, const struct attribute *attr,
 
   if (attr->form == DW_FORM_GNU_ref_alt)
     this_type = nullptr;
+  else if (attr->form == DW_FORM_ref_sig8)
+    return get_signatured_type (die, attr->as_signature (), cu);
   else if (attr->form_is_ref ())
     {
       sect_offset sect_off = attr->get_ref_die_offset ();
@@ -1425,6 +1494,13 @@ read_structure_type (struct die_info *die, struct dwarf2_cu *cu)
   struct attribute *attr;
   const char *name;
 
+  attr = die->attr (DW_AT_signature);
+  if (attr != nullptr)
+    {
+      type = get_DW_AT_signature_type (die, attr, cu);
+      return set_die_type (die, type, cu);
+    }
+
   type = alloc_type (objfile);
   INIT_CPLUS_SPECIFIC (type);
 
@@ -1759,6 +1835,13 @@ read_enumeration_type (struct die_info *die, struct dwarf2_cu *cu)
   struct attribute *attr;
   const char *name;
 
+  attr = die->attr (DW_AT_signature);
+  if (attr != nullptr)
+    {
+      type = get_DW_AT_signature_type (die, attr, cu);
+      return set_die_type (die, type, cu);
+    }
+
   type = alloc_type (objfile);
 
   type->set_code (TYPE_CODE_ENUM);
@@ -1834,6 +1917,16 @@ process_enumeration_scope (struct die_info *die, struct dwarf2_cu *cu)
 
 	  child_die = child_die->sibling;
 	}
+    }
+
+  /* A type unit declares the enumerations it refers to; only its own
+     type gets a symbol there.  */
+  if (cu->per_cu->is_debug_types && die_is_declaration (die, cu))
+    {
+      signatured_type *sig_type = static_cast<signatured_type *> (cu->per_cu);
+      vorn_assert (to_underlying (sig_type->type_offset_in_section) != 0);
+      if (sig_type->type_offset_in_section != die->sect_off)
+	return;
     }
 
   new_symbol (die, this_type, cu);

@@ -1498,12 +1498,89 @@ follow_die_ref (struct die_info *src_die, const struct attribute *attr,
   return die;
 }
 
+signatured_type *
+lookup_signatured_type (struct dwarf2_cu *cu, ULONGEST sig)
+{
+  dwarf2_per_bfd *per_bfd = cu->per_objfile->per_bfd;
+  auto it = per_bfd->signatured_types.find (sig);
+  return it == per_bfd->signatured_types.end () ? nullptr : it->second;
+}
+
+void
+load_full_type_unit (signatured_type *sig_type,
+		     dwarf2_per_objfile *per_objfile)
+{
+  vorn_assert (sig_type->is_debug_types);
+  vorn_assert (per_objfile->get_cu (sig_type) == nullptr);
+
+  cutu_reader reader (sig_type, per_objfile, nullptr, nullptr, false);
+  if (!reader.dummy_p)
+    {
+      struct dwarf2_cu *cu = reader.cu;
+      const vorn_byte *info_ptr = reader.info_ptr;
+
+      vorn_assert (!cu->die_hash_created);
+      cu->die_hash.reserve (cu->header.get_length () / 12);
+      cu->die_hash_created = true;
+
+      if (reader.comp_unit_die->has_children)
+	reader.comp_unit_die->child
+	  = read_die_and_siblings (&reader, info_ptr, &info_ptr,
+				   reader.comp_unit_die);
+      cu->dies = reader.comp_unit_die;
+      prepare_one_comp_unit (cu, cu->dies, language_minimal);
+      reader.keep ();
+    }
+  sig_type->tu_read = 1;
+}
+
+struct die_info *
+follow_die_sig_1 (signatured_type *sig_type, struct dwarf2_cu **ref_cu)
+{
+  dwarf2_per_objfile *per_objfile = (*ref_cu)->per_objfile;
+
+  if (maybe_queue_comp_unit (*ref_cu, sig_type, per_objfile,
+			     language_minimal)
+      || per_objfile->get_cu (sig_type) == nullptr)
+    load_full_type_unit (sig_type, per_objfile);
+
+  dwarf2_cu *sig_cu = per_objfile->get_cu (sig_type);
+  if (sig_cu == nullptr)
+    return nullptr;
+  vorn_assert (to_underlying (sig_type->type_offset_in_section) != 0);
+
+  auto it = sig_cu->die_hash.find
+    (to_underlying (sig_type->type_offset_in_section));
+  if (it == sig_cu->die_hash.end ())
+    return nullptr;
+
+  *ref_cu = sig_cu;
+  return it->second;
+}
+
 struct die_info *
 follow_die_ref_or_sig (struct die_info *src_die, const struct attribute *attr,
 		       struct dwarf2_cu **ref_cu)
 {
   if (attr->form_is_ref ())
     return follow_die_ref (src_die, attr, ref_cu);
+  if (attr->form == DW_FORM_ref_sig8)
+    {
+      ULONGEST signature = attr->as_signature ();
+      signatured_type *sig_type = lookup_signatured_type (*ref_cu, signature);
+      if (sig_type == nullptr)
+	error (_("Dwarf Error: Cannot find signatured DIE %s referenced"
+		 " from DIE at %s [in module %s]"),
+	       hex_string (signature), sect_offset_str (src_die->sect_off),
+	       objfile_name ((*ref_cu)->per_objfile->objfile));
+      struct die_info *die = follow_die_sig_1 (sig_type, ref_cu);
+      if (die == nullptr)
+	error (_("Dwarf Error: Problem reading signatured DIE %s referenced"
+		 " from DIE at %s [in module %s]"),
+	       hex_string (signature), sect_offset_str (src_die->sect_off),
+	       objfile_name ((*ref_cu)->per_objfile->objfile));
+      return die;
+    }
   error (_("Dwarf Error: Expected reference attribute [in module %s]"),
 	 objfile_name ((*ref_cu)->per_objfile->objfile));
 }

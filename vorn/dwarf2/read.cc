@@ -598,12 +598,15 @@ dwarf2_cu *
 load_cu (dwarf2_per_cu_data *per_cu, dwarf2_per_objfile *per_objfile,
 	 bool skip_partial)
 {
-  /* Type units are not read on their own here; their types come through
-     the units that refer to them.  */
   if (per_cu->is_debug_types)
-    return nullptr;
-  load_full_comp_unit (per_cu, per_objfile, per_objfile->get_cu (per_cu),
-		       skip_partial, language_minimal);
+    {
+      if (per_objfile->get_cu (per_cu) == nullptr)
+	load_full_type_unit (static_cast<signatured_type *> (per_cu),
+			     per_objfile);
+    }
+  else
+    load_full_comp_unit (per_cu, per_objfile, per_objfile->get_cu (per_cu),
+			 skip_partial, language_minimal);
 
   dwarf2_cu *cu = per_objfile->get_cu (per_cu);
   if (cu == nullptr)
@@ -761,6 +764,64 @@ process_full_comp_unit (dwarf2_cu *cu, enum language pretend_language)
   cu->reset_builder ();
 }
 
+/* Expand the type unit of CU, whose DIEs are loaded, into a compunit
+   symtab of its own, with a symtab for each file of its line table.  */
+
+static void
+process_full_type_unit (dwarf2_cu *cu)
+{
+  dwarf2_per_objfile *per_objfile = cu->per_objfile;
+  struct objfile *objfile = per_objfile->objfile;
+  struct die_info *die = cu->dies;
+
+  vorn_assert (cu->per_cu->is_debug_types);
+  cu->method_list.clear ();
+
+  struct compunit_symtab *cust = cu->start_compunit_symtab ("", nullptr, 0);
+
+  struct attribute *attr = dwarf2_attr (die, DW_AT_stmt_list, cu);
+  if (attr != nullptr && attr->form_is_unsigned ())
+    {
+      line_header_up lh
+	= dwarf_decode_line_header ((sect_offset) attr->as_unsigned (), cu,
+				    nullptr);
+      if (lh != nullptr)
+	{
+	  cu->owned_line_header = std::move (lh);
+	  cu->line_header = cu->owned_line_header.get ();
+	  buildsym_compunit *builder = cu->get_builder ();
+	  for (file_entry &fe : cu->line_header->file_names ())
+	    {
+	      start_line_header_subfile (cu, fe, *cu->line_header);
+	      subfile *sf = builder->get_current_subfile ();
+	      if (sf->symtab == nullptr)
+		sf->symtab = allocate_symtab (cust, sf->name.c_str (),
+					      sf->name_for_id.c_str ());
+	      fe.symtab = sf->symtab;
+	    }
+	}
+    }
+
+  for (struct die_info *child = die->child; child != nullptr && child->tag;
+       child = child->sibling)
+    process_die (child, cu);
+
+  if (!cu->method_list.empty ())
+    compute_delayed_physnames (cu);
+
+  cust = cu->get_builder ()->end_expandable_symtab (0,
+						    SECT_OFF_TEXT (objfile));
+  if (cust != nullptr
+      && (cu->lang () != language_c
+	  || cust->primary_filetab ()->language () == language_c))
+    cust->primary_filetab ()->set_language (cu->lang ());
+
+  cu->owned_line_header.reset ();
+  cu->line_header = nullptr;
+  per_objfile->set_symtab (cu->per_cu, cust);
+  cu->reset_builder ();
+}
+
 static void
 process_queue (dwarf2_per_objfile *per_objfile)
 {
@@ -779,7 +840,10 @@ process_queue (dwarf2_per_objfile *per_objfile)
 	    {
 	      dwarf_read_debug_printf ("Expanding symtab of CU at offset %s",
 				       sect_offset_str (per_cu->sect_off));
-	      process_full_comp_unit (cu, item.pretend_language);
+	      if (per_cu->is_debug_types)
+		process_full_type_unit (cu);
+	      else
+		process_full_comp_unit (cu, item.pretend_language);
 	      dwarf_read_debug_printf ("Done expanding CU at offset %s",
 				       sect_offset_str (per_cu->sect_off));
 	    }
@@ -799,10 +863,6 @@ dw2_instantiate_symtab (dwarf2_per_cu_data *per_cu,
 {
   if (per_objfile->symtab_set_p (per_cu))
     return per_objfile->get_symtab (per_cu);
-
-  /* Type units are expanded through the units that use them.  */
-  if (per_cu->is_debug_types)
-    return nullptr;
 
   scoped_restore decrementer = increment_reading_symtab ();
 

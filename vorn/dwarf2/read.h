@@ -379,6 +379,9 @@ struct dwarf2_per_objfile
   /* The unit whose file scope is being read.  */
   dwarf2_cu *sym_cu = nullptr;
 
+  /* Types read from type units, by unit.  */
+  std::unordered_map<signatured_type *, struct type *> m_type_map;
+
   /* The expansion queue; exists only while a pass runs.  */
   std::optional<std::deque<struct dwarf2_queue_item>> queue;
 
