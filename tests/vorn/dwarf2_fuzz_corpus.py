@@ -13,11 +13,15 @@ import tempfile
 
 
 def section(objcopy, program, name):
-    with tempfile.NamedTemporaryFile() as out:
-        subprocess.run([objcopy, "-O", "binary", "--only-section=" + name,
-                        program, out.name], check=True,
+    """The contents of section NAME of PROGRAM (empty when it has none)."""
+    with tempfile.TemporaryDirectory() as tmp:
+        out = os.path.join(tmp, "section")
+        subprocess.run([objcopy, "--dump-section", name + "=" + out, program,
+                        os.path.join(tmp, "copy")],
                        stderr=subprocess.DEVNULL)
-        with open(out.name, "rb") as f:
+        if not os.path.exists(out):
+            return b""
+        with open(out, "rb") as f:
             return f.read()
 
 
