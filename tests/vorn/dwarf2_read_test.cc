@@ -18,6 +18,7 @@
 #include "vorn/block.h"
 #include "vorn/complaints.h"
 #include "vorn/extension.h"
+#include "vorn/dwarf2/call-site.h"
 #include "vorn/dwarf2/cooked-index.h"
 #include "vorn/dwarf2/read-internal.h"
 #include "vorn/objfiles.h"
@@ -551,6 +552,196 @@ TEST (Dwarf2BadInputTest, QuitDuringIndexingEndsTheBuild)
   console.take_stderr ();
   symbol_file_clear (0);
   run_tool (std::string ("rm -rf ") + dir);
+}
+
+} // namespace
+
+namespace {
+
+/* An optimised program's call sites are read with their return
+   addresses, callees and parameters, as llvm-dwarfdump shows them.  */
+TEST (Dwarf2CallSiteTest, CallSitesAgreeWithDwarfdump)
+{
+  symbol_test_console &console = dwarf_test_env ();
+  const char *program = "dwarf-c-gcc5-O2";
+  std::string cmd = "file " + test_program (program);
+  execute_command (cmd.c_str (), 0);
+  objfile *objf = current_program_space->symfile_object_file;
+  ASSERT_NE (objf, nullptr);
+  objf->expand_all_symtabs ();
+
+  struct expected_site
+  {
+    CORE_ADDR pc;
+    std::vector<int> regs;
+  };
+  std::vector<expected_site> sites;
+  bool in_parameter = false;
+  for (const std::string &line
+       : command_lines ("llvm-dwarfdump-14 --debug-info "
+			+ test_program (program)))
+    {
+      unsigned long long pc;
+      int reg;
+      char tag[64];
+      if (sscanf (line.c_str (), "0x%llx: %63s", &pc, tag) == 2)
+	in_parameter = strcmp (tag, "DW_TAG_call_site_parameter") == 0;
+      else if (sscanf (line.c_str (), " DW_AT_call_return_pc (0x%llx)", &pc)
+	       == 1)
+	sites.push_back ({ pc, {} });
+      else if (in_parameter && !sites.empty ()
+	       && sscanf (line.c_str (), " DW_AT_location (DW_OP_reg%d", &reg)
+		  == 1)
+	sites.back ().regs.push_back (reg);
+    }
+  ASSERT_FALSE (sites.empty ());
+
+  for (const expected_site &site : sites)
+    {
+      SCOPED_TRACE (site.pc);
+      struct call_site *cs = nullptr;
+      for (compunit_symtab *cust : objf->compunits ())
+	if ((cs = cust->find_call_site (site.pc)) != nullptr)
+	  break;
+      ASSERT_NE (cs, nullptr);
+      EXPECT_EQ (cs->m_unrelocated_pc, site.pc);
+      ASSERT_EQ (cs->parameter_count, site.regs.size ());
+      for (size_t i = 0; i < site.regs.size (); ++i)
+	{
+	  EXPECT_EQ (cs->parameter[i].kind, CALL_SITE_PARAMETER_DWARF_REG);
+	  EXPECT_EQ (cs->parameter[i].u.dwarf_reg, site.regs[i]);
+	  EXPECT_GT (cs->parameter[i].value_size, 0u);
+	}
+    }
+  console.take_stdout ();
+  console.take_stderr ();
+  symbol_file_clear (0);
+}
+
+} // namespace
+
+namespace {
+
+/* The address of the symbol NAME of PROGRAM, as nm prints it.  */
+CORE_ADDR
+nm_address (const std::string &program, const char *name)
+{
+  for (const std::string &line : command_lines ("nm " + program))
+    {
+      unsigned long long addr;
+      char kind, sym[128];
+      if (sscanf (line.c_str (), "%llx %c %127s", &addr, &kind, sym) == 3
+	  && strcmp (sym, name) == 0)
+	return addr;
+    }
+  ADD_FAILURE () << "no symbol " << name << " in " << program;
+  return 0;
+}
+
+/* Hand-made call sites: what each keeps of its callee and parameters, and
+   what the reader complains about and drops.  */
+TEST (Dwarf2CallSiteTest, HandMadeSitesKeepWhatIsUsable)
+{
+  symbol_test_console &console = dwarf_test_env ();
+  scoped_restore restore_complaints = make_scoped_restore (&stop_whining, 100);
+  std::string path = test_program ("dwarf-call-sites");
+  std::string cmd = "file " + path;
+  execute_command (cmd.c_str (), 0);
+  objfile *objf = current_program_space->symfile_object_file;
+  ASSERT_NE (objf, nullptr);
+  objf->expand_all_symtabs ();
+  std::string err = console.take_stderr ();
+
+  auto site_at = [&] (CORE_ADDR pc) -> struct call_site *
+    {
+      for (compunit_symtab *cust : objf->compunits ())
+	if (struct call_site *cs = cust->find_call_site (pc))
+	  return cs;
+      return nullptr;
+    };
+  CORE_ADDR caller = nm_address (path, "cs_caller");
+  CORE_ADDR other = nm_address (path, "cs_other");
+
+  /* A callee with two ranges is known by both entry addresses.  */
+  struct call_site *cs = site_at (caller + 1);
+  ASSERT_NE (cs, nullptr);
+  ASSERT_EQ (cs->target.m_loc_kind, call_site_target::ADDRESSES);
+  ASSERT_EQ (cs->target.m_loc.addresses.length, 2u);
+  EXPECT_EQ (cs->target.m_loc.addresses.values[0],
+	     nm_address (path, "cs_callee_a"));
+  EXPECT_EQ (cs->target.m_loc.addresses.values[1],
+	     nm_address (path, "cs_callee_b"));
+
+  /* Of five parameters, the register, the stack slot and the one with a
+     data value of constant form are kept, in order.  The stack slot is
+     told only by an architecture that maps DWARF register 7 to its stack
+     pointer.  */
+  struct expected_parameter
+  {
+    call_site_parameter_kind kind;
+    LONGEST where;
+    vorn_byte value;
+  };
+  vornarch *arch = objf->arch ();
+  bool sp_known = (vornarch_sp_regnum (arch) >= 0
+		   && vornarch_dwarf2_reg_to_regnum (arch, 7)
+		      == vornarch_sp_regnum (arch));
+  std::vector<expected_parameter> parameters
+    = { { CALL_SITE_PARAMETER_DWARF_REG, 5, DW_OP_lit1 } };
+  if (sp_known)
+    parameters.push_back ({ CALL_SITE_PARAMETER_FB_OFFSET, 8, DW_OP_lit2 });
+  parameters.push_back ({ CALL_SITE_PARAMETER_DWARF_REG, 1, DW_OP_lit5 });
+  ASSERT_EQ (cs->parameter_count, parameters.size ()) << err;
+  for (size_t i = 0; i < parameters.size (); ++i)
+    {
+      SCOPED_TRACE (i);
+      const call_site_parameter &p = cs->parameter[i];
+      ASSERT_EQ (p.kind, parameters[i].kind);
+      EXPECT_EQ (p.kind == CALL_SITE_PARAMETER_DWARF_REG
+		 ? (LONGEST) p.u.dwarf_reg : (LONGEST) p.u.fb_offset,
+		 parameters[i].where);
+      ASSERT_EQ (p.value_size, 1u);
+      EXPECT_EQ (p.value[0], parameters[i].value);
+      EXPECT_EQ (p.data_value, nullptr);
+      EXPECT_EQ (p.data_value_size, 0u);
+    }
+
+  /* The tail call by its low PC is listed in its function's tail-call
+     list, which the function declares complete; the one in cs_other is
+     not, as cs_other makes no such claim.  */
+  struct call_site *tail = site_at (caller + 2);
+  ASSERT_NE (tail, nullptr);
+  EXPECT_EQ (tail->target.m_loc_kind, call_site_target::DWARF_BLOCK);
+  EXPECT_EQ (tail->target.m_loc.dwarf_block, nullptr);
+  struct symbol *fn
+    = lookup_symbol ("cs_caller", nullptr, VAR_DOMAIN, nullptr).symbol;
+  ASSERT_NE (fn, nullptr);
+  EXPECT_EQ (TYPE_TAIL_CALL_LIST (fn->type ()), tail);
+  EXPECT_EQ (tail->tail_call_next, nullptr);
+  EXPECT_NE (site_at (other + 1), nullptr);
+  fn = lookup_symbol ("cs_other", nullptr, VAR_DOMAIN, nullptr).symbol;
+  ASSERT_NE (fn, nullptr);
+  EXPECT_EQ (TYPE_TAIL_CALL_LIST (fn->type ()), nullptr);
+
+  for (const char *expected
+       : { "Only single DW_OP_reg or DW_OP_fbreg is supported for"
+	   " DW_FORM_block* DW_AT_location is supported for DW_TAG_call_site"
+	   " child DIE 0x5f",
+	   "No DW_FORM_block* DW_AT_location for DW_TAG_call_site child DIE"
+	   " 0x66",
+	   "No DW_FORM_block* DW_AT_call_data_value for DW_TAG_call_site"
+	   " child DIE 0x6f",
+	   "for DW_TAG_call_site DIE 0x76" })
+    EXPECT_NE (err.find (expected), std::string::npos) << expected << "\n"
+						       << err;
+  EXPECT_NE (err.find (std::string ("Duplicate PC ")
+		       + paddress (objf->arch (), caller + 1)),
+	     std::string::npos) << err;
+
+  console.take_stdout ();
+  symbol_file_clear (0);
+  console.take_stdout ();
+  console.take_stderr ();
 }
 
 } // namespace

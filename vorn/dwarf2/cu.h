@@ -10,6 +10,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include <hashtab.h>
+
 #include "vorn/buildsym.h"
 #include "vorn/dwarf2/comp-unit-head.h"
 #include "vorn/dwarf2/line-header.h"
@@ -131,6 +133,9 @@ public:
   std::unique_ptr<struct line_header> owned_line_header;
   struct die_info *line_header_die_owner = nullptr;
   std::vector<delayed_method_info> method_list;
+  /* The call sites of the unit, by return address; on the objfile's
+     obstack.  */
+  htab_t call_site_htab = nullptr;
   struct dwo_unit *dwo_unit = nullptr;
   std::optional<ULONGEST> addr_base;
   ULONGEST tolv_ranges_base = 0;

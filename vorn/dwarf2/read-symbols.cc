@@ -6,6 +6,7 @@
 #include "vorn/defs.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "bfd.h"
@@ -14,6 +15,7 @@
 #include "vorn/c-lang.h"
 #include "vorn/complaints.h"
 #include "vorn/cp-support.h"
+#include "vorn/dwarf2/call-site.h"
 #include "vorn/dwarf2/leb.h"
 #include "vorn/dwarf2/line-header.h"
 #include "vorn/dwarf2/loc.h"
@@ -2536,6 +2538,388 @@ process_imported_unit_die (struct die_info *die, struct dwarf2_cu *cu)
     }
 }
 
+/* Call sites.  */
+
+/* The DWARF register of a block that is exactly one register operation,
+   or -1.  */
+
+static int
+block_to_dwarf_reg (const vorn_byte *buf, const vorn_byte *end)
+{
+  if (buf >= end)
+    return -1;
+  if (*buf >= DW_OP_reg0 && *buf <= DW_OP_reg31)
+    return buf + 1 == end ? *buf - DW_OP_reg0 : -1;
+  if (*buf == DW_OP_regx)
+    {
+      unsigned int len;
+      try
+	{
+	  ULONGEST reg = read_unsigned_leb128 (nullptr, buf + 1, end, &len);
+	  if (buf + 1 + len == end && reg <= INT_MAX)
+	    return reg;
+	}
+      catch (const vorn_exception_error &)
+	{
+	}
+    }
+  return -1;
+}
+
+/* Whether a block is exactly one stack-pointer-relative location
+   (DW_OP_breg of the stack pointer); its offset through *OFFSET.  */
+
+static bool
+block_to_sp_offset (struct vornarch *vornarch, const vorn_byte *buf,
+		    const vorn_byte *end, CORE_ADDR *offset)
+{
+  if (buf >= end)
+    return false;
+  ULONGEST dwarf_reg;
+  const vorn_byte *p = buf + 1;
+  unsigned int len;
+  try
+    {
+      if (*buf >= DW_OP_breg0 && *buf <= DW_OP_breg31)
+	dwarf_reg = *buf - DW_OP_breg0;
+      else if (*buf == DW_OP_bregx)
+	{
+	  dwarf_reg = read_unsigned_leb128 (nullptr, p, end, &len);
+	  p += len;
+	}
+      else
+	return false;
+      if (dwarf_reg > INT_MAX
+	  || vornarch_dwarf2_reg_to_regnum (vornarch, dwarf_reg)
+	       != vornarch_sp_regnum (vornarch))
+	return false;
+      LONGEST sp_offset = read_signed_leb128 (nullptr, p, end, &len);
+      if (p + len != end)
+	return false;
+      *offset = sp_offset;
+      return true;
+    }
+  catch (const vorn_exception_error &)
+    {
+      return false;
+    }
+}
+
+static void
+read_call_site_scope (struct die_info *die, struct dwarf2_cu *cu)
+{
+  dwarf2_per_objfile *per_objfile = cu->per_objfile;
+  struct objfile *objfile = per_objfile->objfile;
+  struct vornarch *vornarch = objfile->arch ();
+  CORE_ADDR pc, baseaddr;
+  struct attribute *attr;
+  void **slot;
+  int nparams;
+  struct die_info *child_die;
+
+  baseaddr = objfile->text_section_offset ();
+
+  attr = dwarf2_attr (die, DW_AT_call_return_pc, cu);
+  if (attr == nullptr)
+    attr = dwarf2_attr (die, DW_AT_low_pc, cu);
+  if (attr == nullptr)
+    {
+      complaint (_("missing DW_AT_call_return_pc for DW_TAG_call_site "
+		   "DIE %s [in module %s]"),
+		 sect_offset_str (die->sect_off), objfile_name (objfile));
+      return;
+    }
+  pc = attr->as_address () + baseaddr;
+  pc = vornarch_adjust_dwarf2_addr (vornarch, pc);
+  pc -= baseaddr;
+
+  if (cu->call_site_htab == nullptr)
+    cu->call_site_htab = htab_create_alloc_ex (16, call_site::hash,
+					       call_site::eq, nullptr,
+					       &objfile->objfile_obstack,
+					       hashtab_obstack_allocate,
+					       dummy_obstack_deallocate);
+  slot = htab_find_slot_with_hash (cu->call_site_htab, &pc,
+				   (hashval_t) pc, INSERT);
+  if (*slot != nullptr)
+    {
+      complaint (_("Duplicate PC %s for DW_TAG_call_site "
+		   "DIE %s [in module %s]"),
+		 paddress (vornarch, pc), sect_offset_str (die->sect_off),
+		 objfile_name (objfile));
+      return;
+    }
+
+  nparams = 0;
+  for (child_die = die->child; child_die && child_die->tag;
+       child_die = child_die->sibling)
+    {
+      if (child_die->tag != DW_TAG_call_site_parameter
+	  && child_die->tag != DW_TAG_GNU_call_site_parameter)
+	{
+	  complaint (_("Tag %d is not DW_TAG_call_site_parameter in "
+		       "DW_TAG_call_site child DIE %s [in module %s]"),
+		     child_die->tag, sect_offset_str (child_die->sect_off),
+		     objfile_name (objfile));
+	  continue;
+	}
+
+      nparams++;
+    }
+
+  size_t size = (offsetof (struct call_site, parameter)
+		 + (nparams == 0 ? 1 : nparams)
+		   * sizeof (struct call_site_parameter));
+  struct call_site *call_site
+    = (struct call_site *) obstack_alloc (&objfile->objfile_obstack, size);
+  memset (call_site, 0, size);
+  call_site->m_unrelocated_pc = pc;
+  call_site->per_cu = cu->per_cu;
+  call_site->per_objfile = per_objfile;
+  call_site->target.m_loc_kind = call_site_target::DWARF_BLOCK;
+  call_site->target.m_loc.dwarf_block = nullptr;
+  *slot = call_site;
+
+  if (dwarf2_flag_true_p (die, DW_AT_call_tail_call, cu)
+      || dwarf2_flag_true_p (die, DW_AT_GNU_tail_call, cu))
+    {
+      struct die_info *func_die;
+
+      for (func_die = die->parent;
+	   func_die && func_die->tag != DW_TAG_subprogram
+	     && func_die->tag != DW_TAG_subroutine_type;
+	   func_die = func_die->parent);
+
+      if (func_die
+	  && (dwarf2_flag_true_p (func_die, DW_AT_call_all_calls, cu)
+	      || dwarf2_flag_true_p (func_die, DW_AT_GNU_all_call_sites, cu)
+	      || dwarf2_flag_true_p (func_die, DW_AT_call_all_tail_calls, cu)
+	      || dwarf2_flag_true_p (func_die, DW_AT_GNU_all_tail_call_sites,
+				     cu)))
+	{
+	  struct type *func_type = get_die_type (func_die, cu);
+	  if (func_type == nullptr)
+	    complaint (_("Cannot find function owning DW_TAG_call_site "
+			 "DIE %s [in module %s]"),
+		       sect_offset_str (die->sect_off), objfile_name (objfile));
+	  else
+	    {
+	      vorn_assert (func_type->code () == TYPE_CODE_FUNC);
+	      call_site->tail_call_next = TYPE_TAIL_CALL_LIST (func_type);
+	      TYPE_TAIL_CALL_LIST (func_type) = call_site;
+	    }
+	}
+      else if (func_die == nullptr)
+	complaint (_("Cannot find function owning DW_TAG_call_site "
+		     "DIE %s [in module %s]"),
+		   sect_offset_str (die->sect_off), objfile_name (objfile));
+    }
+
+  attr = dwarf2_attr (die, DW_AT_call_target, cu);
+  if (attr == nullptr)
+    attr = dwarf2_attr (die, DW_AT_GNU_call_site_target, cu);
+  if (attr == nullptr)
+    attr = dwarf2_attr (die, DW_AT_call_origin, cu);
+  if (attr == nullptr)
+    attr = dwarf2_attr (die, DW_AT_abstract_origin, cu);
+  if (attr == nullptr)
+    /* The callee is unknown.  */;
+  else if (attr->form_is_block ())
+    {
+      struct dwarf_block *block = attr->as_block ();
+      if (block->size != 0)
+	{
+	  struct dwarf2_locexpr_baton *dlbaton
+	    = XOBNEW (&objfile->objfile_obstack, struct dwarf2_locexpr_baton);
+	  dlbaton->data = block->data;
+	  dlbaton->size = block->size;
+	  dlbaton->is_reference = false;
+	  dlbaton->per_objfile = per_objfile;
+	  dlbaton->per_cu = cu->per_cu;
+	  call_site->target.m_loc.dwarf_block = dlbaton;
+	}
+    }
+  else if (attr->form_is_ref ())
+    {
+      struct dwarf2_cu *target_cu = cu;
+      struct die_info *target_die;
+
+      target_die = follow_die_ref (die, attr, &target_cu);
+      vorn_assert (target_cu->per_objfile->objfile == objfile);
+
+      if (die_is_declaration (target_die, target_cu))
+	{
+	  const char *target_physname = dw2_linkage_name (target_die,
+							  target_cu);
+	  if (target_physname == nullptr)
+	    target_physname = dwarf2_physname (nullptr, target_die,
+					       target_cu);
+	  if (target_physname == nullptr)
+	    complaint (_("DW_AT_call_target target DIE has invalid "
+			 "physname, for referencing DIE %s [in module %s]"),
+		       sect_offset_str (die->sect_off),
+		       objfile_name (objfile));
+	  else
+	    {
+	      call_site->target.m_loc_kind = call_site_target::PHYSNAME;
+	      call_site->target.m_loc.physname = target_physname;
+	    }
+	}
+      else
+	{
+	  CORE_ADDR lowpc;
+	  struct attribute *ranges_attr
+	    = dwarf2_attr (target_die, DW_AT_ranges, target_cu);
+	  if (ranges_attr != nullptr && ranges_attr->form_is_unsigned ())
+	    {
+	      ULONGEST ranges_offset = (ranges_attr->as_unsigned ()
+					+ target_cu->tolv_ranges_base);
+	      std::vector<CORE_ADDR> addresses;
+	      dwarf2_ranges_process (ranges_offset, target_cu,
+				     target_die->tag,
+				     [&] (CORE_ADDR start, CORE_ADDR end)
+				     {
+				       start += baseaddr;
+				       addresses.push_back
+					 (vornarch_adjust_dwarf2_addr
+					    (vornarch, start) - baseaddr);
+				     });
+	      CORE_ADDR *values = XOBNEWVEC (&objfile->objfile_obstack,
+					     CORE_ADDR, addresses.size () + 1);
+	      std::copy (addresses.begin (), addresses.end (), values);
+	      call_site->target.m_loc_kind = call_site_target::ADDRESSES;
+	      call_site->target.m_loc.addresses.length = addresses.size ();
+	      call_site->target.m_loc.addresses.values = values;
+	    }
+	  else if (dwarf2_get_pc_bounds (target_die, &lowpc, nullptr,
+					 target_cu, nullptr, nullptr)
+		   <= PC_BOUNDS_INVALID)
+	    complaint (_("DW_AT_call_target target DIE has invalid "
+			 "low pc, for referencing DIE %s [in module %s]"),
+		       sect_offset_str (die->sect_off),
+		       objfile_name (objfile));
+	  else
+	    {
+	      lowpc = (vornarch_adjust_dwarf2_addr (vornarch,
+						    lowpc + baseaddr)
+		       - baseaddr);
+	      call_site->target.m_loc_kind = call_site_target::PHYSADDR;
+	      call_site->target.m_loc.physaddr = lowpc;
+	    }
+	}
+    }
+  else
+    complaint (_("DW_TAG_call_site DW_AT_call_target is neither "
+		 "block nor reference, for DIE %s [in module %s]"),
+	       sect_offset_str (die->sect_off), objfile_name (objfile));
+
+  for (child_die = die->child;
+       child_die && child_die->tag;
+       child_die = child_die->sibling)
+    {
+      struct call_site_parameter *parameter;
+      struct attribute *loc, *origin;
+
+      if (child_die->tag != DW_TAG_call_site_parameter
+	  && child_die->tag != DW_TAG_GNU_call_site_parameter)
+	continue;
+
+      vorn_assert ((int) call_site->parameter_count < nparams);
+      parameter = &call_site->parameter[call_site->parameter_count];
+
+      loc = dwarf2_attr (child_die, DW_AT_location, cu);
+      origin = dwarf2_attr (child_die, DW_AT_call_parameter, cu);
+      if (origin == nullptr)
+	origin = dwarf2_attr (child_die, DW_AT_abstract_origin, cu);
+      if (loc == nullptr && origin != nullptr && origin->form_is_ref ())
+	{
+	  parameter->kind = CALL_SITE_PARAMETER_PARAM_OFFSET;
+
+	  sect_offset sect_off = origin->get_ref_die_offset ();
+	  if (!cu->header.offset_in_cu_p (sect_off))
+	    {
+	      complaint (_("DW_AT_call_parameter offset is not in CU for "
+			   "DW_TAG_call_site child DIE %s [in module %s]"),
+			 sect_offset_str (child_die->sect_off),
+			 objfile_name (objfile));
+	      continue;
+	    }
+	  parameter->u.param_cu_off
+	    = (cu_offset) (sect_off - cu->header.sect_off);
+	}
+      else if (loc == nullptr || origin != nullptr || !loc->form_is_block ())
+	{
+	  complaint (_("No DW_FORM_block* DW_AT_location for "
+		       "DW_TAG_call_site child DIE %s [in module %s]"),
+		     sect_offset_str (child_die->sect_off),
+		     objfile_name (objfile));
+	  continue;
+	}
+      else
+	{
+	  struct dwarf_block *block = loc->as_block ();
+
+	  parameter->u.dwarf_reg = block_to_dwarf_reg (block->data,
+						       block->data
+						       + block->size);
+	  if (parameter->u.dwarf_reg != -1)
+	    parameter->kind = CALL_SITE_PARAMETER_DWARF_REG;
+	  else if (block_to_sp_offset (vornarch, block->data,
+				       block->data + block->size,
+				       &parameter->u.fb_offset))
+	    parameter->kind = CALL_SITE_PARAMETER_FB_OFFSET;
+	  else
+	    {
+	      complaint (_("Only single DW_OP_reg or DW_OP_fbreg is "
+			   "supported for DW_FORM_block* DW_AT_location is "
+			   "supported for DW_TAG_call_site child DIE %s "
+			   "[in module %s]"),
+			 sect_offset_str (child_die->sect_off),
+			 objfile_name (objfile));
+	      continue;
+	    }
+	}
+
+      attr = dwarf2_attr (child_die, DW_AT_call_value, cu);
+      if (attr == nullptr)
+	attr = dwarf2_attr (child_die, DW_AT_GNU_call_site_value, cu);
+      if (attr == nullptr || !attr->form_is_block ())
+	{
+	  complaint (_("No DW_FORM_block* DW_AT_call_value for "
+		       "DW_TAG_call_site child DIE %s [in module %s]"),
+		     sect_offset_str (child_die->sect_off),
+		     objfile_name (objfile));
+	  continue;
+	}
+
+      struct dwarf_block *block = attr->as_block ();
+      parameter->value = block->data;
+      parameter->value_size = block->size;
+
+      parameter->data_value = nullptr;
+      parameter->data_value_size = 0;
+      call_site->parameter_count++;
+
+      attr = dwarf2_attr (child_die, DW_AT_call_data_value, cu);
+      if (attr == nullptr)
+	attr = dwarf2_attr (child_die, DW_AT_GNU_call_site_data_value, cu);
+      if (attr != nullptr)
+	{
+	  if (!attr->form_is_block ())
+	    complaint (_("No DW_FORM_block* DW_AT_call_data_value for "
+			 "DW_TAG_call_site child DIE %s [in module %s]"),
+		       sect_offset_str (child_die->sect_off),
+		       objfile_name (objfile));
+	  else
+	    {
+	      block = attr->as_block ();
+	      parameter->data_value = block->data;
+	      parameter->data_value_size = block->size;
+	    }
+	}
+    }
+}
+
 /* The DIE walk.  */
 
 void
@@ -2581,6 +2965,7 @@ process_die (struct die_info *die, struct dwarf2_cu *cu)
       break;
     case DW_TAG_call_site:
     case DW_TAG_GNU_call_site:
+      read_call_site_scope (die, cu);
       break;
     case DW_TAG_class_type:
     case DW_TAG_interface_type:

@@ -756,6 +756,9 @@ process_full_comp_unit (dwarf2_cu *cu, enum language pretend_language)
 	  if (cu->has_loclist)
 	    cust->set_locations_valid (true);
 	}
+
+      if (cu->call_site_htab != nullptr)
+	cust->set_call_site_htab (cu->call_site_htab);
     }
 
   per_objfile->set_symtab (cu->per_cu, cust);
