@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
@@ -742,6 +743,262 @@ TEST (Dwarf2CallSiteTest, HandMadeSitesKeepWhatIsUsable)
   symbol_file_clear (0);
   console.take_stdout ();
   console.take_stderr ();
+}
+
+} // namespace
+
+namespace {
+
+/* The types that DWARF of languages other than C gives: variant parts,
+   fixed-point scales and Rust enums, read from hand-made units.  */
+class Dwarf2VariantTest : public ::testing::Test
+{
+public:
+  static void SetUpTestSuite ()
+  {
+    symbol_test_console &console = dwarf_test_env ();
+    scoped_restore restore_complaints
+      = make_scoped_restore (&stop_whining, 100);
+    std::string cmd = "file " + test_program ("dwarf-variants");
+    execute_command (cmd.c_str (), 0);
+    objfile *objf = current_program_space->symfile_object_file;
+    ASSERT_NE (objf, nullptr);
+    objf->expand_all_symtabs ();
+    console.take_stdout ();
+    errors = new std::string (console.take_stderr ());
+
+    types = new std::map<std::string, struct type *>;
+    for (compunit_symtab *cust : objf->compunits ())
+      for (int b : { GLOBAL_BLOCK, STATIC_BLOCK })
+	{
+	  const struct block *block = cust->blockvector ()->block (b);
+	  block_iterator it;
+	  symbol *sym;
+	  ALL_BLOCK_SYMBOLS (block, it, sym)
+	    if (sym->aclass () == LOC_TYPEDEF)
+	      (*types)[sym->linkage_name ()] = sym->type ();
+	}
+  }
+
+  static void TearDownTestSuite ()
+  {
+    symbol_file_clear (0);
+    dwarf_test_env ().take_stdout ();
+    dwarf_test_env ().take_stderr ();
+    delete types;
+    delete errors;
+  }
+
+  struct type *named (const char *name)
+  {
+    auto it = types->find (name);
+    if (it == types->end ())
+      {
+	ADD_FAILURE () << "no type " << name;
+	return nullptr;
+      }
+    return it->second;
+  }
+
+  void expect_complaint (const std::string &text)
+  {
+    EXPECT_NE (errors->find (text), std::string::npos) << text << "\n"
+						       << *errors;
+  }
+
+  /* The single variant part of TYPE.  */
+  const variant_part *only_part (struct type *type)
+  {
+    const dynamic_prop *prop = type->dyn_prop (DYN_PROP_VARIANT_PARTS);
+    if (prop == nullptr)
+      {
+	ADD_FAILURE () << type->name () << " has no variant parts";
+	return nullptr;
+      }
+    EXPECT_EQ (prop->variant_parts ()->size (), 1u);
+    return &(*prop->variant_parts ())[0];
+  }
+
+  static std::map<std::string, struct type *> *types;
+  static std::string *errors;
+};
+
+std::map<std::string, struct type *> *Dwarf2VariantTest::types;
+std::string *Dwarf2VariantTest::errors;
+
+using range_list = std::vector<std::pair<ULONGEST, ULONGEST>>;
+
+range_list
+ranges_of (const variant &v)
+{
+  range_list result;
+  for (const discriminant_range &r : v.discriminants)
+    result.emplace_back (r.low, r.high);
+  return result;
+}
+
+TEST_F (Dwarf2VariantTest, RecordVariantsIndexTheTypesFields)
+{
+  struct type *rec = named ("rec");
+  ASSERT_NE (rec, nullptr);
+  /* The base, a, tag, then one member per variant.  */
+  ASSERT_EQ (rec->num_fields (), 7);
+  EXPECT_STREQ (rec->field (2).name (), "tag");
+
+  const variant_part *part = only_part (rec);
+  ASSERT_NE (part, nullptr);
+  /* The discriminant is counted among the data members only.  */
+  EXPECT_EQ (part->discriminant_index, 1);
+  EXPECT_TRUE (part->is_unsigned);
+
+  struct expected_variant
+  {
+    const char *member;
+    range_list ranges;
+  };
+  const expected_variant variants[] = {
+    { "x", { { 1, 1 } } },
+    { "y", { { 3, 3 }, { 5, 7 } } },
+    /* The list's bad marker ends it; the label before it stays.  */
+    { "z", { { 9, 9 } } },
+    /* The default variant has no ranges.  */
+    { "w", {} },
+  };
+  ASSERT_EQ (part->variants.size (), std::size (variants));
+  for (size_t i = 0; i < std::size (variants); ++i)
+    {
+      SCOPED_TRACE (variants[i].member);
+      const variant &v = part->variants[i];
+      EXPECT_EQ (ranges_of (v), variants[i].ranges);
+      EXPECT_EQ (v.is_default (), variants[i].ranges.empty ());
+      ASSERT_EQ (v.last_field, v.first_field + 1);
+      EXPECT_STREQ (rec->field (v.first_field).name (), variants[i].member);
+      EXPECT_TRUE (v.parts.empty ());
+    }
+  expect_complaint ("invalid discriminant marker: 2");
+}
+
+TEST_F (Dwarf2VariantTest, FixedPointScales)
+{
+  struct
+  {
+    const char *type;
+    const char *scale;
+  } cases[] = {
+    { "fp_binary", "1/16" },
+    { "fp_decimal", "100" },
+    { "fp_small", "1/1000" },
+    { "fp_negated", "1/1000" },
+    { "fp_negative", "1" },
+    { "fp_wide", "3/18446744073709551616" },
+    { "fp_not_constant", "1" },
+    /* An exponent no program uses would take all memory to build.  */
+    { "fp_huge", "1" },
+    /* A zero denominator has no value.  */
+    { "fp_zero_den", "1" },
+    /* GNAT's encoding names the type without its suffix.  */
+    { "gnat_tenth___XF_1_10", "1/10" },
+    { "gnat_hundredth___XF_1_10_1_100", "1/100" },
+    { "gnat_bad___XF_x", "1" },
+  };
+  for (const auto &c : cases)
+    {
+      SCOPED_TRACE (c.type);
+      struct type *t = named (c.type);
+      ASSERT_NE (t, nullptr);
+      ASSERT_EQ (t->code (), TYPE_CODE_FIXED_POINT);
+      EXPECT_EQ (t->fixed_point_info ().scaling_factor.str (), c.scale);
+      EXPECT_EQ (t->length (), 4u);
+      std::string name = c.type;
+      EXPECT_EQ (t->name (), name.substr (0, name.find ("___XF_")));
+    }
+  EXPECT_TRUE (named ("fp_small")->is_unsigned ());
+  EXPECT_FALSE (named ("gnat_tenth___XF_1_10")->is_unsigned ());
+
+  /* GNAT's 0/0 marks an integer.  */
+  struct type *degenerate = named ("fp_degenerate");
+  ASSERT_NE (degenerate, nullptr);
+  EXPECT_EQ (degenerate->code (), TYPE_CODE_INT);
+
+  for (const char *text
+       : { "unexpected negative value for DW_AT_GNU_numerator in DIE at",
+	   "DW_TAG_base_type DIE not supported as target of DW_AT_small"
+	   " attribute",
+	   "DW_AT_binary_scale of fixed-point type out of range",
+	   "zero denominator in the scale of fixed-point type",
+	   "no scale found for fixed-point type" })
+    expect_complaint (text);
+}
+
+TEST_F (Dwarf2VariantTest, RustUnionsBecomeEnums)
+{
+  /* The niche: a null pointer selects None.  */
+  struct type *opt = named ("opt");
+  ASSERT_NE (opt, nullptr);
+  ASSERT_EQ (opt->code (), TYPE_CODE_STRUCT);
+  ASSERT_EQ (opt->num_fields (), 3);
+  EXPECT_STREQ (opt->field (0).name (), "<<discriminant>>");
+  EXPECT_TRUE (opt->field (0).is_artificial ());
+  EXPECT_EQ (opt->field (0).type ()->code (), TYPE_CODE_PTR);
+  EXPECT_EQ (opt->field (0).loc_bitpos (), 0);
+  EXPECT_STREQ (opt->field (1).name (), "Some");
+  EXPECT_STREQ (opt->field (1).type ()->name (), "opt::Some");
+  EXPECT_STREQ (opt->field (2).name (), "None");
+  EXPECT_EQ (opt->field (2).type ()->code (), TYPE_CODE_VOID);
+  EXPECT_STREQ (opt->field (2).type ()->name (), "opt::None");
+  const variant_part *part = only_part (opt);
+  ASSERT_NE (part, nullptr);
+  EXPECT_EQ (part->discriminant_index, 0);
+  ASSERT_EQ (part->variants.size (), 2u);
+  EXPECT_TRUE (part->variants[0].is_default ());
+  EXPECT_EQ (part->variants[0].first_field, 1);
+  EXPECT_EQ (ranges_of (part->variants[1]), (range_list { { 0, 0 } }));
+  EXPECT_EQ (part->variants[1].first_field, 2);
+
+  /* Explicit discriminants: each variant by its enumerator, without its
+     own copy of the discriminant.  */
+  struct type *shape = named ("shape");
+  ASSERT_NE (shape, nullptr);
+  ASSERT_EQ (shape->code (), TYPE_CODE_STRUCT);
+  ASSERT_EQ (shape->num_fields (), 3);
+  EXPECT_STREQ (shape->field (0).name (), "<<discriminant>>");
+  EXPECT_EQ (shape->field (0).type ()->code (), TYPE_CODE_ENUM);
+  part = only_part (shape);
+  ASSERT_NE (part, nullptr);
+  const char *const names[] = { "Circle", "Square" };
+  const char *const members[] = { "radius", "side" };
+  ASSERT_EQ (part->variants.size (), 2u);
+  for (int i = 0; i < 2; ++i)
+    {
+      SCOPED_TRACE (names[i]);
+      struct field &f = shape->field (i + 1);
+      EXPECT_STREQ (f.name (), names[i]);
+      EXPECT_EQ (f.type ()->name (), std::string ("shape::") + names[i]);
+      EXPECT_EQ (f.type ()->length (), 16u);
+      ASSERT_EQ (f.type ()->num_fields (), 1);
+      EXPECT_STREQ (f.type ()->field (0).name (), members[i]);
+      EXPECT_EQ (ranges_of (part->variants[i]),
+		 (range_list { { (ULONGEST) i, (ULONGEST) i } }));
+    }
+
+  /* One variant: no discriminant.  */
+  struct type *only = named ("only");
+  ASSERT_NE (only, nullptr);
+  ASSERT_EQ (only->code (), TYPE_CODE_STRUCT);
+  EXPECT_STREQ (only->field (0).name (), "Only");
+  part = only_part (only);
+  ASSERT_NE (part, nullptr);
+  EXPECT_EQ (part->discriminant_index, -1);
+  ASSERT_EQ (part->variants.size (), 1u);
+  EXPECT_TRUE (part->variants[0].is_default ());
+
+  /* A niche path past the type's fields leaves the union alone.  */
+  struct type *bad = named ("badniche");
+  ASSERT_NE (bad, nullptr);
+  EXPECT_EQ (bad->code (), TYPE_CODE_UNION);
+  EXPECT_EQ (bad->dyn_prop (DYN_PROP_VARIANT_PARTS), nullptr);
+  expect_complaint ("Could not parse Rust enum encoding string"
+		    " \"RUST$ENCODED$ENUM$5$None\"");
 }
 
 } // namespace

@@ -133,6 +133,8 @@ public:
   std::unique_ptr<struct line_header> owned_line_header;
   struct die_info *line_header_die_owner = nullptr;
   std::vector<delayed_method_info> method_list;
+  /* The unions of a Rust unit, rewritten when the unit is finished.  */
+  std::vector<struct type *> rust_unions;
   /* The call sites of the unit, by return address; on the objfile's
      obstack.  */
   htab_t call_site_htab = nullptr;

@@ -4,12 +4,16 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "vorn/dwarf2/abbrev.h"
 #include "vorn/dwarf2/cu.h"
 #include "vorn/dwarf2/die.h"
 #include "vorn/dwarf2/dwarf2-constants.h"
 #include "vorn/dwarf2/read.h"
+#include "vorn/gmp-utils.h"
+#include "vorn/vorntypes.h"
 
 #ifndef CP_ANONYMOUS_NAMESPACE_STR
 #define CP_ANONYMOUS_NAMESPACE_STR "(anonymous namespace)"
@@ -292,6 +296,94 @@ extern bool attr_to_dynamic_prop (const struct attribute *attr,
 				  struct type *default_type);
 extern int dwarf2_access_attribute (struct die_info *die,
 				    struct dwarf2_cu *cu);
+
+/* Aggregates while their DIEs are read (read-types.cc), and their
+   variant parts (read-variants.cc).  */
+
+/* One data member or base class.  */
+struct nextfield
+{
+  int accessibility = 0;
+  int virtuality = 0;
+  /* The member DIE's own offset: variant parts find their fields by it.  */
+  sect_offset offset {};
+  struct field field {};
+};
+
+struct fnfieldlist
+{
+  const char *name = nullptr;
+  std::vector<struct fn_field> fnfields;
+};
+
+struct variant_part_builder;
+
+/* One DW_TAG_variant: its members are [FIRST_FIELD, LAST_FIELD) of the
+   aggregate's data members.  */
+struct variant_field
+{
+  int first_field = -1;
+  int last_field = -1;
+  std::vector<variant_part_builder> variant_parts;
+  /* Neither a discriminant value nor a non-empty discriminant list.  */
+  bool default_branch = false;
+  ULONGEST discriminant_value = 0;
+  /* DW_AT_discr_list, in the unit's DIE data; or null.  */
+  const struct dwarf_block *discr_list_data = nullptr;
+};
+
+/* One DW_TAG_variant_part.  */
+struct variant_part_builder
+{
+  /* The discriminant member's DIE; 0 without one.  */
+  sect_offset discriminant_offset {};
+  std::vector<variant_field> variants;
+  /* Whether the children of one of its variants are being read.  */
+  bool processing_variant = false;
+};
+
+/* The members of one aggregate, collected from its DIE's children.  */
+struct field_info
+{
+  std::vector<struct nextfield> fields;
+  std::vector<struct nextfield> baseclasses;
+  bool non_public_fields = false;
+  std::vector<struct fnfieldlist> fnfieldlists;
+  std::vector<struct decl_field> typedef_field_list;
+  std::vector<struct decl_field> nested_types_list;
+  /* The variant part whose children are read; null outside one.  */
+  variant_part_builder *current_variant_part = nullptr;
+  std::vector<variant_part_builder> variant_parts;
+
+  int nfields () const
+  {
+    return fields.size () + baseclasses.size ();
+  }
+};
+
+/* The variant parts of FI on OBSTACK; OFFSET_MAP maps a member DIE's
+   offset to its index among FI's data members.  */
+extern vorn::array_view<variant_part> create_variant_parts
+  (struct obstack *obstack,
+   const std::unordered_map<sect_offset, int> &offset_map,
+   const struct field_info *fi,
+   const std::vector<variant_part_builder> &builders);
+
+/* Rewrite the Rust unions the unit recorded into the enums they encode.  */
+extern void rust_union_quirks (struct dwarf2_cu *cu);
+
+/* Give the fixed-point TYPE its scaling factor, from DIE's attributes or,
+   when SUFFIX is not null, from GNAT's encoding of it ("_N_D").  */
+extern void finish_fixed_point_type (struct type *type, const char *suffix,
+				     struct die_info *die,
+				     struct dwarf2_cu *cu);
+
+/* DW_AT_GNU_numerator and DW_AT_GNU_denominator of DIE into *NUMERATOR and
+   *DENOMINATOR, left alone unless both are present.  */
+extern void get_dwarf2_rational_constant (struct die_info *die,
+					  struct dwarf2_cu *cu,
+					  vorn_mpz *numerator,
+					  vorn_mpz *denominator);
 
 /* Index (read-index.cc).  */
 

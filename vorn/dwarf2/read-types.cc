@@ -934,35 +934,6 @@ read_unspecified_type (struct die_info *die, struct dwarf2_cu *cu)
 
 /* Aggregates.  */
 
-struct nextfield
-{
-  int accessibility = 0;
-  int virtuality = 0;
-  sect_offset offset {};
-  struct field field {};
-};
-
-struct fnfieldlist
-{
-  const char *name = nullptr;
-  std::vector<struct fn_field> fnfields;
-};
-
-struct field_info
-{
-  std::vector<struct nextfield> fields;
-  std::vector<struct nextfield> baseclasses;
-  bool non_public_fields = false;
-  std::vector<struct fnfieldlist> fnfieldlists;
-  std::vector<struct decl_field> typedef_field_list;
-  std::vector<struct decl_field> nested_types_list;
-
-  int nfields () const
-  {
-    return fields.size () + baseclasses.size ();
-  }
-};
-
 static void
 handle_member_location (struct die_info *die, struct dwarf2_cu *cu,
 			struct field *field)
@@ -1204,6 +1175,23 @@ dwarf2_attach_fields_to_type (struct field_info *fip, struct type *type,
       pointer = (unsigned char *) TYPE_ZALLOC (type, num_bytes);
       TYPE_FIELD_VIRTUAL_BITS (type) = pointer;
       TYPE_N_BASECLASSES (type) = fip->baseclasses.size ();
+    }
+
+  if (!fip->variant_parts.empty ())
+    {
+      std::unordered_map<sect_offset, int> offset_map;
+      for (int i = 0; i < (int) fip->fields.size (); ++i)
+	offset_map[fip->fields[i].offset] = i;
+
+      struct obstack *obstack = &cu->per_objfile->objfile->objfile_obstack;
+      vorn::array_view<variant_part> parts
+	= create_variant_parts (obstack, offset_map, fip, fip->variant_parts);
+      auto *copy = XOBNEW (obstack, vorn::array_view<variant_part>);
+      *copy = parts;
+
+      struct dynamic_prop prop;
+      prop.set_variant_parts (copy);
+      type->add_dyn_prop (DYN_PROP_VARIANT_PARTS, prop);
     }
 
   for (int i = 0; i < nfields; ++i)
@@ -1453,6 +1441,114 @@ dwarf2_attach_fn_fields_to_type (struct field_info *fip, struct type *type,
   TYPE_NFN_FIELDS (type) = fip->fnfieldlists.size ();
 }
 
+static void handle_struct_member_die
+  (struct die_info *child_die, struct type *type, struct field_info *fi,
+   std::vector<struct symbol *> *template_args, struct dwarf2_cu *cu);
+
+/* A DW_TAG_variant_part: a new builder, current while its children are
+   read.  */
+
+static void
+handle_variant_part (struct die_info *die, struct type *type,
+		     struct field_info *fi,
+		     std::vector<struct symbol *> *template_args,
+		     struct dwarf2_cu *cu)
+{
+  variant_part_builder *new_part;
+  if (fi->current_variant_part == nullptr)
+    new_part = &fi->variant_parts.emplace_back ();
+  else if (!fi->current_variant_part->processing_variant)
+    {
+      complaint (_("nested DW_TAG_variant_part seen "
+		   "- DIE at %s [in module %s]"),
+		 sect_offset_str (die->sect_off),
+		 objfile_name (cu->per_objfile->objfile));
+      return;
+    }
+  else
+    {
+      variant_field &current = fi->current_variant_part->variants.back ();
+      new_part = &current.variant_parts.emplace_back ();
+    }
+
+  scoped_restore save_current
+    = make_scoped_restore (&fi->current_variant_part, new_part);
+
+  struct attribute *discr = dwarf2_attr (die, DW_AT_discr, cu);
+  if (discr == nullptr)
+    {
+      /* No discriminant: the variants are told apart otherwise.  */
+    }
+  else if (discr->form_is_ref ())
+    new_part->discriminant_offset = discr->get_ref_die_offset ();
+  else
+    complaint (_("DW_AT_discr does not have DIE reference form"
+		 " - DIE at %s [in module %s]"),
+	       sect_offset_str (die->sect_off),
+	       objfile_name (cu->per_objfile->objfile));
+
+  for (die_info *child_die = die->child;
+       child_die != nullptr && child_die->tag != 0;
+       child_die = child_die->sibling)
+    handle_struct_member_die (child_die, type, fi, template_args, cu);
+}
+
+/* A DW_TAG_variant of the current variant part.  */
+
+static void
+handle_variant (struct die_info *die, struct type *type,
+		struct field_info *fi,
+		std::vector<struct symbol *> *template_args,
+		struct dwarf2_cu *cu)
+{
+  if (fi->current_variant_part == nullptr)
+    {
+      complaint (_("saw DW_TAG_variant outside DW_TAG_variant_part "
+		   "- DIE at %s [in module %s]"),
+		 sect_offset_str (die->sect_off),
+		 objfile_name (cu->per_objfile->objfile));
+      return;
+    }
+  if (fi->current_variant_part->processing_variant)
+    {
+      complaint (_("nested DW_TAG_variant seen "
+		   "- DIE at %s [in module %s]"),
+		 sect_offset_str (die->sect_off),
+		 objfile_name (cu->per_objfile->objfile));
+      return;
+    }
+
+  scoped_restore save_processing
+    = make_scoped_restore (&fi->current_variant_part->processing_variant,
+			   true);
+
+  fi->current_variant_part->variants.emplace_back ();
+  variant_field &variant = fi->current_variant_part->variants.back ();
+  variant.first_field = fi->fields.size ();
+
+  struct attribute *discr = dwarf2_attr (die, DW_AT_discr_value, cu);
+  if (discr != nullptr && discr->form_is_constant ())
+    variant.discriminant_value = discr->constant_value (0);
+  else
+    {
+      discr = dwarf2_attr (die, DW_AT_discr_list, cu);
+      if (discr != nullptr && discr->form_is_block ()
+	  && discr->as_block ()->size > 0)
+	variant.discr_list_data = discr->as_block ();
+      else
+	variant.default_branch = true;
+    }
+
+  for (die_info *child_die = die->child;
+       child_die != nullptr && child_die->tag != 0;
+       child_die = child_die->sibling)
+    handle_struct_member_die (child_die, type, fi, template_args, cu);
+
+  /* The children added no variants to this part, so VARIANT still
+     stands.  */
+  variant.last_field = fi->fields.size ();
+}
+
 static void
 handle_struct_member_die (struct die_info *child_die, struct type *type,
 			  struct field_info *fi,
@@ -1484,6 +1580,10 @@ handle_struct_member_die (struct die_info *child_die, struct type *type,
       if (arg != nullptr)
 	template_args->push_back (arg);
     }
+  else if (child_die->tag == DW_TAG_variant_part)
+    handle_variant_part (child_die, type, fi, template_args, cu);
+  else if (child_die->tag == DW_TAG_variant)
+    handle_variant (child_die, type, fi, template_args, cu);
 }
 
 struct type *
@@ -1708,6 +1808,10 @@ process_structure_scope (struct die_info *die, struct dwarf2_cu *cu)
 	      = fi.nested_types_list[i];
 	}
     }
+
+  /* Rust enums written as unions are rewritten once the unit is read.  */
+  if (cu->lang () == language_rust && die->tag == DW_TAG_union_type)
+    cu->rust_unions.push_back (type);
 
   child_die = die->child;
   while (child_die != nullptr && child_die->tag)
@@ -2377,6 +2481,26 @@ dwarf2_init_complex_target_type_name (struct dwarf2_cu *cu,
   return tt == nullptr ? nullptr : tt->name ();
 }
 
+/* Whether DIE's DW_AT_small names a constant whose value is 0/0.  */
+
+static bool
+has_zero_over_zero_small_attribute (struct die_info *die,
+				    struct dwarf2_cu *cu)
+{
+  struct attribute *attr = dwarf2_attr (die, DW_AT_small, cu);
+  if (attr == nullptr || !attr->form_is_ref ())
+    return false;
+
+  struct dwarf2_cu *scale_cu = cu;
+  struct die_info *scale_die = follow_die_ref (die, attr, &scale_cu);
+  if (scale_die->tag != DW_TAG_constant)
+    return false;
+
+  vorn_mpz num (1), denom (1);
+  get_dwarf2_rational_constant (scale_die, scale_cu, &num, &denom);
+  return num == 0 && denom == 0;
+}
+
 static struct type *
 read_base_type (struct die_info *die, struct dwarf2_cu *cu)
 {
@@ -2421,7 +2545,36 @@ read_base_type (struct die_info *die, struct dwarf2_cu *cu)
 	}
     }
 
-  switch (encoding)
+  /* GNAT marks a fixed-point type whose scale is 0/0 as an integer.  */
+  if ((encoding == DW_ATE_signed_fixed || encoding == DW_ATE_unsigned_fixed)
+      && cu->lang () == language_ada
+      && has_zero_over_zero_small_attribute (die, cu))
+    encoding = (encoding == DW_ATE_signed_fixed ? DW_ATE_signed
+		: DW_ATE_unsigned);
+
+  /* GNAT's own encoding of a fixed-point type: NAME___XF_N_D.  */
+  const char *gnat_encoding_suffix = nullptr;
+  if ((encoding == DW_ATE_signed || encoding == DW_ATE_unsigned)
+      && cu->lang () == language_ada && name != nullptr)
+    {
+      gnat_encoding_suffix = strstr (name, "___XF_");
+      if (gnat_encoding_suffix != nullptr)
+	{
+	  int base_len = gnat_encoding_suffix - name;
+	  name = obstack_strndup (&objfile->objfile_obstack, name, base_len);
+	  /* The scale starts at the underscore that ends the suffix.  */
+	  gnat_encoding_suffix += strlen ("___XF_") - 1;
+	  type = init_fixed_point_type (objfile, bits,
+					encoding == DW_ATE_unsigned, name);
+	  finish_fixed_point_type (type, gnat_encoding_suffix, die, cu);
+	}
+    }
+
+  if (gnat_encoding_suffix != nullptr)
+    {
+      /* Made above.  */
+    }
+  else switch (encoding)
     {
     case DW_ATE_address:
       type = init_type (objfile, TYPE_CODE_VOID, 8, nullptr);
@@ -2450,6 +2603,12 @@ read_base_type (struct die_info *die, struct dwarf2_cu *cu)
 	else
 	  type = init_complex_type (name, type);
       }
+      break;
+    case DW_ATE_signed_fixed:
+    case DW_ATE_unsigned_fixed:
+      type = init_fixed_point_type (objfile, bits,
+				    encoding == DW_ATE_unsigned_fixed, name);
+      finish_fixed_point_type (type, nullptr, die, cu);
       break;
     case DW_ATE_decimal_float:
       type = init_decfloat_type (objfile, bits, name);

@@ -711,6 +711,7 @@ process_full_comp_unit (dwarf2_cu *cu, enum language pretend_language)
   baseaddr = objfile->text_section_offset ();
 
   cu->method_list.clear ();
+  cu->rust_unions.clear ();
 
   dwarf2_find_base_address (cu->dies, cu);
 
@@ -731,6 +732,8 @@ process_full_comp_unit (dwarf2_cu *cu, enum language pretend_language)
 
   if (!cu->method_list.empty ())
     compute_delayed_physnames (cu);
+  if (cu->lang () == language_rust)
+    rust_union_quirks (cu);
 
   get_scope_pc_bounds (cu->dies, &lowpc, &highpc, cu);
   addr = vornarch_adjust_dwarf2_addr (vornarch, highpc + baseaddr);
@@ -779,6 +782,7 @@ process_full_type_unit (dwarf2_cu *cu)
 
   vorn_assert (cu->per_cu->is_debug_types);
   cu->method_list.clear ();
+  cu->rust_unions.clear ();
 
   struct compunit_symtab *cust = cu->start_compunit_symtab ("", nullptr, 0);
 
@@ -811,6 +815,8 @@ process_full_type_unit (dwarf2_cu *cu)
 
   if (!cu->method_list.empty ())
     compute_delayed_physnames (cu);
+  if (cu->lang () == language_rust)
+    rust_union_quirks (cu);
 
   cust = cu->get_builder ()->end_expandable_symtab (0,
 						    SECT_OFF_TEXT (objfile));
