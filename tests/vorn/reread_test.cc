@@ -99,9 +99,7 @@ TEST_F (RereadTest, ChangedUnchangedAndVanishedFiles)
   EXPECT_EQ (executable_changes, 1);
   EXPECT_EQ (console->take_stdout (),
 	     "`" + main_file + "' has changed; re-reading symbols.\n"
-	     "(no debugging symbols found)\n"
-	     "`" + added_file + "' has changed; re-reading symbols.\n"
-	     "(no debugging symbols found)\n");
+	     "`" + added_file + "' has changed; re-reading symbols.\n");
   EXPECT_NE (lookup_minimal_symbol ("main", nullptr,
 				    current_program_space
 				      ->symfile_object_file).minsym,
