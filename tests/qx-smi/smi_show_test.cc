@@ -280,3 +280,60 @@ TEST_F(Partitions, TableAndModes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MonitorOptions, DefaultsAndRefusals) {
+  struct Case {
+    int id, num, dst;
+    std::string show, date;
+    bool ok;
+    std::string err;  // part of the error line
+    int out_id, out_num, out_dst;
+    std::string out_show, out_date;
+  };
+  const Case cases[] = {
+      {-1, -1, -1, "", "", true, "", 1, 500, 1, "cpu", ""},
+      {0, 20, 3, "CP", "dt", true, "", 0, 20, 3, "cp", "DT"},
+      {-1, -1, -1, "cpfu", "T", true, "", 1, 500, 1, "cpfu", "T"},
+      {-1, -1, -1, "cpfuc", "", false, "Sdmon parameter error!\n", 1, -1, -1, "cpfuc", ""},
+      {-1, -1, -1, "cx", "", false, "Invalid sdmon type 120!\n", 1, -1, -1, "cx", ""},
+      {-1, -1, -1, "c", "DTD", false, "Odmon parameter error!\n", 1, 500, 1, "c", "DTD"},
+      {-1, -1, -1, "c", "DX", false, "Invalid odmon type 88!\n", 1, 500, 1, "c", "DX"},
+      {-1, 0, -1, "c", "", false, "Cdmon parameter error!\n", 1, 0, -1, "c", ""},
+      {-1, 5, 0, "c", "", false, "Ddmon parameter error!\n", 1, 5, 0, "c", ""},
+      {4, -1, -1, "", "", false, "The device id must in [0,1]!\n", 4, -1, -1, "", ""},
+  };
+  for (const Case &c : cases) {
+    int id = c.id, num = c.num, dst = c.dst;
+    std::string show = c.show, date = c.date;
+    bool ok = false;
+    auto cap = Capture([&] { ok = GetRealDmonValue(&id, &show, &num, &dst, &date, 1, 2); });
+    EXPECT_EQ(ok, c.ok) << c.show << "/" << c.date;
+    EXPECT_NE(cap.err.find(c.err), std::string::npos) << c.show << "/" << c.date << ": " << cap.err;
+    if (c.ok) {
+      EXPECT_EQ(std::vector<int>({id, num, dst}), std::vector<int>({c.out_id, c.out_num, c.out_dst}));
+      EXPECT_EQ(show, c.out_show);
+      EXPECT_EQ(date, c.out_date);
+    }
+  }
+}
+
+TEST_F(Reports, ConsoleSamples) {
+  ASSERT_TRUE(Set(0, "temp.1", 40500));
+  ASSERT_TRUE(sim::SmiForceStatus(root_, 0, "rsmi_dev_power_ave_get", RSMI_STATUS_PERMISSION));
+  ASSERT_TRUE(Set(0, "temp.2", Json::Value()));
+  std::map<console_header_t, std::string> before = console_header;
+  float max_junction = 40.5f, max_mem = 0;
+  Capture([&] { GetConsoleValue(0, 1, &max_junction, &max_mem, 1); });
+  // An equal temperature is not higher; the power row's N/A has a blank.
+  EXPECT_FLOAT_EQ(max_junction, 40.5f);
+  EXPECT_EQ(console_header[CONSOLE_HEADER_TEMP_JUNCTION], before[CONSOLE_HEADER_TEMP_JUNCTION] + "40.5c\t");
+  EXPECT_EQ(console_header[CONSOLE_HEADER_PWR], before[CONSOLE_HEADER_PWR] + " N/A\t");
+  EXPECT_EQ(console_header[CONSOLE_HEADER_TEMP_MEM], before[CONSOLE_HEADER_TEMP_MEM] + "N/A\t");
+  EXPECT_EQ(max_mem, 0.0f);
+  EXPECT_EQ(console_header[CONSOLE_HEADER_SCLK], before[CONSOLE_HEADER_SCLK] + "600Mhz\t");
+  console_header = before;
+}
+
+}  // namespace
