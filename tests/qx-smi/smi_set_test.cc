@@ -615,6 +615,22 @@ TEST_F(ServiceSetters, RefusedValuesAndNoConnection) {
   EXPECT_NE(Read("/etc/qxmgr/qxmgr.cfg").find("\"a=1\""), std::string::npos);
 }
 
+TEST_F(ServiceSetters, LongDriverParametersAreCutInTheRequestOnly) {
+  qxtest::TestServer server(Name(), [](const qxtest::Request &r) -> qxtest::Reply {
+    return {qxtest::Frame(r.header.cmd_type, "")};
+  });
+  int fd = Connect();
+  std::string params(200, 'p');
+  params[130] = '%';
+  std::string out;
+  EXPECT_EQ(SmiSetDriverParams(params, fd, &out), SMI_STATUS_SUCCESS);
+  DisconnectServer(&fd);
+  auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].payload, std::string(127, 'p') + std::string(1, '\0'));
+  EXPECT_EQ(out, "Successfully set parameters: \t" + params.substr(0, 130) + "%%" + params.substr(131) + "\n");
+}
+
 TEST_F(ServiceSetters, EccModeSendAndReceiveFailures) {
   std::string out;
   {
