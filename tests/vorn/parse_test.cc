@@ -16,10 +16,32 @@
 
 namespace {
 
+/* $tst_count: the number of arguments times 1000 plus the sum of their
+   lengths.  */
+
+value *
+count_args (vornarch *arch, const language_defn *language, void *cookie,
+	    int argc, value **argv)
+{
+  LONGEST sum = 0;
+  for (int i = 0; i < argc; i++)
+    sum += check_typedef (value_type (argv[i]))->length ();
+  return value_from_longest (builtin_type (arch)->builtin_long,
+			     argc * 1000 + sum);
+}
+
 class ParseTest : public ::testing::Test
 {
 protected:
-  void SetUp () override { init_expression_tests (); }
+  void SetUp () override
+  {
+    init_expression_tests ();
+    /* Internal functions live as long as the debugger: made once.  */
+    static const bool registered
+      = (add_internal_function ("tst_count", "Count.", count_args, nullptr),
+	 true);
+    (void) registered;
+  }
   void TearDown () override { value_free_to_mark (nullptr); }
 };
 
@@ -127,21 +149,8 @@ TEST_F (ParseTest, AssignmentStoresInTheVariableAndYieldsIt)
   EXPECT_STREQ (text, ", 3");
 }
 
-value *
-count_args (vornarch *arch, const language_defn *language, void *cookie,
-	    int argc, value **argv)
-{
-  LONGEST sum = 0;
-  for (int i = 0; i < argc; i++)
-    sum += check_typedef (value_type (argv[i]))->length ();
-  return value_from_longest (builtin_type (arch)->builtin_long,
-			     argc * 1000 + sum);
-}
-
 TEST_F (ParseTest, ConvenienceFunctionsAreCalledWithTheirArguments)
 {
-  add_internal_function ("tst_count", "Count.", count_args, nullptr);
-
   struct Case
   {
     const char *exp;
@@ -200,7 +209,6 @@ TEST_F (ParseTest, Errors)
     { "main", "No symbol table is loaded.  Use the \"file\" command." },
   };
 
-  add_internal_function ("tst_count", "Count.", count_args, nullptr);
   for (const Case &c : cases)
     {
       SCOPED_TRACE (c.exp);
