@@ -157,6 +157,8 @@ extern void dump_for_expression (ui_file *stream, int depth,
 				 c_string_type_values flags);
 extern void dump_for_expression (ui_file *stream, int depth,
 				 type_instance_flags flags);
+extern void dump_for_expression (ui_file *stream, int depth,
+				 enum range_flag flags);
 
 /* Every integer operand dumps as a 64-bit constant.  */
 template<typename T>

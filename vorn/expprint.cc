@@ -148,6 +148,21 @@ dump_for_expression (ui_file *stream, int depth, type_instance_flags flags)
 }
 
 void
+dump_for_expression (ui_file *stream, int depth, enum range_flag flags)
+{
+  vorn_printf (stream, _("%*sRange:"), depth, "");
+  if ((flags & RANGE_LOW_BOUND_DEFAULT) != 0)
+    vorn_puts ("low-default ", stream);
+  if ((flags & RANGE_HIGH_BOUND_DEFAULT) != 0)
+    vorn_puts ("high-default ", stream);
+  if ((flags & RANGE_HIGH_BOUND_EXCLUSIVE) != 0)
+    vorn_puts ("high-exclusive ", stream);
+  if ((flags & RANGE_HAS_STRIDE) != 0)
+    vorn_puts ("has-stride", stream);
+  vorn_puts ("\n", stream);
+}
+
+void
 type_instance_operation::dump (ui_file *stream, int depth) const
 {
   check_stack_space ();

@@ -26,6 +26,17 @@ enum exp_opcode : uint8_t
 #undef OP
 };
 
+/* Which bounds of a range expression are given, whether the high one is
+   excluded and whether a stride follows: a bit set.  */
+enum range_flag : unsigned
+{
+  RANGE_STANDARD = 0,
+  RANGE_LOW_BOUND_DEFAULT = 1 << 0,
+  RANGE_HIGH_BOUND_DEFAULT = 1 << 1,
+  RANGE_HIGH_BOUND_EXCLUSIVE = 1 << 2,
+  RANGE_HAS_STRIDE = 1 << 3,
+};
+
 /* How to evaluate.  */
 enum noside
 {

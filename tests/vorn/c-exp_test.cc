@@ -473,6 +473,30 @@ TEST_F (CExpTest, OperationNames)
   EXPECT_EQ ((int) FORTRAN_ARRAY_SIZE, 113);
 }
 
+/* The range operands of the other languages' slices dump their flags.  */
+TEST_F (CExpTest, RangeFlagsDump)
+{
+  struct Case
+  {
+    unsigned flags;
+    const char *dump;
+  };
+  const Case cases[] = {
+    { RANGE_STANDARD, "  Range:\n" },
+    { RANGE_LOW_BOUND_DEFAULT | RANGE_HAS_STRIDE,
+      "  Range:low-default has-stride\n" },
+    { RANGE_HIGH_BOUND_DEFAULT | RANGE_HIGH_BOUND_EXCLUSIVE,
+      "  Range:high-default high-exclusive \n" },
+  };
+
+  for (const Case &c : cases)
+    {
+      string_file out;
+      expr::dump_for_expression (&out, 2, (enum range_flag) c.flags);
+      EXPECT_EQ (out.string (), c.dump);
+    }
+}
+
 TEST_F (CExpTest, ConstantsAndObjectFiles)
 {
   struct Case
