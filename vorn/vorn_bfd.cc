@@ -521,6 +521,15 @@ vorn_bfd_open (const char *name, const char *target, int fd,
       return adopt (bfd_fopen (name, target, "rb", fd));
     }
 
+  /* The library refuses a directory without closing the descriptor it
+     was handed.  */
+  if (S_ISDIR (st.st_mode))
+    {
+      close (fd);
+      bfd_set_error (bfd_error_file_not_recognized);
+      return vorn_bfd_ref_ptr ();
+    }
+
   vorn_bfd_cache_search search { name, st.st_mtim, st.st_ctim, st.st_size,
 				 st.st_ino, st.st_dev };
   if (bfd_sharing)

@@ -116,6 +116,24 @@ TEST_F (VornBfdTest, OpenFailuresLeaveTheReason)
   EXPECT_EQ (missing, nullptr);
   EXPECT_EQ (bfd_get_error (), bfd_error_system_call);
   EXPECT_EQ (errno, ENOENT);
+
+  /* A directory is no object file, and refusing it keeps no descriptor
+     open, however often it is tried.  */
+  auto open_descriptors = [] ()
+    {
+      int n = 0;
+      for (int fd = 0; fd < 4096; fd++)
+	n += fcntl (fd, F_GETFD) != -1;
+      return n;
+    };
+  int before = open_descriptors ();
+  for (int i = 0; i < 20; i++)
+    {
+      vorn_bfd_ref_ptr directory = vorn_bfd_open (dir.path.c_str (), nullptr);
+      EXPECT_EQ (directory, nullptr);
+      EXPECT_EQ (bfd_get_error (), bfd_error_file_not_recognized);
+    }
+  EXPECT_EQ (open_descriptors (), before);
 }
 
 TEST_F (VornBfdTest, SectionIndexesCountTheSpecialSections)
