@@ -280,4 +280,45 @@ TEST_F (DebugFileTest, MiniDebugInfoGivesTheStrippedFileItsSymbols)
 	     "object\n");
 }
 
+TEST_F (DebugFileTest, MiniDebugInfoBlocksDecompressWithinALimit)
+{
+  /* Zeros compress to almost nothing: a block of the small section may
+     claim far more memory than the section could plausibly hold.  */
+  std::string full = dir.path + "/full";
+  std::filesystem::copy_file (prog, full);
+  run_tool ("objcopy --only-keep-debug --strip-debug " + full + " " + full
+	    + ".dbg");
+  run_tool ("objcopy -S --remove-section .comment "
+	    "--keep-symbol=file_local_function " + full + ".dbg " + full
+	    + ".sym");
+
+  struct Case { const char *pad; bool loads; };
+  const Case cases[] = { { "512K", true }, { "16M", false } };
+  for (const Case &c : cases)
+    {
+      std::string base = dir.path + "/pad" + c.pad;
+      run_tool ("truncate -s " + std::string (c.pad) + " " + base);
+      run_tool ("objcopy --add-section .pad=" + base + " " + full + ".sym "
+		+ base + ".sym");
+      run_tool ("xz " + base + ".sym");
+      run_tool ("strip --strip-all -o " + base + ".prog " + full);
+      run_tool ("objcopy --add-section .gnu_debugdata=" + base + ".sym.xz "
+		+ base + ".prog");
+
+      console->take_stderr ();
+      symbol_file_add_main ((base + ".prog").c_str (), 0);
+      objfile *main_objf = current_program_space->symfile_object_file;
+      EXPECT_EQ (main_objf->separate_debug_objfile != nullptr, c.loads)
+	<< c.pad;
+      EXPECT_EQ (lookup_minimal_symbol ("file_local_function", nullptr,
+					nullptr).minsym != nullptr, c.loads)
+	<< c.pad;
+      EXPECT_EQ (console->take_stderr (),
+		 c.loads ? ""
+		 : "warning: Cannot parse .gnu_debugdata section; not a BFD "
+		   "object\n") << c.pad;
+      symbol_file_clear (0);
+    }
+}
+
 } // namespace
