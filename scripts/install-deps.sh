@@ -17,6 +17,7 @@ libelf-dev libdw-dev
 libmsgpack-cxx-dev
 libssl-dev libpciaccess-dev uuid-dev
 lld-14
+dwz
 "
 
 missing=""

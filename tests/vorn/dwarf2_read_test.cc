@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -31,6 +32,7 @@
 #include "vorn/vorntypes.h"
 #include "vornsupport/thread-pool.h"
 #include "tests/vorn/symbol_test_env.h"
+#include "tests/vornsupport/temp-dir.h"
 
 void _initialize_dwarf2_read ();
 void _initialize_symtab ();
@@ -999,6 +1001,152 @@ TEST_F (Dwarf2VariantTest, RustUnionsBecomeEnums)
   EXPECT_EQ (bad->dyn_prop (DYN_PROP_VARIANT_PARTS), nullptr);
   expect_complaint ("Could not parse Rust enum encoding string"
 		    " \"RUST$ENCODED$ENUM$5$None\"");
+}
+
+} // namespace
+
+namespace {
+
+/* Programs whose DWARF was moved in part into a supplementary file:
+   dwarf-cxx-dwz{4,5} share theirs with a twin, made from
+   dwarf-cxx-gcc{4,5}.  */
+class Dwarf2DwzTest : public Dwarf2ReadTest
+{
+public:
+  /* The fixture the program was made from.  */
+  std::string original () const
+  {
+    std::string name = GetParam ();
+    return "dwarf-cxx-gcc" + name.substr (name.size () - 1);
+  }
+
+  /* The index's (name, tag) pairs; DIE offsets and flags differ once
+     DIEs moved.  */
+  std::set<std::pair<std::string, unsigned>> names_and_tags ()
+  {
+    std::set<std::pair<std::string, unsigned>> result;
+    for (const auto &entry : index_entries ())
+      result.emplace (std::get<0> (entry), std::get<1> (entry));
+    return result;
+  }
+};
+
+TEST_P (Dwarf2DwzTest, NamesAndTypesAreThoseOfTheOriginal)
+{
+  ASSERT_NE (per_objfile->per_bfd->dwz_file, nullptr);
+  EXPECT_TRUE (std::any_of (per_objfile->per_bfd->all_units.begin (),
+			    per_objfile->per_bfd->all_units.end (),
+			    [] (const dwarf2_per_cu_data_up &u)
+			    { return u->is_dwz; }));
+
+  std::vector<std::set<std::pair<std::string, unsigned>>> compressed;
+  for (int threads : { 0, 8 })
+    {
+      symbol_file_clear (0);
+      vorn::thread_pool::g_thread_pool->set_thread_count (threads);
+      load ();
+      compressed.push_back (names_and_tags ());
+    }
+  EXPECT_EQ (compressed[0], compressed[1]);
+
+  /* Types found through the supplementary file have the sizes of the
+     original's.  */
+  const char *const types[] = { "outer::inner::Widget", "Bits", "Number",
+				"IntBox" };
+  std::vector<ULONGEST> sizes;
+  for (const char *name : types)
+    {
+      struct symbol *sym
+	= lookup_symbol (name, nullptr, STRUCT_DOMAIN, nullptr).symbol;
+      if (sym == nullptr)
+	sym = lookup_symbol (name, nullptr, VAR_DOMAIN, nullptr).symbol;
+      ASSERT_NE (sym, nullptr) << name;
+      sizes.push_back (check_typedef (sym->type ())->length ());
+    }
+
+  symbol_file_clear (0);
+  std::string cmd = "file " + test_program (original ().c_str ());
+  execute_command (cmd.c_str (), 0);
+  objf = current_program_space->symfile_object_file;
+  per_objfile = get_dwarf2_per_objfile (objf);
+  objf->require_partial_symbols (false);
+  EXPECT_EQ (compressed[0], names_and_tags ());
+  for (size_t i = 0; i < std::size (types); ++i)
+    {
+      struct symbol *sym
+	= lookup_symbol (types[i], nullptr, STRUCT_DOMAIN, nullptr).symbol;
+      if (sym == nullptr)
+	sym = lookup_symbol (types[i], nullptr, VAR_DOMAIN, nullptr).symbol;
+      ASSERT_NE (sym, nullptr) << types[i];
+      EXPECT_EQ (check_typedef (sym->type ())->length (), sizes[i])
+	<< types[i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Fixtures, Dwarf2DwzTest,
+			  ::testing::Values ("dwarf-cxx-dwz4",
+					     "dwarf-cxx-dwz5"),
+			  [] (const auto &info)
+			  {
+			    std::string name = info.param;
+			    std::replace (name.begin (), name.end (), '-',
+					  '_');
+			    return name;
+			  });
+
+/* Where the supplementary file is looked for: beside the program's real
+   file, not beside a link to it; a program without its supplementary
+   file loads with the error that names it.  */
+TEST (Dwarf2DwzFileTest, FoundBesideTheRealFileOrNamedMissing)
+{
+  symbol_test_console &console = dwarf_test_env ();
+  temp_dir dir;
+  std::filesystem::create_directory (dir.path + "/links");
+  std::filesystem::create_directory (dir.path + "/alone");
+  std::string linked = dir.path + "/links/program";
+  std::string program
+    = std::filesystem::absolute (test_program ("dwarf-cxx-dwz4")).string ();
+  std::filesystem::create_symlink (program, linked);
+  std::string alone = dir.path + "/alone/program";
+  std::filesystem::copy_file (program, alone);
+
+  std::string cmd = "file " + linked;
+  execute_command (cmd.c_str (), 0);
+  objfile *objf = current_program_space->symfile_object_file;
+  ASSERT_NE (objf, nullptr);
+  objf->require_partial_symbols (false);
+  dwarf2_per_objfile *per_objfile = get_dwarf2_per_objfile (objf);
+  ASSERT_NE (per_objfile, nullptr);
+  ASSERT_NE (per_objfile->per_bfd->dwz_file, nullptr);
+  EXPECT_EQ (std::filesystem::path
+	       (per_objfile->per_bfd->dwz_file->filename ()).parent_path (),
+	     std::filesystem::path (program).parent_path ());
+  EXPECT_NE (lookup_symbol ("g_widget", nullptr, VAR_DOMAIN, nullptr).symbol,
+	     nullptr);
+  symbol_file_clear (0);
+  console.take_stdout ();
+  console.take_stderr ();
+
+  cmd = "file " + alone;
+  try
+    {
+      execute_command (cmd.c_str (), 0);
+      current_program_space->symfile_object_file->require_partial_symbols
+	(false);
+    }
+  catch (const vorn_exception_error &e)
+    {
+      exception_print (vorn_stderr, e);
+    }
+  std::string err = console.take_stderr ();
+  EXPECT_NE (err.find ("could not find '.gnu_debugaltlink' file for "
+		       + alone),
+	     std::string::npos) << err;
+  EXPECT_EQ (lookup_symbol ("g_widget", nullptr, VAR_DOMAIN, nullptr).symbol,
+	     nullptr);
+  symbol_file_clear (0);
+  console.take_stdout ();
+  console.take_stderr ();
 }
 
 } // namespace

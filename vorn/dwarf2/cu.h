@@ -91,9 +91,11 @@ struct dwarf2_cu
   struct type *addr_type () const;
   struct type *addr_sized_int_type (bool unsigned_p) const;
 
+  /* The unit's language; a partial unit's is its importer's, so that of
+     its record may be unknown.  */
   enum language lang () const
   {
-    vorn_assert (per_cu->lang () != language_unknown);
+    vorn_assert (m_lang != language_unknown);
     return m_lang;
   }
 

@@ -82,6 +82,11 @@ private:
 
 /* DIE reading (read-units.cc).  */
 
+/* The abbreviation section of THIS_CU: the supplementary file's for its
+   units.  */
+extern struct dwarf2_section_info *get_abbrev_section_for_cu
+  (dwarf2_per_cu_data *this_cu);
+
 extern const struct abbrev_info *peek_die_abbrev
   (const die_reader_specs &reader, const vorn_byte *info_ptr,
    unsigned int *bytes_read);

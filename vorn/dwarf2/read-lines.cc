@@ -21,6 +21,8 @@
 struct dwarf2_section_info *
 get_debug_line_section (struct dwarf2_cu *cu)
 {
+  if (cu->per_cu->is_dwz)
+    return &dwarf2_get_dwz_file (cu->per_objfile->per_bfd, true)->line;
   return &cu->per_objfile->per_bfd->line;
 }
 
@@ -616,7 +618,10 @@ handle_DW_AT_stmt_list (struct die_info *die, struct dwarf2_cu *cu,
       cu->owned_line_header = std::move (lh);
     }
 
-  if (have_code)
-    dwarf_decode_lines (cu->line_header, cu, lowpc,
-			die->tag != DW_TAG_partial_unit);
+  /* A partial unit records no rows (its importers do), but its files get
+     their symtabs, which its DIEs' DW_AT_decl_file name.  */
+  if (die->tag == DW_TAG_partial_unit)
+    dwarf_decode_lines (cu->line_header, cu, lowpc, false);
+  else if (have_code)
+    dwarf_decode_lines (cu->line_header, cu, lowpc, true);
 }

@@ -195,6 +195,37 @@ create_all_units (dwarf2_per_objfile *per_objfile)
   for (dwarf2_section_info &section : per_bfd->types)
     read_comp_units_from_section (per_objfile, &section, &per_bfd->abbrev, 0,
 				  rcuh_kind::TYPE);
+
+  /* The supplementary file's units follow, flagged as its own.  */
+  try
+    {
+      dwz_file *dwz = dwarf2_get_dwz_file (per_bfd);
+      if (dwz != nullptr)
+	{
+	  /* Read here, on the main thread, for the indexer's workers.  */
+	  for (dwarf2_section_info *section
+	       : { &dwz->info, &dwz->abbrev, &dwz->str, &dwz->line })
+	    section->read (per_objfile->objfile);
+	  read_comp_units_from_section (per_objfile, &dwz->info, &dwz->abbrev,
+					1, rcuh_kind::COMPILE);
+	}
+    }
+  catch (const vorn_exception_error &)
+    {
+      per_bfd->all_units.clear ();
+      per_bfd->signatured_types.clear ();
+      per_bfd->tu_stats = {};
+      throw;
+    }
+}
+
+struct dwarf2_section_info *
+get_abbrev_section_for_cu (dwarf2_per_cu_data *this_cu)
+{
+  dwarf2_per_bfd *per_bfd = this_cu->per_bfd;
+  if (this_cu->is_dwz)
+    return &dwarf2_get_dwz_file (per_bfd, true)->abbrev;
+  return &per_bfd->abbrev;
 }
 
 dwarf2_per_cu_data *
@@ -301,7 +332,8 @@ cutu_reader::cutu_reader (dwarf2_per_cu_data *this_cu,
   const vorn_byte *begin_info_ptr
     = section->buffer + to_underlying (this_cu->sect_off);
   const vorn_byte *info_ptr = begin_info_ptr;
-  struct dwarf2_section_info *abbrev_section = &per_objfile->per_bfd->abbrev;
+  struct dwarf2_section_info *abbrev_section
+    = get_abbrev_section_for_cu (this_cu);
 
   if (existing_cu != nullptr)
     {
@@ -392,7 +424,8 @@ cutu_reader::cutu_reader (dwarf2_per_cu_data *this_cu,
 {
   struct objfile *objfile = per_objfile->objfile;
   struct dwarf2_section_info *section = this_cu->section;
-  struct dwarf2_section_info *abbrev_section = &per_objfile->per_bfd->abbrev;
+  struct dwarf2_section_info *abbrev_section
+    = get_abbrev_section_for_cu (this_cu);
 
   vorn_assert (per_objfile->get_cu (this_cu) == nullptr);
 
@@ -1214,11 +1247,21 @@ read_attribute_value (const struct die_reader_specs *reader,
       info_ptr += bytes_read;
       break;
     case DW_FORM_strp:
+    case DW_FORM_GNU_strp_alt:
       {
 	LONGEST str_offset = cu_header->read_offset (abfd, info_ptr, end,
 						     &bytes_read);
-	attr->set_string_noncanonical
-	  (read_indirect_string_at_offset (per_objfile, str_offset));
+	/* The supplementary file's own units and the alternate form use
+	   its string section.  */
+	if (form == DW_FORM_GNU_strp_alt || cu->per_cu->is_dwz)
+	  {
+	    dwz_file *dwz = dwarf2_get_dwz_file (per_objfile->per_bfd, true);
+	    attr->set_string_noncanonical
+	      (dwz->read_string (objfile, str_offset));
+	  }
+	else
+	  attr->set_string_noncanonical
+	    (read_indirect_string_at_offset (per_objfile, str_offset));
 	info_ptr += bytes_read;
       }
       break;
@@ -1306,7 +1349,6 @@ read_attribute_value (const struct die_reader_specs *reader,
 	attr->set_unsigned_reprocess (str_index);
       }
       break;
-    case DW_FORM_GNU_strp_alt:
     default:
       error (_("Dwarf Error: Cannot handle %s in DWARF reader [in module %s]"),
 	     dwarf_form_name (form), bfd_get_filename (abfd));
@@ -1320,6 +1362,12 @@ read_attribute_value (const struct die_reader_specs *reader,
 		 hex_string (attr->as_unsigned ()));
       attr->set_unsigned (0);
     }
+
+  /* A reference of a supplementary-file unit leads into that file, also
+     when a lookup reaches its attribute through the DW_AT_specification of
+     a DIE of the program's own units.  */
+  if (cu->per_cu->is_dwz && attr->form_is_ref ())
+    attr->form = DW_FORM_GNU_ref_alt;
 
   return info_ptr;
 }

@@ -12,6 +12,7 @@
 
 #include "vorn/defs.h"
 #include "vorn/dwarf2/comp-unit-head.h"
+#include "vorn/dwarf2/dwz.h"
 #include "vorn/dwarf2/section.h"
 #include "vorn/dwarf2/types.h"
 #include "vorn/language.h"
@@ -315,6 +316,9 @@ struct dwarf2_per_bfd
 
   /* PC to unit, from .debug_aranges or an index; on OBSTACK.  */
   struct addrmap *index_addrmap = nullptr;
+
+  /* The supplementary file, once found.  */
+  std::unique_ptr<struct dwz_file> dwz_file;
 };
 
 /* One unit on the expansion queue.  Destroying an item whose unit is
