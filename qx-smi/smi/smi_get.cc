@@ -1217,7 +1217,7 @@ smiStatus GetExceptionInfoFromQxmgr(int socket_fd, std::string *show_str) {
       std::memcpy(&m, reply.data() + i * sizeof(ExceptionMsg), sizeof m);
       std::string text(m.msg, strnlen(m.msg, sizeof m.msg));
       exception_str += std::to_string(i) + ": gpu_id " + std::to_string(m.gpu_id) + ", xid " +
-                       std::to_string(m.xid) + ", " + text + "\n";
+                       std::to_string(m.xid) + ", " + DoublePercent(text) + "\n";
     }
   }
   if (GetPcieExceptionMsg(&exception_str, count) != SMI_STATUS_SUCCESS)
@@ -1551,7 +1551,8 @@ smiStatus GetCurrentQxlog(std::string *show_str) {
       *show_str += "--- More log files in " + qxlog_path + " or " + qxlog_tmp_path + " ---\n";
       break;
     }
-    *show_str += TmToString(StringToTm(logs[i].first.substr(0, 14), "%Y%m%d%H%M%S")) + " " + logs[i].second + "\n";
+    *show_str += TmToString(StringToTm(logs[i].first.substr(0, 14), "%Y%m%d%H%M%S")) + " " +
+                 DoublePercent(logs[i].second) + "\n";
   }
   *show_str += "\n";
   return SMI_STATUS_SUCCESS;
@@ -1608,7 +1609,7 @@ smiStatus GetQxmgrErr(std::string *show_str) {
     std::string text;
     GetQxmgrLogErr(&text);
     if (!text.empty())
-      *show_str += title + text + "\n";
+      *show_str += title + DoublePercent(text) + "\n";
   } else {
     *show_str += title + "Qxmgr service not started\n\n";
   }

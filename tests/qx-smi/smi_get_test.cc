@@ -560,6 +560,14 @@ TEST_F(Getters, LogScanners) {
                       "2024-01-03 09:00:00 /tmp/qxlog/" + user + names[1] + "\n" +
                       "2024-01-02 12:00:00 /var/log/qxlog/" + user + names[4] + "\n" +
                       "--- More log files in /var/log/qxlog/ or /tmp/qxlog/ ---\n\n");
+  // Any user names a log file: its percent signs are doubled for the text
+  // writer, never read as a format.
+  sim::RemoveTree(Path("/var/log/qxlog"));
+  sim::RemoveTree(Path("/tmp/qxlog"));
+  Write("/tmp/qxlog/" + user + "_%n%s_20200101_000000.000000_9.log", "x");
+  show.clear();
+  EXPECT_EQ(GetCurrentQxlog(&show), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(show, bar + "2020-01-01 00:00:00 /tmp/qxlog/" + user + "_%%n%%s_20200101_000000.000000_9.log\n\n");
   // The service section: the newest log by its name's time, its error lines
   // only, and nothing when the service does not run.
   Write("/var/log/qxmgr/qxmgr.20240101_100000.1.host.11.log", "[t 1 error x.cc:1] old\n");
@@ -573,7 +581,7 @@ TEST_F(Getters, LogScanners) {
   Write("/proc/300/comm", "qxmgr\n");
   show.clear();
   EXPECT_EQ(GetQxmgrErr(&show), SMI_STATUS_SUCCESS);
-  EXPECT_EQ(show, title + "[t 1 error x.cc:1] bad %n\nno bracket error\n\n");
+  EXPECT_EQ(show, title + "[t 1 error x.cc:1] bad %%n\nno bracket error\n\n") << "percent signs doubled";
   Write("/var/log/qxmgr/qxmgr.20240103_100000.1.host.13.log", "[t 1 info y.cc:2] fine\n");
   show.clear();
   EXPECT_EQ(GetQxmgrErr(&show), SMI_STATUS_SUCCESS);
@@ -683,9 +691,10 @@ TEST_F(ServiceGetters, ExceptionRecordsAndLinkDownLines) {
     std::string lines;
   };
   const Case cases[] = {
-      {"two records", two, "0: gpu_id 1, xid 31, page fault in %n%s process\n1: gpu_id 4294967295, xid -1, " +
+      // Percent signs of the message are doubled for the text writer.
+      {"two records", two, "0: gpu_id 1, xid 31, page fault in %%n%%s process\n1: gpu_id 4294967295, xid -1, " +
                                std::string(128, 'x') + "\n"},
-      {"a record and a part", two.substr(0, 200), "0: gpu_id 1, xid 31, page fault in %n%s process\n"},
+      {"a record and a part", two.substr(0, 200), "0: gpu_id 1, xid 31, page fault in %%n%%s process\n"},
       {"nothing", "", ""},
   };
   for (const Case &c : cases) {
