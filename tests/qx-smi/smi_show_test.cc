@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include "qx-smi/common/qxmgr_client.h"
 #include "qx-smi/mig/mig_manager.h"
 #include "qx-smi/smi/smi_get.h"
 #include "qx-smi/smi/smi_optional.h"
@@ -277,6 +278,49 @@ TEST_F(Partitions, TableAndModes) {
   std::string out;
   Capture([&] { EXPECT_EQ(SmiShowMigUsage(-1, &out), SMI_STATUS_SUCCESS); });
   EXPECT_EQ(out, "");
+}
+
+TEST_F(Partitions, ProcessesCountInTheirPartition) {
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "the partition table is shown to root only";
+  const uint32_t gpu = sim::SpecGpuId(spec_, 0);
+  // Two processes on device 0 (64 CUs): 512 and 896 small waves, 512 MiB
+  // of VRAM each, both in GPU instance 1, compute instance 0.
+  ASSERT_TRUE(sim::SetPasid(root_, gpu, 1, 0x8001));
+  ASSERT_TRUE(sim::SetPasid(root_, gpu, 2, 0x8002));
+  Write("/sys/kernel/debug/kfd/process/501/proc_info", "PASID : 0x8001 (501, 0)\nProcess vram usage : 1\n");
+  Write("/sys/kernel/debug/kfd/process/502/proc_info", "PASID : 0x8002 (502, 0)\nProcess vram usage : 1\n");
+  for (int pid : {501, 502})
+    Write("/sys/class/kfd/kfd/proc/" + std::to_string(pid) + "/vram_" + std::to_string(gpu), "536870912\n");
+  std::vector<sim::SimWave> waves;
+  for (int i = 0; i < 512 + 896; ++i) {
+    sim::SimWave w;
+    w.status = 1;
+    w.hw_id = (i < 512 ? 1u : 2u) << 20;
+    waves.push_back(w);
+  }
+  ASSERT_TRUE(sim::SetWaves(root_, gpu, waves));
+  qxtest::TestServer server(Name(), [gpu](const qxtest::Request &r) -> qxtest::Reply {
+    if (r.header.cmd_type == CTYPE_GET_SYSTEM_MODE)
+      return {qxtest::Frame(CTYPE_GET_SYSTEM_MODE, qxtest::Int32(SYSTEM_MODE_MIG))};
+    return {qxtest::Frame(CTYPE_GET_PROCESS_INFO, qxtest::Int32(static_cast<int32_t>(gpu)) + qxtest::Int32(1) +
+                                                      qxtest::Int32(0))};
+  }, true);  // the report asks everything on one connection
+  ASSERT_TRUE(server.ok());
+  AddPartition(0, 0, 0x10, 1, 0, 32, 16368);
+  AddPartition(1, 0, 0x10, 2, 0, 32, 16368);  // no process runs here
+  std::string out;
+  int fd = -1;
+  ASSERT_EQ(ConnectServerQuiet(&fd, false, true), 0);
+  Capture([&] { EXPECT_EQ(SmiShowMigUsage(fd, &out), SMI_STATUS_SUCCESS); });
+  DisconnectServer(&fd);
+  // 40 % and 70 % of the partition's wave slots add up, uncapped.
+  EXPECT_NE(out.find("\n0      1     0     0          0000:10:00.0     32    1024/16368 (6.3%%)       110.0      \n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("\n0      2     0     1          0000:10:00.0     32    0/16368 (0.0%%)          0.0        \n"),
+            std::string::npos)
+      << out;
 }
 
 }  // namespace

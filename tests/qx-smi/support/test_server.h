@@ -1,7 +1,8 @@
 // A small device-manager service for client tests: it listens on a
 // pid-unique abstract socket (QXSIM_SOCKET_NAME under a simulation root),
-// reads one framed request per connection and answers with the bytes the
-// test's handler returns, written in the pieces the handler chose.
+// reads one framed request per connection (or, when asked, every request
+// until the client closes) and answers with the bytes the test's handler
+// returns, written in the pieces the handler chose.
 #pragma once
 
 #include <sys/socket.h>
@@ -48,7 +49,8 @@ class TestServer {
  public:
   using Handler = std::function<Reply(const Request &)>;
 
-  TestServer(std::string name, Handler handler) : name_(std::move(name)), handler_(std::move(handler)) {
+  TestServer(std::string name, Handler handler, bool many_per_connection = false)
+      : name_(std::move(name)), handler_(std::move(handler)), many_(many_per_connection) {
     fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
@@ -61,6 +63,9 @@ class TestServer {
   ~TestServer() {
     stop_ = true;
     ::shutdown(fd_, SHUT_RDWR);
+    int conn = conn_.load();
+    if (conn >= 0)
+      ::shutdown(conn, SHUT_RDWR);
     if (thread_.joinable())
       thread_.join();
     ::close(fd_);
@@ -83,35 +88,45 @@ class TestServer {
     return true;
   }
 
+  // Reads one request on c and writes the handler's reply; false when no
+  // request came or the reply was to close.
+  bool ServeOne(int c) {
+    Request r;
+    if (!ReadAll(c, reinterpret_cast<char *>(&r.header), sizeof r.header))
+      return false;
+    r.payload.resize(r.header.data_size > 0 ? static_cast<size_t>(r.header.data_size) : 0);
+    if (!r.payload.empty() && !ReadAll(c, r.payload.data(), r.payload.size()))
+      return false;
+    r.raw = std::string(reinterpret_cast<const char *>(&r.header), sizeof r.header) + r.payload;
+    {
+      std::lock_guard<std::mutex> hold(mu_);
+      requests_.push_back(r);
+    }
+    Reply reply = handler_(r);
+    for (size_t i = 0; i < reply.size(); ++i) {
+      if (i > 0)  // lets the client see the pieces as separate reads
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      const std::string &piece = reply[i];
+      size_t done = 0;
+      while (done < piece.size()) {
+        ssize_t n = ::send(c, piece.data() + done, piece.size() - done, MSG_NOSIGNAL);
+        if (n <= 0)
+          break;
+        done += static_cast<size_t>(n);
+      }
+    }
+    return !reply.empty();
+  }
+
   void Serve() {
     while (!stop_) {
       int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
       if (c < 0)
         return;
-      Request r;
-      if (ReadAll(c, reinterpret_cast<char *>(&r.header), sizeof r.header)) {
-        r.payload.resize(r.header.data_size > 0 ? static_cast<size_t>(r.header.data_size) : 0);
-        if (r.payload.empty() || ReadAll(c, r.payload.data(), r.payload.size())) {
-          r.raw = std::string(reinterpret_cast<const char *>(&r.header), sizeof r.header) + r.payload;
-          {
-            std::lock_guard<std::mutex> hold(mu_);
-            requests_.push_back(r);
-          }
-          Reply reply = handler_(r);
-          for (size_t i = 0; i < reply.size(); ++i) {
-            if (i > 0)  // lets the client see the pieces as separate reads
-              std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            const std::string &piece = reply[i];
-            size_t done = 0;
-            while (done < piece.size()) {
-              ssize_t n = ::send(c, piece.data() + done, piece.size() - done, MSG_NOSIGNAL);
-              if (n <= 0)
-                break;
-              done += static_cast<size_t>(n);
-            }
-          }
-        }
+      conn_ = c;
+      while (ServeOne(c) && many_ && !stop_) {
       }
+      conn_ = -1;
       ::close(c);
     }
   }
@@ -120,7 +135,9 @@ class TestServer {
   Handler handler_;
   int fd_ = -1;
   bool ok_ = false;
+  bool many_ = false;
   std::atomic<bool> stop_{false};
+  std::atomic<int> conn_{-1};
   std::thread thread_;
   std::mutex mu_;
   std::vector<Request> requests_;
