@@ -372,6 +372,45 @@ TEST_F (EvalTest, Errors)
 	     "as function");
 }
 
+/* A watchpoint's expression over unreadable memory: the error stays
+   inside unless asked for, and the values made on the way are handed
+   over.  */
+TEST_F (EvalTest, WatchedValuesOfUnreadableMemory)
+{
+  struct Case
+  {
+    const char *text;
+    bool has_result;
+  };
+  const Case cases[] = {
+    /* The read fails inside the sum: no result at all.  */
+    { "*(int *) 16 + 1", false },
+    /* The lazy result is kept, but it could not be fetched.  */
+    { "*(int *) 16", true },
+  };
+
+  for (const Case &c : cases)
+    {
+      SCOPED_TRACE (c.text);
+      expression_up exp = parse_expression (c.text);
+      value *val = nullptr;
+      value *result = nullptr;
+      std::vector<value_ref_ptr> chain;
+
+      fetch_subexp_value (exp.get (), exp->op.get (), &val, &result, &chain,
+			  false);
+      EXPECT_EQ (val, nullptr);
+      EXPECT_EQ (result != nullptr, c.has_result);
+      EXPECT_FALSE (chain.empty ());
+
+      EXPECT_EQ (error_of ([&] {
+		   fetch_subexp_value (exp.get (), exp->op.get (), &val,
+				       &result, &chain, true);
+		 }),
+		 c.has_result ? "" : "Cannot access memory at address 0x10");
+    }
+}
+
 TEST_F (EvalTest, TypesOfTypeNames)
 {
   struct type *t = parse_and_eval_type ("unsigned char *", 15);
