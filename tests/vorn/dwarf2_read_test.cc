@@ -1150,3 +1150,150 @@ TEST (Dwarf2DwzFileTest, FoundBesideTheRealFileOrNamedMissing)
 }
 
 } // namespace
+
+namespace {
+
+/* A mapped index over a list of names; an empty name is an invalid
+   slot.  */
+struct test_mapped_index : public mapped_index_base
+{
+  explicit test_mapped_index (std::vector<std::string> names_)
+    : names (std::move (names_))
+  {
+  }
+
+  quick_symbol_functions_up make_quick_functions () const override
+  {
+    return nullptr;
+  }
+
+  size_t symbol_name_count () const override { return names.size (); }
+
+  const char *symbol_name_at (offset_type idx, dwarf2_per_objfile *)
+    const override
+  {
+    return names[idx].c_str ();
+  }
+
+  bool symbol_name_slot_invalid (offset_type idx) const override
+  {
+    return names[idx].empty ();
+  }
+
+  /* The component strings in [FIRST, SECOND).  */
+  template<typename It>
+  std::vector<std::string> components (std::pair<It, It> bounds) const
+  {
+    std::vector<std::string> result;
+    for (It it = bounds.first; it != bounds.second; ++it)
+      result.push_back (names[it->idx].substr (it->name_offset));
+    std::sort (result.begin (), result.end ());
+    return result;
+  }
+
+  std::vector<std::string> names;
+};
+
+TEST (Dwarf2MappedIndexTest, ComponentsOfQualifiedNames)
+{
+  test_mapped_index index ({ "a::b::c", "", "pkg__sub__x", "plain",
+			     "ns::f(int)" });
+  index.build_name_components (nullptr);
+  std::map<offset_type, std::vector<offset_type>> offsets;
+  for (const name_component &c : index.name_components)
+    offsets[c.idx].push_back (c.name_offset);
+  for (auto &entry : offsets)
+    std::sort (entry.second.begin (), entry.second.end ());
+  EXPECT_EQ (offsets, (std::map<offset_type, std::vector<offset_type>> {
+			{ 0, { 0, 3, 6 } }, { 2, { 0, 5, 10 } }, { 3, { 0 } },
+			{ 4, { 0, 4 } } }));
+  /* Sorted by the components' strings.  */
+  for (size_t i = 1; i < index.name_components.size (); ++i)
+    {
+      const name_component &a = index.name_components[i - 1];
+      const name_component &b = index.name_components[i];
+      EXPECT_LE (strcmp (index.names[a.idx].c_str () + a.name_offset,
+			 index.names[b.idx].c_str () + b.name_offset), 0);
+    }
+}
+
+TEST (Dwarf2MappedIndexTest, BoundsOfLookupsAndCompletions)
+{
+  test_mapped_index index ({ "a::b::c", "ab", "abc", "ac", "ab\xff",
+			     "ab\xff\xff", "b\xff", "Foo", "foo" });
+  index.build_name_components (nullptr);
+
+  struct
+  {
+    const char *name;
+    bool completion;
+    std::vector<std::string> components;
+  } cases[] = {
+    { "c", false, { "c" } },
+    { "b::c", false, { "b::c" } },
+    { "ab", false, { "ab" } },
+    { "ab", true, { "ab", "abc", "ab\xff", "ab\xff\xff" } },
+    /* A trailing 0xff is dropped before the successor is formed.  */
+    { "ab\xff", true, { "ab\xff", "ab\xff\xff" } },
+    { "b\xff", true, { "b\xff" } },
+    { "zz", true, {} },
+  };
+  for (const auto &c : cases)
+    {
+      SCOPED_TRACE (c.name);
+      lookup_name_info name (c.name, symbol_name_match_type::FULL,
+			     c.completion);
+      EXPECT_EQ (index.components (index.find_name_components_bounds
+				     (name, language_c, nullptr)),
+		 c.components);
+    }
+
+  /* An empty completion matches every component.  */
+  lookup_name_info empty ("", symbol_name_match_type::FULL, true);
+  auto all = index.find_name_components_bounds (empty, language_c, nullptr);
+  EXPECT_EQ ((size_t) (all.second - all.first), index.name_components.size ());
+}
+
+TEST (Dwarf2MappedIndexTest, CaseSensitivityIsThatOfTheBuild)
+{
+  scoped_restore restore
+    = make_scoped_restore (&case_sensitivity, case_sensitive_off);
+  test_mapped_index index ({ "Foo", "foo", "bar" });
+  index.build_name_components (nullptr);
+  /* The search keeps the table's casing after the setting changes.  */
+  case_sensitivity = case_sensitive_on;
+  lookup_name_info name ("FOO", symbol_name_match_type::FULL);
+  EXPECT_EQ (index.components (index.find_name_components_bounds
+				 (name, language_c, nullptr)),
+	     (std::vector<std::string> { "Foo", "foo" }));
+}
+
+TEST (Dwarf2MappedIndexTest, MatchesAreReportedInOrderUntilStopped)
+{
+  test_mapped_index index ({ "g", "f", "ns::f", "f", "" });
+  lookup_name_info name ("f", symbol_name_match_type::FULL);
+
+  std::vector<offset_type> seen;
+  auto record = [&] (offset_type idx) { seen.push_back (idx); return true; };
+  EXPECT_TRUE (dw2_expand_symtabs_matching_symbol (index, name, nullptr,
+						   record, nullptr));
+  EXPECT_EQ (seen, (std::vector<offset_type> { 1, 3 }));
+
+  /* The symbol matcher filters; a callback that stops ends the walk.  */
+  seen.clear ();
+  auto none = [] (const char *) { return false; };
+  expand_symtabs_symbol_matcher_ftype reject (none);
+  EXPECT_TRUE (dw2_expand_symtabs_matching_symbol (index, name, &reject,
+						   record, nullptr));
+  EXPECT_TRUE (seen.empty ());
+  EXPECT_FALSE (dw2_expand_symtabs_matching_symbol
+		  (index, name, nullptr,
+		   [&] (offset_type idx) { seen.push_back (idx); return false; },
+		   nullptr));
+  EXPECT_EQ (seen, (std::vector<offset_type> { 1 }));
+
+  mapped_index_base &base = index;
+  EXPECT_THROW (base.index_for_writing (), vorn_exception_error);
+}
+
+} // namespace

@@ -11,8 +11,12 @@
 #include "vorn/dwarf2/cu.h"
 #include "vorn/dwarf2/die.h"
 #include "vorn/dwarf2/dwarf2-constants.h"
+#include "vorn/dwarf2/index-common.h"
 #include "vorn/dwarf2/read.h"
 #include "vorn/gmp-utils.h"
+#include "vorn/language.h"
+#include "vorn/objfiles.h"
+#include "vorn/symtab.h"
 #include "vorn/vorntypes.h"
 
 #ifndef CP_ANONYMOUS_NAMESPACE_STR
@@ -389,6 +393,70 @@ extern void get_dwarf2_rational_constant (struct die_info *die,
 					  struct dwarf2_cu *cu,
 					  vorn_mpz *numerator,
 					  vorn_mpz *denominator);
+
+/* Symbol matching over a mapped index (read-mapped-index.cc).  */
+
+/* One qualified component of a symbol name of a mapped index: the name
+   ns::cls::f has the components ns::cls::f, cls::f and f.  */
+struct name_component
+{
+  /* Where the component starts in the full name.  */
+  offset_type name_offset;
+  /* The symbol's index in the mapped index.  */
+  offset_type idx;
+};
+
+/* The base of the indexes read from a file: its names, split into sorted
+   components on the first lookup.  */
+struct mapped_index_base : public dwarf_scanner_base
+{
+  mapped_index_base () = default;
+  DISABLE_COPY_AND_ASSIGN (mapped_index_base);
+
+  /* The number of symbol indexes, valid or not.  */
+  virtual size_t symbol_name_count () const = 0;
+
+  /* The full name of symbol index IDX.  */
+  virtual const char *symbol_name_at (offset_type idx,
+				      dwarf2_per_objfile *per_objfile)
+    const = 0;
+
+  /* Whether IDX holds no symbol.  */
+  virtual bool symbol_name_slot_invalid (offset_type idx) const
+  {
+    return false;
+  }
+
+  dwarf_scanner_base *index_for_writing () override;
+
+  /* Fill NAME_COMPONENTS; once.  */
+  void build_name_components (dwarf2_per_objfile *per_objfile);
+
+  /* The components [first, second) that match LANG's form of
+     LOOKUP_NAME_WITHOUT_PARAMS.  */
+  std::pair<std::vector<name_component>::const_iterator,
+	    std::vector<name_component>::const_iterator>
+  find_name_components_bounds (const lookup_name_info &lookup_name_without_params,
+			       enum language lang,
+			       dwarf2_per_objfile *per_objfile) const;
+
+  std::vector<name_component> name_components;
+  /* The case sensitivity in force when the components were sorted; it
+     orders every later search.  */
+  enum case_sensitivity name_components_casing = case_sensitive_on;
+
+private:
+  int compare (const char *a, const char *b) const;
+};
+
+/* Call MATCH_CALLBACK once, in ascending order, for each symbol index of
+   INDEX whose name matches LOOKUP_NAME in some language and satisfies
+   SYMBOL_MATCHER when given.  False when the callback asked to stop.  */
+extern bool dw2_expand_symtabs_matching_symbol
+  (mapped_index_base &index, const lookup_name_info &lookup_name,
+   expand_symtabs_symbol_matcher_ftype *symbol_matcher,
+   vorn::function_view<bool (offset_type)> match_callback,
+   dwarf2_per_objfile *per_objfile);
 
 /* Index (read-index.cc).  */
 
