@@ -2,7 +2,7 @@
 // user, over a one-device simulated machine.  The first byte picks the file
 // the rest becomes: "P" a KFD node's properties, "C" the PCIe level file,
 // "S" a settings file to load, "I" a debugfs process record, "Q" the
-// service's configuration file.
+// service's configuration file, "V" the driver's version file.
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -91,6 +91,14 @@ void Config(const Machine &m, const std::string &text) {
   GetDriverCfg("AutoLoadDriver", &value);
 }
 
+void DriverVersion(const Machine &m, const std::string &text) {
+  m.Write(moduleprefix + version_path, text);
+  std::string version;
+  GetDriverVersion(version);
+  float percent = 0;
+  GetZmuUse(0, false, percent);  // fine grain would take a 340 MiB snapshot per input
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -104,6 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     case 'S': Settings(machine, text); break;
     case 'I': ProcessRecord(machine, text); break;
     case 'Q': Config(machine, text); break;
+    case 'V': DriverVersion(machine, text); break;
     default: break;
   }
   return 0;
