@@ -1322,10 +1322,6 @@ bool GetDriverCfg(const std::string cfg_title, std::string *params_rt) {
   return false;
 }
 
-namespace {
-
-// The container step of the driver getters: 1 when undecided, 0 inside a
-// container (driver actions are not offered there), -1 to go on.
 int DriverActionsInContainer() {
   bool is_docker = true;
   if (!CheckContainerEnv(is_docker, nullptr)) {
@@ -1338,8 +1334,6 @@ int DriverActionsInContainer() {
   }
   return -1;
 }
-
-}  // namespace
 
 smiStatus GetDriverAutoLoad(std::string *auto_load, int socket_fd) {
   SMI_DEBUG("DEBUG: Get the auto-load mode of driver\n");
@@ -1677,6 +1671,33 @@ struct WaveBuffer {
   std::unique_ptr<mkfd_wave_info_t[]> waves{new (std::nothrow) mkfd_wave_info_t[kWaveRecords]};
 };
 
+// A device's wave snapshot with its capacities and its PASID -> VMID map.
+struct Snapshot {
+  WaveBuffer buf;
+  int vgpr_grain = 4, total_sgpr = 0, total_waves = 0, total_lds = 0, total_vgpr = 0, cu_cnt = 0;
+  std::map<int, int> pasid_vmid_map;
+};
+
+// Fills snap; -1 to go on, else what the caller returns (0 when no process
+// of the device has a PASID).
+int TakeSnapshot(uint32_t dv_ind, Snapshot &snap) {
+  if (!snap.buf.waves)
+    return SMI_STATUS_NO_MEMORY;
+  if (GetWaveInfo(dv_ind, snap.buf.waves.get()) != 0)
+    return SMI_STATUS_ERROR;
+  int s = GetZMUTotalInfo(dv_ind, snap.vgpr_grain, snap.total_sgpr, snap.total_waves, snap.total_lds,
+                          snap.total_vgpr, snap.cu_cnt);
+  if (s != 0)
+    return s;
+  if (!GetVmidMap(static_cast<int>(dv_ind), snap.pasid_vmid_map))
+    return SMI_STATUS_ERROR;
+  if (snap.pasid_vmid_map.empty()) {
+    SMI_DEBUG("DEBUG: No pasid_vmid_map information found\n");
+    return 0;
+  }
+  return -1;
+}
+
 float Share(int used, int total) {
   if (total <= 0)
     return used > 0 ? 100.0f : 0.0f;
@@ -1686,22 +1707,13 @@ float Share(int used, int total) {
 }  // namespace
 
 int GetProcUsageList(uint32_t dv_ind, std::map<int, std::map<int, process_info_t>> &proc_usage) {
-  WaveBuffer buf;
-  if (!buf.waves)
-    return SMI_STATUS_NO_MEMORY;
-  if (GetWaveInfo(dv_ind, buf.waves.get()) != 0)
-    return SMI_STATUS_ERROR;
-  int vgpr_grain = 4, total_sgpr = 0, total_waves = 0, total_lds = 0, total_vgpr = 0, cu_cnt = 0;
-  int s = GetZMUTotalInfo(dv_ind, vgpr_grain, total_sgpr, total_waves, total_lds, total_vgpr, cu_cnt);
-  if (s != 0)
+  Snapshot snap;
+  int s = TakeSnapshot(dv_ind, snap);
+  if (s >= 0)
     return s;
-  std::map<int, int> pasid_vmid_map;
-  if (!GetVmidMap(static_cast<int>(dv_ind), pasid_vmid_map))
-    return SMI_STATUS_ERROR;
-  if (pasid_vmid_map.empty()) {
-    SMI_DEBUG("DEBUG: No pasid_vmid_map information found\n");
-    return 0;
-  }
+  const std::map<int, int> &pasid_vmid_map = snap.pasid_vmid_map;
+  WaveBuffer &buf = snap.buf;
+  int vgpr_grain = snap.vgpr_grain;
   std::map<int, ClientInfo> clients_map;
   GetClientMap(pasid_vmid_map, clients_map);
   if (clients_map.empty()) {
@@ -1741,22 +1753,12 @@ int GetProcUsageList(uint32_t dv_ind, std::map<int, std::map<int, process_info_t
 int GetZmuUseFineGrain(uint32_t dv_ind, float &percent) {
   SMI_DEBUG("DEBUG: Get ZMU use\n");
   percent = 0;
-  WaveBuffer buf;
-  if (!buf.waves)
-    return SMI_STATUS_NO_MEMORY;
-  if (GetWaveInfo(dv_ind, buf.waves.get()) != 0)
-    return SMI_STATUS_ERROR;
-  int vgpr_grain = 4, total_sgpr = 0, total_waves = 0, total_lds = 0, total_vgpr = 0, cu_cnt = 0;
-  int s = GetZMUTotalInfo(dv_ind, vgpr_grain, total_sgpr, total_waves, total_lds, total_vgpr, cu_cnt);
-  if (s != 0)
+  Snapshot snap;
+  int s = TakeSnapshot(dv_ind, snap);
+  if (s >= 0)
     return s;
-  std::map<int, int> pasid_vmid_map;
-  if (!GetVmidMap(static_cast<int>(dv_ind), pasid_vmid_map))
-    return SMI_STATUS_ERROR;
-  if (pasid_vmid_map.empty()) {
-    SMI_DEBUG("DEBUG: No pasid_vmid_map information found\n");
-    return 0;
-  }
+  const WaveBuffer &buf = snap.buf;
+  int vgpr_grain = snap.vgpr_grain;
   int active_waves = 0, used_sgpr = 0, used_vgpr = 0;
   for (int i = 0; i < kWaveRecords; ++i) {
     const mkfd_wave_info_t &w = buf.waves[i];
@@ -1771,10 +1773,10 @@ int GetZmuUseFineGrain(uint32_t dv_ind, float &percent) {
   GetProcMap(buf.waves.get(), kWaveRecords, vgpr_grain, proc_used, used_lds);
   if (proc_used.empty())
     SMI_DEBUG("DEBUG: No active waves found in process\n");
-  float percent_sgpr = Share(used_sgpr, total_sgpr);
-  float percent_vgpr = Share(used_vgpr, total_vgpr);
-  float percent_lds = Share(used_lds, total_lds);
-  float percent_waves = Share(active_waves, total_waves);
+  float percent_sgpr = Share(used_sgpr, snap.total_sgpr);
+  float percent_vgpr = Share(used_vgpr, snap.total_vgpr);
+  float percent_lds = Share(used_lds, snap.total_lds);
+  float percent_waves = Share(active_waves, snap.total_waves);
   SMI_DEBUG("DEBUG: active_waves: %d, used_sgpr:%d, used_vgpr:%d, used_lds:%d\n", active_waves, used_sgpr, used_vgpr,
             used_lds);
   SMI_DEBUG("DEBUG: percent_waves: %f, percent_sgpr:%f, percent_vgpr:%f, percent_lds:%f\n",

@@ -148,6 +148,10 @@ smiStatus GetMemioVol(int device, int socket_fd, std::map<int, int> &vol);
 // one JSON document (also one nested past the reader's depth limit).
 bool ParseConfigText(const std::string &text, Json::Value &cfg);
 bool GetDriverCfg(const std::string cfg_title, std::string *params_rt);
+// The container step of the driver getters and setters: SMI_STATUS_ERROR
+// when it cannot be told, SMI_STATUS_SUCCESS inside a container (driver
+// actions are not offered there), -1 to go on.
+int DriverActionsInContainer();
 smiStatus GetDriverAutoLoad(std::string *auto_load, int socket_fd);
 smiStatus GetDriverParams(std::string *params_rt, int socket_fd);
 

@@ -56,21 +56,6 @@ smiStatus WriteAttribute(const std::string &path, const std::string &text) {
   return SMI_STATUS_SUCCESS;
 }
 
-// The container step of the driver setters: 1 when undecided, 0 inside a
-// container, -1 to go on.
-int ContainerStep() {
-  bool is_docker = false;
-  if (!CheckContainerEnv(is_docker, nullptr)) {
-    SMI_ERROR("Failed to check docker container\n");
-    return SMI_STATUS_ERROR;
-  }
-  if (is_docker) {
-    SMI_INFO("Driver actions are not supported in docker\n");
-    return SMI_STATUS_SUCCESS;
-  }
-  return -1;
-}
-
 // One request and its reply; the reply's payload is not read.
 bool Exchange(CommandType type, const void *payload, int size, int socket_fd) {
   if (SendCommand(type, const_cast<char *>(static_cast<const char *>(payload)), size, socket_fd) < 0)
@@ -87,6 +72,17 @@ bool NoSocket(int socket_fd) {
     return false;
   SMI_ERROR("Failed to connect service!\n");
   return true;
+}
+
+// The steps of a driver load or unload: a connection, no container, the
+// exchange.  -1 when the service took the request, else the result.
+int DriverRequest(CommandType type, int socket_fd) {
+  if (NoSocket(socket_fd))
+    return SMI_STATUS_ERROR;
+  int c = DriverActionsInContainer();
+  if (c >= 0)
+    return c;
+  return Exchange(type, nullptr, 0, socket_fd) ? -1 : SMI_STATUS_ERROR;
 }
 
 }  // namespace
@@ -651,26 +647,18 @@ smiStatus SmiResetXgmiErr(uint32_t dv_ind, std::string *show_str) {
 
 smiStatus SmiUnloadDriver(int socket_fd, std::string *show_str) {
   SMI_DEBUG("DEBUG: Unload driver by manual\n");
-  if (NoSocket(socket_fd))
-    return SMI_STATUS_ERROR;
-  int c = ContainerStep();
-  if (c >= 0)
-    return static_cast<smiStatus>(c);
-  if (!Exchange(CTYPE_UNLOAD_DRIVER, nullptr, 0, socket_fd))
-    return SMI_STATUS_ERROR;
+  int r = DriverRequest(CTYPE_UNLOAD_DRIVER, socket_fd);
+  if (r >= 0)
+    return static_cast<smiStatus>(r);
   *show_str += "Successfully unload driver\n";
   return SMI_STATUS_SUCCESS;
 }
 
 smiStatus SmiLoadDriver(int socket_fd, std::string *show_str) {
   SMI_DEBUG("DEBUG: Load driver by manual\n");
-  if (NoSocket(socket_fd))
-    return SMI_STATUS_ERROR;
-  int c = ContainerStep();
-  if (c >= 0)
-    return static_cast<smiStatus>(c);
-  if (!Exchange(CTYPE_LOAD_DRIVER, nullptr, 0, socket_fd))
-    return SMI_STATUS_ERROR;
+  int r = DriverRequest(CTYPE_LOAD_DRIVER, socket_fd);
+  if (r >= 0)
+    return static_cast<smiStatus>(r);
   smiStatus s = SmiCheckDrm(false);
   if (s != SMI_STATUS_SUCCESS) {
     SMI_ERROR("Failed to load driver, no device found or initialization failed, exiting.\n");
@@ -682,7 +670,7 @@ smiStatus SmiLoadDriver(int socket_fd, std::string *show_str) {
 
 smiStatus SmiSetDriverAutoLoad(int auto_load, int socket_fd, std::string *show_str) {
   SMI_DEBUG("DEBUG: Set driver auto-load upon startup\n");
-  int c = ContainerStep();
+  int c = DriverActionsInContainer();
   if (c >= 0)
     return static_cast<smiStatus>(c);
   if (auto_load != 0 && auto_load != 1) {
@@ -704,7 +692,7 @@ smiStatus SmiSetDriverAutoLoad(int auto_load, int socket_fd, std::string *show_s
 
 smiStatus SmiSetDriverParams(std::string params, int socket_fd, std::string *show_str) {
   SMI_DEBUG("DEBUG: Set parameters of driver loading\n");
-  int c = ContainerStep();
+  int c = DriverActionsInContainer();
   if (c >= 0)
     return static_cast<smiStatus>(c);
   if (socket_fd < 0) {
