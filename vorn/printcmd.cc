@@ -31,6 +31,7 @@
 #include "vorn/language.h"
 #include "vorn/minsyms.h"
 #include "vorn/observable.h"
+#include "vorn/overlay.h"
 #include "vorn/objfiles.h"
 #include "vorn/parse.h"
 #include "vorn/progspace.h"
@@ -48,6 +49,7 @@
 #include "vorn/vornarch.h"
 #include "vorn/vorntypes.h"
 #include "vornsupport/format.h"
+#include "vornsupport/print-utils.h"
 #include "vornsupport/vorn_obstack.h"
 
 /* The format letter of the last print or x command that gave one; the
@@ -444,8 +446,19 @@ build_address_symbolic (struct vornarch *vornarch, CORE_ADDR addr,
   CORE_ADDR name_location = 0;
   const char *name_temp = "";
 
-  /* Overlays are not debugged: every address is where it is.  */
   *unmapped = 0;
+
+  /* An address in an overlay's load range names the code it holds, which
+     runs at the mapped address.  */
+  if (overlay_debugging)
+    {
+      section = find_pc_overlay (addr);
+      if (pc_in_unmapped_range (addr, section))
+	{
+	  *unmapped = 1;
+	  addr = overlay_mapped_address (addr, section);
+	}
+    }
 
   bound_minimal_symbol msymbol
     = lookup_minimal_symbol_by_pc_section (addr, section);
@@ -2180,33 +2193,61 @@ info_symbol_command (const char *arg, int from_tty)
 	{
 	  if (osect.the_bfd_section == nullptr)
 	    continue;
-	  if (addr < osect.addr () || addr >= osect.endaddr ())
+	  /* An overlay's load range holds the code of its mapped range.  */
+	  CORE_ADDR sect_addr = overlay_mapped_address (addr, &osect);
+	  if (sect_addr < osect.addr () || sect_addr >= osect.endaddr ())
 	    continue;
 	  vorn_assert (osect.objfile && objfile_name (osect.objfile));
 
 	  std::string name;
 	  CORE_ADDR sym_addr;
-	  if (!section_symbol_at (&osect, addr, &name, &sym_addr))
+	  if (!section_symbol_at (&osect, sect_addr, &name, &sym_addr))
 	    continue;
 
 	  matched = true;
 	  const char *sec_name = osect.the_bfd_section->name;
 	  const char *obj_name = objfile_name (osect.objfile);
 
-	  /* The distance prints as 32 bits, as the command always did.  */
-	  unsigned int offset = (unsigned int) (addr - sym_addr);
+	  /* The distance keeps all 64 bits, as the symbolic form's does.  */
+	  ULONGEST offset = sect_addr - sym_addr;
 	  std::string loc = (offset != 0
-			     ? string_printf ("%s + %u", name.c_str (), offset)
+			     ? string_printf ("%s + %s", name.c_str (),
+					      pulongest (offset))
 			     : name);
+	  /* "in [load address range of ][STATE overlay ]section S[ of F]".  */
+	  std::string where = " in ";
+	  if (pc_in_unmapped_range (addr, &osect))
+	    where += "load address range of ";
+	  if (section_is_overlay (&osect))
+	    where += (section_is_mapped (&osect)
+		      ? "mapped overlay " : "unmapped overlay ");
+	  where += "section ";
+	  where += sec_name;
 	  if (nobjfiles > 1)
-	    vorn_printf (_("%s in section %s of %s\n"), loc.c_str (),
-			 sec_name, obj_name);
-	  else
-	    vorn_printf (_("%s in section %s\n"), loc.c_str (), sec_name);
+	    {
+	      where += " of ";
+	      where += obj_name;
+	    }
+	  vorn_printf ("%s%s\n", loc.c_str (), where.c_str ());
 	}
     }
   if (!matched)
     vorn_printf (_("No symbol matches %s.\n"), arg);
+}
+
+/* Where an overlay section's ADDR is loaded, after info address's
+   address in it.  */
+
+static void
+print_overlay_load_address (struct vornarch *vornarch, CORE_ADDR addr,
+			    struct obj_section *section)
+{
+  if (!section_is_overlay (section))
+    return;
+  vorn_printf (_(",\n -- loaded at "));
+  fputs_styled (paddress (vornarch, overlay_unmapped_address (addr, section)),
+		address_style.style (), vorn_stdout);
+  vorn_printf (_(" in overlay section %s"), section->the_bfd_section->name);
 }
 
 /* "Symbol \"NAME\"" as info address starts its answers.  */
@@ -2262,6 +2303,8 @@ info_address_command (const char *exp, int from_tty)
       vorn_printf (_("\" is at "));
       print_styled_address (vornarch, msymbol.value_address ());
       vorn_printf (_(" in a file compiled without debugging"));
+      print_overlay_load_address (vornarch, msymbol.value_address (),
+				  msymbol.obj_section ());
       vorn_printf (".\n");
       return;
     }
@@ -2274,6 +2317,9 @@ info_address_command (const char *exp, int from_tty)
   vorn_puts (sym->print_name ());
   vorn_printf (_("\" is "));
   long val = sym->value_longest ();
+  struct obj_section *section = (sym->is_objfile_owned ()
+				 ? sym->obj_section (sym->objfile ())
+				 : nullptr);
 
   /* A symbol whose location the debug information computes says it
      itself.  */
@@ -2303,6 +2349,7 @@ info_address_command (const char *exp, int from_tty)
     case LOC_LABEL:
       vorn_printf (_("a label at address "));
       print_styled_address (vornarch, sym->value_address ());
+      print_overlay_load_address (vornarch, sym->value_address (), section);
       break;
 
     case LOC_COMPUTED:
@@ -2319,6 +2366,7 @@ info_address_command (const char *exp, int from_tty)
     case LOC_STATIC:
       vorn_printf (_("static storage at address "));
       print_styled_address (vornarch, sym->value_address ());
+      print_overlay_load_address (vornarch, sym->value_address (), section);
       break;
 
     case LOC_REGPARM_ADDR:
@@ -2345,18 +2393,31 @@ info_address_command (const char *exp, int from_tty)
     case LOC_BLOCK:
       vorn_printf (_("a function at address "));
       print_styled_address (vornarch, sym->value_block ()->entry_pc ());
+      print_overlay_load_address (vornarch, sym->value_block ()->entry_pc (),
+				  section);
       break;
 
     case LOC_UNRESOLVED:
       {
 	bound_minimal_symbol msym
 	  = lookup_bound_minimal_symbol (sym->linkage_name ());
+	struct obj_section *msym_section
+	  = msym.minsym != nullptr ? msym.obj_section () : nullptr;
 	if (msym.minsym == nullptr)
 	  vorn_printf ("unresolved");
+	else if (msym_section != nullptr
+		 && (msym_section->the_bfd_section->flags
+		     & SEC_THREAD_LOCAL) != 0)
+	  vorn_printf (_("a thread-local variable at offset %s "
+			 "in the thread-local storage for `%s'"),
+		       paddress (vornarch, msym.minsym->value_raw_address ()),
+		       objfile_name (msym.objfile));
 	else
 	  {
 	    vorn_printf (_("static storage at address "));
 	    print_styled_address (vornarch, msym.value_address ());
+	    print_overlay_load_address (vornarch, msym.value_address (),
+					msym_section);
 	  }
       }
       break;
