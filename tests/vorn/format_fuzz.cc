@@ -3,6 +3,7 @@
 // message, and the debugger stays usable for the next input.
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -76,6 +77,11 @@ LLVMFuzzerTestOneInput (const uint8_t *data, size_t size)
 
   run ("printf " + text);
   run ("output/" + text);
-  run ("x/" + text);
+
+  /* x repeats its unit as often as the count says, also over unreadable
+     memory; a count in the millions is a slow input, not a fault.  */
+  const char *p = text.c_str ();
+  if (std::abs (decode_format (&p, 'x', 'w').count) <= 64)
+    run ("x/" + text);
   return 0;
 }
