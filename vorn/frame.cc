@@ -73,13 +73,6 @@ get_selected_frame (const char *message)
   error (("%s"), message != nullptr ? message : _("No stack."));
 }
 
-struct value *
-default_read_var_value (struct symbol *var, const struct block *var_block,
-			frame_info_ptr frame)
-{
-  error (_("No frame selected."));
-}
-
 const struct block *
 get_selected_block (CORE_ADDR *pc)
 {
@@ -97,23 +90,6 @@ struct value *
 value_of_register (int regnum, frame_info_ptr frame)
 {
   error (_("No registers."));
-}
-
-bool
-symbol_read_needs_frame (struct symbol *sym)
-{
-  switch (sym->aclass ())
-    {
-    case LOC_REGISTER:
-    case LOC_ARG:
-    case LOC_REF_ARG:
-    case LOC_REGPARM_ADDR:
-    case LOC_LOCAL:
-    case LOC_COMPUTED:
-      return true;
-    default:
-      return false;
-    }
 }
 
 struct vornarch *
