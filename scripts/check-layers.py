@@ -25,6 +25,8 @@ COMPONENTS = [
     ("qxhal_commit/", "qxhal_commit"),
     ("qxmgr/", "qxmgr"),
     ("qx-smi/", "qx-smi"),
+    ("qxcapture/", "qxcapture"),
+    ("qxcoredump/", "qxcoredump"),
     ("vornsupport/", "vornsupport"),
     ("vorn/", "vorn"),
     ("qxptxas/", "qxptxas"),
@@ -38,6 +40,9 @@ LAYERS = {
     "qxhal_commit": set(),
     "qxmgr": {"abi", "platform", "util", "qxhal_commit"},
     "qx-smi": {"abi", "platform", "util", "qxhal_commit"},
+    "qxcapture": {"abi", "platform", "util"},
+    # The reader compiles in the capture tool's wave records and decoders.
+    "qxcoredump": {"qxcapture"},
     "vornsupport": set(),
     "vorn": {"vornsupport"},
     "qxptxas": set(),

@@ -1,0 +1,110 @@
+// Test helpers for the command-line tools.
+#include "tests/support/tool_run.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+extern char **environ;
+
+namespace testsupport {
+
+TempDir::TempDir() {
+  const char *base = std::getenv("TMPDIR");
+  std::string tmpl = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/qxt.XXXXXX";
+  if (mkdtemp(tmpl.data()) == nullptr)
+    throw std::runtime_error("mkdtemp failed");
+  path_ = tmpl;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+namespace {
+
+std::string Slurp(int fd) {
+  std::string text;
+  lseek(fd, 0, SEEK_SET);
+  char chunk[65536];
+  ssize_t n;
+  while ((n = read(fd, chunk, sizeof chunk)) > 0)
+    text.append(chunk, static_cast<size_t>(n));
+  return text;
+}
+
+}  // namespace
+
+ToolRun RunTool(const std::vector<std::string> &argv, const std::string &cwd,
+                const std::vector<std::string> &extra_env) {
+  ToolRun run;
+  // Output goes to unlinked temporary files, so a large output can't fill a pipe.
+  char out_name[] = "/tmp/qxt-out.XXXXXX", err_name[] = "/tmp/qxt-err.XXXXXX";
+  const int out = mkstemp(out_name), err = mkstemp(err_name);
+  unlink(out_name);
+  unlink(err_name);
+  std::vector<std::string> args = argv;
+  std::vector<char *> c_argv;
+  for (std::string &a : args)
+    c_argv.push_back(a.data());
+  c_argv.push_back(nullptr);
+  std::vector<std::string> env;
+  for (char **e = environ; *e != nullptr; ++e)
+    env.push_back(*e);
+  for (const std::string &e : extra_env)
+    env.push_back(e);
+  std::vector<char *> c_env;
+  for (std::string &e : env)
+    c_env.push_back(e.data());
+  c_env.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out, 1);
+  posix_spawn_file_actions_adddup2(&actions, err, 2);
+  if (!cwd.empty())
+    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+  pid_t pid;
+  if (posix_spawn(&pid, c_argv[0], &actions, nullptr, c_argv.data(), c_env.data()) == 0) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  run.out = Slurp(out);
+  run.err = Slurp(err);
+  close(out);
+  close(err);
+  return run;
+}
+
+bool WriteFileText(const std::string &path, const std::string &text) {
+  std::ofstream f(path, std::ios::binary);
+  f << text;
+  return static_cast<bool>(f);
+}
+
+std::string FileText(const std::string &path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+bool FileExists(const std::string &path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace testsupport
