@@ -1,13 +1,13 @@
 // Text, time and memory-mapping helpers of the core-file reader.
 #include "qxcoredump/src/utils.h"
 
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
+
+#include "qxcapture/src/file_map.h"
 
 extern char **environ;
 
@@ -94,23 +94,7 @@ void GetEnvironment(std::string &text) {
 }
 
 bool MemoryMapFile(const std::string &path, void **address, size_t *length) {
-  if (address == nullptr || length == nullptr)
-    return false;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    return false;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || st.st_size <= 0) {
-    close(fd);
-    return false;
-  }
-  void *map = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
-  close(fd);
-  if (map == MAP_FAILED)
-    return false;
-  *address = map;
-  *length = static_cast<size_t>(st.st_size);
-  return true;
+  return ::MemoryMapFile(path.c_str(), address, length);
 }
 
 bool MemoryUnmapFile(void *address, size_t length) { return munmap(address, length) == 0; }

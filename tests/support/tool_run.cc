@@ -58,9 +58,17 @@ ToolRun RunTool(const std::vector<std::string> &argv, const std::string &cwd,
   for (std::string &a : args)
     c_argv.push_back(a.data());
   c_argv.push_back(nullptr);
+  // Extra entries replace the inherited ones of the same name.
   std::vector<std::string> env;
-  for (char **e = environ; *e != nullptr; ++e)
-    env.push_back(*e);
+  for (char **e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    bool replaced = false;
+    for (const std::string &x : extra_env)
+      replaced = replaced || x.rfind(name, 0) == 0;
+    if (!replaced)
+      env.push_back(entry);
+  }
   for (const std::string &e : extra_env)
     env.push_back(e);
   std::vector<char *> c_env;

@@ -26,7 +26,8 @@ struct ToolRun {
   std::string out, err;
 };
 
-// Runs argv[0] (a path) with its arguments in `cwd`, standard input empty.
+// Runs argv[0] (a path) with its arguments in `cwd`, standard input empty;
+// `extra_env` entries (NAME=value) replace the inherited ones.
 ToolRun RunTool(const std::vector<std::string> &argv, const std::string &cwd = "",
                 const std::vector<std::string> &extra_env = {});
 
