@@ -73,8 +73,9 @@ void Lay(CoreSpec &spec, Built &b) {
     std::vector<uint8_t> copy = queue.ring;
     const size_t ring_size = copy.size();
     copy.resize(ring_size + queue.backup_headers.size() * 4);
-    std::memcpy(copy.data() + ring_size, queue.backup_headers.data(),
-                queue.backup_headers.size() * 4);
+    if (!queue.backup_headers.empty())
+      std::memcpy(copy.data() + ring_size, queue.backup_headers.data(),
+                  queue.backup_headers.size() * 4);
     b.ring_copies.push_back(std::move(copy));
   }
   for (size_t i = 0; i < spec.queues.size(); ++i) {
