@@ -1297,3 +1297,111 @@ TEST (Dwarf2MappedIndexTest, MatchesAreReportedInOrderUntilStopped)
 }
 
 } // namespace
+
+namespace {
+
+/* The hashes, entries and probing of the index formats.  */
+TEST (Dwarf2IndexFormatTest, VornIndexHashFoldsCaseFromVersion5)
+{
+  struct
+  {
+    const char *name;
+    int version;
+    offset_type hash;
+  } cases[] = {
+    { "", 8, 0 },
+    { "a", 8, 0xfffffff0 },
+    { "main", 8, 0xffec89e9 },
+    { "Main", 8, 0xffec89e9 },
+    { "MAIN", 8, 0xffec89e9 },
+    { "Main", 5, 0xffec89e9 },
+    { "Main", 4, 0xff59ae89 },
+    { "MAIN", 4, 0xff5774e9 },
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ (mapped_index_string_hash (c.version, c.name), c.hash)
+      << c.name << " v" << c.version;
+}
+
+TEST (Dwarf2IndexFormatTest, ProbesVisitEverySlotOnce)
+{
+  for (offset_type slots : { 1u, 2u, 1024u, 4096u })
+    for (const char *name : { "main", "MAIN", "outer::inner::Widget" })
+      {
+	offset_type hash = mapped_index_string_hash (8, name);
+	offset_type step = vorn_index_probe_step (hash, slots);
+	EXPECT_EQ (step % 2, 1u);
+	std::set<offset_type> seen;
+	offset_type slot = vorn_index_first_slot (hash, slots);
+	for (offset_type i = 0; i < slots; ++i)
+	  {
+	    seen.insert (slot);
+	    slot = (slot + step) & (slots - 1);
+	  }
+	EXPECT_EQ (seen.size (), slots) << name;
+      }
+}
+
+TEST (Dwarf2IndexFormatTest, CuVectorEntries)
+{
+  struct
+  {
+    offset_type unit;
+    vorn_index_symbol_kind kind;
+    bool is_static;
+    offset_type entry;
+  } cases[] = {
+    { 0, VORN_INDEX_SYMBOL_KIND_NONE, false, 0 },
+    { 5, VORN_INDEX_SYMBOL_KIND_FUNCTION, false, 0x30000005 },
+    { 0xffffff, VORN_INDEX_SYMBOL_KIND_TYPE, true, 0x90ffffff },
+    { 1, VORN_INDEX_SYMBOL_KIND_UNUSED7, true, 0xf0000001 },
+  };
+  for (const auto &c : cases)
+    {
+      offset_type entry = vorn_index_cu_entry (c.unit, c.kind, c.is_static);
+      EXPECT_EQ (entry, c.entry);
+      EXPECT_EQ (vorn_index_entry_unit (entry), c.unit);
+      EXPECT_EQ (vorn_index_entry_kind (entry), c.kind);
+      EXPECT_EQ (vorn_index_entry_static (entry), c.is_static);
+    }
+}
+
+TEST (Dwarf2IndexFormatTest, DebugNamesHashIsTheCompilers)
+{
+  EXPECT_EQ (dwarf5_djb_hash (""), 5381u);
+  EXPECT_EQ (dwarf5_djb_hash ("", 0), 5381u);
+  EXPECT_EQ (dwarf5_djb_hash ("Main"), dwarf5_djb_hash ("main", 4));
+  EXPECT_EQ (dwarf5_djb_hash ("main-and-more", 4), dwarf5_djb_hash ("main"));
+
+  /* Every name of the .debug_names clang wrote, with the hash it wrote.  */
+  size_t checked = 0;
+  unsigned long long hash = 0;
+  bool have_hash = false;
+  for (const std::string &line
+       : command_lines ("llvm-dwarfdump-14 --debug-names "
+			+ test_program ("dwarf-cxx-clang5-names")))
+    {
+      char name[256];
+      if (sscanf (line.c_str (), " Hash: 0x%llx", &hash) == 1)
+	have_hash = true;
+      else if (have_hash
+	       && sscanf (line.c_str (), " String: 0x%*x \"%255[^\"]\"", name)
+		  == 1)
+	{
+	  EXPECT_EQ (dwarf5_djb_hash (name), hash) << name;
+	  have_hash = false;
+	  checked++;
+	}
+    }
+  EXPECT_GT (checked, 10u);
+
+  struct
+  {
+    uint32_t names, buckets;
+  } counts[] = { { 0, 0 }, { 1, 1 }, { 2, 2 }, { 3, 4 }, { 6, 8 },
+		 { 7, 16 }, { 768, 1024 }, { 769, 2048 } };
+  for (const auto &c : counts)
+    EXPECT_EQ (debug_names_bucket_count (c.names), c.buckets) << c.names;
+}
+
+} // namespace
