@@ -11,7 +11,8 @@ namespace {
 
 std::string Decode(const std::vector<uint32_t> &words, size_t bytes = SIZE_MAX) {
   std::vector<uint8_t> data(words.size() * 4);
-  std::memcpy(data.data(), words.data(), data.size());
+  if (!words.empty())
+    std::memcpy(data.data(), words.data(), data.size());
   std::string out;
   AppendSdmaPackets(data.data(), bytes == SIZE_MAX ? data.size() : bytes, out);
   return out;
