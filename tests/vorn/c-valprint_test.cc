@@ -27,6 +27,7 @@ namespace {
 std::string
 show (struct value *val, void (*adjust) (value_print_options *) = nullptr)
 {
+  ensure_value_test_environment ();
   set_language (language_c);
   value_print_options opts;
   get_user_print_options (&opts);
@@ -111,6 +112,29 @@ TEST (CValPrintTest, ClassValues)
 
   struct type *empty = arch_composite_type (arch, "E", TYPE_CODE_STRUCT);
   EXPECT_EQ (show (allocate_value (empty)), "{<No data fields>}");
+}
+
+TEST (CValPrintTest, BaseClassesPrintBeforeTheMembers)
+{
+  struct type *a = make_class ("A", {}, { "x" });
+  struct type *b1 = make_class ("B1", { a }, { "y" });
+  struct type *b2 = make_class ("B2", { a }, {});
+  struct type *d = make_class ("D", { b1, b2 }, {});
+  struct type *e = make_class ("E", { a }, { "z" });
+  const std::string ints ("\1\0\0\0\2\0\0\0\3\0\0\0", 12);
+  auto pretty = [] (value_print_options *o)
+    { o->prettyformat = Val_prettyformat; };
+
+  /* A class with bases only has no data fields of its own.  */
+  EXPECT_EQ (show (bytes_value (d, ints)),
+	     "{<B1> = {<A> = {x = 1}, y = 2}, "
+	     "<B2> = {<A> = {x = 3}, <No data fields>}, <No data fields>}");
+  EXPECT_EQ (show (bytes_value (e, ints.substr (0, 8)), pretty),
+	     "{\n  <A> = {\n    x = 1\n  }, \n  members of E:\n  z = 2\n}");
+  /* The bases count as levels of the print depth.  */
+  EXPECT_EQ (show (bytes_value (d, ints),
+		   [] (value_print_options *o) { o->max_depth = 1; }),
+	     "{<B1> = {...}, <B2> = {...}, <No data fields>}");
 }
 
 TEST (CValPrintTest, MemberPointers)

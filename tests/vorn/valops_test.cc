@@ -337,23 +337,6 @@ TEST_F (ValopsTest, AssignmentWritesBackToItsPlace)
 
 namespace {
 
-/* A class NAME with the given bases (non-virtual, in order) and then
-   the given int fields.  */
-struct type *
-make_class (const char *name, std::vector<struct type *> bases,
-	    std::vector<const char *> fields)
-{
-  struct type *t = arch_composite_type (get_current_arch (), name,
-					TYPE_CODE_STRUCT);
-  for (struct type *base : bases)
-    append_composite_type_field (t, base->name (), base);
-  for (const char *field : fields)
-    append_composite_type_field (t, field, builtins ()->builtin_int);
-  allocate_cplus_struct_type (t);
-  TYPE_N_BASECLASSES (t) = bases.size ();
-  return t;
-}
-
 TEST_F (ValopsTest, MembersAreFoundThroughBasesAndAnonymousUnions)
 {
   fake_memory memory;

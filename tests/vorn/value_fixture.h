@@ -99,6 +99,23 @@ make_struct (const char *name,
   return t;
 }
 
+/* A class NAME with the given bases (non-virtual, in order) and then
+   the given int fields.  */
+inline struct type *
+make_class (const char *name, std::vector<struct type *> bases,
+	    std::vector<const char *> fields)
+{
+  struct type *t = arch_composite_type (get_current_arch (), name,
+					TYPE_CODE_STRUCT);
+  for (struct type *base : bases)
+    append_composite_type_field (t, base->name (), base);
+  for (const char *field : fields)
+    append_composite_type_field (t, field, builtins ()->builtin_int);
+  allocate_cplus_struct_type (t);
+  TYPE_N_BASECLASSES (t) = bases.size ();
+  return t;
+}
+
 /* The bytes of VIEW.  */
 inline std::vector<vorn_byte>
 bytes_of (vorn::array_view<const vorn_byte> view)
