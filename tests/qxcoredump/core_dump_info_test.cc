@@ -369,3 +369,49 @@ TEST_F(CoreDump, BrokenContextSaveAreas) {
 }
 
 }  // namespace
+
+namespace {
+
+// Doubled-VGPR agents: granularity 8 for the saved waves of most chips; on
+// the one chip whose save records hold half the VGPRs, the other half is read
+// from the block far behind the record, and only as far as the file holds it.
+TEST_F(CoreDump, DoubledVgprAgents) {
+  struct Case {
+    const char *name;
+    uint32_t chip;
+    unsigned granularity;
+    uint64_t file_size;  // 0: as laid out
+    bool second_half, size_fail;
+  } cases[] = {
+      {"granularity 8", 0x66A1, 8, 0, false, false},
+      {"granularity 4 is refused", 0x66A1, 4, 0, false, true},
+      {"second half inside the file", 0x58B7, 4, 0x1600000, true, false},
+      {"second half beyond the file", 0x58B7, 4, 0, false, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(out_);
+    CoreSpec spec = StandardCore(1, 1, Elf());
+    spec.agents[0].record.is_dp4x = 1;
+    spec.agents[0].record.chip_id = c.chip;
+    CsaEntry state(CsaEntry::kState);
+    CsaEntry wave;
+    wave.wave.hw_id = 0x10;
+    spec.queues[0].context = BuildContextSaveArea({state, wave}, c.granularity);
+    ASSERT_TRUE(WriteCoreFile(spec, dir_ / "core", c.file_size));
+    const auto run = RunTool({QXT_QXCOREDUMP, "-i", dir_ / "core", "-o", out_, "-r", vede_},
+                             dir_.path());
+    EXPECT_EQ(run.status, 0);
+    if (c.size_fail) {
+      EXPECT_TRUE(Has(run.err, "Context save size check fail\n")) << run.err;
+      continue;
+    }
+    const std::string waves = Out("queues/3/waves");
+    EXPECT_EQ(waves.rfind("Total waves count: 1\n", 0), 0u) << run.err;
+    const unsigned per_lane = c.granularity;  // the state entry's VGPR field is 0
+    EXPECT_TRUE(Has(waves, "v" + std::to_string(per_lane - 1) + ": "));
+    EXPECT_EQ(Has(waves, "v" + std::to_string(per_lane) + ": "), c.second_half) << waves.size();
+  }
+}
+
+}  // namespace
