@@ -13,13 +13,41 @@ struct program_space;
 struct vornarch;
 
 /* The kinds of breakpoints the symbol side makes or asks about.  */
-enum bptype
+enum bptype : int
 {
   bp_none = 0,
   bp_breakpoint = 1,
   bp_jit_event = 32,
   bp_gnu_ifunc_resolver = 33,
   bp_gnu_ifunc_resolver_return = 34,
+};
+
+/* Why a breakpoint location is removed from the target.  */
+enum remove_bp_reason : int
+{
+  REMOVE_BREAKPOINT,
+  DETACH_BREAKPOINT,
+};
+
+/* The access a hardware watchpoint or breakpoint triggers on.  */
+enum target_hw_bp_type : int
+{
+  hw_write = 0,
+  hw_read = 1,
+  hw_access = 2,
+  hw_execute = 3,
+};
+
+/* What the target needs to plant one breakpoint location.  */
+struct bp_target_info
+{
+  /* The address asked for, and the address the target planted at.  */
+  CORE_ADDR reqstd_address = 0;
+  CORE_ADDR placed_address = 0;
+  /* The program's own bytes under the breakpoint.  */
+  vorn_byte shadow_contents[16] = {};
+  int shadow_len = 0;
+  int kind = 0;
 };
 
 /* Where a breakpoint is planted.  */

@@ -185,3 +185,15 @@ read_var_value (struct symbol *var, const struct block *var_block,
 {
   return current_language->read_var_value (var, var_block, frame);
 }
+
+void
+save_selected_frame (frame_id *frame_id, int *frame_level)
+{
+  *frame_id = null_frame_id;
+  *frame_level = -1;
+}
+
+void
+restore_selected_frame (frame_id frame_id, int frame_level)
+{
+}

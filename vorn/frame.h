@@ -73,6 +73,10 @@ extern struct value *read_var_value (struct symbol *var,
 				     const struct block *var_block,
 				     frame_info_ptr frame);
 
+/* Remember the selected frame by id and level, and select it again.  */
+extern void save_selected_frame (frame_id *frame_id, int *frame_level);
+extern void restore_selected_frame (frame_id frame_id, int frame_level);
+
 /* The "set debug frame" flag.  */
 extern bool frame_debug;
 

@@ -10,11 +10,15 @@
 #include <unistd.h>
 
 #include "vorn/bt-utils.h"
+#include "vorn/process-stratum-target.h"
 #include "vorn/progspace.h"
 #include "vorn/serial.h"
 #include "vorn/utils.h"
 
-std::vector<std::unique_ptr<inferior>> inferior_list;
+/* Never destroyed: an inferior's stack closes its targets as it goes,
+   which walks this list, so it must outlive the exit.  */
+std::vector<std::unique_ptr<inferior>> &inferior_list
+  = *new std::vector<std::unique_ptr<inferior>> ();
 static inferior *current_inferior_;
 
 int return_child_result_value = -1;
@@ -30,25 +34,9 @@ initialize_inferiors ()
   current_inferior_->aspace = current_program_space->aspace;
 }
 
-void
-set_current_inferior (inferior *inf)
+inferior::~inferior ()
 {
-  vorn_assert (inf != nullptr);
-  current_inferior_ = inf;
-}
-
-void
-switch_to_inferior_no_thread (inferior *inf)
-{
-  set_current_inferior (inf);
-  set_current_program_space (inf->pspace);
-}
-
-struct thread_info *
-any_live_thread_of_inferior (inferior *inf)
-{
-  /* No target creates threads yet.  */
-  return nullptr;
+  clear_thread_list (true);
 }
 
 inferior *
@@ -57,27 +45,73 @@ current_inferior ()
   return current_inferior_;
 }
 
+void
+set_current_inferior (inferior *inf)
+{
+  vorn_assert (inf != nullptr);
+  current_inferior_ = inf;
+}
+
+inferior *
+find_inferior_id (int num)
+{
+  for (auto &inf : inferior_list)
+    if (inf->num == num)
+      return inf.get ();
+  return nullptr;
+}
+
+inferior *
+find_inferior_pid (process_stratum_target *targ, int pid)
+{
+  vorn_assert (pid != 0);
+  for (auto &inf : inferior_list)
+    if ((targ == nullptr || inf->process_target () == targ)
+	&& inf->pid == pid)
+      return inf.get ();
+  return nullptr;
+}
+
+inferior *
+find_inferior_ptid (process_stratum_target *targ, ptid_t ptid)
+{
+  return find_inferior_pid (targ, ptid.pid ());
+}
+
+process_stratum_target *
+inferior::process_target () const
+{
+  return static_cast<process_stratum_target *>
+    (m_target_stack.at (process_stratum));
+}
+
 bool
 inferior::unpush_target (target_ops *t)
 {
-  if (!m_target_stack.unpush (t))
-    return false;
-  /* A target that no stack holds any more is closed.  */
-  for (auto &inf : inferior_list)
-    if (inf->target_is_pushed (t))
-      return true;
-  t->close ();
-  return true;
+  return m_target_stack.unpush (t);
 }
 
 void
 inferior::pop_all_targets_above (enum strata stratum)
 {
-  for (int s = debug_stratum; s > stratum; s--)
+  while ((int) top_target ()->stratum () > (int) stratum)
     {
-      target_ops *t = m_target_stack.at ((enum strata) s);
-      if (t != nullptr)
-	unpush_target (t);
+      target_ops *t = top_target ();
+      if (!unpush_target (t))
+	internal_error (_("pop_all_targets couldn't find target %s\n"),
+			t->shortname ());
+    }
+}
+
+void
+inferior::pop_all_targets_at_and_above (enum strata stratum)
+{
+  while ((int) top_target ()->stratum () >= (int) stratum)
+    {
+      target_ops *t = top_target ();
+      if (!unpush_target (t))
+	internal_error (_("pop_all_targets couldn't find target %s\n"),
+			t->shortname ());
     }
 }
 

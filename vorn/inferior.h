@@ -10,12 +10,15 @@
 #include "vorn/defs.h"
 #include "vorn/ptid.h"
 #include "vorn/target.h"
+#include "vorn/thread.h"
 
 struct program_space;
+class process_stratum_target;
 
 struct inferior
 {
   explicit inferior (int num_) : num (num_) {}
+  ~inferior ();
   DISABLE_COPY_AND_ASSIGN (inferior);
 
   int num;
@@ -26,7 +29,6 @@ struct inferior
   program_space *pspace = nullptr;
   /* The inferior's current architecture.  */
   struct vornarch *vornarch = nullptr;
-  struct address_space *aspace = nullptr;
 
   void set_args (std::string args) { m_args = std::move (args); }
   const std::string &args () const { return m_args; }
@@ -34,62 +36,82 @@ struct inferior
   void set_tty (std::string terminal_name) { m_terminal = std::move (terminal_name); }
   const std::string &tty () const { return m_terminal; }
 
+  struct address_space *aspace = nullptr;
+
   /* The inferior's target stack.  */
   void push_target (target_ops *t) { m_target_stack.push (t); }
-  /* Whether T was on the stack; a target that is on no stack any more is
-     closed.  */
+  void push_target (target_ops_ref &&t) { m_target_stack.push (t.get ()); }
+  /* Remove T; false, changing nothing, when T is not on the stack.  */
   bool unpush_target (target_ops *t);
   bool target_is_pushed (const target_ops *t) const
   {
     return m_target_stack.is_pushed (t);
   }
-  target_ops *top_target () const { return m_target_stack.top (); }
+  target_ops *find_target_beneath (const target_ops *t) const
+  {
+    return m_target_stack.find_beneath (t);
+  }
   target_ops *target_at (enum strata stratum) const
   {
     return m_target_stack.at (stratum);
   }
-  target_ops *find_target_beneath (const target_ops *t) const
-  {
-    return m_target_stack.find_beneath (t->stratum ());
-  }
+  /* The target that answers first.  */
+  target_ops *top_target () const { return m_target_stack.top (); }
+  process_stratum_target *process_target () const;
 
-  /* Unpush and close every target above STRATUM.  */
+  /* Unpush every target; the dummy target stays.  */
+  void pop_all_targets () { pop_all_targets_above (dummy_stratum); }
+  /* Unpush every target above STRATUM, or at and above it.  */
   void pop_all_targets_above (enum strata stratum);
+  void pop_all_targets_at_and_above (enum strata stratum);
+
+  /* The highest thread number given in this inferior.  */
+  int highest_thread_num = 0;
+
+  /* The threads in creation order; exited ones stay until deleted.  */
+  thread_info_list thread_list;
+  /* The threads that have not exited, by ptid.  */
+  ptid_thread_map_t ptid_thread_map;
+
+  /* Take every thread off the lists, marking each exited; threads that
+     nothing holds are destroyed.  */
+  void clear_thread_list (bool silent);
 
 private:
-  target_stack m_target_stack;
   std::string m_args;
   std::string m_terminal;
+  target_stack m_target_stack;
 };
 
 /* The inferiors, in number order.  */
-extern std::vector<std::unique_ptr<inferior>> inferior_list;
+extern std::vector<std::unique_ptr<inferior>> &inferior_list;
 
 extern void initialize_inferiors ();
 extern inferior *current_inferior ();
 extern void set_current_inferior (inferior *inf);
+extern bool have_live_inferiors ();
 
 /* Make INF and its program space current, with no thread selected.  */
 extern void switch_to_inferior_no_thread (inferior *inf);
 
-/* A thread of INF that has not exited, or null.  */
-extern struct thread_info *any_live_thread_of_inferior (inferior *inf);
+/* The inferior with number NUM; the first whose process target is TARG
+   (any when null) with process id PID; the same for PTID's process.  */
+extern inferior *find_inferior_id (int num);
+extern inferior *find_inferior_pid (process_stratum_target *targ, int pid);
+extern inferior *find_inferior_ptid (process_stratum_target *targ,
+				     ptid_t ptid);
 
 /* Restores the current inferior at the end of its scope.  */
 class scoped_restore_current_inferior
 {
 public:
-  scoped_restore_current_inferior ()
-    : m_saved_inf (current_inferior ())
-  {
-  }
+  scoped_restore_current_inferior () : m_saved_inf (current_inferior ()) {}
   ~scoped_restore_current_inferior () { set_current_inferior (m_saved_inf); }
   DISABLE_COPY_AND_ASSIGN (scoped_restore_current_inferior);
 
 private:
   inferior *m_saved_inf;
 };
-extern bool have_live_inferiors ();
 
 extern void attach_command (const char *args, int from_tty);
 extern void set_inferior_args_vector (int argc, char **argv);

@@ -9,6 +9,13 @@
 
 class ui_out;
 
+/* The direction the program executes in.  */
+enum exec_direction_kind : int
+{
+  EXEC_FORWARD = 0,
+  EXEC_REVERSE = 1,
+};
+
 /* What a family keeps about an instruction copied for a displaced step.  */
 struct displaced_step_copy_insn_closure
 {

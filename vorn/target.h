@@ -1,23 +1,34 @@
-// The target stack as seen by the command frame: terminal ownership and the
-// few target services that start-up, command execution and quitting use.
-// Until process targets exist only the dummy target is present: it has no
-// execution, no memory and never owns the terminal.
+// The layered target interface: the target stack of each inferior with the
+// dummy target at its bottom, the registry of target kinds, terminal
+// ownership and the memory entry points.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "vorn/command.h"
 #include "vorn/defs.h"
 #include "vorn/ptid.h"
-#include "vornsupport/scoped_restore.h"
 #include "vorn/target-section.h"
-#include "vorn/command.h"
+#include "vorn/target/waitstatus.h"
+#include "vornsupport/array-view.h"
+#include "vornsupport/fileio.h"
+#include "vornsupport/refcounted-object.h"
+#include "vornsupport/scoped_restore.h"
+#include "vornsupport/signals.h"
+#include "vornsupport/vorn_optional.h"
+#include "vornsupport/vorn_ref_ptr.h"
 
+struct cmd_list_element;
 struct inferior;
 struct thread_info;
-struct cmd_list_element;
 struct vornarch;
+enum displaced_step_prepare_status : int;
+enum displaced_step_finish_status : int;
+enum info_proc_what : int;
 
+/* The layers of a target stack, bottom up.  */
 enum strata
 {
   dummy_stratum,
@@ -96,15 +107,11 @@ extern void target_kill ();
 
 extern std::string target_pid_to_str (ptid_t ptid);
 
-/* The current thread; an internal error when there is none.  */
-extern thread_info *inferior_thread ();
-extern thread_info *any_thread_of_inferior (inferior *inf);
-extern void switch_to_thread (thread_info *thr);
-
 extern void noprocess () ATTRIBUTE_NORETURN;
 
-/* The target stack.  Until process targets exist a stack holds the dummy
-   target and at most the exec target above it.  */
+/* The target stack.  Every inferior has one; the entry points below start
+   at the current inferior's top target, and a layer passes what it does not
+   handle to the layer beneath it.  */
 
 /* What a transfer moves.  */
 enum target_object
@@ -129,50 +136,251 @@ enum target_xfer_status
   TARGET_XFER_E_IO = -1,
 };
 
+/* One static record per kind of target.  */
 struct target_info
 {
+  /* The word after "target", and the name in messages.  */
   const char *shortname;
+  /* One line of description.  */
   const char *longname;
+  /* The help of "target SHORTNAME".  */
   const char *doc;
 };
 
-struct target_ops
+enum thread_control_capabilities
 {
-  virtual ~target_ops () = default;
+  tc_none = 0,
+  /* The target can lock the scheduler.  */
+  tc_schedlock = 1,
+};
 
-  /* The target's names; a target that is never listed need not give
-     them.  */
-  virtual const target_info &info () const;
-  virtual enum strata stratum () const = 0;
+/* Types of the operations' signatures that other modules define.  */
+enum bptype : int;
+enum remove_bp_reason : int;
+enum target_hw_bp_type : int;
+enum trace_find_type : int;
+enum btrace_read_type : int;
+enum btrace_error : int;
+enum record_method : int;
+enum exec_direction_kind : int;
+typedef unsigned record_print_flags;
+typedef int vorn_disassembly_flags;
+typedef int (*find_memory_region_ftype) (CORE_ADDR addr, unsigned long size,
+					 int read, int write, int exec,
+					 int modified, bool memory_tagged,
+					 void *data);
+struct address_space;
+struct bp_location;
+struct bp_target_info;
+struct breakpoint;
+struct btrace_config;
+struct btrace_data;
+struct btrace_target_info;
+struct expression;
+struct frame_unwind;
+struct mem_region;
+struct regcache;
+struct static_tracepoint_marker;
+struct target_desc;
+struct trace_state_variable;
+struct trace_status;
+struct traceframe_info;
+struct ui_file;
+struct uploaded_tp;
+struct uploaded_tsv;
+typedef std::unique_ptr<traceframe_info> traceframe_info_up;
+typedef struct bfd bfd;
+
+/* A target: one virtual operation per service.  The order of the
+   operations, their arguments and what answers when no layer implements
+   one come from one table (target-ops.py).  */
+class target_ops : public refcounted_object
+{
+public:
+#include "vorn/target-ops-decl.h"
+
+  /* The target in the nearest occupied slot below this one on the current
+     inferior's stack; null for the dummy target.  */
+  target_ops *beneath () const;
 
   const char *shortname () const { return info ().shortname; }
   const char *longname () const { return info ().longname; }
-
-  /* Called when the target leaves the last stack that held it.  */
-  virtual void close () {}
-  virtual void files_info () {}
-  virtual bool has_memory () { return false; }
-  /* Whether the target has a stack (registers and frames).  */
-  virtual bool has_stack () { return false; }
-
-  /* Move up to LEN bytes of OBJECT at OFFSET; *XFERED_LEN says how many
-     moved when the result is TARGET_XFER_OK or TARGET_XFER_UNAVAILABLE.
-     Exactly one of READBUF and WRITEBUF is given.  */
-  virtual enum target_xfer_status xfer_partial
-    (enum target_object object, const char *annex, vorn_byte *readbuf,
-     const vorn_byte *writebuf, ULONGEST offset, ULONGEST len,
-     ULONGEST *xfered_len);
-
-  /* The sections this target maps, or null.  */
-  virtual const target_section_table *get_section_table ();
-
-  /* Load the file named by ARGS into the target; targets that cannot
-     refuse.  */
-  virtual void load (const char *args, int from_tty);
 };
 
+/* The counted reference of a stack slot.  At zero a process target leaves
+   the connection list and the target is closed, not deleted: a target
+   created per use deletes itself in its close.  */
+struct target_ops_ref_policy
+{
+  static void incref (target_ops *t) { t->incref (); }
+  static void decref (target_ops *t);
+};
+typedef vorn::ref_ptr<target_ops, target_ops_ref_policy> target_ops_ref;
+
+/* The bottom of every stack: the defaults of every forwarded operation.  */
+class dummy_target final : public target_ops
+{
+public:
+  enum strata stratum () const override { return dummy_stratum; }
+  const target_info &info () const override;
+#include "vorn/target-delegates-decl.h"
+};
+
+/* The logging layer of "set debug target": it shows the name of the target
+   beneath, and logs and forwards every forwarded operation.  */
+class debug_target final : public target_ops
+{
+public:
+  enum strata stratum () const override { return debug_stratum; }
+  const target_info &info () const override;
+#include "vorn/target-delegates-decl.h"
+};
+
+/* The targets of one inferior, one slot per stratum.  */
+class target_stack
+{
+public:
+  target_stack ();
+  ~target_stack ();
+  DISABLE_COPY_AND_ASSIGN (target_stack);
+
+  /* Put T at its stratum, replacing the target there.  */
+  void push (target_ops *t);
+  /* Remove T; false when it is not in its slot.  */
+  bool unpush (target_ops *t);
+  bool is_pushed (const target_ops *t) const
+  {
+    return at (t->stratum ()) == t;
+  }
+  target_ops *at (enum strata stratum) const
+  {
+    return m_stack[stratum].get ();
+  }
+  target_ops *top () const { return at (m_top); }
+  /* The target in the nearest occupied slot below T's stratum.  */
+  target_ops *find_beneath (const target_ops *t) const;
+
+private:
+  /* The highest occupied slot; slot 0 always holds the dummy target.  */
+  enum strata m_top = dummy_stratum;
+  target_ops_ref m_stack[debug_stratum + 1];
+};
+
+extern dummy_target *get_dummy_target ();
+extern debug_target &the_debug_target;
+
+/* The current inferior's top target, and the one at STRATUM.  */
+extern target_ops *current_inferior_top_target ();
+extern target_ops *find_target_at (enum strata stratum);
+
+/* Close TARG, which no inferior's stack holds any more.  */
+extern void target_close (target_ops *targ);
+
+/* Unpushes a target from the current inferior's stack at the end of a
+   scope.  */
+struct target_unpusher
+{
+  void operator() (target_ops *ops) const;
+};
+typedef std::unique_ptr<target_ops, target_unpusher> target_unpush_up;
+
+/* Whether some layer of the current inferior's stack has memory, a stack,
+   registers.  */
+extern bool target_has_memory ();
+extern bool target_has_registers ();
+extern const char *target_shortname ();
+extern bool target_can_run ();
+
+/* "target NAME" for a kind of target.  */
+typedef void target_open_ftype (const char *args, int from_tty);
+extern struct cmd_list_element *add_target (const target_info &info,
+					    target_open_ftype *open_fn,
+					    completer_ftype *completer
+					      = nullptr);
+extern void add_deprecated_target_alias (const target_info &info,
+					 const char *alias);
+
+/* The process target that runs and attaches to local programs.  */
+extern void set_native_target (target_ops *target);
+extern target_ops *get_native_target ();
+
+/* The layer that will attach to, or start, a program.  */
+extern target_ops *find_attach_target ();
+extern target_ops *find_run_target ();
+extern void target_require_runnable ();
+
+/* Before a target is opened, and before a new program is set up.  */
+extern void target_preopen (int from_tty);
+extern void target_pre_inferior (int from_tty);
+
+extern void target_announce_attach (int from_tty, int pid);
+extern void target_announce_detach (int from_tty);
+extern void generic_mourn_inferior ();
+
+/* "process PID".  */
+extern std::string normal_pid_to_str (ptid_t ptid);
+
+/* "You can't do that when your target is `%s'".  */
+extern void tcomplain () ATTRIBUTE_NORETURN;
+
+/* Defaults of the bottom of the stack that compute their answer.  */
+extern ptid_t default_target_wait (ptid_t ptid, struct target_waitstatus *status,
+				   target_wait_flags options);
+extern bool default_watchpoint_addr_within_range (target_ops *target,
+						  CORE_ADDR addr,
+						  CORE_ADDR start, int length);
+extern int default_region_ok_for_hw_watchpoint (target_ops *target,
+						CORE_ADDR addr, int len);
+extern void default_terminal_info (target_ops *self, const char *args,
+				   int from_tty);
+extern std::string default_lane_to_str (target_ops *self, thread_info *thr,
+					int lane);
+extern void default_target_pass_ctrlc (target_ops *ops);
+extern const target_section_table *default_get_section_table ();
+extern void generic_tls_error () ATTRIBUTE_NORETURN;
+extern ptid_t default_get_ada_task_ptid (long lwp, ULONGEST tid);
+extern int default_auxv_parse (target_ops *ops, const vorn_byte **readptr,
+			       const vorn_byte *endptr, CORE_ADDR *typep,
+			       CORE_ADDR *valp);
+extern int default_search_memory (target_ops *self, CORE_ADDR start_addr,
+				  ULONGEST search_space_len,
+				  const vorn_byte *pattern,
+				  ULONGEST pattern_len,
+				  CORE_ADDR *found_addrp);
+extern enum exec_direction_kind default_execution_direction
+  (target_ops *self);
+extern bool find_default_supports_disable_randomization (target_ops *self);
+extern int default_verify_memory (target_ops *self, const vorn_byte *data,
+				  CORE_ADDR memaddr, ULONGEST size);
+extern bool default_supports_displaced_step (target_ops *target,
+					     thread_info *thread);
+extern enum displaced_step_prepare_status default_displaced_step_prepare
+  (target_ops *target, thread_info *thread, CORE_ADDR &displaced_pc);
+extern enum displaced_step_finish_status default_displaced_step_finish
+  (target_ops *target, thread_info *thread, enum vorn_signal sig);
+
+/* Entry points of the top target.  */
+extern void target_fetch_registers (struct regcache *regcache, int regno);
+extern void target_store_registers (struct regcache *regcache, int regno);
+extern void target_prepare_to_store (struct regcache *regcache);
+extern struct vornarch *target_thread_architecture (ptid_t ptid);
+extern struct address_space *target_thread_address_space (ptid_t ptid);
+extern void target_interrupt ();
+extern bool target_can_async_p ();
+extern bool target_can_execute_reverse ();
+extern void target_files_info ();
+
+/* The name of one SIMD lane of THR.  */
+extern std::string target_lane_to_str (thread_info *thr, int lane);
 
 /* Target memory, through the current target stack.  */
+
+/* Read LEN bytes of OBJECT at OFFSET through OPS: the count read (short at
+   the end of the object or at the first failure after some bytes), or -1
+   when nothing could be read.  */
+extern LONGEST target_read (target_ops *ops, enum target_object object,
+			    const char *annex, vorn_byte *buf,
+			    ULONGEST offset, LONGEST len);
 
 extern enum target_xfer_status target_xfer_partial
   (target_ops *ops, enum target_object object, const char *annex,
@@ -234,39 +442,8 @@ extern int remote_timeout;
    has none.  */
 extern const target_section_table *target_get_section_table ();
 
-/* The targets of one inferior, by stratum.  */
-class target_stack
-{
-public:
-  target_stack ();
-
-  /* TARGET at its stratum, replacing one already there.  */
-  void push (target_ops *target);
-  /* Whether TARGET was on the stack.  */
-  bool unpush (target_ops *target);
-  bool is_pushed (const target_ops *target) const
-  {
-    return m_stack[target->stratum ()] == target;
-  }
-  target_ops *top () const;
-  /* The first target below STRATUM, or null.  */
-  target_ops *find_beneath (enum strata stratum) const;
-  target_ops *at (enum strata stratum) const { return m_stack[stratum]; }
-
-private:
-  target_ops *m_stack[debug_stratum + 1] = {};
-};
-
-/* The current inferior's top target; never null.  */
-extern target_ops *current_inferior_top_target ();
-
-/* Register "target NAME" for a target opened with OPEN_FN.  */
-typedef void target_open_ftype (const char *args, int from_tty);
-extern void add_target (const target_info &info, target_open_ftype *open_fn,
-			completer_ftype *completer = nullptr);
-
-/* Prepare the current inferior's stack for a new target.  */
-extern void target_preopen (int from_tty);
+/* Ask the current target to load ARG.  */
+extern void target_load (const char *arg, int from_tty);
 
 /* The default format of the object-file library ("set tolvtarget"), null
    for automatic recognition.  */
@@ -278,17 +455,6 @@ extern bool target_filesystem_is_local ();
 
 /* File I/O on the target's file system, for targets that do not read the
    local one.  Errors are the fileio_error codes.  */
-enum fileio_error
-{
-  FILEIO_SUCCESS = 0,
-  FILEIO_EPERM = 1,
-  FILEIO_ENOENT = 2,
-  FILEIO_EIO = 5,
-  FILEIO_EBADF = 9,
-  FILEIO_EACCES = 13,
-  FILEIO_ENOSYS = 88,
-};
-extern int fileio_error_to_host (fileio_error errnum);
 extern int target_fileio_open (inferior *inf, const char *filename,
 			       int flags, int mode, bool warn_if_slow,
 			       fileio_error *target_errno);
@@ -297,9 +463,6 @@ extern int target_fileio_pread (int fd, vorn_byte *read_buf, int len,
 extern int target_fileio_fstat (int fd, struct stat *sb,
 				fileio_error *target_errno);
 extern int target_fileio_close (int fd, fileio_error *target_errno);
-
-/* Ask the current target to load ARG.  */
-extern void target_load (const char *arg, int from_tty);
 
 /* One block of a write of several.  */
 struct memory_write_request
@@ -326,19 +489,18 @@ extern int target_write_memory_blocks
 /* The target's name of process PID's executable, or null.  */
 extern const char *target_pid_to_exec_file (int pid);
 
-/* Whether memory reads show the debugger's inserted breakpoint
-   instructions (0: the program's own bytes), for the scope.  */
-extern scoped_restore_tmpl<int> make_scoped_restore_show_memory_breakpoints
-  (int show);
-
 /* The address of the current thread's copy of the thread-local variable
    at OFFSET in OBJFILE's thread-local storage.  */
 extern CORE_ADDR target_translate_tls_address (struct objfile *objfile,
 					       CORE_ADDR offset);
 
-/* Whether the target keeps memory tags.  No target of this system tags
-   memory yet.  */
+/* Whether the target keeps memory tags.  */
 extern bool target_supports_memory_tagging ();
+
+/* Whether memory reads show the debugger's inserted breakpoint
+   instructions (0: the program's own bytes), for the scope.  */
+extern scoped_restore_tmpl<int> make_scoped_restore_show_memory_breakpoints
+  (int show);
 
 /* The stacks belong to the inferiors, through which callers reach them.  */
 #include "vorn/inferior.h"

@@ -8,6 +8,29 @@ extern void query_if_trace_running (int from_tty);
 
 #include "vorn/defs.h"
 
+/* How tfind selects a trace frame.  */
+enum trace_find_type : int
+{
+  tfind_number,
+  tfind_pc,
+  tfind_tp,
+  tfind_range,
+  tfind_outside,
+};
+
+/* A static tracepoint marker the target knows.  */
+struct static_tracepoint_marker
+{
+  CORE_ADDR address = 0;
+  std::string str_id;
+  std::string extra;
+};
+
+/* What a trace frame holds.  */
+struct traceframe_info
+{
+};
+
 /* A trace state variable: a variable of the target's tracing agent.  */
 struct trace_state_variable
 {

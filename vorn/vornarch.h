@@ -127,20 +127,20 @@ enum function_call_return_method
   return_method_struct = 2,
 };
 
-enum displaced_step_prepare_status
+enum displaced_step_prepare_status : int
 {
   DISPLACED_STEP_PREPARE_STATUS_OK = 0,
   DISPLACED_STEP_PREPARE_STATUS_CANT = 1,
   DISPLACED_STEP_PREPARE_STATUS_UNAVAILABLE = 2,
 };
 
-enum displaced_step_finish_status
+enum displaced_step_finish_status : int
 {
   DISPLACED_STEP_FINISH_STATUS_OK = 0,
   DISPLACED_STEP_FINISH_STATUS_NOT_EXECUTED = 1,
 };
 
-enum info_proc_what
+enum info_proc_what : int
 {
   IP_MINIMAL = 0,
   IP_MAPPINGS = 1,

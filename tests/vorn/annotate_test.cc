@@ -227,9 +227,8 @@ TEST_F (AnnotateTest, InvalidMarkersOncePerPromptWhileBlocked)
 TEST_F (AnnotateTest, ThreadExited)
 {
   inferior inf (4);
-  thread_info thr;
+  thread_info thr (&inf, ptid_t (4, 1));
   thr.global_num = 9;
-  thr.inf = &inf;
 
   annotation_level = 1;
   vorn::observers::thread_exit.notify (&thr, 1);

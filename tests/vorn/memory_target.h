@@ -8,9 +8,9 @@
 #include <map>
 
 #include "vorn/symfile.h"
-#include "vorn/target.h"
+#include "vorn/process-stratum-target.h"
 
-struct memory_target final : public target_ops
+struct memory_target final : public process_stratum_target
 {
   const target_info &info () const override
   {

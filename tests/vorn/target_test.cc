@@ -51,3 +51,328 @@ TEST (TargetMemoryTest, TheDummyTargetRefusesEveryByte)
 }
 
 } /* namespace */
+
+#include <functional>
+#include <vector>
+
+#include "vorn/inferior.h"
+#include "vorn/memattr.h"
+#include "vorn/process-stratum-target.h"
+#include "vorn/vornarch.h"
+#include "tests/vorn/test_errors.h"
+
+namespace {
+
+/* A target at any stratum that counts its closes and overrides nothing
+   else, so every forwarded operation passes through it.  */
+class fake_target : public target_ops
+{
+public:
+  fake_target (enum strata stratum, const char *name)
+    : m_stratum (stratum), m_info { name, name, "" }
+  {
+  }
+
+  enum strata stratum () const override { return m_stratum; }
+  const target_info &info () const override { return m_info; }
+  void close () override { closes++; }
+
+  int closes = 0;
+
+private:
+  enum strata m_stratum;
+  target_info m_info;
+};
+
+class fake_process_target final : public process_stratum_target
+{
+public:
+  const target_info &info () const override
+  {
+    static const target_info info = { "fakeproc", "Fake process", "" };
+    return info;
+  }
+  void close () override { closes++; }
+
+  int closes = 0;
+};
+
+/* The targets outlive the test's stack, which holds the dummy target
+   only again afterwards.  */
+struct StackTest : public ::testing::Test
+{
+  void TearDown () override { current_inferior ()->pop_all_targets (); }
+
+  fake_target exec { file_stratum, "exec" };
+  fake_target exec2 { file_stratum, "exec2" };
+  fake_target thread { thread_stratum, "thread" };
+  fake_target arch { arch_stratum, "arch" };
+  fake_process_target proc;
+};
+
+std::vector<const char *>
+stack_names ()
+{
+  std::vector<const char *> names;
+  for (target_ops *t = current_inferior_top_target (); t != nullptr;
+       t = t->beneath ())
+    names.push_back (t->shortname ());
+  return names;
+}
+
+TEST_F (StackTest, PushReplaceAndUnpushKeepTheLayersInStratumOrder)
+{
+  inferior *inf = current_inferior ();
+
+  using names = std::vector<const char *>;
+  auto same = [] (const names &a, const names &b)
+    {
+      if (a.size () != b.size ())
+	return false;
+      for (size_t i = 0; i < a.size (); i++)
+	if (strcmp (a[i], b[i]) != 0)
+	  return false;
+      return true;
+    };
+
+  EXPECT_TRUE (same (stack_names (), names { "None" }));
+
+  /* Pushed out of order, the layers still stack by stratum.  */
+  inf->push_target (&arch);
+  inf->push_target (&exec);
+  inf->push_target (&thread);
+  EXPECT_TRUE (same (stack_names (),
+		     names { "arch", "thread", "exec", "None" }));
+  EXPECT_EQ (inf->top_target (), &arch);
+  EXPECT_EQ (inf->find_target_beneath (&arch), &thread);
+  EXPECT_EQ (inf->find_target_beneath (get_dummy_target ()), nullptr);
+
+  /* A second target at a stratum replaces the first, which is closed
+     once its last reference went.  */
+  inf->push_target (&exec2);
+  EXPECT_EQ (exec.closes, 1);
+  EXPECT_FALSE (inf->target_is_pushed (&exec));
+  EXPECT_TRUE (same (stack_names (),
+		     names { "arch", "thread", "exec2", "None" }));
+
+  /* Pushing a target that is there already keeps it alive and in place.  */
+  inf->push_target (&thread);
+  EXPECT_EQ (thread.closes, 0);
+  EXPECT_TRUE (inf->target_is_pushed (&thread));
+  EXPECT_EQ (thread.refcount (), 1);
+
+  /* Unpushing the top leaves the nearest occupied slot on top.  */
+  EXPECT_TRUE (inf->unpush_target (&arch));
+  EXPECT_EQ (arch.closes, 1);
+  EXPECT_EQ (inf->top_target (), &thread);
+  EXPECT_TRUE (inf->unpush_target (&thread));
+  EXPECT_EQ (inf->top_target (), &exec2);
+
+  /* A target that is not on the stack is refused, changing nothing.  */
+  EXPECT_FALSE (inf->unpush_target (&arch));
+  EXPECT_EQ (arch.closes, 1);
+
+  inf->pop_all_targets ();
+  EXPECT_EQ (exec2.closes, 1);
+  EXPECT_TRUE (same (stack_names (), names { "None" }));
+}
+
+TEST_F (StackTest, AHeldReferenceDelaysTheClose)
+{
+  current_inferior ()->push_target (&exec);
+  {
+    target_ops_ref hold = target_ops_ref::new_reference (&exec);
+    EXPECT_TRUE (current_inferior ()->unpush_target (&exec));
+    EXPECT_EQ (exec.closes, 0);
+  }
+  EXPECT_EQ (exec.closes, 1);
+}
+
+TEST_F (StackTest, AProcessTargetOnTwoInferiorsKeepsOneConnection)
+{
+  inferior other (2);
+  inferior *inf = current_inferior ();
+
+  inf->push_target (&proc);
+  int number = proc.connection_number;
+  EXPECT_NE (number, 0);
+  other.push_target (&proc);
+  EXPECT_EQ (proc.connection_number, number);
+  EXPECT_EQ (inf->process_target (), &proc);
+
+  EXPECT_TRUE (inf->unpush_target (&proc));
+  EXPECT_EQ (proc.closes, 0);
+  EXPECT_TRUE (other.unpush_target (&proc));
+  EXPECT_EQ (proc.closes, 1);
+  EXPECT_EQ (proc.connection_number, 0);
+}
+
+TEST_F (StackTest, UnpushingTheDummyTargetIsAnInternalError)
+{
+  EXPECT_EQ (internal_error_of ([] {
+	       current_inferior ()->unpush_target (get_dummy_target ());
+	     }),
+	     "Attempt to unpush the dummy target");
+}
+
+/* The answers at the bottom of the stack, reached through a file-stratum
+   layer that overrides nothing: each forwarded call must arrive at the
+   dummy target's default.  */
+TEST_F (StackTest, ForwardedOperationsReachTheBottomDefaults)
+{
+  current_inferior ()->push_target (&exec);
+  target_ops *top = current_inferior_top_target ();
+
+  const char *const noprocess_text
+    = "You can't do that without a process to debug.";
+  const char *const tcomplain_text
+    = "You can't do that when your target is `exec'";
+
+  struct Case
+  {
+    const char *what;
+    std::function<void ()> call;
+    const char *error;
+  };
+  vorn_byte byte = 0;
+  const Case cases[] = {
+    { "resume", [&] { top->resume (ptid_t (1), 0, (enum vorn_signal) 0); },
+      noprocess_text },
+    { "store_registers", [&] { top->store_registers (nullptr, -1); },
+      noprocess_text },
+    { "kill", [&] { top->kill (); }, noprocess_text },
+    { "insert_breakpoint",
+      [&] { top->insert_breakpoint (nullptr, nullptr); }, noprocess_text },
+    { "async_wait_fd", [&] { top->async_wait_fd (); }, noprocess_text },
+    { "load", [&] { top->load ("x", 0); }, tcomplain_text },
+    { "trace_start", [&] { top->trace_start (); }, tcomplain_text },
+    { "fetch_memtags",
+      [&] { vorn::byte_vector tags;
+	    top->fetch_memtags (0, 1, tags, 0); }, tcomplain_text },
+    { "rcmd", [&] { top->rcmd ("x", nullptr); },
+      "\"monitor\" command not supported by this target." },
+    { "find_memory_regions",
+      [&] { top->find_memory_regions (nullptr, nullptr); },
+      "Command not implemented for this target." },
+    { "get_thread_local_address",
+      [&] { top->get_thread_local_address (ptid_t (1), 0, 0); },
+      "Cannot find thread-local variables on this target" },
+    { "fetch_registers", [&] { top->fetch_registers (nullptr, -1); },
+      nullptr },
+    { "terminal_ours", [&] { top->terminal_ours (); }, nullptr },
+    { "verify_memory of nothing",
+      [&] { EXPECT_EQ (top->verify_memory (&byte, 0, 0), 1); }, nullptr },
+    { "verify_memory of a byte",
+      [&] { EXPECT_EQ (top->verify_memory (&byte, 0, 1), 0); }, nullptr },
+  };
+
+  for (const Case &c : cases)
+    EXPECT_EQ (error_of (c.call), c.error != nullptr ? c.error : "")
+      << c.what;
+
+  target_waitstatus ws;
+  ws.set_stopped ((enum vorn_signal) 5);
+  EXPECT_EQ (top->wait (minus_one_ptid, &ws, 0), minus_one_ptid);
+  EXPECT_EQ (ws.kind (), TARGET_WAITKIND_IGNORE);
+
+  EXPECT_EQ (top->pid_to_str (ptid_t (42, 7)), "process 42");
+  EXPECT_EQ (top->get_memory_xfer_limit (), ~(ULONGEST) 0);
+  EXPECT_TRUE (top->filesystem_is_local ());
+  EXPECT_EQ (top->insert_fork_catchpoint (1), 1);
+  EXPECT_EQ (top->can_do_single_step (), -1);
+  EXPECT_EQ (top->read_description (), nullptr);
+  EXPECT_TRUE (top->memory_map ().empty ());
+  EXPECT_EQ (top->get_ada_task_ptid (5, 6), ptid_t (inferior_ptid.pid (), 5, 6));
+
+  /* Within the range, unsigned, with the length sign-extended.  */
+  struct RangeCase { CORE_ADDR addr, start; int length; bool within; };
+  static const RangeCase ranges[] = {
+    { 0x100, 0x100, 0, false },
+    { 0x100, 0x100, 4, true },
+    { 0x103, 0x100, 4, true },
+    { 0x104, 0x100, 4, false },
+    { 0xff, 0x100, 4, false },
+  };
+  for (const RangeCase &r : ranges)
+    EXPECT_EQ (top->watchpoint_addr_within_range (r.addr, r.start, r.length),
+	       r.within) << r.addr;
+
+  /* 64-bit pointers: at most 8 bytes.  */
+  EXPECT_EQ (top->region_ok_for_hw_watchpoint (0, 0), 1);
+  EXPECT_EQ (top->region_ok_for_hw_watchpoint (0, 8), 1);
+  EXPECT_EQ (top->region_ok_for_hw_watchpoint (0, 9), 0);
+}
+
+TEST_F (StackTest, TheBaseClassAnswersWithoutForwarding)
+{
+  current_inferior ()->push_target (&exec);
+  target_ops *top = current_inferior_top_target ();
+
+  fileio_error err = FILEIO_SUCCESS;
+  EXPECT_EQ (top->fileio_open (nullptr, "/", 0, 0, 0, &err), -1);
+  EXPECT_EQ (err, FILEIO_ENOSYS);
+  err = FILEIO_SUCCESS;
+  EXPECT_FALSE (top->fileio_readlink (nullptr, "/", &err).has_value ());
+  EXPECT_EQ (err, FILEIO_ENOSYS);
+  EXPECT_FALSE (top->can_attach ());
+  EXPECT_FALSE (top->has_memory ());
+  EXPECT_FALSE (target_has_execution ());
+  EXPECT_FALSE (target_has_stack ());
+  EXPECT_STREQ (target_shortname (), "exec");
+}
+
+TEST (TargetWaitStatusTest, TextOfEachKindAndOfTheWaitFlags)
+{
+  struct Case
+  {
+    target_waitstatus ws;
+    const char *text;
+  };
+  const Case cases[] = {
+    { target_waitstatus ().set_exited (0),
+      "status->kind = EXITED, exit_status = 0" },
+    { target_waitstatus ().set_loaded (), "status->kind = LOADED" },
+    { target_waitstatus (), "status->kind = IGNORE" },
+    { target_waitstatus ().set_syscall_entry (60),
+      "status->kind = SYSCALL_ENTRY" },
+    { target_waitstatus ().set_forked (ptid_t (12, 13)),
+      "status->kind = FORKED, child_ptid = 12.13.0" },
+    { target_waitstatus ().set_execd (make_unique_xstrdup ("/bin/true")),
+      "status->kind = EXECD, execd_pathname = /bin/true" },
+    { target_waitstatus ().set_thread_exited (3),
+      "status->kind = THREAD_EXITED, exit_status = 3" },
+  };
+  for (const Case &c : cases)
+    {
+      EXPECT_EQ (c.ws.to_string (), c.text);
+      /* A copy owns its own path.  */
+      target_waitstatus copy = c.ws;
+      EXPECT_EQ (copy.to_string (), c.text);
+    }
+
+  EXPECT_EQ (target_options_to_string (0), "");
+  EXPECT_EQ (target_options_to_string (TARGET_WNOHANG), "TARGET_WNOHANG");
+  EXPECT_EQ (target_options_to_string (3), "TARGET_WNOHANG, unknown???");
+}
+
+TEST (PtidTest, TextAndMatching)
+{
+  EXPECT_EQ (ptid_t (123, 456, 0).to_string (), "123.456.0");
+  EXPECT_EQ (ptid_t (123, 1, 7).to_string (), "123.1.7");
+  EXPECT_EQ (ptid_t (1, 2, 0xffffffffffffffffULL).to_string (),
+	     "1.2.18446744073709551615");
+
+  struct Case { ptid_t ptid, filter; bool matches; };
+  static const Case cases[] = {
+    { ptid_t (5, 6), minus_one_ptid, true },
+    { ptid_t (5, 6), ptid_t (5), true },
+    { ptid_t (5, 6), ptid_t (4), false },
+    { ptid_t (5, 6), ptid_t (5, 6), true },
+    { ptid_t (5, 6), ptid_t (5, 7), false },
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ (c.ptid.matches (c.filter), c.matches)
+      << c.ptid.to_string () << " " << c.filter.to_string ();
+}
+
+} /* namespace */

@@ -135,7 +135,12 @@ public:
 
   DISABLE_COPY_AND_ASSIGN (fake_memory);
 
-  enum strata stratum () const override { return process_stratum; }
+  enum strata stratum () const override { return file_stratum; }
+  const target_info &info () const override
+  {
+    static const target_info info = { "fake-memory", "Fake memory", "" };
+    return info;
+  }
 
   /* Map BYTES at ADDR.  */
   void map (CORE_ADDR addr, const std::vector<vorn_byte> &bytes)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "vorn/exec.h"
+#include "vorn/process-stratum-target.h"
 #include "vorn/target.h"
 #include "vorn/top.h"
 #include "vorn/vorn_bfd.h"
@@ -266,7 +267,7 @@ TEST_F (VornBfdTest, ErrorMessages)
 }
 
 /* A target whose memory is one buffer at 0x1000.  */
-struct buffer_target final : public target_ops
+struct buffer_target final : public process_stratum_target
 {
   const target_info &info () const override
   {

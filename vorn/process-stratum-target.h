@@ -1,0 +1,54 @@
+// The base of process-level targets: a live process, a core file, a remote
+// connection or a trace file.
+#pragma once
+
+#include "vorn/target.h"
+#include "vornsupport/intrusive_list.h"
+
+class process_stratum_target : public target_ops
+{
+public:
+  ~process_stratum_target () override = 0;
+
+  enum strata stratum () const override { return process_stratum; }
+
+  /* Memory, a stack and registers exist while a thread is current.  */
+  bool has_all_memory () override;
+  bool has_memory () override;
+  bool has_stack () override;
+  bool has_registers () override;
+  bool has_execution (inferior *inf) override;
+
+  bool can_async_p () override { return false; }
+  bool supports_non_stop () override { return false; }
+  bool supports_disable_randomization () override { return false; }
+
+  struct vornarch *thread_architecture (ptid_t ptid) override;
+  struct address_space *thread_address_space (ptid_t ptid) override;
+
+  void follow_fork (inferior *child_inf, ptid_t child_ptid,
+		    enum target_waitkind fork_kind, bool follow_child,
+		    bool detach_fork) override;
+  void follow_exec (inferior *follow_inf, ptid_t ptid,
+		    const char *execd_pathname) override;
+
+  /* What the target is connected to, or null.  */
+  virtual const char *connection_string () { return nullptr; }
+
+  /* Some thread of this target is executing.  */
+  bool threads_executing = false;
+  /* 0 while not in the connection list.  */
+  int connection_number = 0;
+  /* Whether resumptions may be committed now.  */
+  bool commit_resumed_state = false;
+};
+
+/* TARGET as a process target; an internal error when it is not one.  */
+static inline process_stratum_target *
+as_process_stratum_target (target_ops *target)
+{
+  vorn_assert (target->stratum () == process_stratum);
+  auto *result = dynamic_cast<process_stratum_target *> (target);
+  vorn_assert (result != nullptr);
+  return result;
+}
