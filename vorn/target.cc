@@ -1052,6 +1052,70 @@ target_read (target_ops *ops, enum target_object object, const char *annex,
   return len;
 }
 
+/* Read all of OBJECT in blocks of 4096 units.  */
+
+template<typename T>
+static vorn::optional<std::vector<T>>
+target_read_alloc_1 (target_ops *ops, enum target_object object,
+		     const char *annex)
+{
+  vorn_assert (object != TARGET_OBJECT_MEMORY);
+
+  std::vector<T> buf;
+  const int chunk = 4096;
+  ULONGEST pos = 0;
+  while (true)
+    {
+      buf.resize (pos + chunk);
+      ULONGEST xfered_len = 0;
+      enum target_xfer_status status
+	= target_xfer_partial (ops, object, annex,
+			       (vorn_byte *) &buf[pos], nullptr, pos, chunk,
+			       &xfered_len);
+      if (status == TARGET_XFER_EOF)
+	{
+	  buf.resize (pos);
+	  return buf;
+	}
+      if (status != TARGET_XFER_OK)
+	return {};
+      pos += xfered_len;
+      QUIT;
+    }
+}
+
+vorn::optional<vorn::byte_vector>
+target_read_alloc (target_ops *ops, enum target_object object,
+		   const char *annex)
+{
+  return target_read_alloc_1<vorn_byte> (ops, object, annex);
+}
+
+vorn::optional<std::vector<char>>
+target_read_stralloc (target_ops *ops, enum target_object object,
+		      const char *annex)
+{
+  vorn::optional<std::vector<char>> buf
+    = target_read_alloc_1<char> (ops, object, annex);
+  if (!buf.has_value ())
+    return {};
+
+  if (buf->empty () || buf->back () != '\0')
+    buf->push_back ('\0');
+
+  /* Only trailing NULs are expected.  */
+  for (auto it = std::find (buf->begin (), buf->end (), '\0');
+       it != buf->end (); it++)
+    if (*it != '\0')
+      {
+	warning (_("target object %d, annex %s, "
+		   "contained unexpected null characters"),
+		 (int) object, annex ? annex : "(none)");
+	break;
+      }
+  return buf;
+}
+
 /* Transfer LEN bytes at MEMADDR as a whole; the status of the first
    transfer that failed, or TARGET_XFER_OK.  */
 

@@ -113,13 +113,37 @@ extern void noprocess () ATTRIBUTE_NORETURN;
    at the current inferior's top target, and a layer passes what it does not
    handle to the layer beneath it.  */
 
-/* What a transfer moves.  */
+/* What a transfer moves; the annex selects a sub-object.  Objects 1 to 4
+   are memory: offsets are addresses.  */
 enum target_object
 {
-  /* Plain memory.  */
+  TARGET_OBJECT_AVR,
   TARGET_OBJECT_MEMORY,
-  /* Memory of the stack, which a target may cache apart.  */
+  TARGET_OBJECT_RAW_MEMORY,
   TARGET_OBJECT_STACK_MEMORY,
+  TARGET_OBJECT_CODE_MEMORY,
+  TARGET_OBJECT_UNWIND_TABLE,
+  TARGET_OBJECT_AUXV,
+  TARGET_OBJECT_WCOOKIE,
+  TARGET_OBJECT_MEMORY_MAP,
+  TARGET_OBJECT_FLASH,
+  TARGET_OBJECT_AVAILABLE_FEATURES,
+  TARGET_OBJECT_LIBRARIES,
+  TARGET_OBJECT_LIBRARIES_SVR4,
+  TARGET_OBJECT_LIBRARIES_AIX,
+  TARGET_OBJECT_OSDATA,
+  TARGET_OBJECT_SIGNAL_INFO,
+  TARGET_OBJECT_THREADS,
+  TARGET_OBJECT_STATIC_TRACE_DATA,
+  TARGET_OBJECT_TRACEFRAME_INFO,
+  TARGET_OBJECT_FDPIC,
+  TARGET_OBJECT_DARWIN_DYLD_INFO,
+  TARGET_OBJECT_OPENVMS_UIB,
+  TARGET_OBJECT_BTRACE,
+  TARGET_OBJECT_BTRACE_CONF,
+  TARGET_OBJECT_EXEC_FILE,
+  TARGET_OBJECT_FREEBSD_VMMAP,
+  TARGET_OBJECT_FREEBSD_PS_STRINGS,
 };
 
 /* How a transfer ended.  */
@@ -381,6 +405,13 @@ extern std::string target_lane_to_str (thread_info *thr, int lane);
 extern LONGEST target_read (target_ops *ops, enum target_object object,
 			    const char *annex, vorn_byte *buf,
 			    ULONGEST offset, LONGEST len);
+
+/* The whole of OBJECT (not memory) through OPS, or nothing when a
+   transfer fails; the text form ends in a NUL.  */
+extern vorn::optional<vorn::byte_vector> target_read_alloc
+  (target_ops *ops, enum target_object object, const char *annex);
+extern vorn::optional<std::vector<char>> target_read_stralloc
+  (target_ops *ops, enum target_object object, const char *annex);
 
 extern enum target_xfer_status target_xfer_partial
   (target_ops *ops, enum target_object object, const char *annex,
