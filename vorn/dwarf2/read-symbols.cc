@@ -303,7 +303,7 @@ namespace_name (struct die_info *die, int *is_anonymous, struct dwarf2_cu *cu)
   struct die_info *current_die;
   const char *name = nullptr;
 
-  for (current_die = die, cu = cu; current_die != nullptr;
+  for (current_die = die; current_die != nullptr;
        current_die = dwarf2_extension (current_die, &cu))
     {
       name = dwarf2_string_attr (current_die, DW_AT_name, cu);
