@@ -74,6 +74,17 @@ typedef enum {
 } rsmi_temperature_metric_t;
 
 typedef enum {
+  RSMI_VOLT_TYPE_VDDGFX = 0,
+  RSMI_VOLT_TYPE_LAST = RSMI_VOLT_TYPE_VDDGFX,
+} rsmi_voltage_type_t;
+
+typedef enum {
+  RSMI_VOLT_CURRENT = 0x0,
+  RSMI_VOLT_MAX = 0x1,
+  RSMI_VOLT_MIN = 0x2,
+} rsmi_voltage_metric_t;
+
+typedef enum {
   RSMI_DEV_PERF_LEVEL_AUTO = 0,
   RSMI_DEV_PERF_LEVEL_LOW = 1,
   RSMI_DEV_PERF_LEVEL_HIGH = 2,
@@ -229,6 +240,9 @@ rsmi_status_t rsmi_dev_power_cap_range_get(uint32_t dv_ind, uint32_t sensor_ind,
 rsmi_status_t rsmi_dev_power_cap_set(uint32_t dv_ind, uint32_t sensor_ind, uint64_t cap);
 rsmi_status_t rsmi_dev_temp_metric_get(uint32_t dv_ind, uint32_t sensor_type, rsmi_temperature_metric_t metric,
                                        int64_t *temperature);
+/* Millivolts. */
+rsmi_status_t rsmi_dev_volt_metric_get(uint32_t dv_ind, rsmi_voltage_type_t sensor_type, rsmi_voltage_metric_t metric,
+                                       int64_t *voltage);
 rsmi_status_t rsmi_dev_perf_level_get(uint32_t dv_ind, rsmi_dev_perf_level_t *perf);
 rsmi_status_t rsmi_dev_perf_level_set_v1(uint32_t dv_ind, rsmi_dev_perf_level_t perf_lvl);
 rsmi_status_t rsmi_dev_overdrive_level_get(uint32_t dv_ind, uint32_t *od);

@@ -99,6 +99,7 @@ Json::Value DefaultSmiDevice(const SmiDeviceSpec &spec) {
   d["memory"]["gtt"]["total"] = Json::Value::UInt64(64ull << 30);
   d["memory"]["gtt"]["used"] = Json::Value::UInt64(16ull << 20);
   d["busy_percent"] = 7;
+  d["voltage"] = 850;
   auto clock = [&](const char *name, std::vector<uint64_t> mhz, unsigned current) {
     Json::Value c;
     for (uint64_t f : mhz)

@@ -362,6 +362,16 @@ rsmi_status_t rsmi_dev_temp_metric_get(uint32_t dv_ind, uint32_t sensor_type, rs
   return c.Number("temp." + std::to_string(sensor_type), temperature);
 }
 
+rsmi_status_t rsmi_dev_volt_metric_get(uint32_t dv_ind, rsmi_voltage_type_t sensor_type, rsmi_voltage_metric_t metric,
+                                       int64_t *voltage) {
+  RSMI_DEVICE_CALL("rsmi_dev_volt_metric_get", dv_ind);
+  if (voltage == nullptr || sensor_type > RSMI_VOLT_TYPE_LAST)
+    return RSMI_STATUS_INVALID_ARGS;
+  if (metric != RSMI_VOLT_CURRENT)
+    return RSMI_STATUS_NOT_SUPPORTED;
+  return c.Number("voltage", voltage);
+}
+
 rsmi_status_t rsmi_dev_perf_level_get(uint32_t dv_ind, rsmi_dev_perf_level_t *perf) {
   RSMI_DEVICE_CALL("rsmi_dev_perf_level_get", dv_ind);
   if (perf == nullptr)

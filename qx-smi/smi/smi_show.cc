@@ -47,6 +47,8 @@ const std::map<std::string, rsmi_memory_page_status_t> page_map = {
     {"PENDING", RSMI_MEM_PAGE_STATUS_PENDING},
     {"UNRESERVABLE", RSMI_MEM_PAGE_STATUS_UNRESERVABLE}};
 
+const std::vector<std::string> temp_type_lst = {"edge", "junction", "mem"};
+
 std::map<console_header_t, std::string> console_header = {
     {CONSOLE_HEADER_TEMP_JUNCTION, "ZMU Temperature Junction\t"},
     {CONSOLE_HEADER_TEMP_MEM, "ZMU Temperature Mem\t"},
@@ -74,11 +76,17 @@ void AppendFormatted(unsigned int dv_ind, print_format_t print_format, std::stri
 }
 
 // One labelled text value from the device in every format; the text line
-// adds ":" to the label.
+// adds ":" to its label, which may differ from the JSON and CSV label by
+// writing a percent sign "%%".
+void AppendLabelled(unsigned int dv_ind, print_format_t print_format, const std::string &text_label,
+                    std::string label, std::string value, std::string *show_str) {
+  AppendFormatted(dv_ind, print_format, &label, &value, 1, false,
+                  PrintShow(dv_ind, text_label + ":", DoublePercent(value), "", false), show_str);
+}
+
 void AppendOne(unsigned int dv_ind, print_format_t print_format, std::string label, std::string value,
                std::string *show_str) {
-  AppendFormatted(dv_ind, print_format, &label, &value, 1, false,
-                  PrintShow(dv_ind, label + ":", DoublePercent(value), "", false), show_str);
+  AppendLabelled(dv_ind, print_format, label, label, value, show_str);
 }
 
 // A cell as wide as width (or wider when the text is longer).
@@ -499,6 +507,61 @@ smiStatus SmiShowPower(uint32_t dv_ind, print_format_t print_format, std::string
 }
 
 // ----------------------------------------------------------------------------
+// Sensor reports
+
+smiStatus SmiShowTemp(uint32_t dv_ind, print_format_t print_format, std::string *show_str) {
+  SMI_DEBUG("DEBUG: Display the current temperature\n");
+  std::string str[3], data[3], text;
+  for (int sensor = 0; sensor < 3; ++sensor) {
+    str[sensor] = "Temperature (Sensor " + temp_type_lst[sensor] + ") (C)";
+    data[sensor] = "N/A";
+    float temp = 0;
+    // A reading of exactly zero is a sensor that is not there.
+    if (GetTemp(dv_ind, sensor, RSMI_TEMP_CURRENT, &temp) == SMI_STATUS_SUCCESS && temp != 0.0f) {
+      data[sensor] = GetFloatString(temp, 1);
+      text += PrintShow(dv_ind, str[sensor] + ":", data[sensor], "", false);
+    }
+  }
+  AppendFormatted(dv_ind, print_format, str, data, 3, false, text, show_str);
+  return SMI_STATUS_SUCCESS;
+}
+
+smiStatus SmiShowUse(uint32_t dv_ind, print_format_t print_format, bool finegrain, std::string *show_str) {
+  SMI_DEBUG("DEBUG: Display ZMU usage\n");
+  float percent = 0;
+  int s = GetZmuUse(dv_ind, finegrain, percent);
+  if (s != SMI_STATUS_SUCCESS)
+    return static_cast<smiStatus>(s);
+  AppendLabelled(dv_ind, print_format, "ZMU use (%%)", "ZMU use (%)", GetFloatString(percent, 1), show_str);
+  return SMI_STATUS_SUCCESS;
+}
+
+smiStatus SmiShowMemUse(uint32_t dv_ind, print_format_t print_format, std::string *show_str) {
+  SMI_DEBUG("DEBUG: Display ZMU memory usage\n");
+  float percent = 0;
+  smiStatus s = GetMemUse(dv_ind, &percent);
+  if (s != SMI_STATUS_SUCCESS)
+    return s;
+  AppendLabelled(dv_ind, print_format, "ZMU memory use (%%)", "ZMU memory use (%)", GetFloatString(percent, 0),
+                 show_str);
+  return SMI_STATUS_SUCCESS;
+}
+
+smiStatus SmiShowVoltage(uint32_t dv_ind, print_format_t print_format, std::string *show_str) {
+  SMI_DEBUG("DEBUG: Display the current voltage\n");
+  int64_t voltage = 0;
+  smiStatus s = CheckReturn(rsmi_dev_volt_metric_get(dv_ind, RSMI_VOLT_TYPE_VDDGFX, RSMI_VOLT_CURRENT, &voltage),
+                            "ZMU voltage not supported", true);
+  if (s != SMI_STATUS_SUCCESS)
+    return s;
+  std::string str = "Voltage (mV)";
+  long data = static_cast<long>(voltage);
+  AppendFormatted(dv_ind, print_format, &str, &data, 1, false, PrintShow(dv_ind, str + ":", data, "", false),
+                  show_str);
+  return SMI_STATUS_SUCCESS;
+}
+
+// ----------------------------------------------------------------------------
 // Partition usage
 
 bool GetMigMode(bool get_dev, int socket_fd, std::vector<mig_device_t> &mig_devices) {
@@ -709,10 +772,6 @@ smiStatus SmiShowHardwareDetails(uint32_t dv_ind, std::string *show_str) {
 #define SMI_PENDING_REPORT(signature) \
   signature { return SMI_STATUS_NOT_YET_IMPLEMENTED; }
 
-SMI_PENDING_REPORT(smiStatus SmiShowTemp(uint32_t, print_format_t, std::string *))
-SMI_PENDING_REPORT(smiStatus SmiShowUse(uint32_t, print_format_t, bool, std::string *))
-SMI_PENDING_REPORT(smiStatus SmiShowMemUse(uint32_t, print_format_t, std::string *))
-SMI_PENDING_REPORT(smiStatus SmiShowVoltage(uint32_t, print_format_t, std::string *))
 SMI_PENDING_REPORT(smiStatus SmiShowPages(uint32_t, std::string, std::string *))
 SMI_PENDING_REPORT(smiStatus SmiShowBandwidth(uint32_t, print_format_t, std::string *))
 SMI_PENDING_REPORT(smiStatus SmiShowClocks(uint32_t, std::string, print_format_t, std::string *))

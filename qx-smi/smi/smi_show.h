@@ -43,6 +43,8 @@ extern const std::map<rsmi_fw_block_t, const char *> kdev_fW_name_map;
 extern const rsmi_fw_block_t sp_blocks[3][5];
 extern const std::map<std::string, rsmi_memory_type_t> mem_map;
 extern const std::map<std::string, rsmi_memory_page_status_t> page_map;
+// Temperature sensor names by the sensor number of the query.
+extern const std::vector<std::string> temp_type_lst;
 extern std::map<console_header_t, std::string> console_header;
 
 // --- Report helpers ---

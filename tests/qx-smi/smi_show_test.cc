@@ -1,4 +1,4 @@
-// The first reports over simulated machines: firmware, fan and power edge
+// The reports over simulated machines: sensors, firmware, fan and power edge
 // cases, the chip overview and hardware details tables, and the partition
 // usage table with the service answering the system mode.
 #include "qx-smi/smi/smi_show.h"
@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 #include <json/json.h>
+
+#include <functional>
 
 #include "qx-smi/common/qxmgr_client.h"
 #include "qx-smi/mig/mig_manager.h"
@@ -58,6 +60,75 @@ TEST_F(Reports, FirmwareBlocks) {
   EXPECT_EQ(out, "");
   auto cap = Capture([&] { EXPECT_EQ(SmiShowFwInfo(0, static_cast<print_format_t>(5), &out), SMI_STATUS_SUCCESS); });
   EXPECT_NE(cap.err.find("Invalid print format!\n"), std::string::npos);
+  EXPECT_EQ(out, "");
+}
+
+// The sensor reports in the three formats: a failed or absent sensor, the
+// percent labels of text and of JSON and CSV, and the decimals of each value.
+TEST_F(Reports, SensorReports) {
+  ASSERT_TRUE(Set(0, "temp.1", Json::Value()));
+  ASSERT_TRUE(Set(0, "temp.2", 0));
+  ASSERT_TRUE(Set(0, "temp.0", 40640));
+  ASSERT_TRUE(Set(0, "memory.vram.total", 1000));
+  ASSERT_TRUE(Set(0, "memory.vram.used", 426));
+  Write("/sys/module/qxzmu/version", "5.15.0\n");
+  ASSERT_TRUE(Set(0, "busy_percent", 42));
+  using Report = std::function<smiStatus(print_format_t, std::string *)>;
+  struct Case {
+    const char *name;
+    Report report;
+    std::string text;
+    std::vector<std::string> labels, values;
+  };
+  const std::string z = "ZMU[0]\t\t: ";
+  const Case cases[] = {
+      {"temp", [](print_format_t f, std::string *o) { return SmiShowTemp(0, f, o); },
+       z + "Temperature (Sensor edge) (C): 40.6\n",
+       {"Temperature (Sensor edge) (C)", "Temperature (Sensor junction) (C)", "Temperature (Sensor mem) (C)"},
+       {"40.6", "N/A", "N/A"}},
+      {"use", [](print_format_t f, std::string *o) { return SmiShowUse(0, f, false, o); },
+       z + "ZMU use (%%): 42.0\n", {"ZMU use (%)"}, {"42.0"}},
+      {"memuse", [](print_format_t f, std::string *o) { return SmiShowMemUse(0, f, o); },
+       z + "ZMU memory use (%%): 43\n", {"ZMU memory use (%)"}, {"43"}},
+      {"voltage", [](print_format_t f, std::string *o) { return SmiShowVoltage(0, f, o); },
+       z + "Voltage (mV): 850\n", {"Voltage (mV)"}, {"850"}},
+  };
+  for (const Case &c : cases) {
+    std::string out = "kept";
+    EXPECT_EQ(c.report(PRINT_NORMAL, &out), SMI_STATUS_SUCCESS) << c.name;
+    EXPECT_EQ(out, "kept" + c.text) << c.name;
+    out.clear();
+    EXPECT_EQ(c.report(PRINT_CSV, &out), SMI_STATUS_SUCCESS) << c.name;
+    auto [head, cells] = qxtest::CsvFragment(out);
+    EXPECT_EQ(head, c.labels) << c.name;
+    EXPECT_EQ(cells, c.values) << c.name;
+    out.clear();
+    EXPECT_EQ(c.report(PRINT_JSON, &out), SMI_STATUS_SUCCESS) << c.name;
+    Json::Value members = qxtest::ParseMembers(out);
+    ASSERT_EQ(members.size(), c.labels.size()) << out;
+    for (size_t i = 0; i < c.labels.size(); ++i)
+      EXPECT_EQ(members[c.labels[i]].asString(), c.values[i]) << c.name;
+    out.clear();
+    auto cap = Capture([&] { EXPECT_EQ(c.report(static_cast<print_format_t>(3), &out), SMI_STATUS_SUCCESS); });
+    EXPECT_EQ(out, "") << c.name;
+    EXPECT_NE(cap.err.find("Invalid print format!\n"), std::string::npos) << c.name;
+  }
+}
+
+TEST_F(Reports, SensorFailuresAppendNothing) {
+  std::string out;
+  ASSERT_TRUE(sim::SmiForceStatus(root_, 0, "rsmi_dev_volt_metric_get", RSMI_STATUS_NOT_SUPPORTED));
+  auto cap = Capture([&] { EXPECT_EQ(SmiShowVoltage(0, PRINT_JSON, &out), SMI_STATUS_NOT_SUPPORTED); });
+  EXPECT_NE(cap.err.find("ZMU voltage not supported: "), std::string::npos) << cap.err;
+  // Fine-grained use needs driver 6.2.22.
+  Write("/sys/module/qxzmu/version", "6.2.21\n");
+  cap = Capture([&] { EXPECT_EQ(SmiShowUse(0, PRINT_NORMAL, true, &out), SMI_STATUS_NOT_SUPPORTED); });
+  EXPECT_NE(cap.err.find("Fine grain usage is supported from driver version 6.2.22\n"), std::string::npos);
+  ASSERT_TRUE(Set(0, "memory.vram.used", "many"));
+  Capture([&] { EXPECT_NE(SmiShowMemUse(0, PRINT_CSV, &out), SMI_STATUS_SUCCESS); });
+  // Every sensor failing still succeeds, with no text line.
+  ASSERT_TRUE(sim::SmiForceStatus(root_, 0, "rsmi_dev_temp_metric_get", RSMI_STATUS_NOT_SUPPORTED));
+  Capture([&] { EXPECT_EQ(SmiShowTemp(0, PRINT_NORMAL, &out), SMI_STATUS_SUCCESS); });
   EXPECT_EQ(out, "");
 }
 
