@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -562,6 +563,57 @@ smiStatus SmiShowVoltage(uint32_t dv_ind, print_format_t print_format, std::stri
 }
 
 // ----------------------------------------------------------------------------
+// Memory pages
+
+smiStatus SmiShowPages(uint32_t dv_ind, std::string page_str, std::string *show_str) {
+  SMI_DEBUG("DEBUG: Display pages information\n");
+  uint32_t count = 0;
+  if (GetPages(dv_ind, &count, nullptr) != SMI_STATUS_SUCCESS) {
+    *show_str += PrintShow(dv_ind, "Show pages is not supported on this ZMU!", "", "", false);
+    return SMI_STATUS_SUCCESS;
+  }
+  if (count == 0) {
+    *show_str += PrintShow(dv_ind, "No Bad Page! (Type: ", DoublePercent(page_str) + ")", "", false);
+    return SMI_STATUS_SUCCESS;
+  }
+  std::string wanted_name = page_str;
+  for (char &ch : wanted_name)
+    ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  bool filter = wanted_name != "ALL";
+  rsmi_memory_page_status_t wanted = RSMI_MEM_PAGE_STATUS_RESERVED;
+  if (filter) {
+    auto it = page_map.find(wanted_name);
+    if (it == page_map.end()) {
+      utils::Print(utils::kLogError, "Invalid page level " + wanted_name + "\n");
+      return SMI_STATUS_INVALID_ARGUMENTS;
+    }
+    wanted = it->second;
+  }
+  std::vector<rsmi_retired_page_record_t> records(count);
+  smiStatus s = GetPages(dv_ind, &count, records.data());
+  if (s != SMI_STATUS_SUCCESS)
+    return s;
+  // The second call may report fewer pages than the first.
+  records.resize(std::min<size_t>(count, records.size()));
+  std::ostringstream out;
+  out << "ZMU " << dv_ind << "\t:\t\n" << std::hex;
+  for (const rsmi_retired_page_record_t &r : records) {
+    if (filter && r.status != wanted)
+      continue;
+    const char *name = "UNKNOWN";
+    for (const auto &[key, state] : page_map)
+      if (state == r.status) {
+        name = key.c_str();
+        break;
+      }
+    out << "\t| Page address: " << r.page_address << "\t| Page size: " << r.page_size << "\t| Status: " << name
+        << "\n";
+  }
+  *show_str += out.str();
+  return SMI_STATUS_SUCCESS;
+}
+
+// ----------------------------------------------------------------------------
 // Partition usage
 
 bool GetMigMode(bool get_dev, int socket_fd, std::vector<mig_device_t> &mig_devices) {
@@ -772,7 +824,6 @@ smiStatus SmiShowHardwareDetails(uint32_t dv_ind, std::string *show_str) {
 #define SMI_PENDING_REPORT(signature) \
   signature { return SMI_STATUS_NOT_YET_IMPLEMENTED; }
 
-SMI_PENDING_REPORT(smiStatus SmiShowPages(uint32_t, std::string, std::string *))
 SMI_PENDING_REPORT(smiStatus SmiShowBandwidth(uint32_t, print_format_t, std::string *))
 SMI_PENDING_REPORT(smiStatus SmiShowClocks(uint32_t, std::string, print_format_t, std::string *))
 SMI_PENDING_REPORT(smiStatus SmiShowMaxPower(uint32_t, print_format_t, std::string *))

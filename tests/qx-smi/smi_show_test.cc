@@ -9,6 +9,7 @@
 #include <json/json.h>
 
 #include <functional>
+#include <tuple>
 
 #include "qx-smi/common/qxmgr_client.h"
 #include "qx-smi/mig/mig_manager.h"
@@ -130,6 +131,54 @@ TEST_F(Reports, SensorFailuresAppendNothing) {
   ASSERT_TRUE(sim::SmiForceStatus(root_, 0, "rsmi_dev_temp_metric_get", RSMI_STATUS_NOT_SUPPORTED));
   Capture([&] { EXPECT_EQ(SmiShowTemp(0, PRINT_NORMAL, &out), SMI_STATUS_SUCCESS); });
   EXPECT_EQ(out, "");
+}
+
+TEST_F(Reports, RetiredPages) {
+  const std::string z = "ZMU[0]\t\t: ";
+  std::string out;
+  ASSERT_TRUE(Set(0, "retired_pages", Json::Value(Json::arrayValue)));
+  EXPECT_EQ(SmiShowPages(0, "all", &out), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(out, z + "No Bad Page! (Type:  all)\n");
+  Json::Value pages(Json::arrayValue);
+  for (auto [address, size, status] : {std::tuple{4096, 4096, 0}, {0x2a000, 8192, 1}, {0x3000, 4096, 7}}) {
+    Json::Value p;
+    p["address"] = address;
+    p["size"] = size;
+    p["status"] = status;
+    pages.append(p);
+  }
+  ASSERT_TRUE(Set(0, "retired_pages", pages));
+  const std::string head = "ZMU 0\t:\t\n";
+  const std::string reserved = "\t| Page address: 1000\t| Page size: 1000\t| Status: RESERVED\n";
+  const std::string pending = "\t| Page address: 2a000\t| Page size: 2000\t| Status: PENDING\n";
+  const std::string unknown = "\t| Page address: 3000\t| Page size: 1000\t| Status: UNKNOWN\n";
+  struct Case {
+    const char *state;
+    smiStatus status;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"all", SMI_STATUS_SUCCESS, head + reserved + pending + unknown},
+      {"ALL", SMI_STATUS_SUCCESS, head + reserved + pending + unknown},
+      {"pending", SMI_STATUS_SUCCESS, head + pending},
+      {"Pending", SMI_STATUS_SUCCESS, head + pending},
+      {"RESERVED", SMI_STATUS_SUCCESS, head + reserved},
+      {"unreservable", SMI_STATUS_SUCCESS, head},
+      {"bad", SMI_STATUS_INVALID_ARGUMENTS, ""},
+  };
+  for (const Case &c : cases) {
+    out.clear();
+    auto cap = Capture([&] { EXPECT_EQ(SmiShowPages(0, c.state, &out), c.status) << c.state; });
+    EXPECT_EQ(out, c.text) << c.state;
+    if (c.status != SMI_STATUS_SUCCESS) {
+      EXPECT_NE(cap.err.find("Invalid page level BAD\n"), std::string::npos) << cap.err;
+    }
+  }
+  // A device whose library keeps no page list.
+  ASSERT_TRUE(sim::SmiForceStatus(root_, 1, "rsmi_dev_memory_reserved_pages_get", RSMI_STATUS_NOT_SUPPORTED));
+  out.clear();
+  EXPECT_EQ(SmiShowPages(1, "all", &out), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(out, "ZMU[1]\t\t: Show pages is not supported on this ZMU! \n");
 }
 
 TEST_F(Reports, IdentityFailuresAppendNothing) {
