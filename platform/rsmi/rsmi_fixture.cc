@@ -100,6 +100,9 @@ Json::Value DefaultSmiDevice(const SmiDeviceSpec &spec) {
   d["memory"]["gtt"]["used"] = Json::Value::UInt64(16ull << 20);
   d["busy_percent"] = 7;
   d["voltage"] = 850;
+  d["pci_throughput"]["sent"] = 1000;
+  d["pci_throughput"]["received"] = 500;
+  d["pci_throughput"]["max_pkt"] = 256;
   auto clock = [&](const char *name, std::vector<uint64_t> mhz, unsigned current) {
     Json::Value c;
     for (uint64_t f : mhz)

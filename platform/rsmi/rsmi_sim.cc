@@ -540,6 +540,23 @@ rsmi_status_t rsmi_dev_memory_reserved_pages_get(uint32_t dv_ind, uint32_t *num_
   return n > room ? RSMI_STATUS_INSUFFICIENT_SIZE : RSMI_STATUS_SUCCESS;
 }
 
+rsmi_status_t rsmi_dev_pci_throughput_get(uint32_t dv_ind, uint64_t *sent, uint64_t *received, uint64_t *max_pkt_sz) {
+  RSMI_DEVICE_CALL("rsmi_dev_pci_throughput_get", dv_ind);
+  if (sent == nullptr || received == nullptr || max_pkt_sz == nullptr)
+    return RSMI_STATUS_INVALID_ARGS;
+  uint64_t values[3] = {0, 0, 0};
+  const char *keys[3] = {"pci_throughput.sent", "pci_throughput.received", "pci_throughput.max_pkt"};
+  for (int i = 0; i < 3; ++i) {
+    rsmi_status_t s = c.Number(keys[i], &values[i]);
+    if (s != RSMI_STATUS_SUCCESS)
+      return s;
+  }
+  *sent = values[0];
+  *received = values[1];
+  *max_pkt_sz = values[2];
+  return RSMI_STATUS_SUCCESS;
+}
+
 rsmi_status_t rsmi_dev_gpu_reset(uint32_t dv_ind) {
   RSMI_DEVICE_CALL("rsmi_dev_gpu_reset", dv_ind);
   return c.Commit(std::to_string(dv_ind));

@@ -562,6 +562,21 @@ smiStatus SmiShowVoltage(uint32_t dv_ind, print_format_t print_format, std::stri
   return SMI_STATUS_SUCCESS;
 }
 
+smiStatus SmiShowBandwidth(uint32_t dv_ind, print_format_t print_format, std::string *show_str) {
+  SMI_DEBUG("DEBUG: Display estimated PCIe bandwidth usage\n");
+  uint64_t sent = 0, received = 0, max_pkt = 0;
+  smiStatus s = CheckReturn(rsmi_dev_pci_throughput_get(dv_ind, &sent, &received, &max_pkt),
+                            "ZMU PCIe bandwidth usage not supported", true);
+  if (s != SMI_STATUS_SUCCESS)
+    return s;
+  // In floating point, so that large counters cannot wrap the product.
+  double bytes = (static_cast<double>(sent) + static_cast<double>(received)) * static_cast<double>(max_pkt);
+  float mbps = static_cast<float>(bytes / 1024 / 1024);
+  AppendOne(dv_ind, print_format, "Estimated maximum PCIe bandwidth over the last second (MB/s)",
+            GetFloatString(mbps, 3), show_str);
+  return SMI_STATUS_SUCCESS;
+}
+
 // ----------------------------------------------------------------------------
 // Memory pages
 
@@ -824,7 +839,6 @@ smiStatus SmiShowHardwareDetails(uint32_t dv_ind, std::string *show_str) {
 #define SMI_PENDING_REPORT(signature) \
   signature { return SMI_STATUS_NOT_YET_IMPLEMENTED; }
 
-SMI_PENDING_REPORT(smiStatus SmiShowBandwidth(uint32_t, print_format_t, std::string *))
 SMI_PENDING_REPORT(smiStatus SmiShowClocks(uint32_t, std::string, print_format_t, std::string *))
 SMI_PENDING_REPORT(smiStatus SmiShowMaxPower(uint32_t, print_format_t, std::string *))
 SMI_PENDING_REPORT(smiStatus SmiShowPerformanceLevel(uint32_t, print_format_t, std::string *))

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <cmath>
 #include <functional>
 #include <tuple>
 
@@ -93,6 +94,9 @@ TEST_F(Reports, SensorReports) {
        z + "ZMU memory use (%%): 43\n", {"ZMU memory use (%)"}, {"43"}},
       {"voltage", [](print_format_t f, std::string *o) { return SmiShowVoltage(0, f, o); },
        z + "Voltage (mV): 850\n", {"Voltage (mV)"}, {"850"}},
+      {"bandwidth", [](print_format_t f, std::string *o) { return SmiShowBandwidth(0, f, o); },
+       z + "Estimated maximum PCIe bandwidth over the last second (MB/s): 0.366\n",
+       {"Estimated maximum PCIe bandwidth over the last second (MB/s)"}, {"0.366"}},
   };
   for (const Case &c : cases) {
     std::string out = "kept";
@@ -121,6 +125,26 @@ TEST_F(Reports, SensorFailuresAppendNothing) {
   ASSERT_TRUE(sim::SmiForceStatus(root_, 0, "rsmi_dev_volt_metric_get", RSMI_STATUS_NOT_SUPPORTED));
   auto cap = Capture([&] { EXPECT_EQ(SmiShowVoltage(0, PRINT_JSON, &out), SMI_STATUS_NOT_SUPPORTED); });
   EXPECT_NE(cap.err.find("ZMU voltage not supported: "), std::string::npos) << cap.err;
+  ASSERT_TRUE(sim::SmiForceStatus(root_, 0, "rsmi_dev_pci_throughput_get", RSMI_STATUS_NOT_SUPPORTED));
+  cap = Capture([&] { EXPECT_EQ(SmiShowBandwidth(0, PRINT_NORMAL, &out), SMI_STATUS_NOT_SUPPORTED); });
+  EXPECT_NE(cap.err.find("ZMU PCIe bandwidth usage not supported: "), std::string::npos) << cap.err;
+  EXPECT_EQ(out, "");
+  // Counters near the top of their range give a large figure, not a wrapped one.
+  Json::Value big;
+  big["sent"] = Json::Value::UInt64(1ull << 62);
+  big["received"] = Json::Value::UInt64(1ull << 62);
+  big["max_pkt"] = 4096;
+  ASSERT_TRUE(Set(1, "pci_throughput", big));
+  EXPECT_EQ(SmiShowBandwidth(1, PRINT_CSV, &out), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(qxtest::CsvFragment(out).second, (std::vector<std::string>{GetFloatString(
+                                                 static_cast<float>(std::ldexp(1.0, 63 + 12 - 20)), 3)}));
+  out.clear();
+  Json::Value zero;
+  zero["sent"] = zero["received"] = zero["max_pkt"] = 0;
+  ASSERT_TRUE(Set(1, "pci_throughput", zero));
+  EXPECT_EQ(SmiShowBandwidth(1, PRINT_JSON, &out), SMI_STATUS_SUCCESS);
+  EXPECT_NE(out.find("\": \"0.000\""), std::string::npos) << out;
+  out.clear();
   // Fine-grained use needs driver 6.2.22.
   Write("/sys/module/qxzmu/version", "6.2.21\n");
   cap = Capture([&] { EXPECT_EQ(SmiShowUse(0, PRINT_NORMAL, true, &out), SMI_STATUS_NOT_SUPPORTED); });
