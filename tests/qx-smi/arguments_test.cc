@@ -7,22 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/qx-smi/support/argv.h"
+
 namespace {
 
-// An argument vector that owns its words; element 0 is the program name.
-struct Argv {
-  explicit Argv(std::vector<std::string> words) : words_(std::move(words)) {
-    words_.insert(words_.begin(), "qx-smi");
-    for (std::string &w : words_)
-      ptrs_.push_back(w.data());
-    ptrs_.push_back(nullptr);
-  }
-  int argc() const { return static_cast<int>(words_.size()); }
-  char **argv() { return ptrs_.data(); }
-
-  std::vector<std::string> words_;
-  std::vector<char *> ptrs_;
-};
+using qxtest::Argv;
 
 struct Fields {
   bool sub = false, help = false, showid = false, ddmon = false;
