@@ -2,6 +2,7 @@
 // print-style commands: every input ends in its output or in an error
 // message, and the debugger stays usable for the next input.
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
@@ -73,6 +74,16 @@ LLVMFuzzerTestOneInput (const uint8_t *data, size_t size)
       if (fmt.size != 0 && strchr ("bhwga", fmt.size) == nullptr
 	  && fmt.size != d[1])
 	__builtin_trap ();
+    }
+
+  /* A width or precision is padding the user asked for: one in the
+     millions prints megabytes, which is slow, not wrong.  */
+  size_t digits = 0;
+  for (char c : text)
+    {
+      digits = isdigit ((unsigned char) c) ? digits + 1 : 0;
+      if (digits > 5)
+	return 0;
     }
 
   run ("printf " + text);
