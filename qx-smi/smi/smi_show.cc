@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -578,6 +577,88 @@ smiStatus SmiShowBandwidth(uint32_t dv_ind, print_format_t print_format, std::st
 }
 
 // ----------------------------------------------------------------------------
+// Memory reports
+
+namespace {
+
+// Bytes as whole MiB, rounded.
+std::string MiBString(uint64_t bytes) {
+  return GetFloatString(static_cast<float>(bytes) * (1.0f / 1024) * (1.0f / 1024), 0);
+}
+
+}  // namespace
+
+smiStatus SmiShowMemInfo(uint32_t dv_ind, std::string mem_type, print_format_t print_format, std::string *show_str) {
+  SMI_DEBUG("DEBUG: Display memory information\n");
+  mem_type = GetUpperOrLower(mem_type, false);
+  if (mem_type != "all") {
+    auto it = mem_map.find(mem_type);
+    if (it == mem_map.end()) {
+      utils::Print(utils::kLogError, "The given type " + mem_type + " is invalid!\n");
+      // The help is text; JSON and CSV documents stay well-formed without it.
+      if (print_format == PRINT_NORMAL)
+        *show_str += PrintMemHelp();
+      return SMI_STATUS_INVALID_ARGUMENTS;
+    }
+    uint64_t used = 0, total = 0;
+    smiStatus s = GetMemInfo(dv_ind, it->second, &used, &total);
+    if (s != SMI_STATUS_SUCCESS) {
+      utils::Print(utils::kLogError, "Get memory info of " + mem_type + " failed!\n");
+      return s;
+    }
+    std::string str[2] = {mem_type + " Total Memory (MiB)", mem_type + " Total Used Memory (MiB)"};
+    std::string data[2] = {MiBString(total), MiBString(used)};
+    AppendFormatted(dv_ind, print_format, str, data, 2, false,
+                    PrintShow(dv_ind, str[0] + ":", data[0], "", false) +
+                        PrintShow(dv_ind, str[1] + ":", data[1], "", false),
+                    show_str);
+    return SMI_STATUS_SUCCESS;
+  }
+  std::vector<std::string> str(mem_map.size() * 2), data(mem_map.size() * 2);
+  size_t fill = 0;
+  std::string text;
+  smiStatus s = SMI_STATUS_SUCCESS;
+  for (const auto &[name, type] : mem_map) {
+    uint64_t used = 0, total = 0;
+    s = GetMemInfo(dv_ind, type, &used, &total);
+    if (s != SMI_STATUS_SUCCESS) {
+      SMI_DEBUG("DEBUG: Get memory info of %s failed!\n", name.c_str());
+      continue;
+    }
+    str[fill] = name + " Total Memory (MiB)";
+    data[fill] = MiBString(total);
+    str[fill + 1] = name + " Total Used Memory (MiB)";
+    data[fill + 1] = MiBString(used);
+    text += PrintShow(dv_ind, str[fill] + ":", data[fill], "", false) +
+            PrintShow(dv_ind, str[fill + 1] + ":", data[fill + 1], "", false);
+    fill += 2;
+  }
+  AppendFormatted(dv_ind, print_format, str.data(), data.data(), static_cast<int>(str.size()), false, text,
+                  show_str);
+  return s;
+}
+
+smiStatus SmiShowMemEccInfo(uint32_t dv_ind, print_format_t print_format, std::string *show_str) {
+  uint64_t ecc = 0;
+  if (GetEccInfo(dv_ind, &ecc) != SMI_STATUS_SUCCESS) {
+    if (print_format == PRINT_NORMAL)
+      *show_str += PrintShow(dv_ind, "Show mem ecc info is not supported on this ZMU!", "", "", false);
+    return SMI_STATUS_SUCCESS;
+  }
+  AppendOne(dv_ind, print_format, "Vram memory ECC status", ecc != 0 ? "ON" : "OFF", show_str);
+  return SMI_STATUS_SUCCESS;
+}
+
+smiStatus SmiShowMemAvailable(uint32_t dv_ind, print_format_t print_format, std::string *show_str) {
+  uint64_t bytes = 0;
+  smiStatus s = GetAvailableMemSize(dv_ind, &bytes);
+  if (s != SMI_STATUS_SUCCESS)
+    return s;
+  AppendOne(dv_ind, print_format, "Available memory size (MiB)", MiBString(bytes), show_str);
+  return SMI_STATUS_SUCCESS;
+}
+
+// ----------------------------------------------------------------------------
 // Memory pages
 
 smiStatus SmiShowPages(uint32_t dv_ind, std::string page_str, std::string *show_str) {
@@ -591,9 +672,7 @@ smiStatus SmiShowPages(uint32_t dv_ind, std::string page_str, std::string *show_
     *show_str += PrintShow(dv_ind, "No Bad Page! (Type: ", DoublePercent(page_str) + ")", "", false);
     return SMI_STATUS_SUCCESS;
   }
-  std::string wanted_name = page_str;
-  for (char &ch : wanted_name)
-    ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  std::string wanted_name = GetUpperOrLower(page_str, true);
   bool filter = wanted_name != "ALL";
   rsmi_memory_page_status_t wanted = RSMI_MEM_PAGE_STATUS_RESERVED;
   if (filter) {
@@ -843,9 +922,6 @@ SMI_PENDING_REPORT(smiStatus SmiShowClocks(uint32_t, std::string, print_format_t
 SMI_PENDING_REPORT(smiStatus SmiShowMaxPower(uint32_t, print_format_t, std::string *))
 SMI_PENDING_REPORT(smiStatus SmiShowPerformanceLevel(uint32_t, print_format_t, std::string *))
 SMI_PENDING_REPORT(smiStatus SmiShowClockFreq(uint32_t, std::string *))
-SMI_PENDING_REPORT(smiStatus SmiShowMemInfo(uint32_t, std::string, print_format_t, std::string *))
-SMI_PENDING_REPORT(smiStatus SmiShowMemEccInfo(uint32_t, print_format_t, std::string *))
-SMI_PENDING_REPORT(smiStatus SmiShowMemAvailable(uint32_t, print_format_t, std::string *))
 SMI_PENDING_REPORT(smiStatus SmiShowPids(int, bool, std::string *))
 SMI_PENDING_REPORT(smiStatus SmiShowPidZmus(std::string *, int, std::string *))
 SMI_PENDING_REPORT(smiStatus SmiShowContainerMem(std::string *))

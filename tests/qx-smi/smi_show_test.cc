@@ -205,6 +205,85 @@ TEST_F(Reports, RetiredPages) {
   EXPECT_EQ(out, "ZMU[1]\t\t: Show pages is not supported on this ZMU! \n");
 }
 
+TEST_F(Reports, MemoryReports) {
+  const std::string z = "ZMU[0]\t\t: ";
+  ASSERT_TRUE(Set(0, "memory.gtt.total", Json::Value::UInt64(17163091968ull)));
+  ASSERT_TRUE(Set(0, "memory.gtt.used", 1572864));
+  ASSERT_TRUE(Set(0, "memory.vis_vram.total", Json::Value::UInt64(8ull << 30)));
+  ASSERT_TRUE(Set(0, "memory.vis_vram.used", Json::Value::UInt64(1ull << 30)));
+  ASSERT_TRUE(Set(0, "memory.vram.total", Json::Value::UInt64(16ull << 30)));
+  ASSERT_TRUE(Set(0, "memory.vram.used", Json::Value::UInt64(2ull << 30)));
+  auto lines = [&](const std::string &type, const char *total, const char *used) {
+    return z + type + " Total Memory (MiB): " + total + "\n" + z + type + " Total Used Memory (MiB): " + used + "\n";
+  };
+  std::string out;
+  for (const char *type : {"VRAM", "Vram", "vram"}) {
+    out.clear();
+    EXPECT_EQ(SmiShowMemInfo(0, type, PRINT_NORMAL, &out), SMI_STATUS_SUCCESS);
+    EXPECT_EQ(out, lines("vram", "16384", "2048")) << type;
+  }
+  out.clear();
+  EXPECT_EQ(SmiShowMemInfo(0, "all", PRINT_NORMAL, &out), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(out, lines("gtt", "16368", "2") + lines("vis_vram", "8192", "1024") + lines("vram", "16384", "2048"));
+
+  // A failing type of "all": its text lines are missing and its JSON and
+  // CSV slots come last, empty; the status is that of vram, the last type.
+  ASSERT_TRUE(Set(0, "memory.gtt", Json::Value()));
+  out.clear();
+  Capture([&] { EXPECT_EQ(SmiShowMemInfo(0, "all", PRINT_CSV, &out), SMI_STATUS_SUCCESS); });
+  auto [head, cells] = qxtest::CsvFragment(out);
+  EXPECT_EQ(head, (std::vector<std::string>{"vis_vram Total Memory (MiB)", "vis_vram Total Used Memory (MiB)",
+                                            "vram Total Memory (MiB)", "vram Total Used Memory (MiB)", "", ""}));
+  EXPECT_EQ(cells, (std::vector<std::string>{"8192", "1024", "16384", "2048", "", ""}));
+  ASSERT_TRUE(Set(0, "memory.vram", Json::Value()));
+  out.clear();
+  Capture([&] { EXPECT_NE(SmiShowMemInfo(0, "all", PRINT_NORMAL, &out), SMI_STATUS_SUCCESS); });
+  EXPECT_EQ(out, lines("vis_vram", "8192", "1024"));
+  out.clear();
+  auto cap = Capture([&] { EXPECT_NE(SmiShowMemInfo(0, "vram", PRINT_JSON, &out), SMI_STATUS_SUCCESS); });
+  EXPECT_NE(cap.err.find("Get memory info of vram failed!\n"), std::string::npos) << cap.err;
+  EXPECT_EQ(out, "");
+
+  // An unknown type: the help goes to the text output only.
+  for (print_format_t f : {PRINT_NORMAL, PRINT_JSON, PRINT_CSV}) {
+    out.clear();
+    cap = Capture([&] { EXPECT_EQ(SmiShowMemInfo(0, "HBM%n", f, &out), SMI_STATUS_INVALID_ARGUMENTS); });
+    EXPECT_NE(cap.err.find("The given type hbm%n is invalid!\n"), std::string::npos) << cap.err;
+    EXPECT_EQ(out, f == PRINT_NORMAL ? "Supported Blocks:\n    ALL, gtt, vis_vram, vram\n" : "");
+  }
+}
+
+TEST_F(Reports, MemoryEccAndAvailable) {
+  const std::string node = "/sys/devices/virtual/kfd/kfd/topology/nodes/1/mem_banks/0/properties";
+  Write(node, "heap_type 1\necc_status 2\n");
+  std::string out;
+  EXPECT_EQ(SmiShowMemEccInfo(0, PRINT_NORMAL, &out), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(out, "ZMU[0]\t\t: Vram memory ECC status: ON\n");
+  Write(node, "heap_type 1\necc_status 0\n");
+  out.clear();
+  EXPECT_EQ(SmiShowMemEccInfo(0, PRINT_JSON, &out), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(qxtest::ParseMembers(out)["Vram memory ECC status"].asString(), "OFF");
+  // Unknown to the topology: a text line in text output, nothing in JSON.
+  ASSERT_TRUE(Set(0, "pci_id", 0x7700));
+  out.clear();
+  EXPECT_EQ(SmiShowMemEccInfo(0, PRINT_NORMAL, &out), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(out, "ZMU[0]\t\t: Show mem ecc info is not supported on this ZMU! \n");
+  out.clear();
+  EXPECT_EQ(SmiShowMemEccInfo(0, PRINT_JSON, &out), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(out, "");
+
+  ASSERT_TRUE(sim::SetAvailableMemory(root_, sim::SpecGpuId(spec_, 1), 5ull << 30));
+  out.clear();
+  EXPECT_EQ(SmiShowMemAvailable(1, PRINT_CSV, &out), SMI_STATUS_SUCCESS);
+  auto [head, cells] = qxtest::CsvFragment(out);
+  EXPECT_EQ(head, std::vector<std::string>{"Available memory size (MiB)"});
+  EXPECT_EQ(cells, std::vector<std::string>{"5120"});
+  ASSERT_TRUE(sim::InjectFault(root_, "GET_AVAILABLE_MEM_SIZE", "EIO"));
+  out.clear();
+  Capture([&] { EXPECT_NE(SmiShowMemAvailable(1, PRINT_NORMAL, &out), SMI_STATUS_SUCCESS); });
+  EXPECT_EQ(out, "");
+}
+
 TEST_F(Reports, IdentityFailuresAppendNothing) {
   struct Case {
     const char *call;
