@@ -577,6 +577,33 @@ smiStatus SmiShowBandwidth(uint32_t dv_ind, print_format_t print_format, std::st
 }
 
 // ----------------------------------------------------------------------------
+// Power cap and performance level
+
+smiStatus SmiShowMaxPower(uint32_t dv_ind, print_format_t print_format, std::string *show_str) {
+  SMI_DEBUG("DEBUG: Display maximum graphics package power\n");
+  float cap = 0;
+  smiStatus s = GetMaxPower(dv_ind, &cap);
+  if (s != SMI_STATUS_SUCCESS) {
+    SMI_ERROR("ZMU[%d]\t\t: %s", dv_ind, "Unable to get maximum Graphics Package Power\n");
+    return s;
+  }
+  AppendOne(dv_ind, print_format, "Max Graphics Package Power (W)", GetFloatString(cap, 1), show_str);
+  return SMI_STATUS_SUCCESS;
+}
+
+smiStatus SmiShowPerformanceLevel(uint32_t dv_ind, print_format_t print_format, std::string *show_str) {
+  SMI_DEBUG("DEBUG: Display current performance level\n");
+  rsmi_dev_perf_level_t perf = RSMI_DEV_PERF_LEVEL_AUTO;
+  smiStatus s = GetPerf(dv_ind, &perf);
+  if (s != SMI_STATUS_SUCCESS) {
+    SMI_ERROR("ZMU[%d]\t\t: Performance Level Unsupported\n", dv_ind);
+    return s;
+  }
+  AppendOne(dv_ind, print_format, "Performance Level", GetPerfLevelString(perf), show_str);
+  return SMI_STATUS_SUCCESS;
+}
+
+// ----------------------------------------------------------------------------
 // Memory reports
 
 namespace {
@@ -919,8 +946,6 @@ smiStatus SmiShowHardwareDetails(uint32_t dv_ind, std::string *show_str) {
   signature { return SMI_STATUS_NOT_YET_IMPLEMENTED; }
 
 SMI_PENDING_REPORT(smiStatus SmiShowClocks(uint32_t, std::string, print_format_t, std::string *))
-SMI_PENDING_REPORT(smiStatus SmiShowMaxPower(uint32_t, print_format_t, std::string *))
-SMI_PENDING_REPORT(smiStatus SmiShowPerformanceLevel(uint32_t, print_format_t, std::string *))
 SMI_PENDING_REPORT(smiStatus SmiShowClockFreq(uint32_t, std::string *))
 SMI_PENDING_REPORT(smiStatus SmiShowPids(int, bool, std::string *))
 SMI_PENDING_REPORT(smiStatus SmiShowPidZmus(std::string *, int, std::string *))

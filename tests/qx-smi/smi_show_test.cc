@@ -284,6 +284,32 @@ TEST_F(Reports, MemoryEccAndAvailable) {
   EXPECT_EQ(out, "");
 }
 
+TEST_F(Reports, PowerCapAndPerformanceLevel) {
+  std::string out;
+  EXPECT_EQ(SmiShowMaxPower(0, PRINT_NORMAL, &out), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(out, "ZMU[0]\t\t: Max Graphics Package Power (W): 300.0\n");
+  struct Level {
+    int value;
+    const char *name;
+  };
+  for (auto [value, name] : {Level{0, "auto"}, {1, "low"}, {2, "high"}, {3, "manual"}, {9, "unknown"}}) {
+    ASSERT_TRUE(Set(0, "perf_level", value));
+    out.clear();
+    EXPECT_EQ(SmiShowPerformanceLevel(0, PRINT_JSON, &out), SMI_STATUS_SUCCESS);
+    EXPECT_EQ(qxtest::ParseMembers(out)["Performance Level"].asString(), name) << value;
+  }
+  ASSERT_TRUE(sim::SmiForceStatus(root_, 1, "rsmi_dev_power_cap_get", RSMI_STATUS_NOT_SUPPORTED));
+  ASSERT_TRUE(sim::SmiForceStatus(root_, 1, "rsmi_dev_perf_level_get", RSMI_STATUS_NOT_SUPPORTED));
+  out.clear();
+  auto cap = Capture([&] {
+    EXPECT_EQ(SmiShowMaxPower(1, PRINT_CSV, &out), SMI_STATUS_NOT_SUPPORTED);
+    EXPECT_EQ(SmiShowPerformanceLevel(1, PRINT_NORMAL, &out), SMI_STATUS_NOT_SUPPORTED);
+  });
+  EXPECT_EQ(out, "");
+  EXPECT_NE(cap.err.find("ZMU[1]\t\t: Unable to get maximum Graphics Package Power\n"), std::string::npos) << cap.err;
+  EXPECT_NE(cap.err.find("ZMU[1]\t\t: Performance Level Unsupported\n"), std::string::npos) << cap.err;
+}
+
 TEST_F(Reports, IdentityFailuresAppendNothing) {
   struct Case {
     const char *call;
