@@ -223,7 +223,8 @@ get_discrete_low_bound (struct type *type)
 	return {};
 
       if (!type->is_unsigned ())
-	return -(LONGEST) ((ULONGEST) 1 << (type->length () * TARGET_CHAR_BIT
+	/* All ones above the sign bit: negating 2^63 would overflow.  */
+	return (LONGEST) (~(ULONGEST) 0 << (type->length () * TARGET_CHAR_BIT
 					    - 1));
 
       /* fall through */
@@ -290,10 +291,10 @@ get_discrete_high_bound (struct type *type)
 
       if (!type->is_unsigned ())
 	{
-	  LONGEST low = -(LONGEST) ((ULONGEST) 1
-				    << (type->length () * TARGET_CHAR_BIT
-					- 1));
-	  return -low - 1;
+	  /* 2^(bits-1) - 1, without negating the low bound.  */
+	  return (LONGEST) (~(ULONGEST) 0
+			    >> (sizeof (ULONGEST) * TARGET_CHAR_BIT
+				- type->length () * TARGET_CHAR_BIT + 1));
 	}
 
       /* fall through */

@@ -2403,9 +2403,10 @@ check_stub_method (struct type *type, int method_id, int signature_id)
 {
   struct vornarch *arch = type->arch ();
   struct fn_field *f;
-  char *mangled_name = vorn_mangle_name (type, method_id, signature_id);
+  vorn::unique_xmalloc_ptr<char> mangled_name
+    (vorn_mangle_name (type, method_id, signature_id));
   vorn::unique_xmalloc_ptr<char> demangled_name
-    = vorn_demangle (mangled_name, DMGL_PARAMS | DMGL_ANSI);
+    = vorn_demangle (mangled_name.get (), DMGL_PARAMS | DMGL_ANSI);
   const char *argtypetext, *p;
   int depth = 0, argcount = 1;
   struct field *argtypes;
@@ -2418,7 +2419,7 @@ check_stub_method (struct type *type, int method_id, int signature_id)
 
   if (demangled_name == NULL || p == NULL)
     error (_("Internal: Cannot demangle mangled name `%s'."),
-	   mangled_name);
+	   mangled_name.get ());
 
   p += 1;
   argtypetext = p;
@@ -2473,7 +2474,9 @@ check_stub_method (struct type *type, int method_id, int signature_id)
 	}
     }
 
-  TYPE_FN_FIELD_PHYSNAME (f, signature_id) = mangled_name;
+  /* The name lives as long as the type.  */
+  TYPE_FN_FIELD_PHYSNAME (f, signature_id)
+    = obstack_strdup (type->obstack (), mangled_name.get ());
 
   /* The stub, perhaps a plain function type, becomes the method.  */
   mtype = TYPE_FN_FIELD_TYPE (f, signature_id);

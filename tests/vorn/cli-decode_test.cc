@@ -19,6 +19,7 @@
 #include "vornsupport/common-exceptions.h"
 #include "vornsupport/vorn_regex.h"
 #include "tests/vorn/test_console.h"
+#include "tests/vorn/test_commands.h"
 #include "tests/vorn/test_errors.h"
 
 namespace {
@@ -46,18 +47,6 @@ names_of (cmd_list_element *list)
   return names;
 }
 
-/* Delete every element of LIST (a test's private list).  */
-void
-free_commands (cmd_list_element *&list)
-{
-  while (list != nullptr)
-    {
-      cmd_list_element *next = list->next;
-      delete list;
-      list = next;
-    }
-}
-
 /* A private tree in the top-level list: a few commands, a prefix "info"
    with subcommands, and a set command.  */
 class command_tree : public ::testing::Test
@@ -65,9 +54,6 @@ class command_tree : public ::testing::Test
 protected:
   void SetUp () override
   {
-    cmdlist = nullptr;
-    infolist = nullptr;
-    setlist = nullptr;
     last_run.clear ();
 
     step = add_com ("step", class_run, record_a, "Step one line.");
@@ -92,9 +78,6 @@ protected:
 
   void TearDown () override
   {
-    free_commands (cmdlist);
-    free_commands (infolist);
-    free_commands (setlist);
     free_commands (dummy_showlist);
   }
 
@@ -109,6 +92,7 @@ protected:
     return c;
   }
 
+  private_command_lists lists;
   cmd_list_element *step = nullptr;
   cmd_list_element *info = nullptr;
   cmd_list_element *dummy_showlist = nullptr;

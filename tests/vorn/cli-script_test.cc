@@ -16,6 +16,7 @@
 #include "vorn/cli/cli-out.h"
 #include "vorn/top.h"
 #include "vorn/ui-file.h"
+#include "tests/vorn/test_commands.h"
 #include "tests/vorn/test_errors.h"
 
 void _initialize_cli_script ();
@@ -29,10 +30,15 @@ class script_reading : public ::testing::Test
 protected:
   static void SetUpTestSuite ()
   {
-    cmdlist = setlist = showlist = nullptr;
+    lists = new private_command_lists;
     _initialize_cli_script ();
     python_cmd_element = add_com ("python", class_support,
 				  [] (const char *, int) {}, "Python.");
+  }
+
+  static void TearDownTestSuite ()
+  {
+    delete lists;
   }
 
   /* Reading cancels the repeat of the last command line, which belongs
@@ -83,6 +89,7 @@ protected:
     print_command_lines (&uiout, cmds, 0);
     return out.release ();
   }
+  static inline private_command_lists *lists = nullptr;
 };
 
 TEST_F (script_reading, blocks_nest_and_print_back)

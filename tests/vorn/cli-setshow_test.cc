@@ -15,6 +15,7 @@
 #include "vorn/observable.h"
 #include "vorn/ui-file.h"
 #include "vornsupport/common-exceptions.h"
+#include "tests/vorn/test_commands.h"
 #include "tests/vorn/test_errors.h"
 
 namespace {
@@ -42,18 +43,6 @@ void
 count_set_hook (const char *, int, cmd_list_element *)
 {
   set_hook_calls++;
-}
-
-/* Delete every element of LIST (a test's private list).  */
-void
-free_commands (cmd_list_element *&list)
-{
-  while (list != nullptr)
-    {
-      cmd_list_element *next = list->next;
-      delete list;
-      list = next;
-    }
 }
 
 /* Run "set NAME ARG".  */
@@ -93,7 +82,7 @@ class settings : public ::testing::Test
 protected:
   static void SetUpTestSuite ()
   {
-    cmdlist = setlist = showlist = nullptr;
+    lists = new private_command_lists;
 
     add_prefix_cmd ("set", class_vars, nullptr, "Set.", &setlist, 0,
 		    &cmdlist);
@@ -142,9 +131,7 @@ protected:
 
   static void TearDownTestSuite ()
   {
-    free_commands (cmdlist);
-    free_commands (setlist);
-    free_commands (showlist);
+    delete lists;
   }
 
   void SetUp () override
@@ -152,6 +139,7 @@ protected:
     set_hook_calls = 0;
     notifications.clear ();
   }
+  static inline private_command_lists *lists = nullptr;
 };
 
 struct Case
