@@ -11,6 +11,7 @@
 #include "vorn/minsyms.h"
 #include "vorn/objfiles.h"
 #include "vorn/overlay.h"
+#include "vorn/regcache.h"
 #include "vorn/symtab.h"
 #include "vorn/target.h"
 #include "vorn/value.h"
@@ -54,7 +55,23 @@ struct value *
 default_value_from_register (struct vornarch *vornarch, struct type *type,
 			     int regnum, struct frame_id frame_id)
 {
-  error (_("No registers."));
+  int len = type->length ();
+  struct value *value = allocate_value_lazy (type);
+  frame_info_ptr frame = frame_find_by_id (frame_id);
+
+  VALUE_LVAL (value) = lval_register;
+  VALUE_REGNUM (value) = regnum;
+  /* The value remembers the younger frame, from which the register is
+     unwound.  */
+  value_context (value).next_frame_id
+    = frame == nullptr ? null_frame_id
+		       : get_frame_id (get_next_frame_sentinel_okay (frame));
+
+  /* A narrow value sits at the end of a big-endian register.  */
+  if (type_byte_order (type) == BFD_ENDIAN_BIG
+      && len < register_size (vornarch, regnum))
+    set_value_offset (value, register_size (vornarch, regnum) - len);
+  return value;
 }
 
 /* The unsigned number in the LEN bytes at ADDR.  */

@@ -1,11 +1,75 @@
-// Frame unwinders: the architecture vector's default unwinding of the
-// caller's PC and stack pointer.
+// Frame unwinders: the record an unwinder fills in, the per-architecture
+// list the frame chain sniffs in order, the helpers unwinders build the
+// caller's register values with, and the architecture vector's default
+// unwinding of the caller's PC and stack pointer.
 #pragma once
 
 #include "vorn/defs.h"
+#include "vorn/frame.h"
 
-class frame_info_ptr;
+struct frame_data;
+struct frame_info;
+struct value;
 struct vornarch;
+
+typedef enum unwind_stop_reason (frame_unwind_stop_reason_ftype)
+  (frame_info_ptr this_frame, void **this_prologue_cache);
+typedef void (frame_this_id_ftype) (frame_info_ptr this_frame,
+				    void **this_prologue_cache,
+				    struct frame_id *this_id);
+typedef struct value *(frame_prev_register_ftype)
+  (frame_info_ptr this_frame, void **this_prologue_cache, int regnum);
+typedef int (frame_sniffer_ftype) (const struct frame_unwind *self,
+				   frame_info_ptr this_frame,
+				   void **this_prologue_cache);
+typedef void (frame_dealloc_cache_ftype) (frame_info *self,
+					  void *this_cache);
+typedef struct vornarch *(frame_prev_arch_ftype)
+  (frame_info_ptr this_frame, void **this_prologue_cache);
+
+/* An unwinder: how to find a frame's identity and its caller's
+   registers.  */
+struct frame_unwind
+{
+  const char *name;
+  enum frame_type type;
+  frame_unwind_stop_reason_ftype *stop_reason;
+  frame_this_id_ftype *this_id;
+  frame_prev_register_ftype *prev_register;
+  const struct frame_data *unwind_data;
+  frame_sniffer_ftype *sniffer;
+  frame_dealloc_cache_ftype *dealloc_cache;
+  frame_prev_arch_ftype *prev_arch;
+};
+
+/* The stop reason of unwinders without one of their own: none.  */
+extern enum unwind_stop_reason default_frame_unwind_stop_reason
+  (frame_info_ptr this_frame, void **this_cache);
+
+/* Append UNWINDER to the end of ARCH's list of unwinders.  */
+extern void frame_unwind_append_unwinder (struct vornarch *arch,
+					  const struct frame_unwind *unwinder);
+
+/* The first unwinder of THIS_FRAME's architecture whose sniffer accepts
+   it; its cache goes to *THIS_CACHE.  */
+extern const struct frame_unwind *frame_unwind_find_by_frame
+  (frame_info_ptr this_frame, void **this_cache);
+
+/* Values of the caller's register REGNUM: the value of register
+   NEW_REGNUM in THIS_FRAME, an optimized-out one, the one in memory at
+   ADDR, a constant, an address.  */
+extern struct value *frame_unwind_got_register (frame_info_ptr this_frame,
+						int regnum, int new_regnum);
+extern struct value *frame_unwind_got_optimized (frame_info_ptr this_frame,
+						 int regnum);
+extern struct value *frame_unwind_got_memory (frame_info_ptr this_frame,
+					      int regnum, CORE_ADDR addr);
+extern struct value *frame_unwind_got_constant (frame_info_ptr this_frame,
+						int regnum, ULONGEST val);
+extern struct value *frame_unwind_got_bytes (frame_info_ptr this_frame,
+					     int regnum, const vorn_byte *buf);
+extern struct value *frame_unwind_got_address (frame_info_ptr this_frame,
+					       int regnum, CORE_ADDR addr);
 
 extern CORE_ADDR default_unwind_pc (struct vornarch *vornarch,
 				    frame_info_ptr next_frame);
