@@ -67,6 +67,11 @@ frame_id_build_unavailable_stack (CORE_ADDR code_addr)
    supplies the innermost registers.  */
 struct frame_info
 {
+  frame_info (int level_, struct vornarch *arch_, frame_info *next_)
+    : level (level_), arch (arch_), next (next_)
+  {
+  }
+
   int level;
   struct vornarch *arch;
   frame_info *next;
@@ -142,7 +147,7 @@ get_current_frame ()
     error (_("No stack."));
   if (sentinel_frame == nullptr)
     {
-      sentinel_frame = new frame_info {-1, chain_arch, nullptr};
+      sentinel_frame = new frame_info (-1, chain_arch, nullptr);
       sentinel_frame->unwind = chain_sentinel_unwind;
       sentinel_frame->prologue_cache = chain_sentinel_cache;
       sentinel_frame->this_id_p = true;
@@ -150,7 +155,7 @@ get_current_frame ()
     }
   if (sentinel_frame->prev == nullptr)
     {
-      sentinel_frame->prev = new frame_info {0, chain_arch, sentinel_frame};
+      sentinel_frame->prev = new frame_info (0, chain_arch, sentinel_frame);
       sentinel_frame->prev_p = true;
     }
   return frame_info_ptr (sentinel_frame->prev);
@@ -257,29 +262,38 @@ frame_register (frame_info_ptr frame, int regnum, int *optimizedp,
 void
 put_frame_register (frame_info_ptr frame, int regnum, const vorn_byte *buf)
 {
-  int optim, unavail, lval, realnum;
-  CORE_ADDR addr;
-  frame_register (frame, regnum, &optim, &unavail, &lval, &addr, &realnum,
-		  nullptr);
-  if (optim)
-    error (_("Attempt to assign to a register that was not saved."));
   vornarch *arch = get_frame_arch (frame);
   int size = register_size (arch, regnum);
-  if (lval == lval_memory)
-    write_memory (addr, buf, size);
-  else if (lval == lval_register && sentinel_frame != nullptr)
+  value *v = frame_unwind_register_value (get_next_frame_sentinel_okay (frame),
+					  regnum);
+  if (value_optimized_out (v))
+    error (_("Attempt to assign to a register that was not saved."));
+
+  switch (VALUE_LVAL (v))
     {
-      /* The innermost registers belong to the chain's source.  */
-      value *v = frame_unwind_register_value (frame_info_ptr (sentinel_frame),
-					      realnum);
-      if (VALUE_LVAL (v) != lval_computed
-	  || value_computed_funcs (v)->write == nullptr)
-	error (_("Attempt to assign to an unmodifiable value."));
-      value *from = value_from_contents (value_type (v), buf);
-      value_computed_funcs (v)->write (v, from);
+    case lval_memory:
+      write_memory (value_address (v), buf, size);
+      break;
+    case lval_register:
+      {
+	/* Saved in another register of a younger frame.  */
+	frame_info_ptr next = frame_find_by_id (value_context (v).next_frame_id);
+	vorn_assert (next != nullptr);
+	put_frame_register (get_prev_frame_always (next), VALUE_REGNUM (v),
+			    buf);
+      }
+      break;
+    case lval_computed:
+      if (value_computed_funcs (v)->write != nullptr)
+	{
+	  value_computed_funcs (v)->write (v, value_from_contents
+						(value_type (v), buf));
+	  break;
+	}
+      [[fallthrough]];
+    default:
+      error (_("Attempt to assign to an unmodifiable value."));
     }
-  else
-    error (_("Attempt to assign to an unmodifiable value."));
 }
 
 void
@@ -573,8 +587,8 @@ get_prev_frame_always (frame_info_ptr this_frame)
       return nullptr;
     }
 
-  fi->prev = new frame_info {fi->level + 1, frame_unwind_arch (this_frame),
-			     fi};
+  fi->prev = new frame_info (fi->level + 1, frame_unwind_arch (this_frame),
+			     fi);
   return frame_info_ptr (fi->prev);
 }
 

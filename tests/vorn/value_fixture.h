@@ -161,6 +161,9 @@ public:
   /* How many bytes were read since the last reset.  */
   ULONGEST bytes_read = 0;
 
+  /* What the last transfer moved.  */
+  enum target_object last_object = TARGET_OBJECT_MEMORY;
+
   enum target_xfer_status xfer_partial (enum target_object object,
 					const char *annex, vorn_byte *readbuf,
 					const vorn_byte *writebuf,
@@ -168,6 +171,7 @@ public:
 					ULONGEST *xfered_len) override
   {
     *xfered_len = 0;
+    last_object = object;
     for (const auto &r : m_unavailable)
       if (offset >= r.first && offset < r.first + r.second)
 	{

@@ -16,6 +16,12 @@
 #include "vorn/ui-file.h"
 #include "vorn/utils.h"
 #include "vorn/vorntypes.h"
+#include "vorn/dwarf2/expr.h"
+#include "vorn/dwarf2/read.h"
+#include "vorn/complaints.h"
+#include "vornsupport/print-utils.h"
+#include "vornsupport/vorn_obstack.h"
+#include "vorn/value.h"
 
 static struct value *
 locexpr_read_variable (struct symbol *symbol, frame_info_ptr *frame)
@@ -101,26 +107,6 @@ const struct symbol_block_ops dwarf2_block_frame_base_loclist_funcs = {
   loclist_find_frame_base_location,
   frame_base_unavailable,
 };
-
-bool
-dwarf2_evaluate_property (const struct dynamic_prop *prop,
-			  frame_info_ptr frame,
-			  const struct property_addr_info *addr_stack,
-			  CORE_ADDR *value,
-			  vorn::array_view<CORE_ADDR> push_values)
-{
-  if (prop == nullptr)
-    return false;
-
-  if (prop->kind () == PROP_CONST)
-    {
-      *value = prop->const_val ();
-      return true;
-    }
-
-  /* Location expressions and lists need the evaluator.  */
-  return false;
-}
 
 /* Location lists.  */
 
@@ -383,4 +369,207 @@ dwarf2_find_location_expression (const struct dwarf2_loclist_baton *baton,
 
       loc_ptr += length;
     }
+}
+
+unsigned int entry_values_debug = 0;
+
+/* Register numbers.  */
+
+void
+throw_bad_regnum_error (ULONGEST dwarf_reg)
+{
+  if ((LONGEST) dwarf_reg >= INT_MIN && (LONGEST) dwarf_reg <= INT_MAX)
+    error (_("Unable to access DWARF register number %d"), (int) dwarf_reg);
+  error (_("Unable to access DWARF register number %s"),
+	 pulongest (dwarf_reg));
+}
+
+int
+dwarf_reg_to_regnum (struct vornarch *arch, int dwarf_reg)
+{
+  int reg = vornarch_dwarf2_reg_to_regnum (arch, dwarf_reg);
+  if (reg == -1)
+    complaint (_("bad DWARF register number %d"), dwarf_reg);
+  return reg;
+}
+
+int
+dwarf_reg_to_regnum_or_error (struct vornarch *arch, ULONGEST dwarf_reg)
+{
+  if (dwarf_reg > INT_MAX)
+    throw_bad_regnum_error (dwarf_reg);
+  int reg = dwarf_reg_to_regnum (arch, (int) dwarf_reg);
+  if (reg == -1)
+    throw_bad_regnum_error (dwarf_reg);
+  return reg;
+}
+
+/* Frame bases.  */
+
+void
+func_get_frame_base_dwarf_block (struct symbol *framefunc, CORE_ADDR pc,
+				 const vorn_byte **start, size_t *length)
+{
+  const symbol_block_ops *ops = framefunc->impl ().ops_block;
+  if (ops != nullptr)
+    ops->find_frame_base_location (framefunc, pc, start, length);
+  else
+    *length = 0;
+
+  if (*length == 0)
+    error (_("Could not find the frame base for \"%s\"."),
+	   framefunc->print_name ());
+}
+
+/* Location descriptions.  */
+
+void
+invalid_synthetic_pointer ()
+{
+  error (_("access outside bounds of object referenced via synthetic "
+	   "pointer"));
+}
+
+struct value *
+dwarf2_evaluate_loc_desc_full (struct type *type, frame_info_ptr frame,
+			       const vorn_byte *data, size_t size,
+			       dwarf2_per_cu_data *per_cu,
+			       dwarf2_per_objfile *per_objfile,
+			       struct type *subobj_type,
+			       LONGEST subobj_byte_offset, bool as_lval)
+{
+  if (subobj_type == nullptr)
+    {
+      subobj_type = type;
+      subobj_byte_offset = 0;
+    }
+  else if (subobj_byte_offset < 0)
+    invalid_synthetic_pointer ();
+
+  if (size == 0)
+    return allocate_optimized_out_value (subobj_type);
+
+  scoped_value_mark free_values;
+  struct value *retval;
+  try
+    {
+      retval = dwarf2_evaluate (data, size, as_lval, per_objfile, per_cu,
+				frame, per_cu->addr_size (), nullptr,
+				nullptr, type, subobj_type,
+				subobj_byte_offset);
+    }
+  catch (const vorn_exception_error &ex)
+    {
+      if (ex.error == NOT_AVAILABLE_ERROR)
+	{
+	  free_values.free_to_mark ();
+	  retval = allocate_value (subobj_type);
+	  mark_value_bytes_unavailable (retval, 0, subobj_type->length ());
+	  return retval;
+	}
+      else if (ex.error == NO_ENTRY_VALUE_ERROR)
+	{
+	  if (entry_values_debug)
+	    exception_print (vorn_stdout, ex);
+	  free_values.free_to_mark ();
+	  return allocate_optimized_out_value (subobj_type);
+	}
+      throw;
+    }
+
+  /* The result outlives the evaluation's temporaries.  */
+  value_ref_ptr value_holder = value_ref_ptr::new_reference (retval);
+  free_values.free_to_mark ();
+  return value_copy (retval);
+}
+
+struct value *
+dwarf2_evaluate_loc_desc (struct type *type, frame_info_ptr frame,
+			  const vorn_byte *data, size_t size,
+			  dwarf2_per_cu_data *per_cu,
+			  dwarf2_per_objfile *per_objfile, bool as_lval)
+{
+  return dwarf2_evaluate_loc_desc_full (type, frame, data, size, per_cu,
+					per_objfile, nullptr, 0, as_lval);
+}
+
+struct value *
+indirect_synthetic_pointer (sect_offset die, LONGEST byte_offset,
+			    dwarf2_per_cu_data *per_cu,
+			    dwarf2_per_objfile *per_objfile,
+			    frame_info_ptr frame, struct type *type,
+			    bool resolve_abstract_p)
+{
+  auto get_frame_address_in_block_wrapper = [frame] ()
+  {
+    return get_frame_address_in_block (frame);
+  };
+  dwarf2_locexpr_baton baton
+    = dwarf2_fetch_die_loc_sect_off (die, per_cu, per_objfile,
+				     get_frame_address_in_block_wrapper,
+				     resolve_abstract_p);
+
+  struct type *orig_type = dwarf2_fetch_die_type_sect_off (die, per_cu,
+							   per_objfile);
+  if (orig_type == nullptr)
+    invalid_synthetic_pointer ();
+
+  struct type *target = type->target_type ();
+  if (baton.data != nullptr)
+    return dwarf2_evaluate_loc_desc_full (orig_type, frame, baton.data,
+					  baton.size, baton.per_cu,
+					  baton.per_objfile, target,
+					  byte_offset);
+
+  auto_obstack temp_obstack;
+  LONGEST len;
+  const vorn_byte *bytes
+    = dwarf2_fetch_constant_bytes (die, per_cu, per_objfile, &temp_obstack,
+				   &len);
+  if (bytes == nullptr)
+    return allocate_optimized_out_value (target);
+  if (byte_offset < 0 || byte_offset + (LONGEST) target->length () > len)
+    invalid_synthetic_pointer ();
+  return value_from_contents (target, bytes + byte_offset);
+}
+
+struct value *
+compute_var_value (const char *name)
+{
+  struct block_symbol sym = lookup_symbol (name, nullptr, VAR_DOMAIN,
+					   nullptr);
+  if (sym.symbol != nullptr)
+    return value_of_variable (sym.symbol, sym.block);
+  return nullptr;
+}
+
+/* Dynamic properties.  */
+
+bool
+dwarf2_evaluate_property (const struct dynamic_prop *prop,
+			  frame_info_ptr frame,
+			  const struct property_addr_info *addr_stack,
+			  CORE_ADDR *value,
+			  vorn::array_view<CORE_ADDR> push_values)
+{
+  if (prop == nullptr)
+    return false;
+
+  if (prop->kind () == PROP_CONST)
+    {
+      *value = prop->const_val ();
+      return true;
+    }
+
+  if (prop->kind () == PROP_VARIABLE_NAME)
+    {
+      struct value *val = compute_var_value (prop->variable_name ());
+      if (val == nullptr)
+	return false;
+      *value = value_as_long (val);
+      return true;
+    }
+
+  /* The batons of location properties come with the reader's types.  */
+  return false;
 }

@@ -7,6 +7,7 @@
 #include "vorn/frame.h"
 #include "vorn/vorntypes.h"
 #include "vornsupport/array-view.h"
+#include "vorn/dwarf2/types.h"
 
 struct dwarf2_per_cu_data;
 struct dwarf2_per_objfile;
@@ -76,3 +77,54 @@ extern bool dwarf2_evaluate_property (const struct dynamic_prop *prop,
 extern const vorn_byte *dwarf2_find_location_expression
   (const struct dwarf2_loclist_baton *baton, size_t *locexpr_length,
    CORE_ADDR pc);
+
+struct dwarf2_per_cu_data;
+struct dwarf2_per_objfile;
+struct symbol;
+struct value;
+struct vornarch;
+
+/* The architecture's register of DWARF register DWARF_REG, or -1 (with a
+   complaint).  */
+extern int dwarf_reg_to_regnum (struct vornarch *arch, int dwarf_reg);
+
+/* The same, as an error when there is none.  */
+extern int dwarf_reg_to_regnum_or_error (struct vornarch *arch,
+					 ULONGEST dwarf_reg);
+
+extern void throw_bad_regnum_error (ULONGEST dwarf_reg) ATTRIBUTE_NORETURN;
+
+/* The frame-base expression of function FRAMEFUNC at PC.  */
+extern void func_get_frame_base_dwarf_block (struct symbol *framefunc,
+					     CORE_ADDR pc,
+					     const vorn_byte **start,
+					     size_t *length);
+
+/* The value of TYPE described by the SIZE bytes of expression at DATA of
+   PER_CU, read in FRAME; SUBOBJ_TYPE at SUBOBJ_BYTE_OFFSET of it when
+   given.  Unavailable contents and unresolvable entry values give
+   unavailable and optimized-out values instead of errors.  */
+extern struct value *dwarf2_evaluate_loc_desc_full
+  (struct type *type, frame_info_ptr frame, const vorn_byte *data,
+   size_t size, dwarf2_per_cu_data *per_cu, dwarf2_per_objfile *per_objfile,
+   struct type *subobj_type, LONGEST subobj_byte_offset, bool as_lval = true);
+extern struct value *dwarf2_evaluate_loc_desc
+  (struct type *type, frame_info_ptr frame, const vorn_byte *data,
+   size_t size, dwarf2_per_cu_data *per_cu, dwarf2_per_objfile *per_objfile,
+   bool as_lval = true);
+
+/* The object of the DIE at DIE a synthetic pointer of POINTER_TYPE points
+   to, BYTE_OFFSET bytes into it.  */
+extern struct value *indirect_synthetic_pointer
+  (sect_offset die, LONGEST byte_offset, dwarf2_per_cu_data *per_cu,
+   dwarf2_per_objfile *per_objfile, frame_info_ptr frame,
+   struct type *type, bool resolve_abstract_p = false);
+
+extern void invalid_synthetic_pointer () ATTRIBUTE_NORETURN;
+
+/* The value of the variable NAME visible from nowhere in particular, or
+   null.  */
+extern struct value *compute_var_value (const char *name);
+
+/* The "set debug entry-values" level.  */
+extern unsigned int entry_values_debug;

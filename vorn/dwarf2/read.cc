@@ -1092,8 +1092,8 @@ dump_die (struct die_info *die, int max_level)
 
 /* Settings.  */
 
-static struct cmd_list_element *set_dwarf_cmdlist;
-static struct cmd_list_element *show_dwarf_cmdlist;
+struct cmd_list_element *set_dwarf_cmdlist;
+struct cmd_list_element *show_dwarf_cmdlist;
 
 static void
 show_dwarf_max_cache_age (struct ui_file *file, int from_tty,

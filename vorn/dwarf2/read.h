@@ -398,6 +398,11 @@ private:
 /* The objfile's reader data, or null.  */
 extern dwarf2_per_objfile *get_dwarf2_per_objfile (struct objfile *objfile);
 
+/* The settings under "maintenance set dwarf" and "maintenance show
+   dwarf".  */
+extern struct cmd_list_element *set_dwarf_cmdlist;
+extern struct cmd_list_element *show_dwarf_cmdlist;
+
 /* The string of .debug_line_str at the offset of OFFSET_SIZE bytes at
    BUF.  */
 extern const char *read_line_string (dwarf2_per_objfile *per_objfile,
