@@ -13,7 +13,6 @@
 #include "vorn/regcache.h"
 #include "vorn/value.h"
 #include "vorn/vornarch.h"
-#include "vornsupport/print-utils.h"
 
 /* The unwinders of each architecture, in the order they are tried.
    Architectures live as long as the debugger.  */
@@ -38,18 +37,10 @@ frame_unwind_append_unwinder (struct vornarch *arch,
   unwinder_lists ()[arch].push_back (unwinder);
 }
 
-const struct frame_unwind *
-frame_unwind_find_by_frame (frame_info_ptr this_frame, void **this_cache)
+const std::vector<const frame_unwind *> &
+frame_unwinders (struct vornarch *arch)
 {
-  auto &list = unwinder_lists ()[get_frame_arch (this_frame)];
-  for (const frame_unwind *unwinder : list)
-    {
-      *this_cache = nullptr;
-      if (unwinder->sniffer (unwinder, this_frame, this_cache))
-	return unwinder;
-    }
-  error (_("No unwinder of this architecture accepts the frame at %s."),
-	 hex_string (get_frame_pc (this_frame)));
+  return unwinder_lists ()[arch];
 }
 
 struct value *

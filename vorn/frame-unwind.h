@@ -4,6 +4,8 @@
 // unwinding of the caller's PC and stack pointer.
 #pragma once
 
+#include <vector>
+
 #include "vorn/defs.h"
 #include "vorn/frame.h"
 
@@ -49,6 +51,10 @@ extern enum unwind_stop_reason default_frame_unwind_stop_reason
 /* Append UNWINDER to the end of ARCH's list of unwinders.  */
 extern void frame_unwind_append_unwinder (struct vornarch *arch,
 					  const struct frame_unwind *unwinder);
+
+/* ARCH's unwinders, in the order they are tried.  */
+extern const std::vector<const frame_unwind *> &frame_unwinders
+  (struct vornarch *arch);
 
 /* The first unwinder of THIS_FRAME's architecture whose sniffer accepts
    it; its cache goes to *THIS_CACHE.  */

@@ -13,6 +13,7 @@
 #include "vorn/target.h"
 #include "vorn/value.h"
 #include "vorn/vornarch.h"
+#include "vornsupport/print-utils.h"
 #include "vornsupport/vorn_obstack.h"
 
 const struct frame_id null_frame_id = {};
@@ -130,6 +131,33 @@ set_frame_chain_source (struct vornarch *arch,
 }
 
 /* The unwinder of FI, sniffed on first use.  */
+
+const struct frame_unwind *
+frame_unwind_find_by_frame (frame_info_ptr this_frame, void **this_cache)
+{
+  frame_info *fi = this_frame.get ();
+  for (const frame_unwind *unwinder : frame_unwinders (fi->arch))
+    {
+      /* While it sniffs, the frame has the candidate's type.  */
+      fi->unwind = unwinder;
+      *this_cache = nullptr;
+      bool accepted = false;
+      try
+	{
+	  accepted = unwinder->sniffer (unwinder, this_frame, this_cache);
+	}
+      catch (...)
+	{
+	  fi->unwind = nullptr;
+	  throw;
+	}
+      if (accepted)
+	return unwinder;
+      fi->unwind = nullptr;
+    }
+  error (_("No unwinder of this architecture accepts the frame at %s."),
+	 hex_string (get_frame_pc (this_frame)));
+}
 
 static const frame_unwind *
 frame_unwinder (frame_info *fi)

@@ -128,20 +128,22 @@ host_arch ()
   return arch;
 }
 
+inline void
+setup_gpu (vornarch *a)
+{
+  setup_registers (a);
+  set_vornarch_segment_address_to_core_address (a, gpu_segment_to_core);
+  set_vornarch_address_space_id_from_core_address (a, gpu_space_of_core);
+  set_vornarch_segment_address_from_core_address (a, gpu_segment_of_core);
+  set_vornarch_dwarf_address_space_to_address_space_id (a, gpu_dwarf_space);
+  set_vornarch_address_scope (a, gpu_address_scope);
+}
+
 /* The GPU variant.  */
 inline vornarch *
 gpu_arch ()
 {
-  static vornarch *arch = test_arch::make ([] (vornarch *a)
-    {
-      setup_registers (a);
-      set_vornarch_segment_address_to_core_address (a, gpu_segment_to_core);
-      set_vornarch_address_space_id_from_core_address (a, gpu_space_of_core);
-      set_vornarch_segment_address_from_core_address (a, gpu_segment_of_core);
-      set_vornarch_dwarf_address_space_to_address_space_id (a,
-							    gpu_dwarf_space);
-      set_vornarch_address_scope (a, gpu_address_scope);
-    });
+  static vornarch *arch = test_arch::make (setup_gpu);
   return arch;
 }
 
