@@ -8,20 +8,26 @@
 
 #include "bfd.h"
 #include "vorn/block.h"
+#include "vorn/cli/cli-cmds.h"
+#include "vorn/command.h"
+#include "vorn/complaints.h"
+#include "vorn/dwarf2/dwarf2-constants.h"
+#include "vorn/dwarf2/expr.h"
 #include "vorn/dwarf2/leb.h"
 #include "vorn/dwarf2/read-internal.h"
+#include "vorn/dwarf2/read.h"
+#include "vorn/dwarf2/stringify.h"
+#include "vorn/findvar.h"
 #include "vorn/objfiles.h"
 #include "vorn/symtab.h"
-#include "vorn/vornarch.h"
+#include "vorn/typeprint.h"
 #include "vorn/ui-file.h"
 #include "vorn/utils.h"
+#include "vorn/value.h"
+#include "vorn/vornarch.h"
 #include "vorn/vorntypes.h"
-#include "vorn/dwarf2/expr.h"
-#include "vorn/dwarf2/read.h"
-#include "vorn/complaints.h"
 #include "vornsupport/print-utils.h"
 #include "vornsupport/vorn_obstack.h"
-#include "vorn/value.h"
 
 static struct value *
 locexpr_read_variable (struct symbol *symbol, frame_info_ptr *frame)
@@ -572,4 +578,625 @@ dwarf2_evaluate_property (const struct dynamic_prop *prop,
 
   /* The batons of location properties come with the reader's types.  */
   return false;
+}
+
+/* Describing locations.  */
+
+bool dwarf_always_disassemble;
+
+const char *
+locexpr_regname (struct vornarch *arch, int dwarf_reg)
+{
+  int regnum = vornarch_dwarf2_reg_to_regnum (arch, dwarf_reg);
+  if (regnum == -1)
+    {
+      complaint (_("bad DWARF register number %d"), dwarf_reg);
+      return "bad_register_number";
+    }
+  return vornarch_register_name (arch, regnum);
+}
+
+/* Whether the operation at DATA is a piece or the end of the
+   expression.  */
+
+static bool
+piece_end_p (const vorn_byte *data, const vorn_byte *end)
+{
+  return data == end || data[0] == DW_OP_piece || data[0] == DW_OP_bit_piece;
+}
+
+/* The phrase of the frame-base shape DW_OP_fbreg FRAME_OFFSET at ADDR, or
+   null when the frame base is not a register.  */
+
+static const vorn_byte *
+locexpr_describe_fbreg (struct symbol *symbol, CORE_ADDR addr,
+			struct ui_file *stream, struct vornarch *arch,
+			const vorn_byte *data, const vorn_byte *end)
+{
+  int64_t frame_offset;
+  const vorn_byte *after = safe_read_sleb128 (data + 1, end, &frame_offset);
+  if (!piece_end_p (after, end))
+    return nullptr;
+
+  const struct block *b = block_for_pc (addr);
+  if (b == nullptr)
+    error (_("No block found for address for symbol \"%s\"."),
+	   symbol->print_name ());
+  struct symbol *framefunc = block_linkage_function (b);
+  if (framefunc == nullptr)
+    error (_("No function found for block for symbol \"%s\"."),
+	   symbol->print_name ());
+
+  const vorn_byte *base_data;
+  size_t base_size;
+  func_get_frame_base_dwarf_block (framefunc, addr, &base_data, &base_size);
+  const vorn_byte *base_end = base_data + base_size;
+
+  int base_reg;
+  int64_t base_offset = 0;
+  if (base_data[0] >= DW_OP_breg0 && base_data[0] <= DW_OP_breg31)
+    {
+      const vorn_byte *p = safe_read_sleb128 (base_data + 1, base_end,
+					      &base_offset);
+      if (p != base_end)
+	return nullptr;
+      base_reg = base_data[0] - DW_OP_breg0;
+    }
+  else if (base_data[0] >= DW_OP_reg0 && base_data[0] <= DW_OP_reg31
+	   && piece_end_p (base_data + 1, base_end))
+    base_reg = base_data[0] - DW_OP_reg0;
+  else
+    return nullptr;
+
+  vorn_printf (stream, _("a variable at frame base reg $%s offset %s+%s"),
+	       locexpr_regname (arch, base_reg), plongest (base_offset),
+	       plongest (frame_offset));
+  return after;
+}
+
+/* The phrase of one piece's shape at DATA, or null when none fits.  */
+
+static const vorn_byte *
+locexpr_describe_piece (struct symbol *symbol, CORE_ADDR addr,
+			struct ui_file *stream, struct vornarch *arch,
+			const vorn_byte *data, const vorn_byte *end,
+			unsigned int addr_size, dwarf2_per_cu_data *per_cu,
+			dwarf2_per_objfile *per_objfile)
+{
+  vorn_byte op = data[0];
+  uint64_t reg;
+  int64_t offset;
+
+  if (op >= DW_OP_reg0 && op <= DW_OP_reg31 && piece_end_p (data + 1, end))
+    {
+      vorn_printf (stream, _("a variable in $%s"),
+		   locexpr_regname (arch, op - DW_OP_reg0));
+      return data + 1;
+    }
+  if (op == DW_OP_regx)
+    {
+      const vorn_byte *p = safe_read_uleb128 (data + 1, end, &reg);
+      if (!piece_end_p (p, end))
+	return nullptr;
+      vorn_printf (stream, _("a variable in $%s"),
+		   locexpr_regname (arch, reg));
+      return p;
+    }
+  if (op >= DW_OP_breg0 && op <= DW_OP_breg31)
+    {
+      const vorn_byte *p = safe_read_sleb128 (data + 1, end, &offset);
+      if (!piece_end_p (p, end))
+	return nullptr;
+      vorn_printf (stream, _("a variable at offset %s from base reg $%s"),
+		   plongest (offset), locexpr_regname (arch, op - DW_OP_breg0));
+      return p;
+    }
+  if (op == DW_OP_fbreg)
+    return locexpr_describe_fbreg (symbol, addr, stream, arch, data, end);
+
+  /* A thread-local variable: its offset, then the TLS operation.  */
+  bool tls_offset = false;
+  ULONGEST tls = 0;
+  const vorn_byte *p = data + 1;
+  if ((op == DW_OP_addr
+       || (addr_size == 4 && op == DW_OP_const4u)
+       || (addr_size == 8 && op == DW_OP_const8u))
+      && (size_t) (end - p) > addr_size)
+    {
+      tls = extract_unsigned_integer (p, addr_size,
+				      vornarch_byte_order (arch));
+      p += addr_size;
+      tls_offset = true;
+    }
+  else if (op == DW_OP_GNU_const_index)
+    {
+      uint64_t index;
+      p = safe_read_uleb128 (p, end, &index);
+      if (p < end)
+	{
+	  tls = dwarf2_read_addr_index (per_cu, per_objfile, index);
+	  tls_offset = true;
+	}
+    }
+  if (tls_offset
+      && (p[0] == DW_OP_GNU_push_tls_address || p[0] == DW_OP_form_tls_address)
+      && piece_end_p (p + 1, end))
+    {
+      vorn_printf (stream,
+		   _("a thread-local variable at offset 0x%s "
+		     "in the thread-local storage for `%s'"),
+		   phex_nz (tls, addr_size),
+		   objfile_name (per_objfile->objfile));
+      return p + 1;
+    }
+
+  if (op >= DW_OP_lit0 && op <= DW_OP_lit31 && end - data >= 2
+      && data[1] == DW_OP_stack_value && piece_end_p (data + 2, end))
+    {
+      vorn_printf (stream, _("the constant %d"), op - DW_OP_lit0);
+      return data + 2;
+    }
+  return nullptr;
+}
+
+/* The operations every phrase can stand for.  */
+
+static bool
+describable_p (const vorn_byte *data, const vorn_byte *end,
+	       unsigned int addr_size)
+{
+  while (data < end)
+    {
+      vorn_byte op = *data++;
+      uint64_t ignored;
+      int64_t signed_ignored;
+      if ((op >= DW_OP_lit0 && op <= DW_OP_lit31)
+	  || (op >= DW_OP_reg0 && op <= DW_OP_reg31)
+	  || op == DW_OP_form_tls_address || op == DW_OP_stack_value
+	  || op == DW_OP_GNU_push_tls_address)
+	continue;
+      switch (op)
+	{
+	case DW_OP_addr:
+	  data += addr_size;
+	  break;
+	case DW_OP_const1u: case DW_OP_const1s:
+	  data += 1;
+	  break;
+	case DW_OP_const2u: case DW_OP_const2s:
+	  data += 2;
+	  break;
+	case DW_OP_const4u: case DW_OP_const4s:
+	  data += 4;
+	  break;
+	case DW_OP_const8u: case DW_OP_const8s:
+	  data += 8;
+	  break;
+	case DW_OP_constu: case DW_OP_regx: case DW_OP_piece:
+	case DW_OP_GNU_const_index:
+	  data = safe_read_uleb128 (data, end, &ignored);
+	  break;
+	case DW_OP_consts: case DW_OP_fbreg:
+	  data = safe_read_sleb128 (data, end, &signed_ignored);
+	  break;
+	case DW_OP_bregx:
+	  data = safe_read_uleb128 (data, end, &ignored);
+	  data = safe_read_sleb128 (data, end, &signed_ignored);
+	  break;
+	case DW_OP_bit_piece:
+	  data = safe_read_uleb128 (data, end, &ignored);
+	  data = safe_read_uleb128 (data, end, &ignored);
+	  break;
+	default:
+	  if (op >= DW_OP_breg0 && op <= DW_OP_breg31)
+	    {
+	      data = safe_read_sleb128 (data, end, &signed_ignored);
+	      break;
+	    }
+	  return false;
+	}
+    }
+  return true;
+}
+
+void
+locexpr_describe_location_1 (struct symbol *symbol, CORE_ADDR addr,
+			     struct ui_file *stream, const vorn_byte *data,
+			     size_t len, unsigned int addr_size,
+			     int offset_size, dwarf2_per_cu_data *per_cu,
+			     dwarf2_per_objfile *per_objfile)
+{
+  const vorn_byte *end = data + len;
+  struct vornarch *arch = per_objfile->objfile->arch ();
+
+  if (!describable_p (data, end, addr_size))
+    {
+      vorn_printf (stream, _("a complex DWARF expression:\n"));
+      disassemble_dwarf_expression (stream, arch, addr_size, offset_size,
+				    data, data, end, 0, true, per_cu,
+				    per_objfile);
+      return;
+    }
+
+  const vorn_byte *const start = data;
+  bool first_piece = true;
+  while (data < end)
+    {
+      const vorn_byte *here = data;
+      bool disassemble = true;
+
+      if (first_piece)
+	first_piece = false;
+      else
+	vorn_printf (stream, _(", and "));
+
+      if (!dwarf_always_disassemble)
+	{
+	  const vorn_byte *after
+	    = locexpr_describe_piece (symbol, addr, stream, arch, data, end,
+				      addr_size, per_cu, per_objfile);
+	  if (after != nullptr)
+	    {
+	      data = after;
+	      disassemble = false;
+	    }
+	}
+      bool listed = false;
+      if (disassemble && !piece_end_p (data, end))
+	{
+	  listed = true;
+	  vorn_printf (stream, _("a complex DWARF expression:\n"));
+	  data = disassemble_dwarf_expression (stream, arch, addr_size,
+					       offset_size, start, data, end,
+					       0, dwarf_always_disassemble,
+					       per_cu, per_objfile);
+	}
+
+      if (data < end)
+	{
+	  bool empty = data == here;
+	  if (listed)
+	    vorn_printf (stream, "   ");
+	  if (data[0] == DW_OP_piece)
+	    {
+	      uint64_t bytes;
+	      data = safe_read_uleb128 (data + 1, end, &bytes);
+	      if (empty)
+		vorn_printf (stream, _("an empty %s-byte piece"),
+			     pulongest (bytes));
+	      else
+		vorn_printf (stream, _(" [%s-byte piece]"), pulongest (bytes));
+	    }
+	  else if (data[0] == DW_OP_bit_piece)
+	    {
+	      uint64_t bits, offset;
+	      data = safe_read_uleb128 (data + 1, end, &bits);
+	      data = safe_read_uleb128 (data, end, &offset);
+	      if (empty)
+		vorn_printf (stream, _("an empty %s-bit piece"),
+			     pulongest (bits));
+	      else
+		vorn_printf (stream, _(" [%s-bit piece, offset %s bits]"),
+			     pulongest (bits), pulongest (offset));
+	    }
+	  else
+	    error (_("Corrupted DWARF2 expression for \"%s\"."),
+		   symbol->print_name ());
+	}
+    }
+
+  if (data > end)
+    error (_("Corrupted DWARF2 expression for \"%s\"."),
+	   symbol->print_name ());
+}
+
+/* Print the type of the base-type DIE at DIE_OFFSET of PER_CU.  */
+
+static void
+print_die_type (struct ui_file *stream, uint64_t die_offset,
+		dwarf2_per_cu_data *per_cu, dwarf2_per_objfile *per_objfile)
+{
+  struct type *type = dwarf2_get_die_type ((cu_offset) die_offset, per_cu,
+					   per_objfile);
+  vorn_printf (stream, "<");
+  if (type != nullptr)
+    type_print (type, "", stream, -1);
+  vorn_printf (stream, " [0x%s]>", phex_nz (die_offset, 0));
+}
+
+const vorn_byte *
+disassemble_dwarf_expression (struct ui_file *stream, struct vornarch *arch,
+			      unsigned int addr_size, int offset_size,
+			      const vorn_byte *start, const vorn_byte *data,
+			      const vorn_byte *end, int indent, bool all,
+			      dwarf2_per_cu_data *per_cu,
+			      dwarf2_per_objfile *per_objfile)
+{
+  enum bfd_endian byte_order = vornarch_byte_order (arch);
+
+  auto fixed = [&] (unsigned int size) -> ULONGEST
+  {
+    if ((size_t) (end - data) < size)
+      error (_("DWARF expression error: ran off end of buffer reading "
+	       "operand"));
+    ULONGEST v = extract_unsigned_integer (data, size, byte_order);
+    data += size;
+    return v;
+  };
+  auto fixed_signed = [&] (unsigned int size) -> LONGEST
+  {
+    if ((size_t) (end - data) < size)
+      error (_("DWARF expression error: ran off end of buffer reading "
+	       "operand"));
+    LONGEST v = extract_signed_integer (data, size, byte_order);
+    data += size;
+    return v;
+  };
+  auto uleb = [&] () -> uint64_t
+  {
+    uint64_t v;
+    data = safe_read_uleb128 (data, end, &v);
+    return v;
+  };
+  auto sleb = [&] () -> int64_t
+  {
+    int64_t v;
+    data = safe_read_sleb128 (data, end, &v);
+    return v;
+  };
+
+  while (data < end
+	 && (all || (data[0] != DW_OP_piece && data[0] != DW_OP_bit_piece)))
+    {
+      vorn_byte op = *data++;
+      const char *name = get_DW_OP_name (op);
+      if (name == nullptr)
+	error (_("Unrecognized DWARF opcode 0x%02x at %ld"), op,
+	       (long) (data - 1 - start));
+      vorn_printf (stream, "  %*ld: %s", indent + 4,
+		   (long) (data - 1 - start), name);
+
+      if (op >= DW_OP_reg0 && op <= DW_OP_reg31)
+	vorn_printf (stream, " [$%s]", locexpr_regname (arch, op - DW_OP_reg0));
+      else if (op >= DW_OP_breg0 && op <= DW_OP_breg31)
+	{
+	  int64_t offset = sleb ();
+	  vorn_printf (stream, " %s [$%s]", plongest (offset),
+		       locexpr_regname (arch, op - DW_OP_breg0));
+	}
+      else
+	switch (op)
+	  {
+	  case DW_OP_addr:
+	    vorn_printf (stream, " 0x%s", phex_nz (fixed (addr_size),
+						   addr_size));
+	    break;
+	  case DW_OP_const1u:
+	    vorn_printf (stream, " %s", pulongest (fixed (1)));
+	    break;
+	  case DW_OP_const2u:
+	    vorn_printf (stream, " %s", pulongest (fixed (2)));
+	    break;
+	  case DW_OP_const4u:
+	    vorn_printf (stream, " %s", pulongest (fixed (4)));
+	    break;
+	  case DW_OP_const8u:
+	    vorn_printf (stream, " %s", pulongest (fixed (8)));
+	    break;
+	  case DW_OP_const1s:
+	    vorn_printf (stream, " %s", plongest (fixed_signed (1)));
+	    break;
+	  case DW_OP_const2s:
+	    vorn_printf (stream, " %s", plongest (fixed_signed (2)));
+	    break;
+	  case DW_OP_const4s:
+	    vorn_printf (stream, " %s", plongest (fixed_signed (4)));
+	    break;
+	  case DW_OP_const8s:
+	    vorn_printf (stream, " %s", plongest (fixed_signed (8)));
+	    break;
+	  case DW_OP_constu:
+	  case DW_OP_plus_uconst:
+	  case DW_OP_LLVM_offset_constu:
+	    vorn_printf (stream, " %s", pulongest (uleb ()));
+	    break;
+	  case DW_OP_consts:
+	  case DW_OP_fbreg:
+	    vorn_printf (stream, " %s", plongest (sleb ()));
+	    break;
+	  case DW_OP_pick:
+	  case DW_OP_deref_size:
+	  case DW_OP_xderef_size:
+	    vorn_printf (stream, " %d", (int) fixed (1));
+	    break;
+	  case DW_OP_bra:
+	    {
+	      LONGEST offset = fixed_signed (2);
+	      vorn_printf (stream, " %ld", (long) (data + offset - start));
+	    }
+	    break;
+	  case DW_OP_skip:
+	    {
+	      LONGEST offset = fixed_signed (2);
+	      vorn_printf (stream, " to %ld", (long) (data + offset - start));
+	    }
+	    break;
+	  case DW_OP_regx:
+	    {
+	      uint64_t reg = uleb ();
+	      vorn_printf (stream, " %s [$%s]", pulongest (reg),
+			   locexpr_regname (arch, reg));
+	    }
+	    break;
+	  case DW_OP_bregx:
+	  case DW_OP_LLVM_aspace_bregx:
+	    {
+	      uint64_t reg = uleb ();
+	      int64_t offset = sleb ();
+	      vorn_printf (stream, " register %s [$%s] offset %s",
+			   pulongest (reg), locexpr_regname (arch, reg),
+			   plongest (offset));
+	    }
+	    break;
+	  case DW_OP_LLVM_call_frame_entry_reg:
+	    {
+	      uint64_t reg = uleb ();
+	      vorn_printf (stream, " register %s [$%s]", pulongest (reg),
+			   locexpr_regname (arch, reg));
+	    }
+	    break;
+	  case DW_OP_piece:
+	    vorn_printf (stream, " %s (bytes)", pulongest (uleb ()));
+	    break;
+	  case DW_OP_bit_piece:
+	    {
+	      uint64_t size = uleb ();
+	      uint64_t offset = uleb ();
+	      vorn_printf (stream, " size %s offset %s (bits)",
+			   pulongest (size), pulongest (offset));
+	    }
+	    break;
+	  case DW_OP_LLVM_extend:
+	  case DW_OP_LLVM_select_bit_piece:
+	    {
+	      uint64_t size = uleb ();
+	      uint64_t count = uleb ();
+	      vorn_printf (stream, " piece size %s (bits) pieces count %s",
+			   pulongest (size), pulongest (count));
+	    }
+	    break;
+	  case DW_OP_call2:
+	    vorn_printf (stream, " offset %s", phex_nz (fixed (2), 2));
+	    break;
+	  case DW_OP_call4:
+	  case DW_OP_GNU_parameter_ref:
+	    vorn_printf (stream, " offset %s", phex_nz (fixed (4), 4));
+	    break;
+	  case DW_OP_call_ref:
+	  case DW_OP_GNU_variable_value:
+	    vorn_printf (stream, " offset %s",
+			 phex_nz (fixed (offset_size), offset_size));
+	    break;
+	  case DW_OP_implicit_value:
+	    {
+	      uint64_t len = uleb ();
+	      if ((uint64_t) (end - data) < len)
+		error (_("DWARF expression error: ran off end of buffer "
+			 "reading operand"));
+	      data += len;
+	      vorn_printf (stream, " %s", pulongest (len));
+	    }
+	    break;
+	  case DW_OP_implicit_pointer:
+	  case DW_OP_GNU_implicit_pointer:
+	    {
+	      ULONGEST die = fixed (offset_size);
+	      int64_t offset = sleb ();
+	      vorn_printf (stream, " DIE %s offset %s",
+			   phex_nz (die, offset_size), plongest (offset));
+	    }
+	    break;
+	  case DW_OP_addrx:
+	  case DW_OP_GNU_addr_index:
+	    vorn_printf (stream, " 0x%s",
+			 phex_nz (dwarf2_read_addr_index (per_cu, per_objfile,
+							  uleb ()),
+				  addr_size));
+	    break;
+	  case DW_OP_constx:
+	  case DW_OP_GNU_const_index:
+	    vorn_printf (stream, " %s",
+			 pulongest (dwarf2_read_addr_index (per_cu,
+							    per_objfile,
+							    uleb ())));
+	    break;
+	  case DW_OP_entry_value:
+	  case DW_OP_GNU_entry_value:
+	    {
+	      uint64_t len = uleb ();
+	      if ((uint64_t) (end - data) < len)
+		error (_("DWARF expression error: ran off end of buffer "
+			 "reading operand"));
+	      vorn_printf (stream, "\n");
+	      disassemble_dwarf_expression (stream, arch, addr_size,
+					    offset_size, start, data,
+					    data + len, indent + 2, all,
+					    per_cu, per_objfile);
+	      data += len;
+	    }
+	    continue;
+	  case DW_OP_const_type:
+	  case DW_OP_GNU_const_type:
+	    {
+	      uint64_t die = uleb ();
+	      print_die_type (stream, die, per_cu, per_objfile);
+	      int n = fixed (1);
+	      vorn_printf (stream, " %d byte block:", n);
+	      for (int i = 0; i < n; i++)
+		vorn_printf (stream, " %02x", (unsigned) fixed (1));
+	    }
+	    break;
+	  case DW_OP_regval_type:
+	  case DW_OP_GNU_regval_type:
+	    {
+	      uint64_t reg = uleb ();
+	      uint64_t die = uleb ();
+	      print_die_type (stream, die, per_cu, per_objfile);
+	      vorn_printf (stream, " [$%s]", locexpr_regname (arch, reg));
+	    }
+	    break;
+	  case DW_OP_deref_type:
+	  case DW_OP_xderef_type:
+	  case DW_OP_GNU_deref_type:
+	    {
+	      int size = fixed (1);
+	      uint64_t die = uleb ();
+	      print_die_type (stream, die, per_cu, per_objfile);
+	      vorn_printf (stream, " %d", size);
+	    }
+	    break;
+	  case DW_OP_convert:
+	  case DW_OP_GNU_convert:
+	  case DW_OP_reinterpret:
+	  case DW_OP_GNU_reinterpret:
+	    {
+	      uint64_t die = uleb ();
+	      if (die == 0)
+		vorn_printf (stream, "<0>");
+	      else
+		print_die_type (stream, die, per_cu, per_objfile);
+	    }
+	    break;
+	  default:
+	    break;
+	  }
+      vorn_printf (stream, "\n");
+    }
+  return data;
+}
+
+static void
+show_entry_values_debug (struct ui_file *file, int from_tty,
+			 struct cmd_list_element *c, const char *value)
+{
+  vorn_printf (file,
+	       _("Entry values and tail call frames debugging is %s.\n"),
+	       value);
+}
+
+void _initialize_dwarf2loc ();
+void
+_initialize_dwarf2loc ()
+{
+  add_setshow_zuinteger_cmd ("entry-values", class_maintenance,
+			     &entry_values_debug,
+			     _("Set entry values and tail call frames "
+			       "debugging."),
+			     _("Show entry values and tail call frames "
+			       "debugging."),
+			     _("When non-zero, the process of determining "
+			       "parameter values from function entry point "
+			       "and tail call frames will be printed."),
+			     nullptr, show_entry_values_debug,
+			     &setdebuglist, &showdebuglist);
 }

@@ -128,3 +128,31 @@ extern struct value *compute_var_value (const char *name);
 
 /* The "set debug entry-values" level.  */
 extern unsigned int entry_values_debug;
+
+struct ui_file;
+
+/* The "set dwarf always-disassemble" setting.  */
+extern bool dwarf_always_disassemble;
+
+/* The name of DWARF register DWARF_REG of ARCH, or "bad_register_number"
+   (with a complaint).  */
+extern const char *locexpr_regname (struct vornarch *arch, int dwarf_reg);
+
+/* Print the LEN bytes of expression at DATA of SYMBOL in words on STREAM,
+   as they apply at ADDR.  */
+extern void locexpr_describe_location_1 (struct symbol *symbol, CORE_ADDR addr,
+					 struct ui_file *stream,
+					 const vorn_byte *data, size_t len,
+					 unsigned int addr_size,
+					 int offset_size,
+					 dwarf2_per_cu_data *per_cu,
+					 dwarf2_per_objfile *per_objfile);
+
+/* List the operations from DATA up to END (up to the next piece unless
+   ALL), one a line indented by INDENT, offsets counted from START;
+   returns where it stopped.  */
+extern const vorn_byte *disassemble_dwarf_expression
+  (struct ui_file *stream, struct vornarch *arch, unsigned int addr_size,
+   int offset_size, const vorn_byte *start, const vorn_byte *data,
+   const vorn_byte *end, int indent, bool all, dwarf2_per_cu_data *per_cu,
+   dwarf2_per_objfile *per_objfile);
