@@ -632,20 +632,23 @@ frame_relative_level (frame_info_ptr frame)
   return frame == nullptr ? 0 : frame->level;
 }
 
-bool
-get_frame_register_bytes (frame_info_ptr frame, int regnum, CORE_ADDR offset,
-			  vorn::array_view<vorn_byte> buffer, int *optimizedp,
-			  int *unavailablep)
+/* Call FN (register, its bytes, offset in it, count, bytes done) for the
+   registers from REGNUM on that hold LEN bytes from OFFSET, with each
+   register's contents read in FRAME; stops when FN returns false.  */
+
+template<typename F>
+static bool
+walk_register_bytes (frame_info_ptr frame, int regnum, CORE_ADDR offset,
+		     size_t len, int *optimizedp, int *unavailablep, F fn)
 {
   vornarch *arch = get_frame_arch (frame);
   size_t done = 0;
   *optimizedp = *unavailablep = 0;
-  for (; done < buffer.size (); regnum++)
+  for (; done < len; regnum++)
     {
       if (regnum >= vornarch_num_cooked_regs (arch))
 	error (_("Bad debug information detected: "
-		 "Attempt to read %zu bytes from registers."),
-	       buffer.size ());
+		 "Attempt to access %zu bytes of registers."), len);
       int size = register_size (arch, regnum);
       if (offset >= (CORE_ADDR) size)
 	{
@@ -659,41 +662,42 @@ get_frame_register_bytes (frame_info_ptr frame, int regnum, CORE_ADDR offset,
 		      &realnum, reg.data ());
       if (*optimizedp || *unavailablep)
 	return false;
-      size_t n = std::min<size_t> (size - offset, buffer.size () - done);
-      memcpy (buffer.data () + done, reg.data () + offset, n);
+      size_t n = std::min<size_t> (size - offset, len - done);
+      fn (regnum, reg, offset, n, done);
       done += n;
       offset = 0;
     }
   return true;
 }
 
+bool
+get_frame_register_bytes (frame_info_ptr frame, int regnum, CORE_ADDR offset,
+			  vorn::array_view<vorn_byte> buffer, int *optimizedp,
+			  int *unavailablep)
+{
+  return walk_register_bytes
+    (frame, regnum, offset, buffer.size (), optimizedp, unavailablep,
+     [&] (int, std::vector<vorn_byte> &reg, CORE_ADDR at, size_t n,
+	  size_t done)
+     {
+       memcpy (buffer.data () + done, reg.data () + at, n);
+     });
+}
+
 void
 put_frame_register_bytes (frame_info_ptr frame, int regnum, CORE_ADDR offset,
 			  vorn::array_view<const vorn_byte> buffer)
 {
-  vornarch *arch = get_frame_arch (frame);
-  size_t done = 0;
-  for (; done < buffer.size (); regnum++)
-    {
-      int size = register_size (arch, regnum);
-      if (offset >= (CORE_ADDR) size)
-	{
-	  offset -= size;
-	  continue;
-	}
-      std::vector<vorn_byte> reg (size);
-      int optim, unavail, lval, realnum;
-      CORE_ADDR addr;
-      frame_register (frame, regnum, &optim, &unavail, &lval, &addr, &realnum,
-		      reg.data ());
-      if (optim || unavail)
-	error (_("Attempt to assign to an unavailable register."));
-      size_t n = std::min<size_t> (size - offset, buffer.size () - done);
-      memcpy (reg.data () + offset, buffer.data () + done, n);
-      put_frame_register (frame, regnum, reg.data ());
-      done += n;
-      offset = 0;
-    }
+  int optimized, unavailable;
+  if (!walk_register_bytes
+	(frame, regnum, offset, buffer.size (), &optimized, &unavailable,
+	 [&] (int r, std::vector<vorn_byte> &reg, CORE_ADDR at, size_t n,
+	      size_t done)
+	 {
+	   memcpy (reg.data () + at, buffer.data () + done, n);
+	   put_frame_register (frame, r, reg.data ());
+	 }))
+    error (_("Attempt to assign to an unavailable register."));
 }
 
 const char *

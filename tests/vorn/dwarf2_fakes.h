@@ -5,8 +5,6 @@
 // file of the test program itself.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <link.h>
 #include <unistd.h>
 
@@ -25,7 +23,6 @@
 #include "vorn/thread.h"
 #include "vorn/vorn_bfd.h"
 #include "tests/vorn/test_arch.h"
-#include "tests/vorn/value_fixture.h"
 
 namespace dwarf2_fakes {
 
@@ -369,10 +366,10 @@ self_objfile (vornarch *arch, CORE_ADDR offset)
     {
       char path[4096];
       ssize_t n = readlink ("/proc/self/exe", path, sizeof path - 1);
-      EXPECT_GT (n, 0);
+      vorn_assert (n > 0);
       path[n] = '\0';
       vorn_bfd_ref_ptr abfd = vorn_bfd_openr (path, nullptr);
-      EXPECT_TRUE (bfd_check_format (abfd.get (), bfd_object));
+      vorn_assert (bfd_check_format (abfd.get (), bfd_object));
       objf = objfile::make (abfd, path, 0);
       objf->sect_index_text
 	= bfd_get_section_by_name (abfd.get (), ".text")->index;

@@ -1257,19 +1257,6 @@ dwarf_composite::clone () const
   return std::make_shared<dwarf_composite> (*this);
 }
 
-size_t
-dwarf_composite::find_piece (ULONGEST *pos) const
-{
-  size_t i = 0;
-  for (; i < m_pieces.size (); i++)
-    {
-      if (*pos < m_pieces[i].size)
-	break;
-      *pos -= m_pieces[i].size;
-    }
-  return i;
-}
-
 /* The composite's bit BIT as an unsigned position; a position before the
    first piece is ill-formed.  */
 
@@ -1282,24 +1269,41 @@ composite_position (LONGEST offset, LONGEST bit_suboffset, LONGEST bit)
   return pos;
 }
 
+template<typename F>
+ULONGEST
+dwarf_composite::walk_pieces (LONGEST bit_offset, ULONGEST bit_size,
+			      F fn) const
+{
+  ULONGEST pos = composite_position (m_offset, m_bit_suboffset, bit_offset);
+  size_t i = 0;
+  for (; i < m_pieces.size () && pos >= m_pieces[i].size; i++)
+    pos -= m_pieces[i].size;
+
+  ULONGEST done = 0;
+  for (; i < m_pieces.size () && done < bit_size; i++)
+    {
+      ULONGEST share = std::min (m_pieces[i].size - pos, bit_size - done);
+      if (!fn (m_pieces[i], pos, share, done))
+	return bit_size - done;
+      done += share;
+      pos = 0;
+    }
+  return bit_size - done;
+}
+
 dwarf_location_sp
 dwarf_composite::slice (LONGEST bit_offset, LONGEST bit_size) const
 {
   if (bit_size <= 0)
     ill_formed_expression ();
 
-  ULONGEST pos = composite_position (m_offset, m_bit_suboffset, bit_offset);
-  size_t i = find_piece (&pos);
-  ULONGEST remaining = bit_size;
   std::vector<piece> slices;
-
-  for (; i < m_pieces.size () && remaining > 0; i++)
-    {
-      ULONGEST share = std::min (m_pieces[i].size - pos, remaining);
-      slices.push_back ({m_pieces[i].location->slice (pos, share), share});
-      remaining -= share;
-      pos = 0;
-    }
+  walk_pieces (bit_offset, bit_size,
+	       [&] (const piece &p, ULONGEST pos, ULONGEST share, ULONGEST)
+	       {
+		 slices.push_back ({p.location->slice (pos, share), share});
+		 return true;
+	       });
 
   if (slices.size () == 1)
     return slices[0].location;
@@ -1320,25 +1324,17 @@ dwarf_composite::read (frame_info_ptr frame, vorn_byte *buf,
 {
   if (!m_completed)
     ill_formed_expression ();
-
-  ULONGEST pos = composite_position (m_offset, m_bit_suboffset, bits_to_skip);
-  size_t i = find_piece (&pos);
-  size_t remaining = bit_size;
   *optimized = 0;
   *unavailable = 0;
-
-  for (; i < m_pieces.size () && remaining > 0; i++)
-    {
-      ULONGEST share = std::min<ULONGEST> (m_pieces[i].size - pos, remaining);
-      m_pieces[i].location->read (frame, buf, buf_bit_offset, share, pos,
-				  m_pieces[i].size, big_endian, optimized,
-				  unavailable);
-      if (*optimized || *unavailable)
-	return;
-      buf_bit_offset += share;
-      remaining -= share;
-      pos = 0;
-    }
+  walk_pieces (bits_to_skip, bit_size,
+	       [&] (const piece &p, ULONGEST pos, ULONGEST share,
+		    ULONGEST done)
+	       {
+		 p.location->read (frame, buf, buf_bit_offset + done, share,
+				   pos, p.size, big_endian, optimized,
+				   unavailable);
+		 return !*optimized && !*unavailable;
+	       });
 }
 
 void
@@ -1350,25 +1346,17 @@ dwarf_composite::write (frame_info_ptr frame, const vorn_byte *buf,
 {
   if (!m_completed)
     ill_formed_expression ();
-
-  ULONGEST pos = composite_position (m_offset, m_bit_suboffset, bits_to_skip);
-  size_t i = find_piece (&pos);
-  size_t remaining = bit_size;
   *optimized = 0;
   *unavailable = 0;
-
-  for (; i < m_pieces.size () && remaining > 0; i++)
-    {
-      ULONGEST share = std::min<ULONGEST> (m_pieces[i].size - pos, remaining);
-      m_pieces[i].location->write (frame, buf, buf_bit_offset, share, pos,
-				   m_pieces[i].size, big_endian, optimized,
-				   unavailable);
-      if (*optimized || *unavailable)
-	return;
-      buf_bit_offset += share;
-      remaining -= share;
-      pos = 0;
-    }
+  walk_pieces (bits_to_skip, bit_size,
+	       [&] (const piece &p, ULONGEST pos, ULONGEST share,
+		    ULONGEST done)
+	       {
+		 p.location->write (frame, buf, buf_bit_offset + done, share,
+				    pos, p.size, big_endian, optimized,
+				    unavailable);
+		 return !*optimized && !*unavailable;
+	       });
 }
 
 void
@@ -1378,20 +1366,15 @@ dwarf_composite::read_from_vorn_value (frame_info_ptr frame,
 				       LONGEST bits_to_skip, size_t bit_size,
 				       size_t location_bit_limit)
 {
-  ULONGEST pos = composite_position (m_offset, m_bit_suboffset, bits_to_skip);
-  size_t i = find_piece (&pos);
-  size_t remaining = bit_size;
-
-  for (; i < m_pieces.size () && remaining > 0; i++)
-    {
-      ULONGEST share = std::min<ULONGEST> (m_pieces[i].size - pos, remaining);
-      m_pieces[i].location->read_from_vorn_value (frame, value,
-						  value_bit_offset, pos,
-						  share, m_pieces[i].size);
-      value_bit_offset += share;
-      remaining -= share;
-      pos = 0;
-    }
+  walk_pieces (bits_to_skip, bit_size,
+	       [&] (const piece &p, ULONGEST pos, ULONGEST share,
+		    ULONGEST done)
+	       {
+		 p.location->read_from_vorn_value (frame, value,
+						   value_bit_offset + done,
+						   pos, share, p.size);
+		 return true;
+	       });
 }
 
 void
@@ -1401,41 +1384,30 @@ dwarf_composite::write_to_vorn_value (frame_info_ptr frame,
 				      LONGEST bits_to_skip, size_t bit_size,
 				      size_t location_bit_limit)
 {
-  ULONGEST pos = composite_position (m_offset, m_bit_suboffset, bits_to_skip);
-  size_t i = find_piece (&pos);
-  size_t remaining = bit_size;
-
-  for (; i < m_pieces.size () && remaining > 0; i++)
-    {
-      ULONGEST share = std::min<ULONGEST> (m_pieces[i].size - pos, remaining);
-      m_pieces[i].location->write_to_vorn_value (frame, value,
-						 value_bit_offset, pos, share,
-						 m_pieces[i].size);
-      value_bit_offset += share;
-      remaining -= share;
-      pos = 0;
-    }
+  walk_pieces (bits_to_skip, bit_size,
+	       [&] (const piece &p, ULONGEST pos, ULONGEST share,
+		    ULONGEST done)
+	       {
+		 p.location->write_to_vorn_value (frame, value,
+						  value_bit_offset + done,
+						  pos, share, p.size);
+		 return true;
+	       });
 }
 
 bool
 dwarf_composite::is_implicit_ptr_at (LONGEST bit_offset, int bit_length) const
 {
-  LONGEST total = m_offset * 8 + m_bit_suboffset + bit_offset;
-  if (total < 0)
-    return false;
-  ULONGEST pos = total;
-  size_t i = find_piece (&pos);
-  ULONGEST remaining = bit_length;
-
-  for (; i < m_pieces.size () && remaining > 0; i++)
-    {
-      ULONGEST share = std::min<ULONGEST> (m_pieces[i].size - pos, remaining);
-      if (m_pieces[i].location->is_implicit_ptr_at (pos, share))
-	return true;
-      remaining -= share;
-      pos = 0;
-    }
-  return remaining > 0;
+  bool found = false;
+  ULONGEST left = walk_pieces (bit_offset, bit_length,
+			       [&] (const piece &p, ULONGEST pos,
+				    ULONGEST share, ULONGEST)
+			       {
+				 found = p.location->is_implicit_ptr_at
+				   (pos, share);
+				 return !found;
+			       });
+  return found || left > 0;
 }
 
 struct value *
@@ -1445,17 +1417,17 @@ dwarf_composite::indirect_implicit_ptr (frame_info_ptr frame,
 					LONGEST bit_offset,
 					int bit_length) const
 {
-  LONGEST total = m_offset * 8 + m_bit_suboffset + bit_offset;
-  if (total < 0)
-    return nullptr;
-  ULONGEST pos = total;
-  size_t i = find_piece (&pos);
-  if (i == m_pieces.size ())
-    return nullptr;
-  ULONGEST share = std::min<ULONGEST> (m_pieces[i].size - pos, bit_length);
-  return m_pieces[i].location->indirect_implicit_ptr (frame, type,
-						      pointer_offset, pos,
-						      share);
+  struct value *result = nullptr;
+  walk_pieces (bit_offset, std::max (bit_length, 1),
+	       [&] (const piece &p, ULONGEST pos, ULONGEST, ULONGEST)
+	       {
+		 ULONGEST share = std::min<ULONGEST> (p.size - pos,
+						      bit_length);
+		 result = p.location->indirect_implicit_ptr
+		   (frame, type, pointer_offset, pos, share);
+		 return false;
+	       });
+  return result;
 }
 
 bool
@@ -1463,44 +1435,34 @@ dwarf_composite::is_optimized_out (frame_info_ptr frame, bool big_endian,
 				   LONGEST bits_to_skip, size_t bit_size,
 				   size_t location_bit_limit) const
 {
-  ULONGEST pos = composite_position (m_offset, m_bit_suboffset, bits_to_skip);
-  size_t i = find_piece (&pos);
-  ULONGEST remaining = bit_size;
-
-  for (; i < m_pieces.size () && remaining > 0; i++)
-    {
-      ULONGEST share = std::min<ULONGEST> (m_pieces[i].size - pos, remaining);
-      if (m_pieces[i].location->is_optimized_out (frame, big_endian, pos,
-						  share, m_pieces[i].size))
-	return true;
-      remaining -= share;
-      pos = 0;
-    }
-  return false;
+  bool optimized = false;
+  walk_pieces (bits_to_skip, bit_size,
+	       [&] (const piece &p, ULONGEST pos, ULONGEST share, ULONGEST)
+	       {
+		 optimized = p.location->is_optimized_out (frame, big_endian,
+							   pos, share,
+							   p.size);
+		 return !optimized;
+	       });
+  return optimized;
 }
 
 bool
 dwarf_composite::mem_addr_ranges (LONGEST bit_offset, size_t size,
 				  std::vector<addr_range> *ranges) const
 {
-  LONGEST total = m_offset * 8 + m_bit_suboffset + bit_offset;
-  if (total < 0)
-    return false;
-  ULONGEST pos = total;
-  size_t i = find_piece (&pos);
-  ULONGEST remaining = 8 * (ULONGEST) size;
-
-  for (; i < m_pieces.size () && remaining > 0; i++)
-    {
-      ULONGEST share = std::min<ULONGEST> (m_pieces[i].size - pos, remaining);
-      /* A share that is not whole bytes still occupies its last byte.  */
-      if (!m_pieces[i].location->mem_addr_ranges (pos, (share + 7) / 8,
-						  ranges))
-	return false;
-      remaining -= share;
-      pos = 0;
-    }
-  return true;
+  bool in_memory = true;
+  walk_pieces (bit_offset, 8 * (ULONGEST) size,
+	       [&] (const piece &p, ULONGEST pos, ULONGEST share, ULONGEST)
+	       {
+		 /* A share that is not whole bytes still occupies its last
+		    byte.  */
+		 in_memory = p.location->mem_addr_ranges (pos,
+							  (share + 7) / 8,
+							  ranges);
+		 return in_memory;
+	       });
+  return in_memory;
 }
 
 struct value *

@@ -425,9 +425,11 @@ public:
 			std::vector<addr_range> *ranges) const override;
 
 private:
-  /* The piece holding bit *POS of the composite and *POS made relative to
-     it; m_pieces.size () when the bit lies beyond all pieces.  */
-  size_t find_piece (ULONGEST *pos) const;
+  /* Call FN (piece, position in it, share, bits done) for each piece
+     holding some of the BIT_SIZE bits at BIT_OFFSET, until FN returns
+     false; the bits still wanted are returned.  */
+  template<typename F>
+  ULONGEST walk_pieces (LONGEST bit_offset, ULONGEST bit_size, F fn) const;
 
   dwarf2_per_cu_data *m_per_cu;
   std::vector<piece> m_pieces;

@@ -319,33 +319,32 @@ read_encoded_value (comp_unit *unit, vorn_byte encoding, int ptr_len,
 	*bytes_read_ptr += after - buf;
 	return base + value;
       }
-    case DW_EH_PE_udata2:
-      need (2);
-      *bytes_read_ptr += 2;
-      return base + bfd_get_16 (unit->abfd, buf);
-    case DW_EH_PE_udata4:
-      need (4);
-      *bytes_read_ptr += 4;
-      return base + bfd_get_32 (unit->abfd, buf);
-    case DW_EH_PE_udata8:
-      need (8);
-      *bytes_read_ptr += 8;
-      return base + bfd_get_64 (unit->abfd, buf);
-    case DW_EH_PE_sdata2:
-      need (2);
-      *bytes_read_ptr += 2;
-      return base + bfd_get_signed_16 (unit->abfd, buf);
-    case DW_EH_PE_sdata4:
-      need (4);
-      *bytes_read_ptr += 4;
-      return base + bfd_get_signed_32 (unit->abfd, buf);
-    case DW_EH_PE_sdata8:
-      need (8);
-      *bytes_read_ptr += 8;
-      return base + bfd_get_signed_64 (unit->abfd, buf);
     default:
-      error (_("Invalid or unsupported encoding"));
+      break;
     }
+
+  static const struct
+  {
+    int format;
+    int size;
+    bool is_signed;
+  } fixed_formats[] = {
+    { DW_EH_PE_udata2, 2, false }, { DW_EH_PE_udata4, 4, false },
+    { DW_EH_PE_udata8, 8, false }, { DW_EH_PE_sdata2, 2, true },
+    { DW_EH_PE_sdata4, 4, true }, { DW_EH_PE_sdata8, 8, true },
+  };
+  enum bfd_endian order
+    = bfd_big_endian (unit->abfd) ? BFD_ENDIAN_BIG : BFD_ENDIAN_LITTLE;
+  for (const auto &f : fixed_formats)
+    if (f.format == (encoding & 0x0f))
+      {
+	need (f.size);
+	*bytes_read_ptr += f.size;
+	if (f.is_signed)
+	  return base + extract_signed_integer (buf, f.size, order);
+	return base + extract_unsigned_integer (buf, f.size, order);
+      }
+  error (_("Invalid or unsupported encoding"));
 }
 
 /* CFA programs.  */
