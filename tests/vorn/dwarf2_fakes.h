@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "vorn/dwarf2/expr.h"
+#include "vorn/dwarf2/public.h"
 #include "vorn/dwarf2/read.h"
 #include "vorn/frame-unwind.h"
 #include "vorn/objfiles.h"
@@ -373,6 +374,8 @@ self_objfile (vornarch *arch, CORE_ADDR offset)
       objf = objfile::make (abfd, path, 0);
       objf->sect_index_text
 	= bfd_get_section_by_name (abfd.get (), ".text")->index;
+      /* The reader's data of the file, which the unwinder asks for.  */
+      dwarf2_has_info (objf, nullptr);
     }
   objf->per_bfd->vornarch = arch;
   for (CORE_ADDR &o : objf->section_offsets)
@@ -381,5 +384,17 @@ self_objfile (vornarch *arch, CORE_ADDR offset)
 				offset);
   return objf;
 }
+
+/* A unit of ADDR_SIZE-byte addresses, whose header needs no section.  */
+struct fake_unit : public dwarf2_per_cu_data
+{
+  explicit fake_unit (int addr_size = 8)
+  {
+    m_header.addr_size = addr_size;
+    m_header.offset_size = 4;
+    m_header.version = 5;
+    m_header_read_in = 1;
+  }
+};
 
 } // namespace dwarf2_fakes

@@ -173,7 +173,7 @@ TEST_F (DwarfLocTest, LocationDescriptions)
   fake_frames frames (m_arch, { reg_map { { 1, { le_bytes (42) } } },
 				reg_map () });
   fake_thread thread;
-  dwarf2_per_cu_data per_cu;
+  fake_unit per_cu;
   const struct builtin_type *bt = builtin_type (m_arch);
 
   /* No expression: optimized out.  */
