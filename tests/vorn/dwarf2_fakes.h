@@ -25,6 +25,8 @@
 #include "vorn/vorn_bfd.h"
 #include "tests/vorn/test_arch.h"
 
+void _initialize_dwarf2_read ();
+
 namespace dwarf2_fakes {
 
 /* Registers 0-16 are 8 bytes wide (16 is the PC, 7 the stack pointer, as
@@ -365,6 +367,8 @@ self_objfile (vornarch *arch, CORE_ADDR offset)
   static objfile *objf;
   if (objf == nullptr)
     {
+      /* The symbol classes of DWARF locations.  */
+      _initialize_dwarf2_read ();
       char path[4096];
       ssize_t n = readlink ("/proc/self/exe", path, sizeof path - 1);
       vorn_assert (n > 0);

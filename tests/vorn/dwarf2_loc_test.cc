@@ -214,4 +214,72 @@ TEST_F (DwarfLocTest, LocationDescriptions)
 	     "Unhandled dwarf expression opcode 0x18");
 }
 
+TEST_F (DwarfLocTest, DynamicProperties)
+{
+  const struct builtin_type *bt = builtin_type (m_arch);
+  fake_unit unit4 (4), unit8 (8);
+  struct Case
+  {
+    const char *what;
+    bytes expr;
+    fake_unit *unit;
+    struct type *type;
+    bool is_reference;
+    CORE_ADDR expected;
+  };
+  const Case cases[] = {
+    { "a computed number", { DW_OP_lit5, DW_OP_stack_value }, &unit8,
+      bt->builtin_int64, false, 5 },
+    { "signed from 4-byte addresses",
+      { DW_OP_const4u, 0xff, 0xff, 0xff, 0xff, DW_OP_stack_value }, &unit4,
+      bt->builtin_int32, false, ~(CORE_ADDR) 0 },
+    { "unsigned from 4-byte addresses",
+      { DW_OP_const4u, 0xff, 0xff, 0xff, 0xff, DW_OP_stack_value }, &unit4,
+      bt->builtin_uint32, false, 0xffffffff },
+    /* Not an lvalue: the number itself, whatever the baton says.  */
+    { "a reference that is a number", { DW_OP_lit7, DW_OP_stack_value },
+      &unit8, bt->builtin_int64, true, 7 },
+  };
+  for (const Case &c : cases)
+    {
+      dwarf2_property_baton baton;
+      baton.property_type = c.type;
+      baton.locexpr = { c.expr.data (), c.expr.size (), c.is_reference,
+			m_per_objfile, c.unit };
+      dynamic_prop prop;
+      prop.set_locexpr (&baton);
+      CORE_ADDR value = 0;
+      EXPECT_TRUE (dwarf2_evaluate_property (&prop, nullptr, nullptr,
+					     &value)) << c.what;
+      EXPECT_EQ (value, c.expected) << c.what;
+    }
+
+  /* An empty expression, and a list without a frame, give nothing.  */
+  dwarf2_property_baton empty;
+  empty.property_type = bt->builtin_int64;
+  empty.locexpr = { nullptr, 0, false, m_per_objfile, &unit8 };
+  dynamic_prop prop;
+  prop.set_locexpr (&empty);
+  CORE_ADDR value;
+  EXPECT_FALSE (dwarf2_evaluate_property (&prop, nullptr, nullptr, &value));
+  prop.set_loclist (&empty);
+  EXPECT_FALSE (dwarf2_evaluate_property (&prop, nullptr, nullptr, &value));
+
+  /* An offset property reads the object's known contents.  */
+  vorn_byte contents[16] = { 0 };
+  contents[8] = 0x34;
+  contents[9] = 0x12;
+  struct type *obj = bt->builtin_int64;
+  property_addr_info info { obj, { contents, 16 }, 0x9000, nullptr };
+  dwarf2_property_baton offset;
+  offset.property_type = obj;
+  offset.offset_info = { 8, bt->builtin_uint16 };
+  prop.set_addr_offset (&offset);
+  EXPECT_TRUE (dwarf2_evaluate_property (&prop, nullptr, &info, &value));
+  EXPECT_EQ (value, 0x1234u);
+  EXPECT_EQ (error_of ([&] { dwarf2_evaluate_property (&prop, nullptr,
+						       nullptr, &value); }),
+	     "cannot find reference address for offset property");
+}
+
 } // namespace

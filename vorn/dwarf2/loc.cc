@@ -1,6 +1,7 @@
-// The symbol operations of DWARF locations.  The expression evaluator is
-// not part of the reader yet: a computed location names what it needs
-// instead of reading a wrong value.
+// DWARF locations as the rest of the debugger uses them: location lists,
+// register numbers, frame bases, the evaluation of location descriptions,
+// synthetic pointers and dynamic properties, describing locations, and the
+// symbol operations of DWARF symbols.
 
 #include "vorn/defs.h"
 
@@ -28,91 +29,6 @@
 #include "vorn/vorntypes.h"
 #include "vornsupport/print-utils.h"
 #include "vornsupport/vorn_obstack.h"
-
-static struct value *
-locexpr_read_variable (struct symbol *symbol, frame_info_ptr *frame)
-{
-  error (_("Cannot read \"%s\": its DWARF location needs the expression "
-	   "evaluator."),
-	 symbol->print_name ());
-}
-
-static void
-locexpr_describe_location (struct symbol *symbol, CORE_ADDR addr,
-			   struct ui_file *stream)
-{
-  vorn_printf (stream, _("a variable with a DWARF location expression"));
-}
-
-static void
-loclist_describe_location (struct symbol *symbol, CORE_ADDR addr,
-			   struct ui_file *stream)
-{
-  vorn_printf (stream, _("a variable with multiple locations"));
-}
-
-static void
-locexpr_tracepoint_var_ref (struct symbol *symbol, struct agent_expr *ax,
-			    struct axs_value *value)
-{
-  error (_("Cannot collect \"%s\": its DWARF location cannot be compiled "
-	   "to agent expressions yet."),
-	 symbol->print_name ());
-}
-
-const struct symbol_computed_ops dwarf2_locexpr_funcs = {
-  locexpr_read_variable,
-  locexpr_read_variable,
-  locexpr_describe_location,
-  false,
-  locexpr_tracepoint_var_ref,
-  nullptr,
-};
-
-const struct symbol_computed_ops dwarf2_loclist_funcs = {
-  locexpr_read_variable,
-  locexpr_read_variable,
-  loclist_describe_location,
-  true,
-  locexpr_tracepoint_var_ref,
-  nullptr,
-};
-
-static void
-locexpr_find_frame_base_location (struct symbol *framefunc, CORE_ADDR pc,
-				  const vorn_byte **start, size_t *length)
-{
-  struct dwarf2_locexpr_baton *symbaton
-    = (struct dwarf2_locexpr_baton *) framefunc->aux_value;
-  *length = symbaton->size;
-  *start = symbaton->data;
-}
-
-static CORE_ADDR
-frame_base_unavailable (struct symbol *framefunc, frame_info_ptr *frame)
-{
-  error (_("Cannot find the frame base of \"%s\": it needs the DWARF "
-	   "expression evaluator."),
-	 framefunc->print_name ());
-}
-
-static void
-loclist_find_frame_base_location (struct symbol *framefunc, CORE_ADDR pc,
-				  const vorn_byte **start, size_t *length)
-{
-  *start = nullptr;
-  *length = 0;
-}
-
-const struct symbol_block_ops dwarf2_block_frame_base_locexpr_funcs = {
-  locexpr_find_frame_base_location,
-  frame_base_unavailable,
-};
-
-const struct symbol_block_ops dwarf2_block_frame_base_loclist_funcs = {
-  loclist_find_frame_base_location,
-  frame_base_unavailable,
-};
 
 /* Location lists.  */
 
@@ -259,9 +175,14 @@ decode_debug_loclists_addresses (dwarf2_per_cu_data *per_cu,
     }
 }
 
-const vorn_byte *
-dwarf2_find_location_expression (const struct dwarf2_loclist_baton *baton,
-				 size_t *locexpr_length, CORE_ADDR pc)
+/* Call FN (low, high, expression, length) for each address range of
+   BATON's list, its bounds relocated, until FN returns true; BASE_FN gets
+   each new base address.  Corrupt entries raise CORRUPT.  */
+
+template<typename F, typename B>
+static void
+walk_location_list (const struct dwarf2_loclist_baton *baton,
+		    const char *corrupt, F fn, B base_fn)
 {
   dwarf2_per_objfile *per_objfile = baton->per_objfile;
   struct objfile *objfile = per_objfile->objfile;
@@ -270,12 +191,10 @@ dwarf2_find_location_expression (const struct dwarf2_loclist_baton *baton,
   unsigned int addr_size = baton->per_cu->addr_size ();
   bool signed_addr_p = bfd_get_sign_extend_vma (objfile->obfd.get ()) > 0;
   CORE_ADDR text_offset = objfile->text_section_offset ();
-  const vorn_byte *loc_ptr, *buf_end;
+  const vorn_byte *loc_ptr = baton->data;
+  const vorn_byte *buf_end = baton->data + baton->size;
   CORE_ADDR base_address = baton->base_address;
   int version = baton->per_cu->version ();
-
-  loc_ptr = baton->data;
-  buf_end = baton->data + baton->size;
 
   while (1)
     {
@@ -300,18 +219,17 @@ dwarf2_find_location_expression (const struct dwarf2_loclist_baton *baton,
       switch (kind)
 	{
 	case DEBUG_LOC_END_OF_LIST:
-	  *locexpr_length = 0;
-	  return nullptr;
+	  return;
 	case DEBUG_LOC_BASE_ADDRESS:
 	  base_address = high;
+	  base_fn (base_address);
 	  continue;
 	case DEBUG_LOC_START_END:
 	case DEBUG_LOC_START_LENGTH:
 	case DEBUG_LOC_OFFSET_PAIR:
 	  break;
 	default:
-	  error (_("dwarf2_find_location_expression: "
-		   "Corrupted DWARF expression."));
+	  error ("%s", corrupt);
 	}
 
       if (kind == DEBUG_LOC_OFFSET_PAIR)
@@ -325,8 +243,7 @@ dwarf2_find_location_expression (const struct dwarf2_loclist_baton *baton,
       if (version < 5)
 	{
 	  if (buf_end - loc_ptr < 2)
-	    error (_("dwarf2_find_location_expression: "
-		     "Corrupted DWARF expression."));
+	    error ("%s", corrupt);
 	  length = dwarf_extract_unsigned (loc_ptr, 2, byte_order);
 	  loc_ptr += 2;
 	}
@@ -340,41 +257,53 @@ dwarf2_find_location_expression (const struct dwarf2_loclist_baton *baton,
 	    }
 	  catch (const vorn_exception_error &)
 	    {
-	      error (_("dwarf2_find_location_expression: "
-		       "Corrupted DWARF expression."));
+	      error ("%s", corrupt);
 	    }
 	  loc_ptr += bytes_read;
 	}
 
       if (length > (size_t) (buf_end - loc_ptr))
-	error (_("dwarf2_find_location_expression: "
-		 "Corrupted DWARF expression."));
+	error ("%s", corrupt);
 
-      if (low == high && pc == low)
-	{
-	  /* An empty range applies at a function's entry and nowhere
-	     else.  */
-	  const struct block *pc_block = block_for_pc (pc);
-	  struct symbol *pc_func = nullptr;
-
-	  if (pc_block)
-	    pc_func = block_linkage_function (pc_block);
-
-	  if (pc_func && pc == pc_func->value_block ()->entry_pc ())
-	    {
-	      *locexpr_length = length;
-	      return loc_ptr;
-	    }
-	}
-
-      if (pc >= low && pc < high)
-	{
-	  *locexpr_length = length;
-	  return loc_ptr;
-	}
-
+      if (fn (low, high, loc_ptr, length))
+	return;
       loc_ptr += length;
     }
+}
+
+const vorn_byte *
+dwarf2_find_location_expression (const struct dwarf2_loclist_baton *baton,
+				 size_t *locexpr_length, CORE_ADDR pc)
+{
+  const vorn_byte *found = nullptr;
+  *locexpr_length = 0;
+  walk_location_list
+    (baton, _("dwarf2_find_location_expression: Corrupted DWARF expression."),
+     [&] (CORE_ADDR low, CORE_ADDR high, const vorn_byte *expr, size_t len)
+     {
+       bool match = pc >= low && pc < high;
+       if (low == high && pc == low)
+	 {
+	   /* An empty range applies at a function's entry and nowhere
+	      else.  */
+	   const struct block *pc_block = block_for_pc (pc);
+	   struct symbol *pc_func = nullptr;
+
+	   if (pc_block)
+	     pc_func = block_linkage_function (pc_block);
+
+	   if (pc_func && pc == pc_func->value_block ()->entry_pc ())
+	     match = true;
+	 }
+       if (match)
+	 {
+	   found = expr;
+	   *locexpr_length = len;
+	 }
+       return match;
+     },
+     [] (CORE_ADDR) {});
+  return found;
 }
 
 unsigned int entry_values_debug = 0;
@@ -551,6 +480,84 @@ compute_var_value (const char *name)
 
 /* Dynamic properties.  */
 
+/* Evaluate the location-expression property BATON of PROPERTY_TYPE into
+   *VALUE, with the addresses PUSH_VALUES on the stack first.  */
+
+static bool
+dwarf2_locexpr_baton_eval (const struct dwarf2_locexpr_baton *baton,
+			   frame_info_ptr frame,
+			   const struct property_addr_info *addr_stack,
+			   CORE_ADDR *valp,
+			   vorn::array_view<CORE_ADDR> push_values,
+			   struct type *property_type)
+{
+  if (baton == nullptr || baton->size == 0)
+    return false;
+
+  dwarf2_per_objfile *per_objfile = baton->per_objfile;
+  dwarf2_per_cu_data *per_cu = baton->per_cu;
+  int addr_size = per_cu->addr_size ();
+  scoped_value_mark free_values;
+  std::vector<struct value *> init_values;
+  if (!push_values.empty ())
+    {
+      vorn_assert (addr_stack != nullptr);
+      struct type *type = address_type (per_objfile->objfile->arch (),
+					addr_size);
+      for (CORE_ADDR addr : push_values)
+	init_values.push_back (value_at_lazy (type, addr));
+    }
+
+  struct value *result;
+  try
+    {
+      result = dwarf2_evaluate (baton->data, baton->size, true, per_objfile,
+				per_cu, frame, addr_size, &init_values,
+				addr_stack);
+    }
+  catch (const vorn_exception_error &ex)
+    {
+      if (ex.error == NOT_AVAILABLE_ERROR)
+	return false;
+      if (ex.error == NO_ENTRY_VALUE_ERROR)
+	{
+	  if (entry_values_debug)
+	    exception_print (vorn_stdout, ex);
+	  return false;
+	}
+      throw;
+    }
+
+  bool is_reference = baton->is_reference;
+  if (VALUE_LVAL (result) == lval_memory)
+    *valp = value_address (result);
+  else
+    {
+      if (VALUE_LVAL (result) == not_lval)
+	is_reference = false;
+      *valp = value_as_address (result);
+    }
+
+  if (is_reference)
+    *valp = value_as_address (value_at (property_type, *valp));
+  else
+    {
+      /* The value is an address of the unit's size; a signed property
+	 narrower than a host address holds it sign-extended.  */
+      struct type *type = check_typedef (property_type);
+      int bits = 8 * addr_size;
+      if (bits < 64)
+	{
+	  *valp &= ~(~(CORE_ADDR) 0 << bits);
+	  CORE_ADDR neg_mask = ~(CORE_ADDR) 0 << (bits - 1);
+	  if (type->length () < sizeof (CORE_ADDR) && !type->is_unsigned ()
+	      && (*valp & neg_mask) != 0)
+	    *valp |= neg_mask;
+	}
+    }
+  return true;
+}
+
 bool
 dwarf2_evaluate_property (const struct dynamic_prop *prop,
 			  frame_info_ptr frame,
@@ -576,8 +583,70 @@ dwarf2_evaluate_property (const struct dynamic_prop *prop,
       return true;
     }
 
-  /* The batons of location properties come with the reader's types.  */
-  return false;
+  if (frame == nullptr && has_stack_frames ())
+    frame = get_selected_frame (_("No frame selected."));
+
+  switch (prop->kind ())
+    {
+    case PROP_ADDR_OFFSET:
+      {
+	auto *baton = (const struct dwarf2_property_baton *) prop->baton ();
+	const struct property_addr_info *pinfo = addr_stack;
+	for (; pinfo != nullptr; pinfo = pinfo->next)
+	  if (pinfo->type->main_type == baton->property_type->main_type)
+	    break;
+	if (pinfo == nullptr)
+	  error (_("cannot find reference address for offset property"));
+
+	struct value *val;
+	if (pinfo->valaddr.data () != nullptr)
+	  val = value_from_contents
+	    (baton->offset_info.type,
+	     pinfo->valaddr.data () + baton->offset_info.offset);
+	else
+	  val = value_at (baton->offset_info.type,
+			  pinfo->addr + baton->offset_info.offset);
+	*value = value_as_address (val);
+	return true;
+      }
+
+    case PROP_LOCEXPR:
+      {
+	auto *baton = (const struct dwarf2_property_baton *) prop->baton ();
+	/* An empty expression is never evaluated.  */
+	if (baton->locexpr.size == 0)
+	  return false;
+	vorn_assert (baton->property_type != nullptr);
+	return dwarf2_locexpr_baton_eval (&baton->locexpr, frame, addr_stack,
+					  value, push_values,
+					  baton->property_type);
+      }
+
+    case PROP_LOCLIST:
+      {
+	auto *baton = (const struct dwarf2_property_baton *) prop->baton ();
+	CORE_ADDR pc;
+	if (frame == nullptr
+	    || !get_frame_address_in_block_if_available (frame, &pc))
+	  return false;
+	size_t size;
+	const vorn_byte *data
+	  = dwarf2_find_location_expression (&baton->loclist, &size, pc);
+	if (data == nullptr)
+	  return false;
+	struct value *val
+	  = dwarf2_evaluate_loc_desc (baton->property_type, frame, data, size,
+				      baton->loclist.per_cu,
+				      baton->loclist.per_objfile);
+	if (value_optimized_out (val))
+	  return false;
+	*value = value_as_address (val);
+	return true;
+      }
+
+    default:
+      return false;
+    }
 }
 
 /* Describing locations.  */
@@ -1174,6 +1243,177 @@ disassemble_dwarf_expression (struct ui_file *stream, struct vornarch *arch,
     }
   return data;
 }
+
+/* Symbol operations.  */
+
+static struct value *
+locexpr_read_variable (struct symbol *symbol, frame_info_ptr *frame)
+{
+  auto *dlbaton = (struct dwarf2_locexpr_baton *) symbol->aux_value;
+  return dwarf2_evaluate_loc_desc (symbol->type (),
+				   frame != nullptr ? *frame : nullptr,
+				   dlbaton->data, dlbaton->size,
+				   dlbaton->per_cu, dlbaton->per_objfile);
+}
+
+/* Values at entry come from the callers' call sites, which are not read
+   yet: they are not known.  */
+
+static struct value *
+read_variable_at_entry_unknown (struct symbol *symbol, frame_info_ptr *frame)
+{
+  return allocate_optimized_out_value (symbol->type ());
+}
+
+static struct value *
+loclist_read_variable (struct symbol *symbol, frame_info_ptr *framep)
+{
+  auto *dlbaton = (struct dwarf2_loclist_baton *) symbol->aux_value;
+  frame_info_ptr frame = framep != nullptr ? *framep : nullptr;
+  ensure_have_frame (frame, "loclist");
+
+  size_t size;
+  CORE_ADDR pc = get_frame_address_in_block (frame);
+  const vorn_byte *data = dwarf2_find_location_expression (dlbaton, &size,
+							   pc);
+  return dwarf2_evaluate_loc_desc (symbol->type (), frame, data, size,
+				   dlbaton->per_cu, dlbaton->per_objfile);
+}
+
+static void
+locexpr_describe_location (struct symbol *symbol, CORE_ADDR addr,
+			   struct ui_file *stream)
+{
+  auto *dlbaton = (struct dwarf2_locexpr_baton *) symbol->aux_value;
+  if (dlbaton->size == 0)
+    return;
+  locexpr_describe_location_1 (symbol, addr, stream, dlbaton->data,
+			       dlbaton->size, dlbaton->per_cu->addr_size (),
+			       dlbaton->per_cu->offset_size (),
+			       dlbaton->per_cu, dlbaton->per_objfile);
+}
+
+static CORE_ADDR
+get_frame_base_of (struct symbol *framefunc, frame_info_ptr frame,
+		   dwarf2_per_cu_data *per_cu,
+		   dwarf2_per_objfile *per_objfile)
+{
+  const symbol_block_ops *ops = framefunc->impl ().ops_block;
+  vorn_assert (ops != nullptr && ops->find_frame_base_location != nullptr);
+
+  const vorn_byte *start;
+  size_t length;
+  ops->find_frame_base_location (framefunc, get_frame_pc (frame), &start,
+				 &length);
+  struct type *type = builtin_type (get_frame_arch (frame))->builtin_data_ptr;
+  struct value *result = dwarf2_evaluate_loc_desc (type, frame, start,
+						   length, per_cu,
+						   per_objfile);
+  return value_address (result);
+}
+
+static CORE_ADDR
+locexpr_get_frame_base (struct symbol *framefunc, frame_info_ptr *frame)
+{
+  auto *dlbaton = (struct dwarf2_locexpr_baton *) framefunc->aux_value;
+  return get_frame_base_of (framefunc, *frame, dlbaton->per_cu,
+			    dlbaton->per_objfile);
+}
+
+static CORE_ADDR
+loclist_get_frame_base (struct symbol *framefunc, frame_info_ptr *frame)
+{
+  auto *dlbaton = (struct dwarf2_loclist_baton *) framefunc->aux_value;
+  return get_frame_base_of (framefunc, *frame, dlbaton->per_cu,
+			    dlbaton->per_objfile);
+}
+
+static void
+loclist_find_frame_base_location (struct symbol *framefunc, CORE_ADDR pc,
+				  const vorn_byte **start, size_t *length)
+{
+  auto *dlbaton = (struct dwarf2_loclist_baton *) framefunc->aux_value;
+  *start = dwarf2_find_location_expression (dlbaton, length, pc);
+}
+
+static void
+loclist_describe_location (struct symbol *symbol, CORE_ADDR addr,
+			   struct ui_file *stream)
+{
+  auto *dlbaton = (struct dwarf2_loclist_baton *) symbol->aux_value;
+  struct vornarch *arch = dlbaton->per_objfile->objfile->arch ();
+  std::string corrupt
+    = string_printf (_("Corrupted DWARF expression for symbol \"%s\"."),
+		     symbol->print_name ());
+
+  vorn_printf (stream, _("multi-location:\n"));
+  walk_location_list
+    (dlbaton, corrupt.c_str (),
+     [&] (CORE_ADDR low, CORE_ADDR high, const vorn_byte *expr, size_t len)
+     {
+       vorn_printf (stream, _("  Range %s-%s: "), paddress (arch, low),
+		    paddress (arch, high));
+       locexpr_describe_location_1 (symbol, low, stream, expr, len,
+				    dlbaton->per_cu->addr_size (),
+				    dlbaton->per_cu->offset_size (),
+				    dlbaton->per_cu, dlbaton->per_objfile);
+       vorn_printf (stream, "\n");
+       return false;
+     },
+     [&] (CORE_ADDR base)
+     {
+       vorn_printf (stream, _("  Base address %s\n"), paddress (arch, base));
+     });
+}
+
+/* Agent expressions are compiled by the tracepoint layer, which is not
+   built yet.  */
+
+static void
+locexpr_tracepoint_var_ref (struct symbol *symbol, struct agent_expr *ax,
+			    struct axs_value *value)
+{
+  error (_("Cannot collect \"%s\": DWARF locations cannot be compiled "
+	   "to agent expressions yet."),
+	 symbol->print_name ());
+}
+
+static void
+locexpr_find_frame_base_location (struct symbol *framefunc, CORE_ADDR pc,
+				  const vorn_byte **start, size_t *length)
+{
+  auto *symbaton = (struct dwarf2_locexpr_baton *) framefunc->aux_value;
+  *length = symbaton->size;
+  *start = symbaton->data;
+}
+
+const struct symbol_computed_ops dwarf2_locexpr_funcs = {
+  locexpr_read_variable,
+  read_variable_at_entry_unknown,
+  locexpr_describe_location,
+  false,
+  locexpr_tracepoint_var_ref,
+  nullptr,
+};
+
+const struct symbol_computed_ops dwarf2_loclist_funcs = {
+  loclist_read_variable,
+  read_variable_at_entry_unknown,
+  loclist_describe_location,
+  true,
+  locexpr_tracepoint_var_ref,
+  nullptr,
+};
+
+const struct symbol_block_ops dwarf2_block_frame_base_locexpr_funcs = {
+  locexpr_find_frame_base_location,
+  locexpr_get_frame_base,
+};
+
+const struct symbol_block_ops dwarf2_block_frame_base_loclist_funcs = {
+  loclist_find_frame_base_location,
+  loclist_get_frame_base,
+};
 
 static void
 show_entry_values_debug (struct ui_file *file, int from_tty,
