@@ -2146,37 +2146,18 @@ dwarf_expr_context::execute_stack_op (const vorn_byte *op_ptr,
 	  }
 	  break;
 
-	case DW_OP_const1u:
-	  result_entry = std::make_shared<dwarf_value> (in.read_unsigned (1),
-							address_type);
-	  break;
-	case DW_OP_const1s:
-	  result_entry = std::make_shared<dwarf_value>
-	    ((ULONGEST) in.read_signed (1), address_type);
-	  break;
-	case DW_OP_const2u:
-	  result_entry = std::make_shared<dwarf_value> (in.read_unsigned (2),
-							address_type);
-	  break;
-	case DW_OP_const2s:
-	  result_entry = std::make_shared<dwarf_value>
-	    ((ULONGEST) in.read_signed (2), address_type);
-	  break;
-	case DW_OP_const4u:
-	  result_entry = std::make_shared<dwarf_value> (in.read_unsigned (4),
-							address_type);
-	  break;
-	case DW_OP_const4s:
-	  result_entry = std::make_shared<dwarf_value>
-	    ((ULONGEST) in.read_signed (4), address_type);
-	  break;
-	case DW_OP_const8u:
-	  result_entry = std::make_shared<dwarf_value> (in.read_unsigned (8),
-							address_type);
-	  break;
-	case DW_OP_const8s:
-	  result_entry = std::make_shared<dwarf_value>
-	    ((ULONGEST) in.read_signed (8), address_type);
+	case DW_OP_const1u: case DW_OP_const1s: case DW_OP_const2u:
+	case DW_OP_const2s: case DW_OP_const4u: case DW_OP_const4s:
+	case DW_OP_const8u: case DW_OP_const8s:
+	  {
+	    /* 1, 2, 4 and 8 bytes, each unsigned then signed.  */
+	    int size = 1 << ((op - DW_OP_const1u) / 2);
+	    bool is_signed = ((op - DW_OP_const1u) % 2) != 0;
+	    ULONGEST value = is_signed ? (ULONGEST) in.read_signed (size)
+				       : in.read_unsigned (size);
+	    result_entry = std::make_shared<dwarf_value> (value,
+							  address_type);
+	  }
 	  break;
 	case DW_OP_constu:
 	  result_entry = std::make_shared<dwarf_value> (in.uleb (),

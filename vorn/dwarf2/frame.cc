@@ -713,6 +713,27 @@ static const vorn_byte *decode_frame_entry (struct vornarch *arch,
 					    dwarf2_fde_table *fde_table,
 					    enum eh_frame_type entry_type);
 
+/* Read the length of a 'z' augmentation's data at *BUF (left after the
+   length); the end of the data, or null when it does not fit before
+   END.  */
+
+static const vorn_byte *
+skip_augmentation_data (const vorn_byte **buf, const vorn_byte *end)
+{
+  uint64_t length;
+  try
+    {
+      *buf = safe_read_uleb128 (*buf, end, &length);
+    }
+  catch (const vorn_exception_error &)
+    {
+      return nullptr;
+    }
+  if (length > (uint64_t) (end - *buf))
+    return nullptr;
+  return *buf + length;
+}
+
 /* One entry at START; null when it is corrupt.  */
 
 static const vorn_byte *
@@ -844,18 +865,10 @@ decode_frame_entry_1 (struct vornarch *arch, comp_unit *unit,
 
       if (augmentation[0] == 'z')
 	{
-	  uint64_t aug_length;
-	  try
-	    {
-	      buf = safe_read_uleb128 (buf, end, &aug_length);
-	    }
-	  catch (const vorn_exception_error &)
-	    {
-	      return nullptr;
-	    }
-	  if (aug_length > (uint64_t) (end - buf))
+	  const vorn_byte *after = skip_augmentation_data (&buf, end);
+	  if (after == nullptr)
 	    return nullptr;
-	  cie->initial_instructions = buf + aug_length;
+	  cie->initial_instructions = after;
 	  cie->saw_z_augmentation = 1;
 	  augmentation++;
 	}
@@ -951,18 +964,9 @@ decode_frame_entry_1 (struct vornarch *arch, comp_unit *unit,
 
       if (fde->cie->saw_z_augmentation)
 	{
-	  uint64_t aug_length;
-	  try
-	    {
-	      buf = safe_read_uleb128 (buf, end, &aug_length);
-	    }
-	  catch (const vorn_exception_error &)
-	    {
-	      return nullptr;
-	    }
-	  if (aug_length > (uint64_t) (end - buf))
+	  buf = skip_augmentation_data (&buf, end);
+	  if (buf == nullptr)
 	    return nullptr;
-	  buf += aug_length;
 	}
 
       fde->instructions = buf;
