@@ -805,13 +805,6 @@ regcache_raw_get_signed (readable_regcache *regcache, int regnum)
   return value;
 }
 
-struct type *
-register_type (struct vornarch *arch, int regnum)
-{
-  vorn_assert (regnum >= 0 && regnum < vornarch_num_cooked_regs (arch));
-  return vornarch_register_type (arch, regnum);
-}
-
 CORE_ADDR
 regcache_read_pc (readable_regcache *regcache)
 {

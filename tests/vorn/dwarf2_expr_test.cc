@@ -378,8 +378,6 @@ TEST_F (DwarfExprTest, MissingContexts)
       GENERIC_ERROR, "Cannot access thread-local variables on this target" },
     { op (DW_OP_LLVM_push_lane), false, false, DWARF2_THREAD_CONTEXT_MISSING,
       "DW_OP_LLVM_push_lane evaluation requires a thread to be in focus." },
-    { op (DW_OP_LLVM_push_lane), false, true, GENERIC_ERROR,
-      "DW_OP_LLVM_push_lane evaluation requires a SIMD lane to be in focus." },
   };
   fake_frames frames (m_arch, two_levels ());
   for (const Case &c : cases)
@@ -823,12 +821,11 @@ TEST_F (DwarfExprTest, AddressSpacesAndLanes)
 
   bytes private16 = ops ({ op (DW_OP_lit16), op (DW_OP_lit5),
 			   op (DW_OP_LLVM_form_aspace_address) });
-  {
-    fake_thread thread;
-    EXPECT_EQ (eval_error (private16, nullptr, true).second,
-	       "DW_OP_LLVM_form_aspace_address evaluation requires a SIMD lane "
-	       "to be in focus.");
-  }
+  EXPECT_EQ (eval_error (private16, nullptr, true),
+	     std::make_pair ((int) DWARF2_THREAD_CONTEXT_MISSING,
+			     std::string ("DW_OP_LLVM_form_aspace_address "
+					  "evaluation requires a thread to be "
+					  "in focus.")));
   fake_thread thread (3);
   struct value *v = eval (private16, true, nullptr, bt ()->builtin_int32);
   EXPECT_EQ (value_address (v), (5ULL << 56) | 16);

@@ -17,6 +17,7 @@
 #include "vorn/dwarf2/public.h"
 #include "vorn/dwarf2/read.h"
 #include "vorn/frame-unwind.h"
+#include "vorn/inferior.h"
 #include "vorn/objfiles.h"
 #include "vorn/progspace.h"
 #include "vorn/regcache.h"
@@ -331,13 +332,13 @@ fake_frames::register_value (int level, int regnum)
 class fake_thread
 {
 public:
-  explicit fake_thread (int lane = -1)
+  explicit fake_thread (int lane = 0)
+    : m_thread (current_inferior (), ptid_t (4242, 1, 7))
   {
-    m_thread.ptid = ptid_t (4242, 1, 7);
     m_thread.set_current_simd_lane (lane);
     switch_to_thread (&m_thread);
   }
-  ~fake_thread () { switch_to_thread (nullptr); }
+  ~fake_thread () { switch_to_no_thread (); }
   DISABLE_COPY_AND_ASSIGN (fake_thread);
 
   thread_info &thread () { return m_thread; }
