@@ -195,6 +195,11 @@ typedef struct {
 } rsmi_frequencies_t;
 
 typedef struct {
+  rsmi_frequencies_t transfer_rate;
+  uint32_t lanes[RSMI_MAX_NUM_FREQUENCIES];
+} rsmi_pcie_bandwidth_t;
+
+typedef struct {
   uint64_t correctable_err;
   uint64_t uncorrectable_err;
 } rsmi_error_count_t;
@@ -256,6 +261,8 @@ rsmi_status_t rsmi_compute_process_gpus_get(uint32_t pid, uint32_t *dv_indices, 
 /* A null f asks whether the clock exists: RSMI_STATUS_INVALID_ARGS when it
  * does, RSMI_STATUS_NOT_SUPPORTED when it does not. */
 rsmi_status_t rsmi_dev_gpu_clk_freq_get(uint32_t dv_ind, rsmi_clk_type_t clk_type, rsmi_frequencies_t *f);
+/* A null buffer asks only whether the link levels can be read (1 when they can). */
+rsmi_status_t rsmi_dev_pci_bandwidth_get(uint32_t dv_ind, rsmi_pcie_bandwidth_t *bandwidth);
 rsmi_status_t rsmi_dev_gpu_clk_freq_set(uint32_t dv_ind, rsmi_clk_type_t clk_type, uint64_t freq_bitmask);
 rsmi_status_t rsmi_dev_pci_bandwidth_set(uint32_t dv_ind, uint64_t bw_bitmask);
 rsmi_status_t rsmi_dev_pci_replay_counter_get(uint32_t dv_ind, uint64_t *counter);

@@ -103,6 +103,11 @@ Json::Value DefaultSmiDevice(const SmiDeviceSpec &spec) {
   d["pci_throughput"]["sent"] = 1000;
   d["pci_throughput"]["received"] = 500;
   d["pci_throughput"]["max_pkt"] = 256;
+  for (uint64_t rate : {2500000000ull, 8000000000ull, 16000000000ull}) {
+    d["pci_bandwidth"]["rates"].append(Json::Value::UInt64(rate));
+    d["pci_bandwidth"]["lanes"].append(16);
+  }
+  d["pci_bandwidth"]["current"] = 1;
   auto clock = [&](const char *name, std::vector<uint64_t> mhz, unsigned current) {
     Json::Value c;
     for (uint64_t f : mhz)

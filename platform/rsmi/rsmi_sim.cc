@@ -455,6 +455,30 @@ rsmi_status_t rsmi_dev_gpu_clk_freq_get(uint32_t dv_ind, rsmi_clk_type_t clk_typ
   return RSMI_STATUS_SUCCESS;
 }
 
+rsmi_status_t rsmi_dev_pci_bandwidth_get(uint32_t dv_ind, rsmi_pcie_bandwidth_t *bandwidth) {
+  RSMI_DEVICE_CALL("rsmi_dev_pci_bandwidth_get", dv_ind);
+  const Json::Value &link = c.At("pci_bandwidth");
+  if (link.isNull())
+    return RSMI_STATUS_NOT_SUPPORTED;
+  if (bandwidth == nullptr)
+    return RSMI_STATUS_INVALID_ARGS;
+  const Json::Value &rates = link["rates"];
+  const Json::Value &lanes = link["lanes"];
+  if (!rates.isArray() || !lanes.isArray() || rates.size() != lanes.size() || !link["current"].isUInt() ||
+      rates.size() > RSMI_MAX_NUM_FREQUENCIES)
+    return RSMI_STATUS_UNEXPECTED_DATA;
+  std::memset(bandwidth, 0, sizeof *bandwidth);
+  for (Json::ArrayIndex i = 0; i < rates.size(); ++i) {
+    if (!rates[i].isNumeric() || !lanes[i].isUInt())
+      return RSMI_STATUS_UNEXPECTED_DATA;
+    bandwidth->transfer_rate.frequency[i] = rates[i].asLargestUInt();
+    bandwidth->lanes[i] = lanes[i].asUInt();
+  }
+  bandwidth->transfer_rate.num_supported = rates.size();
+  bandwidth->transfer_rate.current = link["current"].asUInt();
+  return RSMI_STATUS_SUCCESS;
+}
+
 rsmi_status_t rsmi_dev_gpu_clk_freq_set(uint32_t dv_ind, rsmi_clk_type_t clk_type, uint64_t freq_bitmask) {
   RSMI_DEVICE_CALL("rsmi_dev_gpu_clk_freq_set", dv_ind);
   if (static_cast<unsigned>(clk_type) > RSMI_CLK_TYPE_LAST)

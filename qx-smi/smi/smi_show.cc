@@ -48,6 +48,7 @@ const std::map<std::string, rsmi_memory_page_status_t> page_map = {
     {"UNRESERVABLE", RSMI_MEM_PAGE_STATUS_UNRESERVABLE}};
 
 const std::vector<std::string> temp_type_lst = {"edge", "junction", "mem"};
+const int valid_clocks[5] = {1, 4, 0, 3, 2};
 
 std::map<console_header_t, std::string> console_header = {
     {CONSOLE_HEADER_TEMP_JUNCTION, "ZMU Temperature Junction\t"},
@@ -577,6 +578,117 @@ smiStatus SmiShowBandwidth(uint32_t dv_ind, print_format_t print_format, std::st
 }
 
 // ----------------------------------------------------------------------------
+// Clocks
+
+namespace {
+
+// A domain is supported when the library asks for a buffer (status 1)
+// rather than refusing the query.
+bool ClockSupported(uint32_t dv_ind, int type) {
+  return rsmi_dev_gpu_clk_freq_get(dv_ind, static_cast<rsmi_clk_type_t>(type), nullptr) == RSMI_STATUS_INVALID_ARGS;
+}
+
+bool PcieSupported(uint32_t dv_ind) { return rsmi_dev_pci_bandwidth_get(dv_ind, nullptr) == RSMI_STATUS_INVALID_ARGS; }
+
+// The level and speed pairs of one clock, and its text line "<level> (<speed>)".
+struct ClockPair {
+  std::string str[2], data[2], text;
+};
+
+bool ReadClock(uint32_t dv_ind, int type, const std::string &name, ClockPair *p) {
+  uint32_t levl = 0;
+  int fr = 0;
+  if (GetClock(dv_ind, type, &levl, &fr) != SMI_STATUS_SUCCESS)
+    return false;
+  *p = {{name + " clock level", name + " clock speed"}, {std::to_string(levl), std::to_string(fr) + "Mhz"}, ""};
+  p->text = PrintShow(dv_ind, p->str[0] + ":", p->data[0] + " (" + p->data[1] + ")", "", false);
+  return true;
+}
+
+bool ReadPcie(uint32_t dv_ind, bool colon, ClockPair *p) {
+  uint32_t current = 0;
+  std::string fr, lane;
+  if (GetPcieClock(dv_ind, &current, &fr, &lane) != SMI_STATUS_SUCCESS)
+    return false;
+  *p = {{"pcie clock level", "pcie clock speed"}, {std::to_string(current), fr + ", " + lane}, ""};
+  p->text = PrintShow(dv_ind, p->str[0] + (colon ? ":" : ""), p->data[0] + " (" + DoublePercent(p->data[1]) + ")",
+                      "", false);
+  return true;
+}
+
+}  // namespace
+
+smiStatus SmiShowClocks(uint32_t dv_ind, std::string clock_type_str, print_format_t print_format,
+                        std::string *show_str) {
+  SMI_DEBUG("DEBUG: Display clocks frequency\n");
+  int clk_type = static_cast<int>(GetClockType(clock_type_str));
+  if (clk_type == -1 && clock_type_str != "all") {
+    utils::Print(utils::kLogError, "The given type " + clock_type_str + " is invalid\n");
+    return SMI_STATUS_INVALID_ARGUMENTS;
+  }
+  ClockPair p;
+  const int pcie = static_cast<int>(RSMI_CLK_TYPE_PCIE);
+  if (clk_type >= 0 && clk_type < pcie) {
+    std::string name;
+    GetClockStr(clk_type, &name);
+    if (!ClockSupported(dv_ind, clk_type)) {
+      SMI_ERROR("ZMU[%d]\t\t: %s", dv_ind, (name + " clock is unsupported\n").c_str());
+      return SMI_STATUS_NOT_SUPPORTED;
+    }
+    if (ReadClock(dv_ind, clk_type, name, &p))
+      AppendFormatted(dv_ind, print_format, p.str, p.data, 2, false, p.text, show_str);
+    return SMI_STATUS_SUCCESS;
+  }
+  if (clk_type == pcie) {
+    if (PcieSupported(dv_ind) && ReadPcie(dv_ind, true, &p))
+      AppendFormatted(dv_ind, print_format, p.str, p.data, 2, false, p.text, show_str);
+    return SMI_STATUS_SUCCESS;
+  }
+  std::string str[12], data[12], text;
+  for (int k = 0; k < 5; ++k) {
+    std::string name;
+    GetClockStr(valid_clocks[k], &name);
+    if (!ClockSupported(dv_ind, valid_clocks[k])) {
+      str[2 * k] = name + " clock level";
+      str[2 * k + 1] = name + " clock speed";
+      data[2 * k] = data[2 * k + 1] = "N/A";
+      SMI_DEBUG("DEBUG: %s clock is unsupported!\n", name.c_str());
+    } else if (ReadClock(dv_ind, valid_clocks[k], name, &p)) {
+      str[2 * k] = p.str[0], str[2 * k + 1] = p.str[1];
+      data[2 * k] = p.data[0], data[2 * k + 1] = p.data[1];
+      text += p.text;
+    }
+  }
+  int len = 10;
+  if (PcieSupported(dv_ind)) {
+    len = 12;
+    if (ReadPcie(dv_ind, false, &p)) {
+      str[10] = p.str[0], str[11] = p.str[1];
+      data[10] = p.data[0], data[11] = p.data[1];
+      text += p.text;
+    }
+  }
+  AppendFormatted(dv_ind, print_format, str, data, len, false, text, show_str);
+  return SMI_STATUS_SUCCESS;
+}
+
+smiStatus SmiShowClockFreq(uint32_t dv_ind, std::string *show_str) {
+  SMI_DEBUG("DEBUG: Display possible clock frequency list\n");
+  for (int type : valid_clocks) {
+    std::string name;
+    GetClockStr(type, &name);
+    if (!ClockSupported(dv_ind, type)) {
+      SMI_DEBUG("DEBUG: %s clock is unsupported!\n", name.c_str());
+      continue;
+    }
+    rsmi_frequencies_t f{};
+    if (GetClockList(dv_ind, type, &f) == SMI_STATUS_SUCCESS)
+      *show_str += PrintClockList(dv_ind, name, f);
+  }
+  return SMI_STATUS_SUCCESS;
+}
+
+// ----------------------------------------------------------------------------
 // Power cap and performance level
 
 smiStatus SmiShowMaxPower(uint32_t dv_ind, print_format_t print_format, std::string *show_str) {
@@ -945,8 +1057,6 @@ smiStatus SmiShowHardwareDetails(uint32_t dv_ind, std::string *show_str) {
 #define SMI_PENDING_REPORT(signature) \
   signature { return SMI_STATUS_NOT_YET_IMPLEMENTED; }
 
-SMI_PENDING_REPORT(smiStatus SmiShowClocks(uint32_t, std::string, print_format_t, std::string *))
-SMI_PENDING_REPORT(smiStatus SmiShowClockFreq(uint32_t, std::string *))
 SMI_PENDING_REPORT(smiStatus SmiShowPids(int, bool, std::string *))
 SMI_PENDING_REPORT(smiStatus SmiShowPidZmus(std::string *, int, std::string *))
 SMI_PENDING_REPORT(smiStatus SmiShowContainerMem(std::string *))

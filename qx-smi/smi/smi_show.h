@@ -45,6 +45,8 @@ extern const std::map<std::string, rsmi_memory_type_t> mem_map;
 extern const std::map<std::string, rsmi_memory_page_status_t> page_map;
 // Temperature sensor names by the sensor number of the query.
 extern const std::vector<std::string> temp_type_lst;
+// The clock domains of the all-clocks view and the frequency list, in order.
+extern const int valid_clocks[5];
 extern std::map<console_header_t, std::string> console_header;
 
 // --- Report helpers ---

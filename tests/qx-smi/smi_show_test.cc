@@ -310,6 +310,65 @@ TEST_F(Reports, PowerCapAndPerformanceLevel) {
   EXPECT_NE(cap.err.find("ZMU[1]\t\t: Performance Level Unsupported\n"), std::string::npos) << cap.err;
 }
 
+TEST_F(Reports, Clocks) {
+  const std::string z = "ZMU[0]\t\t: ";
+  std::string out;
+  EXPECT_EQ(SmiShowClocks(0, "SCLK", PRINT_NORMAL, &out), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(out, z + "sclk clock level: 1 (600Mhz)\n");
+  out.clear();
+  EXPECT_EQ(SmiShowClocks(0, "pcie", PRINT_NORMAL, &out), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(out, z + "pcie clock level: 1 (8.0GT/s, x16 619Mhz)\n") << out;
+  // Every domain in a fixed order; dcefclk is not there and shows N/A.
+  out.clear();
+  EXPECT_EQ(SmiShowClocks(0, "all", PRINT_NORMAL, &out), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(out, z + "fclk clock level: 2 (1200Mhz)\n" + z + "mclk clock level: 3 (1200Mhz)\n" + z +
+                     "sclk clock level: 1 (600Mhz)\n" + z + "socclk clock level: 0 (300Mhz)\n" + z +
+                     "pcie clock level 1 (8.0GT/s, x16 619Mhz)\n");
+  out.clear();
+  EXPECT_EQ(SmiShowClocks(0, "all", PRINT_CSV, &out), SMI_STATUS_SUCCESS);
+  auto [head, cells] = qxtest::CsvFragment(out);
+  EXPECT_EQ(head, (std::vector<std::string>{"fclk clock level", "fclk clock speed", "mclk clock level",
+                                            "mclk clock speed", "sclk clock level", "sclk clock speed",
+                                            "socclk clock level", "socclk clock speed", "dcefclk clock level",
+                                            "dcefclk clock speed", "pcie clock level", "pcie clock speed"}));
+  EXPECT_EQ(cells, (std::vector<std::string>{"2", "1200Mhz", "3", "1200Mhz", "1", "600Mhz", "0", "300Mhz", "N/A",
+                                             "N/A", "1", "8.0GT/s, x16 619Mhz"}));
+  // Without the link levels the view holds ten pairs.
+  ASSERT_TRUE(Set(0, "pci_bandwidth", Json::Value()));
+  ASSERT_TRUE(Set(0, "clocks.socclk", Json::Value()));
+  out.clear();
+  EXPECT_EQ(SmiShowClocks(0, "all", PRINT_JSON, &out), SMI_STATUS_SUCCESS);
+  Json::Value members = qxtest::ParseMembers(out);
+  EXPECT_EQ(members.size(), 10u) << out;
+  EXPECT_EQ(members["socclk clock speed"].asString(), "N/A");
+  struct Bad {
+    const char *type;
+    smiStatus status;
+    const char *err;
+  };
+  for (const Bad &b : {Bad{"ALL", SMI_STATUS_INVALID_ARGUMENTS, "The given type ALL is invalid\n"},
+                       Bad{"hclk%s", SMI_STATUS_INVALID_ARGUMENTS, "The given type hclk%s is invalid\n"},
+                       Bad{"socclk", SMI_STATUS_NOT_SUPPORTED, "ZMU[0]\t\t: socclk clock is unsupported\n"}}) {
+    out.clear();
+    auto cap = Capture([&] { EXPECT_EQ(SmiShowClocks(0, b.type, PRINT_NORMAL, &out), b.status) << b.type; });
+    EXPECT_NE(cap.err.find(b.err), std::string::npos) << cap.err;
+    EXPECT_EQ(out, "") << b.type;
+  }
+}
+
+TEST_F(Reports, ClockFrequencyLists) {
+  std::string out;
+  EXPECT_EQ(SmiShowClockFreq(0, &out), SMI_STATUS_SUCCESS);
+  const std::string z = "ZMU[0]\t\t: ";
+  // fclk first, mclk shows only its current level, sclk ends with its fixed line.
+  size_t fclk = out.find(z + "Supported fclk frequencies on ZMU 0\n");
+  size_t mclk = out.find(z + "Supported mclk frequencies on ZMU 0\n" + z + "3: 1200Mhz *\n" + z + " \n");
+  size_t sclk = out.find(z + "*: 1600Mhz\n");
+  size_t socclk = out.find(z + "Supported socclk frequencies on ZMU 0\n" + z + "0: 300Mhz *\n");
+  EXPECT_TRUE(fclk == 0 && fclk < mclk && mclk < sclk && sclk < socclk && socclk != std::string::npos) << out;
+  EXPECT_EQ(out.find("dcefclk"), std::string::npos);
+}
+
 TEST_F(Reports, IdentityFailuresAppendNothing) {
   struct Case {
     const char *call;
