@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <demangle.h>
+#include <cerrno>
 #include <climits>
 #include <memory>
 #include <vector>
@@ -1784,6 +1785,10 @@ printf_piece (struct ui_file *stream, const char *format, Args... args)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 #pragma GCC diagnostic ignored "-Wformat-security"
+  /* The C library refuses a text longer than an int can count (a width
+     past INT_MAX); that is an error, not an empty piece.  */
+  if (snprintf (nullptr, 0, format, args...) < 0)
+    error (_("Cannot format \"%s\": %s"), format, safe_strerror (errno));
   std::string text = string_printf (format, args...);
 #pragma GCC diagnostic pop
   vorn_puts (text.c_str (), stream);
