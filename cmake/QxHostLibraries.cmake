@@ -17,3 +17,18 @@ if(NOT QX_BACKTRACE_LIBRARY)
   message(FATAL_ERROR "libbacktrace.a was not found in the compiler's library directories "
     "(${CMAKE_CXX_IMPLICIT_LINK_DIRECTORIES}); install the compiler's development package")
 endif()
+
+# Its header sits in the compiler's private include directory, which only
+# that compiler searches; another compiler (a fuzzing build) looks there
+# last, after its own headers.
+include(CheckIncludeFileCXX)
+check_include_file_cxx(backtrace.h QX_COMPILER_HAS_BACKTRACE_H)
+set(QX_BACKTRACE_COMPILE_OPTIONS "")
+if(NOT QX_COMPILER_HAS_BACKTRACE_H)
+  get_filename_component(_qx_backtrace_dir "${QX_BACKTRACE_LIBRARY}" DIRECTORY)
+  find_path(QX_BACKTRACE_INCLUDE_DIR backtrace.h HINTS "${_qx_backtrace_dir}/include" NO_DEFAULT_PATH)
+  if(NOT QX_BACKTRACE_INCLUDE_DIR)
+    message(FATAL_ERROR "backtrace.h was not found beside ${QX_BACKTRACE_LIBRARY}")
+  endif()
+  set(QX_BACKTRACE_COMPILE_OPTIONS "SHELL:-idirafter ${QX_BACKTRACE_INCLUDE_DIR}")
+endif()
