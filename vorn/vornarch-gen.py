@@ -12,6 +12,8 @@
 import os
 import sys
 
+from gen_output import write_if_changed
+
 components = []
 
 
@@ -328,19 +330,6 @@ def gen_source(out):
         out.append("")
 
 
-def write_if_changed(path, lines):
-    text = "\n".join(lines) + "\n"
-    try:
-        with open(path) as f:
-            if f.read() == text:
-                return
-    except OSError:
-        pass
-    with open(path + ".tmp", "w") as f:
-        f.write(text)
-    os.replace(path + ".tmp", path)
-
-
 def main():
     components_file, outdir = sys.argv[1], sys.argv[2]
     table = {"Value": Value, "Function": Function, "Method": Method}
@@ -359,7 +348,7 @@ def main():
                       ("vornarch-gen.cc", gen_source)):
         lines = []
         gen(lines)
-        write_if_changed(os.path.join(outdir, name), lines)
+        write_if_changed(os.path.join(outdir, name), "\n".join(lines) + "\n")
 
 
 if __name__ == "__main__":

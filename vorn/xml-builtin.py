@@ -7,8 +7,9 @@
 # text) pairs that the XML readers load their DTDs from.  A file whose
 # text is unchanged is not rewritten.
 
-import os
 import sys
+
+from gen_output import write_if_changed
 
 XINCLUDE_NS = "http://www.w3.org/2001/XInclude"
 
@@ -117,16 +118,6 @@ def main():
                                               c_string(dtd_text(comment,
                                                                 decls))))
     parts.append("  { nullptr, nullptr }\n};\n")
-    text = "".join(parts)
-    try:
-        with open(output) as f:
-            if f.read() == text:
-                return
-    except OSError:
-        pass
-    with open(output + ".tmp", "w") as f:
-        f.write(text)
-    os.replace(output + ".tmp", output)
-
+    write_if_changed(output, "".join(parts))
 
 main()
