@@ -596,7 +596,7 @@ elf_read_minimal_symbols (struct objfile *objfile, int symfile_flags,
   bfd *synth_abfd, *abfd = objfile->obfd.get ();
   long symcount = 0, dynsymcount = 0, synthcount, storage_needed;
   asymbol **symbol_table = nullptr, **dyn_symbol_table = nullptr;
-  asymbol *synthsyms;
+  asymbol *synthsyms = nullptr;
 
   symtab_create_debug_printf ("reading minimal symbols of objfile %s",
 			      objfile_name (objfile));
@@ -666,6 +666,8 @@ elf_read_minimal_symbols (struct objfile *objfile, int symfile_flags,
   synthcount = bfd_get_synthetic_symtab (synth_abfd, symcount, symbol_table,
 					 dynsymcount, dyn_symbol_table,
 					 &synthsyms);
+  /* The array can be allocated even when no symbol was made.  */
+  vorn::unique_xmalloc_ptr<asymbol> synthsyms_holder (synthsyms);
   if (synthcount > 0)
     {
       long i;
@@ -676,9 +678,6 @@ elf_read_minimal_symbols (struct objfile *objfile, int symfile_flags,
 	synth_symbol_table[i] = synthsyms + i;
       elf_symtab_read (reader, objfile, ST_SYNTHETIC, synthcount,
 		       synth_symbol_table.get (), true, {});
-
-      xfree (synthsyms);
-      synthsyms = nullptr;
     }
 
   reader.install ();

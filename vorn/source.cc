@@ -13,6 +13,7 @@
 #include "vorn/command.h"
 #include "vorn/top.h"
 #include "vorn/completer.h"
+#include "vorn/objfiles.h"
 #include "vorn/observable.h"
 #include "vorn/symtab.h"
 #include "vorn/utils.h"
@@ -183,7 +184,13 @@ clear_current_source_symtab_and_line ()
 void
 forget_cached_source_info_for_objfile (struct objfile *objfile)
 {
-  /* Full names are not cached per symtab yet; the contents are.  */
+  /* Each file table owns its full name.  */
+  for (compunit_symtab *cu : objfile->compunits ())
+    for (symtab *s : cu->filetabs ())
+      {
+	xfree (s->fullname);
+	s->fullname = nullptr;
+      }
   g_source_cache.clear ();
 }
 

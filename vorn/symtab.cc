@@ -228,7 +228,9 @@ general_symbol_info::set_language (enum language language,
 struct obj_section *
 general_symbol_info::obj_section (const struct objfile *objfile) const
 {
-  if (section_index () >= 0)
+  /* An objfile without sections leaves its symbols at index 0.  */
+  if (section_index () >= 0
+      && (size_t) section_index () < objfile->sections.size ())
     return const_cast<struct obj_section *>
       (&objfile->sections[section_index ()]);
   return nullptr;

@@ -196,8 +196,8 @@ TEST_F (BuildsymTest, BlocksAndTheirRepairs)
 
   /* A function's symbols and its block are tied.  */
   symbol *fn = new_symbol ("fn");
-  add_symbol_to_list (new_symbol ("arg"), b.get_local_symbols ());
   b.push_context (0, 0x50);
+  add_symbol_to_list (new_symbol ("arg"), b.get_local_symbols ());
   struct context_stack fn_scope = b.pop_context ();
   block *fn_block = b.finish_block (fn, fn_scope.old_blocks, nullptr, 0x50,
 				    0x60);

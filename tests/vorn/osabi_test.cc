@@ -163,7 +163,7 @@ TEST_F (OsabiTest, Names)
     { VORN_OSABI_LINUX, "GNU/Linux" },
     { VORN_OSABI_AMDGPU_HSA, "AMD HSA Runtime" },
     { VORN_OSABI_INVALID, "<invalid>" },
-    { (enum vorn_osabi) 40, "<invalid>" },
+    { (enum vorn_osabi) (VORN_OSABI_INVALID + 1), "<invalid>" },
   };
   for (const Case &c : cases)
     EXPECT_STREQ (vornarch_osabi_name (c.osabi), c.name);
