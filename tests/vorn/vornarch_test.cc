@@ -20,41 +20,13 @@
 #include "vorn/vornarch.h"
 #include "tests/vorn/test_arch.h"
 #include "tests/vorn/test_console.h"
+#include "tests/vorn/test_errors.h"
 
 void _initialize_cli_interp ();
 void _initialize_vorn_osabi ();
 void _initialize_vornarch_utils ();
 
 namespace {
-
-/* The messages of internal problems; each one aborts the command.  */
-std::vector<std::string> problems;
-
-void
-capture_problem (enum internal_problem_kind kind, const char *file,
-		 int line, const char *fmt, va_list args)
-{
-  problems.push_back (string_vprintf (fmt, args));
-}
-
-/* The internal error FN raises, or "".  */
-template<typename F>
-std::string
-internal_error_of (F fn)
-{
-  problems.clear ();
-  try
-    {
-      fn ();
-    }
-  catch (const vorn_exception &ex)
-    {
-      if (!problems.empty ())
-	return problems.back ();
-      return std::string ("error: ") + ex.what ();
-    }
-  return "";
-}
 
 class VornarchTest : public ::testing::Test
 {
@@ -72,7 +44,6 @@ protected:
 
   void SetUp () override
   {
-    internal_problem_hook = capture_problem;
     m_in = tmpfile ();
     m_out = tmpfile ();
     m_err = tmpfile ();
@@ -81,7 +52,6 @@ protected:
 
   void TearDown () override
   {
-    internal_problem_hook = nullptr;
     vornarch_debug = 0;
     current_ui = main_ui = nullptr;
     fclose (m_in);
