@@ -435,6 +435,15 @@ struct snapshot
   CORE_ADDR stack_start;
 };
 
+/* Copies live stack bytes, which in a sanitized build include the
+   poisoned gaps between other frames' variables.  */
+__attribute__ ((noinline, no_sanitize_address)) void
+copy_stack (vorn_byte *to, const volatile vorn_byte *from, size_t len)
+{
+  for (size_t i = 0; i < len; i++)
+    to[i] = from[i];
+}
+
 __attribute__ ((noinline)) void
 take_snapshot (snapshot *s)
 {
@@ -453,8 +462,9 @@ take_snapshot (snapshot *s)
   CORE_ADDR top = (CORE_ADDR) (uintptr_t) stack_addr + stack_size;
   size_t len = std::min<CORE_ADDR> (top - sp, 256 * 1024);
   s->stack_start = sp;
-  s->stack.assign ((const vorn_byte *) (uintptr_t) sp,
-		   (const vorn_byte *) (uintptr_t) sp + len);
+  s->stack.resize (len);
+  copy_stack (s->stack.data (), (const volatile vorn_byte *) (uintptr_t) sp,
+	      len);
 }
 
 __attribute__ ((noinline)) int
@@ -491,13 +501,21 @@ TEST_F (DwarfFrameTest, BacktraceOfThisProcess)
      found: the six levels of the recursion and the test body.  The test
      framework's frames may lie in a library no object file loads.  */
   frame_info_ptr frame = frames.frame ();
-  ASSERT_GE (s.backtrace.size (), 8u);
+
+  /* A sanitizer's wrapper of backtrace () puts its own frame first; the
+     snapshot's frame is the entry just after the getcontext call.  */
+  CORE_ADDR rip = s.context.uc_mcontext.gregs[REG_RIP];
+  size_t self = 0;
+  while (self < s.backtrace.size ()
+	 && (CORE_ADDR) (uintptr_t) s.backtrace[self] - rip > 256)
+    self++;
+  ASSERT_GE (s.backtrace.size (), self + 8);
   for (size_t level = 1; level <= 7; level++)
     {
       frame = get_prev_frame (frame);
       ASSERT_NE (frame, nullptr) << level;
       EXPECT_EQ (get_frame_pc (frame),
-		 (CORE_ADDR) (uintptr_t) s.backtrace[level]) << level;
+		 (CORE_ADDR) (uintptr_t) s.backtrace[self + level]) << level;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 #include "vorn/findvar.h"
 #include "vorn/inferior.h"
@@ -390,8 +391,9 @@ TEST (ReggroupTest, DefaultMembershipAndLookup)
   EXPECT_EQ (reggroup_find (arch, "General"), nullptr);
   EXPECT_EQ (vornarch_reggroups (arch).size (), 7u);
 
-  const reggroup *dup = reggroup_new ("float", USER_REGGROUP);
-  EXPECT_NE (internal_error_of ([&] { reggroup_add (arch, dup); }), "");
+  /* A refused group stays the caller's.  */
+  std::unique_ptr<const reggroup> dup (reggroup_new ("float", USER_REGGROUP));
+  EXPECT_NE (internal_error_of ([&] { reggroup_add (arch, dup.get ()); }), "");
   EXPECT_EQ (vornarch_reggroups (arch).size (), 7u);
 }
 
