@@ -611,11 +611,7 @@ smiStatus GetRasStatus(uint32_t dv_ind, rsmi_gpu_block_t block, std::string name
   rsmi_ras_err_state_t state = RSMI_RAS_ERR_STATE_NONE;
   rsmi_status_t ret = rsmi_dev_ecc_status_get(dv_ind, block, &state);
   smiStatus s = CheckReturn(ret, "Get " + name + " RAS status failed", false);
-  // The library may hand back a number outside the enumeration: look at
-  // the stored bits, not at an enumerator that does not exist.
-  uint32_t raw = 0;
-  static_assert(sizeof raw == sizeof state);
-  std::memcpy(&raw, &state, sizeof raw);
+  uint32_t raw = StoredEnumBits(state);
   if (s == SMI_STATUS_SUCCESS)
     *ras = raw <= RSMI_RAS_ERR_STATE_LAST ? kras_err_state_strings[raw] : "UNKNOWN";
   return s;

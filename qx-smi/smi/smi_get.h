@@ -5,6 +5,7 @@
 
 #include <ctime>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
@@ -96,6 +97,16 @@ smiStatus GetReplayCount(uint32_t dv_ind, uint64_t *counter);
 smiStatus GetEccCount(uint32_t dv_ind, rsmi_gpu_block_t ras_type, rsmi_error_count_t *ec);
 smiStatus GetXgmiEcc(uint32_t dv_ind, rsmi_xgmi_status_t *xe);
 smiStatus GetPages(uint32_t dv_ind, uint32_t *num_pages, rsmi_retired_page_record_t *records);
+// The bits the library stored in an enumeration field. It may store a
+// number outside the enumeration, and loading that as the enum is undefined.
+template <typename E>
+uint32_t StoredEnumBits(const E &field) {
+  static_assert(sizeof(uint32_t) == sizeof(E));
+  uint32_t raw = 0;
+  std::memcpy(&raw, &field, sizeof raw);
+  return raw;
+}
+
 smiStatus GetRasStatus(uint32_t dv_ind, rsmi_gpu_block_t block, std::string name, std::string *ras);
 std::map<std::string, rsmi_gpu_block_t> GetRasMap();
 smiStatus GetEccInfo(uint32_t dv_ind, uint64_t *ecc);

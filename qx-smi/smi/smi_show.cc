@@ -8,7 +8,6 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <iomanip>
 #include <sstream>
@@ -832,11 +831,7 @@ smiStatus SmiShowPages(uint32_t dv_ind, std::string page_str, std::string *show_
   std::ostringstream out;
   out << "ZMU " << dv_ind << "\t:\t\n" << std::hex;
   for (const rsmi_retired_page_record_t &r : records) {
-    // The library may report a state outside the enumeration: compare the
-    // stored bits, never an enumerator that does not exist.
-    uint32_t status = 0;
-    static_assert(sizeof status == sizeof r.status);
-    std::memcpy(&status, &r.status, sizeof status);
+    uint32_t status = StoredEnumBits(r.status);
     if (filter && status != static_cast<uint32_t>(wanted))
       continue;
     const char *name = "UNKNOWN";
