@@ -653,11 +653,17 @@ new_ui_command (const char *args, int from_tty)
 
 /* Synchronous line input.  */
 
+/* The stream read_command_file is reading, when it is a regular file,
+   so that its lines need no stat each.  */
+static FILE *regular_command_file;
+
 /* Whether STREAM reads a regular file.  */
 
 static bool
 regular_file_stream_p (FILE *stream)
 {
+  if (stream == regular_command_file)
+    return true;
   struct stat st;
   return fstat (fileno (stream), &st) == 0 && S_ISREG (st.st_mode);
 }
@@ -845,11 +851,15 @@ read_command_file (FILE *stream)
   /* A pipe or terminal may be shared with others (the console's own
      input, say): read no further than the line asked for.  A regular
      file is read buffered.  */
-  if (!regular_file_stream_p (stream))
+  bool regular = regular_file_stream_p (stream);
+  if (!regular)
     unbuffer_stream (stream);
 
   scoped_restore save_instream
     = make_scoped_restore (&current_ui->instream, stream);
+  scoped_restore save_regular
+    = make_scoped_restore (&regular_command_file,
+			   regular ? stream : regular_command_file);
 
   while (ui->instream != NULL && !feof (ui->instream))
     {

@@ -1339,8 +1339,10 @@ print_decimal_chars (struct ui_file *stream, const vorn_byte *valaddr,
   size_t top = used;
   while (top > 1 && digits[top - 1] == 0)
     top--;
-  for (size_t d = top; d > 0; d--)
-    vorn_printf (stream, "%1d", digits[d - 1]);
+  std::string text (top, '0');
+  for (size_t d = 0; d < top; d++)
+    text[d] = '0' + digits[top - 1 - d];
+  vorn_puts (text.c_str (), stream);
 }
 
 void
@@ -1351,7 +1353,6 @@ print_hex_chars (struct ui_file *stream, const vorn_byte *valaddr,
   byte_walk walk (len, byte_order);
   int p = walk.start;
 
-  vorn_puts ("0x", stream);
   if (!zero_pad)
     {
       /* Leading zero bytes are skipped, but the least significant byte
@@ -1360,15 +1361,18 @@ print_hex_chars (struct ui_file *stream, const vorn_byte *valaddr,
 	p += walk.step;
     }
 
+  static const char hex[] = "0123456789abcdef";
+  std::string text ("0x");
   bool first = true;
   for (; p != walk.end; p += walk.step)
     {
-      if (first && !zero_pad)
-	vorn_printf (stream, "%x", valaddr[p]);
-      else
-	vorn_printf (stream, "%02x", valaddr[p]);
+      vorn_byte b = valaddr[p];
+      if (!first || zero_pad || b >= 0x10)
+	text += hex[b >> 4];
+      text += hex[b & 0xf];
       first = false;
     }
+  vorn_puts (text.c_str (), stream);
 }
 
 /* Characters and strings.  */

@@ -3045,12 +3045,12 @@ coerce_ref (struct value *arg)
   struct value *retval;
   struct type *enc_type;
 
+  if (!TYPE_IS_REFERENCE (value_type_arg_tmp))
+    return arg;
+
   retval = coerce_ref_if_computed (arg);
   if (retval)
     return retval;
-
-  if (!TYPE_IS_REFERENCE (value_type_arg_tmp))
-    return arg;
 
   enc_type = check_typedef (value_enclosing_type (arg));
   enc_type = enc_type->target_type ();

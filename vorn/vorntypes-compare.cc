@@ -71,9 +71,9 @@ is_floating_type (struct type *t)
 bool
 is_fixed_point_type (struct type *type)
 {
-  while (check_typedef (type)->code () == TYPE_CODE_RANGE)
-    type = check_typedef (type)->target_type ();
   type = check_typedef (type);
+  while (type->code () == TYPE_CODE_RANGE)
+    type = check_typedef (type->target_type ());
 
   return type->code () == TYPE_CODE_FIXED_POINT;
 }

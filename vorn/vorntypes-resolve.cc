@@ -62,6 +62,12 @@ check_typedef (struct type *type)
 {
   vorn_assert (type);
 
+  /* Most types are complete already and resolve to themselves.  */
+  if (type->code () != TYPE_CODE_TYPEDEF && !type->is_stub ()
+      && !type->target_is_stub ()
+      && !(opaque_type_resolution && TYPE_IS_OPAQUE (type)))
+    return type;
+
   struct type *orig_type = type;
   type_instance_flags instance_flags = type->instance_flags ();
 

@@ -541,18 +541,29 @@ find_cmd (const char *command, int len, cmd_list_element *clist,
   cmd_list_element *found = nullptr;
 
   *nfound = 0;
+  /* The list is sorted byte-wise, so the names starting with COMMAND form
+     one run; the first name past it ends the search.  */
+  const unsigned char first = command[0];
   for (cmd_list_element *c = clist; c != nullptr; c = c->next)
-    if (strncmp (command, c->name, len) == 0
-	&& (!ignore_help_classes || c->func != nullptr))
-      {
-	found = c;
-	(*nfound)++;
-	if (c->name[len] == '\0')
-	  {
-	    *nfound = 1;
-	    break;
-	  }
-      }
+    {
+      const unsigned char head = c->name[0];
+      if (head < first)
+	continue;
+      if (head > first)
+	break;
+      int cmp = strncmp (command, c->name, len);
+      if (cmp < 0)
+	break;
+      if (cmp != 0 || (ignore_help_classes && c->func == nullptr))
+	continue;
+      found = c;
+      (*nfound)++;
+      if (c->name[len] == '\0')
+	{
+	  *nfound = 1;
+	  break;
+	}
+    }
   return found;
 }
 
