@@ -123,6 +123,17 @@ void Print(LogLevel level, const char *format, ...) {
   va_end(args);
 }
 
-void Print(LogLevel level, const std::string &text) { Logger::GetInstance().Write(level, "%s", text.c_str()); }
+void Print(LogLevel level, const std::string &text) {
+  // Report texts write a literal percent sign as "%%"; nothing else in the
+  // text is a conversion, so a lone "%" stays as it is.
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    out += text[i];
+    if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == '%')
+      ++i;
+  }
+  Logger::GetInstance().Write(level, "%s", out.c_str());
+}
 
 }  // namespace utils

@@ -50,7 +50,8 @@ void SetLogLevel(const std::string &level);
 void SetLogLevel(const LogLevel &level);
 void SetLogFile(const std::string &path);
 void Print(LogLevel level, const char *format, ...) __attribute__((format(printf, 2, 3)));
-// Prints the text as it stands: a '%' in it is never interpreted.
+// Prints a ready text: each "%%" as one '%', every other character as it
+// stands; no argument is ever read.
 void Print(LogLevel level, const std::string &text);
 
 }  // namespace utils

@@ -72,12 +72,13 @@ TEST_F(ToolLogger, FilterPrefixAndStream) {
   }
 }
 
-TEST_F(ToolLogger, TextIsPrintedUnchangedAndFormatsAreFormatted) {
+TEST_F(ToolLogger, TextCollapsesDoubledPercentsAndFormatsAreFormatted) {
   auto got = Capture([] {
     utils::Print(utils::kLogInfo, std::string("100%d %s\n"));
-    utils::Print(utils::kLogInfo, "%d-%s\n", 7, "seven");
+    utils::Print(utils::kLogInfo, std::string("42%% %%%n %%%%|%"));
+    utils::Print(utils::kLogInfo, "\n%d-%s\n", 7, "seven");
   });
-  EXPECT_EQ(got.out, "100%d %s\n7-seven\n");
+  EXPECT_EQ(got.out, "100%d %s\n42% %%n %%|%\n7-seven\n");
 }
 
 TEST_F(ToolLogger, TracePrefixesTheSourcePosition) {

@@ -1,0 +1,368 @@
+// The `qx-smi virtual` sub-command: chooses the one operation of a command
+// line, checks the option combinations, converts the values and reports
+// through the dmi* virtual-device API.
+#include "qx-smi/virtual/virtual_functions.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "dmi_virtual.h"
+#include "qx-smi/smi_functions.h"
+#include "qx-smi/utils/logger.h"
+#include "qx-smi/utils/utils.h"
+
+namespace {
+
+const char *DmiText(dmiStatus status) {
+  const char *text = "";
+  dmiGetStatusString(status, &text);
+  return text;
+}
+
+void Failed(const char *prefix, dmiStatus status) { SMI_ERROR("%s%s\n", prefix, DmiText(status)); }
+
+bool Conflict(const char *a, const char *b) {
+  SMI_ERROR("The %s and %s options cannot be specified at the same time\n", a, b);
+  return false;
+}
+
+bool OnlyDevices(int dev_cnt) {
+  SMI_ERROR("Only %d devices.\n", dev_cnt);
+  return false;
+}
+
+// "Usage memory" and "Dev busy percent" lines shared by both reports.
+std::string UsageLine(const dmiDeviceInfo &info) {
+  if (info.usage_mem_size == 0)
+    return "";
+  float share = info.global_mem_size == 0
+                    ? 0.0f
+                    : static_cast<float>(info.usage_mem_size) / static_cast<float>(info.global_mem_size) * 100.0f;
+  return StrFormat("\tUsage memory: %zu bytes (%.2f%%)\n", info.usage_mem_size, static_cast<double>(share));
+}
+
+std::string CommonLines(const dmiDeviceInfo &info) {
+  return StrFormat("\tPhysical Device: %d\n\tCompute units: %d\n\tGlobal memory: %ld bytes\n", info.device_id,
+                   info.compute_unit_count, static_cast<long>(info.global_mem_size)) +
+         UsageLine(info);
+}
+
+std::string BusyLine(int percent) { return percent == 0 ? "" : StrFormat("\tDev busy percent : %d %%\n", percent); }
+
+bool GetDeviceInfo(int device_id, std::string &str_info) {
+  dmiDeviceInfo info{};
+  dmiStatus s = dmiGetDeviceInfo(device_id, &info);
+  if (s != DMI_STATUS_SUCCESS) {
+    Failed("Failed to get device info. ", s);
+    return false;
+  }
+  str_info += StrFormat("Device %d:\n", device_id) + CommonLines(info);
+  int busy = 0;
+  s = dmiGetDevBusyPercent(device_id, &busy);
+  if (s != DMI_STATUS_SUCCESS) {
+    Failed("Failed to get device busy percent. ", s);
+    return false;
+  }
+  str_info += BusyLine(busy);
+  return true;
+}
+
+dmiStatus GetVirtualDeviceInfo(int device_id, int vdevice_id, std::string &str_info) {
+  dmiDeviceInfo info{};
+  dmiStatus s = dmiGetVDeviceInfo(vdevice_id, &info);
+  if (s == DMI_STATUS_VDEV_NOT_EXIST)
+    return DMI_STATUS_NOT_FOUND;
+  if (s != DMI_STATUS_SUCCESS)
+    return s;
+  if (device_id != -1 && device_id != info.device_id)
+    return DMI_STATUS_NOT_FOUND;
+  str_info += StrFormat("Virtual Device %d:\n", vdevice_id) + CommonLines(info);
+  if (info.container_id != 0)
+    str_info += StrFormat("\tContainer id: 0x%lx\n", static_cast<unsigned long>(info.container_id));
+  int busy = 0;
+  if (dmiGetVDevBusyPercent(vdevice_id, &busy) == DMI_STATUS_SUCCESS)
+    str_info += BusyLine(busy);
+  return DMI_STATUS_SUCCESS;
+}
+
+bool GetDeviceRemainingInfo(int device_id, std::string &str_info) {
+  size_t cus = 0;
+  size_t memories = 0;
+  dmiStatus s = dmiGetDeviceRemainingInfo(device_id, &cus, &memories);
+  if (s != DMI_STATUS_SUCCESS) {
+    Failed("Failed to get device remaining info. ", s);
+    return false;
+  }
+  str_info += StrFormat("Device %d:\n\tRemaining compute units: %zu\n\tRemaining memories: %zu bytes\n", device_id,
+                        cus, memories);
+  return true;
+}
+
+// A comma list of the create options: one number per virtual device, read
+// like strtoul with base 0 and kept as int.
+bool CreateList(const std::string &text, int vdev_cnt, const char *what, std::vector<int> &out) {
+  if (text.empty())
+    return true;
+  std::vector<std::string> pieces;
+  SplitStr(text, ",", pieces, true);
+  if (static_cast<int>(pieces.size()) != vdev_cnt) {
+    SMI_ERROR("Specified vdevice %s string(%s) inconsistent with virtual device count(%d).\n", what, text.c_str(),
+              vdev_cnt);
+    return false;
+  }
+  for (const std::string &p : pieces)
+    out.push_back(static_cast<int>(std::strtoul(p.c_str(), nullptr, 0)));
+  return true;
+}
+
+// One field of "<cu>,<memory>": "*" keeps it (-1), else a decimal int.
+bool UpdateField(const std::string &piece, int *value) {
+  if (piece == "*") {
+    *value = -1;
+    return true;
+  }
+  errno = 0;
+  char *end = nullptr;
+  long v = std::strtol(piece.c_str(), &end, 10);
+  if (end == piece.c_str() || errno == ERANGE || v < INT_MIN || v > INT_MAX)
+    return false;
+  *value = static_cast<int>(v);
+  return true;
+}
+
+bool Create(const VirtualOptions &o, int dev_cnt, int max_vdev_count) {
+  if (SmiEffectiveUid() != 0) {
+    SMI_ERROR("Failed to create virtual devices. Root privilege required.\n");
+    return false;
+  }
+  if (o.vdev_cnt < 1 || o.vdev_cnt > max_vdev_count) {
+    if (max_vdev_count < 1)
+      SMI_ERROR("Create %d vdevices failed, not supported.\n", o.vdev_cnt);
+    else
+      SMI_ERROR("Create %d vdevices failed, the supported range is 1 to %d.\n", o.vdev_cnt, max_vdev_count);
+    return false;
+  }
+  if (o.destroy_vdev)
+    return Conflict("-create-vdevices/--create-vdevices", "-destroy-vdevices/--destroy-vdevices");
+  if (!o.update_vdev.empty())
+    return Conflict("-create-vdevices/--create-vdevices", "-update-vdevice/--update-vdevice");
+  std::vector<int> cu_map;
+  std::vector<int> mem_map;
+  if (!CreateList(o.vdev_cus, o.vdev_cnt, "compute units", cu_map) ||
+      !CreateList(o.vdev_mem_size, o.vdev_cnt, "memory size", mem_map))
+    return false;
+  int *cus = cu_map.empty() ? nullptr : cu_map.data();
+  int *mems = mem_map.empty() ? nullptr : mem_map.data();
+  int first = o.dev_idx >= 0 ? o.dev_idx : 0;
+  int last = o.dev_idx >= 0 ? o.dev_idx : dev_cnt - 1;
+  if (o.dev_idx >= dev_cnt)
+    return OnlyDevices(dev_cnt);
+  for (int d = first; d <= last; ++d) {
+    dmiStatus s = dmiCreateVDevices(d, o.vdev_cnt, cus, mems);
+    if (s != DMI_STATUS_SUCCESS) {
+      Failed("Failed to create virtual devices. ", s);
+      return false;
+    }
+  }
+  SMI_INFO("The virtual device is created successfully!\n");
+  return true;
+}
+
+bool Update(const VirtualOptions &o) {
+  if (o.destroy_vdev)
+    return Conflict("-update-vdevice/--update-vdevice", "-destroy-vdevices/--destroy-vdevices");
+  if (o.dev_idx >= 0 && o.vdev_idx >= 0)
+    return Conflict("-d/--device", "-v/--vdevice");
+  if (o.vdev_idx < 0) {
+    SMI_ERROR("Virtual device id must specified with '-v/--vdevice' to update it.\n");
+    return false;
+  }
+  if (SmiEffectiveUid() != 0) {
+    SMI_ERROR("Failed to update virtual devices. Root privilege required.\n");
+    return false;
+  }
+  std::vector<std::string> pieces;
+  SplitStr(o.update_vdev, ",", pieces, true);
+  int cu = 0;
+  int memory = 0;
+  bool valid = pieces.size() == 2 && UpdateField(pieces[0], &cu) && UpdateField(pieces[1], &memory) && cu >= -1 &&
+               memory >= -1 && memory != 0;
+  if (!valid) {
+    SMI_ERROR("Invalid parameter with -update-vdevice/--update-vdevice(%s).\n", o.update_vdev.c_str());
+    return false;
+  }
+  dmiStatus s = dmiUpdateSingleVDevice(o.vdev_idx, cu, memory);
+  if (s != DMI_STATUS_SUCCESS) {
+    Failed("Failed to update virtual device. ", s);
+    return false;
+  }
+  SMI_INFO("The virtual device is updated successfully!\n");
+  return true;
+}
+
+bool Destroy(const VirtualOptions &o, int dev_cnt) {
+  if (o.dev_idx >= 0 && o.vdev_idx >= 0)
+    return Conflict("-d/--device", "-v/--vdevice");
+  if (SmiEffectiveUid() != 0) {
+    SMI_ERROR("Failed to destroy virtual devices. Root privilege required.\n");
+    return false;
+  }
+  std::vector<dmiStatus> results;
+  if (o.vdev_idx >= 0) {
+    results.push_back(dmiDestroySingleVDevice(o.vdev_idx));
+  } else if (o.dev_idx >= 0) {
+    if (o.dev_idx >= dev_cnt)
+      return OnlyDevices(dev_cnt);
+    results.push_back(dmiDestroyVDevices(o.dev_idx));
+  } else {
+    for (int d = 0; d < dev_cnt; ++d) {
+      dmiStatus s = dmiDestroyVDevices(d);
+      results.push_back(s);
+      if (s != DMI_STATUS_SUCCESS)
+        break;
+    }
+  }
+  for (dmiStatus s : results) {
+    if (s != DMI_STATUS_SUCCESS) {
+      Failed("Failed to destroy virtual devices. ", s);
+      return false;
+    }
+  }
+  SMI_INFO("The virtual device is destroyed successfully!\n");
+  return true;
+}
+
+bool ShowDevices(const VirtualOptions &o, int dev_cnt) {
+  std::string str_info;
+  if (o.dev_idx == -1) {
+    for (int d = 0; d < dev_cnt; ++d) {
+      if (!GetDeviceInfo(d, str_info))
+        return false;
+      str_info += "\n";
+    }
+  } else if (o.dev_idx >= 0 && o.dev_idx < dev_cnt) {
+    if (!GetDeviceInfo(o.dev_idx, str_info))
+      return false;
+  } else {
+    return OnlyDevices(dev_cnt);
+  }
+  utils::Print(utils::kLogInfo, str_info);
+  return true;
+}
+
+bool ShowVirtualDevices(const VirtualOptions &o, int max_vdev_count) {
+  std::string str_info;
+  if (o.vdev_idx >= 0) {
+    dmiStatus s = GetVirtualDeviceInfo(o.dev_idx, o.vdev_idx, str_info);
+    if (s != DMI_STATUS_SUCCESS) {
+      Failed("Failed to get virtual device's info. ", s);
+      return false;
+    }
+  } else {
+    for (int v = 0; v < 8 * max_vdev_count; ++v) {
+      dmiStatus s = GetVirtualDeviceInfo(o.dev_idx, v, str_info);
+      if (s != DMI_STATUS_SUCCESS && s != DMI_STATUS_NOT_FOUND) {
+        Failed("Failed to get virtual device's info. ", s);
+        return false;
+      }
+    }
+  }
+  str_info += "\n";
+  utils::Print(utils::kLogInfo, str_info);
+  return true;
+}
+
+bool ShowRemaining(const VirtualOptions &o, int dev_cnt) {
+  std::string str_info;
+  if (o.dev_idx >= 0) {
+    if (o.dev_idx >= dev_cnt)
+      return OnlyDevices(dev_cnt);
+    if (!GetDeviceRemainingInfo(o.dev_idx, str_info))
+      return false;
+  } else {
+    for (int d = 0; d < dev_cnt; ++d) {
+      if (!GetDeviceRemainingInfo(d, str_info))
+        return false;
+      str_info += "\n";
+    }
+  }
+  utils::Print(utils::kLogInfo, str_info);
+  return true;
+}
+
+bool Encryption(const VirtualOptions &o) {
+  if (o.enable_encryption) {
+    if (o.disable_encryption)
+      return Conflict("-enable-encrypted/--enable-encrypted", "-disable-encrypted/--disable-encrypted");
+    if (o.show_encryption)
+      return Conflict("-enable-encrypted/--enable-encrypted", "-show-encrypted-status/--show-encrypted-status");
+    dmiStatus s = dmiSetEncryptionVMStatus(true);
+    if (s != DMI_STATUS_SUCCESS) {
+      Failed("Failed to enable encryption VM. ", s);
+      return false;
+    }
+    SMI_INFO("Enable successfully!\n");
+    return true;
+  }
+  if (o.disable_encryption) {
+    if (o.show_encryption)
+      return Conflict("-disable-encrypted/--disable-encrypted", "-show-encrypted-status/--show-encrypted-status");
+    dmiStatus s = dmiSetEncryptionVMStatus(false);
+    if (s != DMI_STATUS_SUCCESS) {
+      Failed("Failed to disable encryption VM. ", s);
+      return false;
+    }
+    SMI_INFO("Disable successfully!\n");
+    return true;
+  }
+  bool status = false;
+  dmiStatus s = dmiGetEncryptionVMStatus(&status);
+  if (s != DMI_STATUS_SUCCESS) {
+    Failed("Failed to get encryption VM status. ", s);
+    return false;
+  }
+  SMI_INFO("Encrypted status: %s!\n", status ? "Enable" : "Disable");
+  return true;
+}
+
+}  // namespace
+
+bool DoVirtualFunction(const VirtualOptions &o) {
+  dmiStatus s = dmiSetLogLevel(o.log_level.c_str());
+  if (s != DMI_STATUS_SUCCESS) {
+    Failed("Failed to set log level. ", s);
+    return false;
+  }
+  int dev_cnt = 0;
+  s = dmiGetDeviceCount(&dev_cnt);
+  if (s != DMI_STATUS_SUCCESS) {
+    Failed("Failed to get device count. ", s);
+    return false;
+  }
+  int max_vdev_count = 0;
+  s = dmiGetMaxVDeviceCount(&max_vdev_count);
+  if (s != DMI_STATUS_SUCCESS) {
+    Failed("Failed to get max virtual device count. ", s);
+    return false;
+  }
+  if (o.vdev_cnt_found)
+    return Create(o, dev_cnt, max_vdev_count);
+  if (!o.vdev_cus.empty() || !o.vdev_mem_size.empty())
+    SMI_WARNING("Ignore the virtual device compute units option or virtual device memory size option.\n");
+  if (!o.update_vdev.empty())
+    return Update(o);
+  if (o.destroy_vdev)
+    return Destroy(o, dev_cnt);
+  if (o.show_device_info)
+    return ShowDevices(o, dev_cnt);
+  if (o.show_virtual_device)
+    return ShowVirtualDevices(o, max_vdev_count);
+  if (o.show_remaining_info)
+    return ShowRemaining(o, dev_cnt);
+  if (o.enable_encryption || o.disable_encryption || o.show_encryption)
+    return Encryption(o);
+  return true;
+}
