@@ -6,6 +6,8 @@
 #include "vorn/defs.h"
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 #include "vorn/arch-utils.h"
 #include "vorn/block.h"
@@ -1208,6 +1210,50 @@ allocate_space_in_inferior (int len)
 
 /* Arrays and strings made by the debugger.  */
 
+/* The array and string types made for the debugger's own arrays and
+   strings, by element type, bounds and code.  Evaluating a literal again
+   takes the type made the first time, so the owner of the element type
+   does not grow with every evaluation.  */
+
+struct literal_array_types
+{
+  std::map<std::tuple<struct type *, LONGEST, LONGEST, type_code>,
+	   struct type *> types;
+};
+
+static const registry<vornarch>::key<literal_array_types>
+  arch_literal_array_types;
+static const registry<objfile>::key<literal_array_types>
+  objfile_literal_array_types;
+
+static struct type *
+literal_array_type (struct type *element_type, LONGEST low, LONGEST high,
+		    type_code code)
+{
+  literal_array_types *cache;
+  if (element_type->is_objfile_owned ())
+    {
+      objfile *owner = element_type->objfile_owner ();
+      cache = objfile_literal_array_types.get (owner);
+      if (cache == nullptr)
+	cache = objfile_literal_array_types.emplace (owner);
+    }
+  else
+    {
+      vornarch *owner = element_type->arch_owner ();
+      cache = arch_literal_array_types.get (owner);
+      if (cache == nullptr)
+	cache = arch_literal_array_types.emplace (owner);
+    }
+
+  struct type *&slot = cache->types[{ element_type, low, high, code }];
+  if (slot == nullptr)
+    slot = (code == TYPE_CODE_STRING
+	    ? lookup_string_range_type (element_type, low, high)
+	    : lookup_array_range_type (element_type, low, high));
+  return slot;
+}
+
 struct value *
 value_array (int lowbound, int highbound,
 	     vorn::array_view<struct value *> elemvec)
@@ -1233,8 +1279,8 @@ value_array (int lowbound, int highbound,
 	}
     }
 
-  arraytype = lookup_array_range_type (value_enclosing_type (elemvec[0]),
-				       lowbound, highbound);
+  arraytype = literal_array_type (value_enclosing_type (elemvec[0]),
+				  lowbound, highbound, TYPE_CODE_ARRAY);
 
   val = allocate_value (arraytype);
   for (idx = 0; idx < nelem; idx++)
@@ -1249,7 +1295,8 @@ value_cstring (const char *ptr, ssize_t len, struct type *char_type)
   int lowbound = current_language->string_lower_bound ();
   ssize_t highbound = len / check_typedef (char_type)->length ();
   struct type *stringtype
-    = lookup_array_range_type (char_type, lowbound, highbound + lowbound - 1);
+    = literal_array_type (char_type, lowbound, highbound + lowbound - 1,
+			  TYPE_CODE_ARRAY);
 
   val = allocate_value (stringtype);
   memcpy (value_contents_raw (val).data (), ptr, len);
@@ -1263,8 +1310,8 @@ value_string (const char *ptr, ssize_t len, struct type *char_type)
   int lowbound = current_language->string_lower_bound ();
   ssize_t highbound = len / check_typedef (char_type)->length ();
   struct type *stringtype
-    = lookup_string_range_type (char_type, lowbound,
-				highbound + lowbound - 1);
+    = literal_array_type (char_type, lowbound, highbound + lowbound - 1,
+			  TYPE_CODE_STRING);
 
   val = allocate_value (stringtype);
   memcpy (value_contents_raw (val).data (), ptr, len);

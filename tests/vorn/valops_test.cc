@@ -289,6 +289,21 @@ TEST_F (ValopsTest, DebuggerArraysAndStrings)
   value *str = value_string ("hi", 2, b->builtin_char);
   EXPECT_EQ (value_type (str)->code (), TYPE_CODE_STRING);
   EXPECT_EQ (value_type (str)->length (), 2u);
+
+  /* The same literal made again shares its type; other bounds, codes and
+     element types do not.  */
+  EXPECT_EQ (value_type (value_array (0, 1, elems)), value_type (arr));
+  EXPECT_EQ (value_type (value_string ("ok", 2, b->builtin_char)),
+	     value_type (str));
+  value *cstr = value_cstring ("hi", 2, b->builtin_char);
+  EXPECT_EQ (value_type (cstr)->code (), TYPE_CODE_ARRAY);
+  EXPECT_EQ (value_type (value_cstring ("no", 2, b->builtin_char)),
+	     value_type (cstr));
+  EXPECT_NE (value_type (value_cstring ("hi!", 3, b->builtin_char)),
+	     value_type (cstr));
+  value *bytes[] = { value_from_longest (b->builtin_char, 1),
+		     value_from_longest (b->builtin_char, 2) };
+  EXPECT_NE (value_type (value_array (0, 1, bytes)), value_type (arr));
 }
 
 TEST_F (ValopsTest, AssignmentWritesBackToItsPlace)
