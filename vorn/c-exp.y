@@ -2324,31 +2324,36 @@ lex_one_token (struct parser_state *par_state, bool *is_quoted_name,
 
   tokstart = pstate->lexptr;
 
-  for (const auto &token : tokentab3)
-    if (tokstart[0] == token.oper[0] && strncmp (tokstart, token.oper, 3) == 0)
-      {
-	if ((token.flags & FLAG_CXX) != 0 && !parsing_cxx ())
-	  break;
-	vorn_assert ((token.flags & FLAG_C) == 0);
+  /* Every operator of the two tables starts with a punctuation mark.  */
+  if (ISPUNCT (tokstart[0]))
+    {
+      for (const auto &token : tokentab3)
+	if (tokstart[0] == token.oper[0]
+	    && strncmp (tokstart, token.oper, 3) == 0)
+	  {
+	    if ((token.flags & FLAG_CXX) != 0 && !parsing_cxx ())
+	      break;
+	    vorn_assert ((token.flags & FLAG_C) == 0);
 
-	pstate->lexptr += 3;
-	lvalp->opcode = token.opcode;
-	return token.token;
-      }
+	    pstate->lexptr += 3;
+	    lvalp->opcode = token.opcode;
+	    return token.token;
+	  }
 
-  for (const auto &token : tokentab2)
-    if (tokstart[0] == token.oper[0] && tokstart[1] == token.oper[1])
-      {
-	if ((token.flags & FLAG_CXX) != 0 && !parsing_cxx ())
-	  break;
-	vorn_assert ((token.flags & FLAG_C) == 0);
+      for (const auto &token : tokentab2)
+	if (tokstart[0] == token.oper[0] && tokstart[1] == token.oper[1])
+	  {
+	    if ((token.flags & FLAG_CXX) != 0 && !parsing_cxx ())
+	      break;
+	    vorn_assert ((token.flags & FLAG_C) == 0);
 
-	pstate->lexptr += 2;
-	lvalp->opcode = token.opcode;
-	if (token.token == ARROW)
-	  last_was_structop = true;
-	return token.token;
-      }
+	    pstate->lexptr += 2;
+	    lvalp->opcode = token.opcode;
+	    if (token.token == ARROW)
+	      last_was_structop = true;
+	    return token.token;
+	  }
+    }
 
   switch (c = *tokstart)
     {

@@ -162,6 +162,9 @@ struct parser_state : public expr_builder
       lexptr (input), parse_completion (completion),
       block_tracker (tracker), void_context_p (void_p)
   {
+    /* Room for a typical expression, so small ones grow nothing.  */
+    m_operations.reserve (16);
+    m_depths.reserve (16);
   }
 
   DISABLE_COPY_AND_ASSIGN (parser_state);

@@ -1294,9 +1294,33 @@ print_decimal_chars (struct ui_file *stream, const vorn_byte *valaddr,
 		     unsigned len, bool is_signed,
 		     enum bfd_endian byte_order)
 {
+  byte_walk walk (len, byte_order);
+
+  /* Numbers of up to 64 bits convert directly.  */
+  if (len > 0 && len <= sizeof (ULONGEST))
+    {
+      ULONGEST v = 0;
+      for (int p = walk.start; p != walk.end; p += walk.step)
+	v = (v << 8) | valaddr[p];
+      bool negative = is_signed && (v >> (8 * len - 1)) != 0;
+      if (negative)
+	v = (~v + 1) & (len == sizeof (ULONGEST)
+			? ~(ULONGEST) 0 : ((ULONGEST) 1 << (8 * len)) - 1);
+      char text[24];
+      char *end = text + sizeof text;
+      char *d = end;
+      *--d = '\0';
+      do
+	*--d = '0' + v % 10;
+      while ((v /= 10) != 0);
+      if (negative)
+	*--d = '-';
+      vorn_puts (d, stream);
+      return;
+    }
+
   /* The bytes from the most significant.  */
   vorn::byte_vector bytes;
-  byte_walk walk (len, byte_order);
   for (int p = walk.start; p != walk.end; p += walk.step)
     bytes.push_back (valaddr[p]);
 

@@ -57,17 +57,12 @@ complete_declaration (struct type *type, struct type *definition,
   return definition;
 }
 
-struct type *
-check_typedef (struct type *type)
+/* check_typedef of a type that may need resolving: kept out of line, so
+   that the common case stays a small leaf function.  */
+
+static struct type * __attribute__ ((noinline))
+resolve_typedef (struct type *type)
 {
-  vorn_assert (type);
-
-  /* Most types are complete already and resolve to themselves.  */
-  if (type->code () != TYPE_CODE_TYPEDEF && !type->is_stub ()
-      && !type->target_is_stub ()
-      && !(opaque_type_resolution && TYPE_IS_OPAQUE (type)))
-    return type;
-
   struct type *orig_type = type;
   type_instance_flags instance_flags = type->instance_flags ();
 
@@ -154,6 +149,19 @@ check_typedef (struct type *type)
   orig_type->set_length (type->length ());
 
   return type;
+}
+
+struct type *
+check_typedef (struct type *type)
+{
+  vorn_assert (type);
+
+  /* Most types are complete already and resolve to themselves.  */
+  if (type->code () != TYPE_CODE_TYPEDEF && !type->is_stub ()
+      && !type->target_is_stub ()
+      && !(opaque_type_resolution && TYPE_IS_OPAQUE (type)))
+    return type;
+  return resolve_typedef (type);
 }
 
 struct type *

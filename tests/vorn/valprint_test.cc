@@ -59,6 +59,12 @@ TEST_F (ValprintTest, DigitsOfAnyWidth)
     { {0x80, 0x00}, BFD_ENDIAN_BIG, 'd', true, "-32768" },
     { {0x00, 0x80}, BFD_ENDIAN_BIG, 'd', true, "128" },
     { {0, 0, 0, 0}, BFD_ENDIAN_LITTLE, 'd', true, "0" },
+    { {0xff, 0xff, 0x80}, BFD_ENDIAN_LITTLE, 'd', true, "-8323073" },
+    { {0, 0, 0, 0, 0, 0, 0, 0x80}, BFD_ENDIAN_LITTLE, 'd', true,
+      "-9223372036854775808" },
+    { std::vector<vorn_byte> (8, 0xff), BFD_ENDIAN_BIG, 'd', false,
+      "18446744073709551615" },
+    { std::vector<vorn_byte> (8, 0xff), BFD_ENDIAN_BIG, 'd', true, "-1" },
     /* More than 64 bits.  */
     { std::vector<vorn_byte> (16, 0xff), BFD_ENDIAN_LITTLE, 'd', false,
       "340282366920938463463374607431768211455" },
