@@ -15,6 +15,7 @@
 #include "vorn/cli/cli-style.h"
 #include "vorn/command.h"
 #include "vorn/completer.h"
+#include "vorn/gcore.h"
 #include "vorn/inferior.h"
 #include "vorn/objfiles.h"
 #include "vorn/observable.h"
@@ -701,6 +702,18 @@ bool
 exec_target::has_memory ()
 {
   return !current_program_space->target_sections ().empty ();
+}
+
+int
+exec_target::find_memory_regions (find_memory_region_ftype func, void *data)
+{
+  return objfile_find_memory_regions (this, func, data);
+}
+
+vorn::unique_xmalloc_ptr<char>
+exec_target::make_corefile_notes (bfd *obfd, int *note_size)
+{
+  error (_("Can't create a corefile"));
 }
 
 static void

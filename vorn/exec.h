@@ -25,6 +25,10 @@ public:
   void close () override;
   void files_info () override;
   bool has_memory () override;
+  int find_memory_regions (find_memory_region_ftype func,
+			   void *data) override;
+  vorn::unique_xmalloc_ptr<char> make_corefile_notes (bfd *obfd,
+						      int *note_size) override;
   enum target_xfer_status xfer_partial
     (enum target_object object, const char *annex, vorn_byte *readbuf,
      const vorn_byte *writebuf, ULONGEST offset, ULONGEST len,

@@ -8,6 +8,8 @@
 
 #include <sys/auxv.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -95,6 +97,91 @@ TEST_F (ExecTest, ReadsInitialisedDataFromTheFile)
   bound_minimal_symbol counter = lookup_minimal_symbol ("counter", nullptr,
 							nullptr);
   EXPECT_NE (target_read_memory (counter.value_address (), buf, 4), 0);
+}
+
+/* The memory map of a program that is not running: its object files'
+   allocated sections, with their permissions.  */
+TEST_F (ExecTest, MemoryRegionsAreTheObjectFilesSections)
+{
+  std::string prog = test_program ("syms");
+  exec_file_attach (prog.c_str (), 0);
+  symbol_file_add_main (prog.c_str (), 0);
+
+  struct region { CORE_ADDR start; unsigned long size; int r, w, x, m; };
+  std::vector<region> regions;
+  auto collect = [] (CORE_ADDR start, unsigned long size, int r, int w,
+		     int x, int m, bool tagged, void *data)
+    {
+      EXPECT_FALSE (tagged);
+      static_cast<std::vector<region> *> (data)->push_back
+	({ start, size, r, w, x, m });
+      return 0;
+    };
+  ASSERT_EQ (current_inferior ()->top_target ()->find_memory_regions
+	       (collect, &regions), 0);
+
+  struct Case { const char *section; int w, x; };
+  const Case cases[] = {
+    { ".text", 0, 1 }, { ".rodata", 0, 0 }, { ".data", 1, 0 },
+    { ".bss", 1, 0 },
+  };
+  objfile *objf = current_program_space->symfile_object_file;
+  ASSERT_NE (objf, nullptr);
+  for (const Case &c : cases)
+    {
+      const obj_section *osect = nullptr;
+      for (const obj_section &s : objf->sections)
+	if (s.the_bfd_section != nullptr
+	    && strcmp (bfd_section_name (s.the_bfd_section), c.section) == 0)
+	  osect = &s;
+      ASSERT_NE (osect, nullptr) << c.section;
+      auto it = std::find_if (regions.begin (), regions.end (),
+			      [&] (const region &r)
+			      { return r.start == osect->addr (); });
+      ASSERT_NE (it, regions.end ()) << c.section;
+      EXPECT_EQ (it->size, bfd_section_size (osect->the_bfd_section))
+	<< c.section;
+      EXPECT_EQ (it->r, 1) << c.section;
+      EXPECT_EQ (it->w, c.w) << c.section;
+      EXPECT_EQ (it->x, c.x) << c.section;
+      EXPECT_EQ (it->m, 1) << c.section;
+    }
+
+  /* A section that is neither allocated nor loaded is no region.  */
+  for (const obj_section &s : objf->sections)
+    if (s.the_bfd_section != nullptr
+	&& strcmp (bfd_section_name (s.the_bfd_section), ".comment") == 0)
+      {
+	EXPECT_EQ (std::count_if (regions.begin (), regions.end (),
+				[&] (const region &r)
+				{ return r.start == s.addr ()
+					 && r.size == bfd_section_size
+					      (s.the_bfd_section); }),
+		   0);
+      }
+
+  /* The first non-zero answer of the callback ends the walk.  */
+  int calls = 0;
+  auto stop = [] (CORE_ADDR, unsigned long, int, int, int, int, bool,
+		  void *data)
+    {
+      return ++*static_cast<int *> (data) == 2 ? 7 : 0;
+    };
+  EXPECT_EQ (current_inferior ()->top_target ()->find_memory_regions
+	       (stop, &calls), 7);
+  EXPECT_EQ (calls, 2);
+
+  /* The executable holds no process state to write a core from.  */
+  try
+    {
+      int size = 0;
+      exec_ops.make_corefile_notes (nullptr, &size);
+      ADD_FAILURE () << "notes made";
+    }
+  catch (const vorn_exception_error &ex)
+    {
+      EXPECT_STREQ (ex.what (), "Can't create a corefile");
+    }
 }
 
 TEST_F (ExecTest, LoadWritesTheLoadableSections)
