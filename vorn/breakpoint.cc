@@ -5,6 +5,8 @@
 #include "vorn/defs.h"
 #include "vorn/breakpoint.h"
 
+#include "vorn/cli/cli-cmds.h"
+#include "vorn/command.h"
 #include "vorn/observable.h"
 #include "vorn/progspace.h"
 
@@ -90,4 +92,19 @@ breakpoint_free_objfile (struct objfile *objfile)
 void
 breakpoint_program_space_exit (struct program_space *pspace)
 {
+}
+
+/* The prefixes other modules hang their "enable", "disable" and "delete"
+   sub-commands on; without breakpoints they only list them.  */
+
+void _initialize_breakpoint ();
+void
+_initialize_breakpoint ()
+{
+  add_basic_prefix_cmd ("enable", class_breakpoint, _("\
+Enable all or some breakpoints."), &enablelist, 1, &cmdlist);
+  add_basic_prefix_cmd ("disable", class_breakpoint, _("\
+Disable all or some breakpoints."), &disablelist, 1, &cmdlist);
+  add_basic_prefix_cmd ("delete", class_breakpoint, _("\
+Delete all or some breakpoints."), &deletelist, 1, &cmdlist);
 }

@@ -2,6 +2,8 @@
 // target's memory map or the user's "mem" commands.
 #pragma once
 
+#include <vector>
+
 #include "vorn/defs.h"
 
 enum mem_access_mode
@@ -62,3 +64,15 @@ struct mem_region
   bool enabled_p = true;
   mem_attrib attrib;
 };
+
+/* The region holding ADDR: a region of the list in use, or the gap
+   between them with the default rule's attributes.  The result is valid
+   until the next lookup or change of the lists.  */
+extern mem_region *lookup_mem_region (CORE_ADDR addr);
+
+/* Forget the target's memory map; the next lookup fetches it again.  */
+extern void invalidate_target_mem_regions ();
+
+/* The top target's memory map, sorted and numbered; empty when its
+   regions overlap.  */
+extern std::vector<mem_region> target_memory_map ();

@@ -19,7 +19,10 @@
 #include "vorn/findvar.h"
 #include "vorn/inferior.h"
 #include "vorn/infrun.h"
+#include "vorn/exec.h"
 #include "vorn/memattr.h"
+#include "vorn/overlay.h"
+#include "vorn/target-dcache.h"
 #include "vorn/objfiles.h"
 #include "vorn/observable.h"
 #include "vorn/process-stratum-target.h"
@@ -694,6 +697,12 @@ target_supports_terminal_ours ()
 void
 target_interrupt ()
 {
+  if (!may_stop)
+    {
+      warning (_("May not interrupt or stop the target, ignoring attempt"));
+      return;
+    }
+
   current_inferior_top_target ()->interrupt ();
 }
 
@@ -778,6 +787,9 @@ target_fetch_registers (struct regcache *regcache, int regno)
 void
 target_store_registers (struct regcache *regcache, int regno)
 {
+  if (!may_write_registers)
+    error (_("Writing to registers is not allowed (regno %d)"), regno);
+
   current_inferior_top_target ()->store_registers (regcache, regno);
   if (targetdebug)
     regcache->debug_print_register ("target_store_registers", regno);
@@ -874,24 +886,6 @@ target_fileio_close (int fd, fileio_error *target_errno)
 {
   *target_errno = FILEIO_EBADF;
   return -1;
-}
-
-/* Flash writes: no target has flash memory yet, so every block is plain
-   memory.  */
-
-int
-target_write_memory_blocks (const std::vector<memory_write_request> &requests,
-			    enum flash_preserve_mode preserve_flash_p,
-			    void (*progress_cb) (ULONGEST, void *))
-{
-  for (const memory_write_request &r : requests)
-    {
-      progress_cb (0, r.baton);
-      if (target_write_memory (r.begin, r.data, r.end - r.begin) != 0)
-	return -1;
-      progress_cb (r.end - r.begin, r.baton);
-    }
-  return 0;
 }
 
 /* "info target" and "info files": the symbol file, then the files of each
@@ -1006,26 +1000,246 @@ target_debug_bytes (const vorn::byte_vector &bytes)
   return str;
 }
 
+/* Whether writes to memory are allowed ("set may-write-memory").  */
+bool may_write_memory = true;
+
+/* Whether reads of read-only sections come from the object files.  */
+static bool trust_readonly = false;
+
+/* Whether reads show inserted breakpoint instructions.  */
+static int show_breakpoints_in_memory;
+
+const struct target_section *
+target_section_by_addr (target_ops *target, CORE_ADDR addr)
+{
+  const target_section_table *table = target->get_section_table ();
+  if (table == nullptr)
+    return nullptr;
+  for (const target_section &secp : *table)
+    if (addr >= secp.addr && addr < secp.endaddr)
+      return &secp;
+  return nullptr;
+}
+
+/* The region check: whether the region of MEMADDR allows the access,
+   and how much of LEN lies in it.  */
+
+static bool
+memory_xfer_check_region (vorn_byte *readbuf, const vorn_byte *writebuf,
+			  CORE_ADDR memaddr, ULONGEST len, ULONGEST *reg_len,
+			  mem_region **region_p)
+{
+  mem_region *region = lookup_mem_region (memaddr);
+  if (region_p != nullptr)
+    *region_p = region;
+
+  switch (region->attrib.mode)
+    {
+    case MEM_RO:
+      if (writebuf != nullptr)
+	return false;
+      break;
+
+    case MEM_WO:
+      if (readbuf != nullptr)
+	return false;
+      break;
+
+    case MEM_FLASH:
+      if (writebuf != nullptr)
+	error (_("Writing to flash memory forbidden in this context"));
+      break;
+
+    case MEM_NONE:
+      return false;
+
+    default:
+      break;
+    }
+
+  if (region->hi == 0 || memaddr + len < region->hi)
+    *reg_len = len;
+  else
+    *reg_len = region->hi - memaddr;
+  return true;
+}
+
+enum target_xfer_status
+raw_memory_xfer_partial (target_ops *ops, vorn_byte *readbuf,
+			 const vorn_byte *writebuf, ULONGEST memaddr,
+			 LONGEST len, ULONGEST *xfered_len)
+{
+  enum target_xfer_status res;
+  do
+    {
+      res = ops->xfer_partial (TARGET_OBJECT_MEMORY, nullptr, readbuf,
+			       writebuf, memaddr, len, xfered_len);
+      if (res == TARGET_XFER_OK || res == TARGET_XFER_UNAVAILABLE)
+	break;
+      if (ops->has_all_memory ())
+	break;
+      ops = ops->beneath ();
+    }
+  while (ops != nullptr);
+
+  /* The target was written first, so the cache never holds bytes the
+     target refused.  */
+  if (writebuf != nullptr && inferior_ptid != null_ptid
+      && target_dcache_init_p ()
+      && (stack_cache_enabled_p () || code_cache_enabled_p ()))
+    dcache_update (target_dcache_get (), res, memaddr, writebuf,
+		   res == TARGET_XFER_OK ? *xfered_len : len);
+
+  return res;
+}
+
+static enum target_xfer_status
+memory_xfer_partial_1 (target_ops *ops, enum target_object object,
+		       vorn_byte *readbuf, const vorn_byte *writebuf,
+		       ULONGEST memaddr, ULONGEST len, ULONGEST *xfered_len)
+{
+  if (readbuf != nullptr)
+    {
+      /* An unmapped overlay reads from its file section.  */
+      if (overlay_debugging != ovly_off)
+	{
+	  obj_section *section = find_pc_overlay (memaddr);
+	  if (section != nullptr && pc_in_unmapped_range (memaddr, section))
+	    {
+	      const target_section_table *table = ops->get_section_table ();
+	      const char *section_name = section->the_bfd_section->name;
+	      memaddr = overlay_mapped_address (memaddr, section);
+	      if (table != nullptr)
+		return section_table_xfer_memory_partial
+		  (readbuf, writebuf, memaddr, len, xfered_len, *table,
+		   [=] (const struct target_section *s)
+		     {
+		       return strcmp (section_name,
+				      s->the_bfd_section->name) == 0;
+		     });
+	    }
+	}
+
+      if (trust_readonly)
+	{
+	  const target_section *secp = target_section_by_addr (ops, memaddr);
+	  if (secp != nullptr
+	      && (bfd_section_flags (secp->the_bfd_section) & SEC_READONLY))
+	    {
+	      const target_section_table *table = ops->get_section_table ();
+	      return section_table_xfer_memory_partial
+		(readbuf, writebuf, memaddr, len, xfered_len, *table);
+	    }
+	}
+    }
+
+  ULONGEST reg_len;
+  mem_region *region;
+  if (!memory_xfer_check_region (readbuf, writebuf, memaddr, len, &reg_len,
+				 &region))
+    return TARGET_XFER_E_IO;
+
+  if (inferior_ptid != null_ptid && current_inferior () != nullptr
+      && readbuf != nullptr
+      && (region->attrib.cache
+	  || (stack_cache_enabled_p () && object == TARGET_OBJECT_STACK_MEMORY)
+	  || (code_cache_enabled_p () && object == TARGET_OBJECT_CODE_MEMORY)))
+    return dcache_read_memory_partial (ops, target_dcache_get_or_init (),
+				       memaddr, readbuf, reg_len, xfered_len);
+
+  return raw_memory_xfer_partial (ops, readbuf, writebuf, memaddr, reg_len,
+				  xfered_len);
+}
+
+static void
+log_xfer_partial (target_ops *ops, enum target_object object,
+		  const char *annex, vorn_byte *readbuf,
+		  const vorn_byte *writebuf, ULONGEST offset, ULONGEST len,
+		  enum target_xfer_status retval, ULONGEST *xfered_len)
+{
+  const vorn_byte *myaddr = writebuf != nullptr ? writebuf : readbuf;
+  std::string line
+    = string_printf ("%s:target_xfer_partial "
+		     "(%d, %s, %s, %s, %s, %s) = %d, %s",
+		     ops->shortname (), (int) object,
+		     annex != nullptr ? annex : "(null)",
+		     host_address_to_string (readbuf),
+		     host_address_to_string (writebuf),
+		     core_addr_to_string_nz (offset), pulongest (len),
+		     retval, pulongest (*xfered_len));
+
+  if (retval == TARGET_XFER_OK && myaddr != nullptr)
+    {
+      line += ", bytes =";
+      for (ULONGEST i = 0; i < *xfered_len; i++)
+	{
+	  if ((((intptr_t) &myaddr[i]) & 0xf) == 0)
+	    {
+	      if (targetdebug < 2 && i > 0)
+		{
+		  line += " ...";
+		  break;
+		}
+	      vorn_printf (vorn_stdlog, "%s\n", line.c_str ());
+	      line.clear ();
+	    }
+	  string_appendf (line, " %02x", myaddr[i] & 0xff);
+	}
+    }
+  vorn_printf (vorn_stdlog, "%s\n", line.c_str ());
+}
+
 enum target_xfer_status
 target_xfer_partial (target_ops *ops, enum target_object object,
 		     const char *annex, vorn_byte *readbuf,
 		     const vorn_byte *writebuf, ULONGEST offset, ULONGEST len,
 		     ULONGEST *xfered_len)
 {
-  *xfered_len = 0;
+  enum target_xfer_status retval;
+
   if (len == 0)
     return TARGET_XFER_EOF;
 
-  enum target_xfer_status status
-    = ops->xfer_partial (object, annex, readbuf, writebuf, offset, len,
-			 xfered_len);
+  if (writebuf != nullptr && !may_write_memory)
+    error (_("Writing to memory is not allowed (addr %s, len %s)"),
+	   core_addr_to_string_nz (offset), plongest (len));
 
-  /* A target that claims success must have moved something, or the
-     callers' loops would not end.  */
-  if (status == TARGET_XFER_OK && *xfered_len == 0)
-    internal_error (_("target transferred nothing but reported success"));
+  *xfered_len = 0;
+
+  if (object == TARGET_OBJECT_MEMORY || object == TARGET_OBJECT_STACK_MEMORY
+      || object == TARGET_OBJECT_CODE_MEMORY)
+    {
+      CORE_ADDR memaddr
+	= vornarch_remove_non_address_bits (target_vornarch (), offset);
+      if (writebuf != nullptr)
+	len = std::min (len, ops->get_memory_xfer_limit ());
+      retval = memory_xfer_partial_1 (ops, object, readbuf, writebuf,
+				      memaddr, len, xfered_len);
+    }
+  else if (object == TARGET_OBJECT_RAW_MEMORY)
+    {
+      ULONGEST reg_len;
+      if (!memory_xfer_check_region (readbuf, writebuf, offset, len,
+				     &reg_len, nullptr))
+	return TARGET_XFER_E_IO;
+      retval = raw_memory_xfer_partial (ops, readbuf, writebuf, offset,
+					reg_len, xfered_len);
+    }
+  else
+    retval = ops->xfer_partial (object, annex, readbuf, writebuf, offset,
+				len, xfered_len);
+
+  if (targetdebug)
+    log_xfer_partial (ops, object, annex, readbuf, writebuf, offset, len,
+		      retval, xfered_len);
+
+  /* A target that claims to have moved nothing would keep the callers'
+     loops going forever.  */
+  if (retval == TARGET_XFER_OK || retval == TARGET_XFER_UNAVAILABLE)
+    vorn_assert (*xfered_len > 0);
   vorn_assert (*xfered_len <= len);
-  return status;
+
+  return retval;
 }
 
 LONGEST
@@ -1033,23 +1247,79 @@ target_read (target_ops *ops, enum target_object object, const char *annex,
 	     vorn_byte *buf, ULONGEST offset, LONGEST len)
 {
   LONGEST xfered_total = 0;
+  int unit_size = 1;
+
+  if (object == TARGET_OBJECT_MEMORY || object == TARGET_OBJECT_STACK_MEMORY
+      || object == TARGET_OBJECT_CODE_MEMORY
+      || object == TARGET_OBJECT_RAW_MEMORY)
+    unit_size = vornarch_addressable_memory_unit_size (target_vornarch ());
 
   while (xfered_total < len)
     {
       ULONGEST xfered_partial = 0;
       enum target_xfer_status status
-	= target_xfer_partial (ops, object, annex, buf + xfered_total,
-			       nullptr, offset + xfered_total,
-			       len - xfered_total, &xfered_partial);
+	= target_xfer_partial (ops, object, annex,
+			       buf + xfered_total * unit_size, nullptr,
+			       offset + xfered_total, len - xfered_total,
+			       &xfered_partial);
 
       if (status == TARGET_XFER_EOF)
 	return xfered_total;
       if (status != TARGET_XFER_OK)
-	return xfered_total > 0 ? xfered_total : -1;
+	return -1;
       xfered_total += xfered_partial;
       QUIT;
     }
   return len;
+}
+
+LONGEST
+target_write_with_progress (target_ops *ops, enum target_object object,
+			    const char *annex, const vorn_byte *buf,
+			    ULONGEST offset, LONGEST len,
+			    void (*progress) (ULONGEST, void *), void *baton)
+{
+  LONGEST xfered_total = 0;
+  int unit_size = 1;
+
+  if (object == TARGET_OBJECT_MEMORY || object == TARGET_OBJECT_STACK_MEMORY
+      || object == TARGET_OBJECT_CODE_MEMORY
+      || object == TARGET_OBJECT_RAW_MEMORY)
+    unit_size = vornarch_addressable_memory_unit_size (target_vornarch ());
+
+  /* The caller's progress display starts at once.  */
+  if (progress != nullptr)
+    (*progress) (0, baton);
+
+  while (xfered_total < len)
+    {
+      ULONGEST xfered_partial = 0;
+      enum target_xfer_status status
+	= target_xfer_partial (ops, object, annex, nullptr,
+			       buf + xfered_total * unit_size,
+			       offset + xfered_total, len - xfered_total,
+			       &xfered_partial);
+
+      if (status == TARGET_XFER_EOF)
+	return xfered_total;
+      if (status != TARGET_XFER_OK)
+	return -1;
+
+      if (progress != nullptr)
+	(*progress) (xfered_partial, baton);
+      xfered_total += xfered_partial;
+      QUIT;
+    }
+  return len;
+}
+
+LONGEST
+target_write (target_ops *ops, enum target_object object,
+	      const char *annex, const vorn_byte *buf,
+	      ULONGEST offset, LONGEST len)
+{
+  return target_write_with_progress (ops, object, annex, buf, offset, len,
+				     nullptr, nullptr);
 }
 
 /* Read all of OBJECT in blocks of 4096 units.  */
@@ -1116,53 +1386,6 @@ target_read_stralloc (target_ops *ops, enum target_object object,
   return buf;
 }
 
-/* Transfer LEN bytes at MEMADDR as a whole; the status of the first
-   transfer that failed, or TARGET_XFER_OK.  */
-
-static enum target_xfer_status
-target_xfer_memory (vorn_byte *readbuf, const vorn_byte *writebuf,
-		    CORE_ADDR memaddr, ULONGEST len, CORE_ADDR *failed_at)
-{
-  target_ops *ops = current_inferior_top_target ();
-  ULONGEST done = 0;
-
-  while (done < len)
-    {
-      ULONGEST xfered = 0;
-      enum target_xfer_status status
-	= target_xfer_partial (ops, TARGET_OBJECT_MEMORY, nullptr,
-			       readbuf != nullptr ? readbuf + done : nullptr,
-			       writebuf != nullptr ? writebuf + done : nullptr,
-			       memaddr + done, len - done, &xfered);
-      if (status != TARGET_XFER_OK)
-	{
-	  if (failed_at != nullptr)
-	    *failed_at = memaddr + done;
-	  return status == TARGET_XFER_EOF ? TARGET_XFER_E_IO : status;
-	}
-      done += xfered;
-    }
-  return TARGET_XFER_OK;
-}
-
-int
-target_read_memory (CORE_ADDR memaddr, vorn_byte *myaddr, ssize_t len)
-{
-  if (len <= 0)
-    return 0;
-  return (target_xfer_memory (myaddr, nullptr, memaddr, len, nullptr)
-	  == TARGET_XFER_OK ? 0 : -1);
-}
-
-int
-target_write_memory (CORE_ADDR memaddr, const vorn_byte *myaddr, ssize_t len)
-{
-  if (len <= 0)
-    return 0;
-  return (target_xfer_memory (nullptr, myaddr, memaddr, len, nullptr)
-	  == TARGET_XFER_OK ? 0 : EIO);
-}
-
 std::string
 memory_error_message (enum target_xfer_status status, struct vornarch *arch,
 		      CORE_ADDR memaddr)
@@ -1188,27 +1411,360 @@ memory_error (enum target_xfer_status status, CORE_ADDR memaddr)
 	       ("%s"), str.c_str ());
 }
 
+/* Read or write LEN units of OBJECT at MEMADDR on the current inferior's
+   top target as a whole: 0, or -1 when not everything moved.  */
+
+static int
+target_memory_whole (enum target_object object, CORE_ADDR memaddr,
+		     vorn_byte *readbuf, const vorn_byte *writebuf,
+		     ssize_t len)
+{
+  target_ops *ops = current_inferior_top_target ();
+  LONGEST moved
+    = (readbuf != nullptr
+       ? target_read (ops, object, nullptr, readbuf, memaddr, len)
+       : target_write (ops, object, nullptr, writebuf, memaddr, len));
+  return moved == len ? 0 : -1;
+}
+
+int
+target_read_memory (CORE_ADDR memaddr, vorn_byte *myaddr, ssize_t len)
+{
+  return target_memory_whole (TARGET_OBJECT_MEMORY, memaddr, myaddr,
+			      nullptr, len);
+}
+
+int
+target_read_raw_memory (CORE_ADDR memaddr, vorn_byte *myaddr, ssize_t len)
+{
+  return target_memory_whole (TARGET_OBJECT_RAW_MEMORY, memaddr, myaddr,
+			      nullptr, len);
+}
+
+int
+target_read_stack (CORE_ADDR memaddr, vorn_byte *myaddr, ssize_t len)
+{
+  return target_memory_whole (TARGET_OBJECT_STACK_MEMORY, memaddr, myaddr,
+			      nullptr, len);
+}
+
+int
+target_read_code (CORE_ADDR memaddr, vorn_byte *myaddr, ssize_t len)
+{
+  return target_memory_whole (TARGET_OBJECT_CODE_MEMORY, memaddr, myaddr,
+			      nullptr, len);
+}
+
+int
+target_write_memory (CORE_ADDR memaddr, const vorn_byte *myaddr, ssize_t len)
+{
+  return target_memory_whole (TARGET_OBJECT_MEMORY, memaddr, nullptr, myaddr,
+			      len);
+}
+
+int
+target_write_raw_memory (CORE_ADDR memaddr, const vorn_byte *myaddr,
+			 ssize_t len)
+{
+  return target_memory_whole (TARGET_OBJECT_RAW_MEMORY, memaddr, nullptr,
+			      myaddr, len);
+}
+
+int
+target_read_uint32 (CORE_ADDR memaddr, uint32_t *result)
+{
+  vorn_byte buf[4];
+  int r = target_read_memory (memaddr, buf, sizeof buf);
+  if (r != 0)
+    return r;
+  *result = extract_unsigned_integer
+    (buf, sizeof buf, vornarch_byte_order (target_vornarch ()));
+  return 0;
+}
+
+void
+get_target_memory (target_ops *ops, CORE_ADDR addr, vorn_byte *buf,
+		   LONGEST len)
+{
+  if (target_read (ops, TARGET_OBJECT_RAW_MEMORY, nullptr, buf, addr, len)
+      != len)
+    memory_error (TARGET_XFER_E_IO, addr);
+}
+
+ULONGEST
+get_target_memory_unsigned (target_ops *ops, CORE_ADDR addr, int len,
+			    enum bfd_endian byte_order)
+{
+  vorn_byte buf[sizeof (ULONGEST)];
+  vorn_assert (len <= (int) sizeof (buf));
+  get_target_memory (ops, addr, buf, len);
+  return extract_unsigned_integer (buf, len, byte_order);
+}
+
+/* Read LEN units of OBJECT at MEMADDR, raising the memory error at the
+   first unit that could not be read.  */
+
+static void
+read_memory_object (enum target_object object, CORE_ADDR memaddr,
+		    vorn_byte *myaddr, ssize_t len)
+{
+  ULONGEST xfered = 0;
+  int unit_size = vornarch_addressable_memory_unit_size (target_vornarch ());
+
+  while (xfered < (ULONGEST) len)
+    {
+      ULONGEST xfered_len;
+      enum target_xfer_status status
+	= target_xfer_partial (current_inferior_top_target (), object,
+			       nullptr, myaddr + xfered * unit_size, nullptr,
+			       memaddr + xfered, len - xfered, &xfered_len);
+      if (status != TARGET_XFER_OK)
+	memory_error (status == TARGET_XFER_EOF ? TARGET_XFER_E_IO : status,
+		      memaddr + xfered);
+      xfered += xfered_len;
+      QUIT;
+    }
+}
+
 void
 read_memory (CORE_ADDR memaddr, vorn_byte *myaddr, ssize_t len)
 {
-  if (len <= 0)
-    return;
-  CORE_ADDR failed_at = memaddr;
-  enum target_xfer_status status
-    = target_xfer_memory (myaddr, nullptr, memaddr, len, &failed_at);
-  if (status != TARGET_XFER_OK)
-    memory_error (status, failed_at);
+  read_memory_object (TARGET_OBJECT_MEMORY, memaddr, myaddr, len);
+}
+
+void
+read_stack (CORE_ADDR memaddr, vorn_byte *myaddr, ssize_t len)
+{
+  read_memory_object (TARGET_OBJECT_STACK_MEMORY, memaddr, myaddr, len);
+}
+
+void
+read_code (CORE_ADDR memaddr, vorn_byte *myaddr, ssize_t len)
+{
+  read_memory_object (TARGET_OBJECT_CODE_MEMORY, memaddr, myaddr, len);
+}
+
+LONGEST
+read_memory_integer (CORE_ADDR memaddr, int len, enum bfd_endian byte_order)
+{
+  vorn_byte buf[sizeof (LONGEST)];
+  read_memory (memaddr, buf, len);
+  return extract_signed_integer (buf, len, byte_order);
+}
+
+ULONGEST
+read_memory_unsigned_integer (CORE_ADDR memaddr, int len,
+			      enum bfd_endian byte_order)
+{
+  vorn_byte buf[sizeof (ULONGEST)];
+  read_memory (memaddr, buf, len);
+  return extract_unsigned_integer (buf, len, byte_order);
+}
+
+LONGEST
+read_code_integer (CORE_ADDR memaddr, int len, enum bfd_endian byte_order)
+{
+  vorn_byte buf[sizeof (LONGEST)];
+  read_code (memaddr, buf, len);
+  return extract_signed_integer (buf, len, byte_order);
+}
+
+ULONGEST
+read_code_unsigned_integer (CORE_ADDR memaddr, int len,
+			    enum bfd_endian byte_order)
+{
+  vorn_byte buf[sizeof (ULONGEST)];
+  read_code (memaddr, buf, len);
+  return extract_unsigned_integer (buf, len, byte_order);
+}
+
+bool
+safe_read_memory_integer (CORE_ADDR memaddr, int len,
+			  enum bfd_endian byte_order, LONGEST *return_value)
+{
+  vorn_byte buf[sizeof (LONGEST)];
+  if (target_read_memory (memaddr, buf, len) != 0)
+    return false;
+  *return_value = extract_signed_integer (buf, len, byte_order);
+  return true;
+}
+
+bool
+safe_read_memory_unsigned_integer (CORE_ADDR memaddr, int len,
+				   enum bfd_endian byte_order,
+				   ULONGEST *return_value)
+{
+  vorn_byte buf[sizeof (ULONGEST)];
+  if (target_read_memory (memaddr, buf, len) != 0)
+    return false;
+  *return_value = extract_unsigned_integer (buf, len, byte_order);
+  return true;
 }
 
 void
 write_memory (CORE_ADDR memaddr, const vorn_byte *myaddr, ssize_t len)
 {
-  if (len <= 0)
+  if (target_write_memory (memaddr, myaddr, len) != 0)
+    memory_error (TARGET_XFER_E_IO, memaddr);
+}
+
+void
+write_memory_unsigned_integer (CORE_ADDR addr, int len,
+			       enum bfd_endian byte_order, ULONGEST value)
+{
+  vorn_byte buf[sizeof (ULONGEST)];
+  vorn_assert (len <= (int) sizeof (buf));
+  store_unsigned_integer (buf, len, byte_order, value);
+  write_memory (addr, buf, len);
+}
+
+void
+write_memory_signed_integer (CORE_ADDR addr, int len,
+			     enum bfd_endian byte_order, LONGEST value)
+{
+  vorn_byte buf[sizeof (LONGEST)];
+  vorn_assert (len <= (int) sizeof (buf));
+  store_signed_integer (buf, len, byte_order, value);
+  write_memory (addr, buf, len);
+}
+
+/* Salvage the readable units of [BEGIN, END), which did not read as a
+   whole, by bisecting towards the first unreadable unit from the end
+   that reads.  */
+
+static void
+read_whatever_is_readable (target_ops *ops, ULONGEST begin, ULONGEST end,
+			   int unit_size,
+			   std::vector<memory_read_result> *result)
+{
+  if (end - begin <= 1)
     return;
-  CORE_ADDR failed_at = memaddr;
-  if (target_xfer_memory (nullptr, myaddr, memaddr, len, &failed_at)
-      != TARGET_XFER_OK)
-    memory_error (TARGET_XFER_E_IO, failed_at);
+
+  vorn::unique_xmalloc_ptr<vorn_byte> buf
+    ((vorn_byte *) xmalloc ((end - begin) * unit_size));
+  ULONGEST current_begin = begin;
+  ULONGEST current_end = end;
+  bool forward;
+
+  if (target_read (ops, TARGET_OBJECT_MEMORY, nullptr, buf.get (), begin, 1)
+      == 1)
+    {
+      forward = true;
+      ++current_begin;
+    }
+  else if (target_read (ops, TARGET_OBJECT_MEMORY, nullptr,
+			buf.get () + (end - begin - 1) * unit_size, end - 1, 1)
+	   == 1)
+    {
+      forward = false;
+      --current_end;
+    }
+  else
+    return;
+
+  /* The unreadable unit lies in [CURRENT_BEGIN, CURRENT_END).  */
+  while (current_end - current_begin > 1)
+    {
+      ULONGEST first_half_begin, first_half_end;
+      ULONGEST second_half_begin, second_half_end;
+      ULONGEST middle = current_begin + (current_end - current_begin) / 2;
+
+      if (forward)
+	{
+	  first_half_begin = current_begin;
+	  first_half_end = middle;
+	  second_half_begin = middle;
+	  second_half_end = current_end;
+	}
+      else
+	{
+	  first_half_begin = middle;
+	  first_half_end = current_end;
+	  second_half_begin = current_begin;
+	  second_half_end = middle;
+	}
+
+      LONGEST xfer = target_read (ops, TARGET_OBJECT_MEMORY, nullptr,
+				  buf.get () + (first_half_begin - begin)
+					       * unit_size,
+				  first_half_begin,
+				  first_half_end - first_half_begin);
+
+      if (xfer == (LONGEST) (first_half_end - first_half_begin))
+	{
+	  current_begin = second_half_begin;
+	  current_end = second_half_end;
+	}
+      else
+	{
+	  current_begin = first_half_begin;
+	  current_end = first_half_end;
+	}
+    }
+
+  if (forward)
+    result->emplace_back (begin, current_begin, std::move (buf));
+  else
+    {
+      ULONGEST region_len = end - current_end;
+      vorn::unique_xmalloc_ptr<vorn_byte> data
+	((vorn_byte *) xmalloc (region_len * unit_size));
+      memcpy (data.get (), buf.get () + (current_end - begin) * unit_size,
+	      region_len * unit_size);
+      result->emplace_back (current_end, end, std::move (data));
+    }
+}
+
+std::vector<memory_read_result>
+read_memory_robust (target_ops *ops, const ULONGEST offset, const LONGEST len)
+{
+  std::vector<memory_read_result> result;
+  int unit_size = vornarch_addressable_memory_unit_size (target_vornarch ());
+
+  LONGEST xfered_total = 0;
+  while (xfered_total < len)
+    {
+      mem_region *region = lookup_mem_region (offset + xfered_total);
+      vorn_assert (region != nullptr);
+
+      LONGEST region_len;
+      if (region->hi == 0)
+	region_len = len - xfered_total;
+      else
+	region_len = region->hi - (offset + xfered_total);
+
+      if (region->attrib.mode == MEM_NONE || region->attrib.mode == MEM_WO)
+	{
+	  /* Nothing to read in this region.  */
+	  xfered_total += region_len;
+	}
+      else
+	{
+	  LONGEST to_read = std::min (len - xfered_total, region_len);
+	  vorn::unique_xmalloc_ptr<vorn_byte> buffer
+	    ((vorn_byte *) xmalloc (to_read * unit_size));
+
+	  LONGEST xfered_partial
+	    = target_read (ops, TARGET_OBJECT_MEMORY, nullptr, buffer.get (),
+			   offset + xfered_total, to_read);
+	  if (xfered_partial <= 0)
+	    {
+	      read_whatever_is_readable (ops, offset + xfered_total,
+					 offset + xfered_total + to_read,
+					 unit_size, &result);
+	      xfered_total += to_read;
+	    }
+	  else
+	    {
+	      result.emplace_back (offset + xfered_total,
+				   offset + xfered_total + xfered_partial,
+				   std::move (buffer));
+	      xfered_total += xfered_partial;
+	    }
+	  QUIT;
+	}
+    }
+  return result;
 }
 
 void
@@ -1304,13 +1860,71 @@ target_get_trace_state_variable_value (int num, LONGEST *val)
     (num, val);
 }
 
-/* Whether reads show inserted breakpoints; none are inserted yet.  */
-static int show_breakpoints_in_memory;
 
 scoped_restore_tmpl<int>
 make_scoped_restore_show_memory_breakpoints (int show)
 {
   return make_scoped_restore (&show_breakpoints_in_memory, show);
+}
+
+/* The user's permissions.  The "set" commands write the shadows, which
+   are copied into the variables only while nothing executes, except for
+   memory writes, which may be forbidden at any time.  */
+
+bool may_write_registers = true;
+bool may_insert_breakpoints = true;
+bool may_insert_tracepoints = true;
+bool may_insert_fast_tracepoints = true;
+bool may_stop = true;
+
+static bool may_write_registers_1 = true;
+static bool may_write_memory_1 = true;
+static bool may_insert_breakpoints_1 = true;
+static bool may_insert_tracepoints_1 = true;
+static bool may_insert_fast_tracepoints_1 = true;
+static bool may_stop_1 = true;
+
+void
+update_target_permissions ()
+{
+  may_write_registers_1 = may_write_registers;
+  may_write_memory_1 = may_write_memory;
+  may_insert_breakpoints_1 = may_insert_breakpoints;
+  may_insert_tracepoints_1 = may_insert_tracepoints;
+  may_insert_fast_tracepoints_1 = may_insert_fast_tracepoints;
+  may_stop_1 = may_stop;
+}
+
+static void
+set_target_permissions (const char *args, int from_tty,
+			cmd_list_element *c)
+{
+  if (target_has_execution ())
+    {
+      update_target_permissions ();
+      error (_("Cannot change this setting while the inferior is running."));
+    }
+
+  may_write_registers = may_write_registers_1;
+  may_insert_breakpoints = may_insert_breakpoints_1;
+  may_insert_tracepoints = may_insert_tracepoints_1;
+  may_insert_fast_tracepoints = may_insert_fast_tracepoints_1;
+  may_stop = may_stop_1;
+}
+
+static void
+set_write_memory_permission (const char *args, int from_tty,
+			     cmd_list_element *c)
+{
+  may_write_memory = may_write_memory_1;
+}
+
+static void
+show_trust_readonly (ui_file *file, int from_tty, cmd_list_element *c,
+		     const char *value)
+{
+  vorn_printf (file, _("Mode for reading from readonly sections is %s.\n"),
+	       value);
 }
 
 void _initialize_target ();
@@ -1338,6 +1952,50 @@ When non-zero, target debugging is enabled.  Higher numbers are more\n\
 verbose."),
 			     set_targetdebug, show_targetdebug,
 			     &setdebuglist, &showdebuglist);
+
+  add_setshow_boolean_cmd ("trust-readonly-sections", class_support,
+			   &trust_readonly, _("\
+Set mode for reading from readonly sections."), _("\
+Show mode for reading from readonly sections."), _("\
+When this mode is on, memory reads from readonly sections (such as .text)\n\
+will be read from the object file instead of from the target."),
+			   nullptr, show_trust_readonly,
+			   &setlist, &showlist);
+
+  static const struct
+  {
+    const char *name;
+    bool *shadow;
+    const char *set_doc;
+    const char *show_doc;
+  } permissions[] = {
+    { "may-write-registers", &may_write_registers_1,
+      N_("Set permission to write into registers."),
+      N_("Show permission to write into registers.") },
+    { "may-write-memory", &may_write_memory_1,
+      N_("Set permission to write into target memory."),
+      N_("Show permission to write into target memory.") },
+    { "may-insert-breakpoints", &may_insert_breakpoints_1,
+      N_("Set permission to insert breakpoints in the target."),
+      N_("Show permission to insert breakpoints in the target.") },
+    { "may-insert-tracepoints", &may_insert_tracepoints_1,
+      N_("Set permission to insert tracepoints in the target."),
+      N_("Show permission to insert tracepoints in the target.") },
+    { "may-insert-fast-tracepoints", &may_insert_fast_tracepoints_1,
+      N_("Set permission to insert fast tracepoints in the target."),
+      N_("Show permission to insert fast tracepoints in the target.") },
+    { "may-interrupt", &may_stop_1,
+      N_("Set permission to interrupt or signal the target."),
+      N_("Show permission to interrupt or signal the target.") },
+  };
+  for (const auto &p : permissions)
+    add_setshow_boolean_cmd (p.name, class_support, p.shadow, _(p.set_doc),
+			     _(p.show_doc), _("\
+When this permission is on, VORN may do so; when off, it refuses."),
+			     (p.shadow == &may_write_memory_1
+			      ? set_write_memory_permission
+			      : set_target_permissions),
+			     nullptr, &setlist, &showlist);
 
   add_setshow_boolean_cmd ("auto-connect-native-target", class_support,
 			   &auto_connect_native_target, _("\

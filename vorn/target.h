@@ -418,15 +418,115 @@ extern enum target_xfer_status target_xfer_partial
    vorn_byte *readbuf, const vorn_byte *writebuf, ULONGEST offset,
    ULONGEST len, ULONGEST *xfered_len);
 
+/* The walk down the stack from OPS for memory, without regions, caches or
+   breakpoint shadows; a write also updates the data cache.  */
+extern enum target_xfer_status raw_memory_xfer_partial
+  (target_ops *ops, vorn_byte *readbuf, const vorn_byte *writebuf,
+   ULONGEST memaddr, LONGEST len, ULONGEST *xfered_len);
+
+/* The section of TARGET's section table holding ADDR, or null.  */
+extern const struct target_section *target_section_by_addr
+  (target_ops *target, CORE_ADDR addr);
+
+/* Write LEN units of OBJECT at OFFSET through OPS: the count written, or
+   -1 after an error.  PROGRESS is called with 0 first, then with each
+   piece's length.  */
+extern LONGEST target_write_with_progress
+  (target_ops *ops, enum target_object object, const char *annex,
+   const vorn_byte *buf, ULONGEST offset, LONGEST len,
+   void (*progress) (ULONGEST, void *), void *baton);
+extern LONGEST target_write (target_ops *ops, enum target_object object,
+			     const char *annex, const vorn_byte *buf,
+			     ULONGEST offset, LONGEST len);
+
+/* The user's permissions ("set may-write-memory" and its siblings), and
+   their copy into what the "set" commands show.  */
+extern bool may_write_memory;
+extern bool may_write_registers;
+extern bool may_insert_breakpoints;
+extern bool may_insert_tracepoints;
+extern bool may_insert_fast_tracepoints;
+extern bool may_stop;
+extern void update_target_permissions ();
+
 /* Read LEN bytes at MEMADDR into MYADDR: 0 when all were read, else
    -1.  */
 extern int target_read_memory (CORE_ADDR memaddr, vorn_byte *myaddr,
 			       ssize_t len);
 
+/* The same for raw memory (no breakpoint shadows, no cache), stack
+   memory and code memory.  */
+extern int target_read_raw_memory (CORE_ADDR memaddr, vorn_byte *myaddr,
+				   ssize_t len);
+extern int target_read_stack (CORE_ADDR memaddr, vorn_byte *myaddr,
+			      ssize_t len);
+extern int target_read_code (CORE_ADDR memaddr, vorn_byte *myaddr,
+			     ssize_t len);
+
 /* Write LEN bytes from MYADDR to MEMADDR: 0 when all were written, else
-   EIO.  */
+   -1.  */
 extern int target_write_memory (CORE_ADDR memaddr, const vorn_byte *myaddr,
 				ssize_t len);
+extern int target_write_raw_memory (CORE_ADDR memaddr,
+				    const vorn_byte *myaddr, ssize_t len);
+
+/* Four bytes at MEMADDR in the target's byte order; 0, or -1 with
+   *RESULT untouched.  */
+extern int target_read_uint32 (CORE_ADDR memaddr, uint32_t *result);
+
+/* Raw reads from OPS that raise the memory error when short.  */
+extern void get_target_memory (target_ops *ops, CORE_ADDR addr,
+			       vorn_byte *buf, LONGEST len);
+extern ULONGEST get_target_memory_unsigned (target_ops *ops, CORE_ADDR addr,
+					    int len,
+					    enum bfd_endian byte_order);
+
+/* Readers that raise the memory error at the first unreadable byte.  */
+extern void read_stack (CORE_ADDR memaddr, vorn_byte *myaddr, ssize_t len);
+extern void read_code (CORE_ADDR memaddr, vorn_byte *myaddr, ssize_t len);
+extern LONGEST read_memory_integer (CORE_ADDR memaddr, int len,
+				    enum bfd_endian byte_order);
+extern ULONGEST read_memory_unsigned_integer (CORE_ADDR memaddr, int len,
+					      enum bfd_endian byte_order);
+extern LONGEST read_code_integer (CORE_ADDR memaddr, int len,
+				  enum bfd_endian byte_order);
+extern ULONGEST read_code_unsigned_integer (CORE_ADDR memaddr, int len,
+					    enum bfd_endian byte_order);
+
+/* As read_memory_integer, false instead of an error.  */
+extern bool safe_read_memory_integer (CORE_ADDR memaddr, int len,
+				      enum bfd_endian byte_order,
+				      LONGEST *return_value);
+extern bool safe_read_memory_unsigned_integer (CORE_ADDR memaddr, int len,
+					       enum bfd_endian byte_order,
+					       ULONGEST *return_value);
+
+extern void write_memory_unsigned_integer (CORE_ADDR addr, int len,
+					   enum bfd_endian byte_order,
+					   ULONGEST value);
+extern void write_memory_signed_integer (CORE_ADDR addr, int len,
+					 enum bfd_endian byte_order,
+					 LONGEST value);
+
+/* One readable piece found by read_memory_robust.  */
+struct memory_read_result
+{
+  memory_read_result (ULONGEST begin_, ULONGEST end_,
+		      vorn::unique_xmalloc_ptr<vorn_byte> &&data_)
+    : begin (begin_), end (end_), data (std::move (data_))
+  {
+  }
+
+  ULONGEST begin;
+  ULONGEST end;
+  vorn::unique_xmalloc_ptr<vorn_byte> data;
+};
+
+/* The readable pieces of [OFFSET, OFFSET + LEN): regions without read
+   access are skipped, holes are bracketed by bisection.  Never raises a
+   memory error.  */
+extern std::vector<memory_read_result> read_memory_robust
+  (target_ops *ops, const ULONGEST offset, const LONGEST len);
 
 /* As target_read_memory, raising the memory error for MEMADDR when not
    all bytes can be read.  */
@@ -510,8 +610,15 @@ enum flash_preserve_mode
   flash_discard
 };
 
-/* Write every block of REQUESTS, calling PROGRESS_CB with 0 bytes before
-   a block and with the size of each chunk written; 0 on success.  */
+/* Erase LENGTH bytes of flash at ADDRESS, and end a series of flash
+   writes.  */
+extern void target_flash_erase (ULONGEST address, LONGEST length);
+extern void target_flash_done ();
+
+/* Write every block of REQUESTS, flash blocks by erasing and rewriting
+   whole erase blocks (PRESERVE_FLASH_P: keeping the old bytes of the
+   parts nothing rewrites); PROGRESS_CB sees each block's progress.  0 on
+   success.  */
 extern int target_write_memory_blocks
   (const std::vector<memory_write_request> &requests,
    enum flash_preserve_mode preserve_flash_p,

@@ -20,9 +20,9 @@ TEST (TargetMemoryTest, TheDummyTargetRefusesEveryByte)
     const char *read_error;
   };
   static const Case cases[] = {
-    { 0x1000, 16, -1, EIO, "Cannot access memory at address 0x1000" },
-    { 0, 1, -1, EIO, "Cannot access memory at address 0x0" },
-    { 0xffffffffffffffff, 1, -1, EIO,
+    { 0x1000, 16, -1, -1, "Cannot access memory at address 0x1000" },
+    { 0, 1, -1, -1, "Cannot access memory at address 0x0" },
+    { 0xffffffffffffffff, 1, -1, -1,
       "Cannot access memory at address 0xffffffffffffffff" },
     /* Nothing to transfer always succeeds.  */
     { 0x1000, 0, 0, 0, nullptr },

@@ -1,0 +1,263 @@
+// The data cache under the memory transfer path: hits, first-in
+// first-out eviction, invalidation by thread, lane and settings, partial
+// lines, write-through, and "info dcache".
+
+#include "vorn/dcache.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "vorn/main.h"
+#include "vorn/top.h"
+#include "tests/vorn/sparse_memory_target.h"
+#include "tests/vorn/symbol_test_env.h"
+
+void _initialize_printcmd ();
+void _initialize_breakpoint ();
+void _initialize_mem ();
+void _initialize_dcache ();
+void _initialize_target_dcache ();
+
+namespace {
+
+class DcacheTest : public SparseMemoryTest
+{
+protected:
+  static void SetUpTestSuite ()
+  {
+    static bool initialized = false;
+    symbol_test_env ();
+    if (!initialized)
+      {
+	_initialize_printcmd ();
+	_initialize_breakpoint ();
+	_initialize_mem ();
+	_initialize_dcache ();
+	_initialize_target_dcache ();
+      }
+    initialized = true;
+  }
+
+  void SetUp () override
+  {
+    SparseMemoryTest::SetUp ();
+    batch_flag = 1;
+    target.map (0x1000, 0x1000);
+  }
+
+  void TearDown () override
+  {
+    run ("set dcache size 4096");
+    run ("mem auto");
+    SparseMemoryTest::TearDown ();
+  }
+
+  std::string run (const char *command)
+  {
+    std::string out;
+    try
+      {
+	execute_command_to_string (out, command, 0, false);
+      }
+    catch (const vorn_exception_error &ex)
+      {
+	out += std::string ("error: ") + ex.what ();
+      }
+    return out;
+  }
+
+  /* Target reads that one stack read of LEN bytes at ADDR caused, or -1
+     when the read failed.  */
+  int stack_reads (CORE_ADDR addr, int len = 8)
+  {
+    vorn_byte buf[256];
+    int before = target.reads;
+    if (target_read_stack (addr, buf, len) != 0)
+      return -1;
+    for (int i = 0; i < len; i++)
+      EXPECT_EQ (buf[i], (addr + i) & 0xff) << addr + i;
+    return target.reads - before;
+  }
+};
+
+TEST_F (DcacheTest, RepeatedReadsHitAndEvictionIsFirstInFirstOut)
+{
+  EXPECT_EQ (stack_reads (0x1008), 1);
+  EXPECT_EQ (stack_reads (0x1008), 0);
+  EXPECT_EQ (stack_reads (0x1030, 16), 0);
+  /* Two lines for a read across their boundary.  */
+  EXPECT_EQ (stack_reads (0x103c), 1);
+
+  /* Plain memory reads are not cached unless the region says so.  */
+  vorn_byte buf[8];
+  int before = target.reads;
+  ASSERT_EQ (target_read_memory (0x1008, buf, 8), 0);
+  EXPECT_EQ (target.reads - before, 1);
+
+  ASSERT_EQ (run ("set dcache size 2"), "");
+  struct Step
+  {
+    CORE_ADDR addr;
+    int reads;
+  };
+  /* Hits do not save a line from eviction.  */
+  static const Step steps[] = {
+    { 0x1000, 1 }, { 0x1040, 1 }, { 0x1000, 0 },
+    { 0x1080, 1 }, { 0x1040, 0 }, { 0x1000, 1 }, { 0x1080, 0 },
+  };
+  for (const Step &s : steps)
+    EXPECT_EQ (stack_reads (s.addr), s.reads) << s.addr;
+
+  run ("mem 0x1000 0x2000 cache");
+  run ("set dcache size 4096");
+  ASSERT_EQ (target_read_memory (0x1100, buf, 8), 0);
+  before = target.reads;
+  ASSERT_EQ (target_read_memory (0x1100, buf, 8), 0);
+  EXPECT_EQ (target.reads, before);
+}
+
+TEST_F (DcacheTest, ThreadLaneAndSettingsChangesEmptyTheCache)
+{
+  thread_info *other = add_thread_silent (&target, ptid_t (42, 2, 0));
+
+  struct Step
+  {
+    const char *what;
+    std::function<void ()> change;
+    int reads;
+  };
+  const Step steps[] = {
+    { "nothing", [] () {}, 0 },
+    { "thread", [&] () { switch_to_thread (other); }, 1 },
+    { "same thread", [&] () { switch_to_thread (other); }, 0 },
+    { "lane", [&] () { other->set_current_simd_lane (3); }, 1 },
+    { "resume-like flush", [] () { target_dcache_invalidate (); }, 1 },
+    { "stack-cache off and on",
+      [&] () { run ("set stack-cache off"); run ("set stack-cache on"); },
+      1 },
+    { "stack-cache on again", [&] () { run ("set stack-cache on"); }, 0 },
+    { "line size", [&] () { run ("set dcache line-size 128"); }, 1 },
+    { "flush", [&] () { run ("maintenance flush dcache"); }, 1 },
+    { "disable mem", [&] () { run ("disable mem"); }, 1 },
+  };
+  EXPECT_EQ (stack_reads (0x1010), 1);
+  for (const Step &s : steps)
+    {
+      s.change ();
+      EXPECT_EQ (stack_reads (0x1010), s.reads) << s.what;
+    }
+
+  /* With the stack cache off every read reaches the target.  */
+  run ("set stack-cache off");
+  EXPECT_EQ (stack_reads (0x1010), 1);
+  EXPECT_EQ (stack_reads (0x1010), 1);
+  run ("set stack-cache on");
+  run ("set dcache line-size 64");
+}
+
+TEST_F (DcacheTest, IncompleteLinesAreNotKept)
+{
+  /* The second line of the read lies in a hole.  */
+  target.bytes.clear ();
+  target.map (0x1000, 0x40);
+
+  vorn_byte buf[100];
+  ULONGEST xfered = 0;
+  EXPECT_EQ (target_xfer_partial (current_inferior_top_target (),
+				  TARGET_OBJECT_STACK_MEMORY, nullptr, buf,
+				  nullptr, 0x1000, 100, &xfered),
+	     TARGET_XFER_OK);
+  EXPECT_EQ (xfered, 0x40u);
+
+  /* A first line that cannot be read in full falls back to the target,
+     which delivers what it has.  */
+  target.bytes.clear ();
+  target.map (0x2000, 0x10);
+  EXPECT_EQ (target_xfer_partial (current_inferior_top_target (),
+				  TARGET_OBJECT_STACK_MEMORY, nullptr, buf,
+				  nullptr, 0x2000, 32, &xfered),
+	     TARGET_XFER_OK);
+  EXPECT_EQ (xfered, 0x10u);
+  EXPECT_EQ (buf[0xf], 0x0f);
+
+  /* Neither partial line stayed in the cache; the byte that filled a
+     line is no hit.  */
+  EXPECT_EQ (run ("info dcache"),
+	     "Dcache 4096 lines of 64 bytes each.\n"
+	     "Contains data for process 42\n"
+	     "Line 0: address 0x1000 [63 hits]\n"
+	     "Cache state: 1 active lines, 63 hits\n");
+}
+
+TEST_F (DcacheTest, WritesGoThroughToTheCachedLines)
+{
+  EXPECT_EQ (stack_reads (0x1010), 1);
+
+  vorn_byte value[4] = { 0xde, 0xad, 0xbe, 0xef };
+  ASSERT_EQ (target_write_memory (0x1012, value, 4), 0);
+
+  vorn_byte buf[8];
+  int before = target.reads;
+  ASSERT_EQ (target_read_stack (0x1010, buf, 8), 0);
+  EXPECT_EQ (target.reads, before);
+  EXPECT_EQ (buf[2], 0xde);
+  EXPECT_EQ (buf[5], 0xef);
+  EXPECT_EQ (target.bytes[0x1015], 0xef);
+
+  /* A refused write drops the line instead of caching the new bytes.  */
+  target.read_only = true;
+  EXPECT_NE (target_write_memory (0x1012, buf, 4), 0);
+  EXPECT_EQ (stack_reads (0x1018), 1);
+}
+
+TEST_F (DcacheTest, SettingsRefuseBadValuesAndInfoShowsTheLines)
+{
+  EXPECT_EQ (run ("info dcache"),
+	     "Dcache 4096 lines of 64 bytes each.\n"
+	     "No data cache available.\n");
+
+  struct Case
+  {
+    const char *command;
+    const char *output;
+    const char *show;
+    const char *shown;
+  };
+  static const Case cases[] = {
+    { "set dcache line-size 48",
+      "error: Invalid dcache line size: 48 (must be power of 2).",
+      "show dcache line-size", "64" },
+    { "set dcache line-size 1",
+      "error: Invalid dcache line size: 1 (must be power of 2).",
+      "show dcache line-size", "64" },
+    { "set dcache size 0", "error: Dcache size must be greater than 0.",
+      "show dcache size", "4096" },
+  };
+  for (const Case &c : cases)
+    {
+      EXPECT_EQ (run (c.command), c.output);
+      EXPECT_NE (run (c.show).find (c.shown), std::string::npos) << c.show;
+    }
+
+  stack_reads (0x1000);
+  stack_reads (0x1044, 2);
+  EXPECT_EQ (run ("info dcache"),
+	     "Dcache 4096 lines of 64 bytes each.\n"
+	     "Contains data for process 42\n"
+	     "Line 0: address 0x1000 [7 hits]\n"
+	     "Line 1: address 0x1040 [1 hits]\n"
+	     "Cache state: 2 active lines, 8 hits\n");
+
+  std::string line = run ("info dcache 1");
+  EXPECT_EQ (line.substr (0, line.find ('\n') + 1),
+	     "Line 1: address 0x1040 [1 hits]\n");
+  EXPECT_NE (line.find ("40 41 42 43 "), std::string::npos);
+  EXPECT_EQ (std::count (line.begin (), line.end (), '\n'), 5);
+
+  EXPECT_EQ (run ("info dcache 3"), "No such cache line exists.\n");
+  EXPECT_EQ (run ("info dcache -1"), "Usage: info dcache [LINENUMBER]\n");
+  EXPECT_EQ (run ("info dcache x"), "Usage: info dcache [LINENUMBER]\n");
+}
+
+} // namespace

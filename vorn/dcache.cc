@@ -1,0 +1,438 @@
+// The data cache: lines of target memory in an ordered map, filled region
+// by region, evicted first-in first-out, and emptied when the process
+// target, the thread or the SIMD lane it was filled for changes.
+
+#include "vorn/dcache.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+#include "vorn/arch-utils.h"
+#include "vorn/cli/cli-cmds.h"
+#include "vorn/command.h"
+#include "vorn/inferior.h"
+#include "vorn/memattr.h"
+#include "vorn/target-dcache.h"
+#include "vorn/thread.h"
+#include "vorn/utils.h"
+#include "vorn/vornarch.h"
+
+/* One line: the header and LINE_SIZE bytes in one allocation.  */
+struct dcache_block
+{
+  dcache_block *prev;
+  dcache_block *next;
+  CORE_ADDR addr;
+  int refs;
+  vorn_byte data[1];
+};
+
+struct dcache_struct
+{
+  std::map<CORE_ADDR, dcache_block *> tree;
+  /* The lines in use, oldest first, as a circular list.  */
+  dcache_block *oldest = nullptr;
+  dcache_block *freelist = nullptr;
+  int size = 0;
+  CORE_ADDR line_size = 0;
+  ptid_t ptid = null_ptid;
+  int lane = -1;
+  process_stratum_target *proc_target = nullptr;
+  /* The line the last byte came from, so that the bytes of one read cost
+     one lookup.  */
+  dcache_block *last = nullptr;
+};
+
+static unsigned int dcache_size = 4096;
+static unsigned int dcache_line_size = 64;
+
+enum { DCACHE_DEFAULT_SIZE = 4096, DCACHE_DEFAULT_LINE_SIZE = 64 };
+
+/* Append BLOCK at the newest end of the circular list *LIST.  */
+
+static void
+append_block (dcache_block **list, dcache_block *block)
+{
+  if (*list == nullptr)
+    {
+      block->next = block->prev = block;
+      *list = block;
+      return;
+    }
+  block->next = *list;
+  block->prev = (*list)->prev;
+  block->prev->next = block;
+  (*list)->prev = block;
+}
+
+static void
+remove_block (dcache_block **list, dcache_block *block)
+{
+  if (block->next == block)
+    *list = nullptr;
+  else
+    {
+      block->prev->next = block->next;
+      block->next->prev = block->prev;
+      if (*list == block)
+	*list = block->next;
+    }
+  block->next = block->prev = nullptr;
+}
+
+static void
+free_block_list (dcache_block **list)
+{
+  while (*list != nullptr)
+    {
+      dcache_block *block = *list;
+      remove_block (list, block);
+      free (block);
+    }
+}
+
+DCACHE *
+dcache_init ()
+{
+  DCACHE *dcache = new dcache_struct;
+  dcache->line_size = dcache_line_size;
+  return dcache;
+}
+
+void
+dcache_free (DCACHE *dcache)
+{
+  if (dcache == nullptr)
+    return;
+  free_block_list (&dcache->oldest);
+  free_block_list (&dcache->freelist);
+  delete dcache;
+}
+
+void
+dcache_invalidate (DCACHE *dcache)
+{
+  while (dcache->oldest != nullptr)
+    {
+      dcache_block *block = dcache->oldest;
+      remove_block (&dcache->oldest, block);
+      append_block (&dcache->freelist, block);
+    }
+  dcache->tree.clear ();
+  dcache->last = nullptr;
+  dcache->size = 0;
+  dcache->ptid = null_ptid;
+  dcache->lane = -1;
+  dcache->proc_target = nullptr;
+
+  /* Spare blocks of the old size cannot hold a line of the new one.  */
+  if (dcache->line_size != dcache_line_size)
+    {
+      free_block_list (&dcache->freelist);
+      dcache->line_size = dcache_line_size;
+    }
+}
+
+static CORE_ADDR
+line_of (const DCACHE *dcache, CORE_ADDR addr)
+{
+  return addr & ~(dcache->line_size - 1);
+}
+
+/* The line holding ADDR, counting a hit, or null.  */
+
+static dcache_block *
+dcache_hit (DCACHE *dcache, CORE_ADDR addr)
+{
+  CORE_ADDR line = line_of (dcache, addr);
+  dcache_block *block = dcache->last;
+  if (block == nullptr || block->addr != line)
+    {
+      auto it = dcache->tree.find (line);
+      if (it == dcache->tree.end ())
+	return nullptr;
+      block = dcache->last = it->second;
+    }
+  block->refs++;
+  return block;
+}
+
+static void
+invalidate_line (DCACHE *dcache, CORE_ADDR addr)
+{
+  dcache_block *block = dcache_hit (dcache, addr);
+  if (block == nullptr)
+    return;
+  dcache->tree.erase (block->addr);
+  if (dcache->last == block)
+    dcache->last = nullptr;
+  remove_block (&dcache->oldest, block);
+  append_block (&dcache->freelist, block);
+  dcache->size--;
+}
+
+/* A line for ADDR, recycling the oldest one once the cache is full.  */
+
+static dcache_block *
+dcache_alloc (DCACHE *dcache, CORE_ADDR addr)
+{
+  dcache_block *block;
+  if (dcache->size >= (int) dcache_size && dcache->oldest != nullptr)
+    {
+      block = dcache->oldest;
+      remove_block (&dcache->oldest, block);
+      dcache->tree.erase (block->addr);
+      if (dcache->last == block)
+	dcache->last = nullptr;
+    }
+  else
+    {
+      if (dcache->freelist != nullptr)
+	{
+	  block = dcache->freelist;
+	  remove_block (&dcache->freelist, block);
+	}
+      else
+	block = (dcache_block *) xmalloc (offsetof (dcache_block, data)
+					  + dcache->line_size);
+      dcache->size++;
+    }
+  block->addr = line_of (dcache, addr);
+  block->refs = 0;
+  append_block (&dcache->oldest, block);
+  dcache->tree[block->addr] = block;
+  return block;
+}
+
+/* Fill BLOCK region by region; write-only pieces stay unread.  */
+
+static bool
+dcache_read_line (DCACHE *dcache, dcache_block *block)
+{
+  CORE_ADDR addr = block->addr;
+  CORE_ADDR end = addr + dcache->line_size;
+  vorn_byte *dst = block->data;
+
+  while (addr < end)
+    {
+      mem_region *region = lookup_mem_region (addr);
+      CORE_ADDR piece = end - addr;
+      if (region->hi != 0 && region->hi < end)
+	piece = region->hi - addr;
+
+      if (region->attrib.mode != MEM_WO
+	  && target_read_raw_memory (addr, dst, piece) != 0)
+	return false;
+      addr += piece;
+      dst += piece;
+    }
+  return true;
+}
+
+/* The byte at ADDR, reading its line on a miss.  */
+
+static bool
+dcache_peek_byte (DCACHE *dcache, CORE_ADDR addr, vorn_byte *ptr)
+{
+  dcache_block *block = dcache_hit (dcache, addr);
+  if (block == nullptr)
+    {
+      block = dcache_alloc (dcache, addr);
+      if (!dcache_read_line (dcache, block))
+	return false;
+    }
+  *ptr = block->data[addr - block->addr];
+  return true;
+}
+
+/* The lane whose view of memory a read sees.  */
+
+static int
+current_lane ()
+{
+  if (inferior_ptid == null_ptid
+      || current_inferior ()->pid != inferior_ptid.pid ())
+    return 0;
+  return inferior_thread ()->current_simd_lane ();
+}
+
+enum target_xfer_status
+dcache_read_memory_partial (target_ops *ops, DCACHE *dcache,
+			    CORE_ADDR memaddr, vorn_byte *myaddr,
+			    ULONGEST len, ULONGEST *xfered_len)
+{
+  process_stratum_target *proc_target
+    = current_inferior ()->process_target ();
+  int lane = current_lane ();
+  if (proc_target != dcache->proc_target || inferior_ptid != dcache->ptid
+      || lane != dcache->lane)
+    {
+      dcache_invalidate (dcache);
+      dcache->proc_target = proc_target;
+      dcache->ptid = inferior_ptid;
+      dcache->lane = lane;
+    }
+
+  ULONGEST i;
+  for (i = 0; i < len; i++)
+    if (!dcache_peek_byte (dcache, memaddr + i, myaddr + i))
+      {
+	/* The line is incomplete; keep none of it.  */
+	invalidate_line (dcache, memaddr + i);
+	break;
+      }
+
+  if (i == 0)
+    return raw_memory_xfer_partial (ops, myaddr, nullptr, memaddr, len,
+				    xfered_len);
+  *xfered_len = i;
+  return TARGET_XFER_OK;
+}
+
+void
+dcache_update (DCACHE *dcache, enum target_xfer_status status,
+	       CORE_ADDR memaddr, const vorn_byte *myaddr, ULONGEST len)
+{
+  for (ULONGEST i = 0; i < len; i++)
+    {
+      if (status != TARGET_XFER_OK)
+	{
+	  invalidate_line (dcache, memaddr + i);
+	  continue;
+	}
+      dcache_block *block = dcache_hit (dcache, memaddr + i);
+      if (block != nullptr)
+	block->data[memaddr + i - block->addr] = myaddr[i];
+    }
+}
+
+/* "info dcache".  */
+
+static void
+dcache_info_1 (DCACHE *dcache, const char *exp)
+{
+  if (exp != nullptr)
+    {
+      char *end;
+      long index = strtol (exp, &end, 10);
+      if (*exp == '\0' || *end != '\0' || index < 0)
+	{
+	  vorn_printf (_("Usage: info dcache [LINENUMBER]\n"));
+	  return;
+	}
+      if (dcache == nullptr)
+	{
+	  vorn_printf (_("No data cache available.\n"));
+	  return;
+	}
+
+      long i = 0;
+      for (const auto &entry : dcache->tree)
+	{
+	  if (i++ != index)
+	    continue;
+	  const dcache_block *block = entry.second;
+	  vorn_printf (_("Line %ld: address %s [%d hits]\n"), index,
+		       paddress (target_vornarch (), block->addr),
+		       block->refs);
+	  for (CORE_ADDR j = 0; j < dcache->line_size; j++)
+	    {
+	      vorn_printf ("%02x ", block->data[j]);
+	      if ((j % 16) == 15 && j + 1 < dcache->line_size)
+		vorn_printf ("\n");
+	    }
+	  vorn_printf ("\n");
+	  return;
+	}
+      vorn_printf (_("No such cache line exists.\n"));
+      return;
+    }
+
+  vorn_printf (_("Dcache %u lines of %u bytes each.\n"), dcache_size,
+	       dcache != nullptr ? (unsigned) dcache->line_size
+	       : dcache_line_size);
+
+  if (dcache == nullptr || dcache->ptid == null_ptid)
+    {
+      vorn_printf (_("No data cache available.\n"));
+      return;
+    }
+
+  vorn_printf (_("Contains data for %s\n"),
+	       target_pid_to_str (dcache->ptid).c_str ());
+
+  int line = 0;
+  int refcount = 0;
+  for (const auto &entry : dcache->tree)
+    {
+      const dcache_block *block = entry.second;
+      vorn_printf (_("Line %d: address %s [%d hits]\n"), line++,
+		   paddress (target_vornarch (), block->addr), block->refs);
+      refcount += block->refs;
+    }
+  vorn_printf (_("Cache state: %d active lines, %d hits\n"), line,
+	       refcount);
+}
+
+static void
+info_dcache_command (const char *exp, int from_tty)
+{
+  dcache_info_1 (target_dcache_get (), exp);
+}
+
+static void
+set_dcache_size (const char *args, int from_tty, cmd_list_element *c)
+{
+  if (dcache_size == 0)
+    {
+      dcache_size = DCACHE_DEFAULT_SIZE;
+      error (_("Dcache size must be greater than 0."));
+    }
+  target_dcache_invalidate ();
+}
+
+static void
+set_dcache_line_size (const char *args, int from_tty, cmd_list_element *c)
+{
+  if (dcache_line_size < 2
+      || (dcache_line_size & (dcache_line_size - 1)) != 0)
+    {
+      unsigned int bad = dcache_line_size;
+      dcache_line_size = DCACHE_DEFAULT_LINE_SIZE;
+      error (_("Invalid dcache line size: %u (must be power of 2)."), bad);
+    }
+  target_dcache_invalidate ();
+}
+
+static cmd_list_element *dcache_set_list;
+static cmd_list_element *dcache_show_list;
+
+void _initialize_dcache ();
+void
+_initialize_dcache ()
+{
+  add_info ("dcache", info_dcache_command, _("\
+Print information on the dcache performance.\n\
+Usage: info dcache [LINENUMBER]\n\
+Without an argument, the cache's size and a summary of its lines;\n\
+with one, the bytes of that line."));
+
+  add_setshow_prefix_cmd ("dcache", class_obscure, _("\
+Use this command to set number of lines in dcache and line-size."),
+			  _("Show dcache settings."),
+			  &dcache_set_list, &dcache_show_list,
+			  &setlist, &showlist);
+
+  add_setshow_zuinteger_cmd ("line-size", class_obscure, &dcache_line_size,
+			     _("\
+Set dcache line size in bytes (must be power of 2)."), _("\
+Show dcache line size."), nullptr,
+			     set_dcache_line_size, nullptr,
+			     &dcache_set_list, &dcache_show_list);
+  add_setshow_zuinteger_cmd ("size", class_obscure, &dcache_size, _("\
+Set number of dcache lines."), _("\
+Show number of dcache lines."), nullptr,
+			     set_dcache_size, nullptr,
+			     &dcache_set_list, &dcache_show_list);
+}
