@@ -598,11 +598,17 @@ TEST_F (DwarfExprTest, MemoryBits)
   EXPECT_EQ (value_as_long (v), 0x0403);
   EXPECT_EQ (memory.bytes_read, 0u);
 
-  /* Stack memory is transferred as such and marks its values.  */
+  /* Stack memory is read as such, through the data cache, so that a
+     second read does not reach the target; it marks its values.  */
   dwarf_memory stack (m_arch, MEM, true);
-  memory.last_object = TARGET_OBJECT_MEMORY;
-  stack.read (nullptr, buf, 0, 8, 0, 0, false, &optimized, &unavailable);
-  EXPECT_EQ (memory.last_object, TARGET_OBJECT_STACK_MEMORY);
+  {
+    fake_thread thread;
+    stack.read (nullptr, buf, 0, 8, 0, 0, false, &optimized, &unavailable);
+    memory.bytes_read = 0;
+    stack.read (nullptr, buf, 0, 8, 0, 0, false, &optimized, &unavailable);
+    EXPECT_EQ (memory.bytes_read, 0u);
+    target_dcache_invalidate ();
+  }
   v = stack.to_vorn_value (nullptr, bt ()->builtin_int32, nullptr, 0);
   EXPECT_TRUE (value_stack (v));
   EXPECT_EQ (value_address (v), MEM);
