@@ -1,0 +1,265 @@
+#!/usr/bin/env python3
+"""Runs the qx-smi program as a user would, against simulated machines.
+
+Each case of a cases/*.toml file gets a fresh simulation root written by
+`qxsim init --gpus N`, with a fake `lsmod` (the driver is loaded unless the
+case says otherwise) and a fake `sudo` first on PATH. The fake sudo records
+its arguments in <root>/sudo.log and runs the command it was given, as the
+real one would for a permitted user. Cases that need the device-manager
+service start the real qxmgr; the runner then re-runs itself inside private
+mount and network namespaces, or skips (77) where those cannot be made.
+
+Case keys (all optional but name):
+  name, args, gpus (2), env {}, stdin "", driver (true), service (false)
+  rsmi [[dev, "dotted.path", value], ...]  sets sim/rsmi.json (dev -1: top)
+  files {"/path" = "text"}                 written under the root first
+  remove [paths]                           removed from the root first
+  status, stdout, stderr                   exact; @ROOT@ is the root,
+                                           @QXSMI@ the program's own path,
+                                           @TIME@ matches a CSV time stamp
+  stdout_has, stderr_has, stdout_lacks     lists of substrings
+  json                                     stdout parsed must equal it
+  csv                                      stdout read as CSV rows
+  calls, sudo_log                          exact lines of sim/rsmi.calls and
+                                           of the fake sudo's record
+  files_after {"/path" = "text"}, absent [paths]
+"""
+import argparse
+import csv
+import io
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import tomllib
+
+SKIP = 77
+TIME_RE = r"\d{4}\.\d\d\.\d\d \d\d:\d\d:\d\d"
+
+FAKE_SUDO = """#!/bin/sh
+printf '%s\\n' "$*" >> "$QXSIM_ROOT/sudo.log"
+[ -e "$QXSIM_ROOT/sudo.refuse" ] && { echo "sudo: refused" >&2; exit 1; }
+[ "$1" = "--" ] && shift
+unset QXSMI_SIM_EUID
+exec "$@"
+"""
+
+
+class Failure(Exception):
+    pass
+
+
+def check(cond, what):
+    if not cond:
+        raise Failure(what)
+
+
+PROGRAM = ""
+
+
+def subst(value, root):
+    if isinstance(value, str):
+        return value.replace("@ROOT@", root).replace("@QXSMI@", PROGRAM)
+    if isinstance(value, list):
+        return [subst(v, root) for v in value]
+    if isinstance(value, dict):
+        return {k: subst(v, root) for k, v in value.items()}
+    return value
+
+
+def matches(expected, got):
+    """Exact text, where @TIME@ stands for one CSV time stamp."""
+    pattern = "".join(TIME_RE if part == "@TIME@" else re.escape(part)
+                      for part in re.split(r"(@TIME@)", expected))
+    return re.fullmatch(pattern, got, re.S) is not None
+
+
+def read(path):
+    try:
+        with open(path) as f:
+            return f.read()
+    except FileNotFoundError:
+        return None
+
+
+class Machine:
+    def __init__(self, args, case):
+        self.root = tempfile.mkdtemp(prefix="qxsmi-e2e.")
+        os.chmod(self.root, 0o755)
+        r = subprocess.run([args.qxsim, "init", self.root, "--gpus", str(case.get("gpus", 2))],
+                           capture_output=True, text=True)
+        check(r.returncode == 0, "qxsim init: " + r.stderr)
+        # A host, not a container: no docker cgroup, a kernel worker thread.
+        self.write("/proc/self/cgroup", "0::/init.scope\n")
+        self.write("/proc/2/comm", "kworker/0:1\n")
+        self.bin = self.root + "/.bin"
+        modules = "Module Size Used by\nqxzmu 4096 0\n" if case.get("driver", True) else "Module Size Used by\n"
+        self.write("/.bin/lsmod", "#!/bin/sh\ncat <<'EOF'\n" + modules + "EOF\n", 0o755)
+        self.write("/.bin/sudo", FAKE_SUDO, 0o755)
+        os.makedirs(self.root + "/home", exist_ok=True)
+        for dev, path, value in case.get("rsmi", []):
+            self.rsmi_set(dev, path, subst(value, self.root))
+        for path, text in case.get("files", {}).items():
+            self.write(path, subst(text, self.root))
+        for path in case.get("remove", []):
+            p = self.root + path
+            if os.path.isdir(p) and not os.path.islink(p):
+                shutil.rmtree(p)
+            elif os.path.lexists(p):
+                os.unlink(p)
+
+    def write(self, rel, text, mode=0o644):
+        p = self.root + rel
+        os.makedirs(os.path.dirname(p), exist_ok=True)
+        with open(p, "w") as f:
+            f.write(text)
+        os.chmod(p, mode)
+
+    def rsmi_set(self, dev, path, value):
+        fixture = self.root + "/sim/rsmi.json"
+        with open(fixture) as f:
+            doc = json.load(f)
+        node = doc if dev < 0 else doc["devices"][dev]
+        keys = path.split(".")
+        for k in keys[:-1]:
+            node = node.setdefault(k, {})
+        if value is None:
+            node.pop(keys[-1], None)
+        else:
+            node[keys[-1]] = value
+        with open(fixture + ".tmp", "w") as f:
+            json.dump(doc, f)
+        os.rename(fixture + ".tmp", fixture)
+
+    def lines(self, rel):
+        text = read(self.root + rel)
+        return [] if text is None else text.splitlines()
+
+    def remove(self):
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+class Service:
+    """The real qxmgr on the machine, until stopped."""
+
+    def __init__(self, args, machine, env):
+        self.proc = subprocess.Popen([args.qxmgr], env=env, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+        end = time.time() + 10
+        while time.time() < end and self.proc.poll() is None:
+            if os.path.exists(machine.root + "/var/run/qxmgr/qxmgr.lock"):
+                time.sleep(0.1)
+                break
+            time.sleep(0.02)
+        check(self.proc.poll() is None, "qxmgr did not start")
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+        self.proc.wait()
+
+
+def run_case(args, case):
+    m = Machine(args, case)
+    service = None
+    try:
+        env = {
+            "PATH": m.bin + ":/usr/bin:/bin",
+            "QXSIM_ROOT": m.root,
+            "QXSIM_SOCKET_NAME": "qxsmi-e2e-%d" % os.getpid(),
+            "HOME": m.root + "/home",
+            "TZ": "UTC",
+        }
+        env.update(subst(case.get("env", {}), m.root))
+        if case.get("service", False):
+            service = Service(args, m, env)
+        argv = ["qx-smi"] + subst(case.get("args", []), m.root)
+        r = subprocess.run(argv, executable=args.qx_smi, env=env, input=case.get("stdin", ""),
+                           capture_output=True, text=True, timeout=60, cwd=m.root)
+        out, err = r.stdout, r.stderr
+        shown = "\n--- stdout:\n%s--- stderr:\n%s" % (out, err)
+        if "status" in case:
+            check(r.returncode == case["status"], "status %d, expected %d%s" % (r.returncode, case["status"], shown))
+        if "stdout" in case:
+            check(matches(subst(case["stdout"], m.root), out), "stdout differs" + shown)
+        if "stderr" in case:
+            check(matches(subst(case["stderr"], m.root), err), "stderr differs" + shown)
+        for s in subst(case.get("stdout_has", []), m.root):
+            check(s in out, "stdout lacks %r%s" % (s, shown))
+        for s in subst(case.get("stdout_lacks", []), m.root):
+            check(s not in out, "stdout has %r%s" % (s, shown))
+        for s in subst(case.get("stderr_has", []), m.root):
+            check(s in err, "stderr lacks %r%s" % (s, shown))
+        if "json" in case:
+            try:
+                doc = json.loads(out)
+            except ValueError as e:
+                raise Failure("stdout is not JSON (%s)%s" % (e, shown))
+            check(doc == case["json"], "JSON differs: %s%s" % (json.dumps(doc), shown))
+        if "csv" in case:
+            rows = list(csv.reader(io.StringIO(out)))
+            want = case["csv"]
+            ok = len(rows) == len(want) and all(
+                len(a) == len(b) and all(matches(y, x) for x, y in zip(a, b)) for a, b in zip(rows, want))
+            check(ok, "CSV differs: %r%s" % (rows, shown))
+        if "calls" in case:
+            got = m.lines("/sim/rsmi.calls")
+            check(got == case["calls"], "setter calls %r" % got)
+        if "sudo_log" in case:
+            got = m.lines("/sudo.log")
+            check(got == subst(case["sudo_log"], m.root), "sudo log %r" % got)
+        for path, text in case.get("files_after", {}).items():
+            got = read(m.root + path)
+            check(got is not None and matches(subst(text, m.root), got), "%s holds %r" % (path, got))
+        for path in case.get("absent", []):
+            check(not os.path.lexists(m.root + path), "%s exists" % path)
+    finally:
+        if service is not None:
+            service.stop()
+        m.remove()
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--qx-smi", required=True)
+    p.add_argument("--qxsim", required=True)
+    p.add_argument("--qxmgr", required=True)
+    p.add_argument("--inside", action="store_true")
+    p.add_argument("cases", nargs="+")
+    args = p.parse_args()
+    global PROGRAM
+    args.qx_smi = PROGRAM = os.path.realpath(args.qx_smi)
+    cases = []
+    for path in args.cases:
+        with open(path, "rb") as f:
+            cases += tomllib.load(f).get("case", [])
+    if any(c.get("service", False) for c in cases) and not args.inside:
+        # The service's shared memory and socket must belong to this run.
+        if os.geteuid() != 0 or shutil.which("unshare") is None:
+            print("needs root and unshare")
+            return SKIP
+        if subprocess.run(["unshare", "-m", "-n", "true"], capture_output=True).returncode != 0:
+            print("unshare refused")
+            return SKIP
+        inner = "mount -t tmpfs tmpfs /dev/shm && exec \"$0\" \"$@\" --inside"
+        return subprocess.call(["unshare", "-m", "-n", "sh", "-c", inner, sys.executable,
+                                os.path.abspath(__file__)] + sys.argv[1:])
+    failed = 0
+    for c in cases:
+        start = time.time()
+        try:
+            run_case(args, c)
+            print("ok   %-70s %.2fs" % (c["name"], time.time() - start))
+        except (Failure, subprocess.TimeoutExpired, OSError) as e:
+            failed += 1
+            print("FAIL %s: %s" % (c["name"], e))
+        sys.stdout.flush()
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
