@@ -1,6 +1,8 @@
 // Report functions of qx-smi and the helpers they share.
 #include "qx-smi/smi/smi_show.h"
+#include "qx-smi/smi/smi_show_internal.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,16 +10,21 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <iomanip>
 #include <sstream>
 
+#include "platform/paths/paths.h"
 #include "qx-smi/common/env_check.h"
 #include "qx-smi/mig/mig_manager.h"
 #include "qx-smi/smi/smi_get.h"
 #include "qx-smi/smi/smi_optional.h"
 #include "qx-smi/utils/logger.h"
 
+using namespace smi_show_detail;
+
+const std::vector<std::string> header_dm = {"Date", "Time", "ZMU", "Temp", "Avgpwr", "SCLK", "MCLK", "Fan", "VRAM%%"};
 const std::vector<std::string> header_chip = {"ZMU", "Temp", "AvgPwr", "Perf", "PwrCap", "VRAM%%", "ZMU%%", "Mode"};
 const std::vector<std::string> header_hw = {"ZMU", "DID", "SSID", "GFX RAS", "SDMA RAS", "UMC RAS", "VBIOS", "BUS"};
 const std::vector<std::string> header_mig = {"ZMU", "GI", "CI", "MIG DEV", "BUS", "CU", "VRAM USED/TOTAL(MiB)",
@@ -47,6 +54,8 @@ const std::map<std::string, rsmi_memory_page_status_t> page_map = {
     {"PENDING", RSMI_MEM_PAGE_STATUS_PENDING},
     {"UNRESERVABLE", RSMI_MEM_PAGE_STATUS_UNRESERVABLE}};
 
+const std::map<int, std::string> link_map = {{0, "UNDEFINED"}, {1, "PCIE"}, {2, "XGMI"}};
+
 const std::vector<std::string> temp_type_lst = {"edge", "junction", "mem"};
 const int valid_clocks[5] = {1, 4, 0, 3, 2};
 
@@ -58,44 +67,6 @@ std::map<console_header_t, std::string> console_header = {
     {CONSOLE_HEADER_PWR, "ZMU Power\t"},
 };
 
-namespace {
-
-// Appends the fragment of one format: text lines are made by the caller,
-// JSON and CSV from the label and value arrays.
-template <typename T>
-void AppendFormatted(unsigned int dv_ind, print_format_t print_format, std::string *labels, T *values, int len,
-                     bool hex, const std::string &text, std::string *show_str) {
-  std::string out;
-  switch (print_format) {
-    case PRINT_NORMAL: out = text; break;
-    case PRINT_JSON: out = PrintJson(dv_ind, labels, values, hex, len); break;
-    case PRINT_CSV: out = PrintCsv(dv_ind, labels, values, hex, len); break;
-    default: SMI_ERROR("Invalid print format!\n"); return;
-  }
-  if (!out.empty())
-    *show_str += out;
-}
-
-// One labelled text value from the device in every format; the text line
-// adds ":" to its label, which may differ from the JSON and CSV label by
-// writing a percent sign "%%".
-void AppendLabelled(unsigned int dv_ind, print_format_t print_format, const std::string &text_label,
-                    std::string label, std::string value, std::string *show_str) {
-  AppendFormatted(dv_ind, print_format, &label, &value, 1, false,
-                  PrintShow(dv_ind, text_label + ":", DoublePercent(value), "", false), show_str);
-}
-
-void AppendOne(unsigned int dv_ind, print_format_t print_format, std::string label, std::string value,
-               std::string *show_str) {
-  AppendLabelled(dv_ind, print_format, label, label, value, show_str);
-}
-
-// A cell as wide as width (or wider when the text is longer).
-std::string Cell(const std::string &text, size_t width) {
-  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
-}
-
-}  // namespace
 
 // ----------------------------------------------------------------------------
 // Report helpers
@@ -206,6 +177,30 @@ std::string GetFloatString(double data, int precision) {
 // ----------------------------------------------------------------------------
 // Monitor options and samples
 
+void smi_show_detail::SleepUntil(time_t when) {
+  // A simulated machine may run its monitors without waiting.
+  if (platform::Simulated() && std::getenv("QXSMI_SIM_NO_WAIT") != nullptr)
+    return;
+  timespec until{when, 0};
+  while (clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+  }
+}
+
+FILE *smi_show_detail::CreateNewFile(const std::string &path, const std::string &shown, const char *refusal) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (errno == EEXIST || errno == ELOOP)
+      utils::Print(utils::kLogError, DoublePercent(shown) + refusal);
+    else
+      SMI_ERROR("Cannot create %s: %s\n", DoublePercent(shown).c_str(), std::strerror(errno));
+    return nullptr;
+  }
+  FILE *f = ::fdopen(fd, "w");
+  if (f == nullptr)
+    ::close(fd);
+  return f;
+}
+
 namespace {
 
 bool Fail3(const char *error, const char *info1, const char *info2) {
@@ -278,15 +273,7 @@ void AppendTemp(int dv_ind, rsmi_temperature_type_t sensor, console_header_t row
 }
 
 // Sleeps until the next whole second of the wall clock.
-void SleepToNextSecond() {
-  time_t now = std::time(nullptr);
-  tm local{};
-  localtime_r(&now, &local);
-  local.tm_sec += 1;
-  timespec until{std::mktime(&local), 0};
-  while (clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-  }
-}
+void SleepToNextSecond() { smi_show_detail::SleepUntil(std::time(nullptr) + 1); }
 
 }  // namespace
 
@@ -1051,30 +1038,3 @@ smiStatus SmiShowHardwareDetails(uint32_t dv_ind, std::string *show_str) {
   *show_str += head + "\n" + values + "\n";
   return SMI_STATUS_SUCCESS;
 }
-
-// ----------------------------------------------------------------------------
-// Reports of the display subsystem's second half, not built yet.
-
-#define SMI_PENDING_REPORT(signature) \
-  signature { return SMI_STATUS_NOT_YET_IMPLEMENTED; }
-
-SMI_PENDING_REPORT(smiStatus SmiShowPids(int, bool, std::string *))
-SMI_PENDING_REPORT(smiStatus SmiShowPidZmus(std::string *, int, std::string *))
-SMI_PENDING_REPORT(smiStatus SmiShowContainerMem(std::string *))
-SMI_PENDING_REPORT(smiStatus SmiShowReplayCount(uint32_t, print_format_t, std::string *))
-SMI_PENDING_REPORT(smiStatus SmiShowRasInfo(uint32_t, std::string, print_format_t, std::string *))
-SMI_PENDING_REPORT(smiStatus SmiShowXgmiErr(uint32_t, print_format_t, std::string *))
-SMI_PENDING_REPORT(smiStatus SmiShowEccMode(int, std::string *))
-SMI_PENDING_REPORT(smiStatus SmiShowEccStatus(int, std::string *))
-SMI_PENDING_REPORT(smiStatus SmiGetDriverAutoLoad(int, std::string *))
-SMI_PENDING_REPORT(smiStatus SmiGetDriverParams(int, std::string *))
-SMI_PENDING_REPORT(smiStatus SmiShowTopoWeight(std::vector<std::string>, std::string *))
-SMI_PENDING_REPORT(smiStatus SmiShowTopoHops(std::vector<std::string>, std::string *))
-SMI_PENDING_REPORT(smiStatus SmiShowTopoType(std::vector<std::string>, std::string *))
-SMI_PENDING_REPORT(smiStatus SmiShowTopoNuma(uint32_t, std::string *))
-SMI_PENDING_REPORT(smiStatus SmiShowHealthStatus(int, std::string *))
-SMI_PENDING_REPORT(smiStatus SmiShowExceptionInfo(int, std::string *))
-SMI_PENDING_REPORT(smiStatus SmiShowMemioVol(const std::vector<std::string> &, int, std::string *))
-SMI_PENDING_REPORT(smiStatus SmiShowMemBw(const std::vector<std::string> &, int))
-SMI_PENDING_REPORT(smiStatus SmiDealDmon(int, std::string, int, int, std::string, std::string, uint32_t, int))
-SMI_PENDING_REPORT(smiStatus SmiDealSaveFile(int, int, std::string, std::string *))

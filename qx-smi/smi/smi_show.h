@@ -36,6 +36,9 @@ typedef enum {
   CONSOLE_HEADER_PWR = 4,
 } console_header_t;
 
+// The monitor's columns, in order.
+enum { DMON_DATE = 0, DMON_TIME, DMON_ZMU, DMON_TEMP, DMON_AVGPWR, DMON_SCLK, DMON_MCLK, DMON_FAN, DMON_VRAM };
+extern const std::vector<std::string> header_dm;
 extern const std::vector<std::string> header_chip;
 extern const std::vector<std::string> header_hw;
 extern const std::vector<std::string> header_mig;
@@ -43,6 +46,8 @@ extern const std::map<rsmi_fw_block_t, const char *> kdev_fW_name_map;
 extern const rsmi_fw_block_t sp_blocks[3][5];
 extern const std::map<std::string, rsmi_memory_type_t> mem_map;
 extern const std::map<std::string, rsmi_memory_page_status_t> page_map;
+// Link type names of the topology; looked up with find, so it stays constant.
+extern const std::map<int, std::string> link_map;
 // Temperature sensor names by the sensor number of the query.
 extern const std::vector<std::string> temp_type_lst;
 // The clock domains of the all-clocks view and the frequency list, in order.
@@ -86,8 +91,6 @@ smiStatus SmiShowBus(uint32_t dv_ind, print_format_t print_format, std::string *
 smiStatus SmiShowFan(uint32_t dv_ind, print_format_t print_format, std::string *show_str);
 smiStatus SmiShowPower(uint32_t dv_ind, print_format_t print_format, std::string *show_str);
 
-// Reports of the display subsystem's second half; until they exist each
-// returns SMI_STATUS_NOT_YET_IMPLEMENTED and appends nothing.
 smiStatus SmiShowTemp(uint32_t dv_ind, print_format_t print_format, std::string *show_str);
 smiStatus SmiShowUse(uint32_t dv_ind, print_format_t print_format, bool finegrain, std::string *show_str);
 smiStatus SmiShowMemUse(uint32_t dv_ind, print_format_t print_format, std::string *show_str);
@@ -118,6 +121,10 @@ smiStatus SmiShowTopoType(std::vector<std::string> devices, std::string *show_st
 smiStatus SmiShowTopoNuma(uint32_t dv_ind, std::string *show_str);
 smiStatus SmiShowHealthStatus(int socket_fd, std::string *show_str);
 smiStatus SmiShowExceptionInfo(int socket_fd, std::string *show_str);
+// True when every id is a number from 0 to the device count - 1.
+bool CheckTopoDevList(std::vector<std::string> devices);
+// One bandwidth figure right-aligned in lenth characters, then " MB/s ".
+std::string FillBwString(double data, int lenth);
 smiStatus SmiShowMemioVol(const std::vector<std::string> &devices, int socket_fd, std::string *show_str);
 smiStatus SmiShowMemBw(const std::vector<std::string> &devices, int count);
 smiStatus SmiDealDmon(int id, std::string select, int count, int distance, std::string date_time,

@@ -11,9 +11,11 @@ mount and network namespaces, or skips (77) where those cannot be made.
 
 Case keys (all optional but name):
   name, args, gpus (2), env {}, stdin "", driver (true), service (false)
-  rsmi [[dev, "dotted.path", value], ...]  sets sim/rsmi.json (dev -1: top)
+  rsmi [[dev, "dotted.path", value], ...]  sets sim/rsmi.json (dev -1: top;
+                                           the value "@DELETE@" removes)
   files {"/path" = "text"}                 written under the root first
   remove [paths]                           removed from the root first
+  setup_links {"/path" = "target"}         symbolic links made first
   status, stdout, stderr                   exact; @ROOT@ is the root,
                                            @QXSMI@ the program's own path,
                                            @TIME@ matches a CSV time stamp
@@ -105,6 +107,8 @@ class Machine:
             self.rsmi_set(dev, path, subst(value, self.root))
         for path, text in case.get("files", {}).items():
             self.write(path, subst(text, self.root))
+        for path, target in case.get("setup_links", {}).items():
+            os.symlink(subst(target, self.root), self.root + path)
         for path in case.get("remove", []):
             p = self.root + path
             if os.path.isdir(p) and not os.path.islink(p):
@@ -127,7 +131,7 @@ class Machine:
         keys = path.split(".")
         for k in keys[:-1]:
             node = node.setdefault(k, {})
-        if value is None:
+        if value == "@DELETE@":
             node.pop(keys[-1], None)
         else:
             node[keys[-1]] = value
