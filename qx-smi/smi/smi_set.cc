@@ -367,7 +367,8 @@ smiStatus SmiSetFan(uint32_t dv_ind, std::string fan_level, std::string *show_st
     }
     value = static_cast<int>(pct / 100 * 255);
   } else {
-    if (!IsNumber(fan_level) || fan_level.size() > 9) {
+    // A level of the fan's 0 to 255 range.
+    if (!IsNumber(fan_level) || fan_level.size() > 9 || std::strtol(fan_level.c_str(), nullptr, 10) > 255) {
       SMI_ERROR("Invalid fan speed value\n");
       return SMI_STATUS_INVALID_ARGUMENTS;
     }

@@ -170,6 +170,9 @@ TEST_F(Setters, FanLevels) {
       {"100%", SMI_STATUS_SUCCESS, "rsmi_dev_fan_speed_set 0 0 255"},
       {"0", SMI_STATUS_SUCCESS, "rsmi_dev_fan_speed_set 0 0 0"},
       {"200", SMI_STATUS_SUCCESS, "rsmi_dev_fan_speed_set 0 0 200"},
+      {"255", SMI_STATUS_SUCCESS, "rsmi_dev_fan_speed_set 0 0 255"},
+      {"256", SMI_STATUS_INVALID_ARGUMENTS, ""},
+      {"300", SMI_STATUS_INVALID_ARGUMENTS, ""},
       {"12.5", SMI_STATUS_INVALID_ARGUMENTS, ""},
       {"-5", SMI_STATUS_INVALID_ARGUMENTS, ""},
       {"", SMI_STATUS_INVALID_ARGUMENTS, ""},
@@ -199,10 +202,11 @@ TEST_F(Setters, FanLevels) {
       EXPECT_NE(cap.err.find("Invalid fan speed value\n"), std::string::npos) << c.level << cap.err;
     }
   }
-  // A raw value the device refuses comes back as the library's status.
+  // A level the device refuses comes back as the library's status.
+  ASSERT_TRUE(sim::SmiForceStatus(root_, 0, "rsmi_dev_fan_speed_set", RSMI_STATUS_INPUT_OUT_OF_BOUNDS));
   std::string out;
-  auto cap = Capture([&] { EXPECT_EQ(SmiSetFan(0, "300", &out), SMI_STATUS_INPUT_OUT_OF_BOUNDS); });
-  EXPECT_NE(cap.err.find("Set fan speed to Level 300 failed!\n"), std::string::npos) << cap.err;
+  auto cap = Capture([&] { EXPECT_EQ(SmiSetFan(0, "200", &out), SMI_STATUS_INPUT_OUT_OF_BOUNDS); });
+  EXPECT_NE(cap.err.find("Set fan speed to Level 200 failed!\n"), std::string::npos) << cap.err;
   EXPECT_EQ(SmiResetFans(1, &out), SMI_STATUS_SUCCESS);
   EXPECT_EQ(out, "ZMU[1]\t\t: Successfully reset fan speed to driver control \n");
   EXPECT_EQ(Calls().back(), "rsmi_dev_fan_reset 1 0");

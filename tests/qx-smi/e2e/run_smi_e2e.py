@@ -11,6 +11,8 @@ mount and network namespaces, or skips (77) where those cannot be made.
 
 Case keys (all optional but name):
   name, args, gpus (2), env {}, stdin "", driver (true), service (false)
+  before [[args], ...]                     runs of the program first, each
+                                           of which must succeed
   rsmi [[dev, "dotted.path", value], ...]  sets sim/rsmi.json (dev -1: top;
                                            the value "@DELETE@" removes)
   files {"/path" = "text"}                 written under the root first
@@ -151,12 +153,15 @@ class Service:
     """The real qxmgr on the machine, until stopped."""
 
     def __init__(self, args, machine, env):
-        self.proc = subprocess.Popen([args.qxmgr], env=env, stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL)
-        end = time.time() + 10
+        env = dict(env, QXDISABLE_DRIVEROP="1", QXCONTAINER_ENV="0")
+        self.log = open(machine.root + "/qxmgr.out", "w")
+        self.proc = subprocess.Popen([args.qxmgr], env=env, stdout=self.log, stderr=subprocess.STDOUT)
+        # Ready once it has registered its socket with the driver.
+        logs = machine.root + "/var/log/qxmgr"
+        end = time.time() + 15
         while time.time() < end and self.proc.poll() is None:
-            if os.path.exists(machine.root + "/var/run/qxmgr/qxmgr.lock"):
-                time.sleep(0.1)
+            text = "".join(read(os.path.join(logs, n)) or "" for n in os.listdir(logs)) if os.path.isdir(logs) else ""
+            if "qxuds space is successfully registered" in text:
                 break
             time.sleep(0.02)
         check(self.proc.poll() is None, "qxmgr did not start")
@@ -181,6 +186,10 @@ def run_case(args, case):
         env.update(subst(case.get("env", {}), m.root))
         if case.get("service", False):
             service = Service(args, m, env)
+        for before in case.get("before", []):
+            b = subprocess.run(["qx-smi"] + subst(before, m.root), executable=args.qx_smi, env=env,
+                               capture_output=True, text=True, timeout=60, cwd=m.root)
+            check(b.returncode == 0, "%r failed: %s%s" % (before, b.stdout, b.stderr))
         argv = ["qx-smi"] + subst(case.get("args", []), m.root)
         r = subprocess.run(argv, executable=args.qx_smi, env=env, input=case.get("stdin", ""),
                            capture_output=True, text=True, timeout=60, cwd=m.root)
