@@ -275,6 +275,24 @@ objfile::~objfile ()
 
   /* Other modules' data before the file it may refer to.  */
   registry_fields.clear_registry ();
+  free_compunit_dictionaries ();
+}
+
+/* The blocks live on the obstack, but an expandable dictionary lives on
+   the heap; the objfile is its one owner.  */
+
+void
+objfile::free_compunit_dictionaries ()
+{
+  for (compunit_symtab *cust : compunits ())
+    {
+      const blockvector *bv = cust->blockvector ();
+      if (bv == nullptr)
+	continue;
+      for (const block *b : bv->blocks ())
+	if (b != nullptr && b->multidict () != nullptr)
+	  mdict_free (b->multidict ());
+    }
 }
 
 std::vector<objfile *>

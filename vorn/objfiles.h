@@ -185,6 +185,10 @@ struct objfile
   /* Remove it from its program space, which destroys it.  */
   void unlink ();
 
+  /* Free the heap dictionaries of the full symbol tables' blocks (those
+     of type units' global and static blocks), before the tables go.  */
+  void free_compunit_dictionaries ();
+
   /* The full symbol tables, newest first.  */
   compunit_symtab_range compunits () const
   {

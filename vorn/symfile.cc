@@ -1732,6 +1732,7 @@ reread_symbols (int from_tty)
 	  objfile->sect_index_data = -1;
 	  objfile->sect_index_rodata = -1;
 	  objfile->sect_index_text = -1;
+	  objfile->free_compunit_dictionaries ();
 	  objfile->compunit_symtabs = nullptr;
 	  objfile->template_symbols = nullptr;
 	  objfile->static_links.reset (nullptr);

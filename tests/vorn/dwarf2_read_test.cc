@@ -484,10 +484,19 @@ TEST (Dwarf2BadInputTest, LoopsDepthAndLineRangeEndInErrors)
       SCOPED_TRACE (c.program);
       std::string path = test_program (c.program);
       std::string cmd = "file " + path;
-      execute_command (cmd.c_str (), 0);
-      objfile *objf = current_program_space->symfile_object_file;
-      ASSERT_NE (objf, nullptr);
-      objf->require_partial_symbols (false);
+      /* Loading and indexing print their errors; only the lookup may
+	 end in one.  */
+      try
+	{
+	  execute_command (cmd.c_str (), 0);
+	  objfile *objf = current_program_space->symfile_object_file;
+	  ASSERT_NE (objf, nullptr);
+	  objf->require_partial_symbols (false);
+	}
+      catch (const vorn_exception &e)
+	{
+	  ADD_FAILURE () << "loading ended in: " << e.what ();
+	}
       try
 	{
 	  lookup_symbol ("bad_fn", nullptr, VAR_DOMAIN, nullptr);

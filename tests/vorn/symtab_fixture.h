@@ -50,11 +50,9 @@ protected:
     m_objfile = make_objfile ("test-objfile");
   }
 
+  /* The objfiles own the blocks' dictionaries and free them.  */
   void TearDown () override
   {
-    for (multidictionary *m : m_mdicts)
-      mdict_free (m);
-    m_mdicts.clear ();
     for (objfile *o : m_objfiles)
       o->unlink ();
     m_objfiles.clear ();
@@ -205,11 +203,9 @@ protected:
 private:
   multidictionary *new_mdict (bool hashed)
   {
-    multidictionary *m = (hashed
-			  ? mdict_create_hashed_expandable (language_c)
-			  : mdict_create_linear_expandable (language_c));
-    m_mdicts.push_back (m);
-    return m;
+    return (hashed
+	    ? mdict_create_hashed_expandable (language_c)
+	    : mdict_create_linear_expandable (language_c));
   }
 
   /* Rebuild U's blockvector: global, static, then the local blocks by
@@ -235,7 +231,6 @@ private:
   }
 
   std::deque<test_unit> m_units;
-  std::vector<multidictionary *> m_mdicts;
   std::vector<objfile *> m_objfiles;
 };
 
