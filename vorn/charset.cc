@@ -9,11 +9,14 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
+#include <map>
 #include <memory>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include "vorn/arch-utils.h"
 #include "vorn/command.h"
@@ -184,20 +187,62 @@ charset_names ()
 
 /* Conversions.  */
 
-/* An iconv descriptor closed when the scope ends.  */
+/* Open iconv descriptors kept for reuse: opening one costs far more than
+   a small conversion, and the same few pairs of sets serve every literal
+   and every printed string.  A descriptor is lent to one user at a time
+   and handed back in its initial shift state.  */
+
+class iconv_pool
+{
+public:
+  /* A descriptor converting FROM to TO, or (iconv_t) -1 with errno set.  */
+  static iconv_t acquire (const char *to, const char *from)
+  {
+    std::vector<iconv_t> &idle = pool ()[{ to, from }];
+    if (!idle.empty ())
+      {
+	iconv_t desc = idle.back ();
+	idle.pop_back ();
+	return desc;
+      }
+    return iconv_open (to, from);
+  }
+
+  static void release (const char *to, const char *from, iconv_t desc)
+  {
+    iconv (desc, nullptr, nullptr, nullptr, nullptr);
+    std::vector<iconv_t> &idle = pool ()[{ to, from }];
+    /* More than a few idle ones means nested use ended; keep a few.  */
+    if (idle.size () >= 4)
+      iconv_close (desc);
+    else
+      idle.push_back (desc);
+  }
+
+private:
+  static std::map<std::pair<std::string, std::string>,
+		  std::vector<iconv_t>> &pool ()
+  {
+    static std::map<std::pair<std::string, std::string>,
+		    std::vector<iconv_t>> descriptors;
+    return descriptors;
+  }
+};
+
+/* An iconv descriptor from the pool, given back when the scope ends.  */
 
 class scoped_iconv
 {
 public:
   scoped_iconv (const char *to, const char *from)
-    : m_desc (iconv_open (to, from))
+    : m_to (to), m_from (from), m_desc (iconv_pool::acquire (to, from))
   {
   }
 
   ~scoped_iconv ()
   {
     if (valid ())
-      iconv_close (m_desc);
+      iconv_pool::release (m_to.c_str (), m_from.c_str (), m_desc);
   }
 
   DISABLE_COPY_AND_ASSIGN (scoped_iconv);
@@ -206,6 +251,7 @@ public:
   iconv_t get () const { return m_desc; }
 
 private:
+  std::string m_to, m_from;
   iconv_t m_desc;
 };
 
@@ -314,15 +360,17 @@ wchar_iterator::wchar_iterator (const vorn_byte *input, size_t length,
 				const char *charset, size_t width)
   : m_input (input), m_bytes (length), m_width (width), m_out (1)
 {
-  iconv_t desc = iconv_open (intermediate_encoding (), charset);
+  iconv_t desc = iconv_pool::acquire (intermediate_encoding (), charset);
   if (desc == (iconv_t) -1)
     perror_with_name (_("Converting character sets"));
   m_desc = desc;
+  m_charset = charset;
 }
 
 wchar_iterator::~wchar_iterator ()
 {
-  iconv_close ((iconv_t) m_desc);
+  iconv_pool::release (intermediate_encoding (), m_charset.c_str (),
+		       (iconv_t) m_desc);
 }
 
 int

@@ -3,6 +3,7 @@
 // iconv.
 #pragma once
 
+#include <string>
 #include <vector>
 #include <wchar.h>
 #include <wctype.h>
@@ -101,8 +102,10 @@ public:
 	       vorn_wchar_t **out_chars, const vorn_byte **ptr, size_t *len);
 
 private:
-  /* The conversion from the target set to the intermediate encoding.  */
+  /* The conversion from the target set to the intermediate encoding,
+     and the name of that set.  */
   void *m_desc;
+  std::string m_charset;
   /* The next input byte and how many remain.  */
   const vorn_byte *m_input;
   size_t m_bytes;

@@ -80,6 +80,45 @@ TEST (CharsetTest, ConvertBetweenEncodings)
     }
 }
 
+/* Conversions reuse their descriptors: each starts in the initial shift
+   state, whatever the one before left, and one that failed half-way
+   leaves nothing behind.  */
+TEST (CharsetTest, ReusedConversionsStartAfresh)
+{
+  auto convert = [] (const char *from, const char *to, const std::string &in)
+    {
+      auto_obstack out;
+      convert_between_encodings (from, to, (const vorn_byte *) in.data (),
+				 in.size (), 1, &out, translit_none);
+      return std::string ((const char *) obstack_base (&out),
+			  obstack_object_size (&out));
+    };
+
+  /* A stateful set: the first kanji switches to the two-byte mode.  */
+  std::string first = convert ("UTF-8", "ISO-2022-JP", "\346\227\245");
+  ASSERT_EQ (first.substr (0, 3), "\033$B");
+  EXPECT_EQ (convert ("UTF-8", "ISO-2022-JP", "\346\227\245"), first);
+
+  EXPECT_THROW (convert ("UTF-8", "ASCII", "a\303\251b"),
+		vorn_exception_error);
+  EXPECT_EQ (convert ("UTF-8", "ASCII", "ab"), "ab");
+
+  /* Two iterators over one set at once each see their own text.  */
+  std::string one = "xy", two = "\303\251";
+  wchar_iterator a ((const vorn_byte *) one.data (), one.size (), "UTF-8", 1);
+  wchar_iterator b ((const vorn_byte *) two.data (), two.size (), "UTF-8", 1);
+  wchar_iterate_result result;
+  vorn_wchar_t *chars;
+  const vorn_byte *ptr;
+  size_t len;
+  ASSERT_EQ (a.iterate (&result, &chars, &ptr, &len), 1);
+  EXPECT_EQ (chars[0], (vorn_wchar_t) 'x');
+  ASSERT_EQ (b.iterate (&result, &chars, &ptr, &len), 1);
+  EXPECT_EQ (chars[0], (vorn_wchar_t) 0xe9);
+  ASSERT_EQ (a.iterate (&result, &chars, &ptr, &len), 1);
+  EXPECT_EQ (chars[0], (vorn_wchar_t) 'y');
+}
+
 TEST (CharsetTest, ConvertFromUnknownSetFails)
 {
   auto_obstack out;
