@@ -224,6 +224,25 @@ TEST_F (command_tree, replacement_keeps_aliases_and_hooks)
   EXPECT_EQ (last_run, "b:5");
 }
 
+/* A word looked up again after its command was replaced or deleted finds
+   what the list holds now.  */
+TEST_F (command_tree, repeated_lookups_follow_list_changes)
+{
+  EXPECT_EQ (lookup ("step"), step);
+  EXPECT_EQ (lookup ("step"), step);
+  cmd_list_element *newstep = add_com ("step", class_run, record_b,
+				       "New step.");
+  EXPECT_EQ (lookup ("step"), newstep);
+
+  EXPECT_STREQ (lookup ("stepi")->name, "stepi");
+  {
+    private_command_lists inner;
+    add_com ("stepi", class_run, record_b, "Inner stepi.");
+    EXPECT_STREQ (lookup ("stepi")->doc, "Inner stepi.");
+  }
+  EXPECT_STREQ (lookup ("stepi")->doc, "Step one instruction.");
+}
+
 TEST_F (command_tree, alias_default_args_and_composition)
 {
   cmd_list_element *alias = add_com_alias ("bb", lookup ("break"),

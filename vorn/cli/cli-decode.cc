@@ -25,8 +25,14 @@ heap_copy (const char *s)
   return copy;
 }
 
+/* Changes whenever an element joins or leaves a list or is freed, so
+   that the lookup cache of find_cmd never hands out an element that is
+   gone.  */
+static unsigned long command_lists_generation;
+
 cmd_list_element::~cmd_list_element ()
 {
+  command_lists_generation++;
   if (doc_allocated)
     xfree (doc);
   if (name_allocated)
@@ -122,6 +128,7 @@ delete_cmd (const char *name, cmd_list_element **list,
 	    cmd_list_element **posthook, cmd_list_element **posthookee,
 	    std::vector<cmd_list_element *> *aliases)
 {
+  command_lists_generation++;
   cmd_list_element *prev = nullptr;
 
   *prehook = nullptr;
@@ -209,6 +216,7 @@ do_add_cmd (const char *name, enum command_class theclass,
 {
   cmd_list_element *c = new cmd_list_element (name, theclass, doc);
   c->completer = symbol_completer;
+  command_lists_generation++;
 
   std::vector<cmd_list_element *> aliases;
   delete_cmd (name, list, &c->hook_pre, &c->hookee_pre, &c->hook_post,
@@ -534,11 +542,31 @@ find_command_name_length (const char *text)
    exact name wins; otherwise the last match in list order is returned and
    *NFOUND counts the matches.  */
 
+/* The last top-level command found by its exact name: scripts run the
+   same few commands line after line.  */
+static struct
+{
+  unsigned long generation;
+  cmd_list_element *element;
+} last_top_level_command;
+
 static cmd_list_element *
 find_cmd (const char *command, int len, cmd_list_element *clist,
 	  int ignore_help_classes, int *nfound)
 {
   cmd_list_element *found = nullptr;
+
+  if (clist == cmdlist && last_top_level_command.element != nullptr
+      && last_top_level_command.generation == command_lists_generation)
+    {
+      cmd_list_element *c = last_top_level_command.element;
+      if (strncmp (command, c->name, len) == 0 && c->name[len] == '\0'
+	  && (!ignore_help_classes || c->func != nullptr))
+	{
+	  *nfound = 1;
+	  return c;
+	}
+    }
 
   *nfound = 0;
   /* The list is sorted byte-wise, so the names starting with COMMAND form
@@ -561,6 +589,8 @@ find_cmd (const char *command, int len, cmd_list_element *clist,
       if (c->name[len] == '\0')
 	{
 	  *nfound = 1;
+	  if (clist == cmdlist)
+	    last_top_level_command = { command_lists_generation, c };
 	  break;
 	}
     }
