@@ -16,6 +16,7 @@ Case keys (all optional but name):
   rsmi [[dev, "dotted.path", value], ...]  sets sim/rsmi.json (dev -1: top;
                                            the value "@DELETE@" removes)
   files {"/path" = "text"}                 written under the root first
+  files_hex {"/path" = "ff00"}             binary files written first
   remove [paths]                           removed from the root first
   setup_links {"/path" = "target"}         symbolic links made first
   status, stdout, stderr                   exact; @ROOT@ is the root,
@@ -23,6 +24,7 @@ Case keys (all optional but name):
                                            @TIME@ matches a CSV time stamp
   stdout_has, stderr_has, stdout_lacks     lists of substrings
   json                                     stdout parsed must equal it
+  json_subset                              ... or hold these members
   csv                                      stdout read as CSV rows
   calls, sudo_log                          exact lines of sim/rsmi.calls and
                                            of the fake sudo's record
@@ -82,6 +84,12 @@ def matches(expected, got):
     return re.fullmatch(pattern, got, re.S) is not None
 
 
+def subset(want, got):
+    if isinstance(want, dict):
+        return isinstance(got, dict) and all(k in got and subset(v, got[k]) for k, v in want.items())
+    return want == got
+
+
 def read(path):
     try:
         with open(path) as f:
@@ -109,6 +117,9 @@ class Machine:
             self.rsmi_set(dev, path, subst(value, self.root))
         for path, text in case.get("files", {}).items():
             self.write(path, subst(text, self.root))
+        for path, hexbytes in case.get("files_hex", {}).items():
+            with open(self.root + path, "wb") as f:
+                f.write(bytes.fromhex(hexbytes))
         for path, target in case.get("setup_links", {}).items():
             os.symlink(subst(target, self.root), self.root + path)
         for path in case.get("remove", []):
@@ -207,12 +218,15 @@ def run_case(args, case):
             check(s not in out, "stdout has %r%s" % (s, shown))
         for s in subst(case.get("stderr_has", []), m.root):
             check(s in err, "stderr lacks %r%s" % (s, shown))
-        if "json" in case:
+        if "json" in case or "json_subset" in case:
             try:
                 doc = json.loads(out)
             except ValueError as e:
                 raise Failure("stdout is not JSON (%s)%s" % (e, shown))
-            check(doc == case["json"], "JSON differs: %s%s" % (json.dumps(doc), shown))
+            if "json" in case:
+                check(doc == case["json"], "JSON differs: %s%s" % (json.dumps(doc), shown))
+            else:
+                check(subset(case["json_subset"], doc), "JSON lacks members: %s%s" % (json.dumps(doc), shown))
         if "csv" in case:
             rows = list(csv.reader(io.StringIO(out)))
             want = case["csv"]
