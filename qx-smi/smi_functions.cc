@@ -20,6 +20,7 @@
 
 #include "platform/paths/paths.h"
 #include "qx-smi/common/env_check.h"
+#include "qx-smi/mig/mig_manager.h"
 #include "qx-smi/smi/smi.h"
 #include "qx-smi/utils/logger.h"
 
@@ -175,6 +176,85 @@ bool RunPrivileged(int argc, char **argv) {
   int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   SMI_DEBUG("DEBUG: sys_ret: %d", code);
   return code == 0;
+}
+
+// Switches the partition mode of the system and of every partitionable
+// device: the system level first when enabling, last when disabling.
+bool SwitchMigMode(int mig_on_off_ctl) {
+  static const char *const kFailed = "\033[31mfailed\033[0m";
+  auto text = [](dmiStatus s) {
+    const char *t = "";
+    dmiGetStatusString(s, &t);
+    return t;
+  };
+  if (SmiEffectiveUid() != 0) {
+    SMI_ERROR("set mig mode %s. Root privilege required.\n", kFailed);
+    return false;
+  }
+  MigManager *m = MigManager::Instance();
+  dmiStatus s = static_cast<dmiStatus>(m->Init());
+  if (s != DMI_STATUS_SUCCESS) {
+    SMI_ERROR("Init mig management runtime %s! %s\n", kFailed, text(s));
+    return false;
+  }
+  unsigned int gpu_count = 0;
+  if ((s = m->GetGpuDeviceCount(&gpu_count)) != DMI_STATUS_SUCCESS) {
+    SMI_ERROR("Get gpu device count %s! %s\n", kFailed, text(s));
+    return false;
+  }
+  if (gpu_count == 0)
+    return false;
+  std::vector<dmiDevice_struct *> all_gpus(gpu_count, nullptr);
+  for (unsigned int i = 0; i < gpu_count; ++i) {
+    if ((s = m->GetGpuDeviceHandleByIndex(i, &all_gpus[i])) != DMI_STATUS_SUCCESS) {
+      SMI_ERROR("Get device handle of gpu %d %s! %s\n", static_cast<int>(i), kFailed, text(s));
+      return false;
+    }
+  }
+  dmiMigMode_enum current_mode = DMI_MIG_MODE_NONE, pending_mode = DMI_MIG_MODE_NONE;
+  if ((s = m->GetSystemMigMode(&current_mode, &pending_mode)) != DMI_STATUS_SUCCESS) {
+    SMI_ERROR("Get system level mig mode %s. %s\n", kFailed, text(s));
+    return false;
+  }
+  dmiStatus activation_status = DMI_STATUS_SUCCESS;
+  if (mig_on_off_ctl == 1) {
+    if (current_mode == DMI_MIG_MODE_ENABLE) {
+      SMI_INFO("Mig mode was already enabled. Nothing to be done.\n");
+      return true;
+    }
+    if ((s = m->SetSystemMigMode(DMI_MIG_MODE_ENABLE, &activation_status)) != DMI_STATUS_SUCCESS) {
+      SMI_ERROR("Set system level mig mode %s. %s\n", kFailed, text(s));
+      return false;
+    }
+    for (unsigned int i = 0; i < gpu_count; ++i) {
+      if ((s = m->SetGpuDeviceMigMode(all_gpus[i], DMI_MIG_MODE_ENABLE, &activation_status)) != DMI_STATUS_SUCCESS) {
+        SMI_ERROR("Set mig mode for gpu %d %s. %s\n", static_cast<int>(i), kFailed, text(s));
+        return false;
+      }
+    }
+    SMI_INFO("Enabled mig mode %s.\n", "\033[32msuccessful\033[0m");
+    return true;
+  }
+  if (mig_on_off_ctl == 0) {
+    if (current_mode == DMI_MIG_MODE_DISABLE) {
+      SMI_INFO("Mig mode was already disabled. Nothing to be done.\n");
+      return true;
+    }
+    for (unsigned int i = 0; i < gpu_count; ++i) {
+      if ((s = m->SetGpuDeviceMigMode(all_gpus[i], DMI_MIG_MODE_DISABLE, &activation_status)) != DMI_STATUS_SUCCESS) {
+        SMI_ERROR("Set MIG mode for GPU %d %s. %s\n", static_cast<int>(i), kFailed, text(s));
+        return false;
+      }
+    }
+    if ((s = m->SetSystemMigMode(DMI_MIG_MODE_DISABLE, &activation_status)) != DMI_STATUS_SUCCESS) {
+      SMI_ERROR("Set system level mig mode %s. %s\n", kFailed, text(s));
+      return false;
+    }
+    SMI_INFO("Disabled mig mode %s.\n", "\033[32msuccessful\033[0m");
+    return true;
+  }
+  SMI_INFO("%s to set mig mode. %s Argument.\n", "\033[31mUnable\033[0m", "\033[31mInvalid\033[0m");
+  return false;
 }
 
 // Whether a rendering can go into the JSON and CSV output: reports that take
@@ -877,6 +957,8 @@ bool SmiRun::DefaultView() {
 
 bool SmiRun::Run() {
   utils::SetLogLevel(o_.loglevel);
+  if (o_.mig_on_off_ctl != -1)
+    return SwitchMigMode(o_.mig_on_off_ctl);
   print_format_ = SetPrintFormat(o_.json, o_.csv);
 
   if (HasPrivilegedOption(o_)) {

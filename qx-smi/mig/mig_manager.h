@@ -1,10 +1,19 @@
 // The partition manager of qx-smi: the process-wide list of partition
-// devices.  Only what the reports of the query layer use exists so far:
-// the instance, its service connection, Init, iStopDMKFD and the device list.
+// devices.  Only what the reports of the query layer and the partition mode
+// switch use exists so far: the instance, its service connection, Init,
+// iStopDMKFD, the device list, the device handles and the system mode.
 #pragma once
 
 #include <cstdint>
 #include <vector>
+
+#include "qx-smi/mkfd/include/dmi_error.h"
+
+typedef enum {
+  DMI_MIG_MODE_DISABLE = 0,
+  DMI_MIG_MODE_ENABLE = 1,
+  DMI_MIG_MODE_NONE = 2,
+} dmiMigMode_enum;
 
 struct dmiDevice_struct {
   int index = 0;
@@ -43,10 +52,23 @@ class MigManager {
   // Releases the manager's hold on /dev/mkfd; it holds none yet.
   int iStopDMKFD();
 
+  // 13 before Init, 10 for a null pointer.
+  dmiStatus GetGpuDeviceCount(unsigned int *count);
+  // 13 before Init, 10 for an index past the count.
+  dmiStatus GetGpuDeviceHandleByIndex(unsigned int index, dmiDevice_struct **handle);
+  dmiStatus GetSystemMigMode(dmiMigMode_enum *current, dmiMigMode_enum *pending);
+  // 19 without root. No partition configuration can be written yet.
+  dmiStatus SetSystemMigMode(dmiMigMode_enum mode, dmiStatus *activation_status);
+  dmiStatus SetGpuDeviceMigMode(dmiDevice_struct *handle, dmiMigMode_enum mode, dmiStatus *activation_status);
+
   int qxmgr_socket_fd_ = -1;
   std::vector<dmiMigDevice_struct> mig_devices_;
 
  private:
   MigManager() = default;
   bool initialized_ = false;
+  // The partitionable devices; none is known without a partition
+  // configuration.
+  std::vector<dmiDevice_struct> gpu_devices_;
+  dmiMigMode_enum system_mode_ = DMI_MIG_MODE_DISABLE;
 };
