@@ -27,6 +27,7 @@ COMPONENTS = [
     ("qx-smi/", "qx-smi"),
     ("qxcapture/", "qxcapture"),
     ("qxcoredump/", "qxcoredump"),
+    ("qxflash/", "qxflash"),
     ("vornsupport/", "vornsupport"),
     ("vorn/", "vorn"),
     ("qxptxas/", "qxptxas"),
@@ -43,6 +44,7 @@ LAYERS = {
     "qxcapture": {"abi", "platform", "util"},
     # The reader compiles in the capture tool's wave records and decoders.
     "qxcoredump": {"qxcapture"},
+    "qxflash": {"abi", "platform", "util"},
     "vornsupport": set(),
     "vorn": {"vornsupport"},
     "qxptxas": set(),

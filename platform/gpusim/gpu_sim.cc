@@ -93,9 +93,22 @@ bool GpuSimulator::ReadRegister(uint32_t offset, uint32_t &value) {
     value = cu != nullptr ? cu->index : 0;
     return true;
   }
+  if (board_ != nullptr && board_->Read(offset, value, plain_))
+    return true;
   auto it = registers_.find(offset);
   value = it != registers_.end() ? it->second : 0;
   return true;
+}
+
+void GpuSimulator::AttachBoard(BoardSim *board) {
+  std::lock_guard<std::mutex> hold(lock_);
+  board_ = board;
+  // Called with the lock held, from inside an access.
+  plain_.read = [this](uint32_t a) {
+    auto it = registers_.find(a);
+    return it != registers_.end() ? it->second : 0u;
+  };
+  plain_.write = [this](uint32_t a, uint32_t v) { registers_[a] = v; };
 }
 
 bool GpuSimulator::WriteRegister(uint32_t offset, uint32_t value) {
@@ -124,7 +137,8 @@ bool GpuSimulator::WriteRegister(uint32_t offset, uint32_t value) {
       return true;
     }
     default:
-      registers_[offset] = value;
+      if (board_ == nullptr || !board_->Write(offset, value, plain_))
+        registers_[offset] = value;
       return true;
   }
 }

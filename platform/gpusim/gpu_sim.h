@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/gpusim/board_sim.h"
 #include "platform/mmio/mmio.h"
 
 namespace platform::sim {
@@ -74,6 +75,9 @@ class GpuSimulator {
   // Called (without the simulator's lock) before each access, with its number.
   void SetAccessHook(std::function<void(uint64_t)> hook) { hook_ = std::move(hook); }
   uint64_t accesses() const { return accesses_; }
+  // Puts a board around the device: the addresses it claims are answered
+  // by it instead of plain storage.  The board outlives the simulator's use.
+  void AttachBoard(BoardSim *board);
 
   // What happened.
   const std::vector<SqCommand> &sq_commands() const { return sq_commands_; }
@@ -114,6 +118,8 @@ class GpuSimulator {
   uint64_t fail_from_ = 0;
   bool fail_later_ = true;
   std::function<void(uint64_t)> hook_;
+  BoardSim *board_ = nullptr;
+  BoardSim::Space plain_;
   mutable std::mutex lock_;
 
   friend class SimBar;

@@ -46,7 +46,7 @@ std::string Slurp(int fd) {
 }  // namespace
 
 ToolRun RunTool(const std::vector<std::string> &argv, const std::string &cwd,
-                const std::vector<std::string> &extra_env) {
+                const std::vector<std::string> &extra_env, const std::string &input) {
   ToolRun run;
   // Output goes to unlinked temporary files, so a large output can't fill a pipe.
   char out_name[] = "/tmp/qxt-out.XXXXXX", err_name[] = "/tmp/qxt-err.XXXXXX";
@@ -77,7 +77,17 @@ ToolRun RunTool(const std::vector<std::string> &argv, const std::string &cwd,
   c_env.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  char in_name[] = "/tmp/qxt-in.XXXXXX";
+  const int in = input.empty() ? -1 : mkstemp(in_name);
+  if (in >= 0) {
+    unlink(in_name);
+    if (write(in, input.data(), input.size()) != static_cast<ssize_t>(input.size()) ||
+        lseek(in, 0, SEEK_SET) != 0)
+      throw std::runtime_error("cannot write the standard input file");
+    posix_spawn_file_actions_adddup2(&actions, in, 0);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  }
   posix_spawn_file_actions_adddup2(&actions, out, 1);
   posix_spawn_file_actions_adddup2(&actions, err, 2);
   if (!cwd.empty())
@@ -94,6 +104,8 @@ ToolRun RunTool(const std::vector<std::string> &argv, const std::string &cwd,
   run.err = Slurp(err);
   close(out);
   close(err);
+  if (in >= 0)
+    close(in);
   return run;
 }
 

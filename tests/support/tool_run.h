@@ -26,10 +26,10 @@ struct ToolRun {
   std::string out, err;
 };
 
-// Runs argv[0] (a path) with its arguments in `cwd`, standard input empty;
-// `extra_env` entries (NAME=value) replace the inherited ones.
+// Runs argv[0] (a path) with its arguments in `cwd`, standard input empty
+// (or `input`); `extra_env` entries (NAME=value) replace the inherited ones.
 ToolRun RunTool(const std::vector<std::string> &argv, const std::string &cwd = "",
-                const std::vector<std::string> &extra_env = {});
+                const std::vector<std::string> &extra_env = {}, const std::string &input = "");
 
 bool WriteFileText(const std::string &path, const std::string &text);
 std::string FileText(const std::string &path);
