@@ -28,6 +28,7 @@ COMPONENTS = [
     ("qxcapture/", "qxcapture"),
     ("qxcoredump/", "qxcoredump"),
     ("qxflash/", "qxflash"),
+    ("zmureg/", "zmureg"),
     ("vornsupport/", "vornsupport"),
     ("vorn/", "vorn"),
     ("qxptxas/", "qxptxas"),
@@ -45,6 +46,7 @@ LAYERS = {
     # The reader compiles in the capture tool's wave records and decoders.
     "qxcoredump": {"qxcapture"},
     "qxflash": {"abi", "platform", "util"},
+    "zmureg": {"abi", "platform", "util"},
     "vornsupport": set(),
     "vorn": {"vornsupport"},
     "qxptxas": set(),

@@ -183,6 +183,8 @@ uint32_t SimBar::read32(uint64_t offset) {
       return gpu_.ReadRegister(gpu_.pcie_index_, value) ? value : 0xFFFFFFFF;
     case kSmnData: {
       std::lock_guard<std::mutex> hold(gpu_.lock_);
+      if (gpu_.board_ != nullptr && gpu_.board_->Read(gpu_.smn_index_, value, gpu_.plain_))
+        return value;
       auto it = gpu_.smn_.find(gpu_.smn_index_);
       return it != gpu_.smn_.end() ? it->second : 0;
     }
@@ -206,7 +208,8 @@ void SimBar::write32(uint64_t offset, uint32_t value) {
       return;
     case kSmnData: {
       std::lock_guard<std::mutex> hold(gpu_.lock_);
-      gpu_.smn_[gpu_.smn_index_] = value;
+      if (gpu_.board_ == nullptr || !gpu_.board_->Write(gpu_.smn_index_, value, gpu_.plain_))
+        gpu_.smn_[gpu_.smn_index_] = value;
       return;
     }
     default:

@@ -2,6 +2,7 @@
 // simulated devices otherwise.
 #include "platform/pci/pci.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pciaccess.h>
 #include <sys/mman.h>
@@ -10,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <list>
@@ -40,17 +42,21 @@ class LibBus : public Bus {
   int Init() override { return pci_system_init(); }
 
   Device *FindBySlot(uint32_t domain, uint32_t bus, uint32_t dev, uint32_t func) override {
-    pci_device *p = pci_device_find_by_slot(domain, bus, dev, func);
-    if (p == nullptr)
-      return nullptr;
-    Device &d = devices_.emplace_back();
-    d.domain = domain, d.bus = bus, d.dev = dev, d.func = func;
-    d.vendor_id = p->vendor_id, d.device_id = p->device_id;
-    d.handle = p;
-    char name[32];
-    snprintf(name, sizeof name, "%04x:%02x:%02x.%x", domain, bus, dev, func);
-    d.name = name;
-    return &d;
+    return Wrap(pci_device_find_by_slot(domain, bus, dev, func));
+  }
+
+  std::vector<Device *> Devices() override {
+    std::vector<Device *> out;
+    pci_device_iterator *it = pci_slot_match_iterator_create(nullptr);
+    while (pci_device *p = pci_device_next(it))
+      out.push_back(Wrap(p));
+    pci_iterator_destroy(it);
+    return out;
+  }
+
+  int Enable(Device &device) override {
+    pci_device_enable(static_cast<pci_device *>(device.handle));
+    return 0;
   }
 
   int Probe(Device &device) override {
@@ -76,6 +82,23 @@ class LibBus : public Bus {
   }
 
  private:
+  Device *Wrap(pci_device *p) {
+    if (p == nullptr)
+      return nullptr;
+    for (Device &known : devices_)
+      if (known.handle == p)
+        return &known;
+    const uint32_t domain = p->domain, bus = p->bus, dev = p->dev, func = p->func;
+    Device &d = devices_.emplace_back();
+    d.domain = domain, d.bus = bus, d.dev = dev, d.func = func;
+    d.vendor_id = p->vendor_id, d.device_id = p->device_id;
+    d.handle = p;
+    char name[32];
+    snprintf(name, sizeof name, "%04x:%02x:%02x.%x", domain, bus, dev, func);
+    d.name = name;
+    return &d;
+  }
+
   std::list<Device> devices_;
 };
 
@@ -120,6 +143,9 @@ class SimBus : public Bus {
   Device *FindBySlot(uint32_t domain, uint32_t bus, uint32_t dev, uint32_t func) override {
     char name[32];
     snprintf(name, sizeof name, "%04x:%02x:%02x.%x", domain, bus, dev, func);
+    for (Device &known : devices_)
+      if (known.name == name)
+        return &known;
     const std::string dir = Resolve(std::string("/sys/bus/pci/devices/") + name);
     std::ifstream config(dir + "/config", std::ios::binary);
     uint8_t id[4] = {};
@@ -131,6 +157,33 @@ class SimBus : public Bus {
     d.device_id = static_cast<uint16_t>(id[2] | id[3] << 8);
     d.name = name;
     return &d;
+  }
+
+  std::vector<Device *> Devices() override {
+    std::vector<Device *> out;
+    struct dirent **names = nullptr;
+    const int n = scandir(Resolve("/sys/bus/pci/devices").c_str(), &names, nullptr, alphasort);
+    for (int i = 0; i < n; ++i) {
+      unsigned domain = 0, bus = 0, dev = 0, func = 0;
+      if (sscanf(names[i]->d_name, "%x:%x:%x.%x", &domain, &bus, &dev, &func) == 4)
+        if (Device *d = FindBySlot(domain, bus, dev, func))
+          out.push_back(d);
+      free(names[i]);
+    }
+    free(names);
+    return out;
+  }
+
+  // Decoding is on in the function's configuration file.
+  int Enable(Device &device) override {
+    std::fstream config(Resolve("/sys/bus/pci/devices/" + device.name + "/config"),
+                        std::ios::in | std::ios::out | std::ios::binary);
+    char command = 0;
+    if (!config.seekg(4).get(command))
+      return EIO;
+    command = static_cast<char>(command | 7);
+    config.seekp(4).put(command);
+    return config ? 0 : EIO;
   }
 
   // The regions come from the function's sysfs resource file.
@@ -158,7 +211,7 @@ class SimBus : public Bus {
     }
     const std::string board_dir = Resolve("/sim/gpu/" + device.name);
     struct stat st;
-    if (stat(board_dir.c_str(), &st) == 0) {
+    if (region == 5 && stat(board_dir.c_str(), &st) == 0) {
       auto stored = sim::StoredBoard::Open(board_dir, error);
       if (!stored)
         return nullptr;

@@ -2,13 +2,14 @@
 // probe its regions and map one of them as 32-bit registers.  On the real
 // machine this is libpciaccess; on a simulated machine (QXSIM_ROOT) the
 // functions are the root's sys/bus/pci/devices entries, and a region maps
-// either the simulated device kept in the root's sim/gpu/<name>/ directory
-// or, without one, the function's resource<N> file.
+// the simulated device kept in the root's sim/gpu/<name>/ directory (the
+// register BAR, region 5) or else the function's resource<N> file.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/mmio/mmio.h"
 
@@ -37,8 +38,13 @@ class Bus {
   virtual int Init() = 0;
   // Null when no such function exists.
   virtual Device *FindBySlot(uint32_t domain, uint32_t bus, uint32_t dev, uint32_t func) = 0;
+  // Every function on the bus, in the library's order (sysfs name order on
+  // a simulated machine).
+  virtual std::vector<Device *> Devices() = 0;
   // 0, or an error number; fills the regions.
   virtual int Probe(Device &device) = 0;
+  // Switches the function's decoding on; 0 or an error number.
+  virtual int Enable(Device &device) = 0;
   // Null with `error` set when the region cannot be mapped; the region is
   // unmapped when the result is destroyed.
   virtual std::unique_ptr<Mmio> Map(Device &device, int region, unsigned flags,

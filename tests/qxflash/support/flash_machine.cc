@@ -57,7 +57,10 @@ BoardSpec VqlBoard(uint16_t opn, const std::string &extra) {
   return Board(0x6320, 0x5D5C4, static_cast<uint32_t>(opn) << 16, extra);
 }
 
-Machine::Machine() { std::filesystem::create_directories(dir_ / "sys/bus/pci/devices"); }
+Machine::Machine() {
+  std::filesystem::create_directories(dir_ / "sys/bus/pci/devices");
+  std::filesystem::create_directories(dir_ / "run");
+}
 
 std::string Machine::Bus(int n) const {
   char b[32];
@@ -76,9 +79,12 @@ int Machine::AddBoard(const BoardSpec &spec) {
   config[0x0B] = 0x03;  // display controller
   config[0x4E] = static_cast<uint8_t>(spec.device), config[0x4F] = static_cast<uint8_t>(spec.device >> 8);
   WriteBytes(fn + "/config", config);
+  // BAR 0 (memory) is a plain file; BAR 5 is the simulated register BAR.
   testsupport::WriteFileText(fn + "/resource",
-                             "0x0 0x0 0x0\n0x0 0x0 0x0\n0x0 0x0 0x0\n0x0 0x0 0x0\n0x0 0x0 0x0\n"
+                             "0x00000000e0000000 0x00000000e00fffff 0x000000000014220c\n"
+                             "0x0 0x0 0x0\n0x0 0x0 0x0\n0x0 0x0 0x0\n0x0 0x0 0x0\n"
                              "0x00000000fc000000 0x00000000fc07ffff 0x0000000000040200\n");
+  WriteBytes(fn + "/resource0", Bytes(0x100000, 0));
   std::filesystem::create_directories(BoardDir(n));
   testsupport::WriteFileText(BoardDir(n) + "/board.conf", spec.conf);
   Bytes flash = spec.flash;
