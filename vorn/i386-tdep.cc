@@ -1,9 +1,12 @@
 // The x86 architecture family: one vector per machine, byte order and
 // OS ABI, with the C sizes and float formats of the 32- and 64-bit
-// machines.  Until the x86 support exists it has no registers.
+// machines.  The 32-bit machines have no registers until the x86 support
+// exists.
 
 #include "vorn/defs.h"
 #include "vorn/i386-tdep.h"
+
+#include "vorn/amd64-tdep.h"
 
 #include "vorn/arch-utils.h"
 #include "vorn/vorntypes.h"
@@ -73,6 +76,7 @@ i386_vornarch_init (struct vornarch_info info, struct vornarch_list *arches)
       set_vornarch_long_bit (vornarch, 64);
       set_vornarch_ptr_bit (vornarch, 64);
       set_vornarch_long_double_bit (vornarch, 128);
+      amd64_init_abi (info, vornarch);
     }
   else
     {
