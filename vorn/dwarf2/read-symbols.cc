@@ -16,6 +16,7 @@
 #include "vorn/complaints.h"
 #include "vorn/cp-support.h"
 #include "vorn/dwarf2/call-site.h"
+#include "vorn/dwarf2/expr.h"
 #include "vorn/dwarf2/leb.h"
 #include "vorn/dwarf2/line-header.h"
 #include "vorn/dwarf2/loc.h"
@@ -2449,6 +2450,10 @@ read_import_statement (struct die_info *die, struct dwarf2_cu *cu)
 static bool
 read_alias (struct die_info *die, struct dwarf2_cu *cu)
 {
+  /* Only a named declaration makes an alias; a using declaration has no
+     name of its own.  */
+  if (dwarf2_attr (die, DW_AT_name, cu) == nullptr)
+    return false;
   struct attribute *attr = dwarf2_attr (die, DW_AT_import, cu);
   if (attr == nullptr)
     return false;
@@ -2481,6 +2486,8 @@ read_alias (struct die_info *die, struct dwarf2_cu *cu)
     {
       struct type *type = die_type (d, imported_cu);
       struct symbol *sym = new_symbol (die, type, cu);
+      if (sym == nullptr)
+	return false;
       attr = dwarf2_attr (d, DW_AT_location, imported_cu);
       sym->set_aclass_index (LOC_UNRESOLVED);
       if (attr != nullptr)
@@ -2539,71 +2546,6 @@ process_imported_unit_die (struct die_info *die, struct dwarf2_cu *cu)
 }
 
 /* Call sites.  */
-
-/* The DWARF register of a block that is exactly one register operation,
-   or -1.  */
-
-static int
-block_to_dwarf_reg (const vorn_byte *buf, const vorn_byte *end)
-{
-  if (buf >= end)
-    return -1;
-  if (*buf >= DW_OP_reg0 && *buf <= DW_OP_reg31)
-    return buf + 1 == end ? *buf - DW_OP_reg0 : -1;
-  if (*buf == DW_OP_regx)
-    {
-      unsigned int len;
-      try
-	{
-	  ULONGEST reg = read_unsigned_leb128 (nullptr, buf + 1, end, &len);
-	  if (buf + 1 + len == end && reg <= INT_MAX)
-	    return reg;
-	}
-      catch (const vorn_exception_error &)
-	{
-	}
-    }
-  return -1;
-}
-
-/* Whether a block is exactly one stack-pointer-relative location
-   (DW_OP_breg of the stack pointer); its offset through *OFFSET.  */
-
-static bool
-block_to_sp_offset (struct vornarch *vornarch, const vorn_byte *buf,
-		    const vorn_byte *end, CORE_ADDR *offset)
-{
-  if (buf >= end)
-    return false;
-  ULONGEST dwarf_reg;
-  const vorn_byte *p = buf + 1;
-  unsigned int len;
-  try
-    {
-      if (*buf >= DW_OP_breg0 && *buf <= DW_OP_breg31)
-	dwarf_reg = *buf - DW_OP_breg0;
-      else if (*buf == DW_OP_bregx)
-	{
-	  dwarf_reg = read_unsigned_leb128 (nullptr, p, end, &len);
-	  p += len;
-	}
-      else
-	return false;
-      if (dwarf_reg > INT_MAX
-	  || vornarch_dwarf2_reg_to_regnum (vornarch, dwarf_reg)
-	       != vornarch_sp_regnum (vornarch))
-	return false;
-      LONGEST sp_offset = read_signed_leb128 (nullptr, p, end, &len);
-      if (p + len != end)
-	return false;
-      *offset = sp_offset;
-      return true;
-    }
-  catch (const vorn_exception_error &)
-    {
-      return false;
-    }
-}
 
 static void
 read_call_site_scope (struct die_info *die, struct dwarf2_cu *cu)
@@ -2859,14 +2801,14 @@ read_call_site_scope (struct die_info *die, struct dwarf2_cu *cu)
 	{
 	  struct dwarf_block *block = loc->as_block ();
 
-	  parameter->u.dwarf_reg = block_to_dwarf_reg (block->data,
-						       block->data
-						       + block->size);
+	  parameter->u.dwarf_reg = dwarf_block_to_dwarf_reg (block->data,
+							     block->data
+							     + block->size);
 	  if (parameter->u.dwarf_reg != -1)
 	    parameter->kind = CALL_SITE_PARAMETER_DWARF_REG;
-	  else if (block_to_sp_offset (vornarch, block->data,
-				       block->data + block->size,
-				       &parameter->u.fb_offset))
+	  else if (dwarf_block_to_sp_offset (vornarch, block->data,
+					     block->data + block->size,
+					     &parameter->u.fb_offset))
 	    parameter->kind = CALL_SITE_PARAMETER_FB_OFFSET;
 	  else
 	    {
