@@ -17,6 +17,7 @@
 #include "vorn/dwarf2/leb.h"
 #include "vorn/dwarf2/line-header.h"
 #include "vorn/dwarf2/loc.h"
+#include "vorn/dwarf2/macro.h"
 #include "vorn/dwarf2/public.h"
 #include "vorn/dwarf2/read-internal.h"
 #include "vorn/dwarf2/stringify.h"
@@ -936,6 +937,26 @@ read_file_scope (struct die_info *die, struct dwarf2_cu *cu)
     = make_scoped_restore (&per_objfile->sym_cu, cu);
 
   handle_DW_AT_stmt_list (die, cu, fnd, lowpc, lowpc != highpc);
+
+  /* Macros name their files by the line table's numbers, so they need
+     the line header.  */
+  struct attribute *attr = dwarf2_attr (die, DW_AT_macros, cu);
+  if (attr == nullptr)
+    attr = dwarf2_attr (die, DW_AT_GNU_macros, cu);
+  if (attr != nullptr && attr->form_is_unsigned ()
+      && cu->line_header != nullptr)
+    {
+      if (dwarf2_attr (die, DW_AT_macro_info, cu) != nullptr)
+	complaint (_("CU refers to both DW_AT_macros and DW_AT_macro_info"));
+      dwarf_decode_macros (cu, attr->as_unsigned (), 1);
+    }
+  else
+    {
+      attr = dwarf2_attr (die, DW_AT_macro_info, cu);
+      if (attr != nullptr && attr->form_is_unsigned ()
+	  && cu->line_header != nullptr)
+	dwarf_decode_macros (cu, attr->as_unsigned (), 0);
+    }
 
   if (die->child != nullptr)
     {
