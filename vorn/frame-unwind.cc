@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "vorn/dwarf2/frame-tailcall.h"
 #include "vorn/findvar.h"
 #include "vorn/frame.h"
 #include "vorn/regcache.h"
@@ -24,6 +25,17 @@ unwinder_lists ()
   return lists;
 }
 
+/* ARCH's table, which starts with the unwinders every architecture
+   has.  */
+static std::vector<const frame_unwind *> &
+unwinder_table (struct vornarch *arch)
+{
+  auto inserted = unwinder_lists ().try_emplace (arch);
+  if (inserted.second)
+    inserted.first->second.push_back (&dwarf2_tailcall_frame_unwind);
+  return inserted.first->second;
+}
+
 enum unwind_stop_reason
 default_frame_unwind_stop_reason (frame_info_ptr this_frame, void **this_cache)
 {
@@ -34,13 +46,13 @@ void
 frame_unwind_append_unwinder (struct vornarch *arch,
 			      const struct frame_unwind *unwinder)
 {
-  unwinder_lists ()[arch].push_back (unwinder);
+  unwinder_table (arch).push_back (unwinder);
 }
 
 const std::vector<const frame_unwind *> &
 frame_unwinders (struct vornarch *arch)
 {
-  return unwinder_lists ()[arch];
+  return unwinder_table (arch);
 }
 
 struct value *

@@ -204,6 +204,14 @@ get_next_frame_sentinel_okay (frame_info_ptr frame)
   return frame_info_ptr (frame->next);
 }
 
+frame_info_ptr
+get_next_frame (frame_info_ptr frame)
+{
+  if (frame->level > 0)
+    return frame_info_ptr (frame->next);
+  return nullptr;
+}
+
 struct vornarch *
 frame_unwind_arch (frame_info_ptr frame)
 {

@@ -123,6 +123,9 @@ extern enum frame_type get_frame_type (frame_info_ptr frame);
 /* The younger frame of FRAME: the sentinel for the innermost one.  */
 extern frame_info_ptr get_next_frame_sentinel_okay (frame_info_ptr frame);
 
+/* The next (inner) frame of FRAME, or null for the innermost frame.  */
+extern frame_info_ptr get_next_frame (frame_info_ptr frame);
+
 /* The architecture of FRAME's caller.  */
 extern struct vornarch *frame_unwind_arch (frame_info_ptr frame);
 

@@ -13,20 +13,28 @@
 #include <string>
 #include <vector>
 
+#include "vorn/blockframe.h"
+#include "vorn/dwarf2/call-site.h"
 #include "vorn/dwarf2/expr.h"
 #include "vorn/dwarf2/public.h"
 #include "vorn/dwarf2/read.h"
 #include "vorn/frame-unwind.h"
 #include "vorn/inferior.h"
+#include "vorn/minsyms.h"
 #include "vorn/objfiles.h"
 #include "vorn/progspace.h"
 #include "vorn/regcache.h"
+#include "vorn/symfile.h"
 #include "vorn/target.h"
 #include "vorn/thread.h"
 #include "vorn/vorn_bfd.h"
 #include "tests/vorn/test_arch.h"
 
 void _initialize_dwarf2_read ();
+void _initialize_elfread ();
+void _initialize_symfile ();
+void _initialize_symtab ();
+void _initialize_vorn_bfd ();
 
 namespace dwarf2_fakes {
 
@@ -360,6 +368,78 @@ load_bias ()
   return bias;
 }
 
+/* Register the DWARF reader (the symbol classes of DWARF locations) once
+   per test program.  */
+inline void
+ensure_dwarf2_read ()
+{
+  static bool done;
+  if (!done)
+    {
+      _initialize_dwarf2_read ();
+      done = true;
+    }
+}
+
+/* The built test program NAME, read with its symbols into the current
+   program space as its main symbol file, every unit expanded.  */
+inline objfile *
+program_objfile (const char *name)
+{
+  static bool initialized;
+  if (!initialized)
+    {
+      _initialize_vorn_bfd ();
+      _initialize_symfile ();
+      _initialize_elfread ();
+      /* Its observers flush the symbol cache when objfiles go.  */
+      _initialize_symtab ();
+      initialized = true;
+    }
+  ensure_dwarf2_read ();
+  const char *dir = getenv ("VORN_TEST_PROGRAMS");
+  std::string path = std::string (dir != nullptr ? dir : ".") + "/" + name;
+  objfile *objf = symbol_file_add (path.c_str (), SYMFILE_MAINLINE, nullptr,
+				   0);
+  objf->expand_all_symtabs ();
+  return objf;
+}
+
+/* The address of the minimal symbol NAME.  */
+inline CORE_ADDR
+msym_address (const char *name)
+{
+  bound_minimal_symbol msym = lookup_minimal_symbol (name, nullptr, nullptr);
+  vorn_assert (msym.minsym != nullptr);
+  return msym.value_address ();
+}
+
+/* The return address of the call site in CALLER, a function of OBJF,
+   that calls CALLEE.  */
+inline CORE_ADDR
+call_return_address (objfile *objf, const char *caller, const char *callee)
+{
+  CORE_ADDR start, end;
+  if (!find_pc_partial_function (msym_address (caller), nullptr, &start,
+				 &end))
+    return 0;
+  CORE_ADDR target = msym_address (callee);
+  for (CORE_ADDR pc = start + 1; pc <= end; pc++)
+    for (compunit_symtab *cust : objf->compunits ())
+      if (struct call_site *cs = cust->find_call_site (pc))
+	{
+	  bool calls = false;
+	  cs->target.iterate_over_addresses (objf->arch (), cs, nullptr,
+					     [&] (CORE_ADDR addr)
+					     {
+					       calls |= addr == target;
+					     });
+	  if (calls)
+	    return pc;
+	}
+  return 0;
+}
+
 /* The object file of this test program, in the current program space,
    relocated by OFFSET, with ARCH as its architecture.  */
 inline objfile *
@@ -368,8 +448,7 @@ self_objfile (vornarch *arch, CORE_ADDR offset)
   static objfile *objf;
   if (objf == nullptr)
     {
-      /* The symbol classes of DWARF locations.  */
-      _initialize_dwarf2_read ();
+      ensure_dwarf2_read ();
       char path[4096];
       ssize_t n = readlink ("/proc/self/exe", path, sizeof path - 1);
       vorn_assert (n > 0);

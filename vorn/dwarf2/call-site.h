@@ -5,10 +5,14 @@
 
 #include "vorn/defs.h"
 #include "vorn/dwarf2/types.h"
+#include "vorn/frame.h"
+#include "vornsupport/function-view.h"
 
+struct call_site;
 struct dwarf2_locexpr_baton;
 struct dwarf2_per_cu_data;
 struct dwarf2_per_objfile;
+struct vornarch;
 
 /* The callee of a call site.  */
 struct call_site_target
@@ -37,9 +41,19 @@ struct call_site_target
       const CORE_ADDR *values;
     } addresses;
   } m_loc;
+
+  typedef vorn::function_view<void (CORE_ADDR)> iterate_ftype;
+
+  /* Call CALLBACK with each relocated address the target can have;
+     CALLER_FRAME (null when there is none) computes a target given by an
+     expression.  */
+  void iterate_over_addresses (struct vornarch *call_site_arch,
+			       const struct call_site *call_site,
+			       frame_info_ptr caller_frame,
+			       iterate_ftype callback) const;
 };
 
-enum call_site_parameter_kind
+enum call_site_parameter_kind : int
 {
   CALL_SITE_PARAMETER_DWARF_REG,
   CALL_SITE_PARAMETER_FB_OFFSET,
@@ -78,6 +92,9 @@ struct call_site
   dwarf2_per_cu_data *per_cu;
   dwarf2_per_objfile *per_objfile;
   struct call_site_parameter parameter[1];
+
+  /* The relocated return address.  */
+  CORE_ADDR pc () const;
 
   static hashval_t hash (const void *p)
   {

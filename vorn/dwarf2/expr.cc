@@ -1887,17 +1887,44 @@ dwarf_expr_context::dwarf_call (cu_offset die_cu_off)
 }
 
 void
-dwarf_expr_context::push_dwarf_reg_entry_value (int kind, ULONGEST selector,
-						int deref_size)
+dwarf_expr_context::push_dwarf_reg_entry_value
+  (enum call_site_parameter_kind kind, union call_site_parameter_u kind_u,
+   int deref_size)
 {
   ensure_have_per_cu (m_per_cu, "DW_OP_entry_value");
   ensure_have_frame (m_frame, "DW_OP_entry_value");
 
-  /* Entry values come from the caller's call sites, which are not read
-     yet: such a value is not resolvable.  */
-  throw_error (NO_ENTRY_VALUE_ERROR,
-	       _("Cannot resolve DW_OP_entry_value: the call sites of the "
-		 "caller are not known"));
+  frame_info_ptr caller_frame = get_prev_frame (m_frame);
+  dwarf2_per_cu_data *caller_per_cu;
+  dwarf2_per_objfile *caller_per_objfile;
+  struct call_site_parameter *parameter
+    = dwarf_expr_reg_to_entry_parameter (m_frame, kind, kind_u,
+					 &caller_per_cu, &caller_per_objfile);
+
+  /* The size only tells the data value from the value; the caller's
+     expression already reads the object.  */
+  const vorn_byte *data_src = (deref_size == -1 ? parameter->value
+			       : parameter->data_value);
+  size_t size = (deref_size == -1 ? parameter->value_size
+		 : parameter->data_value_size);
+  if (data_src == nullptr)
+    throw_error (NO_ENTRY_VALUE_ERROR,
+		 _("Cannot resolve DW_AT_call_data_value"));
+
+  /* The caller's expression runs on this stack in the caller's frame and
+     unit.  */
+  scoped_restore save_frame = make_scoped_restore (&m_frame, caller_frame);
+  scoped_restore save_per_cu = make_scoped_restore (&m_per_cu,
+						    caller_per_cu);
+  scoped_restore save_per_objfile
+    = make_scoped_restore (&m_per_objfile, caller_per_objfile);
+  scoped_restore save_addr_info
+    = make_scoped_restore (&m_addr_info,
+			   (const property_addr_info *) nullptr);
+  scoped_restore save_addr_size
+    = make_scoped_restore (&m_addr_size, caller_per_cu->addr_size ());
+
+  eval (data_src, size);
 }
 
 std::shared_ptr<dwarf_memory>
@@ -2012,49 +2039,6 @@ dwarf_expr_context::create_select_composite (ULONGEST piece_bit_size,
   composite->set_completed (true);
   return composite;
 }
-
-/* Reading operands.  */
-
-/* The operand reader of one evaluation: fixed-size operands must lie
-   within the block.  */
-struct op_reader
-{
-  const vorn_byte *ptr;
-  const vorn_byte *end;
-  enum bfd_endian byte_order;
-
-  ULONGEST read_unsigned (int size)
-  {
-    if (end - ptr < size)
-      ill_formed_expression ();
-    ULONGEST result = extract_unsigned_integer (ptr, size, byte_order);
-    ptr += size;
-    return result;
-  }
-
-  LONGEST read_signed (int size)
-  {
-    if (end - ptr < size)
-      ill_formed_expression ();
-    LONGEST result = extract_signed_integer (ptr, size, byte_order);
-    ptr += size;
-    return result;
-  }
-
-  uint64_t uleb ()
-  {
-    uint64_t result;
-    ptr = safe_read_uleb128 (ptr, end, &result);
-    return result;
-  }
-
-  int64_t sleb ()
-  {
-    int64_t result;
-    ptr = safe_read_sleb128 (ptr, end, &result);
-    return result;
-  }
-};
 
 void
 dwarf_expr_context::eval (const vorn_byte *addr, size_t len)
@@ -2678,20 +2662,23 @@ dwarf_expr_context::execute_stack_op (const vorn_byte *op_ptr,
 	    const vorn_byte *block = in.ptr;
 	    in.ptr += len;
 
-	    int dwarf_reg = dwarf_block_to_dwarf_reg (block, block + len);
-	    if (dwarf_reg != -1)
+	    union call_site_parameter_u kind_u;
+	    kind_u.dwarf_reg = dwarf_block_to_dwarf_reg (block, block + len);
+	    if (kind_u.dwarf_reg != -1)
 	      {
-		push_dwarf_reg_entry_value (0, dwarf_reg, -1);
+		push_dwarf_reg_entry_value (CALL_SITE_PARAMETER_DWARF_REG,
+					    kind_u, -1);
 		break;
 	      }
 	    CORE_ADDR deref_size;
-	    dwarf_reg = dwarf_block_to_dwarf_reg_deref (block, block + len,
-							&deref_size);
-	    if (dwarf_reg != -1)
+	    kind_u.dwarf_reg = dwarf_block_to_dwarf_reg_deref
+	      (block, block + len, &deref_size);
+	    if (kind_u.dwarf_reg != -1)
 	      {
 		if (deref_size == (CORE_ADDR) -1)
 		  deref_size = m_addr_size;
-		push_dwarf_reg_entry_value (0, dwarf_reg, deref_size);
+		push_dwarf_reg_entry_value (CALL_SITE_PARAMETER_DWARF_REG,
+					    kind_u, deref_size);
 		break;
 	      }
 	    error (_("DWARF-2 expression error: DW_OP_entry_value is "
@@ -2702,8 +2689,10 @@ dwarf_expr_context::execute_stack_op (const vorn_byte *op_ptr,
 
 	case DW_OP_GNU_parameter_ref:
 	  {
-	    ULONGEST offset = in.read_unsigned (4);
-	    push_dwarf_reg_entry_value (1, offset, -1);
+	    union call_site_parameter_u kind_u;
+	    kind_u.param_cu_off = (cu_offset) in.read_unsigned (4);
+	    push_dwarf_reg_entry_value (CALL_SITE_PARAMETER_PARAM_OFFSET,
+					kind_u, -1);
 	  }
 	  break;
 

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "vorn/defs.h"
+#include "vorn/dwarf2/call-site.h"
 #include "vorn/dwarf2/types.h"
+#include "vorn/findvar.h"
 #include "vorn/frame.h"
 #include "vorn/value.h"
 #include "vorn/vornarch.h"
@@ -498,7 +500,8 @@ private:
   void get_frame_base (const vorn_byte **start, size_t *length);
   struct type *get_base_type (cu_offset die_cu_off);
   void dwarf_call (cu_offset die_cu_off);
-  void push_dwarf_reg_entry_value (int kind, ULONGEST selector,
+  void push_dwarf_reg_entry_value (enum call_site_parameter_kind kind,
+				   union call_site_parameter_u kind_u,
 				   int deref_size);
 
   void record_thread_context ();
@@ -568,6 +571,47 @@ extern const vorn_byte *safe_read_sleb128 (const vorn_byte *buf,
 					   int64_t *r);
 extern const vorn_byte *safe_skip_leb128 (const vorn_byte *buf,
 					  const vorn_byte *buf_end);
+
+/* The operand reader of an expression: operands must lie within the
+   block.  */
+struct op_reader
+{
+  const vorn_byte *ptr;
+  const vorn_byte *end;
+  enum bfd_endian byte_order;
+
+  ULONGEST read_unsigned (int size)
+  {
+    if (end - ptr < size)
+      ill_formed_expression ();
+    ULONGEST result = extract_unsigned_integer (ptr, size, byte_order);
+    ptr += size;
+    return result;
+  }
+
+  LONGEST read_signed (int size)
+  {
+    if (end - ptr < size)
+      ill_formed_expression ();
+    LONGEST result = extract_signed_integer (ptr, size, byte_order);
+    ptr += size;
+    return result;
+  }
+
+  uint64_t uleb ()
+  {
+    uint64_t result;
+    ptr = safe_read_uleb128 (ptr, end, &result);
+    return result;
+  }
+
+  int64_t sleb ()
+  {
+    int64_t result;
+    ptr = safe_read_sleb128 (ptr, end, &result);
+    return result;
+  }
+};
 
 /* Raise the error of an operation OP_NAME that must be alone or followed
    by a piece, unless OP_PTR is at OP_END or a piece follows.  */

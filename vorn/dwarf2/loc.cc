@@ -1,24 +1,33 @@
 // DWARF locations as the rest of the debugger uses them: location lists,
 // register numbers, frame bases, the evaluation of location descriptions,
-// synthetic pointers and dynamic properties, describing locations, and the
-// symbol operations of DWARF symbols.
+// synthetic pointers and dynamic properties, entry values and chains of
+// tail calls, describing locations, compiling them to agent bytecode, and
+// the symbol operations of DWARF symbols.
 
 #include "vorn/defs.h"
 
 #include "vorn/dwarf2/loc.h"
 
+#include <unordered_set>
+
 #include "bfd.h"
+#include "vorn/ax-vorn.h"
+#include "vorn/ax.h"
 #include "vorn/block.h"
+#include "vorn/blockframe.h"
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/command.h"
 #include "vorn/complaints.h"
+#include "vorn/dwarf2/call-site.h"
 #include "vorn/dwarf2/dwarf2-constants.h"
 #include "vorn/dwarf2/expr.h"
+#include "vorn/dwarf2/frame.h"
 #include "vorn/dwarf2/leb.h"
 #include "vorn/dwarf2/read-internal.h"
 #include "vorn/dwarf2/read.h"
 #include "vorn/dwarf2/stringify.h"
 #include "vorn/findvar.h"
+#include "vorn/minsyms.h"
 #include "vorn/objfiles.h"
 #include "vorn/symtab.h"
 #include "vorn/typeprint.h"
@@ -1244,6 +1253,1069 @@ disassemble_dwarf_expression (struct ui_file *stream, struct vornarch *arch,
   return data;
 }
 
+/* Entry values.  */
+
+CORE_ADDR
+call_site::pc () const
+{
+  struct objfile *objfile = per_objfile->objfile;
+  compunit_symtab *cust = per_objfile->get_symtab (per_cu);
+  CORE_ADDR delta = (cust != nullptr
+		     ? objfile->section_offsets[cust->block_line_section ()]
+		     : objfile->text_section_offset ());
+  return m_unrelocated_pc + delta;
+}
+
+/* The name of the minimal symbol at or before PC, or "???".  */
+
+static const char *
+msym_name_at (CORE_ADDR pc)
+{
+  bound_minimal_symbol msym = lookup_minimal_symbol_by_pc (pc);
+  return msym.minsym == nullptr ? "???" : msym.minsym->print_name ();
+}
+
+void
+call_site_target::iterate_over_addresses (struct vornarch *call_site_arch,
+					  const struct call_site *call_site,
+					  frame_info_ptr caller_frame,
+					  iterate_ftype callback) const
+{
+  /* A call site's PC is its return address; the call is before it.  */
+  auto site_name = [call_site] ()
+  {
+    return msym_name_at (call_site->pc () - 1);
+  };
+  dwarf2_per_objfile *per_objfile = call_site->per_objfile;
+  auto delta = [call_site, per_objfile] ()
+  {
+    compunit_symtab *cust = per_objfile->get_symtab (call_site->per_cu);
+    if (cust == nullptr)
+      return per_objfile->objfile->text_section_offset ();
+    return per_objfile->objfile->section_offsets[cust->block_line_section ()];
+  };
+
+  switch (m_loc_kind)
+    {
+    case DWARF_BLOCK:
+      {
+	struct dwarf2_locexpr_baton *dwarf_block = m_loc.dwarf_block;
+	if (dwarf_block == nullptr)
+	  throw_error (NO_ENTRY_VALUE_ERROR,
+		       _("DW_AT_call_target is not specified at %s in %s"),
+		       paddress (call_site_arch, call_site->pc ()),
+		       site_name ());
+	if (caller_frame == nullptr)
+	  throw_error (NO_ENTRY_VALUE_ERROR,
+		       _("DW_AT_call_target DWARF block resolving requires "
+			 "known frame which is currently not available at "
+			 "%s in %s"),
+		       paddress (call_site_arch, call_site->pc ()),
+		       site_name ());
+
+	struct vornarch *caller_arch = get_frame_arch (caller_frame);
+	struct type *func_ptr = builtin_type (caller_arch)->builtin_func_ptr;
+	struct value *val
+	  = dwarf2_evaluate_loc_desc (func_ptr, caller_frame,
+				      dwarf_block->data, dwarf_block->size,
+				      dwarf_block->per_cu,
+				      dwarf_block->per_objfile);
+	if (VALUE_LVAL (val) == lval_memory)
+	  callback (value_address (val));
+	else
+	  callback (value_as_address (val));
+      }
+      return;
+
+    case PHYSNAME:
+      {
+	const char *physname = m_loc.physname;
+	bound_minimal_symbol msym = lookup_minimal_symbol (physname, nullptr,
+							   nullptr);
+	if (msym.minsym == nullptr)
+	  throw_error (NO_ENTRY_VALUE_ERROR,
+		       _("Cannot find function \"%s\" for a call site target "
+			 "at %s in %s"),
+		       physname, paddress (call_site_arch, call_site->pc ()),
+		       site_name ());
+	callback (msym.value_address ());
+      }
+      return;
+
+    case PHYSADDR:
+      callback (m_loc.physaddr + delta ());
+      return;
+
+    case ADDRESSES:
+      {
+	CORE_ADDR offset = delta ();
+	for (unsigned i = 0; i < m_loc.addresses.length; ++i)
+	  callback (m_loc.addresses.values[i] + offset);
+      }
+      return;
+    }
+  internal_error (_("invalid call site target kind"));
+}
+
+struct symbol *
+func_addr_to_tail_call_list (struct vornarch *arch, CORE_ADDR addr)
+{
+  struct symbol *sym = find_pc_function (addr);
+  if (sym == nullptr || sym->value_block ()->entry_pc () != addr)
+    throw_error (NO_ENTRY_VALUE_ERROR,
+		 _("DW_TAG_call_site resolving failed to find function "
+		   "name for address %s"),
+		 paddress (arch, addr));
+
+  struct type *type = sym->type ();
+  vorn_assert (type->code () == TYPE_CODE_FUNC);
+  vorn_assert (TYPE_SPECIFIC_FIELD (type) == TYPE_SPECIFIC_FUNC);
+  return sym;
+}
+
+/* Refuse a function at VERIFY_ADDR that can reach itself through tail
+   calls: its caller's call site then says nothing certain about which
+   invocation's arguments it describes.  */
+
+static void
+func_verify_no_selftailcall (struct vornarch *arch, CORE_ADDR verify_addr)
+{
+  std::vector<CORE_ADDR> todo = { verify_addr };
+  std::unordered_set<CORE_ADDR> queued;
+
+  while (!todo.empty ())
+    {
+      CORE_ADDR addr = todo.back ();
+      todo.pop_back ();
+
+      struct symbol *func_sym = func_addr_to_tail_call_list (arch, addr);
+      for (struct call_site *call_site
+	     = TYPE_TAIL_CALL_LIST (func_sym->type ());
+	   call_site != nullptr; call_site = call_site->tail_call_next)
+	call_site->target.iterate_over_addresses
+	  (arch, call_site, nullptr, [&] (CORE_ADDR target_addr)
+	   {
+	     if (target_addr == verify_addr)
+	       throw_error (NO_ENTRY_VALUE_ERROR,
+			    _("DW_OP_entry_value resolving has found "
+			      "function \"%s\" at %s can call itself via tail "
+			      "calls"),
+			    msym_name_at (verify_addr),
+			    paddress (arch, verify_addr));
+	     if (queued.insert (target_addr).second)
+	       todo.push_back (target_addr);
+	   });
+    }
+}
+
+/* Whether PARAMETER is the one KIND and KIND_U select.  */
+
+static bool
+call_site_parameter_matches (const struct call_site_parameter *parameter,
+			     enum call_site_parameter_kind kind,
+			     union call_site_parameter_u kind_u)
+{
+  if (kind != parameter->kind)
+    return false;
+  switch (kind)
+    {
+    case CALL_SITE_PARAMETER_DWARF_REG:
+      return kind_u.dwarf_reg == parameter->u.dwarf_reg;
+    case CALL_SITE_PARAMETER_FB_OFFSET:
+      return kind_u.fb_offset == parameter->u.fb_offset;
+    case CALL_SITE_PARAMETER_PARAM_OFFSET:
+      return kind_u.param_cu_off == parameter->u.param_cu_off;
+    }
+  return false;
+}
+
+struct call_site_parameter *
+dwarf_expr_reg_to_entry_parameter (frame_info_ptr frame,
+				   enum call_site_parameter_kind kind,
+				   union call_site_parameter_u kind_u,
+				   dwarf2_per_cu_data **per_cu_return,
+				   dwarf2_per_objfile **per_objfile_return)
+{
+  /* The values at entry are those of the real function an inlined one
+     sits in.  */
+  while (get_frame_type (frame) == INLINE_FRAME)
+    {
+      frame = get_prev_frame (frame);
+      vorn_assert (frame != nullptr);
+    }
+
+  CORE_ADDR func_addr = get_frame_func (frame);
+  struct vornarch *arch = get_frame_arch (frame);
+  frame_info_ptr caller_frame = get_prev_frame (frame);
+  struct vornarch *caller_arch = frame_unwind_arch (frame);
+  if (arch != caller_arch)
+    throw_error (NO_ENTRY_VALUE_ERROR,
+		 _("DW_OP_entry_value resolving callee vornarch %s "
+		   "(of %s (%s)) does not match caller vornarch %s"),
+		 vornarch_bfd_arch_info (arch)->printable_name,
+		 paddress (arch, func_addr), msym_name_at (func_addr),
+		 vornarch_bfd_arch_info (caller_arch)->printable_name);
+  if (caller_frame == nullptr)
+    throw_error (NO_ENTRY_VALUE_ERROR,
+		 _("DW_OP_entry_value resolving requires caller of %s (%s)"),
+		 paddress (arch, func_addr), msym_name_at (func_addr));
+
+  CORE_ADDR caller_pc = get_frame_pc (caller_frame);
+  struct call_site *call_site = call_site_for_pc (caller_arch, caller_pc);
+
+  CORE_ADDR target_addr = 0;
+  unsigned count = 0;
+  bool found = false;
+  call_site->target.iterate_over_addresses
+    (caller_arch, call_site, caller_frame, [&] (CORE_ADDR addr)
+     {
+       target_addr = addr;
+       count++;
+       if (addr == func_addr)
+	 found = true;
+     });
+  if (!found)
+    throw_error (NO_ENTRY_VALUE_ERROR,
+		 _("DW_OP_entry_value resolving expects callee %s at %s %s"
+		   "but the called frame is for %s at %s"),
+		 msym_name_at (target_addr), paddress (caller_arch, target_addr),
+		 count > 1 ? _("(but note there are multiple addresses not "
+			       "listed) ") : "",
+		 msym_name_at (func_addr), paddress (caller_arch, func_addr));
+
+  func_verify_no_selftailcall (arch, func_addr);
+
+  for (unsigned i = 0; i < call_site->parameter_count; i++)
+    {
+      struct call_site_parameter *parameter = &call_site->parameter[i];
+      if (call_site_parameter_matches (parameter, kind, kind_u))
+	{
+	  *per_cu_return = call_site->per_cu;
+	  *per_objfile_return = call_site->per_objfile;
+	  return parameter;
+	}
+    }
+
+  throw_error (NO_ENTRY_VALUE_ERROR,
+	       _("Cannot find matching parameter at DW_TAG_call_site %s "
+		 "at %s"),
+	       paddress (arch, caller_pc), msym_name_at (caller_pc));
+}
+
+/* The value of TYPE of PARAMETER's value expression (DEREF_SIZE -1) or
+   data-value expression, computed in CALLER_FRAME.  */
+
+static struct value *
+dwarf_entry_parameter_to_value (struct call_site_parameter *parameter,
+				CORE_ADDR deref_size, struct type *type,
+				frame_info_ptr caller_frame,
+				dwarf2_per_cu_data *per_cu,
+				dwarf2_per_objfile *per_objfile)
+{
+  const vorn_byte *data = (deref_size == (CORE_ADDR) -1
+			   ? parameter->value : parameter->data_value);
+  size_t size = (deref_size == (CORE_ADDR) -1
+		 ? parameter->value_size : parameter->data_value_size);
+  if (data == nullptr)
+    throw_error (NO_ENTRY_VALUE_ERROR,
+		 _("Cannot resolve DW_AT_call_data_value"));
+
+  return dwarf2_evaluate_loc_desc (type, caller_frame, data, size, per_cu,
+				   per_objfile, false);
+}
+
+/* A reference read at entry: its bytes are the reference, and it refers
+   to the entry value of its target (the closure), not to the target's
+   current contents.  */
+
+static struct value *
+entry_data_value_coerce_ref (const struct value *value)
+{
+  struct type *checked_type = check_typedef (value_type (value));
+  if (!TYPE_IS_REFERENCE (checked_type))
+    return nullptr;
+  auto *target_val = (struct value *) value_computed_closure (value);
+  value_incref (target_val);
+  return target_val;
+}
+
+static void *
+entry_data_value_copy_closure (const struct value *v)
+{
+  auto *target_val = (struct value *) value_computed_closure (v);
+  value_incref (target_val);
+  return target_val;
+}
+
+static void
+entry_data_value_free_closure (struct value *v)
+{
+  value_decref ((struct value *) value_computed_closure (v));
+}
+
+static const struct lval_funcs entry_data_value_funcs = {
+  nullptr,
+  nullptr,
+  nullptr,
+  nullptr,
+  entry_data_value_coerce_ref,
+  nullptr,
+  nullptr,
+  entry_data_value_copy_closure,
+  entry_data_value_free_closure,
+};
+
+/* The entry value of TYPE of the parameter KIND and KIND_U select, for
+   the function of FRAME.  */
+
+static struct value *
+value_of_dwarf_reg_entry (struct type *type, frame_info_ptr frame,
+			  enum call_site_parameter_kind kind,
+			  union call_site_parameter_u kind_u)
+{
+  struct type *checked_type = check_typedef (type);
+  struct type *target_type = checked_type->target_type ();
+  frame_info_ptr caller_frame = get_prev_frame (frame);
+  dwarf2_per_cu_data *caller_per_cu;
+  dwarf2_per_objfile *caller_per_objfile;
+
+  struct call_site_parameter *parameter
+    = dwarf_expr_reg_to_entry_parameter (frame, kind, kind_u, &caller_per_cu,
+					 &caller_per_objfile);
+  struct value *outer_val
+    = dwarf_entry_parameter_to_value (parameter, -1, type, caller_frame,
+				      caller_per_cu, caller_per_objfile);
+
+  if (!TYPE_IS_REFERENCE (checked_type) || target_type == nullptr)
+    return outer_val;
+
+  struct value *target_val
+    = dwarf_entry_parameter_to_value (parameter, target_type->length (),
+				      target_type, caller_frame,
+				      caller_per_cu, caller_per_objfile);
+  struct value *val
+    = allocate_computed_value (type, &entry_data_value_funcs,
+			       release_value (target_val).release ());
+  memcpy (value_contents_raw (val).data (), value_contents (outer_val).data (),
+	  checked_type->length ());
+  set_value_lazy (val, 0);
+  return val;
+}
+
+/* The entry value of TYPE of the variable the BLOCK_LEN bytes at BLOCK
+   locate, for the function of FRAME.  */
+
+static struct value *
+value_of_dwarf_block_entry (struct type *type, frame_info_ptr frame,
+			    const vorn_byte *block, size_t block_len)
+{
+  union call_site_parameter_u kind_u;
+
+  kind_u.dwarf_reg = dwarf_block_to_dwarf_reg (block, block + block_len);
+  if (kind_u.dwarf_reg != -1)
+    return value_of_dwarf_reg_entry (type, frame,
+				     CALL_SITE_PARAMETER_DWARF_REG, kind_u);
+
+  if (dwarf_block_to_fb_offset (block, block + block_len, &kind_u.fb_offset))
+    return value_of_dwarf_reg_entry (type, frame,
+				     CALL_SITE_PARAMETER_FB_OFFSET, kind_u);
+
+  throw_error (NO_ENTRY_VALUE_ERROR,
+	       _("DWARF-2 expression error: DW_OP_entry_value is supported "
+		 "only for single DW_OP_reg* or for DW_OP_fbreg(*)"));
+}
+
+/* Call-site chains.  */
+
+/* Write " PC(NAME)" of CALL_SITE to the debug log.  */
+
+static void
+tailcall_dump (struct vornarch *arch, const struct call_site *call_site)
+{
+  CORE_ADDR addr = call_site->pc ();
+  vorn_printf (vorn_stdlog, " %s(%s)", paddress (arch, addr),
+	       msym_name_at (addr - 1));
+}
+
+/* Merge CHAIN, one path of tail calls from the caller to the callee, into
+   *RESULTP: what all paths share from either end.  */
+
+static void
+chain_candidate (struct vornarch *arch, call_site_chain_up *resultp,
+		 const std::vector<struct call_site *> &chain)
+{
+  int length = chain.size ();
+
+  if (*resultp == nullptr)
+    {
+      size_t size = (offsetof (call_site_chain, call_site)
+		     + sizeof (struct call_site *) * std::max (length, 1));
+      auto *result = (call_site_chain *) xmalloc (size);
+      result->length = length;
+      result->callers = result->callees = length;
+      if (length > 0)
+	memcpy (result->call_site, chain.data (),
+		sizeof (struct call_site *) * length);
+      resultp->reset (result);
+
+      if (entry_values_debug)
+	{
+	  vorn_printf (vorn_stdlog, "tailcall: initial:");
+	  for (int i = 0; i < length; i++)
+	    tailcall_dump (arch, result->call_site[i]);
+	  vorn_puts ("\n", vorn_stdlog);
+	}
+      return;
+    }
+
+  call_site_chain *result = resultp->get ();
+  if (entry_values_debug)
+    {
+      vorn_printf (vorn_stdlog, "tailcall: compare:");
+      for (int i = 0; i < length; i++)
+	tailcall_dump (arch, chain[i]);
+      vorn_puts ("\n", vorn_stdlog);
+    }
+
+  int callers = std::min (result->callers, length);
+  for (int i = 0; i < callers; i++)
+    if (result->call_site[i] != chain[i])
+      {
+	result->callers = i;
+	break;
+      }
+
+  int callees = std::min (result->callees, length);
+  for (int i = 0; i < callees; i++)
+    if (result->call_site[result->length - 1 - i] != chain[length - 1 - i])
+      {
+	result->callees = i;
+	break;
+      }
+
+  if (entry_values_debug)
+    {
+      vorn_printf (vorn_stdlog, "tailcall: reduced:");
+      for (int i = 0; i < result->callers; i++)
+	tailcall_dump (arch, result->call_site[i]);
+      vorn_puts (" |", vorn_stdlog);
+      for (int i = 0; i < result->callees; i++)
+	tailcall_dump (arch,
+		       result->call_site[result->length
+					 - result->callees + i]);
+      vorn_puts ("\n", vorn_stdlog);
+    }
+
+  if (result->callers == 0 && result->callees == 0)
+    {
+      /* Nothing is certain: stop searching.  */
+      resultp->reset ();
+      return;
+    }
+
+  vorn_assert (result->callers + result->callees <= result->length);
+}
+
+/* Search from CALL_SITE, the last site of CHAIN (whose PCs ADDR_HASH
+   holds), for the paths that reach CALLEE_PC; false when the search is to
+   stop.  */
+
+static bool
+call_site_find_chain_2 (struct vornarch *arch, call_site_chain_up *resultp,
+			std::vector<struct call_site *> &chain,
+			std::unordered_set<CORE_ADDR> &addr_hash,
+			struct call_site *call_site, CORE_ADDR callee_pc)
+{
+  std::vector<CORE_ADDR> addresses;
+  bool found_exact = false;
+  call_site->target.iterate_over_addresses
+    (arch, call_site, nullptr, [&] (CORE_ADDR addr)
+     {
+       if (addr == callee_pc)
+	 found_exact = true;
+       else
+	 addresses.push_back (addr);
+     });
+
+  if (found_exact)
+    {
+      chain_candidate (arch, resultp, chain);
+      return *resultp != nullptr;
+    }
+
+  for (CORE_ADDR target_func_addr : addresses)
+    {
+      struct symbol *target_func
+	= func_addr_to_tail_call_list (arch, target_func_addr);
+      for (struct call_site *target_call_site
+	     = TYPE_TAIL_CALL_LIST (target_func->type ());
+	   target_call_site != nullptr;
+	   target_call_site = target_call_site->tail_call_next)
+	{
+	  /* A site already on this path would make it loop.  */
+	  if (!addr_hash.insert (target_call_site->pc ()).second)
+	    continue;
+
+	  chain.push_back (target_call_site);
+	  if (!call_site_find_chain_2 (arch, resultp, chain, addr_hash,
+				       target_call_site, callee_pc))
+	    return false;
+
+	  size_t removed = addr_hash.erase (target_call_site->pc ());
+	  vorn_assert (removed == 1);
+	  chain.pop_back ();
+	}
+    }
+  return true;
+}
+
+static call_site_chain_up
+call_site_find_chain_1 (struct vornarch *arch, CORE_ADDR caller_pc,
+			CORE_ADDR callee_pc)
+{
+  CORE_ADDR save_callee_pc = callee_pc;
+  callee_pc = get_pc_function_start (callee_pc);
+  if (callee_pc == 0)
+    throw_error (NO_ENTRY_VALUE_ERROR, _("Unable to find function for PC %s"),
+		 paddress (arch, save_callee_pc));
+
+  call_site_chain_up result;
+  std::vector<struct call_site *> chain;
+  std::unordered_set<CORE_ADDR> addr_hash;
+  struct call_site *call_site = call_site_for_pc (arch, caller_pc);
+  call_site_find_chain_2 (arch, &result, chain, addr_hash, call_site,
+			  callee_pc);
+
+  if (result == nullptr)
+    throw_error (NO_ENTRY_VALUE_ERROR,
+		 _("There are no unambiguously determinable intermediate "
+		   "callers or callees between caller function \"%s\" at %s "
+		   "and callee function \"%s\" at %s"),
+		 msym_name_at (caller_pc), paddress (arch, caller_pc),
+		 msym_name_at (callee_pc), paddress (arch, callee_pc));
+  return result;
+}
+
+call_site_chain_up
+call_site_find_chain (struct vornarch *arch, CORE_ADDR caller_pc,
+		      CORE_ADDR callee_pc)
+{
+  try
+    {
+      return call_site_find_chain_1 (arch, caller_pc, callee_pc);
+    }
+  catch (const vorn_exception_error &e)
+    {
+      if (e.error != NO_ENTRY_VALUE_ERROR)
+	throw;
+      if (entry_values_debug)
+	exception_print (vorn_stdout, e);
+      return nullptr;
+    }
+}
+
+/* Agent expressions.  */
+
+/* Append a read of BITS bits (1 to 64) from the address on top.  */
+
+static void
+access_memory (struct vornarch *arch, struct agent_expr *expr,
+	       ULONGEST nbits)
+{
+  ULONGEST nbytes = (nbits + 7) / 8;
+
+  vorn_assert (nbytes > 0 && nbytes <= sizeof (LONGEST));
+
+  if (expr->tracing)
+    ax_trace_quick (expr, nbytes);
+
+  if (nbits <= 8)
+    ax_simple (expr, aop_ref8);
+  else if (nbits <= 16)
+    ax_simple (expr, aop_ref16);
+  else if (nbits <= 32)
+    ax_simple (expr, aop_ref32);
+  else
+    ax_simple (expr, aop_ref64);
+
+  /* The read was of whole bytes; keep the bits asked for.  */
+  if (8 * nbytes == nbits)
+    return;
+
+  if (vornarch_byte_order (arch) == BFD_ENDIAN_BIG)
+    {
+      ax_const_l (expr, 8 * nbytes - nbits);
+      ax_simple (expr, aop_rsh_unsigned);
+    }
+  else
+    ax_zero_ext (expr, nbits);
+}
+
+/* Refuse OP, which needs the debugger when the expression runs.  */
+
+static void ATTRIBUTE_NORETURN
+unimplemented (unsigned int op)
+{
+  const char *name = get_DW_OP_name (op);
+
+  if (name != nullptr)
+    error (_("DWARF operator %s cannot be translated to an agent expression"),
+	   name);
+  else
+    error (_("Unknown DWARF operator 0x%02x cannot be translated to "
+	     "an agent expression"),
+	   op);
+}
+
+/* Sign-extend the two topmost items from BITS bits; they are left in the
+   opposite order.  */
+
+static void
+extend_both (struct agent_expr *expr, int bits)
+{
+  ax_ext (expr, bits);
+  ax_simple (expr, aop_swap);
+  ax_ext (expr, bits);
+}
+
+void
+dwarf2_compile_expr_to_ax (struct agent_expr *expr, struct axs_value *loc,
+			   unsigned int addr_size, const vorn_byte *op_ptr,
+			   const vorn_byte *op_end,
+			   dwarf2_per_cu_data *per_cu,
+			   dwarf2_per_objfile *per_objfile)
+{
+  struct vornarch *arch = expr->vornarch;
+  std::vector<int> dw_labels, patches;
+  const vorn_byte * const base = op_ptr;
+  const vorn_byte *previous_piece = op_ptr;
+  enum bfd_endian byte_order = vornarch_byte_order (arch);
+  ULONGEST bits_collected = 0;
+  unsigned int addr_size_bits = 8 * addr_size;
+  bool bits_big_endian = byte_order == BFD_ENDIAN_BIG;
+
+  /* The bytecode offset of the operation at each offset of the
+     expression; -1 where none starts.  */
+  std::vector<int> offsets (op_end - op_ptr, -1);
+
+  /* By default we are making an address.  */
+  loc->kind = axs_lvalue_memory;
+
+  op_reader in { op_ptr, op_end, byte_order };
+  while (in.ptr < op_end)
+    {
+      enum dwarf_location_atom op = (enum dwarf_location_atom) *in.ptr;
+
+      offsets[in.ptr - base] = expr->len;
+      ++in.ptr;
+
+      /* Registers are named by DWARF numbers in the expression and by the
+	 architecture's in the bytecode.  */
+      switch (op)
+	{
+	case DW_OP_lit0 ... DW_OP_lit31:
+	  ax_const_l (expr, op - DW_OP_lit0);
+	  break;
+
+	case DW_OP_addr:
+	  {
+	    ULONGEST uoffset = in.read_unsigned (addr_size);
+	    /* A thread-local address stays unrelocated, for the TLS
+	       operation that follows; that one is refused anyway.  */
+	    if (in.ptr >= op_end || *in.ptr != DW_OP_GNU_push_tls_address)
+	      uoffset += per_objfile->objfile->text_section_offset ();
+	    ax_const_l (expr, uoffset);
+	  }
+	  break;
+
+	case DW_OP_const1u:
+	  ax_const_l (expr, in.read_unsigned (1));
+	  break;
+	case DW_OP_const1s:
+	  ax_const_l (expr, in.read_signed (1));
+	  break;
+	case DW_OP_const2u:
+	  ax_const_l (expr, in.read_unsigned (2));
+	  break;
+	case DW_OP_const2s:
+	  ax_const_l (expr, in.read_signed (2));
+	  break;
+	case DW_OP_const4u:
+	  ax_const_l (expr, in.read_unsigned (4));
+	  break;
+	case DW_OP_const4s:
+	  ax_const_l (expr, in.read_signed (4));
+	  break;
+	case DW_OP_const8u:
+	  ax_const_l (expr, in.read_unsigned (8));
+	  break;
+	case DW_OP_const8s:
+	  ax_const_l (expr, in.read_signed (8));
+	  break;
+	case DW_OP_constu:
+	  ax_const_l (expr, in.uleb ());
+	  break;
+	case DW_OP_consts:
+	  ax_const_l (expr, in.sleb ());
+	  break;
+
+	case DW_OP_reg0 ... DW_OP_reg31:
+	case DW_OP_regx:
+	  {
+	    ULONGEST reg = (op == DW_OP_regx ? in.uleb ()
+			    : (ULONGEST) (op - DW_OP_reg0));
+	    dwarf_expr_require_composition (in.ptr, op_end, "DW_OP_regx");
+	    loc->reg = dwarf_reg_to_regnum_or_error (arch, reg);
+	    loc->kind = axs_lvalue_register;
+	  }
+	  break;
+
+	case DW_OP_implicit_value:
+	  {
+	    uint64_t len = in.uleb ();
+	    if ((uint64_t) (op_end - in.ptr) < len)
+	      error (_("DW_OP_implicit_value: too few bytes available."));
+	    if (len > sizeof (ULONGEST))
+	      error (_("Cannot translate DW_OP_implicit_value of %d bytes"),
+		     (int) len);
+	    ax_const_l (expr, len == 0 ? 0 : in.read_unsigned (len));
+	    dwarf_expr_require_composition (in.ptr, op_end,
+					    "DW_OP_implicit_value");
+	    loc->kind = axs_rvalue;
+	  }
+	  break;
+
+	case DW_OP_stack_value:
+	  dwarf_expr_require_composition (in.ptr, op_end, "DW_OP_stack_value");
+	  loc->kind = axs_rvalue;
+	  break;
+
+	case DW_OP_breg0 ... DW_OP_breg31:
+	case DW_OP_bregx:
+	  {
+	    ULONGEST reg = (op == DW_OP_bregx ? in.uleb ()
+			    : (ULONGEST) (op - DW_OP_breg0));
+	    int64_t offset = in.sleb ();
+	    ax_reg (expr, dwarf_reg_to_regnum_or_error (arch, reg));
+	    if (offset != 0)
+	      {
+		ax_const_l (expr, offset);
+		ax_simple (expr, aop_add);
+	      }
+	  }
+	  break;
+
+	case DW_OP_fbreg:
+	  {
+	    const struct block *b = block_for_pc (expr->scope);
+	    if (b == nullptr)
+	      error (_("No block found for address"));
+	    struct symbol *framefunc = block_linkage_function (b);
+	    if (framefunc == nullptr)
+	      error (_("No function found for block"));
+
+	    const vorn_byte *datastart;
+	    size_t datalen;
+	    func_get_frame_base_dwarf_block (framefunc, expr->scope,
+					     &datastart, &datalen);
+	    int64_t offset = in.sleb ();
+	    dwarf2_compile_expr_to_ax (expr, loc, addr_size, datastart,
+				       datastart + datalen, per_cu,
+				       per_objfile);
+	    if (loc->kind == axs_lvalue_register)
+	      require_rvalue (expr, loc);
+
+	    if (offset != 0)
+	      {
+		ax_const_l (expr, offset);
+		ax_simple (expr, aop_add);
+	      }
+	    loc->kind = axs_lvalue_memory;
+	  }
+	  break;
+
+	case DW_OP_dup:
+	  ax_simple (expr, aop_dup);
+	  break;
+	case DW_OP_drop:
+	  ax_simple (expr, aop_pop);
+	  break;
+	case DW_OP_pick:
+	  ax_pick (expr, in.read_unsigned (1));
+	  break;
+	case DW_OP_swap:
+	  ax_simple (expr, aop_swap);
+	  break;
+	case DW_OP_over:
+	  ax_pick (expr, 1);
+	  break;
+	case DW_OP_rot:
+	  ax_simple (expr, aop_rot);
+	  break;
+
+	case DW_OP_deref:
+	case DW_OP_deref_size:
+	  {
+	    int size = (op == DW_OP_deref_size ? (int) in.read_unsigned (1)
+			: (int) addr_size);
+	    if (size != 1 && size != 2 && size != 4 && size != 8)
+	      error (_("Unsupported size %d in %s"), size,
+		     get_DW_OP_name (op));
+	    access_memory (arch, expr, size * 8);
+	  }
+	  break;
+
+	case DW_OP_abs:
+	  {
+	    /* Negate the value when it is below zero.  */
+	    ax_ext (expr, addr_size_bits);
+	    ax_simple (expr, aop_dup);
+	    ax_const_l (expr, 0);
+	    ax_simple (expr, aop_less_signed);
+	    ax_simple (expr, aop_log_not);
+	    int i = ax_goto (expr, aop_if_goto);
+	    ax_const_l (expr, 0);
+	    ax_simple (expr, aop_swap);
+	    ax_simple (expr, aop_sub);
+	    ax_label (expr, i, expr->len);
+	  }
+	  break;
+
+	case DW_OP_neg:
+	  ax_const_l (expr, 0);
+	  ax_simple (expr, aop_swap);
+	  ax_simple (expr, aop_sub);
+	  break;
+
+	case DW_OP_not:
+	  ax_ext (expr, addr_size_bits);
+	  ax_simple (expr, aop_bit_not);
+	  break;
+
+	case DW_OP_and:
+	  ax_simple (expr, aop_bit_and);
+	  break;
+	case DW_OP_div:
+	  extend_both (expr, addr_size_bits);
+	  ax_simple (expr, aop_swap);
+	  ax_simple (expr, aop_div_signed);
+	  break;
+	case DW_OP_minus:
+	  ax_simple (expr, aop_sub);
+	  break;
+	case DW_OP_mod:
+	  ax_simple (expr, aop_rem_unsigned);
+	  break;
+	case DW_OP_mul:
+	  ax_simple (expr, aop_mul);
+	  break;
+	case DW_OP_or:
+	  ax_simple (expr, aop_bit_or);
+	  break;
+	case DW_OP_plus:
+	  ax_simple (expr, aop_add);
+	  break;
+	case DW_OP_plus_uconst:
+	  {
+	    uint64_t n = in.uleb ();
+	    if (n != 0)
+	      {
+		ax_const_l (expr, n);
+		ax_simple (expr, aop_add);
+	      }
+	  }
+	  break;
+	case DW_OP_shl:
+	  ax_simple (expr, aop_lsh);
+	  break;
+	case DW_OP_shr:
+	  ax_simple (expr, aop_rsh_unsigned);
+	  break;
+	case DW_OP_shra:
+	  ax_simple (expr, aop_rsh_signed);
+	  break;
+	case DW_OP_xor:
+	  ax_simple (expr, aop_bit_xor);
+	  break;
+
+	case DW_OP_le:
+	  extend_both (expr, addr_size_bits);
+	  ax_simple (expr, aop_less_signed);
+	  ax_simple (expr, aop_log_not);
+	  break;
+	case DW_OP_ge:
+	  extend_both (expr, addr_size_bits);
+	  ax_simple (expr, aop_swap);
+	  ax_simple (expr, aop_less_signed);
+	  ax_simple (expr, aop_log_not);
+	  break;
+	case DW_OP_eq:
+	  extend_both (expr, addr_size_bits);
+	  ax_simple (expr, aop_equal);
+	  break;
+	case DW_OP_ne:
+	  extend_both (expr, addr_size_bits);
+	  ax_simple (expr, aop_equal);
+	  ax_simple (expr, aop_log_not);
+	  break;
+	case DW_OP_lt:
+	  extend_both (expr, addr_size_bits);
+	  ax_simple (expr, aop_swap);
+	  ax_simple (expr, aop_less_signed);
+	  break;
+	case DW_OP_gt:
+	  extend_both (expr, addr_size_bits);
+	  ax_simple (expr, aop_less_signed);
+	  break;
+
+	case DW_OP_call_frame_cfa:
+	  {
+	    int regnum;
+	    CORE_ADDR text_offset;
+	    LONGEST off;
+	    const vorn_byte *cfa_start, *cfa_end;
+
+	    if (dwarf2_fetch_cfa_info (arch, expr->scope, per_cu, &regnum,
+				       &off, &text_offset, &cfa_start,
+				       &cfa_end))
+	      {
+		/* Register plus offset.  */
+		ax_reg (expr, regnum);
+		if (off != 0)
+		  {
+		    ax_const_l (expr, off);
+		    ax_simple (expr, aop_add);
+		  }
+	      }
+	    else
+	      {
+		/* The CFA's own expression.  */
+		ax_const_l (expr, text_offset);
+		dwarf2_compile_expr_to_ax (expr, loc, addr_size, cfa_start,
+					   cfa_end, per_cu, per_objfile);
+	      }
+	    loc->kind = axs_lvalue_memory;
+	  }
+	  break;
+
+	case DW_OP_nop:
+	  break;
+
+	case DW_OP_piece:
+	case DW_OP_bit_piece:
+	  {
+	    if (in.ptr - 1 == previous_piece)
+	      error (_("Cannot translate empty pieces to agent expressions"));
+	    previous_piece = in.ptr - 1;
+
+	    ULONGEST size, offset = 0;
+	    if (op == DW_OP_piece)
+	      size = in.uleb () * 8;
+	    else
+	      {
+		size = in.uleb ();
+		offset = in.uleb ();
+	      }
+
+	    if (bits_collected + size > 8 * sizeof (LONGEST))
+	      error (_("Expression pieces exceed word size"));
+
+	    /* Fetch the piece.  */
+	    switch (loc->kind)
+	      {
+	      case axs_lvalue_register:
+		ax_reg (expr, loc->reg);
+		break;
+
+	      case axs_lvalue_memory:
+		/* Whole bytes of the offset move the address; the rest of
+		   it is not applied.  */
+		if (offset / 8 != 0)
+		  {
+		    ax_const_l (expr, offset / 8);
+		    ax_simple (expr, aop_add);
+		  }
+		access_memory (arch, expr, size);
+		break;
+
+	      case axs_rvalue:
+		/* The value is on the stack already.  */
+		break;
+	      }
+
+	    /* Put it above or below the bits collected before.  */
+	    if (bits_collected > 0)
+	      {
+		if (bits_big_endian)
+		  {
+		    ax_simple (expr, aop_swap);
+		    ax_const_l (expr, size);
+		    ax_simple (expr, aop_lsh);
+		  }
+		else
+		  {
+		    ax_const_l (expr, bits_collected);
+		    ax_simple (expr, aop_lsh);
+		  }
+		ax_simple (expr, aop_bit_or);
+	      }
+
+	    bits_collected += size;
+
+	    /* The pieces so far are a value on the stack; the next piece's
+	       operations describe a location of their own, in memory unless
+	       they say otherwise.  */
+	    loc->kind = axs_lvalue_memory;
+	  }
+	  break;
+
+	case DW_OP_skip:
+	case DW_OP_bra:
+	  {
+	    LONGEST offset = in.read_signed (2);
+	    if (op == DW_OP_bra)
+	      ax_zero_ext (expr, addr_size_bits);
+	    int i = ax_goto (expr, op == DW_OP_skip ? aop_goto : aop_if_goto);
+	    dw_labels.push_back (in.ptr + offset - base);
+	    patches.push_back (i);
+	  }
+	  break;
+
+	case DW_OP_call2:
+	case DW_OP_call4:
+	  {
+	    cu_offset cu_off
+	      = (cu_offset) in.read_unsigned (op == DW_OP_call2 ? 2 : 4);
+	    auto get_scope = [expr] () { return expr->scope; };
+	    struct dwarf2_locexpr_baton block
+	      = dwarf2_fetch_die_loc_cu_off (cu_off, per_cu, per_objfile,
+					     get_scope);
+	    /* DW_OP_call_ref is refused, so the DIE is in this unit.  */
+	    vorn_assert (block.per_cu == per_cu);
+	    dwarf2_compile_expr_to_ax (expr, loc, addr_size, block.data,
+				       block.data + block.size, per_cu,
+				       per_objfile);
+	  }
+	  break;
+
+	default:
+	  unimplemented (op);
+	}
+    }
+
+  if (bits_collected > 0)
+    loc->kind = axs_rvalue;
+
+  /* Patch the jumps now that every operation has its place.  */
+  for (size_t i = 0; i < patches.size (); ++i)
+    {
+      int targ = dw_labels[i];
+      if (targ < 0 || (size_t) targ >= offsets.size () || offsets[targ] == -1)
+	error (_("invalid label"));
+      ax_label (expr, patches[i], offsets[targ]);
+    }
+}
+
 /* Symbol operations.  */
 
 static struct value *
@@ -1256,13 +2328,12 @@ locexpr_read_variable (struct symbol *symbol, frame_info_ptr *frame)
 				   dlbaton->per_cu, dlbaton->per_objfile);
 }
 
-/* Values at entry come from the callers' call sites, which are not read
-   yet: they are not known.  */
-
 static struct value *
-read_variable_at_entry_unknown (struct symbol *symbol, frame_info_ptr *frame)
+locexpr_read_variable_at_entry (struct symbol *symbol, frame_info_ptr *frame)
 {
-  return allocate_optimized_out_value (symbol->type ());
+  auto *dlbaton = (struct dwarf2_locexpr_baton *) symbol->aux_value;
+  return value_of_dwarf_block_entry (symbol->type (), *frame, dlbaton->data,
+				     dlbaton->size);
 }
 
 static struct value *
@@ -1278,6 +2349,23 @@ loclist_read_variable (struct symbol *symbol, frame_info_ptr *framep)
 							   pc);
   return dwarf2_evaluate_loc_desc (symbol->type (), frame, data, size,
 				   dlbaton->per_cu, dlbaton->per_objfile);
+}
+
+static struct value *
+loclist_read_variable_at_entry (struct symbol *symbol, frame_info_ptr *framep)
+{
+  auto *dlbaton = (struct dwarf2_loclist_baton *) symbol->aux_value;
+  frame_info_ptr frame = framep != nullptr ? *framep : nullptr;
+  ensure_have_frame (frame, "loclist at entry");
+
+  CORE_ADDR pc;
+  size_t size;
+  const vorn_byte *data = nullptr;
+  if (get_frame_func_if_available (frame, &pc))
+    data = dwarf2_find_location_expression (dlbaton, &size, pc);
+  if (data == nullptr)
+    return allocate_optimized_out_value (symbol->type ());
+  return value_of_dwarf_block_entry (symbol->type (), frame, data, size);
 }
 
 static void
@@ -1366,16 +2454,36 @@ loclist_describe_location (struct symbol *symbol, CORE_ADDR addr,
      });
 }
 
-/* Agent expressions are compiled by the tracepoint layer, which is not
-   built yet.  */
-
 static void
 locexpr_tracepoint_var_ref (struct symbol *symbol, struct agent_expr *ax,
 			    struct axs_value *value)
 {
-  error (_("Cannot collect \"%s\": DWARF locations cannot be compiled "
-	   "to agent expressions yet."),
-	 symbol->print_name ());
+  auto *dlbaton = (struct dwarf2_locexpr_baton *) symbol->aux_value;
+  unsigned int addr_size = dlbaton->per_cu->addr_size ();
+
+  if (dlbaton->size == 0)
+    value->optimized_out = true;
+  else
+    dwarf2_compile_expr_to_ax (ax, value, addr_size, dlbaton->data,
+			       dlbaton->data + dlbaton->size, dlbaton->per_cu,
+			       dlbaton->per_objfile);
+}
+
+static void
+loclist_tracepoint_var_ref (struct symbol *symbol, struct agent_expr *ax,
+			    struct axs_value *value)
+{
+  auto *dlbaton = (struct dwarf2_loclist_baton *) symbol->aux_value;
+  unsigned int addr_size = dlbaton->per_cu->addr_size ();
+
+  size_t size;
+  const vorn_byte *data = dwarf2_find_location_expression (dlbaton, &size,
+							   ax->scope);
+  if (size == 0)
+    value->optimized_out = true;
+  else
+    dwarf2_compile_expr_to_ax (ax, value, addr_size, data, data + size,
+			       dlbaton->per_cu, dlbaton->per_objfile);
 }
 
 static void
@@ -1389,7 +2497,7 @@ locexpr_find_frame_base_location (struct symbol *framefunc, CORE_ADDR pc,
 
 const struct symbol_computed_ops dwarf2_locexpr_funcs = {
   locexpr_read_variable,
-  read_variable_at_entry_unknown,
+  locexpr_read_variable_at_entry,
   locexpr_describe_location,
   false,
   locexpr_tracepoint_var_ref,
@@ -1398,10 +2506,10 @@ const struct symbol_computed_ops dwarf2_locexpr_funcs = {
 
 const struct symbol_computed_ops dwarf2_loclist_funcs = {
   loclist_read_variable,
-  read_variable_at_entry_unknown,
+  loclist_read_variable_at_entry,
   loclist_describe_location,
   true,
-  locexpr_tracepoint_var_ref,
+  loclist_tracepoint_var_ref,
   nullptr,
 };
 

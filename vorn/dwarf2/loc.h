@@ -126,6 +126,61 @@ extern void invalid_synthetic_pointer () ATTRIBUTE_NORETURN;
    null.  */
 extern struct value *compute_var_value (const char *name);
 
+struct call_site;
+struct call_site_parameter;
+enum call_site_parameter_kind : int;
+union call_site_parameter_u;
+
+/* The parameter of the call site in FRAME's caller that KIND and KIND_U
+   select (a DWARF register, a stack offset or a parameter DIE), after
+   checking that the call site calls FRAME's function and that the
+   function cannot tail-call itself; the call site's unit and objfile data
+   through *PER_CU_RETURN and *PER_OBJFILE_RETURN.  Failures are
+   NO_ENTRY_VALUE_ERROR errors.  */
+extern struct call_site_parameter *dwarf_expr_reg_to_entry_parameter
+  (frame_info_ptr frame, enum call_site_parameter_kind kind,
+   union call_site_parameter_u kind_u, dwarf2_per_cu_data **per_cu_return,
+   dwarf2_per_objfile **per_objfile_return);
+
+/* The function symbol starting exactly at ADDR, whose type holds its list
+   of tail calls; a NO_ENTRY_VALUE_ERROR error when there is none.  */
+extern struct symbol *func_addr_to_tail_call_list (struct vornarch *arch,
+						   CORE_ADDR addr);
+
+/* The tail calls between a call and its callee, ordered from the caller:
+   the first CALLERS and the last CALLEES of them are certain; all of them
+   when both equal LENGTH.  */
+struct call_site_chain
+{
+  int callers;
+  int callees;
+  int length;
+  struct call_site *call_site[1];
+};
+
+typedef vorn::unique_xmalloc_ptr<call_site_chain> call_site_chain_up;
+
+/* The tail calls through which the call returning to CALLER_PC reached
+   the function of CALLEE_PC, or null when they cannot be told.  */
+extern call_site_chain_up call_site_find_chain (struct vornarch *arch,
+						CORE_ADDR caller_pc,
+						CORE_ADDR callee_pc);
+
+struct agent_expr;
+struct axs_value;
+
+/* Append to EXPR the bytecode of the expression from OP_PTR to OP_END of
+   PER_CU (whose addresses are ADDR_SIZE bytes), computing what LOC then
+   describes: an address, a value or a register.  Operations that need the
+   debugger at run time are errors.  */
+extern void dwarf2_compile_expr_to_ax (struct agent_expr *expr,
+				       struct axs_value *loc,
+				       unsigned int addr_size,
+				       const vorn_byte *op_ptr,
+				       const vorn_byte *op_end,
+				       dwarf2_per_cu_data *per_cu,
+				       dwarf2_per_objfile *per_objfile);
+
 /* The "set debug entry-values" level.  */
 extern unsigned int entry_values_debug;
 

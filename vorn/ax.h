@@ -1,0 +1,88 @@
+// Agent expressions: programs of a small stack machine that run on the
+// target without the debugger (breakpoint conditions, tracepoint
+// collections), and the emitters that append their instructions.
+#pragma once
+
+#include <memory>
+
+#include "vorn/defs.h"
+
+struct vornarch;
+
+/* The opcodes, from the table in ax.def.  */
+enum agent_op
+{
+#define DEFOP(NAME, SIZE, DATA_SIZE, CONSUMED, PRODUCED, VALUE) \
+  aop_##NAME = VALUE,
+#include "vorn/ax.def"
+#undef DEFOP
+  aop_last
+};
+
+/* One expression.  Immediates are big-endian; jump targets are offsets
+   from the start of the bytecode.  */
+struct agent_expr
+{
+  agent_expr (struct vornarch *vornarch, CORE_ADDR scope);
+  ~agent_expr ();
+  DISABLE_COPY_AND_ASSIGN (agent_expr);
+
+  /* The bytecode, LEN bytes of SIZE allocated.  */
+  vorn_byte *buf;
+  int len;
+  int size;
+
+  /* The architecture whose registers and byte order the code uses.  */
+  struct vornarch *vornarch;
+
+  /* The code address the expression is compiled for.  */
+  CORE_ADDR scope;
+
+  /* Set when the expression collects data, clear when it only computes a
+     value.  */
+  unsigned tracing : 1;
+};
+
+typedef std::unique_ptr<agent_expr> agent_expr_up;
+
+/* One opcode's description.  */
+struct aop_map
+{
+  const char *name;
+  int op_size;
+  int data_size;
+  int consumed;
+  int produced;
+};
+
+/* The descriptions, indexed by opcode; row 0 (no name) is invalid.  */
+extern const struct aop_map aop_map[];
+
+/* Append the byte BYTE.  */
+extern void ax_raw_byte (struct agent_expr *x, vorn_byte byte);
+
+/* Append the opcode OP.  */
+extern void ax_simple (struct agent_expr *x, enum agent_op op);
+
+/* Append a pick of the item DEPTH places below the top (0 is the top).  */
+extern void ax_pick (struct agent_expr *x, int depth);
+
+/* Append a sign or zero extension of the top from N bits.  */
+extern void ax_ext (struct agent_expr *x, int n);
+extern void ax_zero_ext (struct agent_expr *x, int n);
+
+/* Append a record of the N bytes at the address on top.  */
+extern void ax_trace_quick (struct agent_expr *x, int n);
+
+/* Append the jump OP (aop_goto or aop_if_goto) with a target to be set by
+   ax_label; returns where the target goes.  */
+extern int ax_goto (struct agent_expr *x, enum agent_op op);
+
+/* Set the target of the jump whose target goes at PATCH to TARGET.  */
+extern void ax_label (struct agent_expr *x, int patch, int target);
+
+/* Append the shortest push of the constant L.  */
+extern void ax_const_l (struct agent_expr *x, LONGEST l);
+
+/* Append a push of register REG.  */
+extern void ax_reg (struct agent_expr *x, int reg);
