@@ -32,6 +32,7 @@ COMPONENTS = [
     ("vornsupport/", "vornsupport"),
     ("vorn/", "vorn"),
     ("qxptxas/", "qxptxas"),
+    ("qxlog/", "qxlog"),
     ("tests/", "tests"),
     ("bench/", "tests"),
 ]
@@ -50,6 +51,7 @@ LAYERS = {
     "vornsupport": set(),
     "vorn": {"vornsupport"},
     "qxptxas": set(),
+    "qxlog": {"abi", "platform"},
     "tests": None,  # tests may use every layer
 }
 # Headers whose namespace "util" must never meet in one translation unit.

@@ -1,0 +1,112 @@
+// QxLog's exported C API: call-site registration, the reserve-and-publish
+// protocol of the staging buffers, and the level test with its echo.
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "qxlog/call_stack.h"
+#include "qxlog/cycles.h"
+#include "qxlog/runtime_logger.h"
+
+namespace QxLogInternal {
+
+void RuntimeLogger::registerInvocationSite_internal(int &logId, StaticLogInfo info) {
+  std::lock_guard<std::mutex> lock(siteRegistryMutex);
+  // Repeated under the mutex: two threads may both have seen the site
+  // unassigned.
+  if (logId != UNASSIGNED_LOGID)
+    return;
+  logId = static_cast<int>(siteRegistry.size());
+  siteRegistry.push_back(info);
+}
+
+void RuntimeLogger::ensureStagingBufferAllocated() {
+  if (stagingBuffer != nullptr)
+    return;
+  uint32_t id;
+  {
+    std::lock_guard<std::mutex> lock(bufferRegistryMutex);
+    id = bufferIdCounter++;
+  }
+  auto buffer = std::make_unique<StagingBuffer>(id);
+  sbc.touch();
+  stagingBuffer = buffer.get();
+  {
+    std::lock_guard<std::mutex> lock(bufferRegistryMutex);
+    bufferRegistry.push_back(buffer.release());
+  }
+  startConsumer();
+}
+
+}  // namespace QxLogInternal
+
+using QxLogInternal::RuntimeLogger;
+
+extern "C" {
+
+int hsa_ext_log_get_level(void) {
+  return RuntimeLogger::qxLogSingleton.activeLevel.load(std::memory_order_relaxed);
+}
+
+void hsa_ext_log_set_level(QxLogLevel level) { RuntimeLogger::setLogLevel(level); }
+
+void hsa_ext_log_sync(void) { RuntimeLogger::sync(); }
+
+void hsa_ext_log_register_static_info(int *logId, QxLogInternal::StaticLogInfo info) {
+  RuntimeLogger::qxLogSingleton.registerInvocationSite_internal(*logId, info);
+}
+
+char *hsa_ext_log_reserve_alloc(size_t nbytes) {
+  RuntimeLogger::StagingBuffer *sb = RuntimeLogger::stagingBuffer;
+  if (sb == nullptr) {
+    RuntimeLogger::qxLogSingleton.ensureStagingBufferAllocated();
+    sb = RuntimeLogger::stagingBuffer;
+  }
+  ++sb->reserveCount;
+  char *result;
+  if (nbytes < sb->contiguousFree)
+    result = sb->writeCursor.load(std::memory_order_relaxed);
+  else
+    result = sb->reserveSpaceInternal(nbytes, true);
+  if (result != nullptr) {
+    std::memset(result, 0, 8);
+    uint64_t now = PerfUtils::Cycles::rdtsc();
+    std::memcpy(result + 8, &now, sizeof now);
+  }
+  return result;
+}
+
+void hsa_ext_log_finish_alloc(size_t nbytes) {
+  RuntimeLogger::StagingBuffer *sb = RuntimeLogger::stagingBuffer;
+  sb->contiguousFree -= nbytes;
+  // The release store publishes every byte of the record with the cursor.
+  sb->writeCursor.store(sb->writeCursor.load(std::memory_order_relaxed) + nbytes, std::memory_order_release);
+}
+
+bool hsa_ext_log_check(const char *file, int line, QxLogLevel level, const char *format, ...) {
+  RuntimeLogger &logger = RuntimeLogger::qxLogSingleton;
+  if (logger.activeLevel.load(std::memory_order_relaxed) < static_cast<int32_t>(level))
+    return false;
+  bool echo = logger.echoToStderr.load(std::memory_order_relaxed);
+  if (echo) {
+    std::fprintf(stderr, "[%s:%u, %s] ", file, static_cast<unsigned>(line), QxLogInternal::levelName(level));
+    va_list ap;
+    va_start(ap, format);
+    char *text = nullptr;
+    int n = vasprintf(&text, format, ap);
+    va_end(ap);
+    if (n >= 0) {
+      std::fputs(text, stderr);
+      if (n == 0 || text[n - 1] != '\n')
+        std::fputc('\n', stderr);
+      std::free(text);
+    }
+  }
+  if (level <= QX_LOG_ERROR && logger.stackOnError.load(std::memory_order_relaxed))
+    QxLogInternal::genCallStack(level, echo);
+  return !echo;
+}
+
+}  // extern "C"

@@ -1,0 +1,128 @@
+// The process-wide runtime logger of QxLog: the call-site registry, the
+// per-thread staging buffers (single-producer, single-consumer byte rings)
+// and the consumer thread that drains them into the binary output file.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "qxlog/qxlog.h"
+
+namespace QxLogInternal {
+
+extern const char *const logLevelNames[QX_LOG_LEVEL_NUM];
+
+// The level name of any value; values outside the levels clamp to the
+// nearest one.
+const char *levelName(int level);
+
+class RuntimeLogger {
+ public:
+  static constexpr uint64_t STAGING_BUFFER_SIZE = 1 << 20;
+
+  class StagingBuffer {
+   public:
+    explicit StagingBuffer(uint32_t id);
+
+    // Waits until nbytes contiguous bytes are free, wrapping to the start of
+    // storage when the tail is too short; nullptr only when !blocking.
+    char *reserveSpaceInternal(size_t nbytes, bool blocking);
+
+    // Consumer side: the published bytes at readCursor (0 when none), and
+    // the release of nbytes of them.
+    char *peek(uint64_t *available);
+    void consume(uint64_t nbytes);
+
+    // Producer fields.  The cursors are atomics so that publication and
+    // release are ordered for both sides.
+    std::atomic<char *> writeCursor;
+    std::atomic<char *> recordedEnd;
+    uint64_t contiguousFree;
+    uint64_t recordsConsumed = 0;  // consumer's count
+    uint32_t wraps = 0;
+    uint64_t reserveCount = 0;
+    char consumerScratch[80] = {};
+    uint64_t cyclesPer10ns;
+    char gap[128] = {};
+    // Consumer fields.
+    std::atomic<char *> readCursor;
+    std::atomic<bool> releaseRequested{false};
+    uint32_t bufferId;
+    char storage[STAGING_BUFFER_SIZE];
+  };
+
+  // Marks the thread's buffer for release when the thread ends.
+  struct StagingBufferDestroyer {
+    ~StagingBufferDestroyer();
+    void touch() {}
+  };
+
+  RuntimeLogger();
+  ~RuntimeLogger();
+
+  void registerInvocationSite_internal(int &logId, StaticLogInfo info);
+  void ensureStagingBufferAllocated();
+
+  static void setLogLevel(QxLogLevel level);
+  static void sync();
+  // Where the consumer writes; an empty path drains without writing.
+  static bool setOutputFile(const std::string &path);
+  static void setEchoToStderr(bool on);
+  static void setStackOnError(bool on);
+  // Wakes the consumer (a producer waits for space).
+  void wakeConsumer();
+
+  static RuntimeLogger qxLogSingleton;
+  static thread_local StagingBuffer *stagingBuffer;
+  static thread_local StagingBufferDestroyer sbc;
+
+  std::vector<StagingBuffer *> bufferRegistry;
+  uint32_t bufferIdCounter = 0;
+  std::mutex bufferRegistryMutex;
+  std::atomic<int32_t> activeLevel;
+  std::atomic<bool> echoToStderr;
+  std::atomic<bool> stackOnError;
+  std::mutex siteRegistryMutex;
+  std::vector<StaticLogInfo> siteRegistry;
+
+ private:
+  void startConsumer();
+  void consumerMain();
+  // One pass over every buffer; true when a record was taken.
+  bool drainAll(std::vector<StaticLogInfo> &sites, std::vector<bool> &announced);
+  // Takes the records of one published region of available bytes, until
+  // limit bytes are taken; the bytes taken.
+  uint64_t processRegion(StagingBuffer &sb, char *p, uint64_t available, uint64_t limit,
+                         std::vector<StaticLogInfo> &sites, std::vector<bool> &announced);
+  char *roomOut(size_t n);
+  void appendOut(const void *data, size_t n);
+  void flushOut();
+  void flushLocked();
+  static void atforkChild();
+
+  std::mutex consumerMutex_;
+  std::condition_variable consumerCv_;
+  std::condition_variable syncCv_;
+  std::thread *consumer_ = nullptr;
+  bool consumerStarted_ = false;
+  bool stopRequested_ = false;
+  bool wake_ = false;
+  uint64_t syncRequested_ = 0;
+  uint64_t syncCompleted_ = 0;
+
+  // Output, touched by the consumer (and setOutputFile under consumerMutex_).
+  std::mutex outputMutex_;
+  int outputFd_ = -1;
+  static constexpr size_t kFlushBytes = 1 << 20;
+  static constexpr uint64_t kReleaseSlice = 32 << 10;
+  std::vector<char> outBuf_;
+  size_t outUsed_ = 0;
+  bool headerWritten_ = false;
+};
+
+}  // namespace QxLogInternal

@@ -1,0 +1,342 @@
+// QxLog's call sites, record encoding, staging buffers and consumer: format
+// analysis, raw and compressed layouts, registration, the reservation paths,
+// the level test and echo, and records of many threads decoded after a
+// round trip through the consumer's output file.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "qxlog/decoder.h"
+#include "qxlog/qxlog.h"
+#include "qxlog/runtime_logger.h"
+
+namespace {
+
+using namespace QxLogInternal;
+
+std::string Hex(const std::string &bytes) {
+  std::string out;
+  char b[4];
+  for (unsigned char c : bytes) {
+    std::snprintf(b, sizeof b, "%02X ", c);
+    out += b;
+  }
+  if (!out.empty())
+    out.pop_back();
+  return out;
+}
+
+// The raw argData and the compressed form of one argument list.
+template <size_t N, typename... Ts>
+std::pair<std::string, std::string> Encode(const std::array<ParamType, N> &types, Ts... args) {
+  size_t sizes[N + 1] = {};
+  size_t total = getArgSizes(types, sizes, args...);
+  std::string raw(total, '\0');
+  store_arguments(raw.data(), types, sizes, args...);
+  std::string out(2 * total + 16, '\0');
+  char *in = raw.data();
+  char *o = out.data();
+  compress<Ts...>(countNibbles(types), types.data(), &in, &o);
+  EXPECT_EQ(in, raw.data() + raw.size());
+  out.resize(static_cast<size_t>(o - out.data()));
+  return {raw, out};
+}
+
+TEST(FormatAnalysis, ClassifiesEveryConversion) {
+  struct Case {
+    std::array<ParamType, 3> got;
+    std::array<ParamType, 3> want;
+  };
+  const Case cases[] = {
+      {analyzeFormatString<3>("%d %s %p"), {NON_STRING, STRING_WITH_NO_PRECISION, NON_STRING}},
+      {analyzeFormatString<3>("%.3s %.0s %%d%lu"), {static_cast<ParamType>(3), STRING, NON_STRING}},
+      {analyzeFormatString<3>("%*d %.*s"), {DYNAMIC_WIDTH, NON_STRING, DYNAMIC_PRECISION}},
+      {analyzeFormatString<3>("%-08.2f%hhx%lld"), {NON_STRING, NON_STRING, NON_STRING}},
+      {analyzeFormatString<3>("%.*s%y"), {DYNAMIC_PRECISION, STRING_WITH_DYNAMIC_PRECISION, INVALID}},
+      {analyzeFormatString<3>("none"), {INVALID, INVALID, INVALID}},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(c.got, c.want);
+  EXPECT_EQ(countNibbles(analyzeFormatString<3>("%*d %.*s")), 3);
+  EXPECT_EQ(countNibbles(analyzeFormatString<2>("%s%.4s")), 0);
+}
+
+TEST(RecordEncoding, RawAndCompressedLayouts) {
+  constexpr std::array<ParamType, 1> one = {NON_STRING};
+  struct Case {
+    std::pair<std::string, std::string> got;
+    std::string raw, compressed;
+  };
+  const Case cases[] = {
+      {Encode(one, 0), "00 00 00 00", "01 00"},
+      {Encode(one, 255), "FF 00 00 00", "01 FF"},
+      {Encode(one, 256), "00 01 00 00", "02 00 01"},
+      {Encode(one, -1), "FF FF FF FF", "09 01"},
+      {Encode(one, -16777216), "00 00 00 FF", "04 00 00 00 FF"},
+      {Encode(one, -16777215), "01 00 00 FF", "0B FF FF FF"},
+      {Encode(one, 1ul << 56), "00 00 00 00 00 00 00 01", "08 00 00 00 00 00 00 00 01"},
+      {Encode(one, (1ul << 56) - 1), "FF FF FF FF FF FF FF 00", "07 FF FF FF FF FF FF FF"},
+      {Encode(one, static_cast<short>(-32768)), "00 80", "0A 00 80"},
+      {Encode(one, static_cast<short>(300)), "2C 01", "02 2C 01"},
+      {Encode(one, 70000u), "70 11 01 00", "03 70 11 01"},
+      {Encode(std::array<ParamType, 3>{NON_STRING, STRING_WITH_NO_PRECISION, NON_STRING}, 5, "ab", 300u),
+       "05 00 00 00 02 00 00 00 61 62 2C 01 00 00", "21 05 2C 01 61 62 00"},
+      {Encode(std::array<ParamType, 1>{static_cast<ParamType>(3)}, "abcdef"), "03 00 00 00 61 62 63", "61 62 63 00"},
+      {Encode(std::array<ParamType, 1>{STRING}, "abcdef"), "00 00 00 00", "00"},
+      {Encode(std::array<ParamType, 2>{DYNAMIC_PRECISION, STRING_WITH_DYNAMIC_PRECISION}, 2, "xyz"),
+       "02 00 00 00 02 00 00 00 78 79", "01 02 78 79 00"},
+      {Encode(std::array<ParamType, 1>{STRING_WITH_DYNAMIC_PRECISION}, "xyz"), "03 00 00 00 78 79 7A",
+       "78 79 7A 00"},
+      {Encode(std::array<ParamType, 1>{STRING_WITH_NO_PRECISION}, static_cast<const char *>(nullptr)), "00 00 00 00",
+       "00"},
+      {Encode(std::array<ParamType, 1>{NON_STRING}, reinterpret_cast<const char *>(0x1234)),
+       "34 12 00 00 00 00 00 00", "02 34 12"},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(Hex(c.got.first), c.raw);
+    EXPECT_EQ(Hex(c.got.second), c.compressed) << c.raw;
+  }
+  // A site without arguments compresses to nothing.
+  EXPECT_EQ(Encode(std::array<ParamType, 0>{}).second, "");
+}
+
+TEST(Registration, IdsAreDenseAndOneSiteRegistersOnce) {
+  RuntimeLogger &logger = RuntimeLogger::qxLogSingleton;
+  size_t before;
+  {
+    std::lock_guard<std::mutex> lock(logger.siteRegistryMutex);
+    before = logger.siteRegistry.size();
+  }
+  StaticLogInfo info{nullptr, "f", 1, QX_LOG_ERROR, "x", 0, 0, nullptr};
+  for (int round = 0; round < 20; ++round) {
+    int shared = UNASSIGNED_LOGID;
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+      threads.emplace_back([&] {
+        while (!go.load()) {
+        }
+        if (shared == UNASSIGNED_LOGID)
+          hsa_ext_log_register_static_info(&shared, info);
+      });
+    go = true;
+    for (auto &t : threads)
+      t.join();
+    EXPECT_EQ(shared, static_cast<int>(before) + round);
+  }
+  std::lock_guard<std::mutex> lock(logger.siteRegistryMutex);
+  EXPECT_EQ(logger.siteRegistry.size(), before + 20);
+}
+
+TEST(Reservation, FastPathNeedsMoreThanItTakes) {
+  std::thread([] {
+    char *first = hsa_ext_log_reserve_alloc(16);
+    hsa_ext_log_finish_alloc(16);
+    RuntimeLogger::StagingBuffer *sb = RuntimeLogger::stagingBuffer;
+    ASSERT_NE(sb, nullptr);
+    EXPECT_EQ(sb->writeCursor.load(), first + 16);
+    uint64_t reserves = sb->reserveCount;
+    // One byte less than the free count: served in place, count unchanged.
+    sb->contiguousFree = 100;
+    char *p = hsa_ext_log_reserve_alloc(99);
+    EXPECT_EQ(p, sb->writeCursor.load());
+    EXPECT_EQ(sb->contiguousFree, 100u);
+    // Exactly the free count: the slow path recomputes it.
+    p = hsa_ext_log_reserve_alloc(100);
+    EXPECT_EQ(p, sb->writeCursor.load());
+    EXPECT_GT(sb->contiguousFree, 100u);
+    EXPECT_EQ(sb->reserveCount, reserves + 2);
+    // The head is stamped and its id and size cleared.
+    uint32_t zero[2] = {1, 1};
+    std::memcpy(zero, p, 8);
+    EXPECT_EQ(zero[0], 0u);
+    EXPECT_EQ(zero[1], 0u);
+  }).join();
+}
+
+TEST(Reservation, EveryThreadGetsItsOwnBufferId) {
+  std::vector<uint32_t> ids(6);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < ids.size(); ++i)
+    threads.emplace_back([&ids, i] {
+      hsa_ext_log_reserve_alloc(16);
+      hsa_ext_log_finish_alloc(16);
+      ids[i] = RuntimeLogger::stagingBuffer->bufferId;
+    });
+  for (auto &t : threads)
+    t.join();
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+}
+
+// Captures what a function writes on standard error.
+template <typename Fn>
+std::string CaptureStderr(Fn fn) {
+  std::fflush(stderr);
+  char path[] = "/tmp/qxlog-stderr-XXXXXX";
+  int fd = mkstemp(path);
+  int saved = dup(2);
+  dup2(fd, 2);
+  fn();
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  std::ifstream in(path);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  close(fd);
+  unlink(path);
+  return text;
+}
+
+TEST(Check, LevelsAndEcho) {
+  struct Case {
+    QxLogLevel active, statement;
+    bool taken;
+  };
+  const Case cases[] = {
+      {QX_LOG_SILENT, QX_LOG_ERROR, false}, {QX_LOG_SILENT, QX_LOG_DEBUG, false},
+      {QX_LOG_ERROR, QX_LOG_ERROR, true},   {QX_LOG_ERROR, QX_LOG_WARNING, false},
+      {QX_LOG_DEBUG, QX_LOG_DEBUG, true},   {QX_LOG_NOTICE, QX_LOG_WARNING, true},
+  };
+  RuntimeLogger::setEchoToStderr(false);
+  for (const Case &c : cases) {
+    hsa_ext_log_set_level(c.active);
+    EXPECT_EQ(hsa_ext_log_get_level(), c.active);
+    EXPECT_EQ(hsa_ext_log_check("f.cc", 3, c.statement, "x"), c.taken) << c.active << " " << c.statement;
+  }
+  // Out-of-range levels clamp, and so does the echoed name.
+  hsa_ext_log_set_level(static_cast<QxLogLevel>(42));
+  EXPECT_EQ(hsa_ext_log_get_level(), QX_LOG_DEBUG);
+  EXPECT_STREQ(levelName(-3), "SILENT");
+  EXPECT_STREQ(levelName(9), "DEBUG");
+
+  RuntimeLogger::setEchoToStderr(true);
+  bool taken = true;
+  std::string text = CaptureStderr([&] {
+    taken = hsa_ext_log_check("dir/a.cc", 12, QX_LOG_WARNING, "value %d", 7);
+    hsa_ext_log_check("b.cc", 1, QX_LOG_NOTICE, "ends\n");
+    hsa_ext_log_check("c.cc", 2, QX_LOG_DEBUG, "%s", "");
+  });
+  RuntimeLogger::setEchoToStderr(false);
+  EXPECT_FALSE(taken);
+  EXPECT_EQ(text, "[dir/a.cc:12, WARNING] value 7\n[b.cc:1, NOTICE] ends\n[c.cc:2, DEBUG] \n");
+}
+
+std::string ReadFile(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Every thread logs a numbered sequence through real call sites, far more
+// than one staging buffer holds; the decoded output must hold each record
+// once, in each thread's order, with the text printf gives.
+TEST(Consumer, RecordsOfManyThreadsDecodeToTheirValues) {
+  char path[] = "/tmp/qxlog-out-XXXXXX";
+  int fd = mkstemp(path);
+  close(fd);
+  ASSERT_TRUE(RuntimeLogger::setOutputFile(path));
+  hsa_ext_log_set_level(QX_LOG_DEBUG);
+  constexpr int kThreads = 8, kRecords = 40000;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([t] {
+      for (int i = 0; i < kRecords; ++i) {
+        if (i % 3 == 0)
+          QXLOG(QX_LOG_NOTICE, "thread %d record %d of %s", t, i, "many");
+        else if (i % 3 == 1)
+          QXLOG(QX_LOG_DEBUG, "t%u i%lu neg %hd %.2s", static_cast<unsigned>(t), static_cast<unsigned long>(i),
+                static_cast<short>(-i % 30000), "xyz");
+        else
+          QXLOG(QX_LOG_WARNING, "plain %d:%d", t, i);
+      }
+    });
+  for (auto &th : threads)
+    th.join();
+  hsa_ext_log_sync();
+  ASSERT_TRUE(RuntimeLogger::setOutputFile(""));
+  DecodedLog log = DecodeLog(ReadFile(path));
+  unlink(path);
+  ASSERT_EQ(log.error, "");
+  ASSERT_EQ(log.records.size(), static_cast<size_t>(kThreads * kRecords));
+  std::map<uint32_t, int> next;  // buffer id -> next record index
+  std::map<uint32_t, int> thread_of;
+  char want[256];
+  for (const DecodedRecord &r : log.records) {
+    int i = next[r.bufferId]++;
+    int t = -1;
+    if (i % 3 == 0)
+      ASSERT_EQ(std::sscanf(r.text.c_str(), "thread %d", &t), 1) << r.text;
+    else if (i % 3 == 1)
+      ASSERT_EQ(std::sscanf(r.text.c_str(), "t%d", &t), 1) << r.text;
+    else
+      ASSERT_EQ(std::sscanf(r.text.c_str(), "plain %d", &t), 1) << r.text;
+    if (i == 0)
+      thread_of[r.bufferId] = t;
+    ASSERT_EQ(thread_of[r.bufferId], t);
+    if (i % 3 == 0)
+      std::snprintf(want, sizeof want, "thread %d record %d of %s", t, i, "many");
+    else if (i % 3 == 1)
+      std::snprintf(want, sizeof want, "t%u i%lu neg %hd %.2s", static_cast<unsigned>(t),
+                    static_cast<unsigned long>(i), static_cast<short>(-i % 30000), "xyz");
+    else
+      std::snprintf(want, sizeof want, "plain %d:%d", t, i);
+    ASSERT_EQ(r.text, want);
+  }
+  EXPECT_EQ(next.size(), static_cast<size_t>(kThreads));
+  for (auto &[id, n] : next)
+    EXPECT_EQ(n, kRecords);
+  // One site per statement, shared by all threads.
+  size_t sites = 0;
+  for (bool k : log.known)
+    sites += k;
+  EXPECT_EQ(sites, 3u);
+}
+
+TEST(Decoder, RefusesDamagedInput) {
+  DecodedSite site;
+  site.types = {NON_STRING, STRING_WITH_NO_PRECISION};
+  site.numNibbles = 1;
+  site.format = "%d %s";
+  struct Case {
+    std::string args;
+    bool ok;
+    std::string text;
+  };
+  const Case cases[] = {
+      {std::string("\x01\x05" "ab\0", 5), true, "5 ab"},
+      {std::string("\x09\x05" "ab\0", 5), true, "-5 ab"},
+      {std::string("\x00\x05" "ab\0", 5), false, ""},   // size code 0
+      {std::string("\x02\x05", 2), false, ""},            // value cut short
+      {std::string("\x01\x05" "ab", 4), false, ""},     // string without its zero
+      {std::string("\x01\x05" "ab\0x", 6), false, ""},  // bytes left over
+  };
+  for (const Case &c : cases) {
+    std::string text;
+    EXPECT_EQ(FormatArguments(site, c.args, &text), c.ok) << Hex(c.args);
+    if (c.ok) {
+      EXPECT_EQ(text, c.text);
+    }
+  }
+  // A format whose conversions do not match the kinds, huge widths and %n.
+  for (const char *format : {"%s %d", "%99999d %s", "%d %n"}) {
+    site.format = format;
+    std::string text;
+    EXPECT_FALSE(FormatArguments(site, std::string("\x01\x05" "ab\0", 5), &text)) << format;
+  }
+  std::string header = EncodeFileHeader(1e9);
+  EXPECT_EQ(DecodeLog("nope").error, "not a QxLog file");
+  EXPECT_EQ(DecodeLog(header + "R").error, "truncated record");
+  EXPECT_EQ(DecodeLog(header + EncodeRecordHead(0, 0, 0, 0)).error, "record of an unknown site");
+  EXPECT_EQ(DecodeLog(header + "Z").error, "unknown entry");
+}
+
+}  // namespace
