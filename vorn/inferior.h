@@ -73,6 +73,18 @@ struct inferior
   /* The threads that have not exited, by ptid.  */
   ptid_thread_map_t ptid_thread_map;
 
+  /* The threads of this inferior; without exited ones; safe against the
+     loop body deleting the thread it is given.  */
+  inf_threads_range threads () { return inf_threads_range (this); }
+  inf_non_exited_threads_range non_exited_threads ()
+  {
+    return inf_non_exited_threads_range (this);
+  }
+  safe_inf_threads_range threads_safe ()
+  {
+    return safe_inf_threads_range (this);
+  }
+
   /* Take every thread off the lists, marking each exited; threads that
      nothing holds are destroyed.  */
   void clear_thread_list (bool silent);

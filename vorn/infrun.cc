@@ -102,9 +102,3 @@ print_selected_inferior (ui_out *uiout)
 		  inf->num, target_pid_to_str (ptid_t (inf->pid)).c_str (),
 		  filename);
 }
-
-void
-print_selected_thread_frame (ui_out *uiout, user_selected_what selection)
-{
-  /* Threads come with process targets.  */
-}

@@ -31,5 +31,3 @@ extern void print_signal_exited_reason (ui_out *uiout,
 extern void print_exited_reason (ui_out *uiout, int exitstatus);
 extern void print_no_history_reason (ui_out *uiout);
 extern void print_selected_inferior (ui_out *uiout);
-extern void print_selected_thread_frame (ui_out *uiout,
-					 user_selected_what selection);

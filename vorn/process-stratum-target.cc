@@ -65,7 +65,10 @@ process_stratum_target::follow_fork (inferior *child_inf, ptid_t child_ptid,
 				     bool follow_child, bool detach_fork)
 {
   if (child_inf != nullptr)
-    child_inf->push_target (this);
+    {
+      child_inf->push_target (this);
+      add_thread_silent (this, child_ptid);
+    }
 }
 
 void

@@ -764,6 +764,43 @@ target_pid_to_str (ptid_t ptid)
   return current_inferior_top_target ()->pid_to_str (ptid);
 }
 
+const char *
+target_thread_name (thread_info *info)
+{
+  vorn_assert (info->inf == current_inferior ());
+  return current_inferior_top_target ()->thread_name (info);
+}
+
+const char *
+target_extra_thread_info (thread_info *tp)
+{
+  return current_inferior_top_target ()->extra_thread_info (tp);
+}
+
+int
+target_core_of_thread (ptid_t ptid)
+{
+  return current_inferior_top_target ()->core_of_thread (ptid);
+}
+
+std::string
+target_dispatch_pos_str (thread_info *thr)
+{
+  return current_inferior_top_target ()->dispatch_pos_str (thr);
+}
+
+std::string
+target_thread_workgroup_pos_str (thread_info *thr)
+{
+  return current_inferior_top_target ()->thread_workgroup_pos_str (thr);
+}
+
+std::string
+target_lane_workgroup_pos_str (thread_info *thr, int lane)
+{
+  return current_inferior_top_target ()->lane_workgroup_pos_str (thr, lane);
+}
+
 std::string
 target_lane_to_str (thread_info *thr, int lane)
 {

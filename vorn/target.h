@@ -397,6 +397,19 @@ extern void target_files_info ();
 /* The name of one SIMD lane of THR.  */
 extern std::string target_lane_to_str (thread_info *thr, int lane);
 
+/* The target's name of INFO, a thread of the current inferior, or null;
+   its extra text; the core it last ran on, or -1.  */
+extern const char *target_thread_name (thread_info *info);
+extern const char *target_extra_thread_info (thread_info *tp);
+extern int target_core_of_thread (ptid_t ptid);
+
+/* The positions of a GPU wave's dispatch, of the wave in its work-group
+   and of one of its lanes in the work-group; empty for host threads.  */
+extern std::string target_dispatch_pos_str (thread_info *thr);
+extern std::string target_thread_workgroup_pos_str (thread_info *thr);
+extern std::string target_lane_workgroup_pos_str (thread_info *thr,
+						  int lane);
+
 /* Target memory, through the current target stack.  */
 
 /* Read LEN bytes of OBJECT at OFFSET through OPS: the count read (short at

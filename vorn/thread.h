@@ -9,6 +9,7 @@
 #include "vorn/defs.h"
 #include "vorn/frame.h"
 #include "vorn/ptid.h"
+#include "vorn/thread-iter.h"
 #include "vorn/target/waitstatus.h"
 #include "vornsupport/intrusive_list.h"
 #include "vornsupport/refcounted-object.h"
@@ -177,6 +178,13 @@ struct thread_info : public refcounted_object,
   int current_simd_lane () const { return m_current_simd_lane; }
   void set_current_simd_lane (int lane);
 
+  /* Whether the thread's architecture gives it SIMD lanes; the mask of
+     the lanes that execute its current instruction (lane 0 only without
+     lanes); whether LANE is among them.  */
+  bool has_simd_lanes ();
+  simd_lanes_mask_t active_simd_lanes_mask ();
+  bool is_simd_lane_active (int lane);
+
   ptid_t ptid;
   int global_num;
   int per_inf_num;
@@ -275,31 +283,28 @@ extern thread_info *iterate_over_threads (int (*callback) (thread_info *,
 					  void *data);
 extern bool thread_alive (thread_info *tp);
 
-/* Every thread object matching FILTER_TARGET (any when null) and
-   FILTER_PTID, exited ones included unless NON_EXITED; the list is taken
-   when called, so the loop body may delete the threads it is given.  */
-extern std::vector<thread_info *> all_matching_threads
-  (process_stratum_target *filter_target, ptid_t filter_ptid,
-   bool non_exited);
-
-static inline std::vector<thread_info *>
+/* Every thread object matching TARG (any when null) and PTID, exited
+   ones included; the same without exited threads; and every thread, where
+   the loop body may delete the thread it is given.  The ranges allocate
+   nothing.  */
+inline all_matching_threads_range
 all_threads (process_stratum_target *targ = nullptr,
 	     ptid_t ptid = minus_one_ptid)
 {
-  return all_matching_threads (targ, ptid, false);
+  return all_matching_threads_range (targ, ptid);
 }
 
-static inline std::vector<thread_info *>
+inline all_non_exited_threads_range
 all_non_exited_threads (process_stratum_target *targ = nullptr,
 			ptid_t ptid = minus_one_ptid)
 {
-  return all_matching_threads (targ, ptid, true);
+  return all_non_exited_threads_range (targ, ptid);
 }
 
-static inline std::vector<thread_info *>
+inline all_threads_safe_range
 all_threads_safe ()
 {
-  return all_matching_threads (nullptr, minus_one_ptid, false);
+  return all_threads_safe_range (nullptr, minus_one_ptid);
 }
 
 /* The current thread.  */
@@ -351,6 +356,73 @@ extern struct value *get_last_thread_stack_temporary (thread_info *tp);
 
 /* Whether PC lies in the range TP steps.  */
 extern bool pc_in_thread_step_range (CORE_ADDR pc, thread_info *tp);
+
+/* Whether THR is the current thread.  */
+extern bool is_current_thread (const thread_info *thr);
+
+/* SIMD lanes.  */
+
+/* The lowest lane of MASK, or -1 for an empty mask.  */
+extern int find_first_active_simd_lane (simd_lanes_mask_t mask);
+extern bool is_simd_lane_active (simd_lanes_mask_t mask, int lane);
+
+/* Select LANE of the current thread and its innermost frame.  */
+extern void switch_to_lane (int lane);
+
+/* Warn when the current thread is stopped with an inactive lane
+   selected.  */
+extern void warn_if_current_lane_is_inactive ();
+
+/* Saves the selected lane of a thread and puts it back, also when the
+   thread is no longer current.  */
+class scoped_restore_current_simd_lane
+{
+public:
+  explicit scoped_restore_current_simd_lane (thread_info *thr);
+  ~scoped_restore_current_simd_lane ();
+  DISABLE_COPY_AND_ASSIGN (scoped_restore_current_simd_lane);
+
+private:
+  thread_info_ref m_thr;
+  int m_current_simd_lane;
+};
+
+/* Thread IDs and texts for the user.  */
+
+/* Whether more than one thread object was made since numbering last
+   started, so that stops name their thread.  */
+extern bool show_thread_that_caused_stop ();
+
+/* The user's name of THREAD, else the target's, or null.  */
+extern const char *thread_name (thread_info *thread);
+
+/* The target id text "info threads" shows for TP.  */
+extern std::string thread_target_id_str (thread_info *tp);
+
+struct qcs_flags;
+
+/* Run CMD in the current thread THR (for its LANE in LANE_MODE), printing
+   a header and the output, with errors handled as FLAGS say.  */
+extern void thr_lane_try_catch_cmd (bool lane_mode, thread_info *thr,
+				    int lane, vorn::optional<int> ada_task,
+				    const char *cmd, int from_tty,
+				    const qcs_flags &flags);
+
+/* Select thread TP (named TIDSTR) and, unless -1, its lane LANE.  */
+extern void thread_select (const char *tidstr, thread_info *tp, int lane);
+
+/* Print what a change of the user's selection SELECTION selected.  */
+extern void print_selected_thread_frame (struct ui_out *uiout,
+					 int selection);
+
+/* The thread listing for the machine interface: global IDs, and only
+   threads of process PID unless -1.  */
+extern void print_thread_info (struct ui_out *uiout,
+			       const char *requested_threads, int pid);
+
+/* The "info lanes -all" table of the current thread.  */
+extern void print_lane_info (struct ui_out *uiout,
+			     const char *requested_lanes);
 
 /* What a change of the user's selection affected.  */
 enum user_selected_what_flag
