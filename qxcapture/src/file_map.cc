@@ -2,6 +2,7 @@
 #include "qxcapture/src/file_map.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,3 +28,24 @@ bool MemoryMapFile(const char *path, void **ptr, size_t *size) {
 }
 
 void MemoryUnmapFile(const void *ptr, size_t size) { munmap(const_cast<void *>(ptr), size); }
+
+namespace {
+
+volatile sig_atomic_t truncated_mapping_status = 1;
+
+void OnTruncatedMapping(int) {
+  static const char message[] = "Error: a mapped file was truncated while it was being read\n";
+  ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
+  (void)ignored;
+  _exit(truncated_mapping_status);
+}
+
+}  // namespace
+
+void ExitOnTruncatedMapping(int status) {
+  truncated_mapping_status = status;
+  struct sigaction action = {};
+  action.sa_handler = OnTruncatedMapping;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGBUS, &action, nullptr);
+}

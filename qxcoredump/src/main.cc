@@ -8,6 +8,7 @@
 #include "qxcoredump/src/core_dump_info.h"
 #include "qxcoredump/src/logger.h"
 #include "qxcoredump/src/utils.h"
+#include "qxcapture/src/file_map.h"
 
 namespace {
 
@@ -94,6 +95,7 @@ int main(int argc, char **argv) {
     utils::Print(utils::kLogError, "Get file handle failed: %s\n", args.input_file.c_str());
     return 255;
   }
+  ExitOnTruncatedMapping(255);
   auto info = std::make_unique<CoreDumpInfo>();
   if (!info->init(core, length, args.has_output ? args.output_dir.c_str() : nullptr,
                   args.has_vede ? args.vede_dir.c_str() : nullptr,
