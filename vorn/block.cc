@@ -100,6 +100,17 @@ block_objfile (const struct block *block)
   return global_block->compunit_symtab->objfile ();
 }
 
+const struct dynamic_prop *
+block_static_link (const struct block *block)
+{
+  struct objfile *objfile = block_objfile (block);
+
+  /* Only the block of a function can have a static link.  */
+  if (objfile == nullptr || block->function () == nullptr)
+    return nullptr;
+  return objfile_lookup_static_link (objfile, block);
+}
+
 struct vornarch *
 block_vornarch (const struct block *block)
 {

@@ -174,6 +174,10 @@ extern struct objfile *block_objfile (const struct block *block);
 extern struct vornarch *block_vornarch (const struct block *block);
 extern struct symbol *block_linkage_function (const struct block *);
 extern struct symbol *block_containing_function (const struct block *);
+/* The static link of the function whose block BLOCK is (the frame of the
+   enclosing function, for nested functions), or null.  */
+extern const struct dynamic_prop *block_static_link
+  (const struct block *block);
 extern bool block_inlined_p (const struct block *block);
 extern bool contained_in (const struct block *a, const struct block *b,
 			  bool allow_nested = false);

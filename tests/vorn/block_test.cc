@@ -17,6 +17,27 @@ class BlockTest : public SymtabFixture
 {
 };
 
+/* A nested function's block knows the static link its reader recorded;
+   other blocks have none.  */
+TEST_F (BlockTest, StaticLinkOfNestedFunctions)
+{
+  test_unit &u = unit ("nested.c", 0x1000, 0x2000);
+  symbol *outer = add_function (u, "outer", 0x1100, 0x1400);
+  block *outer_block = const_cast<block *> (outer->value_block ());
+  symbol *inner = add_function (u, "inner", 0x1200, 0x1300);
+  const block *inner_block = inner->value_block ();
+  block *scope = add_block (u, outer_block, 0x1140, 0x1180);
+
+  dynamic_prop link;
+  link.set_const_val (16);
+  objfile_register_static_link (u.cu->objfile (), inner_block, &link);
+
+  EXPECT_EQ (block_static_link (inner_block), &link);
+  EXPECT_EQ (block_static_link (outer_block), nullptr);
+  EXPECT_EQ (block_static_link (scope), nullptr);
+  EXPECT_EQ (block_static_link (u.statics), nullptr);
+}
+
 TEST_F (BlockTest, InnermostBlockAtPc)
 {
   /* The static block spans 0x1000-0x2000; f is 0x1100-0x1200 with a
