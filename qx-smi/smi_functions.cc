@@ -318,6 +318,7 @@ class SmiRun {
   bool DeviceLoop(const char *message, const DeviceCall &call, Render render = Render::kFormatted,
                   FailForm form = FailForm::kError);
   void SingleCall(const char *message, const RunCall &call);
+  void MigUsageCall(bool counted);
   void Gather(size_t i, Render render);
   void StartCsvRow(size_t i);
   void FinishCsvOption(const std::vector<bool> &gathered);
@@ -453,6 +454,24 @@ void SmiRun::FinishCsvOption(const std::vector<bool> &gathered) {
   }
 }
 
+// The partition usage, once per run: no separator before it, and one after
+// it only when it shows something.
+void SmiRun::MigUsageCall(bool counted) {
+  smiStatus s = smiShowMigUsage(socket_fd_, &show_str_);
+  if (s != SMI_STATUS_SUCCESS) {
+    FailLine("Failed to the show MIG usage", s);
+    ++err_count_;
+  }
+  if (print_format_ == PRINT_NORMAL) {
+    Info(show_str_);
+    if (!show_str_.empty())
+      Info(PrintLine());
+  }
+  show_str_.clear();
+  if (counted)
+    ++func_count_;
+}
+
 void SmiRun::SingleCall(const char *message, const RunCall &call) {
   if (print_format_ == PRINT_NORMAL)
     Info(PrintLine());
@@ -581,20 +600,8 @@ bool SmiRun::DisplayViews() {
             "Failed to display critical info in concise format.",
             [&](uint32_t d) { return smiForChip(d, socket_fd_, o_.finegrain, out); }, Render::kTextOnly))
       return false;
-    if (o_.finegrain) {
-      smiStatus s = smiShowMigUsage(socket_fd_, out);
-      if (s != SMI_STATUS_SUCCESS) {
-        FailLine("Failed to the show MIG usage", s);
-        ++err_count_;
-      }
-      if (print_format_ == PRINT_NORMAL) {
-        Info(show_str_);
-        if (!show_str_.empty())
-          Info(PrintLine());
-      }
-      show_str_.clear();
-      ++func_count_;
-    }
+    if (o_.finegrain)
+      MigUsageCall(true);
   }
   if (o_.showhw &&
       !DeviceLoop(
@@ -939,19 +946,8 @@ bool SmiRun::DefaultView() {
           [&](uint32_t d) { return smiForChip(d, socket_fd_, o_.finegrain, &show_str_); }, Render::kTextOnly))
     return false;
   func_count_ = 0;
-  if (o_.finegrain) {
-    smiStatus s = smiShowMigUsage(socket_fd_, &show_str_);
-    if (s != SMI_STATUS_SUCCESS) {
-      FailLine("Failed to the show MIG usage", s);
-      ++err_count_;
-    }
-    if (print_format_ == PRINT_NORMAL) {
-      Info(show_str_);
-      if (!show_str_.empty())
-        Info(PrintLine());
-    }
-    show_str_.clear();
-  }
+  if (o_.finegrain)
+    MigUsageCall(false);
   return true;
 }
 

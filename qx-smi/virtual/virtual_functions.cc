@@ -210,26 +210,20 @@ bool Destroy(const VirtualOptions &o, int dev_cnt) {
     SMI_ERROR("Failed to destroy virtual devices. Root privilege required.\n");
     return false;
   }
-  std::vector<dmiStatus> results;
+  dmiStatus s = DMI_STATUS_SUCCESS;
   if (o.vdev_idx >= 0) {
-    results.push_back(dmiDestroySingleVDevice(o.vdev_idx));
+    s = dmiDestroySingleVDevice(o.vdev_idx);
   } else if (o.dev_idx >= 0) {
     if (o.dev_idx >= dev_cnt)
       return OnlyDevices(dev_cnt);
-    results.push_back(dmiDestroyVDevices(o.dev_idx));
+    s = dmiDestroyVDevices(o.dev_idx);
   } else {
-    for (int d = 0; d < dev_cnt; ++d) {
-      dmiStatus s = dmiDestroyVDevices(d);
-      results.push_back(s);
-      if (s != DMI_STATUS_SUCCESS)
-        break;
-    }
+    for (int d = 0; d < dev_cnt && s == DMI_STATUS_SUCCESS; ++d)
+      s = dmiDestroyVDevices(d);
   }
-  for (dmiStatus s : results) {
-    if (s != DMI_STATUS_SUCCESS) {
-      Failed("Failed to destroy virtual devices. ", s);
-      return false;
-    }
+  if (s != DMI_STATUS_SUCCESS) {
+    Failed("Failed to destroy virtual devices. ", s);
+    return false;
   }
   SMI_INFO("The virtual device is destroyed successfully!\n");
   return true;
