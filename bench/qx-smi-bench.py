@@ -8,7 +8,8 @@ the BUILD_DIR's qx-smi R times (default 20) for the default view and for
 `-a --json`, and prints the median and the worst wall time and the peak
 resident memory of each. The floor is `cat` of the sysfs and fixture files
 the reports read. Goals: the default view under 20 ms, the full report
-under 50 ms.
+under 50 ms. The CPU time (user and system) shows how much of the wall
+time is the program's own work on a loaded machine.
 
 This is a measurement, not a test: it never fails on numbers.
 """
@@ -24,15 +25,16 @@ import time
 
 
 def measure(argv, env, runs):
-    walls, peak = [], 0
+    walls, cpus, peak = [], [], 0
     for _ in range(runs):
         start = time.monotonic()
         proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         _, status, usage = os.wait4(proc.pid, 0)
         walls.append(time.monotonic() - start)
+        cpus.append(usage.ru_utime + usage.ru_stime)
         peak = max(peak, usage.ru_maxrss)
         code = os.waitstatus_to_exitcode(status)
-    return statistics.median(walls), max(walls), peak, code
+    return statistics.median(walls), max(walls), statistics.median(cpus), peak, code
 
 
 def main():
@@ -61,10 +63,10 @@ def main():
                 ("qx-smi (default view)", [smi], 0.020),
                 ("qx-smi -a --json (full report)", [smi, "-a", "--json"], 0.050)]
         for name, argv, goal in rows:
-            median, worst, peak, code = measure(argv, env, args.runs)
+            median, worst, cpu, peak, code = measure(argv, env, args.runs)
             target = f" (goal < {goal * 1000:.0f} ms)" if goal else ""
-            print(f"{name:36s} median {median * 1000:7.1f} ms, worst {worst * 1000:7.1f} ms, "
-                  f"peak RSS {peak / 1024:6.1f} MiB, exit {code}{target}")
+            print(f"{name:34s} wall median {median * 1000:6.1f} ms, worst {worst * 1000:6.1f} ms, "
+                  f"CPU median {cpu * 1000:6.1f} ms, peak RSS {peak / 1024:5.1f} MiB, exit {code}{target}")
     finally:
         shutil.rmtree(root, ignore_errors=True)
 

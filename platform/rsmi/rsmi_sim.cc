@@ -6,11 +6,14 @@
 // "status" object at the top or in a device forces the status of a call.
 #include "platform/rsmi/rsmi.h"
 
+#include <sys/stat.h>
+
 #include <json/json.h>
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <type_traits>
@@ -55,17 +58,45 @@ const char *FwName(rsmi_fw_block_t block) {
   return static_cast<unsigned>(block) <= RSMI_FW_BLOCK_LAST ? kNames[block] : nullptr;
 }
 
-bool ReadFixture(Json::Value &root) {
-  std::ifstream in(platform::sim::SmiFixturePath());
+// The fixture parsed, kept while the file is the same one: every writer
+// replaces it through a rename (a new inode) or rewrites it (a new time), so
+// one stat tells whether the parsed document is still the file's content.
+struct ParsedFixture {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  timespec mtime{};
+  std::string path;
+  std::shared_ptr<const Json::Value> root;
+};
+
+std::shared_ptr<const Json::Value> ReadFixture() {
+  static std::mutex cache_lock;
+  static ParsedFixture cache;
+  std::lock_guard<std::mutex> hold(cache_lock);
+  std::string path = platform::sim::SmiFixturePath();
+  struct stat st {};
+  bool stated = ::stat(path.c_str(), &st) == 0;
+  if (stated && cache.root && cache.path == path && cache.dev == st.st_dev && cache.ino == st.st_ino &&
+      cache.size == st.st_size && cache.mtime.tv_sec == st.st_mtim.tv_sec &&
+      cache.mtime.tv_nsec == st.st_mtim.tv_nsec)
+    return cache.root;
+  cache.root.reset();
+  std::ifstream in(path);
   if (!in)
-    return false;
+    return nullptr;
+  auto root = std::make_shared<Json::Value>();
   Json::CharReaderBuilder builder;
   std::string errors;
   try {
-    return Json::parseFromStream(builder, in, &root, &errors) && root.isObject();
+    if (!Json::parseFromStream(builder, in, root.get(), &errors) || !root->isObject())
+      return nullptr;
   } catch (const Json::Exception &) {  // nesting past the reader's limit
-    return false;
+    return nullptr;
   }
+  if (stated)
+    cache = {st.st_dev, st.st_ino, st.st_size, st.st_mtim, path, root};
+  return root;
 }
 
 // One call: the fixture as it is now, the forced status if any, and the
@@ -77,20 +108,23 @@ class Call {
       status_ = RSMI_STATUS_INIT_ERROR;
       return;
     }
-    if (!ReadFixture(root_)) {
+    shared_ = ReadFixture();
+    if (!shared_) {
       status_ = RSMI_STATUS_FILE_ERROR;
       return;
     }
-    Forced(root_["status"]);
+    const Json::Value &root = *shared_;
+    Forced(root["status"]);
     if (dv_ind >= 0) {
-      const Json::Value &devices = root_["devices"];
+      const Json::Value &devices = root["devices"];
       if (!devices.isArray() || static_cast<Json::ArrayIndex>(dv_ind) >= devices.size() ||
           !devices[static_cast<Json::ArrayIndex>(dv_ind)].isObject()) {
         if (!forced_)
           status_ = RSMI_STATUS_INVALID_ARGS;
         return;
       }
-      dev_ = &root_["devices"][static_cast<Json::ArrayIndex>(dv_ind)];
+      dv_ind_ = static_cast<Json::ArrayIndex>(dv_ind);
+      dev_ = &devices[dv_ind_];
       if (!forced_)
         Forced((*dev_)["status"]);
     }
@@ -99,8 +133,18 @@ class Call {
   rsmi_status_t status() const { return status_; }
   // True when the call goes on: no failure and no forced status.
   bool ok() const { return status_ == RSMI_STATUS_SUCCESS && !forced_; }
-  Json::Value &root() { return root_; }
-  Json::Value &dev() { return *dev_; }
+  const Json::Value &root() const { return written_ ? own_ : *shared_; }
+  // The device to change: the first change takes a copy of the fixture,
+  // which Commit writes back.
+  Json::Value &dev() {
+    if (!written_) {
+      own_ = *shared_;
+      written_ = true;
+    }
+    Json::Value &d = own_["devices"][dv_ind_];
+    dev_ = &d;
+    return d;
+  }
 
   // A member of the device (a dotted path); null when absent.
   const Json::Value &At(const std::string &path) const {
@@ -145,7 +189,7 @@ class Call {
 
   // Records a setter and writes the changed fixture back.
   rsmi_status_t Commit(const std::string &args) {
-    if (!platform::sim::WriteSmiFixtureValue(root_))
+    if (!platform::sim::WriteSmiFixtureValue(root()))
       return RSMI_STATUS_FILE_ERROR;
     std::ofstream log(platform::sim::SmiCallLogPath(), std::ios::app);
     log << name_ << (args.empty() ? "" : " ") << args << "\n";
@@ -161,8 +205,11 @@ class Call {
   }
 
   std::string name_;
-  Json::Value root_;
-  Json::Value *dev_ = nullptr;
+  std::shared_ptr<const Json::Value> shared_;
+  Json::Value own_;
+  bool written_ = false;
+  Json::ArrayIndex dv_ind_ = 0;
+  const Json::Value *dev_ = nullptr;
   rsmi_status_t status_ = RSMI_STATUS_SUCCESS;
   bool forced_ = false;
 };
