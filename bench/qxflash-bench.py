@@ -55,6 +55,7 @@ def main():
     parser.add_argument("build")
     parser.add_argument("--runs", type=int, default=3)
     args = parser.parse_args()
+    args.build = os.path.abspath(args.build)
     tool = os.path.join(args.build, "qxflash/qxflash")
     seeds = os.path.join(args.build, "tests/qxflash/qxflash_seed_writer")
     for run in range(args.runs):

@@ -18,6 +18,10 @@ ainfo_t ainfo;
 adapter_t *adapterlist[kMaxAdapters];
 
 namespace {
+int hold_depth[kMaxAdapters];
+}
+
+namespace {
 
 constexpr const char *kPciDevices = "/sys/bus/pci/devices/";
 constexpr int kBarRegion = 5;
@@ -241,7 +245,9 @@ int PCIESmnAccess(int index, uint32_t addr, int size, void *buf, int write) {
   if (!a->ready || a->mmio_bar == nullptr)
     return -1;
   platform::Mmio &bar = *a->mmio_bar;
-  smn_lock(a->lock_fd);
+  const bool held = hold_depth[index] > 0;
+  if (!held)
+    smn_lock(a->lock_fd);
   const uint32_t dword = addr & ~3u;
   const unsigned shift = 8 * (addr & 3);
   bar.write32(kSmnIndexReg, dword);
@@ -265,8 +271,25 @@ int PCIESmnAccess(int index, uint32_t addr, int size, void *buf, int write) {
     else if (size == 1)
       *static_cast<uint8_t *>(buf) = static_cast<uint8_t>(v >> shift);
   }
-  smn_unlock(a->lock_fd);
+  if (!held)
+    smn_unlock(a->lock_fd);
   return 0;
+}
+
+void PCIESmnHold(int index) {
+  adapter_t *a = index >= 0 && index < kMaxAdapters ? adapterlist[index] : nullptr;
+  if (a == nullptr || !a->ready)
+    return;
+  if (hold_depth[index]++ == 0)
+    smn_lock(a->lock_fd);
+}
+
+void PCIESmnRelease(int index) {
+  adapter_t *a = index >= 0 && index < kMaxAdapters ? adapterlist[index] : nullptr;
+  if (a == nullptr || !a->ready || hold_depth[index] == 0)
+    return;
+  if (--hold_depth[index] == 0)
+    smn_unlock(a->lock_fd);
 }
 
 void pcie_show_apter_info() {

@@ -13,6 +13,10 @@ extern adapter_t *adapterlist[kMaxAdapters];
 inline constexpr uint32_t kSmnIndexReg = 0x30, kSmnDataReg = 0x34;
 
 int PCIESmnAccess(int index, uint32_t addr, int size, void *buf, int write);
+// Holds the adapter's bus lock across several accesses (nested holds
+// count); each access inside takes no lock of its own.
+void PCIESmnHold(int index);
+void PCIESmnRelease(int index);
 int PCIESmnInit();
 void PCIESmnDestroy();
 void pcie_show_apter_info();

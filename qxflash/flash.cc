@@ -229,6 +229,7 @@ int drv_flash_chip_reset() {
 
 int drv_flash_write_data(const uint8_t *buf, uint32_t addr, uint32_t len) {
   for (uint32_t p = 0; p < len / kPage; ++p) {
+    SmnHold page_hold;
     if (!WriteEnable())
       return -1;
     const uint8_t *page = buf + kPage * p;
@@ -248,6 +249,7 @@ int drv_flash_read_data(uint8_t *buf, uint32_t addr, uint32_t len) {
   smn_write32(kRomMirror, 0x4000000);
   const uint32_t pages = (len + kPage - 1) / kPage;
   for (uint32_t p = 0; p < pages; ++p) {
+    SmnHold page_hold;
     if (!RomTransfer((addr + kPage * p) << 8 | 0x03, 0x70100))
       return -1;
     for (uint32_t k = 0; k < kPage / 4; ++k) {
@@ -284,6 +286,7 @@ void drv_get_flashinfo(int die, uint8_t bus_held, flash_info_t *record) {
   record->size = 0;
   if (RomTransfer(0x9F, 0x40003)) {
     const uint32_t id = smn_read32(kRomData);
+    record->raw_id = id;
     for (const nor_flash_t &chip : nor_flash)
       if (chip.jedec_id == id) {
         record->jedec_id = chip.jedec_id;

@@ -19,6 +19,7 @@ struct flash_info_t {
   uint32_t jedec_id;
   char name[16];
   uint32_t size;
+  uint32_t raw_id;  // the identification as read, also for a chip outside the table
 };
 
 extern const nor_flash_t nor_flash[3];

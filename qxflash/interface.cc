@@ -61,6 +61,9 @@ int smn_write8(uint32_t addr, uint8_t value) { return SmnWrite8(current_dieid, a
 uint64_t mem_read(uint64_t addr) { return memRead(current_dieid, addr); }
 uint64_t mem_write(uint64_t addr, uint64_t value) { return memWrite(current_dieid, addr, value); }
 
+SmnHold::SmnHold() : die_(current_dieid) { PCIESmnHold(die_); }
+SmnHold::~SmnHold() { PCIESmnRelease(die_); }
+
 void smn_write_field(int, uint32_t reg, uint32_t mask, uint32_t value) {
   const uint32_t old = smn_read32(reg * 4);
   smn_write32(reg * 4, (value & mask) | (old & ~mask));

@@ -1,8 +1,6 @@
 // Module choice from the adapters' board types.
 #include "qxflash/qxflash_cmd_prepraser.h"
 
-#include <getopt.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,9 +12,6 @@
 #include "qxflash/qxflash_init_v2.h"
 
 namespace {
-
-const struct option long_info_options[] = {
-    {"index", required_argument, nullptr, 'i'}, {"help", no_argument, nullptr, 'h'}, {nullptr, 0, nullptr, 0}};
 
 // The module type of die n's board, or 0 after the message.
 int ModuleOfDie(int n) {
@@ -59,54 +54,52 @@ int qxflash_preprase_adapter_type(int argc, char **argv, int *module_type) {
   if (argc <= 1) {
     result = 2;
   } else {
-    // The copies are parsed, so the module gets the command line untouched.
-    std::vector<std::string> copies;
-    for (int i = 0; i < argc; ++i)
-      copies.emplace_back(argv[i], strnlen(argv[i], 256));
-    std::vector<char *> args;
-    for (std::string &c : copies)
-      args.push_back(c.data());
-    args.push_back(nullptr);
-    optind = 0;
-    opterr = 0;
-    for (int c; result == 0 && (c = getopt_long_only(argc, args.data(), "hi:", long_info_options, nullptr)) != -1;) {
-      if (c == 'h') {
+    // Only the exact names count (-h/--help, -i/--index), so an option
+    // that merely begins like one (--in) is left to the module.
+    for (int i = 1; i < argc && result == 0; ++i) {
+      const std::string arg(argv[i], strnlen(argv[i], 256));
+      const std::string name = arg.substr(arg.rfind("--", 0) == 0 ? 2 : 1, arg.find('=') - (arg.rfind("--", 0) == 0 ? 2 : 1));
+      if (arg[0] != '-')
+        continue;
+      if (name == "h" || name == "help") {
         if (argc == 2)
           result = 2;
-      } else if (c == 'i') {
-        if (optarg == nullptr || argc <= 2) {
-          printf("Error Format: qxflash --index <num>/<a> [--cmd] \n");
-          result = 2;
-        } else if (Digits(optarg)) {
-          const long n = strtol(optarg, nullptr, 10);
-          if (n >= info.count) {
-            printf("Error input! Format: Input the qxflash adapter index is bigger than total num: %d\n",
-                   info.count);
-            result = 1;
-          } else if (int type = ModuleOfDie(static_cast<int>(n))) {
-            *module_type = type;
-            chosen = true;
-          } else {
-            result = 1;
-          }
-        } else if (strcmp(optarg, "a") == 0) {
-          if (int type = FirstKnown(info.count)) {
-            *module_type = type;
-            chosen = true;
-          } else {
-            result = 1;
-          }
-        } else {
-          printf("Error input! Format: qxflash --index <adapter num>/<a> [--cmd]\n");
-          result = 1;
-        }
-      } else if (c == ':') {
+        continue;
+      }
+      if (name != "i" && name != "index")
+        continue;
+      const char *value = nullptr;
+      if (arg.find('=') != std::string::npos)
+        value = argv[i] + arg.find('=') + 1;
+      else if (i + 1 < argc)
+        value = argv[++i];
+      if (value == nullptr || argc <= 2) {
         printf("Error Format: qxflash --index <num>/<a> [--cmd] \n");
         result = 2;
+      } else if (Digits(value)) {
+        const long n = strtol(value, nullptr, 10);
+        if (n >= info.count) {
+          printf("Error input! Format: Input the qxflash adapter index is bigger than total num: %d\n",
+                 info.count);
+          result = 1;
+        } else if (int type = ModuleOfDie(static_cast<int>(n))) {
+          *module_type = type;
+          chosen = true;
+        } else {
+          result = 1;
+        }
+      } else if (strcmp(value, "a") == 0) {
+        if (int type = FirstKnown(info.count)) {
+          *module_type = type;
+          chosen = true;
+        } else {
+          result = 1;
+        }
+      } else {
+        printf("Error input! Format: qxflash --index <adapter num>/<a> [--cmd]\n");
+        result = 1;
       }
     }
-    optind = 0;
-    opterr = 1;
     if (result == 1 || chosen)
       return result;
   }

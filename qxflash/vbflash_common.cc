@@ -360,12 +360,14 @@ int parse_info_argument(int argc, char **argv) {
 
 namespace {
 
+// Sets the primary command; a second one is refused.  CMD_NONE only checks.
 bool SetPrimary(int cmd, const char *name) {
   if (vconf.cmd != 0) {
     printf("ERROR: There are already other primary commands before the --%s command!\n", name);
     return false;
   }
-  vconf.cmd = cmd;
+  if (cmd != CMD_NONE)
+    vconf.cmd = cmd;
   return true;
 }
 
@@ -387,8 +389,22 @@ const char *NumericValue(int argc, char **argv) {
   return nullptr;
 }
 
+bool IsPrimary(int code) {
+  switch (code) {
+    case OPT_SAVE: case OPT_SAVE_LOG: case OPT_UPDATE: case OPT_UPDATE_LOG_FILE:
+    case OPT_UPDATE_LOG_DATA: case OPT_UPDATE_HBM: case OPT_ERASE: case OPT_ERASE_LOG:
+    case OPT_ERASE_HEADER: case OPT_ERASE_FLASH:
+      return true;
+    default:
+      return false;
+  }
+}
+
 int ParseShared(int code, const char *name, int argc, char **argv) {
   const int A = argc - 2;
+  // A second primary command is refused before its own arguments count.
+  if (IsPrimary(code) && !SetPrimary(CMD_NONE, name))
+    return -1;
   switch (code) {
     case OPT_SAVE:
       if (argc < 3) {
@@ -779,6 +795,18 @@ int do_vbflash(int adapter) {
     if (rc != 0 && rc != 1) {
       printf("ERROR: [adapter %d][%7s] drv_spi_bus_req failed\n", adapter, bus);
       return rc < 0 ? rc : -1;
+    }
+  }
+  // A chip outside the table is not written to: its page size, erase
+  // blocks and size are unknown.
+  if (vconf.cmd != CMD_SAVE && vconf.cmd != CMD_SAVE_LOG && vconf.cmd != CMD_NONE) {
+    flash_info_t chip{};
+    drv_get_flashinfo(adapter, 1, &chip);
+    if (chip.size == 0) {
+      printf("ERROR: [adapter %d][%7s] unknown flash chip (JEDEC id 0x%x)\n", adapter, bus, chip.raw_id);
+      if (!vconf.force)
+        drv_spi_bus_release();
+      return -1;
     }
   }
   int status = 0;

@@ -112,8 +112,10 @@ void SpiNor::Transfer(uint8_t opcode, uint32_t address, const uint8_t *tx, uint3
       const uint32_t page = address / 256;
       if ((status1_ & 0x7C) == 0) {
         // A program wraps inside its page and can only clear bits.
-        for (uint32_t i = 0; i < tx_len; ++i)
-          storage_[page * 256 + (address + i) % 256] &= tx[i];
+        for (uint32_t i = 0; i < tx_len; ++i) {
+          const uint32_t at = page * 256 + (address + i) % 256;
+          storage_[at] &= static_cast<uint8_t>(tx[i] | (at == stuck_bit_ ? 1 : 0));
+        }
         if (programmed_[page]++)
           ++stats_.reprogrammed_pages;
       }
@@ -183,6 +185,8 @@ bool ParseBoardScript(const std::string &text, BoardScript &script, std::string 
         script.busy_reads = static_cast<int>(Number(w[1]));
       else if (key == "flash-stuck" && w.size() == 1)
         script.busy_reads = -1;
+      else if (key == "flash-stuck-bit" && w.size() == 2)
+        script.stuck_bit = Number(w[1]);
       else if (key == "rom-never-done" && w.size() == 1)
         script.rom_never_done = true;
       else if (key == "mp0-refuses" && w.size() == 1)
@@ -206,6 +210,7 @@ BoardSim::BoardSim(const BoardScript &script, uint8_t *flash)
       regs_(script.registers) {
   nor_.set_status1(script.status1);
   nor_.set_busy_reads(script.busy_reads);
+  nor_.set_stuck_bit(script.stuck_bit);
 }
 
 bool BoardSim::Read(uint32_t address, uint32_t &value, const Space &plain) {

@@ -34,6 +34,8 @@ class SpiNor {
   // Status reads that still show the write in progress after an operation;
   // a negative count never clears it.
   void set_busy_reads(int n) { busy_reads_ = n; }
+  // A byte whose bit 0 cannot be programmed to 0 (a worn cell).
+  void set_stuck_bit(int64_t address) { stuck_bit_ = address; }
 
   struct Stats {
     uint64_t page_programs = 0, page_reads = 0, erases = 0, status_reads = 0;
@@ -52,6 +54,7 @@ class SpiNor {
   uint8_t status1_ = 0, status2_ = 0;
   bool reset_enabled_ = false;
   int busy_reads_ = 0, busy_left_ = 0;
+  int64_t stuck_bit_ = -1;
   std::vector<uint8_t> programmed_;  // per page: programmed since its last erase
   Stats stats_;
 };
@@ -61,6 +64,7 @@ struct BoardScript {
   uint32_t jedec = kJedecGd25q80c;
   uint8_t status1 = 0;
   int busy_reads = 0;
+  int64_t stuck_bit = -1;
   bool rom_never_done = false;
   bool mp0_refuses = false;
   bool vbios_reset_never_done = false;
@@ -75,7 +79,7 @@ struct BoardScript {
 
 // Parses a board description: one setting per line, '#' comments.
 //   smn ADDR VALUE | reads ADDR V1 V2 ... | smu-version V | smu A|B MSG ANSWER
-//   jedec V | status1 V | flash-busy N | flash-stuck | rom-never-done
+//   jedec V | status1 V | flash-busy N | flash-stuck | flash-stuck-bit ADDR | rom-never-done
 //   mp0-refuses | vbios-reset-never-done
 bool ParseBoardScript(const std::string &text, BoardScript &script, std::string &error);
 
