@@ -3,6 +3,9 @@
 // refusals that leave the flash untouched, and the exit statuses.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 
 #include "tests/qxflash/support/flash_machine.h"
@@ -64,6 +67,131 @@ TEST(QxflashInfo, ListShowsEveryFamily) {
   // The chip name follows the device id, whose table knows no QZ40_AI id.
   EXPECT_HAS(run.out, "   1    11:00.0   6211     QZ40(slave)    GD25Q80C    1048576\n");
   EXPECT_HAS(run.out, "   2    12:00.0   6320   QUENLO(slave)    GD25Q80C    1048576\n");
+}
+
+TEST(QxflashFrame, IndexAChoosesTheFirstKnownBoard) {
+  Machine m;
+  m.AddBoard({0x7A5C, 0x5AB7, "", {}});  // empty efuses, device id without an OPN
+  m.AddBoard(OrvikBoard());
+  // The Orvik module is the one that warns about --board.
+  const auto run = m.Run({"--index", "a", "--board", "3", "--save", "x.bin"});
+  EXPECT_HAS(run.out, "[ERROR]: Unknown board[device type: 0x0] ");
+  EXPECT_HAS(run.out, "Warning: --board [type] Not support command on Orvik board! ");
+}
+
+TEST(QxflashFrame, NonRootIsRefused) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "runs only where it can drop root";
+  Machine m;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // Outside a simulated machine the frame insists on root.
+    if (setgid(65534) != 0 || setuid(65534) != 0)
+      _exit(3);
+    unsetenv("QXSIM_ROOT");
+    execl(QXT_QXFLASH, QXT_QXFLASH, "--list", nullptr);
+    _exit(4);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 255);
+}
+
+TEST(QxflashInfo, SecurityOpnAndVersions) {
+  Machine m;
+  BoardSpec pellam = Qz40Board(0x8285, kProto);
+  pellam.flash = VtlbImage(0x8285);
+  m.AddBoard(pellam);
+  BoardSpec other = Qz40Board(0x8285, "smn 0x38101C0 0x180000\n");  // FRA and SECURE: SECURE wins
+  m.AddBoard(other);
+  auto run = m.Run({"--securityState"});
+  EXPECT_HAS(run.out, "Total 2 MARAVEL compute adapters present in system, Print security state: \n");
+  EXPECT_HAS(run.out, "adapter 0 10:00.0 Security state: PROTO\n");
+  EXPECT_HAS(run.out, "adapter 1 11:00.0 Security state: SECURE\n");
+  run = m.Run({"--index", "0", "--opnInfo"});
+  EXPECT_HAS(run.out, "adapter 0 10:00.0: 8285\n");
+  run = m.Run({"--index", "0", "--allInfo"});
+  EXPECT_HAS(run.out, "adapter    0; BUSID  10:00.0; PCCID=61B77A5C \n\n");
+  EXPECT_HAS(run.out, "\tAsic Family                      : Qxzmu (Slave) \n");
+  EXPECT_HAS(run.out, "\tFlash Type                       : GD25Q80C      \n");
+  EXPECT_HAS(run.out, "\tProduct Name                     : Zmu Pellam test board 8285\n");
+  EXPECT_HAS(run.out, "\tHierarchy ID                     : Normal computing Device\n");
+  EXPECT_HAS(run.out, "\tVBios inforom Version            : 0102          \n");
+  EXPECT_HAS(run.out, "\tSubsystem ID                     : 6000          \n");
+}
+
+TEST(QxflashInfo, FileListingsOfEachForm) {
+  Machine m;
+  m.AddBoard(OrvikBoard());
+  Bytes twice = OrvikImage(0x8180, "113-Enc-A01");
+  twice.resize(0x100000);
+  Bytes rear = OrvikImage(0x8176, "113-Sign-A01");
+  rear.resize(0x100000);
+  twice.insert(twice.end(), rear.begin(), rear.end());
+  m.WriteFile("double.bin", twice);
+  const auto run = m.Run({"--fileVbiosInfo", "double.bin"});
+  EXPECT_HAS(run.out, "Print double.bin vbios version: \nFile(double.bin) size  : 2097152\n");
+  EXPECT_HAS(run.out, "\tVBios P/N                : 113-Enc-A01   \n");
+  EXPECT_HAS(run.out, "\n--Print the vbios info of the rear 1M firmware file: \n");
+  EXPECT_HAS(run.out, "\tVBios P/N            : 113-Sign-A01  \n");
+  EXPECT_HAS(run.out, "\tProduct Name         : Zmu Orvik test board 8176\n");
+}
+
+TEST(QxflashInfo, VtlbDirectoryChecks) {
+  Machine m;
+  m.AddBoard(Qz40Board());
+  Bytes sixteen = VtlbImage(0x8285);
+  PutU32(sixteen, kVtlbAt + 8, 16);
+  m.WriteFile("sixteen.bin", sixteen);
+  auto run = m.Run({"--fileVbiosInfo", "sixteen.bin"});
+  EXPECT_HAS(run.out, "VBIOS CHECK FAIL: TotalEntries: 0x10 > 0xf");
+  m.WriteFile("good.bin", VtlbImage(0x8285));
+  run = m.Run({"--index", "0", "--verify", "good.bin"});
+  EXPECT_HAS(run.out, "QZ40_AI/QZ40 board[Efuse chip opn: 8285]. Verify vbios file: \n");
+  EXPECT_HAS(run.out, "SUCCESS: adapter 0 verify good.bin PASS, Can update firmware. \n");
+  m.WriteFile("ai.bin", VtlbImage(0x8278));
+  run = m.Run({"--index", "0", "--verify", "ai.bin"});
+  EXPECT_HAS(run.out, "ERROR: adapter 0 verify ai.bin Unusable, Don't update firmware!!!!!! \n");
+}
+
+// Two Pellam images that differ only in the OPN word pass with a note; the
+// same difference fails for Quenlo images.
+TEST(QxflashInfo, TwoFileComparisons) {
+  Bytes a = VtlbImage(0x8285), b = VtlbImage(0x8275);
+  for (bool quenlo : {false, true}) {
+    Machine m;
+    m.AddBoard(quenlo ? VqlBoard() : Qz40Board());
+    m.WriteFile("a.bin", a);
+    m.WriteFile("b.bin", b);
+    const auto run = m.Run({"--compare", "a.bin", "b.bin"});
+    EXPECT_HAS(run.out, "Maravel Firmware Comparison. Comparing a.bin with b.bin: \n");
+    if (quenlo) {
+      EXPECT_HAS(run.out, "\nNote: Vbios files compare-------------------------Mismatch \n");
+    } else {
+      EXPECT_HAS(run.out, "\t\tOnly Opn value does not match, Perhaps manually modified while burning VBIOS! \n");
+      EXPECT_HAS(run.out, "\nNote: Vbios files compare-------------------------PASS \n");
+    }
+  }
+}
+
+TEST(QxflashInfo, CompareWithTheFlash) {
+  Machine m;
+  BoardSpec board = OrvikBoard();
+  board.flash = OrvikImage(0x8180);
+  m.AddBoard(board);
+  m.WriteFile("same.bin", OrvikImage(0x8176));  // differs only before the PSP data
+  Bytes changed = OrvikImage(0x8180);
+  changed[0x9000] ^= 1;
+  m.WriteFile("changed.bin", changed);
+  auto run = m.Run({"--index", "0", "--compare", "same.bin"});
+  EXPECT_HAS(run.out, "----- Compare the vbios file with flash(ZMU adapter 0) ----- \n");
+  EXPECT_HAS(run.out, "Note: Vbios file and rom compare-------------------------PASS \n");
+  run = m.Run({"--index", "0", "--compare", "changed.bin"});
+  EXPECT_HAS(run.out, "addr=0x9000,buf1[9000]=0x");
+  EXPECT_HAS(run.out, "Note: Vbios files and rom compare-------------------------Mismatch \n");
+  // The flash copy lived in a private directory that is gone again.
+  EXPECT_FALSE(testsupport::FileExists(m.Path("temp_vbios_rom.bin")));
 }
 
 // One firmware update per family: the flash holds the file's image with the

@@ -182,8 +182,8 @@ namespace {
 void CommonLayout(Bytes &b, uint8_t board_kind) {
   for (size_t i = 0x5000; i < b.size(); ++i)
     b[i] = static_cast<uint8_t>(i * 7 + (i >> 8));
-  PutU32(b, 0x48, 0x200);
-  PutU32(b, 0x200 + 36, kPspAt);
+  PutU32(b, 0x48, 0x300);  // the ROM header, clear of the Orvik fields
+  PutU32(b, 0x300 + 36, kPspAt);
   PutU32(b, kPspAt, 0x50535024);
   PutU32(b, kPspAt + 4, 0x1234);
   PutU32(b, kPspAt + 8, 1);
