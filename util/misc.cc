@@ -205,3 +205,31 @@ void MicroSleep(int64_t microseconds) {
 }
 
 }  // namespace util
+
+namespace util {
+
+const uint16_t *Crc16Table() {
+  static const auto table = [] {
+    struct Table {
+      uint16_t v[256];
+    } t = {};
+    for (int i = 0; i < 256; ++i) {
+      uint16_t crc = static_cast<uint16_t>(i << 8);
+      for (int b = 0; b < 8; ++b)
+        crc = static_cast<uint16_t>(crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1);
+      t.v[i] = crc;
+    }
+    return t;
+  }();
+  return table.v;
+}
+
+uint16_t Crc16(uint16_t crc, const void *data, size_t len) {
+  const uint16_t *table = Crc16Table();
+  const uint8_t *bytes = static_cast<const uint8_t *>(data);
+  for (size_t i = 0; i < len; ++i)
+    crc = static_cast<uint16_t>((crc << 8) ^ table[((crc >> 8) ^ bytes[i]) & 0xFF]);
+  return crc;
+}
+
+}  // namespace util

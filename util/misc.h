@@ -1,9 +1,11 @@
 // Free helpers of the device tools' support library: the per-thread
 // last-error text, printf-style formatting, string trimming, splitting and
-// replacing, a line reader, environment access and wall-clock time texts.
+// replacing, a line reader, environment access, wall-clock time texts and
+// the CRC-16 that firmware flash contents are checked with.
 #pragma once
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -73,6 +75,12 @@ int64_t GetTimestamp();
 std::string ConvertTimestamp(int64_t timestamp, bool with_usec);
 // "%Y%m%d_%H%M%S" of now in local time, with ".<usec>" when with_usec.
 std::string GetSystemTime(bool with_usec);
+
+// CRC-16 with polynomial 0x1021, most significant bit first, continued from
+// `crc` (from 0 it is the XMODEM form: no reflection, no final XOR), and its
+// 256-entry table.
+uint16_t Crc16(uint16_t crc, const void *data, size_t len);
+const uint16_t *Crc16Table();
 
 // Sleeps, resuming after signals; a negative duration returns at once.
 void MicroSleep(int64_t microseconds);

@@ -37,22 +37,6 @@ constexpr int kPmfwPolls = 1000;
 constexpr int64_t kPmfwPollUs = 10000;
 constexpr int64_t kOneSecondUs = 1000000;
 
-uint16_t Crc16Table(int index) {
-  static const auto table = [] {
-    struct Table {
-      uint16_t v[256];
-    } t = {};
-    for (int i = 0; i < 256; ++i) {
-      uint16_t crc = static_cast<uint16_t>(i << 8);
-      for (int b = 0; b < 8; ++b)
-        crc = static_cast<uint16_t>((crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1);
-      t.v[i] = crc;
-    }
-    return t;
-  }();
-  return table.v[index];
-}
-
 // A buffer of the whole configuration area; null, after the message, when
 // memory is short.
 std::unique_ptr<char[]> NewAreaBuffer() {
@@ -347,12 +331,7 @@ bool DeviceConfig::EraseFlashChip(int granularity) {
 }
 
 uint16_t DeviceConfig::GetChecksum(const char *buffer, int size) {
-  uint16_t crc = 0;
-  for (int i = 0; i < size; ++i) {
-    unsigned char b = static_cast<unsigned char>(buffer[i]);
-    crc = static_cast<uint16_t>((crc << 8) ^ Crc16Table(((crc >> 8) ^ b) & 0xFF));
-  }
-  return crc;
+  return util::Crc16(0, buffer, size > 0 ? static_cast<size_t>(size) : 0);
 }
 
 bool DeviceConfig::WriteCheck(char *buffer, int size) {

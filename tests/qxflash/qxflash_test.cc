@@ -124,12 +124,7 @@ TEST(QxflashInfo, SecurityOpnAndVersions) {
 TEST(QxflashInfo, FileListingsOfEachForm) {
   Machine m;
   m.AddBoard(OrvikBoard());
-  Bytes twice = OrvikImage(0x8180, "113-Enc-A01");
-  twice.resize(0x100000);
-  Bytes rear = OrvikImage(0x8176, "113-Sign-A01");
-  rear.resize(0x100000);
-  twice.insert(twice.end(), rear.begin(), rear.end());
-  m.WriteFile("double.bin", twice);
+  m.WriteFile("double.bin", DoubleFile(OrvikImage(0x8180, "113-Enc-A01"), OrvikImage(0x8176, "113-Sign-A01")));
   const auto run = m.Run({"--fileVbiosInfo", "double.bin"});
   EXPECT_HAS(run.out, "Print double.bin vbios version: \nFile(double.bin) size  : 2097152\n");
   EXPECT_HAS(run.out, "\tVBios P/N                : 113-Enc-A01   \n");

@@ -146,11 +146,7 @@ TEST(QxflashUpdate, EncryptedImageOnAProtoChip) {
 }
 
 TEST(QxflashUpdate, SecureChipTakesTheSignEncImageOfADoubleFile) {
-  Bytes file = OrvikImage(0x8180, "113-Enc-A01");
-  file.resize(0x100000);
-  Bytes rear = OrvikImage(0x8180, "113-Sign-A01");
-  rear.resize(0x100000);
-  file.insert(file.end(), rear.begin(), rear.end());
+  const Bytes file = DoubleFile(OrvikImage(0x8180, "113-Enc-A01"), OrvikImage(0x8180, "113-Sign-A01"));
   for (bool proto : {false, true}) {
     Machine m;
     m.AddBoard(OrvikBoard(0x8180, proto ? kProto : ""));

@@ -25,20 +25,25 @@ const std::string &Key() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static bool quiet = (freopen("/dev/null", "w", stdout) != nullptr);
   (void)quiet;
+  static std::vector<uint8_t> image(kFlashBytes);
+  // An encrypted file: the input's first 12 bytes as its header and the
+  // rest as what follows the plain SIGN_ENC image.
+  static std::vector<uint8_t> encrypted(kEncryptedSignOffset + 0x10000);
   const std::vector<uint8_t> file(data, data + size);
   file_type_of(size, data, size);
 
-  // The update image of every form, and of an encrypted file's lines.
-  std::vector<uint8_t> image(kFlashBytes);
+  // The update image of a small file, by each image choice.
   uint32_t bytes = 0;
-  for (int type : {0, 1, 2}) {
-    vconf.vbios_type = type;
-    read_update_image(file, kFirmwareBytes, false, image.data(), &bytes);
+  vconf.vbios_type = size > 0 ? data[0] % 3 : 0;
+  read_update_image(file, kFirmwareBytes, false, image.data(), &bytes);
+  if (size >= 12 && size - 12 <= 0x10000) {
+    memcpy(encrypted.data(), data, 12);
+    memcpy(encrypted.data() + kEncryptedSignOffset, data + 12, size - 12);
+    encrypted_header_t h;
+    const size_t total = kEncryptedSignOffset + size - 12;
+    if (read_encrypted_header(encrypted.data(), total, &h))
+      decrypt_sign_image(encrypted.data(), total, h, image.data(), kFirmwareBytes, Key().c_str());
   }
-  encrypted_header_t h;
-  if (read_encrypted_header(data, size, &h))
-    decrypt_sign_image(data, size, h, image.data(), kFirmwareBytes, Key().c_str());
-
   // The parsers over the bytes as they stand (no padding: short inputs).
   for (vbios_family_t family : {FAMILY_PL, FAMILY_QL})
     get_vbios_info(data, size, family);
@@ -65,8 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   // The bytes as profile text, applied to a region job's buffer.
   int lines = 0;
-  std::vector<uint8_t> region(kRegionBytes);
-  apply_profile_text(region.data(), region.size(), std::string(file.begin(), file.end()), 1, &lines);
-  apply_profile_text(image.data(), image.size(), std::string(file.begin(), file.end()), -1, &lines);
+  static std::vector<uint8_t> region(kRegionBytes);
+  const std::string text(reinterpret_cast<const char *>(data), size);
+  for (int kind : {-1, 0, 1})
+    apply_profile_text(kind == -1 ? image.data() : region.data(), kind == -1 ? image.size() : region.size(),
+                       text, kind, &lines);
   return 0;
 }

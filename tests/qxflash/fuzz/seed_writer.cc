@@ -26,12 +26,7 @@ int main(int argc, char **argv) {
   Write(dir, "orvik", OrvikImage(0x8180));
   Write(dir, "pellam", VtlbImage(0x8285));
   Write(dir, "quenlo", VtlbImage(0x8377, false));
-  Bytes twice = OrvikImage(0x8180);
-  twice.resize(0x100000);
-  Bytes rear = OrvikImage(0x8176, "113-Sign-A01");
-  rear.resize(0x100000);
-  twice.insert(twice.end(), rear.begin(), rear.end());
-  Write(dir, "double", twice);
+  Write(dir, "double", DoubleFile(OrvikImage(0x8180), OrvikImage(0x8176, "113-Sign-A01")));
   Write(dir, "encrypted", EncryptedFile(OrvikImage(0x8180), OrvikImage(0x8176, "113-Sign-A01"), 0x400, 3, MakeRsaKey()));
   const std::string profile = "0x64,8176\n0x400,ffffffff\n\n0xd0010,12345678\n";
   Write(dir, "profile", Bytes(profile.begin(), profile.end()));

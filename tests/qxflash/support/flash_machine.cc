@@ -167,6 +167,14 @@ std::string PasswordHash(const std::string &password) {
   return "pbkdf2-sha256$1000$" + hex(salt, sizeof salt) + "$" + hex(digest, sizeof digest);
 }
 
+Bytes DoubleFile(const Bytes &front, const Bytes &rear) {
+  Bytes out = front;
+  out.resize(0x100000, 0);
+  out.insert(out.end(), rear.begin(), rear.end());
+  out.resize(0x200000, 0);
+  return out;
+}
+
 uint32_t U32(const Bytes &b, size_t off) {
   uint32_t v = 0;
   memcpy(&v, b.data() + off, 4);

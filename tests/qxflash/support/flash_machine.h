@@ -69,6 +69,9 @@ Bytes VtlbImage(uint16_t opn, bool umc = true, uint8_t board_kind = 18, const st
 inline constexpr uint32_t kVtlbAt = 0x3000, kInfoAt = 0x3100, kOpnAt = 0x3200, kUmcAt = 0x3300;
 inline constexpr uint32_t kPspAt = 0x1000, kUmcFwAt = 0x2000;
 
+// A double image file: `front` (SIGN_ENC) and `rear` (SIGN), 1 MiB each.
+Bytes DoubleFile(const Bytes &front, const Bytes &rear);
+
 uint32_t U32(const Bytes &b, size_t off);
 void PutU32(Bytes &b, size_t off, uint32_t v);
 // The signature the tool stamps at 0x400: MD5 of bytes 0-1023, reversed.
