@@ -332,48 +332,48 @@ define i32 @__qxd_redux_sync_xor_b32_wave64(i64 %a0, i32 %a1) {
   ret i32 0
 }
 
-define [2 x i32] @__qxd_shfl_b32_wave64(i32 %a0, i32 %a1, i32 %a2) {
+define [2 x i32] @__qxd_shfl_b32_wave64(i32 %a0, i64 %a1, i64 %a2) {
   ret [2 x i32] zeroinitializer
 }
 
-define [2 x i32] @__qxd_shfl_sync_b32_wave64(i64 %a0, i32 %a1, i32 %a2, i32 %a3) {
+define [2 x i32] @__qxd_shfl_sync_b32_wave64(i64 %a0, i32 %a1, i64 %a2, i64 %a3) {
   ret [2 x i32] zeroinitializer
 }
 
-define [2 x i32] @__qxd_shfl_up_b32_wave64(i32 %a0, i32 %a1, i32 %a2) {
+define [2 x i32] @__qxd_shfl_up_b32_wave64(i32 %a0, i64 %a1, i64 %a2) {
   ret [2 x i32] zeroinitializer
 }
 
-define [2 x i32] @__qxd_shfl_up_sync_b32_wave64(i64 %a0, i32 %a1, i32 %a2, i32 %a3) {
+define [2 x i32] @__qxd_shfl_up_sync_b32_wave64(i64 %a0, i32 %a1, i64 %a2, i64 %a3) {
   ret [2 x i32] zeroinitializer
 }
 
-define [2 x i32] @__qxd_shfl_down_b32_wave64(i32 %a0, i32 %a1, i32 %a2) {
+define [2 x i32] @__qxd_shfl_down_b32_wave64(i32 %a0, i64 %a1, i64 %a2) {
   ret [2 x i32] zeroinitializer
 }
 
-define [2 x i32] @__qxd_shfl_down_sync_b32_wave64(i64 %a0, i32 %a1, i32 %a2, i32 %a3) {
+define [2 x i32] @__qxd_shfl_down_sync_b32_wave64(i64 %a0, i32 %a1, i64 %a2, i64 %a3) {
   ret [2 x i32] zeroinitializer
 }
 
-define [2 x i32] @__qxd_shfl_xor_b32_wave64(i32 %a0, i32 %a1, i32 %a2) {
+define [2 x i32] @__qxd_shfl_xor_b32_wave64(i32 %a0, i64 %a1, i64 %a2) {
   ret [2 x i32] zeroinitializer
 }
 
-define [2 x i32] @__qxd_shfl_xor_sync_b32_wave64(i64 %a0, i32 %a1, i32 %a2, i32 %a3) {
+define [2 x i32] @__qxd_shfl_xor_sync_b32_wave64(i64 %a0, i32 %a1, i64 %a2, i64 %a3) {
   ret [2 x i32] zeroinitializer
 }
 
-define i64 @__qxd_match_sync_any_b32_wave64(i64 %a0, i32 %a1) {
-  ret i64 0
+define i32 @__qxd_match_sync_any_b32_wave64(i64 %a0, i32 %a1) {
+  ret i32 0
 }
 
 define <2 x i64> @__qxd_match_sync_all_b32_wave64(i64 %a0, i32 %a1) {
   ret <2 x i64> zeroinitializer
 }
 
-define i64 @__qxd_match_sync_any_b64_wave64(i64 %a0, i64 %a1) {
-  ret i64 0
+define i32 @__qxd_match_sync_any_b64_wave64(i64 %a0, i64 %a1) {
+  ret i32 0
 }
 
 define <2 x i64> @__qxd_match_sync_all_b64_wave64(i64 %a0, i64 %a1) {
@@ -428,7 +428,7 @@ define i64 @__qxd__mbarrier_arrive(i32 %a0, i1 %a1) {
   ret i64 0
 }
 
-define void @__qxd_cp_async(i64 %a0, i64 %a1, i32 %a2, i32 %a3, i32 %a4) {
+define void @__qxd_cp_async(i32 %a0, i64 %a1, i32 %a2, i32 %a3, i32 %a4) {
   ret void
 }
 
@@ -440,22 +440,106 @@ define i32 @__qxd_ldmatrix_x1_trans(i32 %a0) {
   ret i32 0
 }
 
-define [2 x i32] @__qxd_ldmatrix_x2(i32 %a0) {
-  ret [2 x i32] zeroinitializer
+define <2 x i32> @__qxd_ldmatrix_x2(i32 %a0) {
+  ret <2 x i32> zeroinitializer
 }
 
-define [2 x i32] @__qxd_ldmatrix_x2_trans(i32 %a0) {
-  ret [2 x i32] zeroinitializer
+define <2 x i32> @__qxd_ldmatrix_x2_trans(i32 %a0) {
+  ret <2 x i32> zeroinitializer
 }
 
-define [4 x i32] @__qxd_ldmatrix_x4(i32 %a0) {
-  ret [4 x i32] zeroinitializer
+define <4 x i32> @__qxd_ldmatrix_x4(i32 %a0) {
+  ret <4 x i32> zeroinitializer
 }
 
-define [4 x i32] @__qxd_ldmatrix_x4_trans(i32 %a0) {
-  ret [4 x i32] zeroinitializer
+define <4 x i32> @__qxd_ldmatrix_x4_trans(i32 %a0) {
+  ret <4 x i32> zeroinitializer
 }
 
-define <4 x float> @__qxd_mma_m16n8k16_f32f16f16f32(<8 x half> %a0, <4 x half> %a1, <4 x float> %a2) {
+define <4 x float> @__qxd_mma_m16n8k16_f32f16f16f32(<4 x i32> %a0, <2 x i32> %a1, <4 x float> %a2) {
   ret <4 x float> zeroinitializer
+}
+
+define void @__qxd__mbarrier_init(i32 %a0, i32 %a1) {
+  ret void
+}
+
+define i64 @__qxd__mbarrier_arrive_nocomplete(i32 %a0, i1 %a1, i32 %a2) {
+  ret i64 0
+}
+
+define i1 @__qxd__mbarrier_test_wait(i32 %a0, i64 %a1) {
+  ret i1 0
+}
+
+define i1 @__qxd__mbarrier_test_wait_parity(i32 %a0, i32 %a1) {
+  ret i1 0
+}
+
+define i32 @__qxd__mbarrier_pending_count(i64 %a0) {
+  ret i32 0
+}
+
+define <8 x i32> @__qxd_wmmald_a_m16n16k16_row_global_f16(i64 %a0, i32 %a1) {
+  ret <8 x i32> zeroinitializer
+}
+
+define <8 x i32> @__qxd_wmmald_b_m16n16k16_col_global_f16(i64 %a0, i32 %a1) {
+  ret <8 x i32> zeroinitializer
+}
+
+define <8 x float> @__qxd_wmmald_c_m16n16k16_row_global_f32(i64 %a0, i32 %a1) {
+  ret <8 x float> zeroinitializer
+}
+
+define void @__qxd_wmmast_d_m16n16k16_row_global_f32(i64 %a0, <8 x float> %a1, i32 %a2) {
+  ret void
+}
+
+define <8 x float> @__qxd_wmmamma_m16n16k16_row_col_f32_f16_f16_f32(<8 x i32> %a0, <8 x i32> %a1, <8 x float> %a2) {
+  ret <8 x float> zeroinitializer
+}
+
+define <4 x float> @__qxd_tex_indirect_2d_v4_f32_f32(i64 %a0, <2 x float> %a1) {
+  ret <4 x float> zeroinitializer
+}
+
+define <4 x float> @__qxd_tex_indirect_level_2d_v4_f32_f32(i64 %a0, <2 x float> %a1, float %a2) {
+  ret <4 x float> zeroinitializer
+}
+
+define <4 x float> @__qxd_tex_indirect_a2d_v4_f32_f32(i64 %a0, float %a1, float %a2, float %a3) {
+  ret <4 x float> zeroinitializer
+}
+
+define i32 @__qxd_suld_b_indirect_2d_b32_trap(i64 %a0, <2 x i32> %a1) {
+  ret i32 0
+}
+
+define <4 x i32> @__qxd_suld_b_indirect_2d_v4_b32_trap(i64 %a0, <2 x i32> %a1) {
+  ret <4 x i32> zeroinitializer
+}
+
+define void @__qxd_sust_b_indirect_2d_b32_trap(i64 %a0, <2 x i32> %a1, i32 %a2) {
+  ret void
+}
+
+define void @__qxd_sust_b_indirect_a2d_b32_trap(i64 %a0, i32 %a1, i32 %a2, i32 %a3, i32 %a4) {
+  ret void
+}
+
+define i32 @__qxd_vshr_d_u32_a_u32(i32 %a0, i32 %a1, i32 %a2, i32 %a3, i32 %a4, i32 %a5, i1 %a6, i32 %a7, i32 %a8) {
+  ret i32 0
+}
+
+define i32 @__qxd_vshr_d_u32_a_s32(i32 %a0, i32 %a1, i32 %a2, i32 %a3, i32 %a4, i32 %a5, i1 %a6, i32 %a7, i32 %a8) {
+  ret i32 0
+}
+
+define i32 @__qxd_vshr_d_s32_a_u32(i32 %a0, i32 %a1, i32 %a2, i32 %a3, i32 %a4, i32 %a5, i1 %a6, i32 %a7, i32 %a8) {
+  ret i32 0
+}
+
+define i32 @__qxd_vshr_d_s32_a_s32(i32 %a0, i32 %a1, i32 %a2, i32 %a3, i32 %a4, i32 %a5, i1 %a6, i32 %a7, i32 %a8) {
+  ret i32 0
 }

@@ -609,7 +609,7 @@ TEST_F(TranslatorTest, DeviceLibraryCatalogue) {
 
 TEST_F(TranslatorTest, DispatcherRefusesOpcodesWithoutTranslation) {
   Load("\tadd.u32 %r1, %r2, %r3;");
-  for (I::Opcode opcode : {I::Vadd, I::Tld4, I::Vsub, I::Shl, I::And, I::Nop}) {
+  for (I::Opcode opcode : {I::Vadd, I::Tld4, I::Vsub, I::Vmax, I::Vshl, I::Nop}) {
     parser::PTXInstruction instruction = First();
     instruction.opcode = opcode;
     translator_->Begin(kernel_);

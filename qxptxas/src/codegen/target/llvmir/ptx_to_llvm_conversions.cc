@@ -21,23 +21,6 @@ constexpr int32_t kRoundF64F16Field = 2177;
 constexpr int32_t kDenormF32Field = 2305;
 constexpr int32_t kDenormF64F16Field = 2433;
 
-// A constant of `type` (scalar or vector) whose every element holds `value`.
-L::Operand Splat(const L::Type& type, L::Value value) {
-  L::Operand constant;
-  constant.constant = true;
-  constant.type = type;
-  constant.i64 = value.i64;
-  if (type.category == L::Type::Vector) constant.values.assign(static_cast<std::size_t>(type.vector), value);
-  return constant;
-}
-
-L::Value Bits64(int64_t bits) {
-  L::Value value;
-  value.i64 = bits;
-  return value;
-}
-
-L::Operand Zero(const L::Type& type) { return Splat(type, Bits64(0)); }
 
 bool IsIntegerType(P::DataType t) { return P::IsInt(t) || P::IsBitType(t); }
 bool IsPlainFloat(P::DataType t) { return t == P::f16 || t == P::f32 || t == P::f64; }

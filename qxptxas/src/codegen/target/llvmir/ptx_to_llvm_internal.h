@@ -2,6 +2,8 @@
 #ifndef QXPTXAS_SRC_CODEGEN_TARGET_LLVMIR_PTX_TO_LLVM_INTERNAL_H_
 #define QXPTXAS_SRC_CODEGEN_TARGET_LLVMIR_PTX_TO_LLVM_INTERNAL_H_
 
+#include <cstddef>
+#include <cstdint>
 #include <sstream>
 
 #include "qxptxas/src/codegen/target/llvmir/llvm_instruction.h"
@@ -22,6 +24,40 @@ inline LLVMInstruction::Operand EmptyOperand() {
                                      LLVMInstruction::Type::InvalidCategory, 1,
                                      LLVMInstruction::InvalidAddrSpace);
   return empty;
+}
+
+// A constant of `type` (scalar or vector) whose every element holds `value`.
+inline LLVMInstruction::Operand Splat(const LLVMInstruction::Type& type, LLVMInstruction::Value value) {
+  LLVMInstruction::Operand constant;
+  constant.constant = true;
+  constant.type = type;
+  constant.i64 = value.i64;
+  if (type.category == LLVMInstruction::Type::Vector) {
+    constant.values.assign(static_cast<std::size_t>(type.vector), value);
+  }
+  return constant;
+}
+
+inline LLVMInstruction::Value Bits64(int64_t bits) {
+  LLVMInstruction::Value value;
+  value.i64 = bits;
+  return value;
+}
+
+// A constant of `type` holding the bit pattern `bits` in every element
+// (narrower types read its low bytes).
+inline LLVMInstruction::Operand Constant(const LLVMInstruction::Type& type, int64_t bits) {
+  return Splat(type, Bits64(bits));
+}
+
+inline LLVMInstruction::Operand Zero(const LLVMInstruction::Type& type) { return Constant(type, 0); }
+
+inline LLVMInstruction::Operand I1Constant(bool value) {
+  return Constant(Scalar(LLVMInstruction::I1), value ? 1 : 0);
+}
+
+inline LLVMInstruction::Operand I32Constant(int64_t value) {
+  return Constant(Scalar(LLVMInstruction::I32), value);
 }
 
 }  // namespace translator

@@ -316,6 +316,53 @@ class PTXToLLVMTranslator : public Translator {
   // The high half of the product of the widened `a` and `b` (`bits` wide
   // each before widening), into `d` or a fresh temporary like it.
   Operand MulHigh(const Operand& a, const Operand& b, const Operand& d, int bits, bool into_temporary);
+  // The divisor b with 1 in place of a zero (and, signed, of -1), whose
+  // conditions it returns.
+  Operand SafeDivisor(const Operand& b, bool is_signed, Operand& is_zero, Operand& is_minus_one);
+  // div and rem of integers, defined for every divisor.
+  void TranslateIntegerDivision(const parser::PTXInstruction& i, bool remainder);
+  // The source of a bf16 or bf16x2 instruction widened to single precision.
+  Operand WidenBf16(const parser::PTXInstruction& i, const parser::PTXOperand& source);
+  // The single-precision result narrowed to i's bf16 type and moved into d.
+  void NarrowBf16Into(const parser::PTXInstruction& i, const Operand& wide);
+  // |a| by comparison and select.
+  Operand Magnitude(const Operand& a);
+  void TranslateMinMax(const parser::PTXInstruction& i, bool is_max);
+  // sin, cos and lg2: one f32 intrinsic, with .ftz flushing the result (and
+  // with `flush_input` the source).
+  void TranslateUnaryF32(const parser::PTXInstruction& i, const char* function, bool flush_input);
+  // The low or high half of a packed f16x2 value.
+  Operand HalfOf(const Operand& packed, bool high);
+  // d and x retyped to i's type where their registers have another one.
+  void AdjustToType(const parser::PTXInstruction& i, Operand& d, Operand& x);
+  // d = tanh x in f32 or f16.
+  void Tanh(const Operand& d, const Operand& x, bool half);
+  // dp2a and dp4a: the helper `base` with the two operand type words.
+  void TranslateDotProduct(const parser::PTXInstruction& i, const char* base, bool two_way);
+  // A call without arguments or result of a function the core declares.
+  void CallWithoutResult(const std::string& function);
+  // A predicate source as an i1 argument: a literal, or the register,
+  // negated when written !p.
+  Operand PredicateArgument(const parser::PTXOperand& source);
+  // atom (`returns`) and red.
+  void TranslateAtomic(const parser::PTXInstruction& i, bool returns);
+  // The source converted into a fresh temporary of an integer width.
+  Operand Narrowed(const parser::PTXOperand& source, LLVMInstruction::DataType type);
+  bool IsWave64() const;
+  // A member mask or lane operand converted to `width`.
+  Operand MaskArgument(const parser::PTXOperand& mask, LLVMInstruction::DataType width);
+  // The elements of `vector` moved into d's element registers, through a
+  // temporary and a bit cast when `convert`.
+  void ScatterElements(const parser::PTXOperand& d, const Operand& vector, bool convert);
+  // A vector with one lane per element register of d.
+  Type FragmentType(const parser::PTXOperand& d);
+  // Texture and surface coordinates: one vector argument, or `separate`
+  // scalar ones.
+  void AddCoordinates(LLVMCall& call, const parser::PTXOperand& coordinates, std::size_t separate);
+  // Refuses a helper the device library does not provide.
+  void RequireLibraryFunction(const std::string& name);
+  // The suld or sust helper for i, after refusing the forms without one.
+  std::string SurfaceFunction(const parser::PTXInstruction& i, const char* base, const char* instruction);
   // i's carry-out: whether the sum d wrapped below either addend.
   void SetCarryOut(const parser::PTXInstruction& i, const Operand& d, const Operand& p0, const Operand& p1);
 };
