@@ -1356,6 +1356,17 @@ void PTXParser::State::SetImmediateOperandType() {
     if (ins.opcode == I::Bfe && (slot == &ins.b || slot == &ins.c)) return PTXOperand::u32;
     if (ins.opcode == I::Bfi && (slot == &ins.c || slot == &ins.e)) return PTXOperand::u32;
     if (ins.opcode == I::Shf && slot == &ins.c) return PTXOperand::u32;
+    // Member masks, lanes and clamp words of the warp operations, and the
+    // predicate source of vote, whatever the instruction's type.
+    if ((ins.opcode == I::Vote || ins.opcode == I::Match || ins.opcode == I::Redux) && slot == &ins.b) {
+      return PTXOperand::b32;
+    }
+    if (ins.opcode == I::Vote && slot == &ins.a) return PTXOperand::pred;
+    if (ins.opcode == I::Shfl && slot != &ins.a && slot != &ins.d) return PTXOperand::b32;
+    if (ins.opcode == I::Fns && (slot == &ins.b || slot == &ins.c) && slot->type != PTXOperand::s32) {
+      return slot == &ins.c ? PTXOperand::s32 : PTXOperand::u32;
+    }
+    if (ins.opcode == I::Wmma && slot == &ins.b) return PTXOperand::u32;
     if ((ins.opcode == I::Ld || ins.opcode == I::Ldu || ins.opcode == I::Prefetch ||
          ins.opcode == I::Prefetchu) &&
         slot == &ins.a) {

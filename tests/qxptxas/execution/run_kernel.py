@@ -13,8 +13,9 @@ Values are Python integer literals (0x..., decimal, negative) reduced to the
 width.  Every buffer word that no EXPECT line names must stay zero, so a store
 to a wrong offset is caught too.
 
-Usage: run_kernel.py <ptx_to_ll> <lli> <kernel.ptx> <work dir>
-The translator's device library comes from QXPTXAS_LIB_PATH.
+Usage: run_kernel.py <ptx_to_ll> <lli> <kernel.ptx> <work dir> [<helpers.ll>]
+The translator's device library comes from QXPTXAS_LIB_PATH; the optional
+module holds host versions of the device-library helpers the kernels call.
 """
 import os
 import re
@@ -109,9 +110,10 @@ done:
 
 
 def main():
-    if len(sys.argv) != 5:
-        sys.exit("usage: run_kernel.py <ptx_to_ll> <lli> <kernel.ptx> <work dir>")
-    tool, lli, ptx, work = sys.argv[1:]
+    if len(sys.argv) not in (5, 6):
+        sys.exit("usage: run_kernel.py <ptx_to_ll> <lli> <kernel.ptx> <work dir> [<helpers.ll>]")
+    tool, lli, ptx, work = sys.argv[1:5]
+    helpers = sys.argv[5:6]
     name = os.path.splitext(os.path.basename(ptx))[0]
     os.makedirs(work, exist_ok=True)
     with open(ptx) as f:
@@ -127,7 +129,8 @@ def main():
     with open(host_ll, "w") as f:
         f.write(ir + host_main(kernel, args))
 
-    run = subprocess.run([lli, host_ll], capture_output=True, text=True, timeout=60)
+    extra = ["--extra-module=" + h for h in helpers]
+    run = subprocess.run([lli] + extra + [host_ll], capture_output=True, text=True, timeout=60)
     if run.returncode != 0:
         sys.exit(f"running {host_ll} failed ({run.returncode}):\n{run.stderr}")
     words = [int(w, 16) for w in run.stdout.split()]

@@ -57,11 +57,7 @@ void PTXToLLVMTranslator::CallWithoutResult(const std::string& function) {
 }
 
 PTXToLLVMTranslator::Operand PTXToLLVMTranslator::PredicateArgument(const parser::PTXOperand& source) {
-  if (source.address_mode == P::Immediate) {
-    const Operand narrowed = NewTemp(Scalar(L::I1));
-    AddUnary(LLVMTrunc(), narrowed, Translate(source));
-    return narrowed;
-  }
+  if (source.address_mode == P::Immediate) return I1Constant(source.imm_int != 0);
   Operand predicate = Translate(source, P::pred);
   if (source.condition != P::InvPred) return predicate;
   const Operand negated = NewTemp(Scalar(L::I1));

@@ -25,6 +25,9 @@ bool PTXToLLVMTranslator::IsWave64() const { return wave_mode_ == Wave64; }
 
 PTXToLLVMTranslator::Operand PTXToLLVMTranslator::MaskArgument(const parser::PTXOperand& mask,
                                                                L::DataType width) {
+  // A literal takes the instruction's type (pred for vote), which would
+  // lose its bits: it is read as the integer it was written as.
+  if (mask.address_mode == P::Immediate) return Constant(Scalar(width), mask.imm_int);
   const Operand converted = NewTemp(Scalar(width));
   Bitcast(converted, Translate(mask), false);
   return converted;
