@@ -28,15 +28,6 @@ L::Operand Constant64(int64_t value) { return L::Operand(static_cast<LLVMI64>(va
 
 L::Operand Shift(int32_t amount) { return L::Operand(static_cast<LLVMI32>(amount)); }
 
-// The operand renamed: a fresh value of the same type.
-L::Operand Like(const L::Operand& operand, const std::string& name) {
-  L::Operand copy = operand;
-  copy.name = name;
-  copy.constant = false;
-  copy.values.clear();
-  return copy;
-}
-
 // The value of a literal of `type`, sign- or zero-extended to 64 bits.
 int64_t LiteralValue(const L::Operand& operand, bool is_signed) {
   switch (operand.type.type) {
@@ -216,7 +207,7 @@ void PTXToLLVMTranslator::TranslateWithCarryIn(const parser::PTXInstruction& i, 
   const DataType t = i.type;
   if (!i.HasModifier(I::Carry)) {
     const Operand d = Destination(i);
-    partial.d = Like(d, GetTempRegister());
+    partial.d = Renamed(d, GetTempRegister());
     partial.a = Translate(i.a);
     partial.b = Translate(i.b);
     Add(partial);
@@ -256,7 +247,7 @@ void PTXToLLVMTranslator::TranslateSubC(const parser::PTXInstruction& i) {
 // ---- mul ----
 
 PTXToLLVMTranslator::Operand PTXToLLVMTranslator::ExtendToDoubleWidth(const Operand& value, bool sign) {
-  Operand wide = Like(value, GetTempRegister());
+  Operand wide = Renamed(value, GetTempRegister());
   DoubleDataWidth(wide.type.type);
   if (sign) {
     AddUnary(LLVMSext(), wide, value);
@@ -283,17 +274,17 @@ PTXToLLVMTranslator::Operand PTXToLLVMTranslator::MulHigh64(const parser::PTXIns
   const Operand a = ExtendToDoubleWidth(Translate(i.a), sign);
   const Operand b = ExtendToDoubleWidth(Translate(i.b), sign);
   LLVMMul mul;
-  mul.d = Like(a, GetTempRegister());
+  mul.d = Renamed(a, GetTempRegister());
   mul.a = a;
   mul.b = b;
   Add(mul);
   LLVMAshr shift;
-  shift.d = Like(mul.d, GetTempRegister());
+  shift.d = Renamed(mul.d, GetTempRegister());
   shift.a = mul.d;
   shift.b = Shift(8 * P::Bytes(i.type));
   Add(shift);
   LLVMTrunc narrow;
-  narrow.d = into_temporary ? Like(Destination(i), GetTempRegister()) : Destination(i);
+  narrow.d = into_temporary ? Renamed(Destination(i), GetTempRegister()) : Destination(i);
   narrow.a = shift.d;
   Add(narrow);
   return narrow.d;
@@ -302,11 +293,11 @@ PTXToLLVMTranslator::Operand PTXToLLVMTranslator::MulHigh64(const parser::PTXIns
 PTXToLLVMTranslator::Operand PTXToLLVMTranslator::MulHigh(const Operand& a, const Operand& b, const Operand& d,
                                                           int bits, bool into_temporary) {
   LLVMMul mul;
-  mul.d = Like(a, GetTempRegister());
+  mul.d = Renamed(a, GetTempRegister());
   mul.a = a;
   mul.b = b;
   Add(mul);
-  Operand high = Like(d, GetTempRegister());
+  Operand high = Renamed(d, GetTempRegister());
   DoubleDataWidth(high.type.type);
   LLVMLshr shift;
   shift.d = high;
@@ -314,7 +305,7 @@ PTXToLLVMTranslator::Operand PTXToLLVMTranslator::MulHigh(const Operand& a, cons
   shift.b = Shift(bits);
   Add(shift);
   LLVMTrunc narrow;
-  narrow.d = into_temporary ? Like(d, GetTempRegister()) : d;
+  narrow.d = into_temporary ? Renamed(d, GetTempRegister()) : d;
   narrow.a = high;
   Add(narrow);
   return narrow.d;
@@ -454,21 +445,21 @@ void PTXToLLVMTranslator::TranslateMad(const parser::PTXInstruction& i) {
     LLVMCall call;
     call.name = t == P::f64 ? "@llvm.fma.f64" : "@llvm.fma.f32";
     if (ftz) {
-      call.d = Like(value, GetTempRegister());
+      call.d = Renamed(value, GetTempRegister());
       for (const parser::PTXOperand* source : {&i.a, &i.b, &i.c}) {
-        const Operand flushed = Like(value, GetTempRegister());
+        const Operand flushed = Renamed(value, GetTempRegister());
         FlushToZero(flushed, Translate(*source, t));
         call.parameters.push_back(flushed);
       }
     } else {
       call.parameters = {Translate(i.a, t), Translate(i.b, t), Translate(i.c, t)};
-      call.d = sat ? Like(value, GetTempRegister()) : value;
+      call.d = sat ? Renamed(value, GetTempRegister()) : value;
     }
     Add(call);
     AddFunctionDecl(call.name.substr(1));
     const Operand result = call.d;
     if (sat && ftz) {
-      const Operand clamped = Like(result, GetTempRegister());
+      const Operand clamped = Renamed(result, GetTempRegister());
       Saturate(clamped, result);
       FlushToZero(value, clamped);
     } else if (sat) {
@@ -491,7 +482,7 @@ void PTXToLLVMTranslator::TranslateMad(const parser::PTXInstruction& i) {
     const Operand b = WidenFactor(i.b, sign, false);
     const Operand destination = Destination(i);
     LLVMMul mul;
-    mul.d = Like(destination, GetTempRegister());
+    mul.d = Renamed(destination, GetTempRegister());
     mul.a = a;
     mul.b = b;
     Add(mul);
@@ -507,7 +498,7 @@ void PTXToLLVMTranslator::TranslateMad(const parser::PTXInstruction& i) {
   } else if (i.HasModifier(I::Lo_)) {
     const Operand destination = Destination(i);
     LLVMMul mul;
-    mul.d = Like(destination, GetTempRegister());
+    mul.d = Renamed(destination, GetTempRegister());
     mul.a = Translate(i.a);
     mul.b = Translate(i.b);
     Add(mul);
@@ -560,12 +551,12 @@ void PTXToLLVMTranslator::TranslateMadC(const parser::PTXInstruction& i) {
   Operand sum;
   if (i.HasModifier(I::Lo_)) {
     LLVMMul mul;
-    mul.d = Like(d, GetTempRegister());
+    mul.d = Renamed(d, GetTempRegister());
     mul.a = Translate(i.a);
     mul.b = Translate(i.b);
     Add(mul);
     const Operand c = Translate(i.c);
-    sum = Like(d, GetTempRegister());
+    sum = Renamed(d, GetTempRegister());
     Add(LLVMAdd(sum, c, mul.d, false, false));
     p0 = c;
   } else {
@@ -573,7 +564,7 @@ void PTXToLLVMTranslator::TranslateMadC(const parser::PTXInstruction& i) {
     const Operand b = WidenFactor(i.b, sign, false);
     const Operand high = MulHigh(a, b, d, 8 * P::Bytes(i.a.type), true);
     const Operand c = Translate(i.c);
-    sum = Like(d, GetTempRegister());
+    sum = Renamed(d, GetTempRegister());
     Add(LLVMAdd(sum, c, high, false, false));
     p0 = c;
   }
@@ -593,7 +584,7 @@ void PTXToLLVMTranslator::TranslateMadC(const parser::PTXInstruction& i) {
 void PTXToLLVMTranslator::TranslateMad24(const parser::PTXInstruction& i) {
   LLVMCall call;
   call.name = Mul24Intrinsic(i);
-  call.d = Like(Destination(i), GetTempRegister());
+  call.d = Renamed(Destination(i), GetTempRegister());
   call.parameters = {Translate(i.a), Translate(i.b)};
   Add(call);
   AddFuncDeclaration(call);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
+#include <string>
 
 #include "qxptxas/src/codegen/target/llvmir/llvm_instruction.h"
 #include "qxptxas/src/utils.h"
@@ -24,6 +25,15 @@ inline LLVMInstruction::Operand EmptyOperand() {
                                      LLVMInstruction::Type::InvalidCategory, 1,
                                      LLVMInstruction::InvalidAddrSpace);
   return empty;
+}
+
+// The operand renamed: a fresh value of the same type.
+inline LLVMInstruction::Operand Renamed(const LLVMInstruction::Operand& like, const std::string& name) {
+  LLVMInstruction::Operand copy = like;
+  copy.name = name;
+  copy.constant = false;
+  copy.values.clear();
+  return copy;
 }
 
 // A constant of `type` (scalar or vector) whose every element holds `value`.

@@ -42,15 +42,6 @@ const char* FabsSuffix(P::DataType type) {
   }
 }
 
-// The operand renamed as a fresh value of the same type.
-L::Operand Renamed(const L::Operand& like, const std::string& name) {
-  L::Operand copy = like;
-  copy.name = name;
-  copy.constant = false;
-  copy.values.clear();
-  return copy;
-}
-
 // A condition of one i1, or of one per lane of a two-lane value.
 L::Type ConditionOf(const L::Type& type) {
   return type.category == L::Type::Vector ? L::Type(L::I1, L::Type::Vector, type.vector, L::InvalidAddrSpace)
