@@ -117,6 +117,49 @@ TEST(CApiTest, FailuresReportTheirTextAndKeepTheDriverUsable) {
   EXPECT_TRUE(PtxDestroyDriver(driver));
 }
 
+// Handle values PtxCreateDriver did not return, or that were destroyed, are
+// refused by every entry instead of being followed.
+TEST(CApiTest, StaleAndForeignHandles) {
+  const PtxDriver destroyed = PtxCreateDriver(Wave64);
+  ASSERT_NE(destroyed, 0);
+  ASSERT_TRUE(PtxDestroyDriver(destroyed));
+  const PtxDriver live = PtxCreateDriver(Wave64);
+  ASSERT_NE(live, 0);
+  int on_stack = 0;
+  const PtxDriver foreign = reinterpret_cast<PtxDriver>(&on_stack);
+  for (PtxDriver handle : {destroyed == live ? foreign : destroyed, foreign, live + 8, PtxDriver(-1)}) {
+    SCOPED_TRACE(handle);
+    EXPECT_FALSE(PtxTranslateText(handle, kArch, kGood));
+    EXPECT_STREQ(PtxGetDiagMessage(), "The ptx driver is illegal");
+    EXPECT_EQ(PtxGetTranslatedTextSize(handle), -1);
+    char buffer[4];
+    EXPECT_FALSE(PtxGetTranslatedText(handle, buffer, sizeof(buffer)));
+    EXPECT_FALSE(PtxWriteTranslatedText(handle, "/nonexistent/out.ll"));
+    EXPECT_FALSE(PtxTranslateFile(handle, kArch, "x.ptx"));
+    EXPECT_STREQ(PtxGetDiagMessage(), "The ptx driver is illegal");
+    EXPECT_FALSE(PtxDestroyDriver(handle));
+    EXPECT_STREQ(PtxGetDiagMessage(), "The ptx driver is invalid");
+  }
+  // The live driver is untouched by all of that.
+  EXPECT_TRUE(PtxTranslateText(live, kArch, kGood)) << PtxGetDiagMessage();
+  EXPECT_TRUE(PtxDestroyDriver(live));
+  EXPECT_FALSE(PtxDestroyDriver(live));
+  EXPECT_STREQ(PtxGetDiagMessage(), "The ptx driver is invalid");
+}
+
+TEST(CApiTest, WaveModesOutsideTheDefinedValuesAreRefused) {
+  for (unsigned int mode : {0u, 1u, 2u, 5u, 64u, 0xffffffffu}) {
+    SCOPED_TRACE(mode);
+    EXPECT_EQ(PtxCreateDriver(static_cast<WaveMode>(mode)), 0);
+    EXPECT_EQ(std::string(PtxGetDiagMessage()), "Invalid wave mode: " + std::to_string(mode));
+    const char* text = nullptr;
+    char diag[1024] = "";
+    EXPECT_FALSE(ptx2LLVMIR(kArch, kGood, mode, &text, diag));
+    EXPECT_EQ(text, nullptr);
+    EXPECT_NE(std::string(diag).find("Invalid wave mode: " + std::to_string(mode)), std::string::npos) << diag;
+  }
+}
+
 TEST(CApiTest, UnsupportedInstructionKeepsTheDriverUsable) {
   const PtxDriver driver = PtxCreateDriver(DoubleWave32OnWave64);
   ASSERT_NE(driver, 0);
@@ -212,14 +255,18 @@ TEST(CApiTest, OneShotTranslation) {
 
 TEST(CApiTest, OneShotFailures) {
   char diag[1024];
-  // A failure leaves the out-pointer and the thread's diagnostic alone.
+  // A failure leaves the out-pointer alone and its text in the buffer and
+  // in the thread's diagnostic, with or without a buffer.
   PtxDestroyDriver(0);
   const char* untouched = reinterpret_cast<const char*>(0x1234);
   EXPECT_FALSE(ptx2LLVMIR(kArch, kSyntaxError, Wave64, &untouched, diag));
   EXPECT_EQ(untouched, reinterpret_cast<const char*>(0x1234));
   EXPECT_NE(std::string(diag).find("syntax error, unexpected ';'"), std::string::npos) << diag;
-  EXPECT_STREQ(PtxGetDiagMessage(), "The ptx driver is invalid");
+  EXPECT_STREQ(PtxGetDiagMessage(), diag);
+  PtxDestroyDriver(0);
   EXPECT_FALSE(ptx2LLVMIR(kArch, kSyntaxError, Wave64, &untouched, nullptr));
+  EXPECT_NE(std::string(PtxGetDiagMessage()).find("syntax error, unexpected ';'"), std::string::npos)
+      << PtxGetDiagMessage();
   EXPECT_FALSE(ptx2LLVMIR(kArch, kGood, Wave64, nullptr, diag));
 
   // A long failure text arrives cut to 1023 characters and terminated.

@@ -5,7 +5,10 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
 #include <string>
+#include <unordered_set>
 
 #include "qxptxas/src/driver/ptx_translator.h"
 #include "qxptxas/src/logger.h"
@@ -40,10 +43,24 @@ driver::PtxTranslator* Driver(PtxDriver handle) {
   return reinterpret_cast<driver::PtxTranslator*>(handle);
 }
 
-// A null handle is reported and refused before any call goes through it.
+// The drivers PtxCreateDriver made and PtxDestroyDriver has not destroyed:
+// any other handle value is refused before a call goes through it.  Calls
+// hold the lock shared, so a driver is not destroyed under a running call.
+std::shared_mutex live_lock;
+std::unordered_set<driver::PtxTranslator*>& LiveDrivers() {
+  static std::unordered_set<driver::PtxTranslator*> live;
+  return live;
+}
+
 bool CheckHandle(PtxDriver handle) {
-  if (handle != 0) return true;
+  if (LiveDrivers().count(Driver(handle)) != 0) return true;
   diag_message = "The ptx driver is illegal";
+  return false;
+}
+
+bool ValidWaveMode(unsigned int wave_mode) {
+  if (wave_mode == DoubleWave32OnWave64 || wave_mode == Wave64) return true;
+  diag_message = "Invalid wave mode: " + std::to_string(wave_mode);
   return false;
 }
 
@@ -51,6 +68,7 @@ bool CheckHandle(PtxDriver handle) {
 // diagnostic and returns false.
 template <typename Call>
 bool WithDriver(PtxDriver handle, Call call) {
+  std::shared_lock<std::shared_mutex> lock(live_lock);
   if (!CheckHandle(handle)) return false;
   try {
     call(*Driver(handle));
@@ -63,15 +81,20 @@ bool WithDriver(PtxDriver handle, Call call) {
 }  // namespace
 
 PTX_EXPORT PtxDriver PtxCreateDriver(WaveMode wave_mode) {
+  if (!ValidWaveMode(static_cast<unsigned int>(wave_mode))) return PtxDriver();
   try {
-    return reinterpret_cast<PtxDriver>(new driver::PtxTranslator(wave_mode));
+    auto translator = std::make_unique<driver::PtxTranslator>(wave_mode);
+    std::unique_lock<std::shared_mutex> lock(live_lock);
+    LiveDrivers().insert(translator.get());
+    return reinterpret_cast<PtxDriver>(translator.release());
   } catch (...) {
     return HandleException<PtxDriver>();
   }
 }
 
 PTX_EXPORT bool PtxDestroyDriver(PtxDriver ptx_driver) {
-  if (ptx_driver == 0) {
+  std::unique_lock<std::shared_mutex> lock(live_lock);
+  if (LiveDrivers().erase(Driver(ptx_driver)) == 0) {
     diag_message = "The ptx driver is invalid";
     return false;
   }
@@ -90,6 +113,7 @@ PTX_EXPORT bool PtxTranslateFile(PtxDriver ptx_driver, const char* arch, const c
 }
 
 PTX_EXPORT int PtxGetTranslatedTextSize(PtxDriver ptx_driver) {
+  std::shared_lock<std::shared_mutex> lock(live_lock);
   if (!CheckHandle(ptx_driver)) return -1;
   return Driver(ptx_driver)->GetTranslatedTextSize();
 }
@@ -115,12 +139,19 @@ PTX_EXPORT bool ptx2LLVMIR(const char* arch, const char* ptx_str, unsigned int w
                            const char** MemBuf, char* DiagMessage) {
   try {
     PTX_ASSERT_MSG(MemBuf != nullptr, "The output pointer is null");
+    if (!ValidWaveMode(wave_mode)) {
+      util::Exception refused;
+      refused.message = diag_message;
+      throw refused;
+    }
     auto translator = std::make_unique<driver::PtxTranslator>(static_cast<WaveMode>(wave_mode));
     *MemBuf = translator->TranslateTextToMemBuf(arch, ptx_str);
     return true;
   } catch (...) {
+    // The per-thread message is set whether or not the caller gave a buffer.
+    diag_message = CurrentExceptionText();
     if (DiagMessage != nullptr) {
-      const std::string text = CurrentExceptionText();
+      const std::string& text = diag_message;
       const std::size_t length = text.size() < 1023 ? text.size() : 1023;
       std::memcpy(DiagMessage, text.data(), length);
       DiagMessage[length] = '\0';
