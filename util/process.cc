@@ -54,12 +54,18 @@ Process::~Process() {
 ProcessStatus Process::Create(const std::string &cmd_with_args) {
   std::vector<std::string> words;
   SplitString(cmd_with_args, " ", words);
-  if (words.empty()) {
+  return Create(words);
+}
+
+ProcessStatus Process::Create(const std::vector<std::string> &arguments) {
+  std::vector<std::string> words = arguments;
+  if (words.empty() || words.front().empty()) {
     SetLastError("command is empty");
     return PROCESS_ERROR;
   }
   if (IsRunning()) return PROCESS_RUNNING;
   output_string_.clear();
+  killed_ = false;
 
   // Prepared before the fork: the child only redirects and executes.
   std::vector<char *> argv;
@@ -145,7 +151,10 @@ ProcessStatus Process::Wait(uint64_t timeout) {
     return PROCESS_ERROR;
   }
   bool exited_cleanly = WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0;
-  bool killed = WIFSIGNALED(wait_status) && WTERMSIG(wait_status) == SIGKILL;
+  // Only the kill of a timeout is expected; a child killed by anyone else
+  // (the OOM killer, a user) did not finish its work.
+  bool killed = (kill_child || killed_) && WIFSIGNALED(wait_status) && WTERMSIG(wait_status) == SIGKILL;
+  killed_ = false;
   if (!exited_cleanly && !killed) {
     SetLastError("The child process exits unexpectedly");
     return PROCESS_ERROR;
@@ -159,11 +168,19 @@ ProcessStatus Process::Execute(const std::string &cmd_with_args, uint64_t timeou
   return Wait(timeout);
 }
 
+ProcessStatus Process::Execute(const std::vector<std::string> &argv, uint64_t timeout) {
+  ProcessStatus status = Create(argv);
+  if (status != PROCESS_SUCCESS) return status;
+  return Wait(timeout);
+}
+
 bool Process::Kill() {
-  if (IsRunning() && kill(pid_, SIGKILL) != 0) {
+  if (!IsRunning()) return true;
+  if (kill(pid_, SIGKILL) != 0) {
     SetLastError("kill: %s", strerror(errno));
     return false;
   }
+  killed_ = true;
   return true;
 }
 

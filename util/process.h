@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace util {
 
@@ -26,10 +27,15 @@ class Process {
   // Words split at blanks, executed with execvp: no quoting, expansion or
   // redirection.
   ProcessStatus Create(const std::string &cmd_with_args);
+  // The program and its arguments as they are: no splitting, so paths with
+  // blanks stay whole.
+  ProcessStatus Create(const std::vector<std::string> &argv);
   // timeout: longest silence in ms, 0 for none.  PROCESS_SUCCESS only for
-  // an exit status of 0; a silent child is killed (PROCESS_TIMEOUT).
+  // an exit status of 0; a silent child is killed (PROCESS_TIMEOUT).  A
+  // child that dies of any signal this runner did not send is PROCESS_ERROR.
   ProcessStatus Wait(uint64_t timeout);
   ProcessStatus Execute(const std::string &cmd_with_args, uint64_t timeout);
+  ProcessStatus Execute(const std::vector<std::string> &argv, uint64_t timeout);
   bool Kill();
   // Reaps an ended child, whose status a later Wait then cannot see.
   bool IsRunning();
@@ -38,6 +44,8 @@ class Process {
  private:
   int pid_ = -1;
   int pipe_id_ = -1;
+  // Kill() was called for the current child.
+  bool killed_ = false;
   std::string output_string_;
 };
 

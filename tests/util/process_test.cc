@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,6 +87,32 @@ TEST_F(UtilProcess, StatesAndMisuse) {
   // The object is reusable and forgets earlier output.
   ASSERT_EQ(process.Execute("echo again", 1000), util::PROCESS_SUCCESS);
   EXPECT_EQ(process.GetOutputString(), "again\n");
+}
+
+TEST_F(UtilProcess, DeathBySignalsOfOthersIsAnError) {
+  struct Case {
+    const char *script;
+    util::ProcessStatus status;
+  } cases[] = {
+      {"kill -KILL $$\n", util::PROCESS_ERROR},
+      {"kill -TERM $$\n", util::PROCESS_ERROR},
+      {"exit 0\n", util::PROCESS_SUCCESS},
+  };
+  int n = 0;
+  for (const Case &c : cases) {
+    util::Process process;
+    std::string script = Script("signal" + std::to_string(n++), c.script);
+    EXPECT_EQ(process.Execute(script, 2000), c.status) << c.script;
+  }
+}
+
+TEST_F(UtilProcess, ArgumentVectorsStayWhole) {
+  util::Process process;
+  ASSERT_EQ(process.Execute(std::vector<std::string>{"printf", "[%s]", "a b", "-output=/x y"}, 1000),
+            util::PROCESS_SUCCESS);
+  EXPECT_EQ(process.GetOutputString(), "[a b][-output=/x y]");
+  EXPECT_EQ(process.Execute(std::vector<std::string>{}, 1000), util::PROCESS_ERROR);
+  EXPECT_EQ(util::GetLastError(), "command is empty");
 }
 
 TEST_F(UtilProcess, LargeOutputIsCollectedWhole) {
