@@ -33,6 +33,8 @@ COMPONENTS = [
     ("vorn/", "vorn"),
     ("qxptxas/", "qxptxas"),
     ("qxlog/", "qxlog"),
+    ("qxobjdump/", "qxobjdump"),
+    ("qxfatbinary/", "qxfatbinary"),
     ("tests/", "tests"),
     ("bench/", "tests"),
 ]
@@ -52,6 +54,9 @@ LAYERS = {
     "vorn": {"vornsupport"},
     "qxptxas": set(),
     "qxlog": {"abi", "platform"},
+    # The extractor logs through QxLog and shares nothing with the others.
+    "qxobjdump": {"qxlog"},
+    "qxfatbinary": {"abi", "util", "qxhal_commit"},
     "tests": None,  # tests may use every layer
 }
 # Headers whose namespace "util" must never meet in one translation unit.
