@@ -152,6 +152,28 @@ bool KernelObject::WriteTempFile(const String& path, const void* data, size_t si
 
 // ---- extraction ----
 
+bool KernelObject::ReadBundle(const uint8_t* bundle, size_t size, std::vector<BundleEntry>& entries) {
+  entries.clear();
+  if (size < kBundleMagicSize + 8 || std::memcmp(bundle, kBundleMagic, kBundleMagicSize) != 0) return false;
+  const uint64_t count = ReadU64(bundle + kBundleMagicSize);
+  size_t at = kBundleMagicSize + 8;
+  // Every number of the bundle is checked against its size before use, so
+  // a huge count ends at the first entry that does not fit.
+  for (uint64_t k = 0; k < count; ++k) {
+    if (size - at < kBundleEntryHead) return false;
+    BundleEntry entry;
+    entry.offset = ReadU64(bundle + at);
+    entry.size = ReadU64(bundle + at + 8);
+    const uint64_t id_size = ReadU64(bundle + at + 16);
+    at += kBundleEntryHead;
+    if (id_size > size - at || entry.offset > size || entry.size > size - entry.offset) return false;
+    entry.id.assign(reinterpret_cast<const char*>(bundle + at), id_size);
+    at += id_size;
+    entries.push_back(std::move(entry));
+  }
+  return true;
+}
+
 bool KernelObject::ExtractKernelObject(const String&, StrArray& obj_file_array) {
   if (!utils::IsPathExists(obj_file_)) {
     QXOBJDUMP_ERROR("'%s' does not exist\n", obj_file_.c_str());
@@ -180,36 +202,18 @@ bool KernelObject::ExtractKernelObject(const String&, StrArray& obj_file_array) 
     QXOBJDUMP_ERROR("Dump '%s' failed\n", obj_file_.c_str());
     return false;
   }
-  const uint8_t* bundle = fatbin->data;
-  const size_t size = fatbin->data_size;
-  if (size < kBundleMagicSize + 8 || std::memcmp(bundle, kBundleMagic, kBundleMagicSize) != 0) {
+  std::vector<BundleEntry> entries;
+  if (!ReadBundle(fatbin->data, fatbin->data_size, entries)) {
     QXOBJDUMP_ERROR("Invalid offload bundler file: %s\n", fatbin_file.c_str());
     return false;
   }
-  const uint64_t count = ReadU64(bundle + kBundleMagicSize);
-  size_t at = kBundleMagicSize + 8;
   int written = 0;
-  for (uint64_t entry = 0; entry < count; ++entry) {
-    // Every number of the bundle is checked against its size before use.
-    if (size - at < kBundleEntryHead) {
-      QXOBJDUMP_ERROR("Invalid offload bundler file: %s\n", fatbin_file.c_str());
-      return false;
-    }
-    const uint64_t offset = ReadU64(bundle + at);
-    const uint64_t length = ReadU64(bundle + at + 8);
-    const uint64_t id_size = ReadU64(bundle + at + 16);
-    at += kBundleEntryHead;
-    if (id_size > size - at || offset > size || length > size - offset) {
-      QXOBJDUMP_ERROR("Invalid offload bundler file: %s\n", fatbin_file.c_str());
-      return false;
-    }
-    const String id(reinterpret_cast<const char*>(bundle + at), id_size);
-    at += id_size;
-    const size_t dash = id.find('-');
-    const String kind = dash == String::npos ? "" : id.substr(0, dash);
+  for (const BundleEntry& entry : entries) {
+    const size_t dash = entry.id.find('-');
+    const String kind = dash == String::npos ? "" : entry.id.substr(0, dash);
     if (kind != "hipv4" && kind != "hip") continue;
     const String kernel_file = temp + name + "_kernel_" + std::to_string(written) + ".out";
-    if (!WriteTempFile(kernel_file, bundle + offset, length)) {
+    if (!WriteTempFile(kernel_file, fatbin->data + entry.offset, entry.size)) {
       QXOBJDUMP_ERROR("Dump '%s' failed\n", obj_file_.c_str());
       return false;
     }

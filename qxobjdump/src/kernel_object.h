@@ -80,6 +80,15 @@ class KernelObject {
   bool Disassemble(const String& clang_path, const String& mcpu, String& kernel_code);
 
   // ---- extraction ----
+  // One entry of a clang offload bundle: its id and where its data lies.
+  struct BundleEntry {
+    String id;
+    uint64_t offset;
+    uint64_t size;
+  };
+  // The entries of a bundle in order; false when it is not one or any
+  // number in it reaches past its end.
+  static bool ReadBundle(const uint8_t* bundle, size_t size, std::vector<BundleEntry>& entries);
   bool ExtractKernelObject(const String& clang_path, StrArray& obj_file_array);
   // This run's temporary directory, ending in "/", made on first use.
   String GetTempPath();
