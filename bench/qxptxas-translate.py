@@ -2,15 +2,20 @@
 """Translation speed and memory of the PTX assembler on generated kernels.
 
   bench/qxptxas-translate.py BUILD_DIR [--runs N] [--sizes 1000,10000,100000] [--huge-pages]
-  bench/qxptxas-translate.py BUILD_DIR --emit SIZE FILE
+                              [--kernel arith|mixed|both]
+  bench/qxptxas-translate.py BUILD_DIR --emit SIZE FILE [--kernel arith|mixed]
 
 Generates one kernel per size (integer and float arithmetic, 64-bit address
 arithmetic, global loads and stores, and a forward conditional branch every
-40 instructions, so that the blocks meet in phis), translates each through
+40 instructions, so that the blocks meet in phis; the mixed kernel adds an
+instruction of every family: logic and lop3, shifts and shf, bit fields
+and counts, prmt and dot products, division, min/max, fma, the special
+functions, testp, shared-memory atomics, barriers, fences and warp
+shuffles, votes and reductions), translates each through
 the C interface with the test tool qxptxas_ptx_to_ll, and prints the median
 wall time, the time above an empty kernel's, instructions per second and the
-peak resident memory.  Goals: 100k instructions within 12x of 10k (linear
-growth) and in under one second.
+peak resident memory.  Goals: 100k instructions within 11x of 10k (linear
+growth), in under half a second and under 2 KB of peak memory each.
 
 A big translation spends a large part of its time in first-touch page
 faults of the memory it builds; --huge-pages runs the tool with the C
@@ -40,6 +45,7 @@ HEADER = """.version 7.0
 \t.reg .b32 %r<32>;
 \t.reg .f32 %f<16>;
 \t.reg .b64 %rd<16>;
+\t.shared .align 4 .b8 scratch[1024];
 
 \tld.param.u64 %rd1, [data];
 \tld.param.u32 %r1, [count];
@@ -48,19 +54,44 @@ HEADER = """.version 7.0
 """
 
 
-def generate(instructions):
+ARITH = [
+    "\tadd.s32 %r{a}, %r{b}, %r{c};",
+    "\tmad.lo.s32 %r{a}, %r{b}, %r{c}, %r{d};",
+    "\tmul.wide.s32 %rd{x}, %r{a}, 4;",
+    "\tadd.s64 %rd{y}, %rd2, %rd{x};",
+    "\tld.global.u32 %r{b}, [%rd{y}];",
+    "\tcvt.rn.f32.s32 %f{g}, %r{b};",
+    "\tmul.rn.f32 %f{h}, %f{g}, %f{h};",
+    "\tst.global.f32 [%rd{y}+4], %f{h};",
+]
+
+MIXED = ARITH + [
+    "\tlop3.b32 %r{a}, %r{b}, %r{c}, %r{d}, 0x96;",
+    "\tshf.l.wrap.b32 %r{a}, %r{b}, %r{c}, %r{d};",
+    "\tshr.s32 %r{b}, %r{a}, %r{c};",
+    "\tbfe.u32 %r{c}, %r{a}, 8, 4;",
+    "\tpopc.b32 %r{d}, %r{b};",
+    "\tprmt.b32 %r{a}, %r{b}, %r{c}, 0x3210;",
+    "\tdp4a.u32.u32 %r{b}, %r{a}, %r{c}, %r{d};",
+    "\tdiv.u32 %r{c}, %r{a}, %r{b};",
+    "\tmin.s32 %r{d}, %r{a}, %r{c};",
+    "\tfma.rn.f32 %f{g}, %f{h}, %f{g}, %f{h};",
+    "\tmax.f32 %f{h}, %f{g}, %f{h};",
+    "\tex2.approx.f32 %f{g}, %f{h};",
+    "\trsqrt.approx.f32 %f{h}, %f{g};",
+    "\ttestp.finite.f32 %p2, %f{h};",
+    "\tatom.shared.add.u32 %r{a}, [scratch], %r{b};",
+    "\tbar.sync 0;",
+    "\tshfl.sync.down.b32 %r{b}, %r{a}, 1, 31, -1;",
+    "\tvote.sync.ballot.b32 %r{c}, %p2, -1;",
+    "\tredux.sync.add.u32 %r{d}, %r{c}, -1;",
+    "\tmembar.gl;",
+]
+
+
+def generate(instructions, body=ARITH):
     """A kernel body of about `instructions` PTX instructions."""
     lines = [HEADER]
-    body = [
-        "\tadd.s32 %r{a}, %r{b}, %r{c};",
-        "\tmad.lo.s32 %r{a}, %r{b}, %r{c}, %r{d};",
-        "\tmul.wide.s32 %rd{x}, %r{a}, 4;",
-        "\tadd.s64 %rd{y}, %rd2, %rd{x};",
-        "\tld.global.u32 %r{b}, [%rd{y}];",
-        "\tcvt.rn.f32.s32 %f{g}, %r{b};",
-        "\tmul.rn.f32 %f{h}, %f{g}, %f{h};",
-        "\tst.global.f32 [%rd{y}+4], %f{h};",
-    ]
     count = 0
     label = 0
     groups = 0
@@ -72,8 +103,8 @@ def generate(instructions):
                                          g=1 + n % 7, h=8 + n % 7))
         count += len(body)
         groups += 1
-        # Every fifth group (40 body instructions) ends in a branch.
-        if groups % 5 == 0:
+        # About every 40 body instructions a branch.
+        if groups % max(1, 40 // len(body)) == 0:
             lines.append("\tsetp.lt.s32 %p1, %r{0}, %r1;".format(3 + count % 28))
             lines.append("\t@%p1 bra $L__skip{0};".format(label))
             lines.append("\tadd.s32 %r{0}, %r{0}, 1;".format(3 + count % 28))
@@ -132,11 +163,15 @@ def main():
                              "(GLIBC_TUNABLES=glibc.malloc.hugetlb=1)")
     parser.add_argument("--emit", nargs=2, metavar=("SIZE", "FILE"),
                         help="write the kernel of SIZE instructions to FILE and stop")
+    parser.add_argument("--kernel", choices=["arith", "mixed", "both"], default="both",
+                        help="the arithmetic kernel, the one mixing every family, or both")
     args = parser.parse_args()
+    bodies = {"arith": [("arith", ARITH)], "mixed": [("mixed", MIXED)],
+              "both": [("arith", ARITH), ("mixed", MIXED)]}[args.kernel]
 
     if args.emit:
         with open(args.emit[1], "w") as f:
-            f.write(generate(int(args.emit[0]))[0])
+            f.write(generate(int(args.emit[0]), bodies[-1][1])[0])
         return
 
     tool = os.path.join(args.build_dir, "tests/qxptxas/translator/qxptxas_ptx_to_ll")
@@ -154,19 +189,24 @@ def main():
             f.write(generate(0)[0])
         base, base_peak = measure(tool, empty, out, env, args.runs)
         print("empty kernel: %.3f s, peak %d KiB (start-up, device library)" % (base, base_peak))
-        print("%10s %10s %10s %14s %12s" % ("instr", "wall s", "above s", "instr/s", "peak KiB"))
-        results = {}
-        for size in [int(s) for s in args.sizes.split(",")]:
-            text, count = generate(size)
-            ptx = os.path.join(work, "k%d.ptx" % size)
-            with open(ptx, "w") as f:
-                f.write(text)
-            wall, peak = measure(tool, ptx, out, env, args.runs)
-            above = max(wall - base, 1e-3)
-            results[size] = above
-            print("%10d %10.3f %10.3f %14.0f %12d" % (count, wall, above, count / above, peak))
-        if 10000 in results and 100000 in results:
-            print("100k / 10k time ratio: %.1f (goal: at most 12)" % (results[100000] / results[10000]))
+        for kind, body in bodies:
+            print("%s kernel" % kind)
+            print("%10s %10s %10s %14s %12s %10s" % ("instr", "wall s", "above s", "instr/s", "peak KiB",
+                                                   "B/instr"))
+            results = {}
+            for size in [int(s) for s in args.sizes.split(",")]:
+                text, count = generate(size, body)
+                ptx = os.path.join(work, "%s%d.ptx" % (kind, size))
+                with open(ptx, "w") as f:
+                    f.write(text)
+                wall, peak = measure(tool, ptx, out, env, args.runs)
+                above = max(wall - base, 1e-3)
+                results[size] = above
+                print("%10d %10.3f %10.3f %14.0f %12d %10.0f" % (count, wall, above, count / above, peak,
+                                                               (peak - base_peak) * 1024.0 / max(count, 1)))
+            if 10000 in results and 100000 in results:
+                print("100k / 10k time ratio: %.1f (goal: under 11)" % (results[100000] / results[10000]))
+        print("goals: 100k instructions in under 0.5 s, under 2 KB of peak memory per instruction")
         print_reference()
 
 
