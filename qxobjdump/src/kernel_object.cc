@@ -393,7 +393,9 @@ bool KernelObject::GenerateMetadata(const ElfImage& elf, StrStrMap& metadata_map
   }
   StrStrMap tmp_metadata_map = {{"md_prefix", ""}, {"md_postfix", ""}};
   try {
-    const msgpack::unpack_limit limit(0xffffffff, 0xffffffff, 0xffffffff, 0xffffffff, 0xffffffff, kMetadataDepth);
+    // No element count or length can exceed the document's own bytes: a
+    // header that claims more is refused before anything is allocated.
+    const msgpack::unpack_limit limit(desc_size, desc_size, desc_size, desc_size, desc_size, kMetadataDepth);
     const msgpack::object_handle handle = msgpack::unpack(reinterpret_cast<const char*>(note->data + kNoteHead),
                                                           desc_size, nullptr, nullptr, limit);
     String name;

@@ -225,6 +225,10 @@ def main():
         patched = bytearray(code)
         patched[note[2] + 20:note[2] + 20 + 4] = b"\xc1\xc1\xc1\xc1"
         damaged.append(("badmsgpack", bytes(patched), "Invalid code object note section"))
+        # A map header that claims 2^32 - 1 entries in a small document.
+        patched = bytearray(code)
+        patched[note[2] + 20:note[2] + 25] = b"\xdf\xff\xff\xff\xff"
+        damaged.append(("hugemap", bytes(patched), "Invalid code object note section"))
         patched = bytearray(code)
         struct.pack_into("<Q", patched, 0x28, len(code) * 4)
         damaged.append(("farsections", bytes(patched), "Can't find dynamic symbol section"))
