@@ -32,6 +32,24 @@ constexpr MachineEntry kMachines[] = {
     {EM_BPF, "Linux BPF"},
 };
 
+// One symbol-table entry of either class; the name's offset is left in
+// `name_offset`.
+template <typename Raw>
+ElfImage::Symbol ReadSymbol(const uint8_t* at, uint32_t& name_offset) {
+  Raw raw;
+  std::memcpy(&raw, at, sizeof(raw));
+  ElfImage::Symbol symbol;
+  name_offset = raw.st_name;
+  symbol.value = raw.st_value;
+  symbol.size = raw.st_size;
+  // The binding and type halves of st_info are laid out alike in both classes.
+  symbol.binding = ELF64_ST_BIND(raw.st_info);
+  symbol.type = ELF64_ST_TYPE(raw.st_info);
+  symbol.section_index = raw.st_shndx;
+  symbol.other = raw.st_other;
+  return symbol;
+}
+
 bool InitLibrary() {
   static const bool ready = elf_version(EV_CURRENT) != EV_NONE;
   return ready;
@@ -126,28 +144,10 @@ bool ElfImage::Symbols(const Section& table, std::vector<Symbol>& symbols) const
     return std::string(begin, length);
   };
   for (size_t at = 0; at + entry <= table.data_size; at += entry) {
-    Symbol symbol;
-    if (wide) {
-      Elf64_Sym raw;
-      std::memcpy(&raw, table.data + at, sizeof(raw));
-      symbol.name = name_at(raw.st_name);
-      symbol.value = raw.st_value;
-      symbol.size = raw.st_size;
-      symbol.binding = ELF64_ST_BIND(raw.st_info);
-      symbol.type = ELF64_ST_TYPE(raw.st_info);
-      symbol.section_index = raw.st_shndx;
-      symbol.other = raw.st_other;
-    } else {
-      Elf32_Sym raw;
-      std::memcpy(&raw, table.data + at, sizeof(raw));
-      symbol.name = name_at(raw.st_name);
-      symbol.value = raw.st_value;
-      symbol.size = raw.st_size;
-      symbol.binding = ELF32_ST_BIND(raw.st_info);
-      symbol.type = ELF32_ST_TYPE(raw.st_info);
-      symbol.section_index = raw.st_shndx;
-      symbol.other = raw.st_other;
-    }
+    uint32_t name_offset = 0;
+    Symbol symbol = wide ? ReadSymbol<Elf64_Sym>(table.data + at, name_offset)
+                         : ReadSymbol<Elf32_Sym>(table.data + at, name_offset);
+    symbol.name = name_at(name_offset);
     symbols.push_back(std::move(symbol));
   }
   return true;

@@ -585,6 +585,11 @@ void PTXToLLVMTranslator::AdjustToType(const parser::PTXInstruction& i, Operand&
   }
 }
 
+void PTXToLLVMTranslator::StoreAdjusted(const parser::PTXInstruction& i, const Operand& destination,
+                                        const Operand& d) {
+  if (d.name != destination.name) Convert(destination, i.d.type, d, i.type, EmptyOperand(), P::DataTypeInvalid);
+}
+
 void PTXToLLVMTranslator::TranslateEx2(const parser::PTXInstruction& i) {
   const bool ftz = i.HasModifier(I::Ftz);
   if (ftz) SetFloatFtzMode(i.type, true);
@@ -612,7 +617,7 @@ void PTXToLLVMTranslator::TranslateEx2(const parser::PTXInstruction& i) {
     call.parameters = {x};
     Add(call);
     AddFuncDeclaration(call);
-    if (d.name != destination.name) Convert(destination, i.d.type, d, i.type, EmptyOperand(), P::DataTypeInvalid);
+    StoreAdjusted(i, destination, d);
   }
   if (ftz) SetFloatFtzMode(i.type, false);
 }
@@ -654,7 +659,7 @@ void PTXToLLVMTranslator::TranslateTanh(const parser::PTXInstruction& i) {
   Operand d = destination;
   AdjustToType(i, d, x);
   Tanh(d, x, i.type == P::f16);
-  if (d.name != destination.name) Convert(destination, i.d.type, d, i.type, EmptyOperand(), P::DataTypeInvalid);
+  StoreAdjusted(i, destination, d);
 }
 
 }  // namespace translator

@@ -335,6 +335,9 @@ class PTXToLLVMTranslator : public Translator {
   Operand HalfOf(const Operand& packed, bool high);
   // d and x retyped to i's type where their registers have another one.
   void AdjustToType(const parser::PTXInstruction& i, Operand& d, Operand& x);
+  // The value computed in the temporary d of AdjustToType moved into the
+  // destination register.
+  void StoreAdjusted(const parser::PTXInstruction& i, const Operand& destination, const Operand& d);
   // d = tanh x in f32 or f16.
   void Tanh(const Operand& d, const Operand& x, bool half);
   // dp2a and dp4a: the helper `base` with the two operand type words.
