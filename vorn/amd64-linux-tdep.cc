@@ -6,10 +6,12 @@
 
 #include "vorn/osabi.h"
 #include "vorn/vornarch.h"
+#include "vorn/xml-syscall.h"
 
 static void
 amd64_linux_init_abi (struct vornarch_info info, struct vornarch *vornarch)
 {
+  set_xml_syscall_file_name (vornarch, "syscalls/amd64-linux.xml");
 }
 
 void _initialize_amd64_linux_tdep ();

@@ -6,10 +6,12 @@
 
 #include "vorn/osabi.h"
 #include "vorn/vornarch.h"
+#include "vorn/xml-syscall.h"
 
 static void
 i386_linux_init_abi (struct vornarch_info info, struct vornarch *vornarch)
 {
+  set_xml_syscall_file_name (vornarch, "syscalls/i386-linux.xml");
 }
 
 void _initialize_i386_linux_tdep ();
