@@ -3,6 +3,8 @@
 
 #include "vorn/defs.h"
 #include "vorn/infcmd.h"
+#include "vorn/cli/cli-cmds.h"
+#include "vorn/command.h"
 
 #include "vorn/frame.h"
 
@@ -19,4 +21,15 @@ default_print_float_info (struct vornarch *vornarch, struct ui_file *file,
 			  frame_info_ptr frame, const char *args)
 {
   error (_("The program has no registers now."));
+}
+
+/* The prefix of the commands that undo a "set".  */
+
+void _initialize_infcmd ();
+void
+_initialize_infcmd ()
+{
+  add_basic_prefix_cmd ("unset", no_class, _("\
+Complement to certain \"set\" commands."),
+			&unsetlist, 0, &cmdlist);
 }

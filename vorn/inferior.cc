@@ -13,6 +13,7 @@
 #include "vorn/process-stratum-target.h"
 #include "vorn/progspace.h"
 #include "vorn/serial.h"
+#include "vorn/target-descriptions.h"
 #include "vorn/utils.h"
 
 /* Never destroyed: an inferior's stack closes its targets as it goes,
@@ -37,6 +38,7 @@ initialize_inferiors ()
 inferior::~inferior ()
 {
   clear_thread_list (true);
+  target_desc_info_free (tdesc_info);
 }
 
 inferior *

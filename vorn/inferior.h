@@ -65,6 +65,9 @@ struct inferior
   void pop_all_targets_above (enum strata stratum);
   void pop_all_targets_at_and_above (enum strata stratum);
 
+  /* Which target description this inferior uses.  */
+  struct target_desc_info *tdesc_info = nullptr;
+
   /* The highest thread number given in this inferior.  */
   int highest_thread_num = 0;
 

@@ -6,8 +6,22 @@
 
 #include <cstdarg>
 
+#include <algorithm>
+#include <cstring>
+
 #include "vorn/arch-utils.h"
+#include "vorn/cli/cli-cmds.h"
+#include "vorn/command.h"
+#include "vorn/inferior.h"
+#include "vorn/reggroups.h"
+#include "vorn/target.h"
 #include "vorn/vorn_bfd.h"
+#include "vorn/vornarch.h"
+#include "vorn/vorntypes.h"
+#include "vorn/utils.h"
+#include "vorn/xml-tdesc.h"
+#include "vorn/completer.h"
+#include "vornsupport/pathstuff.h"
 #include "vornsupport/common-utils.h"
 
 /* The predefined types, one per kind below TDESC_TYPE_VECTOR, in kind
@@ -424,11 +438,744 @@ tdesc_get_features_xml (const target_desc *tdesc)
   return tdesc->xmltarget.get ();
 }
 
+/* Which description each inferior uses.  */
+
+struct target_desc_info
+{
+  /* A search has finished; TDESC holds its result.  */
+  bool fetched = false;
+  /* Not owned: descriptions live in the reader's cache or in the
+     architecture code.  */
+  const struct target_desc *tdesc = nullptr;
+  /* The file "set tdesc filename" named, or empty.  */
+  std::string filename;
+};
+
+static struct target_desc_info *
+get_tdesc_info (struct inferior *inf)
+{
+  if (inf->tdesc_info == nullptr)
+    inf->tdesc_info = new target_desc_info;
+  return inf->tdesc_info;
+}
+
+static struct target_desc_info *
+get_current_tdesc_info ()
+{
+  return get_tdesc_info (current_inferior ());
+}
+
+bool
+target_desc_info_from_user_p (struct target_desc_info *info)
+{
+  return info != nullptr && !info->filename.empty ();
+}
+
+void
+copy_inferior_target_desc_info (struct inferior *destinf,
+				struct inferior *srcinf)
+{
+  *get_tdesc_info (destinf) = *get_tdesc_info (srcinf);
+}
+
+void
+target_desc_info_free (struct target_desc_info *tdesc_info)
+{
+  delete tdesc_info;
+}
+
+void
+target_find_description ()
+{
+  target_desc_info *tdesc_info = get_current_tdesc_info ();
+
+  /* A target may have found its description while it opened or created
+     the inferior.  */
+  if (tdesc_info->fetched)
+    return;
+
+  tdesc_info->tdesc = nullptr;
+  if (!tdesc_info->filename.empty ())
+    tdesc_info->tdesc
+      = file_read_description_xml (tdesc_info->filename.c_str ());
+
+  if (tdesc_info->tdesc == nullptr)
+    tdesc_info->tdesc
+      = target_read_description_xml (current_inferior_top_target ());
+
+  if (tdesc_info->tdesc == nullptr)
+    tdesc_info->tdesc = current_inferior_top_target ()->read_description ();
+
+  if (tdesc_info->tdesc != nullptr)
+    {
+      struct vornarch_info info;
+      info.target_desc = tdesc_info->tdesc;
+      if (!vornarch_update_p (info))
+	warning (_("Architecture rejected target-supplied description"));
+      else if (tdesc_has_registers (tdesc_info->tdesc)
+	       && tdesc_arch_regs_empty (target_vornarch ()))
+	warning (_("Target-supplied registers are not supported "
+		   "by the current architecture"));
+    }
+
+  /* Rejected or not, the search is done.  */
+  tdesc_info->fetched = true;
+}
+
+void
+target_clear_description ()
+{
+  target_desc_info *tdesc_info = get_current_tdesc_info ();
+  if (!tdesc_info->fetched)
+    return;
+
+  tdesc_info->fetched = false;
+  tdesc_info->tdesc = nullptr;
+
+  struct vornarch_info info;
+  if (!vornarch_update_p (info))
+    internal_error (_("Could not remove target-supplied description"));
+}
+
 const struct target_desc *
 target_current_description ()
 {
-  /* No target or setting names a description yet.  */
+  target_desc_info *tdesc_info = get_current_tdesc_info ();
+  if (tdesc_info->fetched)
+    return tdesc_info->tdesc;
   return nullptr;
+}
+
+/* "set tdesc filename" and "unset tdesc filename".  */
+
+static void
+set_tdesc_filename_cmd (const std::string &filename)
+{
+  get_current_tdesc_info ()->filename = filename;
+  target_clear_description ();
+  target_find_description ();
+}
+
+static const std::string &
+get_tdesc_filename_cmd ()
+{
+  return get_current_tdesc_info ()->filename;
+}
+
+static void
+show_tdesc_filename_cmd (struct ui_file *file, int from_tty,
+			 struct cmd_list_element *c, const char *value)
+{
+  if (value != nullptr && *value != '\0')
+    vorn_printf (file, _("The target description will be read from \"%s\".\n"),
+		 value);
+  else
+    vorn_printf (file,
+		 _("The target description will be read from the target.\n"));
+}
+
+static void
+unset_tdesc_filename_cmd (const char *args, int from_tty)
+{
+  get_current_tdesc_info ()->filename.clear ();
+  target_clear_description ();
+  target_find_description ();
+}
+
+/* Registers of architectures built from a description.  */
+
+struct tdesc_arch_reg
+{
+  tdesc_arch_reg (tdesc_reg *reg_, struct type *type_)
+    : reg (reg_), type (type_)
+  {
+  }
+
+  struct tdesc_reg *reg;
+  /* Made on first request.  */
+  struct type *type;
+};
+
+struct tdesc_arch_data
+{
+  /* By register number; a null REG is a number no register fills.  */
+  std::vector<tdesc_arch_reg> arch_regs;
+
+  vornarch_register_name_ftype *pseudo_register_name = nullptr;
+  vornarch_register_type_ftype *pseudo_register_type = nullptr;
+  vornarch_register_reggroup_p_ftype *pseudo_register_reggroup_p = nullptr;
+};
+
+void
+tdesc_arch_data_deleter::operator() (struct tdesc_arch_data *data) const
+{
+  delete data;
+}
+
+static const registry<vornarch>::key<tdesc_arch_data> tdesc_data;
+
+static struct tdesc_arch_data *
+get_arch_data (struct vornarch *vornarch)
+{
+  tdesc_arch_data *result = tdesc_data.get (vornarch);
+  if (result == nullptr)
+    result = tdesc_data.emplace (vornarch);
+  return result;
+}
+
+bool
+tdesc_arch_regs_empty (struct vornarch *vornarch)
+{
+  return get_arch_data (vornarch)->arch_regs.empty ();
+}
+
+tdesc_arch_data_up
+tdesc_data_alloc ()
+{
+  return tdesc_arch_data_up (new tdesc_arch_data ());
+}
+
+/* The register NAME of FEATURE, compared without regard to case.  */
+
+static struct tdesc_reg *
+tdesc_find_register_early (const struct tdesc_feature *feature,
+			   const char *name)
+{
+  for (const tdesc_reg_up &reg : feature->registers)
+    if (strcasecmp (reg->name.c_str (), name) == 0)
+      return reg.get ();
+  return nullptr;
+}
+
+int
+tdesc_numbered_register (const struct tdesc_feature *feature,
+			 struct tdesc_arch_data *data, int regno,
+			 const char *name)
+{
+  struct tdesc_reg *reg = tdesc_find_register_early (feature, name);
+  if (reg == nullptr)
+    return 0;
+
+  while ((int) data->arch_regs.size () <= regno)
+    data->arch_regs.emplace_back (nullptr, nullptr);
+  data->arch_regs[regno] = tdesc_arch_reg (reg, nullptr);
+  return 1;
+}
+
+int
+tdesc_numbered_register_choices (const struct tdesc_feature *feature,
+				 struct tdesc_arch_data *data, int regno,
+				 const char *const names[])
+{
+  for (int i = 0; names[i] != nullptr; i++)
+    if (tdesc_numbered_register (feature, data, regno, names[i]))
+      return 1;
+  return 0;
+}
+
+int
+tdesc_unnumbered_register (const struct tdesc_feature *feature,
+			   const char *name)
+{
+  return tdesc_find_register_early (feature, name) != nullptr;
+}
+
+int
+tdesc_register_bitsize (const struct tdesc_feature *feature,
+			const char *name)
+{
+  struct tdesc_reg *reg = tdesc_find_register_early (feature, name);
+  vorn_assert (reg != nullptr);
+  return reg->bitsize;
+}
+
+bool
+tdesc_found_register (struct tdesc_arch_data *data, int regno)
+{
+  vorn_assert (regno >= 0);
+  return (regno < (int) data->arch_regs.size ()
+	  && data->arch_regs[regno].reg != nullptr);
+}
+
+static struct tdesc_arch_reg *
+tdesc_find_arch_register (struct vornarch *vornarch, int regno)
+{
+  struct tdesc_arch_data *data = get_arch_data (vornarch);
+  if (regno < (int) data->arch_regs.size ())
+    return &data->arch_regs[regno];
+  return nullptr;
+}
+
+static struct tdesc_reg *
+tdesc_find_register (struct vornarch *vornarch, int regno)
+{
+  struct tdesc_arch_reg *reg = tdesc_find_arch_register (vornarch, regno);
+  return reg != nullptr ? reg->reg : nullptr;
+}
+
+static const char *
+tdesc_register_name (struct vornarch *vornarch, int regno)
+{
+  struct tdesc_reg *reg = tdesc_find_register (vornarch, regno);
+  int num_regs = vornarch_num_regs (vornarch);
+
+  if (reg != nullptr)
+    return reg->name.c_str ();
+
+  if (regno >= num_regs
+      && regno < num_regs + vornarch_num_pseudo_regs (vornarch))
+    {
+      struct tdesc_arch_data *data = get_arch_data (vornarch);
+      vorn_assert (data->pseudo_register_name != nullptr);
+      return data->pseudo_register_name (vornarch, regno);
+    }
+
+  return "";
+}
+
+/* The debugger types of description types, made on demand; a type made
+   once under a name serves every description type of that name.  */
+
+static struct type *make_vorn_type (struct vornarch *vornarch,
+				    struct tdesc_type *ttype);
+
+class vorn_type_creator : public tdesc_element_visitor
+{
+public:
+  explicit vorn_type_creator (struct vornarch *vornarch)
+    : m_vornarch (vornarch)
+  {
+  }
+
+  struct type *get_type () { return m_type; }
+
+  void visit (const tdesc_type_builtin *e) override
+  {
+    const struct builtin_type *bt = builtin_type (m_vornarch);
+    switch (e->kind)
+      {
+      case TDESC_TYPE_BOOL: m_type = bt->builtin_bool; return;
+      case TDESC_TYPE_INT8: m_type = bt->builtin_int8; return;
+      case TDESC_TYPE_INT16: m_type = bt->builtin_int16; return;
+      case TDESC_TYPE_INT32: m_type = bt->builtin_int32; return;
+      case TDESC_TYPE_INT64: m_type = bt->builtin_int64; return;
+      case TDESC_TYPE_INT128: m_type = bt->builtin_int128; return;
+      case TDESC_TYPE_UINT8: m_type = bt->builtin_uint8; return;
+      case TDESC_TYPE_UINT16: m_type = bt->builtin_uint16; return;
+      case TDESC_TYPE_UINT32: m_type = bt->builtin_uint32; return;
+      case TDESC_TYPE_UINT64: m_type = bt->builtin_uint64; return;
+      case TDESC_TYPE_UINT128: m_type = bt->builtin_uint128; return;
+      case TDESC_TYPE_CODE_PTR: m_type = bt->builtin_func_ptr; return;
+      case TDESC_TYPE_DATA_PTR: m_type = bt->builtin_data_ptr; return;
+      default:
+	break;
+      }
+
+    m_type = tdesc_find_type (m_vornarch, e->name.c_str ());
+    if (m_type != nullptr)
+      return;
+
+    static const struct
+    {
+      enum tdesc_type_kind kind;
+      const char *name;
+      const struct floatformat **formats;
+    } floats[] = {
+      { TDESC_TYPE_IEEE_HALF, "builtin_type_ieee_half",
+	floatformats_ieee_half },
+      { TDESC_TYPE_IEEE_SINGLE, "builtin_type_ieee_single",
+	floatformats_ieee_single },
+      { TDESC_TYPE_IEEE_DOUBLE, "builtin_type_ieee_double",
+	floatformats_ieee_double },
+      { TDESC_TYPE_ARM_FPA_EXT, "builtin_type_arm_ext",
+	floatformats_arm_ext },
+      { TDESC_TYPE_I387_EXT, "builtin_type_i387_ext",
+	floatformats_i387_ext },
+      { TDESC_TYPE_BFLOAT16, "builtin_type_bfloat16",
+	floatformats_bfloat16 },
+    };
+    for (const auto &f : floats)
+      if (f.kind == e->kind)
+	{
+	  m_type = arch_float_type (m_vornarch, -1, f.name, f.formats);
+	  return;
+	}
+
+    internal_error (_("Type \"%s\" has an unknown kind %d"),
+		    e->name.c_str (), e->kind);
+  }
+
+  void visit (const tdesc_type_vector *e) override
+  {
+    m_type = tdesc_find_type (m_vornarch, e->name.c_str ());
+    if (m_type != nullptr)
+      return;
+
+    struct type *element_gdb_type = make_vorn_type (m_vornarch,
+						    e->element_type);
+    m_type = init_vector_type (element_gdb_type, e->count);
+    m_type->set_name (xstrdup (e->name.c_str ()));
+  }
+
+  void visit (const tdesc_type_with_fields *e) override
+  {
+    m_type = tdesc_find_type (m_vornarch, e->name.c_str ());
+    if (m_type != nullptr)
+      return;
+
+    switch (e->kind)
+      {
+      case TDESC_TYPE_STRUCT:
+	make_vorn_type_struct (e);
+	return;
+      case TDESC_TYPE_UNION:
+	make_vorn_type_union (e);
+	return;
+      case TDESC_TYPE_FLAGS:
+	make_vorn_type_flags (e);
+	return;
+      case TDESC_TYPE_ENUM:
+	make_vorn_type_enum (e);
+	return;
+      default:
+	break;
+      }
+
+    internal_error (_("Type \"%s\" has an unknown kind %d"),
+		    e->name.c_str (), e->kind);
+  }
+
+private:
+  void make_vorn_type_struct (const tdesc_type_with_fields *e)
+  {
+    m_type = arch_composite_type (m_vornarch, nullptr, TYPE_CODE_STRUCT);
+    m_type->set_name (xstrdup (e->name.c_str ()));
+
+    for (const tdesc_type_field &f : e->fields)
+      {
+	if (f.start != -1 && f.end != -1)
+	  {
+	    /* A bit field, placed by its bits rather than laid out.  */
+	    struct type *field_gdb_type;
+	    if (f.type != nullptr)
+	      field_gdb_type = make_vorn_type (m_vornarch, f.type);
+	    else if (e->size > 4)
+	      field_gdb_type = builtin_type (m_vornarch)->builtin_uint64;
+	    else
+	      field_gdb_type = builtin_type (m_vornarch)->builtin_uint32;
+
+	    struct field *fld
+	      = append_composite_type_field_raw (m_type,
+						 xstrdup (f.name.c_str ()),
+						 field_gdb_type);
+	    int bitsize = f.end - f.start + 1;
+	    int total_size = e->size * TARGET_CHAR_BIT;
+	    if (vornarch_byte_order (m_vornarch) == BFD_ENDIAN_BIG)
+	      fld->set_loc_bitpos (total_size - f.start - bitsize);
+	    else
+	      fld->set_loc_bitpos (f.start);
+	    fld->set_bitsize (bitsize);
+	  }
+	else
+	  {
+	    vorn_assert (f.start == -1 && f.end == -1);
+	    struct type *field_gdb_type = make_vorn_type (m_vornarch, f.type);
+	    append_composite_type_field (m_type, xstrdup (f.name.c_str ()),
+					 field_gdb_type);
+	  }
+      }
+
+    if (e->size != 0)
+      m_type->set_length (e->size);
+  }
+
+  void make_vorn_type_union (const tdesc_type_with_fields *e)
+  {
+    m_type = arch_composite_type (m_vornarch, nullptr, TYPE_CODE_UNION);
+    m_type->set_name (xstrdup (e->name.c_str ()));
+
+    for (const tdesc_type_field &f : e->fields)
+      {
+	struct type *field_gdb_type = make_vorn_type (m_vornarch, f.type);
+	append_composite_type_field (m_type, xstrdup (f.name.c_str ()),
+				     field_gdb_type);
+
+	/* A union of vectors is a vector itself.  */
+	if (field_gdb_type->is_vector ())
+	  m_type->set_is_vector (true);
+      }
+  }
+
+  void make_vorn_type_flags (const tdesc_type_with_fields *e)
+  {
+    m_type = arch_flags_type (m_vornarch, e->name.c_str (),
+			      e->size * TARGET_CHAR_BIT);
+
+    for (const tdesc_type_field &f : e->fields)
+      {
+	int bitsize = f.end - f.start + 1;
+	vorn_assert (f.type != nullptr);
+	struct type *field_gdb_type = make_vorn_type (m_vornarch, f.type);
+	append_flags_type_field (m_type, f.start, bitsize,
+				 field_gdb_type, f.name.c_str ());
+      }
+  }
+
+  void make_vorn_type_enum (const tdesc_type_with_fields *e)
+  {
+    m_type = arch_type (m_vornarch, TYPE_CODE_ENUM,
+			e->size * TARGET_CHAR_BIT, e->name.c_str ());
+    m_type->set_is_unsigned (true);
+
+    m_type->alloc_fields (e->fields.size ());
+    int i = 0;
+    for (const tdesc_type_field &f : e->fields)
+      {
+	struct field &fld = m_type->field (i++);
+	fld.set_name (xstrdup (f.name.c_str ()));
+	fld.set_loc_enumval (f.start);
+      }
+  }
+
+  struct vornarch *m_vornarch;
+  struct type *m_type = nullptr;
+};
+
+static struct type *
+make_vorn_type (struct vornarch *vornarch, struct tdesc_type *ttype)
+{
+  vorn_type_creator gdb_type (vornarch);
+  ttype->accept (gdb_type);
+  return gdb_type.get_type ();
+}
+
+struct type *
+tdesc_find_type (struct vornarch *vornarch, const char *id)
+{
+  tdesc_arch_data *data = get_arch_data (vornarch);
+  for (const tdesc_arch_reg &reg : data->arch_regs)
+    if (reg.reg != nullptr && reg.reg->tdesc_type != nullptr
+	&& reg.type != nullptr && reg.reg->tdesc_type->name == id)
+      return reg.type;
+  return nullptr;
+}
+
+struct type *
+tdesc_register_type (struct vornarch *vornarch, int regno)
+{
+  struct tdesc_arch_reg *arch_reg = tdesc_find_arch_register (vornarch,
+							      regno);
+  struct tdesc_reg *reg = arch_reg != nullptr ? arch_reg->reg : nullptr;
+  int num_regs = vornarch_num_regs (vornarch);
+  int num_pseudo_regs = vornarch_num_pseudo_regs (vornarch);
+
+  if (reg == nullptr && regno >= num_regs
+      && regno < num_regs + num_pseudo_regs)
+    {
+      struct tdesc_arch_data *data = get_arch_data (vornarch);
+      vorn_assert (data->pseudo_register_type != nullptr);
+      return data->pseudo_register_type (vornarch, regno);
+    }
+
+  if (reg == nullptr)
+    return builtin_type (vornarch)->builtin_int0;
+
+  if (arch_reg->type != nullptr)
+    return arch_reg->type;
+
+  const struct builtin_type *bt = builtin_type (vornarch);
+  if (reg->tdesc_type != nullptr)
+    arch_reg->type = make_vorn_type (vornarch, reg->tdesc_type);
+  else if (reg->type == "float")
+    {
+      if (reg->bitsize == vornarch_float_bit (vornarch))
+	arch_reg->type = bt->builtin_float;
+      else if (reg->bitsize == vornarch_double_bit (vornarch))
+	arch_reg->type = bt->builtin_double;
+      else if (reg->bitsize == vornarch_long_double_bit (vornarch))
+	arch_reg->type = bt->builtin_long_double;
+      else
+	{
+	  warning (_("Register \"%s\" has an unsupported size (%d bits)"),
+		   reg->name.c_str (), reg->bitsize);
+	  arch_reg->type = bt->builtin_double;
+	}
+    }
+  else if (reg->type == "int")
+    {
+      if (reg->bitsize == vornarch_long_bit (vornarch))
+	arch_reg->type = bt->builtin_long;
+      else if (reg->bitsize == TARGET_CHAR_BIT)
+	arch_reg->type = bt->builtin_char;
+      else if (reg->bitsize == vornarch_short_bit (vornarch))
+	arch_reg->type = bt->builtin_short;
+      else if (reg->bitsize == vornarch_int_bit (vornarch))
+	arch_reg->type = bt->builtin_int;
+      else if (reg->bitsize == vornarch_long_long_bit (vornarch))
+	arch_reg->type = bt->builtin_long_long;
+      else if (reg->bitsize == vornarch_ptr_bit (vornarch))
+	arch_reg->type = bt->builtin_data_ptr;
+      else
+	{
+	  warning (_("Register \"%s\" has an unsupported size (%d bits)"),
+		   reg->name.c_str (), reg->bitsize);
+	  arch_reg->type = bt->builtin_long;
+	}
+    }
+
+  if (arch_reg->type == nullptr)
+    internal_error (_("Register \"%s\" has an unknown type \"%s\""),
+		    reg->name.c_str (), reg->type.c_str ());
+
+  return arch_reg->type;
+}
+
+static int
+tdesc_remote_register_number (struct vornarch *vornarch, int regno)
+{
+  struct tdesc_reg *reg = tdesc_find_register (vornarch, regno);
+  return reg != nullptr ? reg->target_regnum : -1;
+}
+
+int
+tdesc_register_in_reggroup_p (struct vornarch *vornarch, int regno,
+			      const struct reggroup *reggroup)
+{
+  struct tdesc_reg *reg = tdesc_find_register (vornarch, regno);
+
+  if (reg != nullptr && !reg->group.empty ()
+      && reg->group == reggroup->name ())
+    return 1;
+
+  if (reg != nullptr
+      && (reggroup == save_reggroup || reggroup == restore_reggroup))
+    return reg->save_restore;
+
+  return -1;
+}
+
+/* The register-group hook: the description, then the pseudo-register
+   hook, then the default rule.  */
+
+static int
+tdesc_register_reggroup_p (struct vornarch *vornarch, int regno,
+			   const struct reggroup *reggroup)
+{
+  int num_regs = vornarch_num_regs (vornarch);
+  int num_pseudo_regs = vornarch_num_pseudo_regs (vornarch);
+
+  if (regno >= num_regs && regno < num_regs + num_pseudo_regs)
+    {
+      struct tdesc_arch_data *data = get_arch_data (vornarch);
+      if (data->pseudo_register_reggroup_p != nullptr)
+	return data->pseudo_register_reggroup_p (vornarch, regno, reggroup);
+    }
+
+  int ret = tdesc_register_in_reggroup_p (vornarch, regno, reggroup);
+  if (ret != -1)
+    return ret;
+
+  return default_register_reggroup_p (vornarch, regno, reggroup);
+}
+
+void
+set_tdesc_pseudo_register_name (struct vornarch *vornarch,
+				vornarch_register_name_ftype *pseudo_name)
+{
+  get_arch_data (vornarch)->pseudo_register_name = pseudo_name;
+}
+
+void
+set_tdesc_pseudo_register_type (struct vornarch *vornarch,
+				vornarch_register_type_ftype *pseudo_type)
+{
+  get_arch_data (vornarch)->pseudo_register_type = pseudo_type;
+}
+
+void
+set_tdesc_pseudo_register_reggroup_p
+  (struct vornarch *vornarch,
+   vornarch_register_reggroup_p_ftype *pseudo_reggroup_p)
+{
+  get_arch_data (vornarch)->pseudo_register_reggroup_p = pseudo_reggroup_p;
+}
+
+void
+tdesc_use_registers (struct vornarch *vornarch,
+		     const struct target_desc *target_desc,
+		     tdesc_arch_data_up &&early_data,
+		     tdesc_unknown_register_ftype unk_reg_cb)
+{
+  int num_regs = vornarch_num_regs (vornarch);
+
+  vorn_assert (tdesc_has_registers (target_desc));
+
+  struct tdesc_arch_data *data = get_arch_data (vornarch);
+  data->arch_regs = std::move (early_data->arch_regs);
+
+  /* Every register of the description, in order, until numbered.  */
+  std::vector<tdesc_reg *> unnumbered;
+  for (const tdesc_feature_up &feature : target_desc->features)
+    for (const tdesc_reg_up &reg : feature->registers)
+      {
+	unnumbered.push_back (reg.get ());
+
+	/* Groups the architecture does not know become user groups.  */
+	if (!reg->group.empty ()
+	    && reggroup_find (vornarch, reg->group.c_str ()) == nullptr)
+	  {
+	    const reggroup *group
+	      = reggroup_vornarch_new (vornarch, reg->group.c_str (),
+				       USER_REGGROUP);
+	    reggroup_add (vornarch, group);
+	  }
+      }
+
+  auto take = [&] (tdesc_reg *reg)
+    {
+      unnumbered.erase (std::remove (unnumbered.begin (), unnumbered.end (),
+				     reg), unnumbered.end ());
+    };
+  for (const tdesc_arch_reg &arch_reg : data->arch_regs)
+    if (arch_reg.reg != nullptr)
+      take (arch_reg.reg);
+
+  vorn_assert ((int) data->arch_regs.size () <= num_regs);
+  while ((int) data->arch_regs.size () < num_regs)
+    data->arch_regs.emplace_back (nullptr, nullptr);
+
+  if (unk_reg_cb != nullptr)
+    for (const tdesc_feature_up &feature : target_desc->features)
+      for (const tdesc_reg_up &reg : feature->registers)
+	if (std::find (unnumbered.begin (), unnumbered.end (), reg.get ())
+	    != unnumbered.end ())
+	  {
+	    int regno = unk_reg_cb (vornarch, feature.get (),
+				    reg->name.c_str (), num_regs);
+	    vorn_assert (regno == -1 || regno >= num_regs);
+	    if (regno != -1)
+	      {
+		while ((int) data->arch_regs.size () < regno)
+		  data->arch_regs.emplace_back (nullptr, nullptr);
+		data->arch_regs.emplace_back (reg.get (), nullptr);
+		num_regs = regno + 1;
+		take (reg.get ());
+	      }
+	  }
+
+  vorn_assert ((int) data->arch_regs.size () == num_regs);
+  for (tdesc_reg *reg : unnumbered)
+    {
+      data->arch_regs.emplace_back (reg, nullptr);
+      num_regs++;
+    }
+
+  set_vornarch_num_regs (vornarch, num_regs);
+  set_vornarch_register_name (vornarch, tdesc_register_name);
+  set_vornarch_register_type (vornarch, tdesc_register_type);
+  set_vornarch_remote_register_number (vornarch,
+				       tdesc_remote_register_number);
+  set_vornarch_register_reggroup_p (vornarch, tdesc_register_reggroup_p);
 }
 
 /* The XML writer.  */
@@ -551,4 +1298,109 @@ print_xml_feature::visit (const tdesc_reg *r)
     tmp += " save-restore=\"no\"";
   tmp += "/>";
   add_line (tmp);
+}
+
+/* The maintenance commands.  */
+
+/* The description FILENAME names, or the current inferior's.  */
+
+static const target_desc *
+maint_chosen_description (const char *filename)
+{
+  const target_desc *tdesc;
+  if (filename != nullptr && *filename != '\0')
+    tdesc = file_read_description_xml (filename);
+  else
+    tdesc = target_current_description ();
+  if (tdesc == nullptr)
+    error (_("There is no target description to print."));
+  return tdesc;
+}
+
+static void
+maint_print_xml_tdesc_cmd (const char *args, int from_tty)
+{
+  const target_desc *tdesc = maint_chosen_description (args);
+
+  std::string buf;
+  print_xml_feature v (&buf);
+  tdesc->accept (v);
+  vorn_puts (buf.c_str ());
+}
+
+/* Built-in descriptions the check compares with XML files: none are
+   built in.  */
+static std::vector<std::pair<const char *, const target_desc *>>
+  xml_tdesc;
+
+static void
+maintenance_check_xml_descriptions (const char *dir, int from_tty)
+{
+  if (dir == nullptr)
+    error (_("Missing dir name"));
+
+  std::string feature_dir = vorn_tilde_expand (dir);
+  unsigned int failed = 0;
+
+  for (const auto &e : xml_tdesc)
+    {
+      const target_desc *tdesc
+	= file_read_description_xml ((feature_dir + "/" + e.first).c_str ());
+      if (tdesc == nullptr || !(*tdesc == *e.second))
+	{
+	  vorn_printf ("Descriptions for %s do not match.\n", e.first);
+	  failed++;
+	}
+    }
+  vorn_printf (_("Tested %lu XML files, %d failed\n"),
+	       (long) xml_tdesc.size (), failed);
+}
+
+static cmd_list_element *tdesc_set_cmdlist;
+static cmd_list_element *tdesc_show_cmdlist;
+static cmd_list_element *tdesc_unset_cmdlist;
+
+void _initialize_target_descriptions ();
+void
+_initialize_target_descriptions ()
+{
+  add_setshow_prefix_cmd ("tdesc", class_maintenance, _("\
+Set target description specific variables."), _("\
+Show target description specific variables."),
+			  &tdesc_set_cmdlist, &tdesc_show_cmdlist,
+			  &setlist, &showlist);
+  add_basic_prefix_cmd ("tdesc", class_maintenance, _("\
+Unset target description specific variables."),
+			&tdesc_unset_cmdlist, 0, &unsetlist);
+
+  add_setshow_filename_cmd ("filename", class_obscure, _("\
+Set the file to read for an XML target description."), _("\
+Show the file to read for an XML target description."), _("\
+When set, VORN will read the target description from a local\n\
+file instead of querying the remote target."),
+			    set_tdesc_filename_cmd,
+			    get_tdesc_filename_cmd,
+			    show_tdesc_filename_cmd,
+			    &tdesc_set_cmdlist, &tdesc_show_cmdlist);
+
+  add_cmd ("filename", class_obscure, unset_tdesc_filename_cmd, _("\
+Unset the file to read for an XML target description.\n\
+When unset, VORN will read the description from the target."),
+	   &tdesc_unset_cmdlist);
+
+  cmd_list_element *cmd
+    = add_cmd ("xml-tdesc", class_maintenance, maint_print_xml_tdesc_cmd,
+	       _("\
+Print the current target description as an XML file."),
+	       &maintenanceprintlist);
+  set_cmd_completer (cmd, filename_completer);
+
+  cmd = add_cmd ("xml-descriptions", class_maintenance,
+		 maintenance_check_xml_descriptions, _("\
+Check equality of VORN target descriptions and XML created descriptions.\n\
+Check the target descriptions created in VORN equal the descriptions\n\
+created from XML files in the directory.\n\
+The parameter is the directory name."),
+		 &maintenancechecklist);
+  set_cmd_completer (cmd, filename_completer);
 }

@@ -315,3 +315,84 @@ private:
 
 /* The description the current inferior's target gave, or null.  */
 extern const struct target_desc *target_current_description ();
+
+/* Which description the current inferior uses: search one unless the
+   search already ran; forget it; the record of an inferior.  */
+struct target_desc_info;
+struct inferior;
+extern void target_find_description ();
+extern void target_clear_description ();
+extern bool target_desc_info_from_user_p (struct target_desc_info *info);
+extern void copy_inferior_target_desc_info (struct inferior *destinf,
+					    struct inferior *srcinf);
+extern void target_desc_info_free (struct target_desc_info *tdesc_info);
+
+/* Registers of architectures built from a description.  The
+   architecture code numbers the registers it knows in early data, then
+   hands it to tdesc_use_registers, which numbers the rest and installs
+   the register hooks.  */
+
+struct tdesc_arch_data;
+struct reggroup;
+struct type;
+
+struct tdesc_arch_data_deleter
+{
+  void operator() (struct tdesc_arch_data *data) const;
+};
+typedef std::unique_ptr<tdesc_arch_data, tdesc_arch_data_deleter>
+  tdesc_arch_data_up;
+
+extern tdesc_arch_data_up tdesc_data_alloc ();
+
+/* Give FEATURE's register NAME (any case) the number REGNO: 1, or 0 when
+   the feature has no such register.  */
+extern int tdesc_numbered_register (const struct tdesc_feature *feature,
+				    struct tdesc_arch_data *data, int regno,
+				    const char *name);
+extern int tdesc_numbered_register_choices
+  (const struct tdesc_feature *feature, struct tdesc_arch_data *data,
+   int regno, const char *const names[]);
+extern int tdesc_unnumbered_register (const struct tdesc_feature *feature,
+				      const char *name);
+extern int tdesc_register_bitsize (const struct tdesc_feature *feature,
+				   const char *name);
+extern bool tdesc_found_register (struct tdesc_arch_data *data, int regno);
+
+/* The number to give a register the architecture did not number, or
+   -1.  */
+typedef int (*tdesc_unknown_register_ftype)
+  (struct vornarch *vornarch, tdesc_feature *feature,
+   const char *reg_name, int possible_regnum);
+
+extern void tdesc_use_registers (struct vornarch *vornarch,
+				 const struct target_desc *target_desc,
+				 tdesc_arch_data_up &&early_data,
+				 tdesc_unknown_register_ftype unk_reg_cb
+				   = nullptr);
+
+extern void set_tdesc_pseudo_register_name
+  (struct vornarch *vornarch, const char *(*pseudo_name) (struct vornarch *,
+							  int));
+extern void set_tdesc_pseudo_register_type
+  (struct vornarch *vornarch,
+   struct type *(*pseudo_type) (struct vornarch *, int));
+extern void set_tdesc_pseudo_register_reggroup_p
+  (struct vornarch *vornarch,
+   int (*pseudo_reggroup_p) (struct vornarch *, int,
+			     const struct reggroup *));
+
+/* Whether VORNARCH has no registers from a description.  */
+extern bool tdesc_arch_regs_empty (struct vornarch *vornarch);
+
+/* The type made for a description type named ID, or null.  */
+extern struct type *tdesc_find_type (struct vornarch *vornarch,
+				     const char *id);
+extern struct type *tdesc_register_type (struct vornarch *vornarch,
+					 int regno);
+
+/* 1 or 0 when the description places register REGNO in REGGROUP or not,
+   -1 when it does not say.  */
+extern int tdesc_register_in_reggroup_p (struct vornarch *vornarch,
+					 int regno,
+					 const struct reggroup *reggroup);

@@ -23,6 +23,7 @@
 #include "vorn/memattr.h"
 #include "vorn/overlay.h"
 #include "vorn/target-dcache.h"
+#include "vorn/target-descriptions.h"
 #include "vorn/objfiles.h"
 #include "vorn/observable.h"
 #include "vorn/process-stratum-target.h"
@@ -462,6 +463,13 @@ target_preopen (int from_tty)
 void
 target_pre_inferior (int from_tty)
 {
+  /* A new program has its own memory map and description.  */
+  if (!vornarch_has_global_solist (target_vornarch ()))
+    {
+      invalidate_target_mem_regions ();
+      target_clear_description ();
+    }
+
   inferior *inf = current_inferior ();
   inf->attach_flag = false;
   inf->highest_thread_num = 0;
