@@ -33,7 +33,13 @@ template <typename T, int N> struct Box
 };
 
 enum class Mode : unsigned char { Off, On = 4 };
+
+int g_imported = 7;
 } // namespace outer
+
+// A using declaration of a variable: an imported declaration without a
+// name of its own.
+using outer::g_imported;
 
 namespace
 {
