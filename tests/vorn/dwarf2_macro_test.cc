@@ -20,31 +20,14 @@
 #include "vorn/top.h"
 #include "tests/vorn/symbol_test_env.h"
 
-void _initialize_dwarf2_read ();
-void _initialize_symtab ();
-
 namespace {
-
-symbol_test_console &
-macro_test_env ()
-{
-  static bool initialized;
-  symbol_test_console &console = symbol_test_env ();
-  if (!initialized)
-    {
-      _initialize_dwarf2_read ();
-      _initialize_symtab ();
-      initialized = true;
-    }
-  return console;
-}
 
 /* Load PROGRAM with every unit expanded; the complaints printed go to
    *COMPLAINTS.  */
 objfile *
 load (const char *program, std::string *complaints)
 {
-  symbol_test_console &console = macro_test_env ();
+  symbol_test_console &console = dwarf_test_env ();
   scoped_restore restore_complaints = make_scoped_restore (&stop_whining, 100);
   std::string cmd = "file " + test_program (program);
   execute_command (cmd.c_str (), 0);
@@ -60,8 +43,8 @@ void
 unload ()
 {
   symbol_file_clear (0);
-  macro_test_env ().take_stdout ();
-  macro_test_env ().take_stderr ();
+  dwarf_test_env ().take_stdout ();
+  dwarf_test_env ().take_stderr ();
 }
 
 /* The main source file of the macro table of the unit named UNIT (a

@@ -34,25 +34,7 @@
 #include "tests/vorn/symbol_test_env.h"
 #include "tests/vornsupport/temp-dir.h"
 
-void _initialize_dwarf2_read ();
-void _initialize_symtab ();
-
 namespace {
-
-symbol_test_console &
-dwarf_test_env ()
-{
-  static bool initialized;
-  symbol_test_console &console = symbol_test_env ();
-  if (!initialized)
-    {
-      _initialize_dwarf2_read ();
-      /* Its observers flush the symbol cache when objfiles go.  */
-      _initialize_symtab ();
-      initialized = true;
-    }
-  return console;
-}
 
 const char *const fixtures[] = {
   "dwarf-c-gcc4", "dwarf-c-gcc5", "dwarf-c-clang4", "dwarf-c-clang5",

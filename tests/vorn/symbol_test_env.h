@@ -73,6 +73,26 @@ symbol_test_env ()
   return *console;
 }
 
+void _initialize_dwarf2_read ();
+void _initialize_symtab ();
+
+/* The environment of symbol_test_env with the DWARF reader, and the
+   symbol tables' observers that flush the symbol cache when objfiles
+   go.  */
+inline symbol_test_console &
+dwarf_test_env ()
+{
+  static bool initialized;
+  symbol_test_console &console = symbol_test_env ();
+  if (!initialized)
+    {
+      _initialize_dwarf2_read ();
+      _initialize_symtab ();
+      initialized = true;
+    }
+  return console;
+}
+
 /* The built test program NAME.  */
 inline std::string
 test_program (const char *name)
