@@ -296,11 +296,12 @@ TEST_F (DwarfLocTest, DynamicProperties)
 
 namespace {
 
-/* Entry values and tail-call chains over a program optimised so that the
-   compiler describes its calls (tests/programs/tail-calls.c), with frames
-   whose registers are maps: the innermost one in a callee, the next one
-   at a return address of its caller.  */
-class EntryValueTest : public value_test_base
+/* Entry values, tail-call chains and compiled frame bases over a program
+   optimised so that the compiler describes its calls
+   (tests/programs/tail-calls.c), with frames whose registers are maps:
+   the innermost one in a callee, the next one at a return address of its
+   caller.  */
+class OptimisedProgramTest : public value_test_base
 {
 protected:
   void SetUp () override
@@ -376,7 +377,7 @@ protected:
    function, a function that can tail-call itself and a missing caller or
    call site are errors of their own, and an expression that needs such a
    value reads as optimized out.  */
-TEST_F (EntryValueTest, ParametersAtEntry)
+TEST_F (OptimisedProgramTest, ParametersAtEntry)
 {
   fake_thread thread;
   CORE_ADDR two = msym_address ("tc_two");
@@ -462,7 +463,7 @@ TEST_F (EntryValueTest, ParametersAtEntry)
 /* The tail calls between a caller and a callee: a certain chain, one
    whose paths share only their ends, paths with nothing in common, a
    direct call, and a callee outside any function.  */
-TEST_F (EntryValueTest, TailCallChains)
+TEST_F (OptimisedProgramTest, TailCallChains)
 {
   struct Case
   {
@@ -655,6 +656,33 @@ TEST_F (DwarfLocTest, CompiledToAgentBytecode)
   EXPECT_EQ (bytes (tls.buf, tls.buf + tls.len),
 	     (bytes { aop_const8, 0x10 }));
   self_objfile (m_arch, 0);
+}
+
+/* A stack slot compiles through the function's frame base, the CFA,
+   which the program's CFI gives as the stack pointer plus 8 at the
+   function's entry.  */
+TEST_F (OptimisedProgramTest, FrameBaseCompiledFromTheCfi)
+{
+  struct symbol *x = parameter ("tc_two", "x");
+  auto *baton = (struct dwarf2_locexpr_baton *) x->aux_value;
+  bytes slot = { DW_OP_fbreg, 0x70 };
+  agent_expr ax (m_arch, msym_address ("tc_two"));
+  axs_value value {};
+  dwarf2_compile_expr_to_ax (&ax, &value, 8, slot.data (),
+			     slot.data () + slot.size (), baton->per_cu,
+			     baton->per_objfile);
+  EXPECT_EQ (bytes (ax.buf, ax.buf + ax.len),
+	     (bytes { aop_reg, 0, 7, aop_const8, 8, aop_add, aop_const8, 0xf0,
+		      aop_ext, 8, aop_add }));
+  EXPECT_EQ (value.kind, axs_lvalue_memory);
+
+  agent_expr nowhere (m_arch, 0x10);
+  EXPECT_EQ (error_of ([&] {
+	       dwarf2_compile_expr_to_ax (&nowhere, &value, 8, slot.data (),
+					  slot.data () + slot.size (),
+					  baton->per_cu, baton->per_objfile);
+	     }),
+	     "No block found for address");
 }
 
 } // namespace
