@@ -27,7 +27,9 @@
 #include "vorn/symfile.h"
 #include "vorn/target.h"
 #include "vorn/thread.h"
+#include "vorn/top.h"
 #include "vorn/vorn_bfd.h"
+#include "vornsupport/print-utils.h"
 #include "tests/vorn/test_arch.h"
 
 void _initialize_dwarf2_read ();
@@ -382,10 +384,17 @@ ensure_dwarf2_read ()
 }
 
 /* The built test program NAME, read with its symbols into the current
-   program space as its main symbol file, every unit expanded.  */
+   program space beside the others read, relocated by OFFSET, every unit
+   expanded; read once per test program.  Programs linked at the same
+   addresses need offsets of their own.  */
 inline objfile *
-program_objfile (const char *name)
+program_objfile (const char *name, CORE_ADDR offset = 0)
 {
+  static std::map<std::string, objfile *> programs;
+  objfile *&objf = programs[name];
+  if (objf != nullptr)
+    return objf;
+
   static bool initialized;
   if (!initialized)
     {
@@ -399,8 +408,11 @@ program_objfile (const char *name)
   ensure_dwarf2_read ();
   const char *dir = getenv ("VORN_TEST_PROGRAMS");
   std::string path = std::string (dir != nullptr ? dir : ".") + "/" + name;
-  objfile *objf = symbol_file_add (path.c_str (), SYMFILE_MAINLINE, nullptr,
-				   0);
+  std::string cmd = string_printf ("add-symbol-file %s -o %s", path.c_str (),
+				   hex_string (offset));
+  execute_command (cmd.c_str (), 0);
+  for (objfile *o : current_program_space->objfiles ())
+    objf = o;
   objf->expand_all_symtabs ();
   return objf;
 }

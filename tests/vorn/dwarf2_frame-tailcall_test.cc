@@ -31,8 +31,7 @@ protected:
   void SetUp () override
   {
     value_test_base::SetUp ();
-    static objfile *program = program_objfile ("tail-calls");
-    m_objf = program;
+    m_objf = program_objfile ("tail-calls");
     m_arch = m_objf->arch ();
     static bool unwinders;
     if (!unwinders)

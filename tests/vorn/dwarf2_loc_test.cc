@@ -307,8 +307,7 @@ protected:
   void SetUp () override
   {
     value_test_base::SetUp ();
-    static objfile *program = program_objfile ("tail-calls");
-    m_objf = program;
+    m_objf = program_objfile ("tail-calls");
     m_arch = m_objf->arch ();
   }
 
@@ -683,6 +682,57 @@ TEST_F (OptimisedProgramTest, FrameBaseCompiledFromTheCfi)
 					  baton->per_cu, baton->per_objfile);
 	     }),
 	     "No block found for address");
+}
+
+/* Callees the caller's call site names otherwise: two addresses that are
+   not the callee (the last one is named, with a note of the others), and
+   no callee at all.  The sites are hand-made
+   (tests/programs/dwarf-call-sites.S), in a program relocated away from
+   the other.  */
+TEST_F (OptimisedProgramTest, CallSiteTargets)
+{
+  fake_thread thread;
+  objfile *objf = program_objfile ("dwarf-call-sites", 0x1000000);
+  CORE_ADDR caller = msym_address ("cs_caller");
+  CORE_ADDR other = msym_address ("cs_other");
+  dwarf2_per_cu_data *per_cu = nullptr;
+  for (compunit_symtab *cust : objf->compunits ())
+    if (struct call_site *cs = cust->find_call_site (caller + 1))
+      per_cu = cs->per_cu;
+  ASSERT_NE (per_cu, nullptr);
+
+  struct Case
+  {
+    CORE_ADDR caller_pc;
+    std::string expected;
+  };
+  const Case cases[] = {
+    { caller + 1,
+      "DW_OP_entry_value resolving expects callee " + at ("cs_callee_b")
+      + " (but note there are multiple addresses not listed) but the called "
+	"frame is for " + at ("cs_other") },
+    /* The call site is named by the global symbol at cs_caller.  */
+    { caller + 2,
+      "DW_AT_call_target is not specified at "
+      + std::string (paddress (m_arch, caller + 2)) + " in cs_code" },
+  };
+  bytes entry = { DW_OP_entry_value, 1, DW_OP_reg5, DW_OP_stack_value };
+  for (const Case &c : cases)
+    {
+      fake_frames frames (m_arch, frames_at (other, c.caller_pc));
+      string_file out;
+      scoped_restore restore_stdout
+	= make_scoped_restore (current_ui_vorn_stdout_ptr (),
+			       (ui_file *) &out);
+      entry_values_debug = 1;
+      struct value *v
+	= dwarf2_evaluate_loc_desc (builtin_type (m_arch)->builtin_int64,
+				    frames.frame (), entry.data (),
+				    entry.size (), per_cu,
+				    get_dwarf2_per_objfile (objf));
+      EXPECT_TRUE (value_entirely_optimized_out (v));
+      EXPECT_EQ (out.string (), c.expected + "\n");
+    }
 }
 
 } // namespace
