@@ -33,13 +33,7 @@ template <typename T, int N> struct Box
 };
 
 enum class Mode : unsigned char { Off, On = 4 };
-
-int g_imported = 7;
 } // namespace outer
-
-// A using declaration of a variable: an imported declaration without a
-// name of its own.
-using outer::g_imported;
 
 namespace
 {
@@ -98,3 +92,13 @@ main ()
   return (outer::inner::helper (g_widget.get ())
 	  + hidden_fn (twice (g_box.size ())) + g_widget.count) & 0;
 }
+
+// A using declaration of a variable: an imported declaration without a
+// name of its own.  It comes last, so that the lines above stay where the
+// tests expect them.
+namespace imported
+{
+int g_imported = 7;
+} // namespace imported
+
+using imported::g_imported;
