@@ -1255,15 +1255,24 @@ disassemble_dwarf_expression (struct ui_file *stream, struct vornarch *arch,
 
 /* Entry values.  */
 
+/* The relocation of the addresses CALL_SITE records: the offset of the
+   section its unit's symtab has its blocks and lines in.  */
+
+static CORE_ADDR
+call_site_relocation (const struct call_site *call_site)
+{
+  struct objfile *objfile = call_site->per_objfile->objfile;
+  compunit_symtab *cust = call_site->per_objfile->get_symtab
+    (call_site->per_cu);
+  if (cust == nullptr)
+    return objfile->text_section_offset ();
+  return objfile->section_offsets[cust->block_line_section ()];
+}
+
 CORE_ADDR
 call_site::pc () const
 {
-  struct objfile *objfile = per_objfile->objfile;
-  compunit_symtab *cust = per_objfile->get_symtab (per_cu);
-  CORE_ADDR delta = (cust != nullptr
-		     ? objfile->section_offsets[cust->block_line_section ()]
-		     : objfile->text_section_offset ());
-  return m_unrelocated_pc + delta;
+  return m_unrelocated_pc + call_site_relocation (this);
 }
 
 /* The name of the minimal symbol at or before PC, or "???".  */
@@ -1285,14 +1294,6 @@ call_site_target::iterate_over_addresses (struct vornarch *call_site_arch,
   auto site_name = [call_site] ()
   {
     return msym_name_at (call_site->pc () - 1);
-  };
-  dwarf2_per_objfile *per_objfile = call_site->per_objfile;
-  auto delta = [call_site, per_objfile] ()
-  {
-    compunit_symtab *cust = per_objfile->get_symtab (call_site->per_cu);
-    if (cust == nullptr)
-      return per_objfile->objfile->text_section_offset ();
-    return per_objfile->objfile->section_offsets[cust->block_line_section ()];
   };
 
   switch (m_loc_kind)
@@ -1343,12 +1344,12 @@ call_site_target::iterate_over_addresses (struct vornarch *call_site_arch,
       return;
 
     case PHYSADDR:
-      callback (m_loc.physaddr + delta ());
+      callback (m_loc.physaddr + call_site_relocation (call_site));
       return;
 
     case ADDRESSES:
       {
-	CORE_ADDR offset = delta ();
+	CORE_ADDR offset = call_site_relocation (call_site);
 	for (unsigned i = 0; i < m_loc.addresses.length; ++i)
 	  callback (m_loc.addresses.values[i] + offset);
       }
