@@ -26,6 +26,11 @@ const char kGoodBundler[] =
     "printf 'ABCDEFGHI' > \"$out\"\n"
     "echo bundled\n";
 const char kFailingBundler[] = "#!/bin/sh\necho 'bundler: bad input'\nexit 1\n";
+// Leaves a sparse bundle of 2 GiB, more than the include file can count.
+const char kHugeBundler[] =
+    "#!/bin/sh\n"
+    "for a in \"$@\"; do case \"$a\" in -output=*) out=\"${a#-output=}\";; esac; done\n"
+    "truncate -s 2G \"$out\"\n";
 
 class FatBinaryCli : public ::testing::Test {
  protected:
@@ -38,6 +43,8 @@ class FatBinaryCli : public ::testing::Test {
     ASSERT_EQ(system(("mkdir -p '" + clang_ + "' '" + root_ + "/tmp' '" + root_ + "/bad'").c_str()), 0);
     Write(clang_ + "/clang-offload-bundler", kGoodBundler, true);
     Write(root_ + "/bad/clang-offload-bundler", kFailingBundler, true);
+    ASSERT_EQ(system(("mkdir -p '" + root_ + "/huge'").c_str()), 0);
+    Write(root_ + "/huge/clang-offload-bundler", kHugeBundler, true);
     Write(root_ + "/a.co", "code", false);
   }
   void TearDown() override { ASSERT_EQ(system(("rm -rf '" + root_ + "'").c_str()), 0); }
@@ -179,6 +186,9 @@ TEST_F(FatBinaryCli, BundlerDirectoriesAndFailures) {
             0)
       << output;
   EXPECT_NE(Read(include).find("fatbinData[0];"), std::string::npos);
+  // A bundle of 2 GiB or more is refused before it is read.
+  EXPECT_EQ(Run({"--image3", Image(), "--embedded-fatbin", include, "--clang-path", root_ + "/huge"}, output), 1);
+  EXPECT_NE(output.find("the bundle of 2147483648 bytes is 2 GiB or more"), std::string::npos) << output;
   // An include file that cannot be written.
   EXPECT_EQ(Run({"--image3", Image(), "--embedded-fatbin", root_ + "/missing/dir/x.inc"}, output), 1);
   EXPECT_NE(output.find("error: Failed to write " + root_ + "/missing/dir/x.inc: "), std::string::npos) << output;
