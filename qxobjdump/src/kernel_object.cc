@@ -458,7 +458,12 @@ bool KernelObject::Disassemble(const ElfImage& elf, const String& mcpu, const St
   // The disassembler takes no "--"; a path is kept from reading as an
   // option by not starting with a dash.
   const String operand = obj_file.compare(0, 1, "-") == 0 ? "./" + obj_file : obj_file;
-  if (!utils::Exec({objdump_path, "--disassemble", "--mcpu=" + mcpu, operand}, out_string)) {
+  const String temp = GetTempPath();
+  const String listing = temp + utils::GetFileName(obj_file) + ".listing";
+  const bool listed = !temp.empty() &&
+                      utils::Exec({objdump_path, "--disassemble", "--mcpu=" + mcpu, operand}, out_string, listing);
+  if (utils::IsPathExists(listing)) temp_files_.push_back(listing);
+  if (!listed) {
     QXOBJDUMP_ERROR("Dump '%s' failed\n", obj_file.c_str());
     return false;
   }
@@ -477,7 +482,10 @@ bool KernelObject::Disassemble(const ElfImage& elf, const String& mcpu, const St
       kernel_name = label;
       kernel_code = str_loc_map.count(label) != 0 ? label + ":\n" : "// device function\n" + label + ":\n";
     } else if (!kernel_name.empty()) {
-      kernel_code += utils::TrimString(line, "\n") + "\n";
+      // The line without line feeds at its ends, then one.
+      const size_t first = line.find_first_not_of('\n');
+      if (first != String::npos) kernel_code.append(line, first, line.find_last_not_of('\n') - first + 1);
+      kernel_code += '\n';
     }
   }
   if (!kernel_name.empty()) code_map.insert(kernel_name, kernel_code);
@@ -493,7 +501,7 @@ bool KernelObject::Disassemble(const ElfImage& elf, const String& mcpu, const St
     buffer += code_map.at(key);
     buffer += utils::StrFormat(".Lfunc_end%d:\n", index);
     buffer += utils::StrFormat("\t.size %s, .Lfunc_end%d-%s\n\n", key.c_str(), index, key.c_str());
-    code_map.insert(key, buffer);
+    code_map.at(key) = std::move(buffer);
     ++index;
   }
   return true;
@@ -560,7 +568,8 @@ bool KernelObject::Disassemble(const String& clang_path, const String& mcpu, Str
       if (header != header_map.end()) kernel_code += header->second;
       const auto metadata = metadata_map.find(key);
       if (metadata != metadata_map.end()) kernel_code += metadata->second;
-      kernel_code += code_map.at(key) + "\n";
+      kernel_code += code_map.at(key);
+      kernel_code += '\n';
     }
   }
   return result;

@@ -30,38 +30,39 @@ String GetFileName(const String& path) {
   return slash == String::npos ? path : path.substr(slash + 1);
 }
 
-bool Exec(const StrArray& argv, String& output) {
+bool Exec(const StrArray& argv, String& output, const String& spool) {
   output.clear();
   if (argv.empty()) return false;
+  const int fd = open(spool.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
   std::vector<char*> args;
   for (const String& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return false;
   const pid_t pid = fork();
   if (pid < 0) {
-    close(fds[0]);
-    close(fds[1]);
+    close(fd);
     return false;
   }
   if (pid == 0) {
-    if (dup2(fds[1], STDOUT_FILENO) < 0) _exit(127);
+    if (dup2(fd, STDOUT_FILENO) < 0) _exit(127);
     execv(args[0], args.data());
     _exit(127);
   }
-  close(fds[1]);
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = read(fds[0], buffer, sizeof(buffer));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    output.append(buffer, static_cast<size_t>(n));
-  }
-  close(fds[0]);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return false;
+    if (errno != EINTR) {
+      close(fd);
+      return false;
+    }
   }
+  char buffer[1 << 16];
+  ssize_t n;
+  while ((n = pread(fd, buffer, sizeof(buffer), static_cast<off_t>(output.size()))) != 0) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    output.append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 

@@ -16,9 +16,11 @@ String GetEnvVar(const String& name);
 String GetCurrentPath();
 // The last component of the path.
 String GetFileName(const String& path);
-// Runs argv[0] with the arguments as they are (no shell, no splitting) and
-// leaves its standard output in `output`; true when it ended with status 0.
-bool Exec(const StrArray& argv, String& output);
+// Runs argv[0] with the arguments as they are (no shell, no splitting),
+// its standard output going to the new file `spool` (never a link), and
+// leaves that output in `output`; true when it ended with status 0.  A file
+// spares a child that writes in small pieces the waits on a pipe.
+bool Exec(const StrArray& argv, String& output, const String& spool);
 String StrFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Copies the line at `position` (up to `end`) into `line` and returns where
 // the next one starts, or null when no line is left.

@@ -172,7 +172,8 @@ def main():
         result = objdump(objdump_tool, host, cwd=keep, env={"QXOBJDUMP_SAVE_TEMPS": "1", **env})
         check(result.returncode == 0, "a run that keeps its temporaries succeeds", result.stderr)
         kept = sorted(os.listdir(os.path.join(keep, "qxobjdump-temps")))
-        check(kept == ["host.fatbin", "host_kernel_0.out", "host_kernel_1.out"], "kept temporaries", str(kept))
+        check(kept == ["host.fatbin", "host_kernel_0.out", "host_kernel_0.out.listing", "host_kernel_1.out",
+                       "host_kernel_1.out.listing"], "kept temporaries", str(kept))
 
         # Bundles of every shape: bad ones fail with their message.
         with open(a, "rb") as f:
