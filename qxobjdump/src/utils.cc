@@ -33,7 +33,7 @@ String GetFileName(const String& path) {
 bool Exec(const StrArray& argv, String& output, const String& spool) {
   output.clear();
   if (argv.empty()) return false;
-  const int fd = open(spool.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const int fd = open(spool.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   std::vector<char*> args;
   for (const String& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));

@@ -17,7 +17,7 @@ String GetCurrentPath();
 // The last component of the path.
 String GetFileName(const String& path);
 // Runs argv[0] with the arguments as they are (no shell, no splitting),
-// its standard output going to the new file `spool` (never a link), and
+// its standard output going to the file `spool` (replaced, never a link), and
 // leaves that output in `output`; true when it ended with status 0.  A file
 // spares a child that writes in small pieces the waits on a pipe.
 bool Exec(const StrArray& argv, String& output, const String& spool);

@@ -169,8 +169,9 @@ def main():
         # Kept temporaries lie in the working directory and stay.
         keep = os.path.join(work, "keep")
         os.makedirs(keep)
-        result = objdump(objdump_tool, host, cwd=keep, env={"QXOBJDUMP_SAVE_TEMPS": "1", **env})
-        check(result.returncode == 0, "a run that keeps its temporaries succeeds", result.stderr)
+        for run_number in (1, 2):
+            result = objdump(objdump_tool, host, cwd=keep, env={"QXOBJDUMP_SAVE_TEMPS": "1", **env})
+            check(result.returncode == 0, f"run {run_number} that keeps its temporaries succeeds", result.stderr)
         kept = sorted(os.listdir(os.path.join(keep, "qxobjdump-temps")))
         check(kept == ["host.fatbin", "host_kernel_0.out", "host_kernel_0.out.listing", "host_kernel_1.out",
                        "host_kernel_1.out.listing"], "kept temporaries", str(kept))
