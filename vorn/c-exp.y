@@ -6,6 +6,7 @@
 %code requires {
 #include "vorn/defs.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,8 +93,16 @@ struct c_parse_state
   /* Where scanning resumes after a macro expansion, or null.  */
   const char *macro_original_text = nullptr;
 
-  /* Macro expansions and joined names.  */
-  auto_obstack expansion_obstack;
+  /* Macro expansions and joined names, made on first use: most
+     expressions need neither.  */
+  std::optional<auto_obstack> expansion_storage;
+
+  struct obstack *expansion_obstack ()
+  {
+    if (!expansion_storage.has_value ())
+      expansion_storage.emplace ();
+    return &*expansion_storage;
+  }
 
   /* The type stack the type rules push on.  */
   struct type_stack type_stack;
@@ -123,7 +132,7 @@ struct c_parse_state
   struct typed_stoken copy_literal (const struct typed_stoken &lit)
   {
     struct typed_stoken copy = lit;
-    copy.ptr = (const char *) obstack_copy0 (&expansion_obstack, lit.ptr,
+    copy.ptr = (const char *) obstack_copy0 (expansion_obstack (), lit.ptr,
 					     lit.length);
     return copy;
   }
@@ -2244,7 +2253,7 @@ scan_macro_expansion (const char *expansion)
   /* Nested expansions are expanded by the macro expander itself.  */
   vorn_assert (!cpstate->macro_original_text);
 
-  const char *copy = obstack_strdup (&cpstate->expansion_obstack,
+  const char *copy = obstack_strdup (cpstate->expansion_obstack (),
 				     expansion);
 
   cpstate->macro_original_text = pstate->lexptr;
@@ -2967,7 +2976,7 @@ c_yylex (union C_YYSTYPE *lvalp)
     if (checkpoint > 0)
       {
 	joined.sval.ptr
-	  = obstack_strndup (&cpstate->expansion_obstack, joined.sval.ptr,
+	  = obstack_strndup (cpstate->expansion_obstack (), joined.sval.ptr,
 			     joined.sval.length);
 	if (current.token == NAME || current.token == TYPENAME)
 	  {

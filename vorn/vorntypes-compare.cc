@@ -398,9 +398,16 @@ types_deeply_equal (struct type *type1, struct type *type2)
   if (type1 == type2)
     return true;
 
+  /* The first pair is compared before anything is allocated for the
+     walk: types of different kinds or sizes differ at once.  */
+  if (!check_types_equal (type1, type2, &worklist))
+    return false;
+  if (worklist.empty ())
+    return true;
+
   std::unordered_set<std::pair<struct type *, struct type *>,
 		     type_pair_hash> cache;
-  worklist.emplace_back (type1, type2);
+  cache.emplace (type1, type2);
   return check_types_worklist (&worklist, &cache);
 }
 
