@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -1393,6 +1395,295 @@ TEST (Dwarf2IndexFormatTest, DebugNamesHashIsTheCompilers)
 		 { 7, 16 }, { 768, 1024 }, { 769, 2048 } };
   for (const auto &c : counts)
     EXPECT_EQ (debug_names_bucket_count (c.names), c.buckets) << c.names;
+}
+
+} // namespace
+
+namespace {
+
+/* Split DWARF: the fixture compiled with -gsplit-dwarf in a directory of
+   its own, read through its DWO file or through a package made by
+   either packager, and the faults of each.  */
+class Dwarf2SplitTest : public ::testing::Test
+{
+public:
+  void SetUp () override
+  {
+    console = &dwarf_test_env ();
+    vorn::thread_pool::g_thread_pool->set_thread_count (4);
+  }
+
+  void TearDown () override
+  {
+    symbol_file_clear (0);
+    console->take_stdout ();
+    console->take_stderr ();
+  }
+
+  /* The C++ fixture built as DIR/NAME with FLAGS and -gsplit-dwarf, from
+     DIR so that its DWO file is named relative to it.  */
+  std::string build (const std::string &name, const std::string &flags,
+		     const char *source = "dwarf-fixture.cc")
+  {
+    std::string program = dir.path + "/" + name;
+    run_tool ("cd " + dir.path + " && g++ -g -O0 -gsplit-dwarf " + flags
+	      + " -o " + name + " " VORN_TEST_SOURCE_DIR "/../programs/"
+	      + source);
+    return program;
+  }
+
+  /* Load PROGRAM and index it; what it printed on the error stream.  */
+  std::string load (const std::string &program)
+  {
+    std::string cmd = "file " + program;
+    try
+      {
+	execute_command (cmd.c_str (), 0);
+	objfile *objf = current_program_space->symfile_object_file;
+	EXPECT_NE (objf, nullptr);
+	if (objf != nullptr)
+	  objf->require_partial_symbols (false);
+      }
+    catch (const vorn_exception &e)
+      {
+	ADD_FAILURE () << "loading ended in: " << e.what ();
+      }
+    return console->take_stderr ();
+  }
+
+  std::string output_of (const char *command)
+  {
+    std::string out;
+    try
+      {
+	execute_command_to_string (out, command, 0, false);
+      }
+    catch (const vorn_exception &e)
+      {
+	ADD_FAILURE () << command << " ended in: " << e.what ();
+      }
+    return out;
+  }
+
+  symbol_test_console *console = nullptr;
+  temp_dir dir;
+};
+
+TEST_F (Dwarf2SplitTest, ProgramsReadThroughDwoFilesAndPackages)
+{
+  struct Case
+  {
+    const char *flags;
+    /* The packager, or null to read the DWO file.  */
+    const char *packager;
+    int package_version;
+  };
+  const Case cases[] = {
+    { "-gdwarf-4", nullptr, 0 },
+    { "-gdwarf-5", nullptr, 0 },
+    { "-gdwarf-4", "dwp", 2 },
+    { "-gdwarf-4", "llvm-dwp-14", 2 },
+    { "-gdwarf-5", "llvm-dwp-14", 5 },
+  };
+  int n = 0;
+  for (const Case &c : cases)
+    {
+      SCOPED_TRACE (std::string (c.flags) + " "
+		    + (c.packager ? c.packager : "DWO"));
+      std::string name = "prog" + std::to_string (n++);
+      std::string program = build (name, c.flags);
+      if (c.packager != nullptr)
+	{
+	  /* The package alone: without its DWO files.  */
+	  run_tool ("cd " + dir.path + " && " + c.packager + " -e " + name
+		    + " -o " + name + ".dwp && rm " + name + "-*.dwo");
+	}
+      std::string err = load (program);
+      EXPECT_EQ (err, "");
+
+      dwarf2_per_objfile *per_objfile
+	= get_dwarf2_per_objfile (current_program_space->symfile_object_file);
+      ASSERT_NE (per_objfile, nullptr);
+      dwp_file *dwp = per_objfile->per_bfd->dwp_file.get ();
+      if (c.packager == nullptr)
+	EXPECT_EQ (dwp, nullptr);
+      else
+	{
+	  ASSERT_NE (dwp, nullptr);
+	  EXPECT_EQ (dwp->version, c.package_version);
+	}
+
+      /* Names from the index of the DWO unit, strings through its
+	 string offsets, addresses through the skeleton's address table.  */
+      EXPECT_NE (output_of ("info functions twice").find
+		   ("static int twice(int);"), std::string::npos);
+      symbol *table
+	= lookup_symbol ("g_table", nullptr, VAR_DOMAIN, nullptr).symbol;
+      ASSERT_NE (table, nullptr);
+      EXPECT_EQ (table->type ()->length (), 16u);
+      EXPECT_EQ (table->value_address (), nm_address (program, "g_table"));
+      symbol *widget
+	= lookup_symbol ("g_widget", nullptr, VAR_DOMAIN, nullptr).symbol;
+      ASSERT_NE (widget, nullptr);
+      EXPECT_STREQ (widget->type ()->name (), "outer::inner::Widget");
+      struct type *bits = lookup_struct ("Bits", nullptr);
+      ASSERT_EQ (bits->num_fields (), 4);
+      EXPECT_STREQ (bits->field (2).name (), "c");
+      EXPECT_EQ (bits->field (2).bitsize (), 7u);
+      EXPECT_EQ (console->take_stderr (), "");
+      symbol_file_clear (0);
+      console->take_stdout ();
+    }
+}
+
+TEST_F (Dwarf2SplitTest, MissingUnitsAreWarningsNamingWhereTheyWereSought)
+{
+  std::string program = build ("prog", "-gdwarf-5");
+  std::string dwo = "prog-dwarf-fixture.dwo";
+  std::filesystem::rename (dir.path + "/" + dwo, dir.path + "/saved.dwo");
+
+  /* The skeleton stands for the unit: a warning, no error, no names.  */
+  std::string err = load (program);
+  std::string warning = "Could not find DWO CU " + dwo + "(0x";
+  EXPECT_NE (err.find (warning), std::string::npos) << err;
+  EXPECT_NE (err.find (") referenced by CU at offset 0x0 [in module "
+		       + program + "]"),
+	     std::string::npos) << err;
+  EXPECT_EQ (err.find ("Dwarf Error"), std::string::npos) << err;
+  EXPECT_EQ (lookup_symbol ("g_widget", nullptr, VAR_DOMAIN, nullptr).symbol,
+	     nullptr);
+  symbol_file_clear (0);
+  console->take_stderr ();
+
+  /* A package of another program beside a copy (a file read afresh):
+     the unit is sought there alone, though the DWO file is back.  */
+  std::filesystem::rename (dir.path + "/saved.dwo", dir.path + "/" + dwo);
+  std::filesystem::copy_file (program, program + "-copy");
+  build ("other", "-gdwarf-5", "hello.cc");
+  run_tool ("cd " + dir.path + " && llvm-dwp-14 -e other -o prog-copy.dwp");
+  err = load (program + "-copy");
+  EXPECT_NE (err.find (warning), std::string::npos) << err;
+  EXPECT_NE (err.find (") [in DWP file prog-copy.dwp] referenced by CU at"
+		       " offset 0x0"),
+	     std::string::npos) << err;
+}
+
+/* The index section of a package, patched: each corruption is an error
+   of the package, never a read outside its section.  */
+TEST_F (Dwarf2SplitTest, CorruptPackageIndexesAreErrors)
+{
+  std::string v5 = build ("prog5", "-gdwarf-5");
+  std::string v2 = build ("prog2", "-gdwarf-4");
+  run_tool ("cd " + dir.path + " && llvm-dwp-14 -e prog5 -o good5.dwp"
+	    " && dwp -e prog2 -o good2.dwp && rm *.dwo");
+
+  /* The words of a package's .debug_cu_index.  */
+  auto read_index = [&] (const std::string &package)
+    {
+      std::string bin = dir.path + "/index.bin";
+      run_tool ("objcopy --dump-section .debug_cu_index=" + bin + " "
+		+ package + " " + dir.path + "/scratch");
+      std::ifstream in (bin, std::ios::binary);
+      std::vector<uint32_t> words;
+      uint32_t w;
+      while (in.read ((char *) &w, 4))
+	words.push_back (w);
+      return words;
+    };
+  const std::vector<uint32_t> index5 = read_index (dir.path + "/good5.dwp");
+  const std::vector<uint32_t> index2 = read_index (dir.path + "/good2.dwp");
+  ASSERT_GE (index5.size (), 4u);
+  ASSERT_GE (index2.size (), 4u);
+
+  /* Word positions in a table: header, slots, unit indexes, section
+     ids, offsets.  */
+  auto slots = [] (const std::vector<uint32_t> &w) { return w[3]; };
+  auto used_slot = [&] (const std::vector<uint32_t> &w)
+    {
+      for (uint32_t i = 0; i < slots (w); ++i)
+	if (w[4 + 2 * i] != 0 || w[5 + 2 * i] != 0)
+	  return i;
+      return 0u;
+    };
+  auto unit_word = [&] (const std::vector<uint32_t> &w)
+    { return 4 + 2 * slots (w) + used_slot (w); };
+  auto ids_word = [&] (const std::vector<uint32_t> &w)
+    { return 4 + 3 * slots (w); };
+  auto offsets_word = [&] (const std::vector<uint32_t> &w)
+    { return ids_word (w) + w[1]; };
+
+  struct Case
+  {
+    const char *what;
+    bool version5;
+    std::function<void (std::vector<uint32_t> &)> patch;
+    const char *expected;
+  };
+  const Case cases[] = {
+    { "version 3", true, [] (auto &w) { w[0] = 3; },
+      "Dwarf Error: unsupported DWP file version (3) [in module " },
+    { "3 slots", true, [] (auto &w) { w[3] = 3; },
+      "Dwarf Error: number of slots in DWP hash table (3) is not power"
+      " of 2 [in module " },
+    { "1 column", true, [] (auto &w) { w[1] = 1; },
+      "Dwarf Error: bad DWP hash table, too few columns in section table" },
+    { "8 columns", true, [] (auto &w) { w[1] = 8; },
+      "Dwarf Error: bad DWP hash table, too many columns in section table" },
+    { "7 columns of version 2", false, [] (auto &w) { w[1] = 7; },
+      "Dwarf Error: bad DWP hash table, too many columns in section table" },
+    { "section id 9", true, [&] (auto &w) { w[ids_word (w)] = 9; },
+      "Dwarf Error: bad DWP hash table, bad section id 9 in section table" },
+    { "a section id twice", true,
+      [&] (auto &w) { w[ids_word (w) + 1] = w[ids_word (w)]; },
+      "Dwarf Error: bad DWP hash table, duplicate section id" },
+    { "no abbreviations", true,
+      [&] (auto &w)
+	{
+	  for (uint32_t i = 0; i < w[1]; ++i)
+	    if (w[ids_word (w) + i] == 3)
+	      w[ids_word (w) + i] = 8;
+	},
+      "Dwarf Error: bad DWP hash table, missing DWO abbrev section" },
+    { "a huge unit count", true, [] (auto &w) { w[2] = 0x10000000; },
+      "Dwarf Error: DWP index section is corrupt (too small)" },
+    { "huge slot count", true, [] (auto &w) { w[3] = 0x40000000; },
+      "Dwarf Error: DWP index section is corrupt (too small)" },
+    { "a unit index past the units", true,
+      [&] (auto &w) { w[unit_word (w)] = w[2] + 1; },
+      "out of range [in module " },
+    { "an offset past its section", true,
+      [&] (auto &w) { w[offsets_word (w)] = 0x7fffffff; },
+      "Dwarf Error: Bad DWP V2 or V5 section info, doesn't fit in section" },
+    { "no slots", true, [] (auto &w) { w[3] = 0; },
+      "Dwarf Error: bad DWP hash table, lookup didn't terminate" },
+  };
+  for (const Case &c : cases)
+    {
+      SCOPED_TRACE (c.what);
+      std::vector<uint32_t> words = c.version5 ? index5 : index2;
+      c.patch (words);
+      std::string bin = dir.path + "/patched.bin";
+      std::ofstream (bin, std::ios::binary)
+	.write ((const char *) words.data (), words.size () * 4);
+      /* A copy of the program per case: the package is looked for once
+	 per file.  */
+      std::string name = std::string (c.version5 ? "prog5" : "prog2")
+			 + "-" + std::to_string (&c - cases);
+      std::filesystem::copy_file (c.version5 ? v5 : v2,
+				  dir.path + "/" + name);
+      run_tool ("cd " + dir.path + " && objcopy --update-section"
+		" .debug_cu_index=patched.bin good"
+		+ std::string (c.version5 ? "5" : "2") + ".dwp " + name
+		+ ".dwp");
+      std::string err = load (dir.path + "/" + name);
+      EXPECT_NE (err.find (c.expected), std::string::npos) << err;
+      EXPECT_EQ (lookup_symbol ("g_widget", nullptr, VAR_DOMAIN,
+				nullptr).symbol,
+		 nullptr);
+      symbol_file_clear (0);
+      console->take_stdout ();
+      console->take_stderr ();
+    }
 }
 
 } // namespace

@@ -829,6 +829,16 @@ cu_debug_rnglists_section (struct dwarf2_cu *cu, unsigned tag)
   if (cu->header.version < 5)
     error (_(".debug_rnglists section cannot be used in DWARF %d"),
 	   cu->header.version);
+  /* The unit DIE's ranges are the skeleton's, in the main file.  */
+  if (cu->dwo_unit != nullptr && tag != DW_TAG_compile_unit
+      && tag != DW_TAG_skeleton_unit)
+    {
+      struct dwarf2_section_info *section
+	= &cu->dwo_unit->dwo_file->sections.rnglists;
+      if (section->empty ())
+	error (_(".debug_rnglists section is missing from .dwo file."));
+      return section;
+    }
   return &cu->per_objfile->per_bfd->rnglists;
 }
 
@@ -836,6 +846,11 @@ struct dwarf2_section_info *
 cu_debug_loc_section (struct dwarf2_cu *cu)
 {
   dwarf2_per_objfile *per_objfile = cu->per_objfile;
+  if (cu->dwo_unit != nullptr)
+    {
+      struct dwo_sections *sections = &cu->dwo_unit->dwo_file->sections;
+      return cu->header.version >= 5 ? &sections->loclists : &sections->loc;
+    }
   return (cu->header.version >= 5 ? &per_objfile->per_bfd->loclists
 	  : &per_objfile->per_bfd->loc);
 }
@@ -2885,6 +2900,7 @@ process_die (struct die_info *die, struct dwarf2_cu *cu)
     case DW_TAG_padding:
       break;
     case DW_TAG_compile_unit:
+    case DW_TAG_skeleton_unit:
     case DW_TAG_partial_unit:
       read_file_scope (die, cu);
       break;

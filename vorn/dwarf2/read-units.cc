@@ -311,6 +311,143 @@ check_unit_record (dwarf2_per_cu_data *this_cu, const comp_unit_head &header,
 	   sect_offset_str (this_cu->sect_off), section->get_file_name ());
 }
 
+static const vorn_byte *read_full_die_1 (const struct die_reader_specs *reader,
+					 struct die_info **diep,
+					 const vorn_byte *info_ptr,
+					 int num_extra_attrs);
+
+/* Read the header and unit DIE of DWO_UNIT into CU and RESULT_READER, in
+   place of the skeleton's: the skeleton's unit DIE STUB_COMP_UNIT_DIE
+   gives its bases and the attributes that the DWO unit DIE lacks, or
+   STUB_COMP_DIR alone a compilation directory.  True when the unit DIE
+   has children, *RESULT_INFO_PTR then being the first of them.  */
+
+static bool
+read_cutu_die_from_dwo (dwarf2_cu *cu, struct dwo_unit *dwo_unit,
+			struct die_info *stub_comp_unit_die,
+			const char *stub_comp_dir,
+			struct die_reader_specs *result_reader,
+			const vorn_byte **result_info_ptr,
+			struct die_info **result_comp_unit_die,
+			abbrev_table_up *result_dwo_abbrev_table)
+{
+  dwarf2_per_objfile *per_objfile = cu->per_objfile;
+  dwarf2_per_cu_data *per_cu = cu->per_cu;
+  struct objfile *objfile = per_objfile->objfile;
+
+  vorn_assert (stub_comp_unit_die == nullptr || stub_comp_dir == nullptr);
+
+  /* What the skeleton says of the unit, appended to the DWO unit DIE in
+     this order.  */
+  struct attribute *extra[5];
+  int num_extra = 0;
+  if (stub_comp_unit_die != nullptr)
+    {
+      for (unsigned name : { (unsigned) DW_AT_stmt_list,
+			     (unsigned) DW_AT_low_pc,
+			     (unsigned) DW_AT_high_pc,
+			     (unsigned) DW_AT_ranges,
+			     (unsigned) DW_AT_comp_dir })
+	{
+	  if (name == DW_AT_stmt_list && per_cu->is_debug_types)
+	    continue;
+	  struct attribute *attr = dwarf2_attr (stub_comp_unit_die, name, cu);
+	  if (attr != nullptr)
+	    extra[num_extra++] = attr;
+	}
+      cu->addr_base = stub_comp_unit_die->addr_base ();
+      cu->tolv_ranges_base = stub_comp_unit_die->tolv_ranges_base ();
+      cu->rnglists_base = stub_comp_unit_die->rnglists_base ();
+    }
+  else if (stub_comp_dir != nullptr)
+    {
+      struct attribute *comp_dir
+	= XOBNEW (&cu->comp_unit_obstack, struct attribute);
+      memset (comp_dir, 0, sizeof (*comp_dir));
+      comp_dir->name = DW_AT_comp_dir;
+      comp_dir->form = DW_FORM_string;
+      comp_dir->set_string_noncanonical (stub_comp_dir);
+      extra[num_extra++] = comp_dir;
+    }
+
+  cu->dwo_unit = dwo_unit;
+  struct dwarf2_section_info *section = dwo_unit->section;
+  section->read (objfile);
+  if (section->buffer == nullptr
+      || to_underlying (dwo_unit->sect_off) >= section->size)
+    error (_("Dwarf Error: DWO unit at offset %s lies outside its section"
+	     " [in module %s]"),
+	   sect_offset_str (dwo_unit->sect_off),
+	   objfile_name (objfile));
+  const vorn_byte *begin_info_ptr
+    = section->buffer + to_underlying (dwo_unit->sect_off);
+  struct dwarf2_section_info *dwo_abbrev_section
+    = &dwo_unit->dwo_file->sections.abbrev;
+
+  const vorn_byte *info_ptr;
+  if (per_cu->is_debug_types)
+    {
+      signatured_type *sig_type = static_cast<signatured_type *> (per_cu);
+      info_ptr = read_and_check_comp_unit_head (per_objfile, &cu->header,
+						section, dwo_abbrev_section,
+						begin_info_ptr,
+						rcuh_kind::TYPE);
+      if (sig_type->signature != cu->header.signature)
+	error (_("Dwarf Error: signature mismatch %s vs %s while reading"
+		 " TU at offset %s [in module %s]"),
+	       hex_string (sig_type->signature),
+	       hex_string (cu->header.signature),
+	       sect_offset_str (dwo_unit->sect_off),
+	       bfd_get_filename (section->get_bfd_owner ()));
+      vorn_assert (dwo_unit->sect_off == cu->header.sect_off);
+      dwo_unit->type_offset_in_tu = cu->header.type_cu_offset_in_tu;
+      dwo_unit->length = cu->header.get_length ();
+      sig_type->type_offset_in_section
+	= dwo_unit->sect_off + to_underlying (dwo_unit->type_offset_in_tu);
+    }
+  else
+    {
+      info_ptr = read_and_check_comp_unit_head (per_objfile, &cu->header,
+						section, dwo_abbrev_section,
+						begin_info_ptr,
+						rcuh_kind::COMPILE);
+      vorn_assert (dwo_unit->sect_off == cu->header.sect_off);
+      dwo_unit->length = cu->header.get_length ();
+    }
+
+  dwo_abbrev_section->read (objfile);
+  *result_dwo_abbrev_table
+    = abbrev_table::read (dwo_abbrev_section, cu->header.abbrev_sect_off);
+  init_cu_die_reader (result_reader, cu, section, dwo_unit->dwo_file,
+		      result_dwo_abbrev_table->get ());
+  const vorn_byte *unit_end = begin_info_ptr + dwo_unit->length;
+  result_reader->buffer_end = unit_end;
+  if (info_ptr >= unit_end)
+    return false;
+
+  struct die_info *comp_unit_die;
+  info_ptr = read_full_die_1 (result_reader, &comp_unit_die, info_ptr,
+			      num_extra);
+  if (comp_unit_die == nullptr)
+    return false;
+  for (int i = 0; i < num_extra; ++i)
+    comp_unit_die->attrs[comp_unit_die->num_attrs++] = *extra[i];
+  *result_comp_unit_die = comp_unit_die;
+
+  if (dwarf_die_debug)
+    {
+      debug_printf ("Read die from %s@0x%x of %s:\n", section->get_name (),
+		    (unsigned) (begin_info_ptr - section->buffer),
+		    bfd_get_filename (section->get_bfd_owner ()));
+      dump_die (comp_unit_die, dwarf_die_debug);
+    }
+
+  if (info_ptr >= unit_end || *info_ptr == 0)
+    return false;
+  *result_info_ptr = info_ptr;
+  return true;
+}
+
 cutu_reader::cutu_reader (dwarf2_per_cu_data *this_cu,
 			  dwarf2_per_objfile *per_objfile,
 			  const struct abbrev_table *abbrev_table,
@@ -338,7 +475,9 @@ cutu_reader::cutu_reader (dwarf2_per_cu_data *this_cu,
   if (existing_cu != nullptr)
     {
       cu = existing_cu;
-      if (cu->header.first_die_offset () != cu_offset (0))
+      /* The header of a unit read from a DWO file is the DWO unit's.  */
+      if (cu->dwo_unit == nullptr
+	  && cu->header.first_die_offset () != cu_offset (0))
 	info_ptr += to_underlying (cu->header.first_die_offset ());
       else
 	info_ptr = read_and_check_comp_unit_head
@@ -403,16 +542,46 @@ cutu_reader::cutu_reader (dwarf2_per_cu_data *this_cu,
       return;
     }
 
-  if (dwarf2_dwo_name (comp_unit_die, cu) != nullptr)
+  if (const char *dwo_name = dwarf2_dwo_name (comp_unit_die, cu))
     {
-      /* Split units are not read; the skeleton stands for the unit.  */
-      static std::mutex dwo_lock;
-      std::lock_guard<std::mutex> guard (dwo_lock);
       if (comp_unit_die->has_children)
 	complaint (_("compilation unit with DW_AT_GNU_dwo_name has children"
 		     " (offset %s) [in module %s]"),
 		   sect_offset_str (this_cu->sect_off),
 		   bfd_get_filename (abfd));
+
+      /* DWO files and their table are shared by the indexer's
+	 workers.  */
+      struct dwo_unit *dwo_unit;
+      {
+	static std::mutex dwo_lock;
+	std::lock_guard<std::mutex> guard (dwo_lock);
+	const char *comp_dir = dwarf2_string_attr (comp_unit_die,
+						   DW_AT_comp_dir, cu);
+	ULONGEST signature;
+	if (this_cu->is_debug_types)
+	  signature = static_cast<signatured_type *> (this_cu)->signature;
+	else
+	  {
+	    std::optional<ULONGEST> dwo_id = lookup_dwo_id (cu, comp_unit_die);
+	    if (!dwo_id.has_value ())
+	      error (_("Dwarf Error: missing dwo_id for dwo_name %s"
+		       " [in module %s]"),
+		     dwo_name, bfd_get_filename (per_objfile->per_bfd->obfd));
+	    signature = *dwo_id;
+	  }
+	dwo_unit = lookup_dwo_cutu (cu, dwo_name, comp_dir, signature,
+				    this_cu->is_debug_types);
+      }
+      /* Without its DWO unit the skeleton stands for the unit.  */
+      if (dwo_unit != nullptr)
+	{
+	  struct die_info *skeleton = comp_unit_die;
+	  if (!read_cutu_die_from_dwo (cu, dwo_unit, skeleton, nullptr, this,
+				       &this->info_ptr, &comp_unit_die,
+				       &m_dwo_abbrev_table))
+	    dummy_p = true;
+	}
     }
 }
 
@@ -425,7 +594,8 @@ cutu_reader::cutu_reader (dwarf2_per_cu_data *this_cu,
   struct objfile *objfile = per_objfile->objfile;
   struct dwarf2_section_info *section = this_cu->section;
   struct dwarf2_section_info *abbrev_section
-    = get_abbrev_section_for_cu (this_cu);
+    = (dwo_file != nullptr ? &dwo_file->sections.abbrev
+       : get_abbrev_section_for_cu (this_cu));
 
   vorn_assert (per_objfile->get_cu (this_cu) == nullptr);
 
@@ -996,6 +1166,48 @@ read_stub_str_index (struct dwarf2_cu *cu, ULONGEST str_index)
 			 cu->header.offset_size);
 }
 
+/* The string of index STR_INDEX of a unit read from a DWO file, whose
+   string and string-offsets sections are the DWO file's.  */
+
+static const char *
+read_dwo_str_index (const struct die_reader_specs *reader, ULONGEST str_index)
+{
+  struct dwarf2_cu *cu = reader->cu;
+  struct dwo_file *dwo_file = reader->dwo_file;
+  struct dwarf2_section_info *str_offsets = &dwo_file->sections.str_offsets;
+  ULONGEST str_offsets_base = 0;
+  unsigned int offset_size = cu->header.offset_size;
+
+  if (cu->header.version >= 5)
+    {
+      /* The DWARF 5 string-offsets section starts with a header: its
+	 length, version and padding.  */
+      str_offsets->read (cu->per_objfile->objfile);
+      if (str_offsets->buffer == nullptr)
+	error (_("%s used without %s section in CU at offset %s"
+		 " [in module %s]"),
+	       "DW_FORM_strx", ".debug_str_offsets.dwo",
+	       sect_offset_str (cu->header.sect_off), dwo_file->dwo_name.c_str ());
+      bfd *abfd = str_offsets->get_bfd_owner ();
+      unsigned int bytes_read;
+      read_initial_length (abfd, str_offsets->buffer, str_offsets->end (),
+			   &bytes_read);
+      offset_size = bytes_read == 4 ? 4 : 8;
+      int version = read_2_bytes (abfd, str_offsets->buffer + bytes_read,
+				  str_offsets->end ());
+      if (version <= 4)
+	{
+	  complaint (_("Section .debug_str_offsets in %s has unsupported"
+		       " version %d, use empty string."),
+		     dwo_file->dwo_name.c_str (), version);
+	  return "";
+	}
+      str_offsets_base = bytes_read + 4;
+    }
+  return read_str_index (cu, &dwo_file->sections.str, str_offsets,
+			 str_offsets_base, str_index, offset_size);
+}
+
 static CORE_ADDR
 read_addr_index_1 (dwarf2_per_objfile *per_objfile, unsigned int addr_index,
 		   std::optional<ULONGEST> addr_base, int addr_size)
@@ -1068,6 +1280,11 @@ read_list_index (const struct die_reader_specs *reader, ULONGEST index,
   struct dwarf2_section_info *section
     = loclist ? cu_debug_loc_section (cu) : cu_debug_rnglists_section (cu, tag);
   ULONGEST base = loclist ? cu->loclist_base : cu->rnglists_base;
+  /* A DWO unit's lists are the first table of the DWO file's section.  */
+  if (cu->dwo_unit != nullptr
+      && (loclist || (tag != DW_TAG_compile_unit
+		      && tag != DW_TAG_skeleton_unit)))
+    base = header_size;
   unsigned int offset_size = cu->header.offset_size;
   const char *form = loclist ? "DW_FORM_loclistx" : "DW_FORM_rnglistx";
   const char *sect = loclist ? ".debug_loclists" : ".debug_rnglists";
@@ -1130,7 +1347,10 @@ read_attribute_reprocess (const struct die_reader_specs *reader,
       {
 	unsigned int str_index = attr->as_nonstring_reprocess ();
 	vorn_assert (!attr->string_is_canonical);
-	attr->set_string_noncanonical (read_stub_str_index (cu, str_index));
+	attr->set_string_noncanonical
+	  (reader->dwo_file != nullptr
+	   ? read_dwo_str_index (reader, str_index)
+	   : read_stub_str_index (cu, str_index));
 	break;
       }
     default:
@@ -1707,6 +1927,8 @@ prepare_one_comp_unit (struct dwarf2_cu *cu, struct die_info *comp_unit_die,
   switch (comp_unit_die->tag)
     {
     case DW_TAG_compile_unit:
+    /* A skeleton whose DWO unit was not found stands for the unit.  */
+    case DW_TAG_skeleton_unit:
       cu->per_cu->set_unit_type (DW_UT_compile);
       break;
     case DW_TAG_partial_unit:

@@ -719,6 +719,7 @@ process_full_comp_unit (dwarf2_cu *cu, enum language pretend_language)
   switch (cu->dies->tag)
     {
     case DW_TAG_compile_unit:
+    case DW_TAG_skeleton_unit:
     case DW_TAG_partial_unit:
     case DW_TAG_type_unit:
       break;

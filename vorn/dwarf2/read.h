@@ -13,6 +13,7 @@
 #include "vorn/defs.h"
 #include "vorn/dwarf2/comp-unit-head.h"
 #include "vorn/dwarf2/dwz.h"
+#include "vorn/dwarf2/read-dwo.h"
 #include "vorn/dwarf2/section.h"
 #include "vorn/dwarf2/types.h"
 #include "vorn/language.h"
@@ -319,6 +320,14 @@ struct dwarf2_per_bfd
 
   /* The supplementary file, once found.  */
   std::unique_ptr<struct dwz_file> dwz_file;
+
+  /* The DWO files opened for split units (and the virtual ones of a
+     package), guarded by the DWO lock.  */
+  dwo_file_table dwo_files;
+
+  /* The package file, looked for once.  */
+  bool dwp_checked = false;
+  std::unique_ptr<struct dwp_file> dwp_file;
 };
 
 /* One unit on the expansion queue.  Destroying an item whose unit is
