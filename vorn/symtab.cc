@@ -472,7 +472,8 @@ lookup_name_info::search_name_hash (language lang) const
 const lookup_name_info &
 lookup_name_info::match_any ()
 {
-  static const lookup_name_info lookup_name ({}, symbol_name_match_type::FULL,
+  /* An empty name, but a string: its matchers read it as one.  */
+  static const lookup_name_info lookup_name ("", symbol_name_match_type::FULL,
 					     true /* completion_mode */);
   return lookup_name;
 }

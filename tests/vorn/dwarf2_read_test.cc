@@ -1687,3 +1687,154 @@ TEST_F (Dwarf2SplitTest, CorruptPackageIndexesAreErrors)
 }
 
 } // namespace
+
+namespace {
+
+/* clang's .debug_names index of the C++ fixture: the names it finds, and
+   the damaged sections that are refused in favour of the debugger's own
+   index.  */
+class Dwarf2DebugNamesTest : public Dwarf2SplitTest
+{
+public:
+  /* Whether each of the fixture's names is found, in the domain it is
+     looked up in.  */
+  std::vector<bool> found_names ()
+  {
+    struct Name
+    {
+      const char *name;
+      domain_enum domain;
+    };
+    static const Name names[] = {
+      { "main", VAR_DOMAIN },
+      { "g_widget", VAR_DOMAIN },
+      { "g_table", VAR_DOMAIN },
+      { "twice", VAR_DOMAIN },
+      { "outer::inner::helper", VAR_DOMAIN },
+      { "outer::inner::Widget::count", VAR_DOMAIN },
+      { "outer::inner::Widget", STRUCT_DOMAIN },
+      { "outer::Mode", STRUCT_DOMAIN },
+      { "Bits", STRUCT_DOMAIN },
+      { "Number", STRUCT_DOMAIN },
+      { "outer", VAR_DOMAIN },
+    };
+    std::vector<bool> found;
+    for (const Name &n : names)
+      found.push_back (lookup_symbol (n.name, nullptr, n.domain,
+				      nullptr).symbol != nullptr);
+    return found;
+  }
+
+  /* The index that PROGRAM was given.  */
+  dwarf_scanner_base *index_table ()
+  {
+    dwarf2_per_objfile *per_objfile
+      = get_dwarf2_per_objfile (current_program_space->symfile_object_file);
+    return per_objfile->per_bfd->index_table.get ();
+  }
+};
+
+TEST_F (Dwarf2DebugNamesTest, NamesAreFoundAsTheDebuggersOwnIndexFindsThem)
+{
+  EXPECT_EQ (load (test_program ("dwarf-cxx-clang5")), "");
+  EXPECT_EQ (dynamic_cast<mapped_debug_names *> (index_table ()), nullptr);
+  std::vector<bool> cooked = found_names ();
+  EXPECT_EQ (std::count (cooked.begin (), cooked.end (), true),
+	     (long) cooked.size ());
+  symbol_file_clear (0);
+
+  EXPECT_EQ (load (test_program ("dwarf-cxx-clang5-names")), "");
+  mapped_debug_names *names
+    = dynamic_cast<mapped_debug_names *> (index_table ());
+  ASSERT_NE (names, nullptr);
+  EXPECT_FALSE (names->augmentation_is_vorn);
+  EXPECT_EQ (found_names (), cooked);
+}
+
+/* The section of the fixture, patched: each damage is a warning, and the
+   file is read through the debugger's own index instead.  */
+TEST_F (Dwarf2DebugNamesTest, DamagedSectionsAreRefused)
+{
+  std::string program = test_program ("dwarf-cxx-clang5-names");
+  std::string bin = dir.path + "/names.bin";
+  run_tool ("objcopy --dump-section .debug_names=" + bin + " " + program
+	    + " " + dir.path + "/scratch");
+  std::string section;
+  {
+    std::ifstream in (bin, std::ios::binary);
+    section.assign (std::istreambuf_iterator<char> (in), {});
+  }
+  ASSERT_GT (section.size (), 44u);
+  auto set32 = [] (std::string &s, size_t at, uint32_t v)
+    { memcpy (&s[at], &v, 4); };
+  auto get32 = [] (const std::string &s, size_t at)
+    {
+      uint32_t v;
+      memcpy (&v, &s[at], 4);
+      return v;
+    };
+  /* After the header (36 bytes) and clang's 8-byte augmentation: the CU
+     list.  */
+  ASSERT_EQ (get32 (section, 32), 8u);
+  const size_t cu_list = 44;
+
+  struct Case
+  {
+    const char *what;
+    std::function<void (std::string &)> patch;
+    const char *expected;
+  };
+  const Case cases[] = {
+    { "a length one byte short",
+      [&] (std::string &s) { set32 (s, 0, get32 (s, 0) - 1); },
+      "does not match section length" },
+    { "version 4", [&] (std::string &s) { s[4] = 4; },
+      "has unsupported version 4, ignoring .debug_names." },
+    { "padding", [&] (std::string &s) { s[6] = 1; },
+      "has unsupported padding 1, ignoring .debug_names." },
+    { "a foreign type unit", [&] (std::string &s) { set32 (s, 16, 1); },
+      "has unsupported 1 foreign TUs, ignoring .debug_names." },
+    { "no buckets", [&] (std::string &s) { set32 (s, 20, 0); },
+      "names but no buckets, ignoring .debug_names." },
+    { "a huge name count",
+      [&] (std::string &s) { set32 (s, 24, 0x10000000); },
+      "has tables larger than the section, ignoring .debug_names." },
+    { "a huge bucket count",
+      [&] (std::string &s) { set32 (s, 20, 0x40000000); },
+      "has tables larger than the section, ignoring .debug_names." },
+    { "a longer abbreviation table",
+      [&] (std::string &s) { set32 (s, 28, get32 (s, 28) + 1); },
+      "has abbreviation_table of size" },
+    { "a huge abbreviation table",
+      [&] (std::string &s) { set32 (s, 28, 0x7fffffff); },
+      "has tables larger than the section, ignoring .debug_names." },
+    { "a unit past .debug_info",
+      [&] (std::string &s) { set32 (s, cu_list, 0x7fffffff); },
+      "has a CU offset 2147483647 past the end of .debug_info" },
+  };
+  for (const Case &c : cases)
+    {
+      SCOPED_TRACE (c.what);
+      std::string patched = section;
+      c.patch (patched);
+      std::ofstream (dir.path + "/patched.bin", std::ios::binary)
+	<< patched;
+      /* A file of its own per case: indexes are kept per file.  */
+      std::string copy = dir.path + "/names-" + std::to_string (&c - cases);
+      run_tool ("objcopy --update-section .debug_names=" + dir.path
+		+ "/patched.bin " + program + " " + copy);
+      std::string err = load (copy);
+      EXPECT_EQ (err.find ("warning: Section .debug_names "), 0u) << err;
+      EXPECT_NE (err.find (c.expected), std::string::npos) << err;
+      EXPECT_EQ (dynamic_cast<mapped_debug_names *> (index_table ()),
+		 nullptr);
+      std::vector<bool> found = found_names ();
+      EXPECT_EQ (std::count (found.begin (), found.end (), true),
+		 (long) found.size ());
+      symbol_file_clear (0);
+      console->take_stdout ();
+      console->take_stderr ();
+    }
+}
+
+} // namespace

@@ -1359,6 +1359,26 @@ recursively_find_pc_sect_compunit_symtab (struct compunit_symtab *cust,
   return nullptr;
 }
 
+/* Expand every unit that FILE_MATCHER accepts; false when EXPANSION_NOTIFY
+   asked to stop.  */
+
+static bool
+dw2_expand_all_symtabs_matching
+  (dwarf2_per_objfile *per_objfile,
+   expand_symtabs_file_matcher_ftype file_matcher,
+   expand_symtabs_exp_notify_ftype expansion_notify)
+{
+  for (const auto &per_cu : per_objfile->per_bfd->all_units)
+    {
+      QUIT;
+
+      if (!dw2_expand_symtabs_matching_one (per_cu.get (), per_objfile,
+					    file_matcher, expansion_notify))
+	return false;
+    }
+  return true;
+}
+
 struct dwarf2_base_index_functions : public quick_symbol_functions
 {
   bool has_symbols (struct objfile *objfile) override
@@ -1735,16 +1755,8 @@ cooked_index_functions::expand_symtabs_matching
   if (lookup_name == nullptr)
     {
       vorn_assert (symbol_matcher == nullptr);
-      for (const auto &per_cu : per_objfile->per_bfd->all_units)
-	{
-	  QUIT;
-
-	  if (!dw2_expand_symtabs_matching_one (per_cu.get (), per_objfile,
-						file_matcher,
-						expansion_notify))
-	    return false;
-	}
-      return true;
+      return dw2_expand_all_symtabs_matching (per_objfile, file_matcher,
+					      expansion_notify);
     }
 
   lookup_name_info lookup_name_without_params
@@ -1850,6 +1862,103 @@ cooked_index_vector::make_quick_functions () const
   return quick_symbol_functions_up (new cooked_index_functions);
 }
 
+/* An index read from .debug_names: the units named by the entries of the
+   matching names.  */
+
+struct dwarf2_debug_names_index : public dwarf2_base_index_functions
+{
+  void dump (struct objfile *objfile) override
+  {
+    vorn_printf (".debug_names: exists\n");
+  }
+
+  void expand_matching_symbols
+    (struct objfile *objfile,
+     const lookup_name_info &lookup_name,
+     domain_enum domain,
+     int global,
+     symbol_compare_ftype *ordered_compare) override
+  {
+    dwarf2_per_objfile *per_objfile = get_dwarf2_per_objfile (objfile);
+    mapped_debug_names &map
+      = *static_cast<mapped_debug_names *> (per_objfile->per_bfd
+					    ->index_table.get ());
+    const block_search_flags block_flags
+      = global ? SEARCH_GLOBAL_BLOCK : SEARCH_STATIC_BLOCK;
+    const char *match_name = lookup_name.language_lookup_name (language_ada);
+    auto matches = [&] (const char *symname)
+      {
+	return (ordered_compare == nullptr
+		|| ordered_compare (symname, match_name) == 0);
+      };
+    expand_symtabs_symbol_matcher_ftype matcher (matches);
+
+    dw2_expand_symtabs_matching_symbol
+      (map, lookup_name, &matcher,
+       [&] (offset_type namei)
+	 {
+	   dw2_debug_names_iterator iter (map, block_flags, domain,
+					  ALL_DOMAIN, namei, per_objfile);
+	   while (dwarf2_per_cu_data *per_cu = iter.next ())
+	     dw2_expand_symtabs_matching_one (per_cu, per_objfile, nullptr,
+					      nullptr);
+	   return true;
+	 },
+       per_objfile);
+  }
+
+  bool expand_symtabs_matching
+    (struct objfile *objfile,
+     expand_symtabs_file_matcher_ftype file_matcher,
+     const lookup_name_info *lookup_name,
+     expand_symtabs_symbol_matcher_ftype symbol_matcher,
+     expand_symtabs_exp_notify_ftype expansion_notify,
+     block_search_flags search_flags,
+     domain_enum domain,
+     enum search_domain kind) override
+  {
+    dwarf2_per_objfile *per_objfile = get_dwarf2_per_objfile (objfile);
+
+    dw_expand_symtabs_matching_file_matcher (per_objfile, file_matcher);
+
+    if (lookup_name == nullptr)
+      {
+	vorn_assert (symbol_matcher == nullptr);
+	return dw2_expand_all_symtabs_matching (per_objfile, file_matcher,
+						expansion_notify);
+      }
+
+    mapped_debug_names &map
+      = *static_cast<mapped_debug_names *> (per_objfile->per_bfd
+					    ->index_table.get ());
+    /* Names of both blocks: the entries of a foreign index do not say
+       which block a name is in.  */
+    return dw2_expand_symtabs_matching_symbol
+      (map, *lookup_name,
+       symbol_matcher == nullptr ? nullptr : &symbol_matcher,
+       [&] (offset_type namei)
+	 {
+	   dw2_debug_names_iterator iter (map,
+					  SEARCH_GLOBAL_BLOCK
+					  | SEARCH_STATIC_BLOCK,
+					  domain, kind, namei, per_objfile);
+	   while (dwarf2_per_cu_data *per_cu = iter.next ())
+	     if (!dw2_expand_symtabs_matching_one (per_cu, per_objfile,
+						   file_matcher,
+						   expansion_notify))
+	       return false;
+	   return true;
+	 },
+       per_objfile);
+  }
+};
+
+quick_symbol_functions_up
+mapped_debug_names::make_quick_functions () const
+{
+  return quick_symbol_functions_up (new dwarf2_debug_names_index);
+}
+
 void
 dwarf2_initialize_objfile (struct objfile *objfile)
 {
@@ -1874,6 +1983,13 @@ dwarf2_initialize_objfile (struct objfile *objfile)
   if (per_bfd->index_table != nullptr)
     {
       dwarf_read_debug_printf ("re-using symbols");
+      objfile->qf.push_front (per_bfd->index_table->make_quick_functions ());
+      return;
+    }
+
+  if (dwarf2_read_debug_names (per_objfile))
+    {
+      dwarf_read_debug_printf ("found debug names");
       objfile->qf.push_front (per_bfd->index_table->make_quick_functions ());
       return;
     }

@@ -458,6 +458,87 @@ extern bool dw2_expand_symtabs_matching_symbol
    vorn::function_view<bool (offset_type)> match_callback,
    dwarf2_per_objfile *per_objfile);
 
+/* An index read from a .debug_names section (read-debug-names.cc).  It
+   points into the section, which stays read while the per-BFD data
+   lives; every table was found inside the section when it was read.  */
+struct mapped_debug_names : public mapped_index_base
+{
+  enum bfd_endian dwarf5_byte_order = BFD_ENDIAN_LITTLE;
+  bool dwarf5_is_dwarf64 = false;
+  /* Written by this system: entries say whether a name is static.  */
+  bool augmentation_is_vorn = false;
+  uint8_t offset_size = 0;
+  uint32_t cu_count = 0;
+  uint32_t tu_count = 0;
+  uint32_t bucket_count = 0;
+  uint32_t name_count = 0;
+  /* The tables, their values in the file's byte order.  */
+  const vorn_byte *cu_table_reordered = nullptr;
+  const vorn_byte *tu_table_reordered = nullptr;
+  const vorn_byte *bucket_table_reordered = nullptr;
+  const vorn_byte *hash_table_reordered = nullptr;
+  const vorn_byte *name_table_string_offs_reordered = nullptr;
+  const vorn_byte *name_table_entry_offs_reordered = nullptr;
+  const vorn_byte *entry_pool = nullptr;
+  const vorn_byte *section_end = nullptr;
+
+  struct index_val
+  {
+    ULONGEST dwarf_tag;
+    struct attr
+    {
+      ULONGEST dw_idx;
+      ULONGEST form;
+      LONGEST implicit_const;
+    };
+    std::vector<attr> attr_vec;
+  };
+  std::unordered_map<ULONGEST, index_val> abbrev_map;
+
+  /* The name of name number NAMEI, from .debug_str.  */
+  const char *namei_to_name (uint32_t namei,
+			     dwarf2_per_objfile *per_objfile) const;
+
+  size_t symbol_name_count () const override { return name_count; }
+  const char *symbol_name_at (offset_type idx,
+			      dwarf2_per_objfile *per_objfile) const override
+  {
+    return namei_to_name (idx, per_objfile);
+  }
+
+  quick_symbol_functions_up make_quick_functions () const override;
+};
+
+/* Install PER_OBJFILE's .debug_names (and that of its dwz file) as the
+   per-BFD index; false when there is none or it cannot be used.  */
+extern bool dwarf2_read_debug_names (dwarf2_per_objfile *per_objfile);
+
+/* The units of the entries of one name that pass the block, domain and
+   search filters.  */
+class dw2_debug_names_iterator
+{
+public:
+  dw2_debug_names_iterator (const mapped_debug_names &map,
+			    block_search_flags block_index,
+			    domain_enum domain, const char *name,
+			    dwarf2_per_objfile *per_objfile);
+  dw2_debug_names_iterator (const mapped_debug_names &map,
+			    block_search_flags block_index,
+			    domain_enum domain, enum search_domain search,
+			    uint32_t namei, dwarf2_per_objfile *per_objfile);
+
+  /* The next unit, or null at the end of the list.  */
+  dwarf2_per_cu_data *next ();
+
+private:
+  const mapped_debug_names &m_map;
+  block_search_flags m_block_index;
+  domain_enum m_domain;
+  enum search_domain m_search = ALL_DOMAIN;
+  const vorn_byte *m_addr;
+  dwarf2_per_objfile *m_per_objfile;
+};
+
 /* Index (read-index.cc).  */
 
 extern void dwarf2_build_psymtabs_hard (dwarf2_per_objfile *per_objfile);
