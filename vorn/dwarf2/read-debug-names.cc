@@ -315,7 +315,6 @@ create_signatured_types_from_debug_names (dwarf2_per_objfile *per_objfile,
       sig_type->sect_off = sect_offset (offset);
       sig_types[sig_type->signature] = sig_type.get ();
       per_bfd->all_units.emplace_back (sig_type.release ());
-      per_bfd->tu_stats.nr_tus++;
     }
   per_bfd->signatured_types = std::move (sig_types);
   return true;
