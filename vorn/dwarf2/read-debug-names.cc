@@ -304,10 +304,20 @@ create_signatured_types_from_debug_names (dwarf2_per_objfile *per_objfile,
 	  return false;
 	}
       comp_unit_head header;
-      read_and_check_comp_unit_head (per_objfile, &header, section,
-				     &per_bfd->abbrev,
-				     section->buffer + offset,
-				     rcuh_kind::TYPE);
+      try
+	{
+	  read_and_check_comp_unit_head (per_objfile, &header, section,
+					 &per_bfd->abbrev,
+					 section->buffer + offset,
+					 rcuh_kind::TYPE);
+	}
+      catch (const vorn_exception_error &e)
+	{
+	  warning (_("Section .debug_names names a bad type unit: %s,"
+		     " ignoring .debug_names."),
+		   e.what ());
+	  return false;
+	}
       signatured_type_up sig_type
 	= per_bfd->allocate_signatured_type (header.signature);
       sig_type->type_offset_in_tu = header.type_cu_offset_in_tu;
