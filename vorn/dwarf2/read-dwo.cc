@@ -262,14 +262,13 @@ create_debug_type_hash_table (dwarf2_per_objfile *per_objfile,
     }
 }
 
-/* The compile units of DWO_FILE's info section into its table of compile
-   units; CU is the skeleton's unit.  */
+/* The compile units of SECTION, an info section of DWO_FILE, into its
+   table of compile units; CU is the skeleton's unit.  */
 
 static void
 create_cus_hash_table (dwarf2_per_objfile *per_objfile, dwarf2_cu *cu,
-		       dwo_file *dwo_file)
+		       dwo_file *dwo_file, dwarf2_section_info *section)
 {
-  dwarf2_section_info *section = &dwo_file->sections.info;
   section->read (per_objfile->objfile);
   if (section->buffer == nullptr)
     return;
@@ -339,24 +338,36 @@ open_and_init_dwo_file (dwarf2_cu *cu, const char *dwo_name,
   for (asection *sec = file->dbfd->sections; sec != nullptr; sec = sec->next)
     {
       int kind = dwo_section_kind_of (bfd_section_name (sec));
-      if (kind == DWO_SECT_TYPES)
+      dwarf2_section_info *info = dwo_section_of_kind (&file->sections, kind);
+      /* A DWARF 5 DWO file may have an info section per type unit (one
+	 group each) besides the compile unit's: the others go with the
+	 type sections.  */
+      if (kind == DWO_SECT_TYPES
+	  || (kind == DWO_SECT_INFO && info->s.section != nullptr))
 	{
 	  dwarf2_section_info types {};
 	  file->sections.types.push_back (types);
 	  record_dwo_section (per_objfile, &file->sections.types.back (), sec);
 	}
-      else if (dwarf2_section_info *info
-		 = dwo_section_of_kind (&file->sections, kind))
+      /* The first section of a kind; a later one is not this file's.  */
+      else if (info != nullptr && info->s.section == nullptr)
 	record_dwo_section (per_objfile, info, sec);
     }
 
-  create_cus_hash_table (per_objfile, cu, file.get ());
-
-  /* DWARF 5 keeps the type units in the info section.  */
+  /* DWARF 5 keeps compile and type units in info sections alike.  */
   vorn_assert (cu->header.version != 0);
+  create_cus_hash_table (per_objfile, cu, file.get (), &file->sections.info);
   if (cu->header.version >= 5)
-    create_debug_type_hash_table (per_objfile, file.get (),
-				  &file->sections.info, rcuh_kind::COMPILE);
+    {
+      create_debug_type_hash_table (per_objfile, file.get (),
+				    &file->sections.info, rcuh_kind::COMPILE);
+      for (dwarf2_section_info &types : file->sections.types)
+	{
+	  create_cus_hash_table (per_objfile, cu, file.get (), &types);
+	  create_debug_type_hash_table (per_objfile, file.get (), &types,
+					rcuh_kind::COMPILE);
+	}
+    }
   else
     for (dwarf2_section_info &types : file->sections.types)
       create_debug_type_hash_table (per_objfile, file.get (), &types,
