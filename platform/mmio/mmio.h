@@ -16,7 +16,7 @@ class Mmio {
   virtual uint64_t size() const = 0;
 };
 
-// A region mapped into the process (a BAR mapped from /dev/mem or a PCI
+// A region mapped into the process (a BAR mapped by the PCI seam or a PCI
 // resource file).  Accesses outside the region read 0xFFFFFFFF and write
 // nothing, as an unclaimed bus cycle would.
 class MappedMmio : public Mmio {

@@ -143,15 +143,17 @@ class SimBus : public Bus {
   Device *FindBySlot(uint32_t domain, uint32_t bus, uint32_t dev, uint32_t func) override {
     char name[32];
     snprintf(name, sizeof name, "%04x:%02x:%02x.%x", domain, bus, dev, func);
-    for (Device &known : devices_)
-      if (known.name == name)
-        return &known;
+    // The tree is read afresh on every look-up: tests change it between runs.
     const std::string dir = Resolve(std::string("/sys/bus/pci/devices/") + name);
     std::ifstream config(dir + "/config", std::ios::binary);
     uint8_t id[4] = {};
     if (!config.read(reinterpret_cast<char *>(id), 4))
       return nullptr;
-    Device &d = devices_.emplace_back();
+    Device *found = nullptr;
+    for (Device &known : devices_)
+      if (known.name == name)
+        found = &known;
+    Device &d = found != nullptr ? *found : devices_.emplace_back();
     d.domain = domain, d.bus = bus, d.dev = dev, d.func = func;
     d.vendor_id = static_cast<uint16_t>(id[0] | id[1] << 8);
     d.device_id = static_cast<uint16_t>(id[2] | id[3] << 8);
@@ -191,6 +193,8 @@ class SimBus : public Bus {
     std::ifstream resource(Resolve("/sys/bus/pci/devices/" + device.name + "/resource"));
     if (!resource)
       return ENODEV;
+    for (Region &r : device.regions)
+      r = {};
     for (int i = 0; i < 6; ++i) {
       unsigned long long start = 0, end = 0, flags = 0;
       std::string line;

@@ -1,7 +1,7 @@
 // The driverless back end on a fake PCI tree: discovery past functions whose
 // config space can't be read, the BAR found in the resource file, decoding
-// switched on, and registers reached through the index/data window of a
-// mapped regular file standing for /dev/mem.
+// switched on, and registers reached through the index/data window of the
+// function's mapped resource5 file.
 #include "qxcapture/src/register/reg_smn.h"
 
 #include <fcntl.h>
@@ -22,11 +22,7 @@ constexpr uint64_t kBarBase = 0x10000, kBarSize = 0x1000;
 
 class PciTree : public ::testing::Test {
  protected:
-  void SetUp() override {
-    setenv("QXSIM_ROOT", dir_.path().c_str(), 1);
-    WriteTreeFile(dir_.path(), "dev/mem", "");
-    std::filesystem::resize_file(dir_ / "dev/mem", kBarBase + kBarSize);
-  }
+  void SetUp() override { setenv("QXSIM_ROOT", dir_.path().c_str(), 1); }
   void TearDown() override { unsetenv("QXSIM_ROOT"); }
   // A function with this vendor and device id and a command byte.
   void Function(const std::string &bus_id, uint16_t vendor, uint16_t device, uint8_t command,
@@ -44,13 +40,17 @@ class PciTree : public ::testing::Test {
       resource += line;
     }
     WriteTreeFile(dir_.path(), "sys/bus/pci/devices/" + bus_id + "/resource", resource);
+    const std::string bar = "sys/bus/pci/devices/" + bus_id + "/resource5";
+    WriteTreeFile(dir_.path(), bar, "");
+    std::filesystem::resize_file(dir_ / bar, kBarSize);
   }
   uint8_t Command(const std::string &bus_id) {
     const std::string config = testsupport::FileText(dir_ / ("sys/bus/pci/devices/" + bus_id + "/config"));
     return static_cast<uint8_t>(config[4]);
   }
-  uint32_t Mem(uint64_t offset) {
-    const int fd = open((dir_ / "dev/mem").c_str(), O_RDONLY);
+  // A register of the BAR of 0000:3b:00.0, by its offset in the BAR.
+  uint32_t Bar(uint64_t offset) {
+    const int fd = open((dir_ / "sys/bus/pci/devices/0000:3b:00.0/resource5").c_str(), O_RDONLY);
     uint32_t v = 0;
     pread(fd, &v, 4, static_cast<off_t>(offset));
     close(fd);
@@ -72,11 +72,11 @@ TEST_F(PciTree, FindsDevicesAndUsesTheWindow) {
   EXPECT_EQ(smn.GetInstance(0), -1);
   EXPECT_EQ(Command("0000:3b:00.0") & 0x3, 0x3);
   ASSERT_TRUE(smn.Write(0x8DE0, 0x12345));
-  EXPECT_EQ(Mem(kBarBase + 0x30), 0x8DE0u);
-  EXPECT_EQ(Mem(kBarBase + 0x34), 0x12345u);
+  EXPECT_EQ(Bar(0x30), 0x8DE0u);
+  EXPECT_EQ(Bar(0x34), 0x12345u);
   int value = 0;
   ASSERT_TRUE(smn.Read(0x8DE4, value));
-  EXPECT_EQ(Mem(kBarBase + 0x30), 0x8DE4u);
+  EXPECT_EQ(Bar(0x30), 0x8DE4u);
   EXPECT_EQ(value, 0x12345);
 }
 

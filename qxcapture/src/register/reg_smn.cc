@@ -1,9 +1,9 @@
-// RegSmn: PCI sysfs discovery, BAR 5 through /dev/mem, the 0x30/0x34 window.
+// RegSmn: PCI sysfs discovery, BAR 5 mapped through the PCI seam, the
+// 0x30/0x34 window.
 #include "qxcapture/src/register/reg_smn.h"
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +13,7 @@
 
 #include "platform/abi/zmu_ids.h"
 #include "platform/paths/paths.h"
+#include "platform/pci/pci.h"
 #include "util/file.h"
 #include "util/lwlogger.h"
 
@@ -30,13 +31,8 @@ constexpr uint64_t kSmnIndex = 0x30, kSmnData = 0x34;
 RegSmn::~RegSmn() { Destroy(); }
 
 void RegSmn::Destroy() {
-  for (Device &dev : device_array_) {
+  for (Device &dev : device_array_)
     dev.bar.reset();
-    if (dev.mmreg != nullptr)
-      munmap(dev.mmreg, static_cast<size_t>(dev.mmreg_len));
-    if (dev.mem_fd > 0)
-      close(dev.mem_fd);
-  }
   device_ = nullptr;
   device_array_.clear();
 }
@@ -112,47 +108,32 @@ bool RegSmn::EnableIOMemorySpace(const std::string &config_path) {
 }
 
 bool RegSmn::InitBarBase(Device *device) {
-  const std::string resource = device->config_path + "/resource";
-  FILE *fp = std::fopen(platform::Resolve(resource).c_str(), "r");
-  if (fp == nullptr) {
-    LW_LOG(kLogError, "Open '%s' failed: %s\n", resource, std::strerror(errno));
+  const std::string name = device->config_path.substr(device->config_path.rfind('/') + 1);
+  unsigned domain = 0, bus = 0, slot = 0, func = 0;
+  if (std::sscanf(name.c_str(), "%x:%x:%x.%x", &domain, &bus, &slot, &func) != 4) {
+    LW_LOG(kLogError, "Invalid PCI function name '%s'\n", name);
     return false;
   }
-  char line[1024];
-  for (int index = 0; std::fgets(line, sizeof line, fp) != nullptr; ++index) {
-    unsigned long start = 0, end = 0, flags = 0;
-    if (std::sscanf(line, "%lx %lx %lx", &start, &end, &flags) != 3) {
-      LW_LOG(kLogError, "Syntax error in '%s'\n", resource);
-      std::fclose(fp);
-      return false;
-    }
-    if (index == 5) {
-      device->mmreg_base = static_cast<int64_t>(start);
-      device->mmreg_len = start < end ? static_cast<int64_t>(end - start + 1) : 0;
-      break;
-    }
+  platform::pci::Bus &pci = platform::pci::System();
+  if (const int rc = pci.Init(); rc != 0) {
+    LW_LOG(kLogError, "PCI init failed: %s\n", std::strerror(rc));
+    return false;
   }
-  std::fclose(fp);
+  platform::pci::Device *pdev = pci.FindBySlot(domain, bus, slot, func);
+  if (pdev == nullptr || pci.Probe(*pdev) != 0) {
+    LW_LOG(kLogError, "Probe '%s' failed\n", name);
+    return false;
+  }
+  device->mmreg_base = static_cast<int64_t>(pdev->regions[5].base_addr);
+  device->mmreg_len = static_cast<int64_t>(pdev->regions[5].size);
   if (!EnableIOMemorySpace(device->config_path + "/config"))
     return false;
-  device->mem_fd = open(platform::Resolve("/dev/mem").c_str(), O_RDWR | O_CLOEXEC);
-  if (device->mem_fd < 0) {
-    LW_LOG(kLogError, "Open '/dev/mem' failed: %s\n", std::strerror(errno));
+  std::string error;
+  device->bar = pci.Map(*pdev, 5, platform::pci::kMapWritable, error);
+  if (!device->bar) {
+    LW_LOG(kLogError, "Map register failed: %s\n", error);
     return false;
   }
-  void *map = device->mmreg_len > 0
-                  ? mmap(nullptr, static_cast<size_t>(device->mmreg_len), PROT_READ | PROT_WRITE,
-                         MAP_SHARED, device->mem_fd, static_cast<off_t>(device->mmreg_base))
-                  : MAP_FAILED;
-  if (map == MAP_FAILED) {
-    const int error = device->mmreg_len > 0 ? errno : EINVAL;
-    close(device->mem_fd);
-    device->mem_fd = -1;
-    LW_LOG(kLogError, "Map register failed: %s\n", std::strerror(error));
-    return false;
-  }
-  device->mmreg = map;
-  device->bar = std::make_unique<platform::MappedMmio>(map, static_cast<uint64_t>(device->mmreg_len));
   return true;
 }
 

@@ -1,6 +1,6 @@
 // The driverless register back end: supported PCI functions found in sysfs,
-// their register BAR mapped from /dev/mem, every register reached through
-// the BAR's index/data window.
+// their register BAR mapped through the PCI seam, every register reached
+// through the BAR's index/data window.
 #pragma once
 
 #include <memory>
@@ -13,10 +13,8 @@
 struct RegSmnDevice : DeviceFacts {
   int64_t mmreg_base = 0;
   int64_t mmreg_len = 0;
-  void *mmreg = nullptr;
-  int mem_fd = -1;
   std::string config_path;
-  std::unique_ptr<platform::Mmio> bar;  // the window over `mmreg`
+  std::unique_ptr<platform::Mmio> bar;  // the mapped register BAR
 };
 
 class RegSmn : public DeviceListBackend<RegSmnDevice> {
