@@ -745,12 +745,8 @@ int WriteLog() {
     memcpy(group, ist.data + pos, std::min(8, ist.data_len - pos));
     write_u32(buf.data(), buf.size(), 4ULL * i, static_cast<uint32_t>(strtoul(group, nullptr, 16)));
   }
-  // The region is erased before it is programmed (programming only clears
-  // bits), unless the erase above just did it.
-  if (word(3) == 0xADDFACED && flash_chip_erase(0) != 0) {
-    printf("ERROR: flash chip erase failed\n");
-    return -1;
-  }
+  // New words go only into free (all-ones) words and every other byte is
+  // written with its own value, so programming needs no erase here.
   if (drv_flash_write_data(buf.data(), region.addr, kRegionBytes) != 0) {
     printf("ERROR: flash write data failed\n");
     return -1;

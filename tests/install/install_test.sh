@@ -12,7 +12,7 @@ rm -f "$stage.log"
 root="$stage$prefix"
 
 status=0
-for f in bin/rocvorn bin/qxmgr bin/qxcoredump bin/qxcapture bin/qx-smi bin/qxobjdump bin/qxfatbinary lib/libqxdmi.so.1 lib/libqxhal_commit.so lib/libqxutil.a \
+for f in bin/rocvorn bin/qxmgr bin/qxcoredump bin/qxcapture bin/qxflash bin/zmureg bin/qx-smi bin/qxobjdump bin/qxfatbinary lib/libqxdmi.so.1 lib/libqxhal_commit.so lib/libqxutil.a \
          lib/libqxptxas.so include/qxmgr_protocol.h include/dmi_virtual.h; do
   if [ ! -e "$root/$f" ]; then
     echo "missing: $prefix/$f"

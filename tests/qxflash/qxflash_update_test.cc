@@ -214,7 +214,7 @@ TEST(QxflashFlash, SaveEraseAndLog) {
   flash = m.Flash(0);
   EXPECT_EQ(U32(flash, 0xC0000 + 16), 0x11223344u);
   EXPECT_EQ(U32(flash, 0xC0000 + 28), 0x0BADF00Du);
-  EXPECT_EQ(m.LastStats(0).at("reprogrammed"), 0u);
+  EXPECT_EQ(m.LastStats(0).at("erases"), 0u) << "an append needs no erase";
 
   run = m.Run({"--index", "0", "--eraseFlashLog"});
   ASSERT_EQ(run.status, 0) << run.out;
