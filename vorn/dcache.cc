@@ -5,6 +5,7 @@
 #include "vorn/dcache.h"
 
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -142,19 +143,14 @@ line_of (const DCACHE *dcache, CORE_ADDR addr)
 
 /* The line holding ADDR, counting a hit, or null.  */
 
+static dcache_block *dcache_lookup (DCACHE *dcache, CORE_ADDR addr);
+
 static dcache_block *
 dcache_hit (DCACHE *dcache, CORE_ADDR addr)
 {
-  CORE_ADDR line = line_of (dcache, addr);
-  dcache_block *block = dcache->last;
-  if (block == nullptr || block->addr != line)
-    {
-      auto it = dcache->tree.find (line);
-      if (it == dcache->tree.end ())
-	return nullptr;
-      block = dcache->last = it->second;
-    }
-  block->refs++;
+  dcache_block *block = dcache_lookup (dcache, addr);
+  if (block != nullptr)
+    block->refs++;
   return block;
 }
 
@@ -230,20 +226,19 @@ dcache_read_line (DCACHE *dcache, dcache_block *block)
   return true;
 }
 
-/* The byte at ADDR, reading its line on a miss.  */
+/* The line holding ADDR without counting a hit, or null.  */
 
-static bool
-dcache_peek_byte (DCACHE *dcache, CORE_ADDR addr, vorn_byte *ptr)
+static dcache_block *
+dcache_lookup (DCACHE *dcache, CORE_ADDR addr)
 {
-  dcache_block *block = dcache_hit (dcache, addr);
-  if (block == nullptr)
-    {
-      block = dcache_alloc (dcache, addr);
-      if (!dcache_read_line (dcache, block))
-	return false;
-    }
-  *ptr = block->data[addr - block->addr];
-  return true;
+  CORE_ADDR line = line_of (dcache, addr);
+  dcache_block *block = dcache->last;
+  if (block != nullptr && block->addr == line)
+    return block;
+  auto it = dcache->tree.find (line);
+  if (it == dcache->tree.end ())
+    return nullptr;
+  return dcache->last = it->second;
 }
 
 /* The lane whose view of memory a read sees.  */
@@ -274,14 +269,32 @@ dcache_read_memory_partial (target_ops *ops, DCACHE *dcache,
       dcache->lane = lane;
     }
 
-  ULONGEST i;
-  for (i = 0; i < len; i++)
-    if (!dcache_peek_byte (dcache, memaddr + i, myaddr + i))
-      {
-	/* The line is incomplete; keep none of it.  */
-	invalidate_line (dcache, memaddr + i);
-	break;
-      }
+  /* Line by line; every byte taken from a line already there counts as
+     a hit, the byte that made a line read does not.  */
+  ULONGEST i = 0;
+  while (i < len)
+    {
+      CORE_ADDR addr = memaddr + i;
+      CORE_ADDR offset = addr - line_of (dcache, addr);
+      ULONGEST n = std::min<ULONGEST> (len - i, dcache->line_size - offset);
+
+      dcache_block *block = dcache_lookup (dcache, addr);
+      if (block != nullptr)
+	block->refs += n;
+      else
+	{
+	  block = dcache_alloc (dcache, addr);
+	  if (!dcache_read_line (dcache, block))
+	    {
+	      /* The line is incomplete; keep none of it.  */
+	      invalidate_line (dcache, addr);
+	      break;
+	    }
+	  block->refs += n - 1;
+	}
+      memcpy (myaddr + i, block->data + offset, n);
+      i += n;
+    }
 
   if (i == 0)
     return raw_memory_xfer_partial (ops, myaddr, nullptr, memaddr, len,

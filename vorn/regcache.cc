@@ -14,6 +14,9 @@
 #include "vorn/observable.h"
 #include "vorn/process-stratum-target.h"
 #include "vorn/reggroups.h"
+#include "vorn/regcache-dump.h"
+#include "vorn/regset.h"
+#include "vorn/ui-file.h"
 #include "vorn/target.h"
 #include "vorn/thread.h"
 #include "vorn/utils.h"
@@ -1057,4 +1060,268 @@ _initialize_regcache ()
     ([] (target_ops *) { registers_changed (); }, "regcache");
   vorn::observers::thread_ptid_changed.attach (regcache_thread_ptid_changed,
 					       "regcache");
+}
+
+/* Register sets.  */
+
+void
+regcache::transfer_regset_register (struct regcache *out_regcache,
+				    int regnum, const vorn_byte *in_buf,
+				    vorn_byte *out_buf, int slot_size,
+				    int offs) const
+{
+  int reg_size = std::min (register_size (arch (), regnum), slot_size);
+
+  if (out_buf != nullptr)
+    {
+      raw_collect_part (regnum, 0, reg_size, out_buf + offs);
+
+      /* A slot wider than the register holds zeros after it.  */
+      if (slot_size > reg_size)
+	memset (out_buf + offs + reg_size, 0, slot_size - reg_size);
+    }
+  else if (in_buf != nullptr)
+    {
+      /* What a narrower slot does not cover stays zero.  */
+      if (slot_size < register_size (arch (), regnum))
+	out_regcache->raw_supply_zeroed (regnum);
+      out_regcache->raw_supply_part (regnum, 0, reg_size, in_buf + offs);
+    }
+  else
+    out_regcache->raw_supply (regnum, nullptr);
+}
+
+void
+regcache::transfer_regset (const struct regset *regset, int regbase,
+			   struct regcache *out_regcache, int regnum,
+			   const void *in_buf, void *out_buf,
+			   size_t size) const
+{
+  const struct regcache_map_entry *map
+    = (const struct regcache_map_entry *) regset->regmap;
+  int offs = 0;
+
+  for (; map->count != 0; map++)
+    {
+      int regno = map->regno;
+      int slot_size = map->size;
+
+      if (regno != REGCACHE_MAP_SKIP)
+	regno += regbase;
+
+      if (slot_size == 0 && regno != REGCACHE_MAP_SKIP)
+	slot_size = m_descr->sizeof_register[regno];
+
+      if (regno == REGCACHE_MAP_SKIP
+	  || (regnum != -1
+	      && (regnum < regno || regnum >= regno + map->count)))
+	offs += map->count * slot_size;
+      else if (regnum == -1)
+	for (int count = map->count; count--; regno++, offs += slot_size)
+	  {
+	    if ((size_t) (offs + slot_size) > size)
+	      break;
+
+	    transfer_regset_register (out_regcache, regno,
+				      (const vorn_byte *) in_buf,
+				      (vorn_byte *) out_buf, slot_size, offs);
+	  }
+      else
+	{
+	  /* The single register asked for.  */
+	  offs += (regnum - regno) * slot_size;
+	  if ((size_t) (offs + slot_size) > size)
+	    return;
+
+	  transfer_regset_register (out_regcache, regnum,
+				    (const vorn_byte *) in_buf,
+				    (vorn_byte *) out_buf, slot_size, offs);
+	  return;
+	}
+    }
+}
+
+void
+regcache::supply_regset (const struct regset *regset, int regbase,
+			 int regnum, const void *buf, size_t size)
+{
+  transfer_regset (regset, regbase, this, regnum, buf, nullptr, size);
+}
+
+void
+regcache::supply_regset (const struct regset *regset, int regnum,
+			 const void *buf, size_t size)
+{
+  supply_regset (regset, 0, regnum, buf, size);
+}
+
+void
+regcache::collect_regset (const struct regset *regset, int regbase,
+			  int regnum, void *buf, size_t size) const
+{
+  transfer_regset (regset, regbase, nullptr, regnum, nullptr, buf, size);
+}
+
+void
+regcache::collect_regset (const struct regset *regset, int regnum,
+			  void *buf, size_t size) const
+{
+  collect_regset (regset, 0, regnum, buf, size);
+}
+
+void
+regcache_supply_regset (const struct regset *regset,
+			struct regcache *regcache, int regnum,
+			const void *buf, size_t size)
+{
+  regcache->supply_regset (regset, regnum, buf, size);
+}
+
+void
+regcache_collect_regset (const struct regset *regset,
+			 const struct regcache *regcache,
+			 int regnum, void *buf, size_t size)
+{
+  regcache->collect_regset (regset, regnum, buf, size);
+}
+
+bool
+regcache_map_supplies (const struct regcache_map_entry *map, int regnum,
+		       struct vornarch *vornarch, size_t size)
+{
+  int offs = 0;
+
+  for (; map->count != 0; map++)
+    {
+      int regno = map->regno;
+      int slot_size = map->size;
+
+      if (slot_size == 0 && regno != REGCACHE_MAP_SKIP)
+	slot_size = register_size (vornarch, regno);
+
+      if (regno != REGCACHE_MAP_SKIP && regnum >= regno
+	  && regnum < regno + map->count)
+	return (size_t) (offs + (regnum - regno + 1) * slot_size) <= size;
+
+      offs += map->count * slot_size;
+      if ((size_t) offs >= size)
+	return false;
+    }
+  return false;
+}
+
+/* The register tables; the layout comes from the cache's description of
+   the architecture.  */
+
+void
+register_dump::dump (ui_file *file)
+{
+  auto descr = regcache_descr (m_vornarch);
+  int regnum;
+  int footnote_nr = 0;
+  int footnote_register_offset = 0;
+  int footnote_register_type_name_null = 0;
+  long register_offset = 0;
+
+  vorn_assert (descr->nr_cooked_registers
+	       == vornarch_num_cooked_regs (m_vornarch));
+
+  for (regnum = -1; regnum < descr->nr_cooked_registers; regnum++)
+    {
+      /* Name.  */
+      if (regnum < 0)
+	vorn_printf (file, " %-10s", "Name");
+      else
+	{
+	  const char *p = vornarch_register_name (m_vornarch, regnum);
+	  if (p[0] == '\0')
+	    p = "''";
+	  vorn_printf (file, " %-10s", p);
+	}
+
+      /* Number.  */
+      if (regnum < 0)
+	vorn_printf (file, " %4s", "Nr");
+      else
+	vorn_printf (file, " %4d", regnum);
+
+      /* Relative number.  */
+      if (regnum < 0)
+	vorn_printf (file, " %4s", "Rel");
+      else if (regnum < vornarch_num_regs (m_vornarch))
+	vorn_printf (file, " %4d", regnum);
+      else
+	vorn_printf (file, " %4d",
+		     (regnum - vornarch_num_regs (m_vornarch)));
+
+      /* Offset.  */
+      if (regnum < 0)
+	vorn_printf (file, " %6s  ", "Offset");
+      else
+	{
+	  vorn_printf (file, " %6ld", descr->register_offset[regnum]);
+	  if (register_offset != descr->register_offset[regnum]
+	      || (regnum > 0
+		  && (descr->register_offset[regnum]
+		      != (descr->register_offset[regnum - 1]
+			  + descr->sizeof_register[regnum - 1]))))
+	    {
+	      if (!footnote_register_offset)
+		footnote_register_offset = ++footnote_nr;
+	      vorn_printf (file, "*%d", footnote_register_offset);
+	    }
+	  else
+	    vorn_printf (file, "  ");
+	  register_offset = (descr->register_offset[regnum]
+			     + descr->sizeof_register[regnum]);
+	}
+
+      /* Size.  */
+      if (regnum < 0)
+	vorn_printf (file, " %5s ", "Size");
+      else
+	vorn_printf (file, " %5ld", descr->sizeof_register[regnum]);
+
+      /* Type.  */
+      {
+	const char *t;
+	std::string name_holder;
+
+	if (regnum < 0)
+	  t = "Type";
+	else
+	  {
+	    static const char blt[] = "builtin_type";
+
+	    t = register_type (m_vornarch, regnum)->name ();
+	    if (t == nullptr)
+	      {
+		if (!footnote_register_type_name_null)
+		  footnote_register_type_name_null = ++footnote_nr;
+		name_holder = string_printf ("*%d",
+					     footnote_register_type_name_null);
+		t = name_holder.c_str ();
+	      }
+	    /* Chop a leading builtin_type.  */
+	    if (startswith (t, blt))
+	      t += strlen (blt);
+	  }
+	vorn_printf (file, " %-15s", t);
+      }
+
+      /* Leading space always present.  */
+      vorn_printf (file, " ");
+
+      dump_reg (file, regnum);
+
+      vorn_printf (file, "\n");
+    }
+
+  if (footnote_register_offset)
+    vorn_printf (file, "*%d: Inconsistent register offsets.\n",
+		 footnote_register_offset);
+  if (footnote_register_type_name_null)
+    vorn_printf (file,
+		 "*%d: Register type's name NULL.\n",
+		 footnote_register_type_name_null);
 }

@@ -13,6 +13,7 @@
 
 struct address_space;
 struct reggroup;
+struct regset;
 struct thread_info;
 struct type;
 struct value;
@@ -205,9 +206,29 @@ public:
   /* One line of "set debug target" about register REGNO.  */
   void debug_print_register (const char *func, int regno);
 
+  /* Copy register REGNUM (-1: every register of the map) between the
+     cache and the block BUF of SIZE bytes laid out by REGSET's map, whose
+     register numbers are offset by REGBASE.  */
+  void supply_regset (const struct regset *regset, int regbase, int regnum,
+		      const void *buf, size_t size);
+  void supply_regset (const struct regset *regset, int regnum,
+		      const void *buf, size_t size);
+  void collect_regset (const struct regset *regset, int regbase,
+		       int regnum, void *buf, size_t size) const;
+  void collect_regset (const struct regset *regset, int regnum,
+		       void *buf, size_t size) const;
+
 private:
   void write_part (int regnum, int offset, int len, const vorn_byte *in,
 		   bool is_raw);
+
+  /* Supplying passes OUT_REGCACHE and IN_BUF, collecting OUT_BUF.  */
+  void transfer_regset (const struct regset *regset, int regbase,
+			struct regcache *out_regcache, int regnum,
+			const void *in_buf, void *out_buf, size_t size) const;
+  void transfer_regset_register (struct regcache *out_regcache, int regnum,
+				 const vorn_byte *in_buf, vorn_byte *out_buf,
+				 int slot_size, int offs) const;
 
   const struct address_space *m_aspace;
   process_stratum_target *m_target;

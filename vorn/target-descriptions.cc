@@ -11,6 +11,7 @@
 
 #include "vorn/arch-utils.h"
 #include "vorn/cli/cli-cmds.h"
+#include "vorn/cli/cli-option.h"
 #include "vorn/command.h"
 #include "vorn/inferior.h"
 #include "vorn/reggroups.h"
@@ -811,9 +812,9 @@ public:
     if (m_type != nullptr)
       return;
 
-    struct type *element_gdb_type = make_vorn_type (m_vornarch,
+    struct type *element_vorn_type = make_vorn_type (m_vornarch,
 						    e->element_type);
-    m_type = init_vector_type (element_gdb_type, e->count);
+    m_type = init_vector_type (element_vorn_type, e->count);
     m_type->set_name (xstrdup (e->name.c_str ()));
   }
 
@@ -856,18 +857,18 @@ private:
 	if (f.start != -1 && f.end != -1)
 	  {
 	    /* A bit field, placed by its bits rather than laid out.  */
-	    struct type *field_gdb_type;
+	    struct type *field_vorn_type;
 	    if (f.type != nullptr)
-	      field_gdb_type = make_vorn_type (m_vornarch, f.type);
+	      field_vorn_type = make_vorn_type (m_vornarch, f.type);
 	    else if (e->size > 4)
-	      field_gdb_type = builtin_type (m_vornarch)->builtin_uint64;
+	      field_vorn_type = builtin_type (m_vornarch)->builtin_uint64;
 	    else
-	      field_gdb_type = builtin_type (m_vornarch)->builtin_uint32;
+	      field_vorn_type = builtin_type (m_vornarch)->builtin_uint32;
 
 	    struct field *fld
 	      = append_composite_type_field_raw (m_type,
 						 xstrdup (f.name.c_str ()),
-						 field_gdb_type);
+						 field_vorn_type);
 	    int bitsize = f.end - f.start + 1;
 	    int total_size = e->size * TARGET_CHAR_BIT;
 	    if (vornarch_byte_order (m_vornarch) == BFD_ENDIAN_BIG)
@@ -879,9 +880,9 @@ private:
 	else
 	  {
 	    vorn_assert (f.start == -1 && f.end == -1);
-	    struct type *field_gdb_type = make_vorn_type (m_vornarch, f.type);
+	    struct type *field_vorn_type = make_vorn_type (m_vornarch, f.type);
 	    append_composite_type_field (m_type, xstrdup (f.name.c_str ()),
-					 field_gdb_type);
+					 field_vorn_type);
 	  }
       }
 
@@ -896,12 +897,12 @@ private:
 
     for (const tdesc_type_field &f : e->fields)
       {
-	struct type *field_gdb_type = make_vorn_type (m_vornarch, f.type);
+	struct type *field_vorn_type = make_vorn_type (m_vornarch, f.type);
 	append_composite_type_field (m_type, xstrdup (f.name.c_str ()),
-				     field_gdb_type);
+				     field_vorn_type);
 
 	/* A union of vectors is a vector itself.  */
-	if (field_gdb_type->is_vector ())
+	if (field_vorn_type->is_vector ())
 	  m_type->set_is_vector (true);
       }
   }
@@ -915,9 +916,9 @@ private:
       {
 	int bitsize = f.end - f.start + 1;
 	vorn_assert (f.type != nullptr);
-	struct type *field_gdb_type = make_vorn_type (m_vornarch, f.type);
+	struct type *field_vorn_type = make_vorn_type (m_vornarch, f.type);
 	append_flags_type_field (m_type, f.start, bitsize,
-				 field_gdb_type, f.name.c_str ());
+				 field_vorn_type, f.name.c_str ());
       }
   }
 
@@ -944,9 +945,9 @@ private:
 static struct type *
 make_vorn_type (struct vornarch *vornarch, struct tdesc_type *ttype)
 {
-  vorn_type_creator gdb_type (vornarch);
-  ttype->accept (gdb_type);
-  return gdb_type.get_type ();
+  vorn_type_creator creator (vornarch);
+  ttype->accept (creator);
+  return creator.get_type ();
 }
 
 struct type *
@@ -1328,6 +1329,414 @@ maint_print_xml_tdesc_cmd (const char *args, int from_tty)
   vorn_puts (buf.c_str ());
 }
 
+/* "maint print c-tdesc": a description as the builder calls that make
+   it again.  */
+
+class print_c_tdesc : public tdesc_element_visitor
+{
+public:
+  explicit print_c_tdesc (std::string &filename_after_features)
+    : m_filename_after_features (filename_after_features)
+  {
+    const char *inp = lbasename (m_filename_after_features.c_str ());
+
+    /* The stem: the base name up to its first dot, made an
+       identifier.  */
+    m_function = std::string (inp, strcspn (inp, "."));
+    for (char &c : m_function)
+      if (c == '-' || c == ' ')
+	c = '_';
+  }
+
+  void visit_pre (const target_desc *e) override
+  {
+    vorn_printf (_("  Original: %s */\n\n"),
+		 lbasename (m_filename_after_features.c_str ()));
+
+    vorn_printf ("#include \"defs.h\"\n");
+    vorn_printf ("#include \"osabi.h\"\n");
+    vorn_printf ("#include \"target-descriptions.h\"\n");
+    vorn_printf ("\n");
+
+    vorn_printf ("const struct target_desc *tdesc_%s;\n", m_function.c_str ());
+    vorn_printf ("static void\n");
+    vorn_printf ("initialize_tdesc_%s (void)\n", m_function.c_str ());
+    vorn_printf ("{\n");
+    vorn_printf
+      ("  target_desc_up result = allocate_target_description ();\n");
+
+    if (tdesc_architecture (e) != nullptr)
+      {
+	vorn_printf
+	  ("  set_tdesc_architecture (result.get (), bfd_scan_arch (\"%s\"));\n",
+	   tdesc_architecture (e)->printable_name);
+	vorn_printf ("\n");
+      }
+    if (tdesc_osabi (e) > VORN_OSABI_UNKNOWN
+	&& tdesc_osabi (e) < VORN_OSABI_INVALID)
+      {
+	vorn_printf
+	  ("  set_tdesc_osabi (result.get (), osabi_from_tdesc_string (\"%s\"));\n",
+	   vornarch_osabi_name (tdesc_osabi (e)));
+	vorn_printf ("\n");
+      }
+
+    for (const tdesc_compatible_info_up &compatible : e->compatible)
+      vorn_printf
+	("  tdesc_add_compatible (result.get (), bfd_scan_arch (\"%s\"));\n",
+	 compatible->arch ()->printable_name);
+
+    if (!e->compatible.empty ())
+      vorn_printf ("\n");
+
+    for (const property &prop : e->properties)
+      vorn_printf ("  set_tdesc_property (result.get (), \"%s\", \"%s\");\n",
+		   prop.key.c_str (), prop.value.c_str ());
+
+    vorn_printf ("  struct tdesc_feature *feature;\n");
+  }
+
+  void visit_pre (const tdesc_feature *e) override
+  {
+    vorn_printf ("\n  feature = tdesc_create_feature (result.get (), \"%s\");\n",
+		 e->name.c_str ());
+  }
+
+  void visit_post (const tdesc_feature *e) override
+  {}
+
+  void visit_post (const target_desc *e) override
+  {
+    vorn_printf ("\n  tdesc_%s = result.release ();\n", m_function.c_str ());
+    vorn_printf ("}\n");
+  }
+
+  void visit (const tdesc_type_builtin *type) override
+  {
+    error (_("C output is not supported type \"%s\"."), type->name.c_str ());
+  }
+
+  void visit (const tdesc_type_vector *type) override
+  {
+    if (!m_printed_element_type)
+      {
+	vorn_printf ("  tdesc_type *element_type;\n");
+	m_printed_element_type = true;
+      }
+
+    vorn_printf
+      ("  element_type = tdesc_named_type (feature, \"%s\");\n",
+       type->element_type->name.c_str ());
+    vorn_printf
+      ("  tdesc_create_vector (feature, \"%s\", element_type, %d);\n",
+       type->name.c_str (), type->count);
+
+    vorn_printf ("\n");
+  }
+
+  void visit (const tdesc_type_with_fields *type) override
+  {
+    if (!m_printed_type_with_fields)
+      {
+	vorn_printf ("  tdesc_type_with_fields *type_with_fields;\n");
+	m_printed_type_with_fields = true;
+      }
+
+    switch (type->kind)
+      {
+      case TDESC_TYPE_STRUCT:
+      case TDESC_TYPE_FLAGS:
+	if (type->kind == TDESC_TYPE_STRUCT)
+	  {
+	    vorn_printf
+	      ("  type_with_fields = tdesc_create_struct (feature, \"%s\");\n",
+	       type->name.c_str ());
+	    if (type->size != 0)
+	      vorn_printf
+		("  tdesc_set_struct_size (type_with_fields, %d);\n",
+		 type->size);
+	  }
+	else
+	  vorn_printf
+	    ("  type_with_fields = tdesc_create_flags (feature, \"%s\", %d);\n",
+	     type->name.c_str (), type->size);
+	for (const tdesc_type_field &f : type->fields)
+	  {
+	    const char *type_name;
+
+	    vorn_assert (f.type != nullptr);
+	    type_name = f.type->name.c_str ();
+
+	    /* A plain field of a struct.  */
+	    if (f.start == -1)
+	      {
+		vorn_assert (f.end == -1);
+		vorn_assert (type->kind == TDESC_TYPE_STRUCT);
+		print_field_type_assignment (type_name);
+		vorn_printf
+		  ("  tdesc_add_field (type_with_fields, \"%s\", field_type);\n",
+		   f.name.c_str ());
+		continue;
+	      }
+
+	    vorn_assert (f.end != -1);
+	    if (f.type->kind == TDESC_TYPE_BOOL)
+	      {
+		vorn_assert (f.start == f.end);
+		vorn_printf
+		  ("  tdesc_add_flag (type_with_fields, %d, \"%s\");\n",
+		   f.start, f.name.c_str ());
+	      }
+	    else if ((type->size == 4 && f.type->kind == TDESC_TYPE_UINT32)
+		     || (type->size == 8
+			 && f.type->kind == TDESC_TYPE_UINT64))
+	      vorn_printf
+		("  tdesc_add_bitfield (type_with_fields, \"%s\", %d, %d);\n",
+		 f.name.c_str (), f.start, f.end);
+	    else
+	      {
+		print_field_type_assignment (type_name);
+		vorn_printf
+		  ("  tdesc_add_typed_bitfield (type_with_fields, \"%s\","
+		   " %d, %d, field_type);\n",
+		   f.name.c_str (), f.start, f.end);
+	      }
+	  }
+	break;
+      case TDESC_TYPE_UNION:
+	vorn_printf
+	  ("  type_with_fields = tdesc_create_union (feature, \"%s\");\n",
+	   type->name.c_str ());
+	for (const tdesc_type_field &f : type->fields)
+	  {
+	    print_field_type_assignment (f.type->name.c_str ());
+	    vorn_printf
+	      ("  tdesc_add_field (type_with_fields, \"%s\", field_type);\n",
+	       f.name.c_str ());
+	  }
+	break;
+      case TDESC_TYPE_ENUM:
+	vorn_printf
+	  ("  type_with_fields = tdesc_create_enum (feature, \"%s\", %d);\n",
+	   type->name.c_str (), type->size);
+	for (const tdesc_type_field &f : type->fields)
+	  vorn_printf
+	    ("  tdesc_add_enum_value (type_with_fields, %d, \"%s\");\n",
+	     f.start, f.name.c_str ());
+	break;
+      default:
+	error (_("C output is not supported type \"%s\"."),
+	       type->name.c_str ());
+      }
+
+    vorn_printf ("\n");
+  }
+
+  void visit (const tdesc_reg *reg) override
+  {
+    vorn_printf ("  tdesc_create_reg (feature, \"%s\", %ld, %d, ",
+		 reg->name.c_str (), reg->target_regnum,
+		 reg->save_restore);
+    print_group (reg);
+    vorn_printf ("%d, \"%s\");\n", reg->bitsize, reg->type.c_str ());
+  }
+
+protected:
+  void print_group (const tdesc_reg *reg)
+  {
+    if (!reg->group.empty ())
+      vorn_printf ("\"%s\", ", reg->group.c_str ());
+    else
+      vorn_printf ("NULL, ");
+  }
+
+  std::string m_filename_after_features;
+
+private:
+  /* The field-type declaration once per output, then the assignment.  */
+  void print_field_type_assignment (const char *type_name)
+  {
+    if (!m_printed_field_type)
+      {
+	vorn_printf ("  tdesc_type *field_type;\n");
+	m_printed_field_type = true;
+      }
+
+    vorn_printf
+      ("  field_type = tdesc_named_type (feature, \"%s\");\n", type_name);
+  }
+
+  std::string m_function;
+
+  bool m_printed_element_type = false;
+  bool m_printed_type_with_fields = false;
+  bool m_printed_field_type = false;
+};
+
+/* The same for a description of one feature, created inside an existing
+   description by a function that numbers its registers on.  */
+
+class print_c_feature : public print_c_tdesc
+{
+public:
+  explicit print_c_feature (std::string &file)
+    : print_c_tdesc (file)
+  {
+    /* Without the extension.  */
+    auto const pos = m_filename_after_features.find_last_of ('.');
+    if (pos != std::string::npos)
+      m_filename_after_features = m_filename_after_features.substr (0, pos);
+  }
+
+  void visit_pre (const target_desc *e) override
+  {
+    vorn_printf (_("  Original: %s */\n\n"),
+		 lbasename (m_filename_after_features.c_str ()));
+
+    vorn_printf ("#include \"vornsupport/tdesc.h\"\n");
+    vorn_printf ("\n");
+  }
+
+  void visit_post (const target_desc *e) override
+  {}
+
+  void visit_pre (const tdesc_feature *e) override
+  {
+    std::string name (m_filename_after_features);
+
+    auto pos = name.find_first_of ('.');
+    if (pos != std::string::npos)
+      name = name.substr (0, pos);
+    std::replace (name.begin (), name.end (), '/', '_');
+    std::replace (name.begin (), name.end (), '-', '_');
+
+    vorn_printf ("static int\n");
+    vorn_printf ("create_feature_%s ", name.c_str ());
+    vorn_printf ("(struct target_desc *result, long regnum)\n");
+
+    vorn_printf ("{\n");
+    vorn_printf ("  struct tdesc_feature *feature;\n");
+
+    vorn_printf
+      ("\n  feature = tdesc_create_feature (result, \"%s\");\n",
+       e->name.c_str ());
+  }
+
+  void visit_post (const tdesc_feature *e) override
+  {
+    vorn_printf ("  return regnum;\n");
+    vorn_printf ("}\n");
+  }
+
+  void visit (const tdesc_reg *reg) override
+  {
+    /* The generated code numbers registers with a running counter, so a
+       register must not go back below it.  */
+    if (reg->target_regnum < m_next_regnum)
+      {
+	vorn_printf ("ERROR: \"regnum\" attribute %ld ",
+		     reg->target_regnum);
+	vorn_printf ("is not the largest number (%d).\n",
+		     m_next_regnum);
+	error (_("\"regnum\" attribute %ld is not the largest number (%d)."),
+	       reg->target_regnum, m_next_regnum);
+      }
+
+    if (reg->target_regnum > m_next_regnum)
+      {
+	vorn_printf ("  regnum = %ld;\n", reg->target_regnum);
+	m_next_regnum = reg->target_regnum;
+      }
+
+    vorn_printf ("  tdesc_create_reg (feature, \"%s\", regnum++, %d, ",
+		 reg->name.c_str (), reg->save_restore);
+    print_group (reg);
+    vorn_printf ("%d, \"%s\");\n", reg->bitsize, reg->type.c_str ());
+
+    m_next_regnum++;
+  }
+
+private:
+  int m_next_regnum = 0;
+};
+
+struct maint_print_c_tdesc_options
+{
+  bool single_feature = false;
+};
+
+static const vorn::option::option_def maint_print_c_tdesc_opt_defs[] = {
+  vorn::option::flag_option_def<maint_print_c_tdesc_options> {
+    "single-feature",
+    [] (maint_print_c_tdesc_options *opt) { return &opt->single_feature; },
+    N_("Print C description of just a single feature."),
+  },
+};
+
+static vorn::option::option_def_group
+make_maint_print_c_tdesc_options_def_group
+  (maint_print_c_tdesc_options *opts)
+{
+  return { { maint_print_c_tdesc_opt_defs }, opts };
+}
+
+static void
+maint_print_c_tdesc_cmd (const char *args, int from_tty)
+{
+  maint_print_c_tdesc_options opts;
+  auto grp = make_maint_print_c_tdesc_options_def_group (&opts);
+  vorn::option::process_options
+    (&args, vorn::option::PROCESS_OPTIONS_UNKNOWN_IS_ERROR, grp);
+
+  std::string filename;
+  const target_desc *tdesc = maint_chosen_description (args);
+  if (args != nullptr && *args != '\0')
+    filename = args;
+  else
+    {
+      filename = get_current_tdesc_info ()->filename;
+      if (filename.empty ())
+	filename = "fetched from target";
+    }
+
+  auto loc = filename.rfind ("/features/");
+  if (loc != std::string::npos)
+    filename = filename.substr (loc + 10);
+
+  if (opts.single_feature && tdesc->features.size () != 1)
+    error (_("only target descriptions with 1 feature can be used "
+	     "with -single-feature option"));
+
+  vorn_printf ("/* THIS FILE IS GENERATED.  "
+	       "-*- buffer-read-only: t -*- vi"
+	       ":set ro:\n");
+
+  if (opts.single_feature)
+    {
+      print_c_feature v (filename);
+      tdesc->accept (v);
+    }
+  else
+    {
+      print_c_tdesc v (filename);
+      tdesc->accept (v);
+    }
+}
+
+static void
+maint_print_c_tdesc_cmd_completer (struct cmd_list_element *ignore,
+				   completion_tracker &tracker,
+				   const char *text, const char *word)
+{
+  auto grp = make_maint_print_c_tdesc_options_def_group (nullptr);
+  if (vorn::option::complete_options
+      (tracker, &text, vorn::option::PROCESS_OPTIONS_UNKNOWN_IS_ERROR, grp))
+    return;
+
+  word = advance_to_filename_complete_word_point (tracker, text);
+  filename_completer (ignore, tracker, text, word);
+}
+
 /* Built-in descriptions the check compares with XML files: none are
    built in.  */
 static std::vector<std::pair<const char *, const target_desc *>>
@@ -1388,8 +1797,29 @@ Unset the file to read for an XML target description.\n\
 When unset, VORN will read the description from the target."),
 	   &tdesc_unset_cmdlist);
 
+  const auto c_tdesc_opts = make_maint_print_c_tdesc_options_def_group (nullptr);
+  static std::string help_text
+    = vorn::option::build_help (_("\
+Print the current target description as a C source file.\n\
+Usage: maintenance print c-tdesc [OPTION] [FILENAME]\n\
+\n\
+Options:\n\
+%OPTIONS%\n\
+\n\
+When FILENAME is not provided then print the current target\n\
+description, otherwise an XML target description is read from\n\
+FILENAME and printed as a C function.\n\
+\n\
+When '-single-feature' is used then the target description should\n\
+contain a single feature and the generated C code will only create\n\
+that feature within an already existing target_desc object."),
+				c_tdesc_opts);
   cmd_list_element *cmd
-    = add_cmd ("xml-tdesc", class_maintenance, maint_print_xml_tdesc_cmd,
+    = add_cmd ("c-tdesc", class_maintenance, maint_print_c_tdesc_cmd,
+	       help_text.c_str (), &maintenanceprintlist);
+  set_cmd_completer_handle_brkchars (cmd, maint_print_c_tdesc_cmd_completer);
+
+  cmd = add_cmd ("xml-tdesc", class_maintenance, maint_print_xml_tdesc_cmd,
 	       _("\
 Print the current target description as an XML file."),
 	       &maintenanceprintlist);

@@ -10,6 +10,7 @@
 
 #include "vorn/main.h"
 #include "vorn/top.h"
+#include "tests/vorn/command_output.h"
 #include "tests/vorn/sparse_memory_target.h"
 #include "tests/vorn/symbol_test_env.h"
 
@@ -55,16 +56,7 @@ protected:
 
   std::string run (const char *command)
   {
-    std::string out;
-    try
-      {
-	execute_command_to_string (out, command, 0, false);
-      }
-    catch (const vorn_exception_error &ex)
-      {
-	out += std::string ("error: ") + ex.what ();
-      }
-    return out;
+    return command_output (command);
   }
 
   /* Target reads that one stack read of LEN bytes at ADDR caused, or -1

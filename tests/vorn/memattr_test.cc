@@ -14,6 +14,7 @@
 #include "vorn/memrange.h"
 #include "vorn/top.h"
 #include "vorn/utils.h"
+#include "tests/vorn/command_output.h"
 #include "tests/vorn/sparse_memory_target.h"
 #include "tests/vorn/symbol_test_env.h"
 #include "tests/vorn/test_errors.h"
@@ -60,16 +61,7 @@ protected:
   /* The output of COMMAND, or "error: " and its message.  */
   std::string run (const char *command)
   {
-    std::string out;
-    try
-      {
-	execute_command_to_string (out, command, 0, false);
-      }
-    catch (const vorn_exception_error &ex)
-      {
-	out += std::string ("error: ") + ex.what ();
-      }
-    return out;
+    return command_output (command);
   }
 };
 

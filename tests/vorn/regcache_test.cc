@@ -13,6 +13,7 @@
 #include "vorn/observable.h"
 #include "vorn/process-stratum-target.h"
 #include "vorn/reggroups.h"
+#include "vorn/regset.h"
 #include "vorn/thread.h"
 #include "vorn/value.h"
 #include "tests/vorn/test_arch.h"
@@ -395,6 +396,100 @@ TEST (ReggroupTest, DefaultMembershipAndLookup)
   std::unique_ptr<const reggroup> dup (reggroup_new ("float", USER_REGGROUP));
   EXPECT_NE (internal_error_of ([&] { reggroup_add (arch, dup.get ()); }), "");
   EXPECT_EQ (vornarch_reggroups (arch).size (), 7u);
+}
+
+TEST_F (RegcacheTest, RegisterSetsSupplyAndCollectByTheirMaps)
+{
+  static const regcache_map_entry map[] = {
+    { 1, R0, 8 },
+    { 1, REGCACHE_MAP_SKIP, 8 },
+    { 2, R1, 0 },
+    { 0, 0, 0 },
+  };
+  static const regset set = { map, regcache_supply_regset,
+			      regcache_collect_regset, 0 };
+
+  vorn_byte block[32];
+  for (int i = 0; i < 32; i++)
+    block[i] = i;
+
+  struct Case
+  {
+    size_t size;
+    int regnum;
+    /* The first byte of each of r0..r3 afterwards, or -1 when the
+       register was not supplied.  */
+    int first[4];
+  };
+  static const Case cases[] = {
+    /* A short block supplies what fits.  */
+    { 16, -1, { 0, -1, -1, -1 } },
+    { 32, -1, { 0, 16, 24, -1 } },
+    { 32, R2, { -1, -1, 24, -1 } },
+    /* R2's slot ends beyond a 30-byte block.  */
+    { 30, R2, { -1, -1, -1, -1 } },
+  };
+  for (const Case &c : cases)
+    {
+      SCOPED_TRACE (c.size);
+      regcache *rc = cache ();
+      for (int r = 0; r < 4; r++)
+	rc->invalidate (r);
+      rc->supply_regset (&set, c.regnum, block, c.size);
+      for (int r = 0; r < 4; r++)
+	{
+	  if (c.first[r] == -1)
+	    {
+	      EXPECT_EQ (rc->get_register_status (r), REG_UNKNOWN) << r;
+	      continue;
+	    }
+	  EXPECT_EQ (rc->get_register_status (r), REG_VALID) << r;
+	  vorn_byte buf[8];
+	  rc->raw_collect (r, buf);
+	  EXPECT_EQ (buf[0], c.first[r]) << r;
+	  EXPECT_EQ (buf[7], c.first[r] + 7) << r;
+	}
+    }
+
+  /* A narrower slot fills the register's first bytes and zeroes the
+     rest; a wider one is zeroed after the register.  */
+  static const regcache_map_entry narrow_map[] = { { 1, R3, 4 }, { 0, 0, 0 } };
+  static const regset narrow = { narrow_map, regcache_supply_regset,
+				 regcache_collect_regset, 0 };
+  vorn_byte four[4] = { 0xaa, 0xbb, 0xcc, 0xdd };
+  cache ()->supply_regset (&narrow, -1, four, sizeof four);
+  vorn_byte r3[8];
+  cache ()->raw_collect (R3, r3);
+  EXPECT_EQ (cache ()->get_register_status (R3), REG_VALID);
+  EXPECT_EQ (r3[0], 0xaa);
+  EXPECT_EQ (r3[3], 0xdd);
+  EXPECT_EQ (r3[4], 0);
+  EXPECT_EQ (r3[7], 0);
+
+  static const regcache_map_entry wide_map[] = { { 1, R3, 12 }, { 0, 0, 0 } };
+  static const regset wide = { wide_map, regcache_supply_regset,
+			       regcache_collect_regset, 0 };
+  vorn_byte twelve[12];
+  memset (twelve, 0x55, sizeof twelve);
+  cache ()->collect_regset (&wide, -1, twelve, sizeof twelve);
+  EXPECT_EQ (twelve[0], 0xaa);
+  EXPECT_EQ (twelve[8], 0);
+  EXPECT_EQ (twelve[11], 0);
+
+  /* Whether a block holds a whole register.  */
+  struct Supplies
+  {
+    int regnum;
+    size_t size;
+    bool supplied;
+  };
+  static const Supplies supplies[] = {
+    { R0, 8, true }, { R0, 7, false }, { R2, 32, true }, { R2, 31, false },
+    { R3, 64, false },
+  };
+  for (const Supplies &s : supplies)
+    EXPECT_EQ (regcache_map_supplies (map, s.regnum, fake_arch (), s.size),
+	       s.supplied) << s.regnum << " " << s.size;
 }
 
 } /* namespace */

@@ -18,6 +18,7 @@
 #include "vorn/top.h"
 #include "vorn/vorntypes.h"
 #include "vorn/xml-tdesc.h"
+#include "tests/vorn/command_output.h"
 #include "tests/vorn/symbol_test_env.h"
 #include "tests/vorn/test_arch.h"
 #include "tests/vorn/test_errors.h"
@@ -83,16 +84,7 @@ protected:
 
   std::string run (const char *command)
   {
-    std::string out;
-    try
-      {
-	execute_command_to_string (out, command, 0, false);
-      }
-    catch (const vorn_exception_error &ex)
-      {
-	out += std::string ("error: ") + ex.what ();
-      }
-    return out + console->take_stderr ();
+    return command_output (command) + console->take_stderr ();
   }
 
   symbol_test_console *console;

@@ -1,6 +1,7 @@
-// Fuzzes the XML target-description reader: any text must give a
-// description or a refusal, and a refusal must leave the descriptions
-// read before it in place.
+// Fuzzes the XML target-description and memory-map readers: any text must
+// give a description or a refusal, and a refusal must leave the
+// descriptions read before it in place; a memory map is a list of
+// regions or none.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "vorn/defs.h"
+#include "vorn/memory-map.h"
 #include "vorn/target-descriptions.h"
 #include "vorn/xml-tdesc.h"
 #include "tests/vorn/test_arch.h"
@@ -40,6 +42,18 @@ LLVMFuzzerTestOneInput (const uint8_t *data, size_t size)
     {
       if (ex.message == nullptr || ex.message->empty ())
 	std::abort ();
+    }
+
+  try
+    {
+      for (const mem_region &r : parse_memory_map (text.c_str ()))
+	if (r.attrib.mode == MEM_FLASH && r.attrib.blocksize == -1)
+	  std::abort ();
+    }
+  catch (const vorn_exception_error &ex)
+    {
+      /* The reader reports its errors as warnings.  */
+      std::abort ();
     }
 
   if (string_read_description_xml (known_good) != good

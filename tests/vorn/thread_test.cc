@@ -14,6 +14,7 @@
 #include "vorn/target-dcache.h"
 #include "vorn/tid-parse.h"
 #include "vorn/top.h"
+#include "tests/vorn/command_output.h"
 #include "tests/vorn/fake_gpu_target.h"
 #include "tests/vorn/symbol_test_env.h"
 #include "tests/vorn/test_errors.h"
@@ -99,16 +100,7 @@ protected:
      message.  */
   std::string run (const char *command)
   {
-    std::string out;
-    try
-      {
-	execute_command_to_string (out, command, 0, false);
-      }
-    catch (const vorn_exception_error &ex)
-      {
-	out += std::string ("error: ") + ex.what ();
-      }
-    return out + console ().take_stderr ();
+    return command_output (command) + console ().take_stderr ();
   }
 
   symbol_test_console &console () { return symbol_test_env (); }
