@@ -956,6 +956,8 @@ bool SmiRun::Run() {
   if (o_.mig_on_off_ctl != -1)
     return SwitchMigMode(o_.mig_on_off_ctl);
   print_format_ = SetPrintFormat(o_.json, o_.csv);
+  // Standard output holds only the JSON document or the CSV table.
+  utils::SetWarningsToStderr(print_format_ != PRINT_NORMAL);
 
   if (HasPrivilegedOption(o_)) {
     uid_t uid = SmiEffectiveUid();

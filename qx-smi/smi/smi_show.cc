@@ -465,7 +465,9 @@ smiStatus SmiShowFan(uint32_t dv_ind, print_format_t print_format, std::string *
     SMI_DEBUG("DEBUG: Current fan speed is: %d\n", static_cast<int>(fan_speed));
     SMI_DEBUG("DEBUG: Current fan level is: %d\n", static_cast<int>(fan_level));
     SMI_DEBUG("DEBUG: (ZMU might be cooled with a non-PWM fan)\n");
-    *show_str += PrintShow(dv_ind, "Display current fan speed is not supported on this ZMU!", "", "", false);
+    // A text remark, kept out of JSON and CSV documents.
+    if (print_format == PRINT_NORMAL)
+      *show_str += PrintShow(dv_ind, "Display current fan speed is not supported on this ZMU!", "", "", false);
   }
   return SMI_STATUS_SUCCESS;
 }

@@ -83,6 +83,8 @@ void Logger::Write(LogLevel level, const char *format, va_list args) {
   FILE *stream = stdout;
   if (level == kLogWarning) {
     prefix = kWarningPrefix;
+    if (warnings_to_stderr_)
+      stream = stderr;
   } else if (level == kLogError) {
     prefix = kErrorPrefix;
     stream = stderr;
@@ -115,6 +117,7 @@ LogLevel GetLogLevel() { return Logger::GetInstance().GetLogLevel(); }
 void SetLogLevel(const std::string &level) { Logger::GetInstance().SetLogLevel(level); }
 void SetLogLevel(const LogLevel &level) { Logger::GetInstance().SetLogLevel(level); }
 void SetLogFile(const std::string &path) { Logger::GetInstance().SetLogFile(path); }
+void SetWarningsToStderr(bool to_stderr) { Logger::GetInstance().SetWarningsToStderr(to_stderr); }
 
 void Print(LogLevel level, const char *format, ...) {
   va_list args;

@@ -81,6 +81,20 @@ TEST_F(ToolLogger, TextCollapsesDoubledPercentsAndFormatsAreFormatted) {
   EXPECT_EQ(got.out, "100%d %s\n42% %%n %%|%\n7-seven\n");
 }
 
+TEST_F(ToolLogger, WarningsCanBeKeptOffStandardOutput) {
+  utils::SetWarningsToStderr(true);
+  auto moved = Capture([] {
+    utils::Print(utils::kLogWarning, "w\n");
+    utils::Print(utils::kLogInfo, "i\n");
+  });
+  utils::SetWarningsToStderr(false);
+  EXPECT_EQ(moved.out, "i\n");
+  EXPECT_EQ(moved.err, "\033[31mWarning\033[0m: w\n");
+  auto back = Capture([] { utils::Print(utils::kLogWarning, "w\n"); });
+  EXPECT_EQ(back.out, "\033[31mWarning\033[0m: w\n");
+  EXPECT_EQ(back.err, "");
+}
+
 TEST_F(ToolLogger, TracePrefixesTheSourcePosition) {
   utils::SetLogLevel(utils::kLogDebug);
   auto debug = Capture([] { SMI_DEBUG("[%s] hello\n", "Fn"); });
