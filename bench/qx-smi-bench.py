@@ -25,16 +25,25 @@ import time
 
 
 def measure(argv, env, runs):
-    walls, cpus, peak = [], [], 0
+    walls, cpus = [], []
     for _ in range(runs):
         start = time.monotonic()
         proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         _, status, usage = os.wait4(proc.pid, 0)
         walls.append(time.monotonic() - start)
         cpus.append(usage.ru_utime + usage.ru_stime)
-        peak = max(peak, usage.ru_maxrss)
         code = os.waitstatus_to_exitcode(status)
-    return statistics.median(walls), max(walls), statistics.median(cpus), peak, code
+    return statistics.median(walls), max(walls), statistics.median(cpus), peak_rss(argv, env), code
+
+
+def peak_rss(argv, env):
+    """KiB, from GNU time: a child forked from this interpreter would count
+    the interpreter's own pages."""
+    if shutil.which("time", path="/usr/bin") is None:
+        return float("nan")
+    r = subprocess.run(["/usr/bin/time", "-f", "%M"] + argv, env=env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.PIPE, text=True)
+    return float(r.stderr.strip().splitlines()[-1])
 
 
 def main():
