@@ -418,11 +418,13 @@ TEST_F(Reports, FanAndPower) {
     std::string out;
     EXPECT_EQ(SmiShowFan(0, PRINT_NORMAL, &out), SMI_STATUS_SUCCESS) << c.what;
     EXPECT_EQ(out, c.text) << c.what;
-    // Without a percentage the line is the same in every format.
+    // Without a percentage the remark is text only: JSON and CSV get nothing.
     if (c.text.find("not supported") != std::string::npos) {
-      out.clear();
-      SmiShowFan(0, PRINT_JSON, &out);
-      EXPECT_EQ(out, c.text) << c.what;
+      for (print_format_t f : {PRINT_JSON, PRINT_CSV}) {
+        out.clear();
+        EXPECT_EQ(SmiShowFan(0, f, &out), SMI_STATUS_SUCCESS) << c.what;
+        EXPECT_EQ(out, "") << c.what;
+      }
     }
   }
   const std::pair<uint64_t, std::string> powers[] = {{86500000, "86.5"}, {87000000, "87.0"}, {0, "0.0"}};
