@@ -8,9 +8,12 @@ kernel file holds the expected results as comment lines:
 
     // ARGS: i32 5, i64 -1        LLVM-typed arguments after the buffer
     // EXPECT: <byte offset> <u32|u64> <value>   <note>
+    // EXPECT-NEAR: <byte offset> f32 <value> <relative error>   <note>
 
 Values are Python integer literals (0x..., decimal, negative) reduced to the
-width.  Every buffer word that no EXPECT line names must stay zero, so a store
+width; an EXPECT-NEAR value is a decimal number that the stored single-
+precision word must match within the relative error (the precision an
+approximate instruction promises).  Every buffer word that no EXPECT line names must stay zero, so a store
 to a wrong offset is caught too.
 
 Usage: run_kernel.py <ptx_to_ll> <lli> <kernel.ptx> <work dir> [<helpers.ll>]
@@ -19,10 +22,25 @@ module holds host versions of the device-library helpers the kernels call.
 """
 import os
 import re
+import struct
 import subprocess
 import sys
 
 BUFFER_WORDS = 256
+
+
+class Near:
+    """A single-precision value expected within a relative error."""
+
+    def __init__(self, value, error):
+        self.value, self.error = value, error
+
+    def matches(self, word):
+        got = struct.unpack("<f", struct.pack("<I", word))[0]
+        return abs(got - self.value) <= self.error * max(abs(self.value), 1e-30)
+
+    def __str__(self):
+        return f"{self.value!r} within {self.error:g}"
 
 
 def read_case(ptx_text):
@@ -35,6 +53,15 @@ def read_case(ptx_text):
             args = line[len("// ARGS:"):].strip()
     expected = {}
     for number, line in enumerate(ptx_text.splitlines(), 1):
+        if line.startswith("// EXPECT-NEAR:"):
+            fields = line[len("// EXPECT-NEAR:"):].split()
+            offset, value, error = int(fields[0], 0), float(fields[2]), float(fields[3])
+            if fields[1] != "f32" or offset % 4 != 0 or offset + 4 > 4 * BUFFER_WORDS:
+                raise ValueError(f"line {number}: only aligned f32 words inside the buffer are compared")
+            if offset // 4 in expected:
+                raise ValueError(f"line {number}: word at offset {offset} is expected twice")
+            expected[offset // 4] = (Near(value, error), line.strip())
+            continue
         if not line.startswith("// EXPECT:"):
             continue
         fields = line[len("// EXPECT:"):].split()
@@ -140,7 +167,12 @@ def main():
     failures = 0
     for index, word in enumerate(words):
         want, note = expected.get(index, (0, "(no store expected here)"))
-        if word != want:
+        if isinstance(want, Near):
+            if not want.matches(word):
+                failures += 1
+                got = struct.unpack("<f", struct.pack("<I", word))[0]
+                print(f"offset {4 * index}: got {got!r}, expected {want}   {note}")
+        elif word != want:
             failures += 1
             print(f"offset {4 * index}: got 0x{word:08x}, expected 0x{want:08x}   {note}")
     if failures:
