@@ -4,7 +4,8 @@
    a string index without a string offsets base and an operand form the
    reader cannot skip (unit macro_bad.c, .debug_macro version 5); a
    .debug_macinfo contribution that ends its main file without an end
-   entry (macinfo.c); and a .debug_macro of version 3 (version3.c).
+   entry (macinfo.c); a .debug_macro of version 3 (version3.c); and a
+   chain of imports deeper than the reader follows (deep.c).
    Linked with dwarf-bad-main.c, which has no debug information of its
    own.  */
 
@@ -41,7 +42,7 @@
 	.byte 0
 
 	.section .debug_info,"",@progbits
-	.irp unit, 1, 2, 3
+	.irp unit, 1, 2, 3, 4
 .Lcu\unit:
 	.long .Lcu\unit\()_end - .Lcu\unit\()_start
 .Lcu\unit\()_start:
@@ -54,6 +55,9 @@
 	.elseif \unit == 3
 	.uleb128 1
 	.asciz "version3.c"
+	.elseif \unit == 4
+	.uleb128 1
+	.asciz "deep.c"
 	.else
 	.uleb128 1
 	.asciz "macro_bad.c"
@@ -65,6 +69,8 @@
 	.long .Lmacro_unit
 	.elseif \unit == 2
 	.long .Lmacinfo_unit
+	.elseif \unit == 4
+	.long .Ldeep_root
 	.else
 	.long .Lmacro_v3
 	.endif
@@ -191,6 +197,40 @@
 	.byte 1
 	.uleb128 0
 	.asciz "V3_MACRO 1"
+	.byte 0
+
+.Ldeep_root:
+	.value 5
+	.byte 0
+	.byte 3
+	.uleb128 0, 1
+	.byte 7
+	.long .Ldeep0
+	.byte 0
+
+	/* .Ldeep0 imports .Ldeep1, and so on up to .Ldeep70.  */
+	.altmacro
+	.macro deep_link n, next
+.Ldeep\n:
+	.value 5
+	.byte 0
+	.byte 7
+	.long .Ldeep\next
+	.byte 0
+	.endm
+	.set deep_i, 0
+	.rept 70
+	.set deep_j, deep_i + 1
+	deep_link %deep_i, %deep_j
+	.set deep_i, deep_j
+	.endr
+	.noaltmacro
+.Ldeep70:
+	.value 5
+	.byte 0
+	.byte 1
+	.uleb128 1
+	.asciz "DEEPEST 1"
 	.byte 0
 
 	.section .debug_macinfo,"",@progbits

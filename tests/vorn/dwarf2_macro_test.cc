@@ -181,7 +181,9 @@ TEST (MacroFaultTest, FaultsAreComplaintsAndTheRestIsKept)
 	   "invalid form 0x19 in `.debug_macro'",
 	   "no terminating 0-type entry for macros in `.debug_macinfo' "
 	   "section",
-	   "unrecognized version `3' in .debug_macro section" })
+	   "unrecognized version `3' in .debug_macro section",
+	   "DW_MACRO_import nested more than 64 deep in .debug_macro "
+	   "section" })
     EXPECT_NE (complaints.find (expected), std::string::npos)
       << expected << "\n" << complaints;
   /* The spaces are told once; both imports of the cycle are refused.  */
@@ -232,6 +234,11 @@ TEST (MacroFaultTest, FaultsAreComplaintsAndTheRestIsKept)
 				 { "MI_LOST", false, nullptr } });
 
   EXPECT_EQ (main_file_of (objf, "version3.c"), nullptr);
+
+  /* The chain of imports is cut where it gets too deep.  */
+  macro_source_file *deep = main_file_of (objf, "deep.c");
+  ASSERT_NE (deep, nullptr);
+  expect_macros (deep, 100, { { "DEEPEST", false, nullptr } });
   unload ();
 }
 
