@@ -417,11 +417,11 @@ program_objfile (const char *name, CORE_ADDR offset = 0)
   return objf;
 }
 
-/* The address of the minimal symbol NAME.  */
+/* The address of the minimal symbol NAME, of OBJF when given.  */
 inline CORE_ADDR
-msym_address (const char *name)
+msym_address (const char *name, objfile *objf = nullptr)
 {
-  bound_minimal_symbol msym = lookup_minimal_symbol (name, nullptr, nullptr);
+  bound_minimal_symbol msym = lookup_minimal_symbol (name, nullptr, objf);
   vorn_assert (msym.minsym != nullptr);
   return msym.value_address ();
 }
@@ -432,10 +432,10 @@ inline CORE_ADDR
 call_return_address (objfile *objf, const char *caller, const char *callee)
 {
   CORE_ADDR start, end;
-  if (!find_pc_partial_function (msym_address (caller), nullptr, &start,
-				 &end))
+  if (!find_pc_partial_function (msym_address (caller, objf), nullptr,
+				 &start, &end))
     return 0;
-  CORE_ADDR target = msym_address (callee);
+  CORE_ADDR target = msym_address (callee, objf);
   for (CORE_ADDR pc = start + 1; pc <= end; pc++)
     for (compunit_symtab *cust : objf->compunits ())
       if (struct call_site *cs = cust->find_call_site (pc))

@@ -735,4 +735,39 @@ TEST_F (OptimisedProgramTest, CallSiteTargets)
     }
 }
 
+/* A reference parameter at entry refers to the value the caller's call
+   site gives for its target (tests/programs/entry-values.cc), not to what
+   its address holds now.  */
+TEST_F (OptimisedProgramTest, ReferenceAtEntry)
+{
+  fake_thread thread;
+  objfile *objf = program_objfile ("entry-values", 0x2000000);
+  CORE_ADDR take = msym_address ("_Z7ev_takeRKi", objf);
+  CORE_ADDR ret = call_return_address (objf, "main", "_Z7ev_takeRKi");
+  ASSERT_NE (ret, 0u);
+  fake_frames frames (m_arch, frames_at (take, ret));
+
+  struct symbol *func = find_pc_function (take);
+  ASSERT_NE (func, nullptr);
+  struct symbol *r = nullptr;
+  block_iterator it;
+  struct symbol *sym;
+  ALL_BLOCK_SYMBOLS (func->value_block (), it, sym)
+    if (strcmp (sym->linkage_name (), "r") == 0)
+      r = sym;
+  ASSERT_NE (r, nullptr);
+  ASSERT_TRUE (TYPE_IS_REFERENCE (check_typedef (r->type ())));
+
+  frame_info_ptr frame = frames.frame ();
+  struct value *ref = r->impl ().ops_computed->read_variable_at_entry
+    (r, &frame);
+  ASSERT_EQ (VALUE_LVAL (ref), lval_computed);
+  struct value *target = coerce_ref (ref);
+  EXPECT_EQ (value_as_long (target), 5);
+
+  /* Copies share the referenced value.  */
+  struct value *copy = value_copy (ref);
+  EXPECT_EQ (value_as_long (coerce_ref (copy)), 5);
+}
+
 } // namespace

@@ -1535,9 +1535,10 @@ entry_data_value_coerce_ref (const struct value *value)
   struct type *checked_type = check_typedef (value_type (value));
   if (!TYPE_IS_REFERENCE (checked_type))
     return nullptr;
+  /* A copy among the temporaries, freed with them: a reference taken
+     here would have no owner to drop it.  */
   auto *target_val = (struct value *) value_computed_closure (value);
-  value_incref (target_val);
-  return target_val;
+  return value_copy (target_val);
 }
 
 static void *
