@@ -36,6 +36,7 @@ COMPONENTS = [
     ("qxlog/", "qxlog"),
     ("qxobjdump/", "qxobjdump"),
     ("qxfatbinary/", "qxfatbinary"),
+    ("thunk/", "thunk"),
     ("tests/", "tests"),
     ("bench/", "tests"),
 ]
@@ -59,6 +60,7 @@ LAYERS = {
     # The extractor logs through QxLog and shares nothing with the others.
     "qxobjdump": {"qxlog"},
     "qxfatbinary": {"abi", "util", "qxhal_commit"},
+    "thunk": {"abi", "platform", "qxlog"},
     "tests": None,  # tests may use every layer
 }
 # Headers whose namespace "util" must never meet in one translation unit.

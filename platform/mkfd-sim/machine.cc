@@ -266,12 +266,14 @@ bool BuildMachine(const std::string &root, const SimMachineSpec &spec) {
   // A loaded module says so in its initstate file.
   if (spec.with_mkfd) {
     ok &= Touch(root + "/dev/mkfd");
+    ok &= Touch(root + "/dev/kfd");
     ok &= MakeDirs(root + "/sys/module/qxzmu/parameters");
     ok &= WriteText(root + "/sys/module/qxzmu/initstate", "live\n");
     ok &= WriteText(root + "/sys/module/qxzmu/version", "6.3.1\n");
     ok &= WriteText(root + "/sys/module/qxzmu/parameters/memory_mode", "0\n");
   } else {
     ::unlink((root + "/dev/mkfd").c_str());
+    ::unlink((root + "/dev/kfd").c_str());
     ::unlink((root + "/sys/module/qxzmu/initstate").c_str());
   }
   if (spec.with_kbox) {

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "platform/abi/kbox_ioctl.h"
+#include "platform/abi/kfd_ioctl.h"
 #include "platform/abi/mkfd_ioctl.h"
 #include "platform/service/service.h"
 
@@ -108,6 +109,8 @@ const RequestName kRequestNames[] = {
     {MKFD_IOC_CREATE_QXUDS_CONN, "CREATE_QXUDS_CONN"},
     {MKFD_IOC_ATC_VMID_PASID_MAPPING_INFO, "ATC_VMID_PASID_MAPPING_INFO"},
     {MKFD_IOC_REGS_OP, "REGS_OP"},
+    {KFD_IOC_CREATE_QXUDS_CONN, "KFD_CREATE_QXUDS_CONN"},
+    {KFD_IOC_SET_PROCESS_MODE, "KFD_SET_PROCESS_MODE"},
     {KBOX_IOC_READ, "KBOX_READ"},
     {KBOX_IOC_WAKEUP, "KBOX_WAKEUP"},
 };
@@ -283,6 +286,8 @@ int Handle(const std::string &root, SimState &s, unsigned long request, void *ar
     return Fail(EFAULT);
   std::vector<SimGpuInfo> gpus = ReadTopologyGpus(root);
   switch (request) {
+    // The compute driver's request has the same record (its mode signed).
+    case KFD_IOC_SET_PROCESS_MODE:
     case MKFD_IOC_SET_PROCESS_MODE: {
       auto *a = static_cast<mkfd_ioctl_set_process_mode_args *>(arg);
       if (a->mode > KFD_PROCESS_VGPU_MODE || FindGpu(gpus, a->gpu_id) == nullptr)
@@ -519,6 +524,8 @@ int Handle(const std::string &root, SimState &s, unsigned long request, void *ar
       s.qxuds_device_ino = DeviceInode(root);
       *dirty = true;
       return 0;
+    // /dev/kfd hands out the same connection as /dev/mkfd.
+    case KFD_IOC_CREATE_QXUDS_CONN:
     case MKFD_IOC_CREATE_QXUDS_CONN: {
       auto *a = static_cast<mkfd_ioctl_create_qxuds_conn_args *>(arg);
       // A reloaded driver (a new device node) has forgotten the registration.
@@ -804,6 +811,12 @@ int MkfdRequest(const std::string &root, unsigned long request, void *arg) {
     return Fail(EIO);
   errno = saved;
   return result;
+}
+
+int KfdRequest(const std::string &root, unsigned long request, void *arg) {
+  if (request != KFD_IOC_CREATE_QXUDS_CONN && request != KFD_IOC_SET_PROCESS_MODE)
+    return Fail(ENOTTY);
+  return MkfdRequest(root, request, arg);
 }
 
 int KboxRequest(const std::string &root, unsigned long request, void *arg) {

@@ -99,6 +99,10 @@ int TakeFault(const std::string &root, unsigned long request);
 // Answers one /dev/mkfd request on the state of root: 0, or -1 with errno.
 int MkfdRequest(const std::string &root, unsigned long request, void *arg);
 
+// Answers one /dev/kfd request: the service connection (0xC0044BA4) and the
+// process run mode (0xC0184BA5, recorded like the /dev/mkfd one).
+int KfdRequest(const std::string &root, unsigned long request, void *arg);
+
 // Answers one /dev/kbox request; a synchronous read blocks until the fixture
 // log grows or a wake request arrives.
 int KboxRequest(const std::string &root, unsigned long request, void *arg);

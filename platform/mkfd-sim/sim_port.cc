@@ -47,6 +47,8 @@ int SimPort::Ioctl(int fd, unsigned long request, void *arg) {
     return MkfdRequest(root, request, arg);
   if (SameFile(st, root + "/dev/kbox"))
     return KboxRequest(root, request, arg);
+  if (SameFile(st, root + "/dev/kfd"))
+    return KfdRequest(root, request, arg);
   errno = ENOTTY;
   return -1;
 }
