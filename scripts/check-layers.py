@@ -37,6 +37,7 @@ COMPONENTS = [
     ("qxobjdump/", "qxobjdump"),
     ("qxfatbinary/", "qxfatbinary"),
     ("thunk/", "thunk"),
+    ("qx-virtual/", "qx-virtual"),
     ("tests/", "tests"),
     ("bench/", "tests"),
 ]
@@ -61,6 +62,9 @@ LAYERS = {
     "qxobjdump": {"qxlog"},
     "qxfatbinary": {"abi", "util", "qxhal_commit"},
     "thunk": {"abi", "platform", "qxlog"},
+    # The older virtual-device tool builds the tools' parser and logger and
+    # links the virtual-device library.
+    "qx-virtual": {"abi", "platform", "util", "qx-smi"},
     "tests": None,  # tests may use every layer
 }
 # Headers whose namespace "util" must never meet in one translation unit.

@@ -8,8 +8,14 @@
 namespace utils {
 namespace {
 
+// qx-virtual's build of the logger has plain prefixes.
+#ifdef QX_LOGGER_PLAIN_PREFIXES
+constexpr const char kWarningPrefix[] = "warning: ";
+constexpr const char kErrorPrefix[] = "error: ";
+#else
 constexpr const char kWarningPrefix[] = "\033[31mWarning\033[0m: ";
 constexpr const char kErrorPrefix[] = "\033[31mError\033[0m: ";
+#endif
 
 }  // namespace
 

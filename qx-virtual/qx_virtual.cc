@@ -1,0 +1,431 @@
+// qx-virtual: the older command-line tool for the virtual devices of the
+// Zmu devices, over the virtual-device library libqxdmi.  It does what
+// `qx-smi virtual` does, with its own option table and messages.
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "qx-smi/utils/arguments.h"
+#include "qx-smi/utils/logger.h"
+#include "qx-smi/virtual/include/dmi_virtual.h"
+
+namespace {
+
+struct virtual_options {
+  int dev_num = -1;
+  int vdev_num = -1;
+  std::string log_level = "none";
+  bool print_help = false;
+  bool print_version = false;
+  int vdev_cnt = 0;
+  bool vdev_cnt_found = false;
+  bool destroy_vdev = false;
+  std::string update_vdev;
+  std::string vdev_cus;
+  std::string vdev_mem_size;
+  bool show_device_info = false;
+  bool show_virtual_device = false;
+  bool show_remaining_info = false;
+  bool enable_encryption = false;
+  bool disable_encryption = false;
+  bool show_encryption = false;
+};
+
+const char *StatusText(dmiStatus status) {
+  const char *text = "";
+  dmiGetStatusString(status, &text);
+  return text;
+}
+
+// The failure message of an operation: its prefix and the status text.
+bool Fail(const char *prefix, dmiStatus status) {
+  SMI_ERROR("%s%s\n", prefix, StatusText(status));
+  return false;
+}
+
+bool Conflict(const char *a, const char *b) {
+  SMI_ERROR("The %s and %s options cannot be specified at the same time\n", a, b);
+  return false;
+}
+
+// Splits at "," keeping empty entries; each entry loses its surrounding
+// spaces.
+std::vector<std::string> SplitKeepingEmpty(const std::string &text) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (true) {
+    size_t comma = text.find(',', start);
+    std::string piece = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    size_t b = piece.find_first_not_of(' ');
+    size_t e = piece.find_last_not_of(' ');
+    out.push_back(b == std::string::npos ? std::string() : piece.substr(b, e - b + 1));
+    if (comma == std::string::npos)
+      break;
+    start = comma + 1;
+  }
+  return out;
+}
+
+// Like strtoul with base 0: decimal, 0x hexadecimal or 0 octal, stopping at
+// the first byte that does not fit; no digits give 0.
+int ListNumber(const std::string &piece) { return static_cast<int>(std::strtoul(piece.c_str(), nullptr, 0)); }
+
+// An update field: "*" leaves it unchanged (-1), otherwise a decimal int.
+bool UpdateField(const std::string &piece, int *value) {
+  if (piece == "*") {
+    *value = -1;
+    return true;
+  }
+  const char *s = piece.c_str();
+  char *end = nullptr;
+  errno = 0;
+  long v = std::strtol(s, &end, 10);
+  if (end == s || errno == ERANGE || v < INT_MIN || v > INT_MAX)
+    return false;
+  *value = static_cast<int>(v);
+  return true;
+}
+
+void AppendDeviceLines(const dmiDeviceInfo &info, std::string &str_info) {
+  str_info += "\tActual Device: " + std::to_string(info.device_id) + "\n";
+  str_info += "\tCompute units: " + std::to_string(info.compute_unit_count) + "\n";
+  char line[128];
+  std::snprintf(line, sizeof line, "\tGlobal memory: %ld bytes\n", static_cast<long>(info.global_mem_size));
+  str_info += line;
+  if (info.usage_mem_size != 0) {
+    float share = info.global_mem_size == 0 ? 0.0f
+                                            : static_cast<float>(info.usage_mem_size) /
+                                                  static_cast<float>(info.global_mem_size) * 100.0f;
+    std::snprintf(line, sizeof line, "\tUsage  memory: %lu bytes (%.2f%%)\n",
+                  static_cast<unsigned long>(info.usage_mem_size), static_cast<double>(share));
+    str_info += line;
+  }
+}
+
+bool GetDeviceInfo(int device_id, std::string &str_info) {
+  dmiDeviceInfo info{};
+  if (dmiStatus s = dmiGetDeviceInfo(device_id, &info); s != DMI_STATUS_SUCCESS)
+    return Fail("Failed to get device info: ", s);
+  str_info += "Device " + std::to_string(device_id) + ":\n";
+  AppendDeviceLines(info, str_info);
+  int busy = 0;
+  if (dmiStatus s = dmiGetDevBusyPercent(device_id, &busy); s != DMI_STATUS_SUCCESS)
+    return Fail("Failed to get device busy percent: ", s);
+  if (busy != 0)
+    str_info += "\tDev busy percent : " + std::to_string(busy) + " %\n";
+  return true;
+}
+
+dmiStatus GetVirtualDeviceInfo(int device_id, int vdevice_id, std::string &str_info) {
+  dmiDeviceInfo info{};
+  dmiStatus s = dmiGetVDeviceInfo(vdevice_id, &info);
+  if (s != DMI_STATUS_SUCCESS)
+    return s;
+  if (device_id != -1 && device_id != info.device_id)
+    return DMI_STATUS_NOT_FOUND;
+  str_info += "Virtual Device " + std::to_string(vdevice_id) + ":\n";
+  AppendDeviceLines(info, str_info);
+  if (info.container_id != 0) {
+    char line[64];
+    std::snprintf(line, sizeof line, "\tContainer id: 0x%lx\n", static_cast<unsigned long>(info.container_id));
+    str_info += line;
+  }
+  int busy = 0;
+  if (dmiGetVDevBusyPercent(vdevice_id, &busy) == DMI_STATUS_SUCCESS && busy != 0)
+    str_info += "\tDev busy percent : " + std::to_string(busy) + " %\n";
+  return DMI_STATUS_SUCCESS;
+}
+
+bool GetDeviceRemainingInfo(int device_id, std::string &str_info) {
+  size_t cus = 0, memories = 0;
+  if (dmiStatus s = dmiGetDeviceRemainingInfo(device_id, &cus, &memories); s != DMI_STATUS_SUCCESS)
+    return Fail("Failed to get device remaining info: ", s);
+  char text[160];
+  std::snprintf(text, sizeof text, "Device %d:\n\tRemaining compute units: %u\n\tRemaining memories: %lu bytes\n",
+                device_id, static_cast<unsigned>(cus), static_cast<unsigned long>(memories));
+  str_info += text;
+  return true;
+}
+
+bool OnlyDevices(int dev_cnt) {
+  SMI_ERROR("Only %d devices\n", dev_cnt);
+  return false;
+}
+
+bool Create(const virtual_options &opts, int dev_cnt, int max_vdev_count) {
+  if (opts.destroy_vdev)
+    return Conflict("-create-vdevices/--create-vdevices", "-destroy-vdevices/--destroy-vdevices");
+  if (!opts.update_vdev.empty())
+    return Conflict("-create-vdevices/--create-vdevices", "-update-vdevice/--update-vdevice");
+  std::vector<int> cu_map, mem_map;
+  if (!opts.vdev_cus.empty()) {
+    std::vector<std::string> pieces = SplitKeepingEmpty(opts.vdev_cus);
+    if (static_cast<int>(pieces.size()) != opts.vdev_cnt) {
+      SMI_ERROR("Invalid -vdevice-compute-units: %s\n", opts.vdev_cus.c_str());
+      return false;
+    }
+    for (const std::string &p : pieces)
+      cu_map.push_back(ListNumber(p));
+  }
+  if (!opts.vdev_mem_size.empty()) {
+    std::vector<std::string> pieces = SplitKeepingEmpty(opts.vdev_mem_size);
+    if (static_cast<int>(pieces.size()) != opts.vdev_cnt) {
+      SMI_ERROR("Invalid -vdevice-memory-size: %s\n", opts.vdev_mem_size.c_str());
+      return false;
+    }
+    for (const std::string &p : pieces)
+      mem_map.push_back(ListNumber(p));
+  }
+  int *cus = cu_map.empty() ? nullptr : cu_map.data();
+  int *mems = mem_map.empty() ? nullptr : mem_map.data();
+  if (opts.dev_num >= 0) {
+    if (opts.dev_num >= dev_cnt)
+      return OnlyDevices(dev_cnt);
+    if (dmiStatus s = dmiCreateVDevices(opts.dev_num, opts.vdev_cnt, cus, mems); s != DMI_STATUS_SUCCESS)
+      return Fail("Failed to create virtual devices: ", s);
+  } else {
+    for (int d = 0; d < dev_cnt; ++d)
+      if (dmiStatus s = dmiCreateVDevices(d, opts.vdev_cnt, cus, mems); s != DMI_STATUS_SUCCESS)
+        return Fail("Failed to create virtual devices: ", s);
+  }
+  (void)max_vdev_count;
+  SMI_INFO("The virtual device is created successfully!\n");
+  return true;
+}
+
+bool Update(const virtual_options &opts) {
+  if (opts.destroy_vdev)
+    return Conflict("-update-vdevice/--update-vdevice", "-destroy-vdevices/--destroy-vdevices");
+  if (opts.dev_num >= 0 && opts.vdev_num >= 0)
+    return Conflict("-d/--device", "-v/--vdevice");
+  if (opts.vdev_num < 0) {
+    SMI_ERROR("Virtual device id must specified with '-v/--vdevice' to update it.\n");
+    return false;
+  }
+  std::vector<std::string> pieces = SplitKeepingEmpty(opts.update_vdev);
+  int update_cu = 0, update_memory = 0;
+  bool valid = pieces.size() == 2 && UpdateField(pieces[0], &update_cu) && UpdateField(pieces[1], &update_memory) &&
+               update_cu >= -1 && update_memory >= -1 && update_memory != 0;
+  if (!valid) {
+    SMI_ERROR("Invalid parameter with -update-vdevice/--update-vdevice: %s\n", opts.update_vdev.c_str());
+    return false;
+  }
+  if (dmiStatus s = dmiUpdateSingleVDevice(opts.vdev_num, update_cu, update_memory); s != DMI_STATUS_SUCCESS)
+    return Fail("Failed to update virtual device: ", s);
+  SMI_INFO("The virtual device is updated successfully!\n");
+  return true;
+}
+
+bool Destroy(const virtual_options &opts, int dev_cnt) {
+  if (opts.dev_num >= 0 && opts.vdev_num >= 0)
+    return Conflict("-d/--device", "-v/--vdevice");
+  if (opts.vdev_num >= 0) {
+    if (dmiStatus s = dmiDestroySingleVDevice(opts.vdev_num); s != DMI_STATUS_SUCCESS)
+      return Fail("Failed to destroy virtual devices: ", s);
+  } else if (opts.dev_num >= 0) {
+    if (opts.dev_num >= dev_cnt)
+      return OnlyDevices(dev_cnt);
+    if (dmiStatus s = dmiDestroyVDevices(opts.dev_num); s != DMI_STATUS_SUCCESS)
+      return Fail("Failed to destroy virtual devices: ", s);
+  } else {
+    for (int d = 0; d < dev_cnt; ++d)
+      if (dmiStatus s = dmiDestroyVDevices(d); s != DMI_STATUS_SUCCESS)
+        return Fail("Failed to destroy virtual devices: ", s);
+  }
+  SMI_INFO("The virtual device is destroyed successfully!\n");
+  return true;
+}
+
+bool ShowDevices(const virtual_options &opts, int dev_cnt) {
+  std::string str_info;
+  if (opts.dev_num == -1) {
+    for (int d = 0; d < dev_cnt; ++d) {
+      if (!GetDeviceInfo(d, str_info))
+        return false;
+      str_info += "\n";
+    }
+  } else if (opts.dev_num < dev_cnt) {
+    if (!GetDeviceInfo(opts.dev_num, str_info))
+      return false;
+  } else {
+    return OnlyDevices(dev_cnt);
+  }
+  utils::Print(utils::kLogInfo, str_info);
+  return true;
+}
+
+bool ShowVirtualDevices(const virtual_options &opts, int dev_cnt, int max_vdev_count) {
+  std::string str_info;
+  if (opts.vdev_num >= 0) {
+    if (dmiStatus s = GetVirtualDeviceInfo(opts.dev_num, opts.vdev_num, str_info); s != DMI_STATUS_SUCCESS)
+      return Fail("Failed to get virtual device's info: ", s);
+  } else {
+    // Every id of every device is tried; ids without a virtual device are
+    // passed over.
+    for (int v = 0; v < max_vdev_count * dev_cnt; ++v)
+      GetVirtualDeviceInfo(opts.dev_num, v, str_info);
+  }
+  str_info += "\n";
+  utils::Print(utils::kLogInfo, str_info);
+  return true;
+}
+
+bool ShowRemaining(const virtual_options &opts, int dev_cnt) {
+  std::string str_info;
+  if (opts.dev_num >= 0) {
+    if (opts.dev_num >= dev_cnt)
+      return OnlyDevices(dev_cnt);
+    if (!GetDeviceRemainingInfo(opts.dev_num, str_info))
+      return false;
+  } else {
+    for (int d = 0; d < dev_cnt; ++d) {
+      if (!GetDeviceRemainingInfo(d, str_info))
+        return false;
+      str_info += "\n";
+    }
+  }
+  utils::Print(utils::kLogInfo, str_info);
+  return true;
+}
+
+bool Encryption(const virtual_options &opts) {
+  if (opts.enable_encryption) {
+    if (opts.disable_encryption)
+      return Conflict("-enable-encrypted/--enable-encrypted", "-disable-encrypted/--disable-encrypted");
+    if (opts.show_encryption)
+      return Conflict("-enable-encrypted/--enable-encrypted", "-show-encrypted-status/--show-encrypted-status");
+    if (dmiStatus s = dmiSetEncryptionVMStatus(true); s != DMI_STATUS_SUCCESS)
+      return Fail("Failed to enable encryption VM: ", s);
+    SMI_INFO("Enable successfully!\n");
+    return true;
+  }
+  if (opts.disable_encryption) {
+    if (opts.show_encryption)
+      return Conflict("-disable-encrypted/--disable-encrypted", "-show-encrypted-status/--show-encrypted-status");
+    if (dmiStatus s = dmiSetEncryptionVMStatus(false); s != DMI_STATUS_SUCCESS)
+      return Fail("Failed to disable encryption VM: ", s);
+    SMI_INFO("Disable successfully!\n");
+    return true;
+  }
+  bool status = false;
+  if (dmiStatus s = dmiGetEncryptionVMStatus(&status); s != DMI_STATUS_SUCCESS)
+    return Fail("Failed to get encryption VM status: ", s);
+  SMI_INFO("Encrypted status: %s!\n", status ? "Enable" : "Disable");
+  return true;
+}
+
+}  // namespace
+
+void DoVirtualOptions(utils::Arguments &args, virtual_options &opts) {
+  args.SetDescription("The virtual is maravel zmu software virtualization.");
+  args.SetGroupTitle("Options:");
+  args.Parse<int>("-d", "--device", opts.dev_num, "<number>", "Execute command on specified device.", true);
+  args.Parse<int>("-v", "--vdevice", opts.vdev_num, "<number>", "Execute command on specified virtual device.", true);
+  args.Parse("-version", "--version", opts.print_version, "Print version information and exit.", true);
+  args.Parse("-h", "--help", opts.print_help, "Print available options and exit.", true);
+  args.Parse<std::string>("-log-level", "--log-level", opts.log_level, "<level>",
+                          "Set the log level: none(default), info, debug, trace.", true);
+  args.SetGroupTitle("Virtualization options:");
+  opts.vdev_cnt_found = args.Parse<int>("-create-vdevices", "--create-vdevices", opts.vdev_cnt, "<number>",
+                                        "Create a specified number of virtual devices.", true);
+  args.Parse("-destroy-vdevices", "--destroy-vdevices", opts.destroy_vdev, "Destroy the created virtual devices.",
+             true);
+  args.Parse<std::string>("-update-vdevice", "--update-vdevice", opts.update_vdev, "<cu>,<memory>",
+                          "Update virtual device's configuration with comma-seperated compute units and memory "
+                          "size(MiB), * means do not update corresponding field, must specify the target virtual "
+                          "device by '-v/--vdevice' parameter.",
+                          true);
+  args.Parse<std::string>("-vdevice-compute-units", "--vdevice-compute-units", opts.vdev_cus, "<string>",
+                          "When creating virtual devices, specify the number of comma-separated compute units for "
+                          "the virtual device.",
+                          true);
+  args.Parse<std::string>("-vdevice-memory-size", "--vdevice-memory-size", opts.vdev_mem_size, "<string>",
+                          "When creating virtual devices, specify the comma-split memory size(MiB) for the virtual "
+                          "device.",
+                          true);
+  args.Parse("-show-device-info", "--show-device-info", opts.show_device_info,
+             "Show the memory size(Bytes) and compute units of a specified physical device.", true);
+  args.Parse("-show-vdevice-info", "--show-vdevice-info", opts.show_virtual_device,
+             "Show the memory size(Bytes) and compute units of a specified virtual device.", true);
+  args.Parse("-show-remaining-info", "--show-remaining-info", opts.show_remaining_info,
+             "Show the remaining memory size(Bytes) and compute units of a specified device for virtual device's "
+             "further use.",
+             true);
+  args.SetGroupTitle("Enctypted VM options:");
+  args.Parse("-enable-encrypted", "--enable-encrypted", opts.enable_encryption, "Enable encryption virtual machine.",
+             true);
+  args.Parse("-disable-encrypted", "--disable-encrypted", opts.disable_encryption,
+             "Disable encryption virtual machine.", true);
+  args.Parse("-show-encrypted-status", "--show-encrypted-status", opts.show_encryption,
+             "Show encryption virtual machine status.", true);
+}
+
+bool DoVirtualFunction(const virtual_options &opts) {
+  SMI_WARNING(
+      "The qx-virtual clis has been porting into qx-smi tool, with the usage of <qx-smi virtual> instead, and this "
+      "tool is going to deprecate.\n");
+  if (dmiStatus s = dmiSetLogLevel(opts.log_level.c_str()); s != DMI_STATUS_SUCCESS)
+    return Fail("Failed to set log level: ", s);
+  int dev_cnt = 0;
+  if (dmiStatus s = dmiGetDeviceCount(&dev_cnt); s != DMI_STATUS_SUCCESS)
+    return Fail("Failed to get device count: ", s);
+  int max_vdev_count = 0;
+  if (dmiStatus s = dmiGetMaxVDeviceCount(&max_vdev_count); s != DMI_STATUS_SUCCESS)
+    return Fail("Failed to get max virtual device count: ", s);
+
+  if (opts.vdev_cnt >= 1 && opts.vdev_cnt <= max_vdev_count)
+    return Create(opts, dev_cnt, max_vdev_count);
+  if (opts.vdev_cnt_found) {
+    SMI_ERROR("Create vdevice: %d, the max support vdevice: %d.\n", opts.vdev_cnt, max_vdev_count);
+    return false;
+  }
+  if (!opts.vdev_cus.empty() || !opts.vdev_mem_size.empty())
+    SMI_WARNING("Ignore the virtual device compute units option or virtual device memory size option\n");
+  if (!opts.update_vdev.empty())
+    return Update(opts);
+  if (opts.destroy_vdev)
+    return Destroy(opts, dev_cnt);
+  if (opts.show_device_info)
+    return ShowDevices(opts, dev_cnt);
+  if (opts.show_virtual_device)
+    return ShowVirtualDevices(opts, dev_cnt, max_vdev_count);
+  if (opts.show_remaining_info)
+    return ShowRemaining(opts, dev_cnt);
+  if (opts.enable_encryption || opts.disable_encryption || opts.show_encryption)
+    return Encryption(opts);
+  return true;
+}
+
+int main(int argc, char **argv) {
+  try {
+    utils::Arguments args(argc, argv);
+    virtual_options opts;
+    DoVirtualOptions(args, opts);
+    if (opts.print_version) {
+      SMI_INFO("Version %d.%d.%d (%s %s)\n", 1, 4, 0, __DATE__, __TIME__);
+      return 0;
+    }
+    std::string error = args.GetErrorMessage(true);
+    if (!error.empty()) {
+      SMI_ERROR("%s\n", error.c_str());
+      return 1;
+    }
+    if (opts.print_help) {
+      utils::Print(utils::kLogInfo, args.GetHelpInfo(""));
+      return 0;
+    }
+    return DoVirtualFunction(opts) ? 0 : 1;
+  } catch (const std::exception &e) {
+    SMI_ERROR("%s\n", e.what());
+    return 1;
+  } catch (...) {
+    SMI_ERROR("Unhandled exception\n");
+    return 1;
+  }
+}
