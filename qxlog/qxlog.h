@@ -371,10 +371,11 @@ void log(int &logId, const char *filename, int linenum, QxLogLevel severity, con
   }
   size_t sizes[N + 1] = {};
   size_t allocSize = sizeof(Log::UncompressedEntry) + getArgSizes(paramTypes, sizes, args...);
-  auto *ue = reinterpret_cast<Log::UncompressedEntry *>(hsa_ext_log_reserve_alloc(allocSize));
-  store_arguments(ue->argData, paramTypes, sizes, args...);
-  ue->fmtId = static_cast<uint32_t>(logId);
-  ue->entrySize = static_cast<uint32_t>(allocSize);
+  // Records are packed back to back, so the head is written bytewise.
+  char *ue = hsa_ext_log_reserve_alloc(allocSize);
+  store_arguments(ue + sizeof(Log::UncompressedEntry), paramTypes, sizes, args...);
+  uint32_t head[2] = {static_cast<uint32_t>(logId), static_cast<uint32_t>(allocSize)};
+  std::memcpy(ue, head, sizeof head);
   hsa_ext_log_finish_alloc(allocSize);
 }
 
