@@ -18,6 +18,7 @@
 #include "qxlog/decoder.h"
 #include "qxlog/qxlog.h"
 #include "qxlog/runtime_logger.h"
+#include "tests/qx-smi/support/capture.h"
 
 namespace {
 
@@ -178,25 +179,6 @@ TEST(Reservation, EveryThreadGetsItsOwnBufferId) {
   EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
 }
 
-// Captures what a function writes on standard error.
-template <typename Fn>
-std::string CaptureStderr(Fn fn) {
-  std::fflush(stderr);
-  char path[] = "/tmp/qxlog-stderr-XXXXXX";
-  int fd = mkstemp(path);
-  int saved = dup(2);
-  dup2(fd, 2);
-  fn();
-  std::fflush(stderr);
-  dup2(saved, 2);
-  close(saved);
-  std::ifstream in(path);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  close(fd);
-  unlink(path);
-  return text;
-}
-
 TEST(Check, LevelsAndEcho) {
   struct Case {
     QxLogLevel active, statement;
@@ -221,11 +203,11 @@ TEST(Check, LevelsAndEcho) {
 
   RuntimeLogger::setEchoToStderr(true);
   bool taken = true;
-  std::string text = CaptureStderr([&] {
+  std::string text = qxtest::Capture([&] {
     taken = hsa_ext_log_check("dir/a.cc", 12, QX_LOG_WARNING, "value %d", 7);
     hsa_ext_log_check("b.cc", 1, QX_LOG_NOTICE, "ends\n");
     hsa_ext_log_check("c.cc", 2, QX_LOG_DEBUG, "%s", "");
-  });
+  }).err;
   RuntimeLogger::setEchoToStderr(false);
   EXPECT_FALSE(taken);
   EXPECT_EQ(text, "[dir/a.cc:12, WARNING] value 7\n[b.cc:1, NOTICE] ends\n[c.cc:2, DEBUG] \n");

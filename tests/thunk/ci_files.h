@@ -1,5 +1,5 @@
 // Compute-instance files in the partitioning tool's format under a
-// simulation root, and the capture of standard error.
+// simulation root.
 #pragma once
 
 #include <sys/stat.h>
@@ -120,28 +120,6 @@ inline void WriteText(const std::string &path, const std::string &text) {
 inline void MakeCiDir(const std::string &root) {
   for (const char *d : {"/etc", "/etc/dmi_mig_config", "/etc/dmi_mig_config/ci"})
     ::mkdir((root + d).c_str(), 0755);
-}
-
-// Captures standard error around fn.
-template <typename Fn>
-std::string CaptureStderr(Fn fn) {
-  std::fflush(stderr);
-  char path[] = "/tmp/thunk-stderr-XXXXXX";
-  int fd = mkstemp(path);
-  int saved = dup(2);
-  dup2(fd, 2);
-  fn();
-  std::fflush(stderr);
-  dup2(saved, 2);
-  close(saved);
-  std::string text;
-  char buf[4096];
-  lseek(fd, 0, SEEK_SET);
-  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
-    text.append(buf, static_cast<size_t>(n));
-  close(fd);
-  unlink(path);
-  return text;
 }
 
 }  // namespace thunktest

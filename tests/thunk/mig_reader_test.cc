@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "qxlog/runtime_logger.h"
+#include "tests/qx-smi/support/capture.h"
 #include "tests/thunk/thunk_fixture.h"
 
 namespace {
@@ -123,7 +124,7 @@ TEST_F(ReaderTest, RejectsDamagedFiles) {
   };
   for (const Case &c : cases) {
     Put(c.name, c.text);
-    std::string err = CaptureStderr([] { EXPECT_EQ(init_mig_config(), -1); });
+    std::string err = qxtest::Capture([] { EXPECT_EQ(init_mig_config(), -1); }).err;
     EXPECT_NE(err.find(c.reason), std::string::npos) << c.what << ": " << err;
     int count = -1;
     EXPECT_EQ(mig_device_table(&count), nullptr) << c.what;
@@ -147,8 +148,8 @@ TEST_F(ReaderTest, ThirtyThirdFileIsRefused) {
 }
 
 TEST_F(ReaderTest, NoInstanceIsSaidOncePerProcess) {
-  std::string first = CaptureStderr([] { EXPECT_EQ(init_mig_config(), -1); });
-  std::string second = CaptureStderr([] { EXPECT_EQ(init_mig_config(), -1); });
+  std::string first = qxtest::Capture([] { EXPECT_EQ(init_mig_config(), -1); }).err;
+  std::string second = qxtest::Capture([] { EXPECT_EQ(init_mig_config(), -1); }).err;
   EXPECT_NE(first.find("[ROCT-Thunk-Interface/src/mig:"), std::string::npos);
   EXPECT_NE(first.find(", ERROR]: MIG mode has been enabled, but no instance found!\n"), std::string::npos);
   EXPECT_EQ(second.find("no instance found"), std::string::npos) << second;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/qx-smi/support/capture.h"
 #include "tests/thunk/thunk_fixture.h"
 
 namespace {
@@ -147,15 +148,15 @@ TEST(ThunkClient, ProcessLimitAndVersionMismatchSpeakOnStandardError) {
   });
   ASSERT_EQ(connect_server(), 0);
   int rc = 0;
-  std::string err = CaptureStderr([&] {
+  std::string err = qxtest::Capture([&] {
     process_info p{};
     rc = set_process_info(&p);
-  });
+  }).err;
   EXPECT_EQ(rc, -1);
   EXPECT_NE(err.find("[ROCT-Thunk-Interface/src/qxmgr:"), std::string::npos);
   EXPECT_NE(err.find(", Error]: Exceed maximum porcess limit\n"), std::string::npos) << err;
   bool ok = false;
-  err = CaptureStderr([&] { ok = check_version(); });
+  err = qxtest::Capture([&] { ok = check_version(); }).err;
   EXPECT_TRUE(ok);
   EXPECT_NE(err.find(", WARNING]: Version mismatch\n"), std::string::npos) << err;
   auto reqs = service.requests();

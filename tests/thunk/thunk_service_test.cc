@@ -7,6 +7,7 @@
 #include "platform/abi/kfd_ioctl.h"
 #include "platform/driver/driver_port.h"
 #include "tests/qxmgr/server_harness_test.h"
+#include "tests/qx-smi/support/capture.h"
 #include "tests/thunk/ci_files.h"
 #include "tests/thunk/service_topology.h"
 #include "thunk/qxmgr.h"
@@ -68,7 +69,7 @@ TEST_F(ThunkServiceTest, TalksToTheServiceThroughTheDriversSocket) {
   // The service knows no commit id for the thunk library here: a warning,
   // and the exchange still counts.
   bool ok = false;
-  std::string err = thunktest::CaptureStderr([&] { ok = check_version(); });
+  std::string err = qxtest::Capture([&] { ok = check_version(); }).err;
   EXPECT_TRUE(ok);
   EXPECT_NE(err.find(", WARNING]: Version mismatch\n"), std::string::npos) << err;
 }
