@@ -4,7 +4,9 @@
 // iStopDMKFD, the device list, the device handles and the system mode.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "qx-smi/mkfd/include/dmi_error.h"
@@ -60,6 +62,21 @@ class MigManager {
   // 19 without root. No partition configuration can be written yet.
   dmiStatus SetSystemMigMode(dmiMigMode_enum mode, dmiStatus *activation_status);
   dmiStatus SetGpuDeviceMigMode(dmiDevice_struct *handle, dmiMigMode_enum mode, dmiStatus *activation_status);
+
+  // The slice rules of the instance operations.  Slice s is bit 3 - s of a
+  // slice mask; its slice string lists slice 0 first ("1" in use).
+  static std::string SliceString(std::bitset<4> slice_mask);
+  // Starts of the runs of k free slices, found left to right without
+  // overlap and whatever their alignment; their number is the capacity.
+  static std::vector<unsigned> FreeRunStarts(const std::string &slices, unsigned k);
+  // The start the automatic choice takes for k slices, -1 when none fits:
+  // the last free run, moved down by k when the k slices below it are free
+  // and it is not aligned to 2k; a run that is not aligned to k gives way
+  // to the highest aligned free place.
+  static int AutomaticStart(const std::string &slices, unsigned k);
+  // The compute units of a slice mask on a device of `cus` units with
+  // `per_slice` per slice; slice 0 holds the highest-numbered units.
+  static std::bitset<128> CuMaskOfSlices(std::bitset<4> slice_mask, unsigned cus, unsigned per_slice);
 
   int qxmgr_socket_fd_ = -1;
   std::vector<dmiMigDevice_struct> mig_devices_;
