@@ -283,6 +283,50 @@ TEST(Consumer, RecordsOfManyThreadsDecodeToTheirValues) {
   EXPECT_EQ(sites, 3u);
 }
 
+// A consumer that cannot go on (its compression waits at a gate) must make
+// a producer with a full buffer wait, and lose none of its records once it
+// goes on.
+std::atomic<bool> g_gate_open{false};
+void GatedCompress(int, const ParamType *, char **, char **) {
+  while (!g_gate_open.load())
+    usleep(200);
+}
+
+TEST(Consumer, FullBufferBlocksTheProducerInsteadOfDropping) {
+  char path[] = "/tmp/qxlog-gate-XXXXXX";
+  int fd = mkstemp(path);
+  close(fd);
+  ASSERT_TRUE(RuntimeLogger::setOutputFile(path));
+  int site = UNASSIGNED_LOGID;
+  hsa_ext_log_register_static_info(&site, StaticLogInfo{&GatedCompress, "gate.cc", 1, QX_LOG_NOTICE, "gated", 0, 0,
+                                                        nullptr});
+  constexpr int kRecords = 40000;  // 64 bytes each: more than two buffers' worth
+  std::atomic<int> written{0};
+  std::thread producer([&] {
+    for (int i = 0; i < kRecords; ++i) {
+      char *p = hsa_ext_log_reserve_alloc(64);
+      uint32_t head[2] = {static_cast<uint32_t>(site), 64};
+      std::memcpy(p, head, sizeof head);
+      hsa_ext_log_finish_alloc(64);
+      written.store(i + 1);
+    }
+  });
+  usleep(300000);
+  int stalled = written.load();
+  EXPECT_GT(stalled, 0);
+  EXPECT_LT(stalled, kRecords);  // waiting for space, not writing over records
+  usleep(100000);
+  EXPECT_EQ(written.load(), stalled);
+  g_gate_open = true;
+  producer.join();
+  hsa_ext_log_sync();
+  ASSERT_TRUE(RuntimeLogger::setOutputFile(""));
+  DecodedLog log = DecodeLog(ReadFile(path));
+  unlink(path);
+  EXPECT_EQ(log.error, "");
+  EXPECT_EQ(log.records.size(), static_cast<size_t>(kRecords));
+}
+
 TEST(Decoder, RefusesDamagedInput) {
   DecodedSite site;
   site.types = {NON_STRING, STRING_WITH_NO_PRECISION};
