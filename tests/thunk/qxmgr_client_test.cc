@@ -13,6 +13,10 @@ namespace {
 
 using namespace thunktest;
 
+// The client's errors also go to the error text log, which must stay off:
+// these tests have no simulation root to keep it in.
+const int kQuietErrorLog = setenv("QXLOG_DISABLE_ERROR_LOG", "1", 1);
+
 TEST(ThunkClient, RequestsCarryTheComputeSenderAndTheirPayload) {
   ScriptedService service([](const Request &r) {
     int32_t mode = SYSTEM_MODE_MIG;
