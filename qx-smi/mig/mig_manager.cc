@@ -3,7 +3,39 @@
 
 #include <unistd.h>
 
+#include <uuid/uuid.h>
+
 #include <cstddef>
+#include <cstdio>
+#include <iterator>
+
+// ---- Records
+
+dmiDevice_struct::~dmiDevice_struct() = default;
+
+void dmiDevice_struct::AllocateName() { name = std::make_unique<char[]>(256); }
+
+bool dmiGpuInstance_struct::operator==(const dmiGpuInstance_struct &o) const {
+  return gpu_device == o.gpu_device && id == o.id && pipe_mask == o.pipe_mask && gpu_slice_mask == o.gpu_slice_mask &&
+         cu_mask == o.cu_mask && profile_id == o.profile_id && gi_count_max == o.gi_count_max &&
+         cu_count == o.cu_count && gpu_slice_count == o.gpu_slice_count && memory_size_MB == o.memory_size_MB &&
+         placement_start == o.placement_start && placement_size == o.placement_size;
+}
+
+int dmiGpuInstance_struct::GetPipeId() const {
+  for (int p = 0; p < 4; ++p)
+    if (pipe_mask.test(static_cast<size_t>(p)))
+      return p;
+  return -1;
+}
+
+bool dmiMigDevice_struct::operator<(const dmiMigDevice_struct &o) const {
+  if (gpu_device->index != o.gpu_device->index)
+    return gpu_device->index < o.gpu_device->index;
+  if (gpu_instance->id != o.gpu_instance->id)
+    return gpu_instance->id < o.gpu_instance->id;
+  return compute_instance->id < o.compute_instance->id;
+}
 
 MigManager *MigManager::Instance() {
   static MigManager manager;
@@ -13,8 +45,10 @@ MigManager *MigManager::Instance() {
 int MigManager::Init() {
   if (initialized_)
     return 0;
-  for (size_t i = 0; i < mig_devices_.size(); ++i)
-    mig_devices_[i].index = static_cast<int>(i);
+  mig_devices_.sort();
+  uint32_t next = 0;
+  for (dmiMigDevice_struct &d : mig_devices_)
+    d.index = next++;
   initialized_ = true;
   return 0;
 }
@@ -35,7 +69,7 @@ dmiStatus MigManager::GetGpuDeviceHandleByIndex(unsigned int index, dmiDevice_st
     return DMI_STATUS_ERROR_NOT_INITIALIZED;
   if (handle == nullptr || index >= gpu_devices_.size())
     return DMI_STATUS_INVALID_ARGUMENTS;
-  *handle = &gpu_devices_[index];
+  *handle = &*std::next(gpu_devices_.begin(), index);
   return DMI_STATUS_SUCCESS;
 }
 
@@ -111,4 +145,77 @@ std::bitset<128> MigManager::CuMaskOfSlices(std::bitset<4> slice_mask, unsigned 
     }
   }
   return mask;
+}
+
+// ---- Configuration files
+
+namespace {
+
+void Line(std::string &text, const char *key, const std::string &value) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%-*s", 20, key);
+  text += buf + value + "\n";
+}
+
+std::string PciBusId(const dmiGpuDevice_struct &d) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.4x:%.2x:%.2x.%.1x", d.pci_domain, d.pci_bus, d.pci_device, d.pci_function);
+  return buf;
+}
+
+// The two "cu_mask:" values: bits 0-63, then bits 64-127.
+void CuMaskLines(std::string &text, const std::bitset<128> &mask) {
+  for (int half = 0; half < 2; ++half) {
+    unsigned long long v = 0;
+    for (int b = 0; b < 64; ++b)
+      if (mask.test(static_cast<size_t>(64 * half + b)))
+        v |= 1ull << b;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "0x%.*llx", 16, v);
+    Line(text, "cu_mask:", buf);
+  }
+}
+
+}  // namespace
+
+void MigManager::iGenerateGpuInstanceConfigInfo(dmiDevice gpu_device_handle, dmiGpuInstance gi, std::string &text,
+                                                bool truncate) {
+  const auto &d = static_cast<const dmiGpuDevice_struct &>(*gpu_device_handle);
+  if (truncate)
+    text.clear();
+  Line(text, "pci:", PciBusId(d));
+  Line(text, "id:", std::to_string(gi->id));
+  Line(text, "pipe_mask:", gi->pipe_mask.to_string());
+  Line(text, "gpu_slice_mask:", gi->gpu_slice_mask.to_string());
+  CuMaskLines(text, gi->cu_mask);
+  Line(text, "profile_id:", std::to_string(gi->profile_id));
+  Line(text, "gi_count_max:", std::to_string(gi->gi_count_max));
+  Line(text, "cu_count:", std::to_string(gi->cu_count));
+  Line(text, "gpu_slice_count:", std::to_string(gi->gpu_slice_count));
+  Line(text, "memory_size_MB:", std::to_string(gi->memory_size_MB));
+  Line(text, "placement_start:", std::to_string(gi->placement_start));
+  Line(text, "placement_size:", std::to_string(gi->placement_size));
+}
+
+void MigManager::iGenerateComputeInstanceConfigInfo(dmiDevice gpu_device_handle, dmiGpuInstance gi,
+                                                    dmiComputeInstance ci, dmiDevice mig_device_handle,
+                                                    std::string &text, bool truncate) {
+  const auto &d = static_cast<const dmiGpuDevice_struct &>(*gpu_device_handle);
+  if (truncate)
+    text.clear();
+  Line(text, "pci:", PciBusId(d));
+  Line(text, "gi_id:", std::to_string(gi->id));
+  Line(text, "id:", std::to_string(ci->id));
+  Line(text, "pipe_mask:", ci->pipe_mask.to_string());
+  Line(text, "gpu_slice_mask:", ci->gpu_slice_mask.to_string());
+  CuMaskLines(text, ci->cu_mask);
+  Line(text, "profile_id:", std::to_string(ci->profile_id));
+  Line(text, "ci_count_max:", std::to_string(ci->ci_count_max));
+  Line(text, "cu_count:", std::to_string(ci->cu_count));
+  Line(text, "gpu_slice_count:", std::to_string(ci->gpu_slice_count));
+  Line(text, "placement_start:", std::to_string(ci->placement_start));
+  Line(text, "placement_size:", std::to_string(ci->placement_size));
+  char uuid[37];
+  uuid_unparse_lower(mig_device_handle->uuid, uuid);
+  Line(text, "mig_uuid:", uuid);
 }

@@ -6,6 +6,8 @@
 
 #include <bitset>
 #include <cstdint>
+#include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,32 +19,134 @@ typedef enum {
   DMI_MIG_MODE_NONE = 2,
 } dmiMigMode_enum;
 
+typedef enum {
+  DMI_GPU_INSTANCE_PROFILE_1_SLICE = 0,
+  DMI_GPU_INSTANCE_PROFILE_2_SLICE = 1,
+  DMI_GPU_INSTANCE_PROFILE_3_SLICE = 2,
+  DMI_GPU_INSTANCE_PROFILE_4_SLICE = 3,
+  DMI_GPU_INSTANCE_PROFILE_COUNT = 4,
+} dmiGpuInstanceProfile_enum;
+
+typedef enum {
+  DMI_COMPUTE_INSTANCE_PROFILE_1_SLICE = 0,
+  DMI_COMPUTE_INSTANCE_PROFILE_2_SLICE = 1,
+  DMI_COMPUTE_INSTANCE_PROFILE_3_SLICE = 2,
+  DMI_COMPUTE_INSTANCE_PROFILE_4_SLICE = 3,
+  DMI_COMPUTE_INSTANCE_PROFILE_COUNT = 4,
+} dmiComputeInstanceProfile_enum;
+
+struct dmiDevice_struct;
+struct dmiGpuInstance_struct;
+struct dmiComputeInstance_struct;
+typedef dmiDevice_struct *dmiDevice;
+typedef dmiGpuInstance_struct *dmiGpuInstance;
+typedef dmiComputeInstance_struct *dmiComputeInstance;
+
+// The compute units and memory (MiB) of one of a device's four slices.
+struct dmiGpuSliceInfo {
+  uint32_t cu_count = 0;
+  uint32_t memory_size_MB = 0;
+};
+
+// A physical or a partition device.  Records are moved, never copied: the
+// name buffer (256 bytes) goes with a move.
 struct dmiDevice_struct {
-  int index = 0;
+  uint32_t index = 0;  // node number, or position among the partition devices
+  uint32_t wave_per_simd = 0;
+  uint32_t simd_num = 0;
+  uint32_t simd_per_cu = 0;
+  uint32_t cu_num = 0;
   uint64_t global_mem_size_MB = 0;
+  unsigned char uuid[16] = {};  // all zero for a physical device
+  std::unique_ptr<char[]> name;
+  bool is_mig_device = false;
+
+  dmiDevice_struct() = default;
+  dmiDevice_struct(dmiDevice_struct &&) = default;
+  dmiDevice_struct &operator=(dmiDevice_struct &&) = default;
+  virtual ~dmiDevice_struct() = 0;
+  // A zero-filled 256-byte name buffer.
+  void AllocateName();
 };
 
-struct dmiGpuDevice_struct {
-  int index = 0;
-  int pci_domain = 0;
-  int pci_bus = 0;
-  int pci_device = 0;
-  int pci_function = 0;
+// One physical device.
+struct dmiGpuDevice_struct : dmiDevice_struct {
+  // The partition state of a device in partition mode.
+  struct MigInfoContainer {
+    dmiGpuSliceInfo gpu_slice_info;
+    std::bitset<4> pipe_mask;
+    std::bitset<4> gpu_slice_mask;
+    std::bitset<128> cu_mask;
+    std::list<dmiGpuInstance_struct *> gpu_instances;
+    std::list<dmiComputeInstance_struct *> compute_instances;
+    std::list<dmiDevice_struct *> mig_devices;
+  };
+
+  uint32_t pci_domain = 0;
+  uint32_t pci_bus = 0;
+  uint32_t pci_device = 0;
+  uint32_t pci_function = 0;
+  uint32_t id = 0;
+  uint32_t vendor_id = 0;
+  std::unique_ptr<char[]> serial;  // 32 bytes
+  uint32_t se_count = 0;
+  bool mig_capability = false;
+  dmiMigMode_enum mig_mode = DMI_MIG_MODE_NONE;
+  dmiMigMode_enum mig_pending_mode = DMI_MIG_MODE_NONE;
+  std::unique_ptr<MigInfoContainer> mig_info;  // present exactly while mig_mode is enabled
+
+  ~dmiGpuDevice_struct() override = default;
 };
 
+// One GPU instance.
 struct dmiGpuInstance_struct {
-  int id = 0;
+  dmiDevice gpu_device = nullptr;
+  uint32_t id = 0;
+  std::bitset<4> pipe_mask;
+  std::bitset<4> gpu_slice_mask;
+  std::bitset<128> cu_mask;
+  uint32_t profile_id = 0;
+  uint32_t gi_count_max = 0;
+  uint32_t cu_count = 0;
+  uint32_t gpu_slice_count = 0;
+  uint32_t memory_size_MB = 0;
+  uint32_t placement_start = 0;
+  uint32_t placement_size = 0;
+  std::list<dmiComputeInstance_struct *> compute_instances;
+
+  // Every field but the compute-instance list.
+  bool operator==(const dmiGpuInstance_struct &o) const;
+  // The lowest set pipe bit, the number of the backing virtual device;
+  // -1 without one.
+  int GetPipeId() const;
 };
 
+// One compute instance.
 struct dmiComputeInstance_struct {
-  int id = 0;
-  int cu_count = 0;
+  dmiDevice gpu_device = nullptr;
+  dmiGpuInstance gpu_instance = nullptr;
+  uint32_t id = 0;
+  std::bitset<4> pipe_mask;
+  std::bitset<4> gpu_slice_mask;
+  std::bitset<128> cu_mask;
+  uint32_t profile_id = 0;
+  uint32_t ci_count_max = 0;
+  uint32_t cu_count = 0;
+  uint32_t gpu_slice_count = 0;
+  uint32_t placement_start = 0;
+  uint32_t placement_size = 0;
+  dmiDevice mig_devie = nullptr;  // the partition device that stands for it
 };
 
+// The partition device of one compute instance.
 struct dmiMigDevice_struct : dmiDevice_struct {
-  dmiGpuDevice_struct gpu_device;
-  dmiGpuInstance_struct gpu_instance;
-  dmiComputeInstance_struct compute_instance;
+  dmiDevice gpu_device = nullptr;
+  dmiGpuInstance gpu_instance = nullptr;
+  dmiComputeInstance compute_instance = nullptr;
+
+  ~dmiMigDevice_struct() override = default;
+  // By device index, GPU instance id, compute instance id.
+  bool operator<(const dmiMigDevice_struct &o) const;
 };
 
 class MigManager {
@@ -78,14 +182,23 @@ class MigManager {
   // `per_slice` per slice; slice 0 holds the highest-numbered units.
   static std::bitset<128> CuMaskOfSlices(std::bitset<4> slice_mask, unsigned cus, unsigned per_slice);
 
+  // The file contents of a GPU instance (13 lines) and of a compute
+  // instance (its GPU instance's lines, then 14 of its own); `truncate`
+  // empties the text first.
+  static void iGenerateGpuInstanceConfigInfo(dmiDevice gpu_device_handle, dmiGpuInstance gpu_instance_handle,
+                                             std::string &file_info, bool truncate);
+  static void iGenerateComputeInstanceConfigInfo(dmiDevice gpu_device_handle, dmiGpuInstance gpu_instance_handle,
+                                                 dmiComputeInstance compute_instance_handle,
+                                                 dmiDevice mig_device_handle, std::string &file_info, bool truncate);
+
   int qxmgr_socket_fd_ = -1;
-  std::vector<dmiMigDevice_struct> mig_devices_;
+  std::list<dmiMigDevice_struct> mig_devices_;
 
  private:
   MigManager() = default;
   bool initialized_ = false;
   // The partitionable devices; none is known without a partition
   // configuration.
-  std::vector<dmiDevice_struct> gpu_devices_;
+  std::list<dmiGpuDevice_struct> gpu_devices_;
   dmiMigMode_enum system_mode_ = DMI_MIG_MODE_DISABLE;
 };

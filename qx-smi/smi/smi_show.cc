@@ -856,17 +856,17 @@ bool GetMigMode(bool get_dev, int socket_fd, std::vector<mig_device_t> &mig_devi
   if (manager->iStopDMKFD() != 0)
     SMI_DEBUG("[%s] Stop DMKFD for MigManager %s.\n", "GetMigMode", "\033[31mfailed\033[0m");
   for (const dmiMigDevice_struct &d : manager->mig_devices_) {
+    const auto &gpu = static_cast<const dmiGpuDevice_struct &>(*d.gpu_device);
     mig_device_t m;
-    m.gpu_ind = d.gpu_device.index;
-    m.vgpu_ind = d.index;
-    m.gi_id = d.gpu_instance.id;
-    m.ci_id = d.compute_instance.id;
-    m.cu_count = d.compute_instance.cu_count;
+    m.gpu_ind = static_cast<int>(gpu.index);
+    m.vgpu_ind = static_cast<int>(d.index);
+    m.gi_id = static_cast<int>(d.gpu_instance->id);
+    m.ci_id = static_cast<int>(d.compute_instance->id);
+    m.cu_count = static_cast<int>(d.compute_instance->cu_count);
     m.vram_total = static_cast<int64_t>(d.global_mem_size_MB);
     char bus[40];
-    std::snprintf(bus, sizeof bus, "%04x:%02x:%02x.%x", static_cast<unsigned>(d.gpu_device.pci_domain),
-                  static_cast<unsigned>(d.gpu_device.pci_bus), static_cast<unsigned>(d.gpu_device.pci_device),
-                  static_cast<unsigned>(d.gpu_device.pci_function));
+    std::snprintf(bus, sizeof bus, "%04x:%02x:%02x.%x", gpu.pci_domain, gpu.pci_bus, gpu.pci_device,
+                  gpu.pci_function);
     m.bus_id = bus;
     SMI_DEBUG("DEBUG: gpu: %d, vgpu: %d, gi: %d, ci: %d, cu_cnt: %d, vram: %ld\n", m.gpu_ind, m.vgpu_ind, m.gi_id,
               m.ci_id, m.cu_count, static_cast<long>(m.vram_total));

@@ -526,6 +526,9 @@ class Partitions : public Reports {
   }
   void TearDown() override {
     MigManager::Instance()->mig_devices_.clear();
+    gpus_.clear();
+    gis_.clear();
+    cis_.clear();
     Reports::TearDown();
   }
   // A service that answers the system mode and the process partitions.
@@ -538,17 +541,30 @@ class Partitions : public Reports {
     EXPECT_TRUE(server->ok());
     return server;
   }
+  // A partition device with the records behind it, which the test keeps.
   void AddPartition(int index, int gpu, int bus, int gi, int ci, int cu, uint64_t mib) {
-    dmiMigDevice_struct d;
-    d.index = index;
+    dmiGpuDevice_struct &g = gpus_.emplace_back();
+    g.index = static_cast<uint32_t>(gpu);
+    g.pci_bus = static_cast<uint32_t>(bus);
+    dmiGpuInstance_struct &i = gis_.emplace_back();
+    i.gpu_device = &g;
+    i.id = static_cast<uint32_t>(gi);
+    dmiComputeInstance_struct &c = cis_.emplace_back();
+    c.gpu_device = &g;
+    c.gpu_instance = &i;
+    c.id = static_cast<uint32_t>(ci);
+    c.cu_count = static_cast<uint32_t>(cu);
+    dmiMigDevice_struct &d = MigManager::Instance()->mig_devices_.emplace_back();
+    d.index = static_cast<uint32_t>(index);
     d.global_mem_size_MB = mib;
-    d.gpu_device.index = gpu;
-    d.gpu_device.pci_bus = bus;
-    d.gpu_instance.id = gi;
-    d.compute_instance.id = ci;
-    d.compute_instance.cu_count = cu;
-    MigManager::Instance()->mig_devices_.push_back(d);
+    d.is_mig_device = true;
+    d.gpu_device = &g;
+    d.gpu_instance = &i;
+    d.compute_instance = &c;
   }
+  std::list<dmiGpuDevice_struct> gpus_;
+  std::list<dmiGpuInstance_struct> gis_;
+  std::list<dmiComputeInstance_struct> cis_;
 };
 
 TEST_F(Partitions, TableAndModes) {
