@@ -36,6 +36,7 @@
 #include "vorn/ui-out.h"
 #include "vorn/utils.h"
 #include "vorn/vornarch.h"
+#include "vornsupport/scope-exit.h"
 #include "vornsupport/search.h"
 
 ptid_t inferior_ptid;
@@ -142,6 +143,8 @@ target_close (target_ops *targ)
 {
   for (auto &inf : inferior_list)
     vorn_assert (!inf->target_is_pushed (targ));
+
+  fileio_handles_invalidate_target (targ);
 
   targ->close ();
 
@@ -903,34 +906,365 @@ target_translate_tls_address (struct objfile *objfile, CORE_ADDR offset)
 
 /* No target reads files remotely yet: file I/O is not supported.  */
 
+/* Files on the target.  The debugger's descriptors index a table of
+   (target, target descriptor) pairs, so that closing a target cuts its
+   descriptors off and callers never see the target's numbers.  */
+
+struct fileio_fh_t
+{
+  fileio_fh_t (target_ops *target_, int target_fd_)
+    : target (target_), target_fd (target_fd_)
+  {
+  }
+
+  /* Null once the target was closed.  */
+  target_ops *target;
+  /* -1: the slot is free.  */
+  int target_fd;
+
+  bool is_closed () const { return target_fd < 0; }
+};
+
+static std::vector<fileio_fh_t> fileio_fhandles;
+
+/* No free slot lies below it.  */
+static int lowest_closed_fd;
+
+void
+fileio_handles_invalidate_target (target_ops *targ)
+{
+  for (fileio_fh_t &fh : fileio_fhandles)
+    if (fh.target == targ)
+      fh.target = nullptr;
+}
+
+static int
+acquire_fileio_fd (target_ops *target, int target_fd)
+{
+  for (; lowest_closed_fd < (int) fileio_fhandles.size (); lowest_closed_fd++)
+    if (fileio_fhandles[lowest_closed_fd].is_closed ())
+      break;
+
+  if (lowest_closed_fd == (int) fileio_fhandles.size ())
+    fileio_fhandles.emplace_back (target, target_fd);
+  else
+    fileio_fhandles[lowest_closed_fd] = fileio_fh_t (target, target_fd);
+
+  return lowest_closed_fd++;
+}
+
+static void
+release_fileio_fd (int fd, fileio_fh_t *fh)
+{
+  fh->target_fd = -1;
+  lowest_closed_fd = std::min (lowest_closed_fd, fd);
+}
+
+/* The slot of FD, or null when FD names none.  */
+
+static fileio_fh_t *
+fileio_fd_to_fh (int fd)
+{
+  if (fd < 0 || fd >= (int) fileio_fhandles.size ()
+      || fileio_fhandles[fd].is_closed ())
+    return nullptr;
+  return &fileio_fhandles[fd];
+}
+
+/* The target whose file system the name-based operations see.  */
+
+static target_ops *
+default_fileio_target ()
+{
+  process_stratum_target *proc_target
+    = current_inferior ()->process_target ();
+  if (proc_target != nullptr)
+    return proc_target;
+
+  if (auto_connect_native_target && the_native_target != nullptr)
+    return the_native_target;
+
+  error (_("Don't know how to %s.  Try \"help target\"."), "file I/O");
+}
+
+/* Ask OP of each layer from the file I/O target down (the operations
+   take INF, whose view of the file system is wanted): a layer without the
+   operation (ENOSYS) is passed over, the first other answer is final.  */
+
+static bool
+fileio_failed (int ret)
+{
+  return ret == -1;
+}
+
+static bool
+fileio_failed (const vorn::optional<std::string> &ret)
+{
+  return !ret.has_value ();
+}
+
+template<typename Result, typename Op>
+static Result
+fileio_walk (inferior *inf, Result failed, fileio_error *target_errno,
+	     Op op, target_ops **answered = nullptr)
+{
+  for (target_ops *t = default_fileio_target (); t != nullptr;
+       t = t->beneath ())
+    {
+      Result ret = op (t);
+      if (fileio_failed (ret) && *target_errno == FILEIO_ENOSYS)
+	continue;
+      if (answered != nullptr)
+	*answered = t;
+      return ret;
+    }
+
+  *target_errno = FILEIO_ENOSYS;
+  return failed;
+}
+
 int
 target_fileio_open (inferior *inf, const char *filename, int flags, int mode,
 		    bool warn_if_slow, fileio_error *target_errno)
 {
-  *target_errno = FILEIO_ENOSYS;
-  return -1;
+  target_ops *t = nullptr;
+  int fd = fileio_walk (inf, -1, target_errno, [&] (target_ops *layer)
+    {
+      return layer->fileio_open (inf, filename, flags, mode, warn_if_slow,
+				 target_errno);
+    }, &t);
+
+  if (fd != -1)
+    fd = acquire_fileio_fd (t, fd);
+
+  if (targetdebug)
+    vorn_printf (vorn_stdlog,
+		 "target_fileio_open (%d,%s,0x%x,0%o,%d) = %d (%d)\n",
+		 inf == nullptr ? 0 : inf->num, filename, flags, mode,
+		 warn_if_slow, fd, fd != -1 ? 0 : *target_errno);
+  return fd;
+}
+
+/* Run OP on the target and target descriptor of FD.  */
+
+template<typename Op>
+static int
+fileio_on_fd (int fd, fileio_error *target_errno, Op op)
+{
+  fileio_fh_t *fh = fileio_fd_to_fh (fd);
+  if (fh == nullptr)
+    {
+      *target_errno = FILEIO_EBADF;
+      return -1;
+    }
+  if (fh->target == nullptr)
+    {
+      *target_errno = FILEIO_EIO;
+      return -1;
+    }
+  return op (fh);
+}
+
+int
+target_fileio_pwrite (int fd, const vorn_byte *write_buf, int len,
+		      ULONGEST offset, fileio_error *target_errno)
+{
+  int ret = fileio_on_fd (fd, target_errno, [&] (fileio_fh_t *fh)
+    {
+      return fh->target->fileio_pwrite (fh->target_fd, write_buf, len,
+					offset, target_errno);
+    });
+
+  if (targetdebug)
+    vorn_printf (vorn_stdlog,
+		 "target_fileio_pwrite (%d,...,%d,%s) = %d (%d)\n",
+		 fd, len, pulongest (offset), ret,
+		 ret != -1 ? 0 : *target_errno);
+  return ret;
 }
 
 int
 target_fileio_pread (int fd, vorn_byte *read_buf, int len, ULONGEST offset,
 		     fileio_error *target_errno)
 {
-  *target_errno = FILEIO_EBADF;
-  return -1;
+  int ret = fileio_on_fd (fd, target_errno, [&] (fileio_fh_t *fh)
+    {
+      return fh->target->fileio_pread (fh->target_fd, read_buf, len,
+				       offset, target_errno);
+    });
+
+  if (targetdebug)
+    vorn_printf (vorn_stdlog,
+		 "target_fileio_pread (%d,...,%d,%s) = %d (%d)\n",
+		 fd, len, pulongest (offset), ret,
+		 ret != -1 ? 0 : *target_errno);
+  return ret;
 }
 
 int
 target_fileio_fstat (int fd, struct stat *sb, fileio_error *target_errno)
 {
-  *target_errno = FILEIO_EBADF;
-  return -1;
+  int ret = fileio_on_fd (fd, target_errno, [&] (fileio_fh_t *fh)
+    {
+      return fh->target->fileio_fstat (fh->target_fd, sb, target_errno);
+    });
+
+  if (targetdebug)
+    vorn_printf (vorn_stdlog, "target_fileio_fstat (%d) = %d (%d)\n",
+		 fd, ret, ret != -1 ? 0 : *target_errno);
+  return ret;
 }
 
 int
 target_fileio_close (int fd, fileio_error *target_errno)
 {
-  *target_errno = FILEIO_EBADF;
-  return -1;
+  fileio_fh_t *fh = fileio_fd_to_fh (fd);
+  int ret;
+
+  if (fh == nullptr)
+    {
+      *target_errno = FILEIO_EBADF;
+      ret = -1;
+    }
+  else
+    {
+      /* A descriptor of a closed target only frees its slot.  */
+      if (fh->target == nullptr)
+	ret = 0;
+      else
+	ret = fh->target->fileio_close (fh->target_fd, target_errno);
+      release_fileio_fd (fd, fh);
+    }
+
+  if (targetdebug)
+    vorn_printf (vorn_stdlog, "target_fileio_close (%d) = %d (%d)\n",
+		 fd, ret, ret != -1 ? 0 : *target_errno);
+  return ret;
+}
+
+int
+target_fileio_unlink (inferior *inf, const char *filename,
+		      fileio_error *target_errno)
+{
+  int ret = fileio_walk (inf, -1, target_errno, [&] (target_ops *layer)
+    {
+      return layer->fileio_unlink (inf, filename, target_errno);
+    });
+
+  if (targetdebug)
+    vorn_printf (vorn_stdlog, "target_fileio_unlink (%d,%s) = %d (%d)\n",
+		 inf == nullptr ? 0 : inf->num, filename, ret,
+		 ret != -1 ? 0 : *target_errno);
+  return ret;
+}
+
+vorn::optional<std::string>
+target_fileio_readlink (inferior *inf, const char *filename,
+			fileio_error *target_errno)
+{
+  vorn::optional<std::string> ret
+    = fileio_walk (inf, vorn::optional<std::string> (), target_errno,
+		   [&] (target_ops *layer)
+		     {
+		       return layer->fileio_readlink (inf, filename,
+						      target_errno);
+		     });
+
+  if (targetdebug)
+    vorn_printf (vorn_stdlog, "target_fileio_readlink (%d,%s) = %s (%d)\n",
+		 inf == nullptr ? 0 : inf->num, filename,
+		 ret ? ret->c_str () : "(nil)",
+		 ret ? 0 : *target_errno);
+  return ret;
+}
+
+/* Read the whole of FILENAME into *BUF_P, keeping PADDING bytes free at
+   its end: the length, or -1.  */
+
+static LONGEST
+target_fileio_read_alloc_1 (inferior *inf, const char *filename,
+			    vorn_byte **buf_p, int padding)
+{
+  fileio_error target_errno;
+
+  int fd = target_fileio_open (inf, filename, FILEIO_O_RDONLY, 0700, false,
+			       &target_errno);
+  if (fd == -1)
+    return -1;
+
+  SCOPE_EXIT
+    {
+      fileio_error ignored;
+      target_fileio_close (fd, &ignored);
+    };
+
+  size_t buf_alloc = 4096;
+  vorn_byte *buf = (vorn_byte *) xmalloc (buf_alloc);
+  size_t buf_pos = 0;
+  while (true)
+    {
+      int n = target_fileio_pread (fd, &buf[buf_pos],
+				   buf_alloc - buf_pos - padding, buf_pos,
+				   &target_errno);
+      if (n < 0)
+	{
+	  xfree (buf);
+	  return -1;
+	}
+      if (n == 0)
+	{
+	  if (buf_pos == 0)
+	    xfree (buf);
+	  else
+	    *buf_p = buf;
+	  return buf_pos;
+	}
+
+      buf_pos += n;
+
+      /* Keep at least half the buffer free for the next read.  */
+      if (buf_alloc < buf_pos * 2)
+	{
+	  buf_alloc *= 2;
+	  buf = (vorn_byte *) xrealloc (buf, buf_alloc);
+	}
+
+      QUIT;
+    }
+}
+
+LONGEST
+target_fileio_read_alloc (inferior *inf, const char *filename,
+			  vorn_byte **buf_p)
+{
+  return target_fileio_read_alloc_1 (inf, filename, buf_p, 0);
+}
+
+vorn::unique_xmalloc_ptr<char>
+target_fileio_read_stralloc (inferior *inf, const char *filename)
+{
+  vorn_byte *buffer;
+  LONGEST transferred
+    = target_fileio_read_alloc_1 (inf, filename, &buffer, 1);
+  if (transferred < 0)
+    return vorn::unique_xmalloc_ptr<char> (nullptr);
+  if (transferred == 0)
+    return make_unique_xstrdup ("");
+
+  char *bufstr = (char *) buffer;
+  bufstr[transferred] = 0;
+
+  /* Only trailing NULs are expected.  */
+  for (LONGEST i = strlen (bufstr); i < transferred; i++)
+    if (bufstr[i] != 0)
+      {
+	warning (_("target file %s "
+		   "contained unexpected null characters"),
+		 filename);
+	break;
+      }
+
+  return vorn::unique_xmalloc_ptr<char> (bufstr);
 }
 
 /* "info target" and "info files": the symbol file, then the files of each

@@ -607,6 +607,24 @@ extern int target_fileio_pread (int fd, vorn_byte *read_buf, int len,
 extern int target_fileio_fstat (int fd, struct stat *sb,
 				fileio_error *target_errno);
 extern int target_fileio_close (int fd, fileio_error *target_errno);
+extern int target_fileio_pwrite (int fd, const vorn_byte *write_buf,
+				 int len, ULONGEST offset,
+				 fileio_error *target_errno);
+extern int target_fileio_unlink (inferior *inf, const char *filename,
+				 fileio_error *target_errno);
+extern vorn::optional<std::string> target_fileio_readlink
+  (inferior *inf, const char *filename, fileio_error *target_errno);
+
+/* The whole of FILENAME on the target: its length, with *BUF_P (the
+   caller's to free) set when above 0, or -1; as text, or null.  */
+extern LONGEST target_fileio_read_alloc (inferior *inf, const char *filename,
+					 vorn_byte **buf_p);
+extern vorn::unique_xmalloc_ptr<char> target_fileio_read_stralloc
+  (inferior *inf, const char *filename);
+
+/* Cut the descriptors TARG serves off from it; they fail until
+   closed.  */
+extern void fileio_handles_invalidate_target (target_ops *targ);
 
 /* One block of a write of several.  */
 struct memory_write_request

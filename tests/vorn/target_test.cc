@@ -59,6 +59,7 @@ TEST (TargetMemoryTest, TheDummyTargetRefusesEveryByte)
 #include "vorn/memattr.h"
 #include "vorn/process-stratum-target.h"
 #include "vorn/vornarch.h"
+#include "tests/vorn/symbol_test_env.h"
 #include "tests/vorn/test_errors.h"
 
 namespace {
@@ -373,6 +374,257 @@ TEST (PtidTest, TextAndMatching)
   for (const Case &c : cases)
     EXPECT_EQ (c.ptid.matches (c.filter), c.matches)
       << c.ptid.to_string () << " " << c.filter.to_string ();
+}
+
+} /* namespace */
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "vornsupport/fileio.h"
+
+namespace {
+
+/* Files of a process target: names with their contents; descriptors are
+   the target's own, from 100 up, so that they differ from the
+   debugger's.  */
+class file_target final : public process_stratum_target
+{
+public:
+  const target_info &info () const override
+  {
+    static const target_info i = { "files", "Target files", "" };
+    return i;
+  }
+
+  int fileio_open (inferior *, const char *filename, int, int, int,
+		   fileio_error *target_errno) override
+  {
+    if (enosys.count (filename) != 0)
+      {
+	*target_errno = FILEIO_ENOSYS;
+	return -1;
+      }
+    if (files.count (filename) == 0)
+      {
+	*target_errno = FILEIO_ENOENT;
+	return -1;
+      }
+    open_files[next_fd] = filename;
+    return next_fd++;
+  }
+
+  int fileio_pread (int fd, vorn_byte *read_buf, int len, ULONGEST offset,
+		    fileio_error *target_errno) override
+  {
+    pread_lengths.push_back (len);
+    const std::string &text = files[open_files.at (fd)];
+    if (offset >= text.size ())
+      return 0;
+    int n = std::min<ULONGEST> (len, text.size () - offset);
+    memcpy (read_buf, text.data () + offset, n);
+    return n;
+  }
+
+  int fileio_close (int fd, fileio_error *) override
+  {
+    closes++;
+    open_files.erase (fd);
+    return 0;
+  }
+
+  std::map<std::string, std::string> files;
+  /* Names whose opening the target leaves to the layers beneath.  */
+  std::set<std::string> enosys;
+  std::map<int, std::string> open_files;
+  std::vector<int> pread_lengths;
+  int next_fd = 100;
+  int closes = 0;
+};
+
+/* A layer that opens every file as its descriptor 7 and has no other
+   file operation; STRATUM places it above or beneath the process
+   target.  */
+class open_only_layer final : public target_ops
+{
+public:
+  explicit open_only_layer (enum strata stratum) : m_stratum (stratum) {}
+
+  const target_info &info () const override
+  {
+    static const target_info i = { "openonly", "Open only", "" };
+    return i;
+  }
+  enum strata stratum () const override { return m_stratum; }
+
+  int fileio_open (inferior *, const char *, int, int, int,
+		   fileio_error *) override
+  {
+    opens++;
+    return 7;
+  }
+
+  int opens = 0;
+
+private:
+  enum strata m_stratum;
+};
+
+struct FileioTest : public ::testing::Test
+{
+  void SetUp () override
+  {
+    current_inferior ()->push_target (&target);
+    target.files = { { "a", "alpha" }, { "b", "" }, { "c", "gamma" } };
+  }
+
+  void TearDown () override
+  {
+    fileio_error err;
+    for (int fd = 0; fd < 16; fd++)
+      target_fileio_close (fd, &err);
+    current_inferior ()->pop_all_targets ();
+  }
+
+  int open (const char *name)
+  {
+    fileio_error err;
+    return target_fileio_open (nullptr, name, FILEIO_O_RDONLY, 0, false,
+			       &err);
+  }
+
+  file_target target;
+};
+
+TEST_F (FileioTest, DescriptorsAreTheDebuggersOwnAndReusedLowestFirst)
+{
+  EXPECT_EQ (open ("a"), 0);
+  EXPECT_EQ (open ("b"), 1);
+  EXPECT_EQ (open ("c"), 2);
+  fileio_error err;
+  EXPECT_EQ (target_fileio_close (1, &err), 0);
+  EXPECT_EQ (open ("a"), 1);
+  EXPECT_EQ (open ("missing"), -1);
+
+  vorn_byte buf[8];
+  EXPECT_EQ (target_fileio_pread (2, buf, sizeof buf, 1, &err), 4);
+  EXPECT_EQ (std::string ((char *) buf, 4), "amma");
+
+  struct Case
+  {
+    const char *what;
+    std::function<int (fileio_error *)> op;
+    int result;
+    fileio_error error;
+  };
+  const Case cases[] = {
+    { "pread of a free slot",
+      [&] (fileio_error *e) { return target_fileio_pread (5, buf, 1, 0, e); },
+      -1, FILEIO_EBADF },
+    { "negative descriptor",
+      [&] (fileio_error *e) { return target_fileio_close (-1, e); },
+      -1, FILEIO_EBADF },
+    { "an operation the target lacks",
+      [&] (fileio_error *e)
+	{
+	  return target_fileio_pwrite (0, buf, 1, 0, e);
+	},
+      -1, FILEIO_ENOSYS },
+    { "close", [&] (fileio_error *e) { return target_fileio_close (0, e); },
+      0, FILEIO_SUCCESS },
+    { "close again",
+      [&] (fileio_error *e) { return target_fileio_close (0, e); },
+      -1, FILEIO_EBADF },
+  };
+  for (const Case &c : cases)
+    {
+      fileio_error e = FILEIO_SUCCESS;
+      EXPECT_EQ (c.op (&e), c.result) << c.what;
+      EXPECT_EQ (e, c.error) << c.what;
+    }
+
+  /* A closed target's descriptors fail until closed, which frees them
+     without asking it.  */
+  int closes = target.closes;
+  fileio_handles_invalidate_target (&target);
+  EXPECT_EQ (target_fileio_pread (2, buf, 1, 0, &err), -1);
+  EXPECT_EQ (err, FILEIO_EIO);
+  EXPECT_EQ (target_fileio_close (2, &err), 0);
+  EXPECT_EQ (target.closes, closes);
+  EXPECT_EQ (open ("c"), 0);
+}
+
+TEST_F (FileioTest, TheWalkStartsAtTheProcessTargetAndPassesOverEnosys)
+{
+  /* A layer above the process target is not asked.  */
+  open_only_layer above (thread_stratum);
+  open_only_layer beneath (file_stratum);
+  current_inferior ()->push_target (&above);
+  current_inferior ()->push_target (&beneath);
+  EXPECT_EQ (open ("missing"), -1);
+  EXPECT_EQ (above.opens, 0);
+
+  /* The process target lacks the operation for this name, so the layer
+     beneath it opens the file.  */
+  target.enosys.insert ("elsewhere");
+  EXPECT_EQ (open ("elsewhere"), 0);
+  EXPECT_EQ (beneath.opens, 1);
+  EXPECT_EQ (open ("a"), 1);
+  EXPECT_EQ (beneath.opens, 1);
+
+  fileio_error err;
+  vorn_byte buf[5];
+  EXPECT_EQ (target_fileio_pread (1, buf, 5, 0, &err), 5);
+  /* The descriptor belongs to the layer that opened it, which has no
+     pread.  */
+  EXPECT_EQ (target_fileio_pread (0, buf, 5, 0, &err), -1);
+  EXPECT_EQ (err, FILEIO_ENOSYS);
+  EXPECT_EQ (target_fileio_unlink (nullptr, "a", &err), -1);
+  EXPECT_EQ (err, FILEIO_ENOSYS);
+
+  /* Unpushing closes the layers, which cuts their descriptors off.  */
+  current_inferior ()->unpush_target (&above);
+  current_inferior ()->unpush_target (&beneath);
+  EXPECT_EQ (target_fileio_pread (0, buf, 5, 0, &err), -1);
+  EXPECT_EQ (err, FILEIO_EIO);
+}
+
+TEST_F (FileioTest, WholeFilesAsBytesAndText)
+{
+  target.files["big"] = std::string (5000, 'x');
+  target.files["nul"] = std::string ("ab\0cd", 5);
+  target.files["trailing"] = std::string ("ab\0\0", 4);
+
+  vorn::unique_xmalloc_ptr<char> text
+    = target_fileio_read_stralloc (nullptr, "b");
+  ASSERT_NE (text, nullptr);
+  EXPECT_STREQ (text.get (), "");
+  EXPECT_EQ (target_fileio_read_stralloc (nullptr, "missing"), nullptr);
+
+  /* The buffer doubles while less than half of it stays free.  */
+  target.pread_lengths.clear ();
+  text = target_fileio_read_stralloc (nullptr, "big");
+  ASSERT_NE (text, nullptr);
+  EXPECT_EQ (strlen (text.get ()), 5000u);
+  EXPECT_EQ (target.pread_lengths, (std::vector<int> { 4095, 4096, 11383 }));
+
+  vorn_byte *bytes = nullptr;
+  EXPECT_EQ (target_fileio_read_alloc (nullptr, "a", &bytes), 5);
+  EXPECT_EQ (memcmp (bytes, "alpha", 5), 0);
+  xfree (bytes);
+
+  symbol_test_console &console = symbol_test_env ();
+  console.take_stderr ();
+  text = target_fileio_read_stralloc (nullptr, "nul");
+  EXPECT_EQ (console.take_stderr (),
+	     "warning: target file nul contained unexpected null "
+	     "characters\n");
+  text = target_fileio_read_stralloc (nullptr, "trailing");
+  EXPECT_EQ (console.take_stderr (), "");
+  EXPECT_STREQ (text.get (), "ab");
+  /* Every descriptor was closed again.  */
+  EXPECT_TRUE (target.open_files.empty ());
 }
 
 } /* namespace */
