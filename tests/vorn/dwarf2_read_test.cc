@@ -1484,6 +1484,12 @@ TEST_F (Dwarf2SplitTest, ProgramsReadThroughDwoFilesAndPackages)
     { "-gdwarf-4", "dwp", 2 },
     { "-gdwarf-4", "llvm-dwp-14", 2 },
     { "-gdwarf-5", "llvm-dwp-14", 5 },
+    /* Type units in the DWO file and in the package, named by
+       signature from the split unit.  */
+    { "-gdwarf-4 -fdebug-types-section", nullptr, 0 },
+    { "-gdwarf-5 -fdebug-types-section", nullptr, 0 },
+    { "-gdwarf-4 -fdebug-types-section", "dwp", 2 },
+    { "-gdwarf-5 -fdebug-types-section", "llvm-dwp-14", 5 },
   };
   int n = 0;
   for (const Case &c : cases)

@@ -437,6 +437,80 @@ lookup_dwo_cutu (dwarf2_cu *cu, const char *dwo_name, const char *comp_dir,
   return nullptr;
 }
 
+/* Make SIG_ENTRY a type unit read directly from DWO_ENTRY.  */
+
+static void
+fill_in_sig_entry_from_dwo_entry (dwarf2_per_objfile *per_objfile,
+				  signatured_type *sig_entry,
+				  dwo_unit *dwo_entry)
+{
+  vorn_assert (!sig_entry->queued);
+  vorn_assert (per_objfile->get_cu (sig_entry) == nullptr);
+  vorn_assert (!per_objfile->symtab_set_p (sig_entry));
+  vorn_assert (sig_entry->signature == dwo_entry->signature);
+  vorn_assert (sig_entry->type_unit_group == nullptr);
+  vorn_assert (sig_entry->dwo_unit == nullptr
+	       || sig_entry->dwo_unit == dwo_entry);
+
+  sig_entry->section = dwo_entry->section;
+  sig_entry->sect_off = dwo_entry->sect_off;
+  if (dwo_entry->length != 0)
+    sig_entry->set_length (dwo_entry->length, false);
+  sig_entry->reading_dwo_directly = 1;
+  sig_entry->per_bfd = per_objfile->per_bfd;
+  sig_entry->type_offset_in_tu = dwo_entry->type_offset_in_tu;
+  sig_entry->dwo_unit = dwo_entry;
+}
+
+signatured_type *
+lookup_dwo_signatured_type (dwarf2_cu *cu, ULONGEST sig)
+{
+  dwarf2_per_objfile *per_objfile = cu->per_objfile;
+  dwarf2_per_bfd *per_bfd = per_objfile->per_bfd;
+  vorn_assert (cu->dwo_unit != nullptr);
+
+  auto it = per_bfd->signatured_types.find (sig);
+  if (it != per_bfd->signatured_types.end () && it->second->tu_read)
+    return it->second;
+
+  dwo_unit *dwo_entry = nullptr;
+  if (dwp_file *dwp = get_dwp_file (per_objfile))
+    {
+      if (dwp->tus != nullptr)
+	dwo_entry = lookup_dwo_unit_in_dwp (per_objfile, dwp, nullptr, sig,
+					    true);
+    }
+  else
+    {
+      auto &tus = cu->dwo_unit->dwo_file->tus;
+      auto found = tus.find (sig);
+      if (found != tus.end ())
+	dwo_entry = found->second;
+    }
+  if (dwo_entry == nullptr)
+    return nullptr;
+
+  signatured_type *sig_entry;
+  if (it != per_bfd->signatured_types.end ())
+    sig_entry = it->second;
+  else
+    {
+      /* An index of its own, past those of the file's units.  */
+      signatured_type_up made (new signatured_type (sig));
+      made->per_bfd = per_bfd;
+      made->is_debug_types = true;
+      made->index = per_bfd->all_units.size ()
+		    + per_bfd->dwo_type_units.size ();
+      sig_entry = made.get ();
+      per_bfd->dwo_type_units.push_back (std::move (made));
+      per_bfd->signatured_types[sig] = sig_entry;
+    }
+  if (sig_entry->dwo_unit == nullptr)
+    fill_in_sig_entry_from_dwo_entry (per_objfile, sig_entry, dwo_entry);
+  sig_entry->tu_read = 1;
+  return sig_entry;
+}
+
 /* Package files.  */
 
 /* The ELF section headers of ABFD: the BFD section of each ELF section

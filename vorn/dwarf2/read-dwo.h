@@ -162,6 +162,12 @@ extern struct dwo_unit *lookup_dwo_cutu (struct dwarf2_cu *cu,
 					 ULONGEST signature,
 					 bool is_debug_types);
 
+/* The type-unit record of signature SIG named by CU, a unit read from a
+   DWO file: found in its DWO file or in the package, and made read
+   directly from there on first use.  Null when there is none.  */
+extern struct signatured_type *lookup_dwo_signatured_type
+  (struct dwarf2_cu *cu, ULONGEST sig);
+
 /* The package file of PER_OBJFILE's object file, or null; looked for
    once per BFD.  */
 extern struct dwp_file *get_dwp_file (dwarf2_per_objfile *per_objfile);

@@ -78,6 +78,11 @@ public:
   bool dummy_p = false;
 
 private:
+  /* Read the type unit THIS_CU directly from its DWO unit.  */
+  void init_tu_and_read_dwo_dies (dwarf2_per_cu_data *this_cu,
+				  dwarf2_per_objfile *per_objfile,
+				  dwarf2_cu *existing_cu);
+
   dwarf2_per_cu_data *m_this_cu;
   std::unique_ptr<dwarf2_cu> m_new_cu;
   abbrev_table_up m_abbrev_table_holder;

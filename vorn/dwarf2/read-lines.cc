@@ -21,6 +21,10 @@
 struct dwarf2_section_info *
 get_debug_line_section (struct dwarf2_cu *cu)
 {
+  /* A type unit of a DWO file has its line table there; a split compile
+     unit has the skeleton's.  */
+  if (cu->dwo_unit != nullptr && cu->per_cu->is_debug_types)
+    return &cu->dwo_unit->dwo_file->sections.line;
   if (cu->per_cu->is_dwz)
     return &dwarf2_get_dwz_file (cu->per_objfile->per_bfd, true)->line;
   return &cu->per_objfile->per_bfd->line;

@@ -465,6 +465,13 @@ cutu_reader::cutu_reader (dwarf2_per_cu_data *this_cu,
 		  this_cu->is_debug_types ? "type" : "comp",
 		  sect_offset_str (this_cu->sect_off));
 
+  if (this_cu->reading_dwo_directly)
+    {
+      vorn_assert (this_cu->is_debug_types && abbrev_table == nullptr);
+      init_tu_and_read_dwo_dies (this_cu, per_objfile, existing_cu);
+      return;
+    }
+
   section->read (objfile);
   const vorn_byte *begin_info_ptr
     = section->buffer + to_underlying (this_cu->sect_off);
@@ -629,6 +636,39 @@ cutu_reader::cutu_reader (dwarf2_per_cu_data *this_cu,
 		      m_abbrev_table_holder.get ());
   buffer_end = unit_end;
   this->info_ptr = read_full_die (this, &comp_unit_die, info_ptr);
+}
+
+void
+cutu_reader::init_tu_and_read_dwo_dies (dwarf2_per_cu_data *this_cu,
+					dwarf2_per_objfile *per_objfile,
+					dwarf2_cu *existing_cu)
+{
+  signatured_type *sig_type = static_cast<signatured_type *> (this_cu);
+  vorn_assert (this_cu->is_debug_types && this_cu->reading_dwo_directly);
+  vorn_assert (sig_type->dwo_unit != nullptr);
+
+  dwarf2_cu *cu;
+  if (existing_cu != nullptr)
+    {
+      cu = existing_cu;
+      vorn_assert (cu->dwo_unit == sig_type->dwo_unit);
+    }
+  else
+    {
+      vorn_assert (per_objfile->get_cu (this_cu) == nullptr);
+      m_new_cu.reset (new dwarf2_cu (this_cu, per_objfile));
+      cu = m_new_cu.get ();
+    }
+
+  const std::optional<std::string> &comp_dir
+    = sig_type->dwo_unit->dwo_file->comp_dir;
+  if (!read_cutu_die_from_dwo (cu, sig_type->dwo_unit, nullptr,
+			       comp_dir ? comp_dir->c_str () : nullptr, this,
+			       &info_ptr, &comp_unit_die,
+			       &m_dwo_abbrev_table))
+    dummy_p = true;
+  this_cu->set_length (cu->header.get_length (), false);
+  this_cu->set_version (cu->header.version);
 }
 
 void
@@ -1769,6 +1809,9 @@ follow_die_ref (struct die_info *src_die, const struct attribute *attr,
 signatured_type *
 lookup_signatured_type (struct dwarf2_cu *cu, ULONGEST sig)
 {
+  /* A split unit's type units are in its DWO file or package.  */
+  if (cu->dwo_unit != nullptr)
+    return lookup_dwo_signatured_type (cu, sig);
   dwarf2_per_bfd *per_bfd = cu->per_objfile->per_bfd;
   auto it = per_bfd->signatured_types.find (sig);
   return it == per_bfd->signatured_types.end () ? nullptr : it->second;

@@ -298,6 +298,10 @@ struct dwarf2_per_bfd
   /* Every type unit by signature; the later of two equal ones wins.  */
   std::unordered_map<ULONGEST, signatured_type *> signatured_types;
 
+  /* The type units of split units, made when a split unit names one;
+     not in ALL_UNITS, which the index and expansion walk.  */
+  std::vector<signatured_type_up> dwo_type_units;
+
   struct tu_stats tu_stats {};
 
   bool can_copy;
