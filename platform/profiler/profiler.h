@@ -1,0 +1,185 @@
+// The profiler library as the profiler samples use it: its records (API
+// traces, kernel dispatches with counters, PC samples, counter samples),
+// the walk over a buffer of them and the name queries of their printers.
+// This machine has no such library; profiler_sim.cc stands in for it, with
+// the scripting calls of namespace platform::profiler that put records and
+// names in place for tests.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+extern "C" {
+
+typedef enum {
+  ROCPROFILER_STATUS_SUCCESS = 0,
+  ROCPROFILER_STATUS_ERROR = -1,
+  ROCPROFILER_STATUS_ERROR_INVALID_ARGUMENT = -2,
+  ROCPROFILER_STATUS_ERROR_RECORD_NOT_FOUND = -3,
+} rocprofiler_status_t;
+
+typedef enum {
+  ROCPROFILER_PROFILER_RECORD = 0,
+  ROCPROFILER_TRACER_RECORD = 1,
+  ROCPROFILER_ATT_TRACER_RECORD = 2,
+  ROCPROFILER_PC_SAMPLING_RECORD = 3,
+  ROCPROFILER_SPM_RECORD = 4,
+  ROCPROFILER_COUNTERS_SAMPLER_RECORD = 5,
+} rocprofiler_record_kind_t;
+
+typedef enum {
+  ACTIVITY_DOMAIN_HSA_API = 0,
+  ACTIVITY_DOMAIN_HSA_OPS = 1,
+  ACTIVITY_DOMAIN_HIP_OPS = 2,
+  ACTIVITY_DOMAIN_HIP_API = 3,
+  ACTIVITY_DOMAIN_KFD_API = 4,
+  ACTIVITY_DOMAIN_EXT_API = 5,
+  ACTIVITY_DOMAIN_ROCTX = 6,
+  ACTIVITY_DOMAIN_HSA_EVT = 7,
+} rocprofiler_tracer_activity_domain_t;
+
+typedef struct {
+  uint64_t handle;
+} rocprofiler_session_id_t;
+typedef struct {
+  uint64_t value;
+} rocprofiler_buffer_id_t;
+
+typedef struct {
+  rocprofiler_record_kind_t kind;
+  uint64_t id;
+} rocprofiler_record_header_t;
+
+typedef struct {
+  rocprofiler_record_header_t header;
+  uint32_t domain;  // rocprofiler_tracer_activity_domain_t
+  uint32_t operation_id;
+  uint64_t correlation_id;
+  uint64_t begin;
+  uint64_t end;
+  uint32_t phase;  // 1 entering the traced call, 2 leaving it
+  const char *name;  // message text (markers) or kernel name; may be null
+} rocprofiler_record_tracer_t;
+
+typedef struct {
+  uint64_t counter_handle;  // 0 marks an unused entry
+  double value;
+} rocprofiler_record_counter_instance_t;
+
+typedef struct {
+  uint64_t grid_size;
+  uint64_t workgroup_size;
+  uint64_t lds_size;
+  uint64_t scratch_size;
+  uint64_t arch_vgpr_count;
+  uint64_t accum_vgpr_count;
+  uint64_t sgpr_count;
+  uint64_t wave_size;
+  uint64_t signal_handle;
+} rocprofiler_kernel_properties_t;
+
+typedef struct {
+  rocprofiler_record_header_t header;
+  uint64_t kernel_id;
+  uint64_t gpu_id;
+  uint64_t queue_id;
+  uint64_t begin;
+  const rocprofiler_record_counter_instance_t *counters;
+  uint64_t counters_count;
+  rocprofiler_kernel_properties_t kernel_properties;
+  uint32_t thread_id;
+  uint64_t queue_idx;
+} rocprofiler_record_profiler_t;
+
+typedef struct {
+  uint64_t dispatch_id;
+  union {
+    uint64_t timestamp;
+    uint64_t cycle;
+  };
+  uint64_t pc;
+  uint32_t se;
+  uint64_t gpu_id;
+} rocprofiler_pc_sample_t;
+
+typedef struct {
+  rocprofiler_record_header_t header;
+  rocprofiler_pc_sample_t pc_sample;
+} rocprofiler_record_pc_sample_t;
+
+typedef struct {
+  double value;
+} rocprofiler_counters_sampler_value_t;
+
+typedef struct {
+  rocprofiler_record_header_t header;
+  const rocprofiler_counters_sampler_value_t *counters;
+  uint32_t num_counters;
+} rocprofiler_record_counters_sampler_t;
+
+// Information kind 0 of the kernel and counter queries: the name.
+enum { ROCPROFILER_KERNEL_NAME = 0, ROCPROFILER_COUNTER_NAME = 0 };
+
+rocprofiler_status_t rocprofiler_query_tracer_operation_name(uint32_t domain, uint32_t operation_id,
+                                                             const char **name);
+rocprofiler_status_t rocprofiler_get_timestamp(uint64_t *timestamp);
+// The size includes the terminating zero; the text goes into the caller's
+// buffer of that size at *data.
+rocprofiler_status_t rocprofiler_query_kernel_info_size(int kind, uint64_t kernel_id, size_t *size);
+rocprofiler_status_t rocprofiler_query_kernel_info(int kind, uint64_t kernel_id, char **data);
+rocprofiler_status_t rocprofiler_query_counter_info_size(rocprofiler_session_id_t session, int kind,
+                                                         uint64_t counter_handle, size_t *size);
+rocprofiler_status_t rocprofiler_query_counter_info(rocprofiler_session_id_t session, int kind,
+                                                    uint64_t counter_handle, char **data);
+// The record after `record` in the buffer, or the buffer's end past the
+// last one.
+rocprofiler_status_t rocprofiler_next_record(const rocprofiler_record_header_t *record,
+                                             const rocprofiler_record_header_t **next,
+                                             rocprofiler_session_id_t session, rocprofiler_buffer_id_t buffer);
+const char *rocprofiler_error_str(rocprofiler_status_t status);
+
+}  // extern "C"
+
+namespace platform::profiler {
+
+// Names the queries return; a name never set is unknown to the library
+// (size 0, null operation name).
+void SetOperationName(uint32_t domain, uint32_t operation_id, const std::string &name);
+void SetKernelName(uint64_t kernel_id, const std::string &name);
+void SetCounterName(uint64_t counter_handle, const std::string &name);
+// The clock of rocprofiler_get_timestamp.
+void SetTimestamp(uint64_t timestamp);
+// While set, every query and the record walk fail with ROCPROFILER_STATUS_ERROR.
+void SetFailing(bool failing);
+// Forgets every name, the clock and the failure switch.
+void Reset();
+
+// A buffer of records laid out back to back as the library delivers them;
+// rocprofiler_next_record walks it while it lives.
+class RecordBuffer {
+ public:
+  RecordBuffer();
+  ~RecordBuffer();
+  RecordBuffer(const RecordBuffer &) = delete;
+  RecordBuffer &operator=(const RecordBuffer &) = delete;
+
+  template <typename Record>
+  void Add(const Record &record) {
+    AddBytes(&record, sizeof record);
+  }
+  // The first record and the end of the records; valid until the next Add.
+  const rocprofiler_record_header_t *begin() const;
+  const rocprofiler_record_header_t *end() const;
+  // The record after `record`, end() after the last; null for an address
+  // that is no record of this buffer.
+  const rocprofiler_record_header_t *Next(const rocprofiler_record_header_t *record) const;
+
+ private:
+  void AddBytes(const void *bytes, size_t size);
+  std::vector<uint64_t> words_;   // 8-byte aligned records, back to back
+  std::vector<size_t> offsets_;   // word offset of each record
+};
+
+}  // namespace platform::profiler
