@@ -70,6 +70,63 @@ amd_dbgapi_status_t amd_dbgapi_disassemble_instruction(
     amd_dbgapi_symbolizer_id_t symbolizer_id,
     amd_dbgapi_status_t (*symbolizer)(amd_dbgapi_symbolizer_id_t symbolizer_id,
                                       amd_dbgapi_global_address_t address, char **symbol_text));
+// Attaching to a process and the process's code-object list.
+typedef uint64_t amd_dbgapi_client_process_id_t;
+typedef struct {
+  uint64_t handle;
+} amd_dbgapi_event_id_t;
+typedef enum {
+  AMD_DBGAPI_EVENT_KIND_NONE = 0,
+  AMD_DBGAPI_EVENT_KIND_RUNTIME = 8,
+} amd_dbgapi_event_kind_t;
+typedef enum { AMD_DBGAPI_EVENT_INFO_RUNTIME_STATE = 5 } amd_dbgapi_event_info_t;
+typedef enum {
+  AMD_DBGAPI_RUNTIME_STATE_LOADED_SUCCESS = 1,
+  AMD_DBGAPI_RUNTIME_STATE_UNLOADED = 2,
+  AMD_DBGAPI_RUNTIME_STATE_LOADED_ERROR_RESTRICTION = 3,
+} amd_dbgapi_runtime_state_t;
+typedef enum {
+  AMD_DBGAPI_LOG_LEVEL_NONE = 0,
+  AMD_DBGAPI_LOG_LEVEL_FATAL_ERROR = 1,
+  AMD_DBGAPI_LOG_LEVEL_WARNING = 2,
+  AMD_DBGAPI_LOG_LEVEL_INFO = 3,
+  AMD_DBGAPI_LOG_LEVEL_VERBOSE = 4,
+} amd_dbgapi_log_level_t;
+typedef uint32_t amd_dbgapi_os_process_id_t;
+typedef struct {
+  uint64_t handle;
+} amd_dbgapi_breakpoint_id_t;
+typedef struct {
+  void *(*allocate_memory)(size_t byte_size);
+  void (*deallocate_memory)(void *data);
+  amd_dbgapi_status_t (*get_os_pid)(amd_dbgapi_client_process_id_t client_process_id,
+                                    amd_dbgapi_os_process_id_t *os_pid);
+  amd_dbgapi_status_t (*insert_breakpoint)(amd_dbgapi_client_process_id_t client_process_id,
+                                           amd_dbgapi_global_address_t address,
+                                           amd_dbgapi_breakpoint_id_t breakpoint_id);
+  amd_dbgapi_status_t (*remove_breakpoint)(amd_dbgapi_client_process_id_t client_process_id,
+                                           amd_dbgapi_breakpoint_id_t breakpoint_id);
+  void (*log_message)(amd_dbgapi_log_level_t level, const char *message);
+} amd_dbgapi_callbacks_t;
+
+void amd_dbgapi_set_log_level(amd_dbgapi_log_level_t level);
+amd_dbgapi_status_t amd_dbgapi_initialize(amd_dbgapi_callbacks_t *callbacks);
+amd_dbgapi_status_t amd_dbgapi_finalize(void);
+amd_dbgapi_status_t amd_dbgapi_process_attach(amd_dbgapi_client_process_id_t client_process_id,
+                                              amd_dbgapi_process_id_t *process_id);
+amd_dbgapi_status_t amd_dbgapi_process_detach(amd_dbgapi_process_id_t process_id);
+amd_dbgapi_status_t amd_dbgapi_process_next_pending_event(amd_dbgapi_process_id_t process_id,
+                                                          amd_dbgapi_event_id_t *event_id,
+                                                          amd_dbgapi_event_kind_t *kind);
+amd_dbgapi_status_t amd_dbgapi_event_get_info(amd_dbgapi_event_id_t event_id, amd_dbgapi_event_info_t query,
+                                              size_t value_size, void *value);
+amd_dbgapi_status_t amd_dbgapi_event_processed(amd_dbgapi_event_id_t event_id);
+// The array is allocated through the callbacks' allocate_memory.
+amd_dbgapi_status_t amd_dbgapi_process_code_object_list(amd_dbgapi_process_id_t process_id, size_t *count,
+                                                        amd_dbgapi_code_object_id_t **code_objects,
+                                                        int *changed);
+amd_dbgapi_status_t amd_dbgapi_get_architecture(uint32_t elf_amdgpu_machine,
+                                                amd_dbgapi_architecture_id_t *architecture_id);
 }
 
 // Setting up the stand-in: the code objects it reports (their handles are
@@ -79,4 +136,6 @@ void AddCodeObject(const char *uri, amd_dbgapi_global_address_t load_address);
 void ClearCodeObjects();
 // A code object whose queries fail: `load_address` or the URI.
 void FailQueries(uint64_t handle, bool load_address, bool uri, bool process);
+// The runtime state of the event that follows an attach.
+void SetRuntimeState(amd_dbgapi_runtime_state_t state);
 }  // namespace platform::dbgapi

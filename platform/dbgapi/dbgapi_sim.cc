@@ -5,6 +5,7 @@
 // its signed low half) goes through the symbolizer.
 #include "platform/dbgapi/dbgapi.h"
 
+#include <link.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -33,9 +34,63 @@ CodeObject *Find(amd_dbgapi_code_object_id_t id) {
   return &Objects()[id.handle - 1];
 }
 
+// The library's session: the client's callbacks, the one process attached
+// and whether its runtime event is still pending.
+struct Session {
+  amd_dbgapi_callbacks_t *callbacks = nullptr;
+  bool attached = false;
+  bool event_pending = false;
+  amd_dbgapi_runtime_state_t runtime_state = AMD_DBGAPI_RUNTIME_STATE_LOADED_SUCCESS;
+};
+
+Session &TheSession() {
+  static Session session;
+  return session;
+}
+
+// The program's own executable at its load base: a program whose kernels
+// run as host code has its GPU code there.
+void AddOwnExecutable() {
+  char path[4096];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return;
+  path[n] = '\0';
+  amd_dbgapi_global_address_t base = 0;
+  dl_iterate_phdr(
+      [](dl_phdr_info *info, size_t, void *data) {
+        *static_cast<amd_dbgapi_global_address_t *>(data) = info->dlpi_addr;
+        return 1;  // the first object is the executable
+      },
+      &base);
+  Objects().push_back({std::string("file://") + path, base});
+}
+
+// Code objects named by QX_DBGAPI_CODE_OBJECTS, entries split at newlines:
+// "<load address>=<URI>", or "exe" for the program's own executable, so a
+// whole program can be run over chosen objects.
+void AddConfiguredCodeObjects() {
+  const char *list = getenv("QX_DBGAPI_CODE_OBJECTS");
+  if (list == nullptr) return;
+  std::string rest = list;
+  while (!rest.empty()) {
+    const size_t nl = rest.find('\n');
+    const std::string entry = rest.substr(0, nl);
+    rest = nl == std::string::npos ? "" : rest.substr(nl + 1);
+    if (entry == "exe") {
+      AddOwnExecutable();
+      continue;
+    }
+    const size_t eq = entry.find('=');
+    if (eq == std::string::npos) continue;
+    Objects().push_back({entry.substr(eq + 1), std::strtoull(entry.substr(0, eq).c_str(), nullptr, 0)});
+  }
+}
+
 }  // namespace
 
 namespace platform::dbgapi {
+
+void SetRuntimeState(amd_dbgapi_runtime_state_t state) { TheSession().runtime_state = state; }
 
 void AddCodeObject(const char *uri, amd_dbgapi_global_address_t load_address) {
   Objects().push_back({uri, load_address});
@@ -136,6 +191,88 @@ amd_dbgapi_status_t amd_dbgapi_disassemble_instruction(
     }
   }
   *instruction_text = strdup(out.c_str());
+  return AMD_DBGAPI_STATUS_SUCCESS;
+}
+
+void amd_dbgapi_set_log_level(amd_dbgapi_log_level_t) {}
+
+amd_dbgapi_status_t amd_dbgapi_initialize(amd_dbgapi_callbacks_t *callbacks) {
+  if (callbacks == nullptr || callbacks->allocate_memory == nullptr)
+    return AMD_DBGAPI_STATUS_ERROR_INVALID_ARGUMENT;
+  TheSession().callbacks = callbacks;
+  return AMD_DBGAPI_STATUS_SUCCESS;
+}
+
+amd_dbgapi_status_t amd_dbgapi_finalize(void) {
+  if (TheSession().callbacks == nullptr) return AMD_DBGAPI_STATUS_ERROR;
+  TheSession().callbacks = nullptr;
+  return AMD_DBGAPI_STATUS_SUCCESS;
+}
+
+amd_dbgapi_status_t amd_dbgapi_process_attach(amd_dbgapi_client_process_id_t client_process_id,
+                                              amd_dbgapi_process_id_t *process_id) {
+  Session &session = TheSession();
+  if (session.callbacks == nullptr || process_id == nullptr) return AMD_DBGAPI_STATUS_ERROR;
+  amd_dbgapi_os_process_id_t pid = 0;
+  if (session.callbacks->get_os_pid(client_process_id, &pid) != AMD_DBGAPI_STATUS_SUCCESS ||
+      pid != static_cast<amd_dbgapi_os_process_id_t>(getpid()))
+    return AMD_DBGAPI_STATUS_ERROR;
+  if (!session.attached && Objects().empty()) AddConfiguredCodeObjects();
+  session.attached = true;
+  session.event_pending = true;
+  process_id->handle = 1;
+  return AMD_DBGAPI_STATUS_SUCCESS;
+}
+
+amd_dbgapi_status_t amd_dbgapi_process_detach(amd_dbgapi_process_id_t process_id) {
+  if (!TheSession().attached || process_id.handle != 1) return AMD_DBGAPI_STATUS_ERROR_INVALID_ARGUMENT;
+  TheSession().attached = false;
+  return AMD_DBGAPI_STATUS_SUCCESS;
+}
+
+amd_dbgapi_status_t amd_dbgapi_process_next_pending_event(amd_dbgapi_process_id_t process_id,
+                                                          amd_dbgapi_event_id_t *event_id,
+                                                          amd_dbgapi_event_kind_t *kind) {
+  Session &session = TheSession();
+  if (!session.attached || process_id.handle != 1 || event_id == nullptr || kind == nullptr)
+    return AMD_DBGAPI_STATUS_ERROR_INVALID_ARGUMENT;
+  *kind = session.event_pending ? AMD_DBGAPI_EVENT_KIND_RUNTIME : AMD_DBGAPI_EVENT_KIND_NONE;
+  event_id->handle = session.event_pending ? 1 : 0;
+  return AMD_DBGAPI_STATUS_SUCCESS;
+}
+
+amd_dbgapi_status_t amd_dbgapi_event_get_info(amd_dbgapi_event_id_t event_id, amd_dbgapi_event_info_t query,
+                                              size_t value_size, void *value) {
+  if (event_id.handle != 1 || query != AMD_DBGAPI_EVENT_INFO_RUNTIME_STATE ||
+      value_size != sizeof(amd_dbgapi_runtime_state_t) || value == nullptr)
+    return AMD_DBGAPI_STATUS_ERROR_INVALID_ARGUMENT;
+  std::memcpy(value, &TheSession().runtime_state, value_size);
+  return AMD_DBGAPI_STATUS_SUCCESS;
+}
+
+amd_dbgapi_status_t amd_dbgapi_event_processed(amd_dbgapi_event_id_t event_id) {
+  if (event_id.handle != 1 || !TheSession().event_pending) return AMD_DBGAPI_STATUS_ERROR_INVALID_ARGUMENT;
+  TheSession().event_pending = false;
+  return AMD_DBGAPI_STATUS_SUCCESS;
+}
+
+amd_dbgapi_status_t amd_dbgapi_process_code_object_list(amd_dbgapi_process_id_t process_id, size_t *count,
+                                                        amd_dbgapi_code_object_id_t **code_objects, int *) {
+  Session &session = TheSession();
+  if (!session.attached || process_id.handle != 1 || count == nullptr || code_objects == nullptr)
+    return AMD_DBGAPI_STATUS_ERROR_INVALID_ARGUMENT;
+  *count = Objects().size();
+  *code_objects = static_cast<amd_dbgapi_code_object_id_t *>(
+      session.callbacks->allocate_memory(sizeof(amd_dbgapi_code_object_id_t) * (*count == 0 ? 1 : *count)));
+  if (*code_objects == nullptr) return AMD_DBGAPI_STATUS_ERROR;
+  for (size_t i = 0; i < *count; ++i) (*code_objects)[i].handle = i + 1;
+  return AMD_DBGAPI_STATUS_SUCCESS;
+}
+
+amd_dbgapi_status_t amd_dbgapi_get_architecture(uint32_t elf_amdgpu_machine,
+                                                amd_dbgapi_architecture_id_t *architecture_id) {
+  if (architecture_id == nullptr) return AMD_DBGAPI_STATUS_ERROR_INVALID_ARGUMENT;
+  architecture_id->handle = elf_amdgpu_machine + 1;
   return AMD_DBGAPI_STATUS_SUCCESS;
 }
 

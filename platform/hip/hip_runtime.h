@@ -11,6 +11,8 @@ extern "C" {
 typedef enum {
   hipSuccess = 0,
   hipErrorInvalidValue = 1,
+  hipErrorOutOfMemory = 2,
+  hipErrorInvalidDevice = 101,
   hipErrorInvalidDeviceFunction = 98,
 } hipError_t;
 
@@ -32,5 +34,23 @@ typedef void (*hipKernelEntry)(void **args, const hipThreadIdx &thread);
 hipError_t hipLaunchKernel(const void *function, dim3 grid, dim3 block, void **args, size_t shared_bytes,
                            hipStream_t stream);
 const char *hipGetErrorString(hipError_t error);
+// The error of the last launch on this thread, which the call clears.
+hipError_t hipGetLastError(void);
+
+// Device 0 is the only one; device memory is host memory.
+typedef enum {
+  hipMemcpyHostToDevice = 1,
+  hipMemcpyDeviceToHost = 2,
+} hipMemcpyKind;
+hipError_t hipSetDevice(int device);
+hipError_t hipMalloc(void **pointer, size_t size);
+hipError_t hipFree(void *pointer);
+hipError_t hipMemcpy(void *destination, const void *source, size_t size, hipMemcpyKind kind);
+hipError_t hipDeviceSynchronize(void);
+
+// The system runtime below it.
+typedef enum { HSA_STATUS_SUCCESS = 0, HSA_STATUS_ERROR = 0x1000 } hsa_status_t;
+hsa_status_t hsa_init(void);
+hsa_status_t hsa_shut_down(void);
 
 }  // extern "C"

@@ -138,6 +138,51 @@ rocprofiler_status_t rocprofiler_query_counter_info(rocprofiler_session_id_t ses
 rocprofiler_status_t rocprofiler_next_record(const rocprofiler_record_header_t *record,
                                              const rocprofiler_record_header_t **next,
                                              rocprofiler_session_id_t session, rocprofiler_buffer_id_t buffer);
+// Sessions: a session owns buffers and filters; a buffer hands its records
+// to its callback when flushed.
+typedef enum { ROCPROFILER_NONE_REPLAY_MODE = -1 } rocprofiler_replay_mode_t;
+typedef enum {
+  ROCPROFILER_DISPATCH_TIMESTAMPS_COLLECTION = 1,
+  ROCPROFILER_PC_SAMPLING_COLLECTION = 3,
+} rocprofiler_filter_kind_t;
+typedef struct {
+  uint64_t value;
+} rocprofiler_filter_id_t;
+typedef union {
+  const char **counters_names;
+  const void *data;
+} rocprofiler_filter_data_t;
+typedef struct {
+  int kind;
+  const void *data;
+  uint64_t data_count;
+} rocprofiler_filter_property_t;
+typedef int (*rocprofiler_buffer_callback_t)(const rocprofiler_record_header_t *begin,
+                                             const rocprofiler_record_header_t *end,
+                                             rocprofiler_session_id_t session, rocprofiler_buffer_id_t buffer);
+
+rocprofiler_status_t rocprofiler_initialize(void);
+rocprofiler_status_t rocprofiler_finalize(void);
+rocprofiler_status_t rocprofiler_create_session(rocprofiler_replay_mode_t replay_mode,
+                                                rocprofiler_session_id_t *session);
+rocprofiler_status_t rocprofiler_create_buffer(rocprofiler_session_id_t session,
+                                               rocprofiler_buffer_callback_t callback, size_t size,
+                                               rocprofiler_buffer_id_t *buffer);
+rocprofiler_status_t rocprofiler_create_filter(rocprofiler_session_id_t session, rocprofiler_filter_kind_t kind,
+                                               rocprofiler_filter_data_t data, uint64_t data_count,
+                                               rocprofiler_filter_id_t *filter,
+                                               rocprofiler_filter_property_t property);
+rocprofiler_status_t rocprofiler_set_filter_buffer(rocprofiler_session_id_t session, rocprofiler_filter_id_t filter,
+                                                   rocprofiler_buffer_id_t buffer);
+rocprofiler_status_t rocprofiler_start_session(rocprofiler_session_id_t session);
+rocprofiler_status_t rocprofiler_terminate_session(rocprofiler_session_id_t session);
+// Hands the buffer's records to its callback.  A buffer of a PC-sampling
+// filter gets the samples of the file named by QX_PROFILER_PC_SAMPLES, one
+// a line: "<dispatch> <timestamp> <gpu id> <pc> <se>" (numbers in C
+// notation); other buffers stay empty.
+rocprofiler_status_t rocprofiler_flush_data(rocprofiler_session_id_t session, rocprofiler_buffer_id_t buffer);
+rocprofiler_status_t rocprofiler_destroy_session(rocprofiler_session_id_t session);
+
 const char *rocprofiler_error_str(rocprofiler_status_t status);
 
 }  // extern "C"

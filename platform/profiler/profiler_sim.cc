@@ -2,6 +2,8 @@
 // calls, and the walk over the live RecordBuffers.
 #include "platform/profiler/profiler.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -179,6 +181,155 @@ const char *rocprofiler_error_str(rocprofiler_status_t status) {
     case ROCPROFILER_STATUS_ERROR_RECORD_NOT_FOUND: return "record not found";
     default: return "error";
   }
+}
+
+}  // extern "C"
+
+// Sessions.
+namespace {
+
+struct Session {
+  std::map<uint64_t, rocprofiler_buffer_callback_t> buffers;
+  std::map<uint64_t, rocprofiler_filter_kind_t> filters;
+  std::map<uint64_t, uint64_t> filter_buffer;  // filter → buffer
+  bool started = false;
+};
+
+struct Sessions {
+  std::mutex mutex;
+  bool initialized = false;
+  std::map<uint64_t, Session> sessions;
+  uint64_t next_id = 1;
+};
+
+Sessions &sessions() {
+  static Sessions s;
+  return s;
+}
+
+Session *FindSession(rocprofiler_session_id_t id) {
+  auto it = sessions().sessions.find(id.handle);
+  return sessions().initialized && it != sessions().sessions.end() ? &it->second : nullptr;
+}
+
+void AddPcSamples(platform::profiler::RecordBuffer &records) {
+  const char *path = getenv("QX_PROFILER_PC_SAMPLES");
+  FILE *f = path == nullptr ? nullptr : fopen(path, "r");
+  if (f == nullptr) return;
+  long long dispatch, timestamp, gpu, pc;
+  int se;
+  uint64_t id = 0;
+  while (fscanf(f, "%lli %lli %lli %lli %i", &dispatch, &timestamp, &gpu, &pc, &se) == 5) {
+    rocprofiler_record_pc_sample_t r{};
+    r.header = {ROCPROFILER_PC_SAMPLING_RECORD, ++id};
+    r.pc_sample.dispatch_id = dispatch;
+    r.pc_sample.timestamp = timestamp;
+    r.pc_sample.gpu_id = gpu;
+    r.pc_sample.pc = pc;
+    r.pc_sample.se = se;
+    records.Add(r);
+  }
+  fclose(f);
+}
+
+}  // namespace
+
+extern "C" {
+
+rocprofiler_status_t rocprofiler_initialize(void) {
+  std::lock_guard lock(sessions().mutex);
+  if (sessions().initialized) return ROCPROFILER_STATUS_ERROR;
+  sessions().initialized = true;
+  return ROCPROFILER_STATUS_SUCCESS;
+}
+
+rocprofiler_status_t rocprofiler_finalize(void) {
+  std::lock_guard lock(sessions().mutex);
+  if (!sessions().initialized) return ROCPROFILER_STATUS_ERROR;
+  sessions().initialized = false;
+  sessions().sessions.clear();
+  return ROCPROFILER_STATUS_SUCCESS;
+}
+
+rocprofiler_status_t rocprofiler_create_session(rocprofiler_replay_mode_t, rocprofiler_session_id_t *session) {
+  std::lock_guard lock(sessions().mutex);
+  if (!sessions().initialized || session == nullptr) return ROCPROFILER_STATUS_ERROR;
+  session->handle = sessions().next_id++;
+  sessions().sessions[session->handle] = {};
+  return ROCPROFILER_STATUS_SUCCESS;
+}
+
+rocprofiler_status_t rocprofiler_create_buffer(rocprofiler_session_id_t session,
+                                               rocprofiler_buffer_callback_t callback, size_t size,
+                                               rocprofiler_buffer_id_t *buffer) {
+  std::lock_guard lock(sessions().mutex);
+  Session *s = FindSession(session);
+  if (s == nullptr || callback == nullptr || size == 0 || buffer == nullptr)
+    return ROCPROFILER_STATUS_ERROR_INVALID_ARGUMENT;
+  buffer->value = sessions().next_id++;
+  s->buffers[buffer->value] = callback;
+  return ROCPROFILER_STATUS_SUCCESS;
+}
+
+rocprofiler_status_t rocprofiler_create_filter(rocprofiler_session_id_t session, rocprofiler_filter_kind_t kind,
+                                               rocprofiler_filter_data_t, uint64_t,
+                                               rocprofiler_filter_id_t *filter, rocprofiler_filter_property_t) {
+  std::lock_guard lock(sessions().mutex);
+  Session *s = FindSession(session);
+  if (s == nullptr || filter == nullptr) return ROCPROFILER_STATUS_ERROR_INVALID_ARGUMENT;
+  filter->value = sessions().next_id++;
+  s->filters[filter->value] = kind;
+  return ROCPROFILER_STATUS_SUCCESS;
+}
+
+rocprofiler_status_t rocprofiler_set_filter_buffer(rocprofiler_session_id_t session, rocprofiler_filter_id_t filter,
+                                                   rocprofiler_buffer_id_t buffer) {
+  std::lock_guard lock(sessions().mutex);
+  Session *s = FindSession(session);
+  if (s == nullptr || !s->filters.count(filter.value) || !s->buffers.count(buffer.value))
+    return ROCPROFILER_STATUS_ERROR_INVALID_ARGUMENT;
+  s->filter_buffer[filter.value] = buffer.value;
+  return ROCPROFILER_STATUS_SUCCESS;
+}
+
+rocprofiler_status_t rocprofiler_start_session(rocprofiler_session_id_t session) {
+  std::lock_guard lock(sessions().mutex);
+  Session *s = FindSession(session);
+  if (s == nullptr || s->started) return ROCPROFILER_STATUS_ERROR;
+  s->started = true;
+  return ROCPROFILER_STATUS_SUCCESS;
+}
+
+rocprofiler_status_t rocprofiler_terminate_session(rocprofiler_session_id_t session) {
+  std::lock_guard lock(sessions().mutex);
+  Session *s = FindSession(session);
+  if (s == nullptr) return ROCPROFILER_STATUS_ERROR;
+  s->started = false;
+  return ROCPROFILER_STATUS_SUCCESS;
+}
+
+rocprofiler_status_t rocprofiler_flush_data(rocprofiler_session_id_t session, rocprofiler_buffer_id_t buffer) {
+  rocprofiler_buffer_callback_t callback = nullptr;
+  bool pc_sampling = false;
+  {
+    std::lock_guard lock(sessions().mutex);
+    Session *s = FindSession(session);
+    if (s == nullptr || !s->buffers.count(buffer.value)) return ROCPROFILER_STATUS_ERROR_INVALID_ARGUMENT;
+    callback = s->buffers[buffer.value];
+    for (const auto &[filter, bound] : s->filter_buffer)
+      if (bound == buffer.value && s->filters[filter] == ROCPROFILER_PC_SAMPLING_COLLECTION) pc_sampling = true;
+  }
+  platform::profiler::RecordBuffer records;
+  if (pc_sampling) AddPcSamples(records);
+  if (records.begin() != records.end()) callback(records.begin(), records.end(), session, buffer);
+  return ROCPROFILER_STATUS_SUCCESS;
+}
+
+rocprofiler_status_t rocprofiler_destroy_session(rocprofiler_session_id_t session) {
+  std::lock_guard lock(sessions().mutex);
+  if (FindSession(session) == nullptr) return ROCPROFILER_STATUS_ERROR_INVALID_ARGUMENT;
+  sessions().sessions.erase(session.handle);
+  return ROCPROFILER_STATUS_SUCCESS;
 }
 
 }  // extern "C"

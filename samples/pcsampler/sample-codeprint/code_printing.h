@@ -56,6 +56,8 @@ class code_object_t {
   const std::string &uri() const { return m_uri; }
 
   void load_symbol_map();
+  // Function symbols by address: their names and sizes; nothing until loaded.
+  const symbol_map_t &symbol_map() const { return m_symbol_map; }
   void load_debug_info();
   std::optional<symbol_info_t> find_symbol(amd_dbgapi_global_address_t address);
   bool save(const std::string &directory) const;
