@@ -46,6 +46,19 @@ enum ext_lang_bt_status
   EXT_LANG_BT_NO_FILTERS = 2,
 };
 
+/* What a frame filter is asked to print.  */
+enum frame_filter_flag
+{
+  PRINT_LEVEL = 1 << 0,
+  PRINT_FRAME_INFO = 1 << 1,
+  PRINT_ARGS = 1 << 2,
+  PRINT_LOCALS = 1 << 3,
+  PRINT_MORE_FRAMES = 1 << 4,
+  PRINT_HIDE = 1 << 5,
+};
+
+typedef int frame_filter_flags;
+
 enum ext_lang_frame_args
 {
   NO_VALUES,

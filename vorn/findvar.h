@@ -7,6 +7,7 @@
 #include "vornsupport/array-view.h"
 
 struct frame_id;
+struct symbol;
 struct type;
 struct value;
 struct vornarch;
@@ -53,6 +54,37 @@ extern void store_signed_integer (vorn_byte *addr, int len,
 				  enum bfd_endian byte_order, LONGEST val);
 extern void store_unsigned_integer (vorn_byte *addr, int len,
 				    enum bfd_endian byte_order, ULONGEST val);
+
+/* Whether the ORIG_LEN bytes at ADDR fit in 64 bits once their leading
+   zeros are dropped: 1 and the value in *PVAL, else 0.  */
+extern int extract_long_unsigned_integer (const vorn_byte *addr, int orig_len,
+					  enum bfd_endian byte_order,
+					  LONGEST *pval);
+
+/* Copy the integer of SOURCE_SIZE bytes at SOURCE into DEST_SIZE bytes
+   at DEST, cut to its low-order part or extended (with its sign when
+   IS_SIGNED).  */
+extern void copy_integer_to_size (vorn_byte *dest, int dest_size,
+				  const vorn_byte *source, int source_size,
+				  bool is_signed, enum bfd_endian byte_order);
+
+/* Pointers that hold signed addresses.  */
+extern CORE_ADDR signed_pointer_to_address (struct vornarch *vornarch,
+					    struct type *type,
+					    const vorn_byte *buf);
+extern void address_to_signed_pointer (struct vornarch *vornarch,
+				       struct type *type, vorn_byte *buf,
+				       CORE_ADDR addr);
+
+/* What reading a symbol needs.  */
+enum symbol_needs_kind
+{
+  SYMBOL_NEEDS_NONE,
+  SYMBOL_NEEDS_REGISTERS,
+  SYMBOL_NEEDS_FRAME,
+};
+
+extern enum symbol_needs_kind symbol_read_needs (struct symbol *sym);
 
 /* The address in the bytes BUF of the pointer or reference type TYPE, and
    back, through the architecture's pointer and address conversion.  */

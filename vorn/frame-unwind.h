@@ -44,11 +44,20 @@ struct frame_unwind
   frame_prev_arch_ftype *prev_arch;
 };
 
-/* The stop reason of unwinders without one of their own: none.  */
+/* The stop reason of unwinders without one of their own: outermost for
+   a frame whose id is outer_frame_id, else none.  */
 extern enum unwind_stop_reason default_frame_unwind_stop_reason
   (frame_info_ptr this_frame, void **this_cache);
 
-/* Append UNWINDER to the end of ARCH's list of unwinders.  */
+/* A sniffer that claims every frame.  */
+extern int default_frame_sniffer (const struct frame_unwind *self,
+				  frame_info_ptr this_frame,
+				  void **this_prologue_cache);
+
+/* Add UNWINDER to ARCH's table: in front of every unwinder added before
+   (but behind the built-in ones), or at the end.  */
+extern void frame_unwind_prepend_unwinder (struct vornarch *arch,
+					   const struct frame_unwind *unwinder);
 extern void frame_unwind_append_unwinder (struct vornarch *arch,
 					  const struct frame_unwind *unwinder);
 
@@ -56,14 +65,16 @@ extern void frame_unwind_append_unwinder (struct vornarch *arch,
 extern const std::vector<const frame_unwind *> &frame_unwinders
   (struct vornarch *arch);
 
-/* The first unwinder of THIS_FRAME's architecture whose sniffer accepts
-   it; its cache goes to *THIS_CACHE.  */
-extern const struct frame_unwind *frame_unwind_find_by_frame
-  (frame_info_ptr this_frame, void **this_cache);
+/* Choose THIS_FRAME's unwinder: the target stack's, then the table's in
+   order; the frame keeps the first that claims it, and *THIS_CACHE what
+   its sniffer stored.  */
+extern void frame_unwind_find_by_frame (frame_info_ptr this_frame,
+					void **this_cache);
 
 /* Values of the caller's register REGNUM: the value of register
    NEW_REGNUM in THIS_FRAME, an optimized-out one, the one in memory at
-   ADDR, a constant, an address.  */
+   ADDR, a constant, bytes, an address.  Types come from the caller's
+   architecture.  */
 extern struct value *frame_unwind_got_register (frame_info_ptr this_frame,
 						int regnum, int new_regnum);
 extern struct value *frame_unwind_got_optimized (frame_info_ptr this_frame,

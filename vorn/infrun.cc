@@ -5,6 +5,7 @@
 
 #include "vorn/inferior.h"
 #include "vorn/progspace.h"
+#include "vorn/regcache.h"
 #include "vorn/target.h"
 #include "vorn/ui-out.h"
 #include "vornsupport/print-utils.h"
@@ -101,4 +102,34 @@ print_selected_inferior (ui_out *uiout)
   uiout->message ("[Switching to inferior %d [%s] (%s)]\n",
 		  inf->num, target_pid_to_str (ptid_t (inf->pid)).c_str (),
 		  filename);
+}
+
+infcall_suspend_state *
+save_infcall_suspend_state ()
+{
+  regcache *regcache = get_current_regcache ();
+  auto *state = new infcall_suspend_state;
+  state->registers = std::make_unique<readonly_detached_regcache> (*regcache);
+  state->stop_pc = regcache_read_pc (regcache);
+  return state;
+}
+
+void
+restore_infcall_suspend_state (infcall_suspend_state *state)
+{
+  std::unique_ptr<infcall_suspend_state> owned (state);
+  if (target_has_execution ())
+    get_current_regcache ()->restore (state->registers.get ());
+}
+
+void
+discard_infcall_suspend_state (infcall_suspend_state *state)
+{
+  delete state;
+}
+
+readonly_detached_regcache *
+get_infcall_suspend_state_regcache (infcall_suspend_state *state)
+{
+  return state->registers.get ();
 }

@@ -3,6 +3,8 @@
 // of these events happen yet.
 #pragma once
 
+#include <memory>
+
 #include "vorn/defs.h"
 #include "vorn/thread.h"
 #include "vornsupport/signals.h"
@@ -31,3 +33,25 @@ extern void print_signal_exited_reason (ui_out *uiout,
 extern void print_exited_reason (ui_out *uiout, int exitstatus);
 extern void print_no_history_reason (ui_out *uiout);
 extern void print_selected_inferior (ui_out *uiout);
+class readonly_detached_regcache;
+class regcache;
+
+/* The state of a thread saved before an inferior function call: its
+   registers and stop PC.  */
+struct infcall_suspend_state
+{
+  std::unique_ptr<readonly_detached_regcache> registers;
+  CORE_ADDR stop_pc = 0;
+};
+
+/* The current thread's state, to be restored after a call.  */
+extern infcall_suspend_state *save_infcall_suspend_state ();
+
+/* Write STATE back into the current thread, then free it.  */
+extern void restore_infcall_suspend_state (infcall_suspend_state *state);
+
+/* Free STATE without restoring anything; nothing for null.  */
+extern void discard_infcall_suspend_state (infcall_suspend_state *state);
+
+extern readonly_detached_regcache *get_infcall_suspend_state_regcache
+  (infcall_suspend_state *state);

@@ -7,6 +7,13 @@
 #include "vorn/defs.h"
 #include "vorn/symtab.h"
 
+/* Flags of decode_line_with_current_source: a function name resolves to
+   the first lines of the function's body.  */
+enum decode_line_flags
+{
+  DECODE_LINE_FUNFIRSTLINE = 1,
+};
+
 /* The positions STRING names, relative to the current source position;
    a malformed specification is an error.  */
 extern std::vector<symtab_and_line> decode_line_with_current_source

@@ -184,45 +184,6 @@ reg_buffer::raw_supply (int regnum, const void *buf)
     }
 }
 
-/* Copy the integer of SRC_LEN bytes at SRC to the DEST_LEN bytes at DEST,
-   widening by IS_SIGNED or cutting to the low-order bytes.  */
-
-static void
-copy_integer_to_size (vorn_byte *dest, int dest_len, const vorn_byte *src,
-		      int src_len, bool is_signed,
-		      enum bfd_endian byte_order)
-{
-  vorn_assert (src_len > 0 && dest_len > 0);
-  if (dest_len == src_len)
-    {
-      memcpy (dest, src, dest_len);
-      return;
-    }
-
-  if (byte_order == BFD_ENDIAN_BIG)
-    {
-      if (dest_len < src_len)
-	memcpy (dest, src + src_len - dest_len, dest_len);
-      else
-	{
-	  vorn_byte fill = (is_signed && (src[0] & 0x80)) ? 0xff : 0;
-	  memset (dest, fill, dest_len - src_len);
-	  memcpy (dest + dest_len - src_len, src, src_len);
-	}
-    }
-  else
-    {
-      if (dest_len < src_len)
-	memcpy (dest, src, dest_len);
-      else
-	{
-	  vorn_byte fill = (is_signed && (src[src_len - 1] & 0x80)) ? 0xff : 0;
-	  memcpy (dest, src, src_len);
-	  memset (dest + src_len, fill, dest_len - src_len);
-	}
-    }
-}
-
 void
 reg_buffer::raw_supply_integer (int regnum, const vorn_byte *addr,
 				int addr_len, bool is_signed)

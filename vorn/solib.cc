@@ -20,6 +20,14 @@ solib_create_inferior_hook (int from_tty)
 {
 }
 
+const char *
+solib_name_from_address (struct program_space *pspace, CORE_ADDR address)
+{
+  /* The list of shared libraries stays empty until process targets fill
+     it.  */
+  return nullptr;
+}
+
 static void
 info_sharedlibrary_command (const char *pattern, int from_tty)
 {

@@ -346,3 +346,30 @@ compiled in.  Without an argument, the path is reset to $cdir:$cwd."),
 			  &setsourcelist, &showsourcelist,
 			  &setlist, &showlist);
 }
+
+void
+print_source_lines (struct symtab *s, int line, int stopline, int flags)
+{
+  const std::vector<off_t> *offsets;
+  std::string fullname = symtab_to_fullname (s);
+  vorn_file_up file;
+  if (g_source_cache.get_line_charpos (s, &offsets))
+    file = vorn_fopen_cloexec (fullname.c_str (), "r");
+  if (file == nullptr)
+    {
+      vorn_printf ("%d\tin %s\n", line, symtab_to_filename_for_display (s));
+      return;
+    }
+
+  for (int l = line; l < stopline && l >= 1
+		     && (size_t) l <= offsets->size (); l++)
+    {
+      if (fseeko (file.get (), (*offsets)[l - 1], SEEK_SET) != 0)
+	break;
+      std::string text;
+      int c;
+      while ((c = fgetc (file.get ())) != EOF && c != '\n')
+	text += (char) c;
+      vorn_printf ("%d\t%s\n", l, text.c_str ());
+    }
+}

@@ -85,3 +85,8 @@ private:
 };
 
 extern source_cache g_source_cache;
+
+/* Print lines [LINE, STOPLINE) of S's source file as "LINE\tTEXT"; a
+   file that cannot be read prints "LINE\tin FILE" for the first line.  */
+extern void print_source_lines (struct symtab *s, int line, int stopline,
+				int flags);

@@ -32,6 +32,7 @@ extern "C" int xre_exec (const char *);
 #include "vorn/process-stratum-target.h"
 #include "vorn/progspace.h"
 #include "vorn/regcache.h"
+#include "vorn/stack.h"
 #include "vorn/target.h"
 #include "vorn/utils.h"
 #include "vornsupport/common-debug.h"
@@ -1036,9 +1037,10 @@ static void
 print_current_frame (ui_out *uiout, bool with_source)
 {
   frame_info_ptr frame = get_selected_frame (nullptr);
-  uiout->text (string_printf ("%s\n",
-			      paddress (get_frame_arch (frame),
-					get_frame_pc (frame))));
+  if (with_source)
+    print_stack_frame_to_uiout (uiout, frame, 1, SRC_AND_LOC, 1);
+  else
+    print_stack_frame_to_uiout (uiout, frame, 0, LOCATION, 0);
 }
 
 void

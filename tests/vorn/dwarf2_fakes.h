@@ -183,17 +183,18 @@ le_bytes (ULONGEST value, int size = 8)
 /* A frame chain whose frames' registers come from maps: the sentinel and
    every frame hand out the registers of the next older level.  Frames
    are unwound by the fake unwinder unless the architecture has others
-   (the CFI test appends the DWARF unwinders instead).  */
+   before it (the CFI test appends the DWARF unwinders first); the fake
+   unwinder then ends the table as its catch-all, as every architecture's
+   table ends with one.  */
 class fake_frames
 {
 public:
   fake_frames (vornarch *arch, std::vector<reg_map> levels,
-	       bool own_unwinder = true)
+	       bool = true)
     : m_arch (arch), m_levels (std::move (levels))
   {
     current () = this;
-    if (own_unwinder)
-      register_unwinder (arch);
+    register_unwinder (arch);
     set_frame_chain_source (arch, &unwinder, nullptr);
   }
 

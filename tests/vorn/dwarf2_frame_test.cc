@@ -356,11 +356,12 @@ TEST_F (DwarfFrameTest, RulesAndFrameKinds)
 	       "memory are unavailable");
   }
 
-  /* With the setting off no frame is ours; the frame base still is.  */
+  /* With the setting off no frame is ours: it falls to the table's
+     catch-all.  */
   dwarf2_frame_unwinders_enabled_p = false;
   {
     fake_frames frames (m_arch, { regs, reg_map () }, false);
-    EXPECT_NE (error_of ([&] { get_frame_type (frames.frame ()); }), "");
+    EXPECT_TRUE (frame_unwinder_is (frames.frame (), &fake_frames::unwinder));
   }
   dwarf2_frame_unwinders_enabled_p = true;
 }
