@@ -1880,43 +1880,38 @@ get_frame_base (frame_info_ptr fi)
   return get_frame_id (fi).stack_addr;
 }
 
-/* The frame-base method of FI and the cache slot its functions take.  */
+/* The answer of FI's frame-base method FN (its base, locals or
+   arguments address); 0 for frames that are not normal ones.  */
 
-static void **
-frame_base_cache_slot (frame_info_ptr fi)
+static CORE_ADDR
+frame_base_answer (frame_info_ptr fi, frame_this_base_ftype *frame_base::*fn)
 {
+  if (get_frame_type (fi) != NORMAL_FRAME)
+    return 0;
   if (fi->base == nullptr)
     fi->base = frame_base_find_by_frame (fi);
-  if (fi->base->unwind == frame_unwinder (fi.get ()))
-    return &fi->prologue_cache;
-  return &fi->base_cache;
+  /* A method of the frame's own unwinder shares its prologue cache.  */
+  void **cache = (fi->base->unwind == frame_unwinder (fi.get ())
+		  ? &fi->prologue_cache : &fi->base_cache);
+  return (fi->base->*fn) (fi, cache);
 }
 
 CORE_ADDR
 get_frame_base_address (frame_info_ptr fi)
 {
-  if (get_frame_type (fi) != NORMAL_FRAME)
-    return 0;
-  void **cache = frame_base_cache_slot (fi);
-  return fi->base->this_base (fi, cache);
+  return frame_base_answer (fi, &frame_base::this_base);
 }
 
 CORE_ADDR
 get_frame_locals_address (frame_info_ptr fi)
 {
-  if (get_frame_type (fi) != NORMAL_FRAME)
-    return 0;
-  void **cache = frame_base_cache_slot (fi);
-  return fi->base->this_locals (fi, cache);
+  return frame_base_answer (fi, &frame_base::this_locals);
 }
 
 CORE_ADDR
 get_frame_args_address (frame_info_ptr fi)
 {
-  if (get_frame_type (fi) != NORMAL_FRAME)
-    return 0;
-  void **cache = frame_base_cache_slot (fi);
-  return fi->base->this_args (fi, cache);
+  return frame_base_answer (fi, &frame_base::this_args);
 }
 
 struct program_space *

@@ -18,6 +18,18 @@ namespace {
 class StackTest : public frames_test
 {
 protected:
+  /* A stack of DEPTH frames, or no current thread for 0.  */
+  void stack_or_no_thread (int depth)
+  {
+    if (depth == 0)
+      switch_to_no_thread ();
+    else
+      {
+	switch_to_thread (thread);
+	build_stack (depth);
+      }
+  }
+
   void TearDown () override
   {
     run ("set backtrace limit unlimited");
@@ -131,16 +143,7 @@ TEST_F (StackTest, SelectingFrames)
        registers.  */
     { 0, "select-frame 1", 0, "error: No registers." },
   };
-  run_cases (*this, [this] (int d)
-	     {
-	       if (d == 0)
-		 switch_to_no_thread ();
-	       else
-		 {
-		   switch_to_thread (thread);
-		   build_stack (d);
-		 }
-	     },
+  run_cases (*this, [this] (int d) { stack_or_no_thread (d); },
 	     cases);
   switch_to_thread (thread);
 }
@@ -184,16 +187,7 @@ TEST_F (StackTest, TheFrameReport)
       "error: Cannot access memory at address 0x8" },
     { 0, "info frame", 0, "error: No stack." },
   };
-  run_cases (*this, [this] (int d)
-	     {
-	       if (d == 0)
-		 switch_to_no_thread ();
-	       else
-		 {
-		   switch_to_thread (thread);
-		   build_stack (d);
-		 }
-	     },
+  run_cases (*this, [this] (int d) { stack_or_no_thread (d); },
 	     cases);
   switch_to_thread (thread);
 }
@@ -208,16 +202,7 @@ TEST_F (StackTest, LocalsAndArguments)
     { 0, "info locals", 0, "error: No frame selected." },
     { 0, "info args", 0, "error: No frame selected." },
   };
-  run_cases (*this, [this] (int d)
-	     {
-	       if (d == 0)
-		 switch_to_no_thread ();
-	       else
-		 {
-		   switch_to_thread (thread);
-		   build_stack (d);
-		 }
-	     },
+  run_cases (*this, [this] (int d) { stack_or_no_thread (d); },
 	     cases);
   switch_to_thread (thread);
 }
