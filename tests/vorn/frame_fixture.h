@@ -256,12 +256,12 @@ pc_of (int n)
   return 0x1000 + 0x10 * n;
 }
 
-/* A thread of a process on stack_target, current while the fixture
-   lives.  */
-class frames_test : public ::testing::Test
+/* A thread of a process on stack_target, current between set_up and
+   tear_down, and the synthetic stacks built in it.  */
+class stack_process
 {
-protected:
-  void SetUp () override
+public:
+  void set_up ()
   {
     inf = current_inferior ();
     inf->pid = 4100;
@@ -270,7 +270,7 @@ protected:
     switch_to_thread (thread);
   }
 
-  void TearDown () override
+  void tear_down ()
   {
     switch_to_no_thread ();
     registers_changed ();
@@ -322,6 +322,14 @@ protected:
   stack_target target;
   inferior *inf = nullptr;
   thread_info *thread = nullptr;
+};
+
+/* A test over a stack_process.  */
+class frames_test : public ::testing::Test, public stack_process
+{
+protected:
+  void SetUp () override { set_up (); }
+  void TearDown () override { tear_down (); }
 };
 
 } // namespace frame_fixture

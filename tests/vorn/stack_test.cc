@@ -10,6 +10,9 @@
 
 #include "tests/vorn/frame_fixture.h"
 #include "tests/vorn/startup_env.h"
+#include "tests/vorn/symtab_fixture.h"
+
+#include "vorn/inline-frame.h"
 
 using namespace frame_fixture;
 
@@ -49,7 +52,7 @@ struct Case
 /* Run each case's command lines (separated by ";;") in a fresh stack;
    the output of the last is compared.  */
 void
-run_cases (frames_test &fx, std::function<void (int)> build,
+run_cases (std::function<void (int)> build,
 	   const std::vector<Case> &cases)
 {
   for (const Case &c : cases)
@@ -98,7 +101,7 @@ TEST_F (StackTest, Backtraces)
     /* A qualifier after the count is part of the expression.  */
     { 4, "bt 2 full", 0, "error: A syntax error in expression, near `full'." },
   };
-  run_cases (*this, [this] (int d) { build_stack (d); }, cases);
+  run_cases ([this] (int d) { build_stack (d); }, cases);
   run ("set backtrace limit unlimited");
 
   /* A stack that ends in an error says so after its last frame.  */
@@ -143,7 +146,7 @@ TEST_F (StackTest, SelectingFrames)
        registers.  */
     { 0, "select-frame 1", 0, "error: No registers." },
   };
-  run_cases (*this, [this] (int d) { stack_or_no_thread (d); },
+  run_cases ([this] (int d) { stack_or_no_thread (d); },
 	     cases);
   switch_to_thread (thread);
 }
@@ -187,7 +190,7 @@ TEST_F (StackTest, TheFrameReport)
       "error: Cannot access memory at address 0x8" },
     { 0, "info frame", 0, "error: No stack." },
   };
-  run_cases (*this, [this] (int d) { stack_or_no_thread (d); },
+  run_cases ([this] (int d) { stack_or_no_thread (d); },
 	     cases);
   switch_to_thread (thread);
 }
@@ -202,7 +205,7 @@ TEST_F (StackTest, LocalsAndArguments)
     { 0, "info locals", 0, "error: No frame selected." },
     { 0, "info args", 0, "error: No frame selected." },
   };
-  run_cases (*this, [this] (int d) { stack_or_no_thread (d); },
+  run_cases ([this] (int d) { stack_or_no_thread (d); },
 	     cases);
   switch_to_thread (thread);
 }
@@ -249,7 +252,7 @@ TEST_F (StackTest, FrameApply)
     { 3, "faas", 0, "error: Please specify a command to apply on all frames" },
     { 0, "frame apply all p 1", 0, "error: No stack." },
   };
-  run_cases (*this, [this] (int d)
+  run_cases ([this] (int d)
 	     {
 	       if (d == 0)
 		 inf->pop_all_targets ();
@@ -341,6 +344,157 @@ TEST_F (StackTest, SettingsAndMaintenanceCommands)
   switch_to_no_thread ();
   EXPECT_EQ (run ("maintenance print frame-id"), "error: No frame selected");
   switch_to_thread (thread);
+}
+
+/* The synthetic stack of four frames running functions of "t.c": leaf
+   (frame 0, with the inlined helper at its start), middle (frame 1, with
+   the argument x), outer and main.  */
+class SymbolStackTest : public SymtabFixture, public stack_process
+{
+protected:
+  void SetUp () override
+  {
+    SymtabFixture::SetUp ();
+    set_up ();
+    test_unit &u = unit ("t.c", 0x1000, 0x2000);
+    symbol *leaf = add_function (u, "leaf", 0x1000, 0x100c);
+    symbol *middle = add_function (u, "middle", 0x100c, 0x1018);
+    add_function (u, "outer", 0x1018, 0x1028);
+    add_function (u, "main", 0x1028, 0x1038);
+
+    symbol *count = add_symbol (u, leaf_block (leaf), "count", VAR_DOMAIN,
+				LOC_LOCAL);
+    count->set_value_longest (8);
+    symbol *x = add_symbol (u, leaf_block (middle), "x", VAR_DOMAIN,
+			    LOC_ARG);
+    x->set_is_argument (true);
+    x->set_value_longest (0);
+    symbol *total = add_symbol (u, leaf_block (middle), "total", VAR_DOMAIN,
+				LOC_STATIC);
+    total->set_value_address (0x9000);
+
+    /* helper is inlined at the first instruction of leaf, from line 2.  */
+    helper = add_symbol (u, nullptr, "helper", VAR_DOMAIN, LOC_BLOCK,
+			 func_type ());
+    helper->set_is_inlined (true);
+    helper->set_line (2);
+    helper->set_symtab (u.file);
+    helper_block = add_block (u, leaf_block (leaf), 0x1000, 0x1004, helper);
+
+    set_lines (u, { { 2, 0x1000, true }, { 3, 0x1004, true },
+		    { 8, 0x100c, true }, { 9, 0x1010, true },
+		    { 13, 0x1018, true }, { 18, 0x1028, true },
+		    { 0, 0x1038, true } });
+
+    build_stack (4);
+    target.put (bp_of (0) + 16 + 8, 5, 4);
+    target.put (bp_of (1) + 16, 7, 4);
+    target.put (0x9000, 42, 4);
+  }
+
+  void TearDown () override
+  {
+    tear_down ();
+    SymtabFixture::TearDown ();
+  }
+
+  static block *leaf_block (symbol *function)
+  {
+    return const_cast<block *> (function->value_block ());
+  }
+
+  symbol *helper = nullptr;
+  block *helper_block = nullptr;
+};
+
+TEST_F (SymbolStackTest, FramesShowTheirFunctionsLinesAndVariables)
+{
+  struct Plain
+  {
+    const char *command;
+    const char *expected;
+  };
+  const Plain cases[] = {
+    { "backtrace",
+      "#0  helper () at t.c:2\n"
+      "#1  leaf () at t.c:2\n"
+      "#2  0x0000000000001010 in middle (x=7) at t.c:8\n"
+      "#3  0x0000000000001020 in outer () at t.c:13\n"
+      "#4  0x0000000000001030 in main () at t.c:18\n" },
+    { "bt -frame-arguments presence 3",
+      "#0  helper () at t.c:2\n"
+      "#1  leaf () at t.c:2\n"
+      "#2  0x0000000000001010 in middle (...) at t.c:8\n" },
+    { "bt -frame-info short-location -frame-arguments none 3",
+      "#0  helper ()\n"
+      "#1  leaf ()\n"
+      "#2  0x0000000000001010 in middle (x=...)\n" },
+    { "bt full -2",
+      "#3  0x0000000000001020 in outer () at t.c:13\n"
+      "No locals.\n"
+      "#4  0x0000000000001030 in main () at t.c:18\n"
+      "No locals.\n" },
+    { "frame 2", "#2  0x0000000000001010 in middle (x=7) at t.c:8\n"
+		 "8\tin t.c\n" },
+    { "info args", "x = 7\n" },
+    { "info locals", "total = 42\n" },
+    { "info locals -t long", "No matching locals.\n" },
+    { "info locals nomatch", "No matching locals.\n" },
+    { "up", "#3  0x0000000000001020 in outer () at t.c:13\n"
+	    "13\tin t.c\n" },
+    { "info args", "No arguments.\n" },
+    { "frame 1", "#1  leaf () at t.c:2\n2\tin t.c\n" },
+    { "info locals", "count = 5\n" },
+    { "info frame",
+      "Stack level 1, frame at 0x7f0010:\n"
+      " ip = 0x1000 in leaf (t.c:2); saved ip = 0x1010\n"
+      " called by frame at 0x7f0110, caller of frame at 0x7f0010\n"
+      " source language c.\n"
+      " Arglist at 0x7f0010, args: \n"
+      " Locals at 0x7f0010, Previous frame's sp is 0x7f0010\n"
+      " Saved registers:\n"
+      "  ip at 0x7f0008, bp at 0x7f0000, r3 at 0x7efff8\n" },
+    /* The inline frame has its caller's stack address and registers.  */
+    { "info frame 0",
+      "Stack frame at 0x7f0010:\n"
+      " ip = 0x1000 in helper (t.c:2); saved ip = 0x1010\n"
+      " inlined into frame 1\n"
+      " source language c.\n"
+      " Arglist at unknown address.\n"
+      " Locals at unknown address, Previous frame's sp in sp\n" },
+  };
+  for (const Plain &c : cases)
+    EXPECT_EQ (run (c.command), c.expected) << c.command;
+}
+
+TEST_F (SymbolStackTest, AStopAtAnInlinedBodyShowsTheCallSite)
+{
+  /* The stop lands where helper begins: its frame is hidden, leaf is
+     innermost, and stepping in shows it again without running.  */
+  skip_inline_frames (thread, nullptr);
+  EXPECT_EQ (inline_skipped_frames (thread), 1);
+  EXPECT_EQ (inline_skipped_symbol (thread), helper);
+  EXPECT_EQ (run ("bt 2"),
+	     "#0  leaf () at t.c:2\n"
+	     "#1  0x0000000000001010 in middle (x=7) at t.c:8\n");
+  step_into_inline_frame (thread);
+  EXPECT_EQ (inline_skipped_frames (thread), 0);
+  EXPECT_EQ (run ("bt 1"), "#0  helper () at t.c:2\n");
+
+  /* A moved PC makes the decision stale.  */
+  clear_inline_frame_state (thread);
+  skip_inline_frames (thread, nullptr);
+  target.regs[IP] = 0x1002;
+  registers_changed ();
+  EXPECT_EQ (inline_skipped_frames (thread), 0);
+  clear_inline_frame_state (thread);
+
+  /* Mid-body stops hide nothing.  */
+  skip_inline_frames (thread, nullptr);
+  EXPECT_EQ (inline_skipped_frames (thread), 0);
+  clear_inline_frame_state (&target, ptid_t (4100));
+  EXPECT_EQ (run ("return"),
+	     "error: Can not force return from an inlined function.");
 }
 
 TEST (StackUserRegistersTest, TheListShowsTheStandardRegisters)
