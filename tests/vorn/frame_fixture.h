@@ -60,17 +60,26 @@ pseudo_write (vornarch *, regcache *regcache, int regnum, const vorn_byte *buf)
   regcache->raw_write_part (R3, 0, 4, buf);
 }
 
-/* The frame pointer of THIS_FRAME.  */
+/* The frame pointer of THIS_FRAME, read once per frame into its
+   prologue cache, so that unwinding a register costs the same at any
+   depth.  */
 inline CORE_ADDR
-frame_bp (frame_info_ptr this_frame)
+frame_bp (frame_info_ptr this_frame, void **this_cache)
 {
-  return get_frame_register_unsigned (this_frame, BP);
+  if (*this_cache == nullptr)
+    {
+      CORE_ADDR *bp = FRAME_OBSTACK_ZALLOC<CORE_ADDR> ();
+      *bp = get_frame_register_unsigned (this_frame, BP);
+      *this_cache = bp;
+    }
+  return *static_cast<CORE_ADDR *> (*this_cache);
 }
 
 inline void
-fp_this_id (frame_info_ptr this_frame, void **, struct frame_id *this_id)
+fp_this_id (frame_info_ptr this_frame, void **this_cache,
+	    struct frame_id *this_id)
 {
-  CORE_ADDR bp = frame_bp (this_frame);
+  CORE_ADDR bp = frame_bp (this_frame, this_cache);
   if (bp == 0)
     *this_id = outer_frame_id;
   else
@@ -78,9 +87,9 @@ fp_this_id (frame_info_ptr this_frame, void **, struct frame_id *this_id)
 }
 
 inline struct value *
-fp_prev_register (frame_info_ptr this_frame, void **, int regnum)
+fp_prev_register (frame_info_ptr this_frame, void **this_cache, int regnum)
 {
-  CORE_ADDR bp = frame_bp (this_frame);
+  CORE_ADDR bp = frame_bp (this_frame, this_cache);
   switch (regnum)
     {
     case IP:
