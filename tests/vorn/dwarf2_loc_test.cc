@@ -178,7 +178,10 @@ TEST_F (DwarfLocTest, RegisterNumbers)
 
 TEST_F (DwarfLocTest, LocationDescriptions)
 {
-  fake_frames frames (m_arch, { reg_map { { 1, { le_bytes (42) } } },
+  /* Frame 0 runs at a PC, so that its function is known.  */
+  fake_frames frames (m_arch, { reg_map { { 1, { le_bytes (42) } },
+					  { PC_REGNUM,
+					    { le_bytes (0x2000) } } },
 				reg_map { { PC_REGNUM,
 					    { le_bytes (0x1000) } } } });
   fake_thread thread;
