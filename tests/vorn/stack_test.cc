@@ -12,6 +12,7 @@
 #include "tests/vorn/startup_env.h"
 #include "tests/vorn/symtab_fixture.h"
 
+#include "vorn/blockframe.h"
 #include "vorn/inline-frame.h"
 
 using namespace frame_fixture;
@@ -357,6 +358,7 @@ protected:
     SymtabFixture::SetUp ();
     set_up ();
     test_unit &u = unit ("t.c", 0x1000, 0x2000);
+    tu = &u;
     symbol *leaf = add_function (u, "leaf", 0x1000, 0x100c);
     symbol *middle = add_function (u, "middle", 0x100c, 0x1018);
     add_function (u, "outer", 0x1018, 0x1028);
@@ -405,6 +407,46 @@ protected:
 
   symbol *helper = nullptr;
   block *helper_block = nullptr;
+  test_unit *tu = nullptr;
+};
+
+/* An argument whose location is computed: its current value is 7 and its
+   value at entry ENTRY_VALUE, or unknown when ENTRY_KNOWN is false.  */
+int entry_value = 5;
+bool entry_known = true;
+bool current_readable = true;
+
+struct value *
+computed_read (struct symbol *sym, frame_info_ptr *frame)
+{
+  if (frame == nullptr || *frame == nullptr)
+    throw_error (DWARF2_FRAME_CONTEXT_MISSING, "needs a frame");
+  if (!current_readable)
+    error ("boom");
+  return value_from_longest (sym->type (), 7);
+}
+
+struct value *
+computed_read_at_entry (struct symbol *sym, frame_info_ptr *frame)
+{
+  if (!entry_known)
+    throw_error (NO_ENTRY_VALUE_ERROR, "no call site");
+  return value_from_longest (sym->type (), entry_value);
+}
+
+void
+computed_describe (struct symbol *, CORE_ADDR, ui_file *)
+{
+}
+
+void
+computed_var_ref (struct symbol *, struct agent_expr *, struct axs_value *)
+{
+}
+
+const symbol_computed_ops computed_arg_ops = {
+  computed_read, computed_read_at_entry, computed_describe, false,
+  computed_var_ref, nullptr,
 };
 
 TEST_F (SymbolStackTest, FramesShowTheirFunctionsLinesAndVariables)
@@ -495,6 +537,71 @@ TEST_F (SymbolStackTest, AStopAtAnInlinedBodyShowsTheCallSite)
   clear_inline_frame_state (&target, ptid_t (4100));
   EXPECT_EQ (run ("return"),
 	     "error: Can not force return from an inlined function.");
+}
+
+TEST_F (SymbolStackTest, ArgumentsWithTheirValuesAtEntry)
+{
+  static int computed_index
+    = register_symbol_computed_impl (LOC_COMPUTED, &computed_arg_ops);
+  symbol *y = add_symbol (*tu, leaf_block (get_frame_function (frame (3))),
+			  "y", VAR_DOMAIN, LOC_COMPUTED);
+  y->set_aclass_index (computed_index);
+  y->set_is_argument (true);
+
+  /* x has no location of its own for entry values: it is shown as not
+     known where the mode asks for one anyway.  */
+  struct Mode
+  {
+    const char *mode;
+    int entry;
+    bool known;
+    bool readable;
+    const char *x;
+    const char *y;
+  };
+  const Mode modes[] = {
+    { "no", 5, true, true, "x=7", "y=7" },
+    { "only", 5, true, true, "x@entry=<optimized out>", "y@entry=5" },
+    { "preferred", 5, true, true, "x=7", "y@entry=5" },
+    { "if-needed", 5, true, true, "x=7", "y=7" },
+    { "both", 5, true, true, "x=7, x@entry=<optimized out>",
+      "y=7, y@entry=5" },
+    { "compact", 5, true, true, "x=7", "y=7, y@entry=5" },
+    { "compact", 7, true, true, "x=7", "y=y@entry=7" },
+    { "default", 5, true, true, "x=7", "y=7, y@entry=5" },
+    { "default", 7, true, true, "x=7", "y=y@entry=7" },
+    { "both", 5, false, true, "x=7, x@entry=<optimized out>",
+      "y=7, y@entry=<optimized out>" },
+    { "compact", 5, false, true, "x=7", "y=7" },
+    { "only", 5, false, true, "x@entry=<optimized out>",
+      "y@entry=<optimized out>" },
+    { "preferred", 5, false, true, "x=7", "y=7" },
+    { "no", 5, true, false, "x=7", "y=<error reading variable: boom>" },
+    /* The current value failed; the entry value stands in.  */
+    { "if-needed", 5, true, false, "x=7", "y@entry=5" },
+  };
+  for (const Mode &m : modes)
+    {
+      entry_value = m.entry;
+      entry_known = m.known;
+      current_readable = m.readable;
+      reinit_frame_cache ();
+      std::string cmd = std::string ("bt -entry-values ") + m.mode + " -3";
+      EXPECT_EQ (run (cmd.c_str ()),
+		 "#2  0x0000000000001010 in middle (" + std::string (m.x)
+		 + ") at t.c:8\n"
+		 "#3  0x0000000000001020 in outer (" + std::string (m.y)
+		 + ") at t.c:13\n"
+		 "#4  0x0000000000001030 in main () at t.c:18\n")
+	<< m.mode << " " << m.entry << " " << m.known;
+    }
+  entry_value = 5;
+  entry_known = true;
+  current_readable = true;
+  EXPECT_EQ (run ("bt -frame-arguments presence -3"),
+	     "#2  0x0000000000001010 in middle (...) at t.c:8\n"
+	     "#3  0x0000000000001020 in outer (...) at t.c:13\n"
+	     "#4  0x0000000000001030 in main () at t.c:18\n");
 }
 
 TEST (StackUserRegistersTest, TheListShowsTheStandardRegisters)
