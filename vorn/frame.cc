@@ -416,8 +416,7 @@ frame_stash_add (frame_info *frame)
 static frame_info_ptr
 frame_stash_find (frame_id id)
 {
-  frame_info dummy;
-  memset (&dummy, 0, sizeof (dummy));
+  frame_info dummy {};
   dummy.this_id.value = id;
   return frame_info_ptr (static_cast<frame_info *>
 			 (htab_find (frame_stash (), &dummy)));

@@ -272,7 +272,8 @@ inline_skipped_symbol (thread_info *thread)
   inline_state *state = find_inline_frame_state (thread);
   vorn_assert (state != nullptr);
   vorn_assert (state->skipped_frames > 0);
-  vorn_assert (state->skipped_frames <= state->skipped_symbols.size ());
+  vorn_assert ((size_t) state->skipped_frames
+	       <= state->skipped_symbols.size ());
   return state->skipped_symbols[state->skipped_frames - 1];
 }
 

@@ -1744,9 +1744,6 @@ frame_command_core (frame_info_ptr fi, bool ignored)
 static void info_frame_command_core (frame_info_ptr fi,
 				     bool selected_frame_p);
 
-static frame_command_helper<info_frame_command_core> info_frame_cmd;
-static frame_command_helper<frame_command_core> frame_cmd;
-static frame_command_helper<select_frame_command_core> select_frame_cmd;
 
 static void
 up_silently_base (const char *count_exp)

@@ -517,15 +517,15 @@ TEST_F (FrameTest, SavedRegisterMaps)
   };
   const Case cases[] = {
     { "a gap between runs, the last beyond the block",
-      { { 2, IP, 8 }, { 1, REGCACHE_MAP_SKIP, 8 }, { 1, R3, 8 }, { 0 } },
+      { { 2, IP, 8 }, { 1, REGCACHE_MAP_SKIP, 8 }, { 1, R3, 8 }, { 0, 0, 0 } },
       24, "aarr", { 0x5000, 0x5008 } },
     { "a run that starts inside the block is mapped whole",
-      { { 4, IP, 8 }, { 0 } }, 16, "aaaa",
+      { { 4, IP, 8 }, { 0, 0, 0 } }, 16, "aaaa",
       { 0x5000, 0x5008, 0x5010, 0x5018 } },
     { "narrow slots are read as values",
-      { { 2, IP, 4 }, { 0 } }, 8, "vv", { 0xa0, 0 } },
+      { { 2, IP, 4 }, { 0, 0, 0 } }, 8, "vv", { 0xa0, 0 } },
     { "narrow slots in unreadable memory stay as they were",
-      { { 1, REGCACHE_MAP_SKIP, 0x1000 }, { 1, IP, 4 }, { 0 } }, 0x2000,
+      { { 1, REGCACHE_MAP_SKIP, 0x1000 }, { 1, IP, 4 }, { 0, 0, 0 } }, 0x2000,
       "r", {} },
   };
   for (const Case &c : cases)
@@ -551,9 +551,11 @@ TEST_F (FrameTest, SavedRegisterMaps)
 	    case 'v':
 	      EXPECT_EQ (VALUE_LVAL (v), not_lval) << r;
 	      if (r == 0)
-		EXPECT_EQ (extract_unsigned_integer (value_contents (v).data (),
-						     8, BFD_ENDIAN_LITTLE),
-			   0xa0u);
+		{
+		  EXPECT_EQ (extract_unsigned_integer
+			       (value_contents (v).data (), 8,
+				BFD_ENDIAN_LITTLE), 0xa0u);
+		}
 	      break;
 	    }
 	}
