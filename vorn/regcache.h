@@ -237,21 +237,6 @@ private:
 
 typedef std::unique_ptr<regcache> regcache_up;
 
-/* One run of a register map: COUNT registers from REGNO (or COUNT slots
-   passed over when REGNO is REGCACHE_MAP_SKIP), SIZE bytes each (0: the
-   register's size); a COUNT of 0 ends the map.  */
-struct regcache_map_entry
-{
-  int count;
-  int regno;
-  int size;
-};
-
-enum
-{
-  REGCACHE_MAP_SKIP = -1,
-};
-
 extern int regcache_register_size (const reg_buffer *regcache, int regnum);
 
 extern enum register_status regcache_raw_read_signed

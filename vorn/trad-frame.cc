@@ -7,6 +7,7 @@
 #include "vorn/findvar.h"
 #include "vorn/frame-unwind.h"
 #include "vorn/regcache.h"
+#include "vorn/regset.h"
 #include "vorn/target.h"
 #include "vorn/value.h"
 #include "vorn/vornarch.h"

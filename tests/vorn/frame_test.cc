@@ -15,6 +15,7 @@
 #include "vorn/infrun.h"
 #include "vorn/inline-frame.h"
 #include "vorn/regcache.h"
+#include "vorn/regset.h"
 #include "vorn/top.h"
 #include "vorn/trad-frame.h"
 #include "vorn/tramp-frame.h"

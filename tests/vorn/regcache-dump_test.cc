@@ -60,6 +60,8 @@ dump_arch ()
       set_vornarch_register_type (a, dump_register_type);
       set_vornarch_pseudo_register_read (a, dump_pseudo_read);
       set_vornarch_pc_regnum (a, 0);
+      /* The dump's thread has frames: the commands look at them.  */
+      frame_unwind_append_unwinder (a, &test_arch::outermost_unwinder);
     });
   return arch;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "vorn/arch-utils.h"
+#include "vorn/frame-unwind.h"
 #include "vorn/inferior.h"
 #include "vorn/progspace.h"
 #include "vorn/vornarch.h"
@@ -131,6 +132,26 @@ init ()
     }
   return target_vornarch ();
 }
+
+/* A catch-all unwinder for tests whose architecture has no other: every
+   frame it claims is the outermost, its caller's registers unknown.  */
+inline void
+outermost_this_id (frame_info_ptr, void **, struct frame_id *this_id)
+{
+  *this_id = outer_frame_id;
+}
+
+inline struct value *
+outermost_prev_register (frame_info_ptr this_frame, void **, int regnum)
+{
+  return frame_unwind_got_optimized (this_frame, regnum);
+}
+
+inline const frame_unwind outermost_unwinder = {
+  "outermost", NORMAL_FRAME, default_frame_unwind_stop_reason,
+  outermost_this_id, outermost_prev_register, nullptr, default_frame_sniffer,
+  nullptr, nullptr,
+};
 
 /* A new verified vector of the GPU machine MACH, set up by SETUP.  */
 inline vornarch *
