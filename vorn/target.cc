@@ -699,6 +699,149 @@ default_displaced_step_finish (target_ops *target, thread_info *thread,
 
 /* Entry points: each starts at the current inferior's top target.  */
 
+/* Running, waiting and stopping.  */
+
+void
+target_resume (ptid_t scope_ptid, int step, enum vorn_signal signal)
+{
+  process_stratum_target *curr_target
+    = current_inferior ()->process_target ();
+  vorn_assert (!curr_target->commit_resumed_state);
+  vorn_assert (inferior_ptid != null_ptid);
+  vorn_assert (inferior_ptid.matches (scope_ptid));
+
+  /* Memory may change while the program runs.  */
+  target_dcache_invalidate ();
+
+  current_inferior_top_target ()->resume (scope_ptid, step, signal);
+
+  registers_changed_ptid (curr_target, scope_ptid);
+  /* Only the internal state: run control sets what users see.  */
+  set_executing (curr_target, scope_ptid, true);
+
+  if (target_can_async_p ())
+    target_async (true);
+}
+
+void
+target_continue_no_signal (ptid_t ptid)
+{
+  target_resume (ptid, 0, VORN_SIGNAL_0);
+}
+
+void
+target_continue (ptid_t ptid, enum vorn_signal signal)
+{
+  target_resume (ptid, 0, signal);
+}
+
+void
+target_commit_resumed ()
+{
+  vorn_assert (current_inferior ()->process_target ()->commit_resumed_state);
+  current_inferior_top_target ()->commit_resumed ();
+}
+
+ptid_t
+target_wait (ptid_t ptid, struct target_waitstatus *status,
+	     target_wait_flags options)
+{
+  /* The observers may switch inferiors.  */
+  target_ops *target = current_inferior_top_target ();
+  process_stratum_target *proc_target
+    = current_inferior ()->process_target ();
+
+  vorn_assert (!proc_target->commit_resumed_state);
+  if (!target->can_async_p ())
+    vorn_assert ((options & TARGET_WNOHANG) == 0);
+
+  try
+    {
+      vorn::observers::target_pre_wait.notify (ptid);
+      ptid_t event_ptid = target->wait (ptid, status, options);
+      vorn::observers::target_post_wait.notify (event_ptid);
+      return event_ptid;
+    }
+  catch (...)
+    {
+      vorn::observers::target_post_wait.notify (null_ptid);
+      throw;
+    }
+}
+
+void
+target_stop (ptid_t ptid)
+{
+  process_stratum_target *proc_target
+    = current_inferior ()->process_target ();
+  vorn_assert (!proc_target->commit_resumed_state);
+
+  if (!may_stop)
+    {
+      warning (_("May not interrupt or stop the target, ignoring attempt"));
+      return;
+    }
+
+  current_inferior_top_target ()->stop (ptid);
+}
+
+void
+target_mourn_inferior (ptid_t ptid)
+{
+  vorn_assert (ptid.pid () == inferior_ptid.pid ());
+  current_inferior_top_target ()->mourn_inferior ();
+
+  /* No file stays open while nothing is debugged.  */
+  bfd_cache_close_all ();
+}
+
+void
+target_follow_fork (inferior *child_inf, ptid_t child_ptid,
+		    enum target_waitkind fork_kind, bool follow_child,
+		    bool detach_fork)
+{
+  if (child_inf != nullptr)
+    {
+      vorn_assert (follow_child || !detach_fork);
+      vorn_assert (child_inf->pid == child_ptid.pid ());
+    }
+  else
+    vorn_assert (!follow_child && detach_fork);
+
+  current_inferior_top_target ()->follow_fork (child_inf, child_ptid,
+					       fork_kind, follow_child,
+					       detach_fork);
+}
+
+int
+target_insert_breakpoint (struct vornarch *vornarch,
+			  struct bp_target_info *bp_tgt)
+{
+  if (!may_insert_breakpoints)
+    {
+      warning (_("May not insert breakpoints"));
+      return 1;
+    }
+  return current_inferior_top_target ()->insert_breakpoint (vornarch,
+							     bp_tgt);
+}
+
+int
+target_remove_breakpoint (struct vornarch *vornarch,
+			  struct bp_target_info *bp_tgt,
+			  enum remove_bp_reason reason)
+{
+  /* A permission turned off after insertion leaves breakpoints in
+     place.  */
+  if (!may_insert_breakpoints)
+    {
+      warning (_("May not remove breakpoints"));
+      return 1;
+    }
+  return current_inferior_top_target ()->remove_breakpoint (vornarch,
+							     bp_tgt, reason);
+}
+
 bool
 target_supports_terminal_ours ()
 {

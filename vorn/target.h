@@ -103,6 +103,34 @@ extern void target_async (bool enable);
 extern bool target_has_execution (inferior *inf = nullptr);
 
 extern void target_detach (inferior *inf, int from_tty);
+
+/* Resume the threads SCOPE_PTID selects (stepping when STEP, delivering
+   SIGNAL): the data cache and their registers are discarded and they
+   are marked executing.  */
+extern void target_resume (ptid_t scope_ptid, int step,
+			   enum vorn_signal signal);
+extern void target_continue_no_signal (ptid_t ptid);
+extern void target_continue (ptid_t ptid, enum vorn_signal signal);
+extern void target_commit_resumed ();
+
+/* Wait for an event of PTID, between the pre- and post-wait
+   observers.  */
+extern ptid_t target_wait (ptid_t ptid, struct target_waitstatus *status,
+			   target_wait_flags options);
+extern void target_stop (ptid_t ptid);
+extern void target_mourn_inferior (ptid_t ptid);
+extern void target_follow_fork (inferior *child_inf, ptid_t child_ptid,
+				enum target_waitkind fork_kind,
+				bool follow_child, bool detach_fork);
+
+/* Insert or remove a breakpoint, unless "may-insert-breakpoints" is off:
+   0 on success.  */
+enum remove_bp_reason : int;
+extern int target_insert_breakpoint (struct vornarch *vornarch,
+				     struct bp_target_info *bp_tgt);
+extern int target_remove_breakpoint (struct vornarch *vornarch,
+				     struct bp_target_info *bp_tgt,
+				     enum remove_bp_reason reason);
 extern void target_kill ();
 
 extern std::string target_pid_to_str (ptid_t ptid);

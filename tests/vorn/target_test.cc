@@ -628,3 +628,143 @@ TEST_F (FileioTest, WholeFilesAsBytesAndText)
 }
 
 } /* namespace */
+
+#include "vorn/arch-utils.h"
+#include "vorn/main.h"
+#include "vorn/target-dcache.h"
+#include "vorn/top.h"
+#include "tests/vorn/command_output.h"
+
+void _initialize_printcmd ();
+void _initialize_target ();
+
+namespace {
+
+/* A process with execution whose every byte of memory reads as 0x11 and
+   that counts resumptions and breakpoint insertions.  */
+class running_target final : public process_stratum_target
+{
+public:
+  const target_info &info () const override
+  {
+    static const target_info i = { "running", "Running process", "" };
+    return i;
+  }
+
+  enum target_xfer_status xfer_partial
+    (enum target_object object, const char *annex, vorn_byte *readbuf,
+     const vorn_byte *writebuf, ULONGEST offset, ULONGEST len,
+     ULONGEST *xfered_len) override
+  {
+    if (readbuf != nullptr)
+      {
+	memset (readbuf, 0x11, len);
+	reads++;
+      }
+    *xfered_len = len;
+    return TARGET_XFER_OK;
+  }
+
+  void resume (ptid_t, int, enum vorn_signal) override { resumes++; }
+  int insert_breakpoint (struct vornarch *, struct bp_target_info *) override
+  {
+    inserts++;
+    return 0;
+  }
+
+  int resumes = 0;
+  int inserts = 0;
+  int reads = 0;
+};
+
+struct PermissionTest : public ::testing::Test
+{
+  static void SetUpTestSuite ()
+  {
+    static bool initialized = false;
+    symbol_test_env ();
+    if (!initialized)
+      {
+	_initialize_printcmd ();
+	_initialize_target ();
+      }
+    initialized = true;
+  }
+
+  void SetUp () override
+  {
+    batch_flag = 1;
+    inf = current_inferior ();
+    inf->pid = 77;
+    inf->push_target (&target);
+    switch_to_thread (add_thread_silent (&target, ptid_t (77, 77, 0)));
+  }
+
+  void TearDown () override
+  {
+    switch_to_no_thread ();
+    inf->clear_thread_list (true);
+    inf->pop_all_targets ();
+    inf->pid = 0;
+    command_output ("set may-write-memory on");
+    command_output ("set may-insert-breakpoints on");
+    command_output ("set may-interrupt on");
+  }
+
+  running_target target;
+  inferior *inf = nullptr;
+};
+
+TEST_F (PermissionTest, SettingsWhileTheProgramRuns)
+{
+  struct Case
+  {
+    const char *command;
+    const char *output;
+  };
+  static const Case cases[] = {
+    { "set may-interrupt off",
+      "error: Cannot change this setting while the inferior is running." },
+    { "show may-interrupt",
+      "Permission to interrupt or signal the target is on.\n" },
+    { "set may-write-memory off", "" },
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ (command_output (c.command), c.output) << c.command;
+
+  vorn_byte buf[4] = {};
+  EXPECT_EQ (error_of ([&] () { write_memory (0x1234, buf, 4); }),
+	     "Writing to memory is not allowed (addr 0x1234, len 4)");
+  EXPECT_EQ (target_read_memory (0x1234, buf, 4), 0);
+  EXPECT_EQ (buf[0], 0x11);
+
+  /* Without a process the other permissions change too.  */
+  inf->pid = 0;
+  EXPECT_EQ (command_output ("set may-insert-breakpoints off"), "");
+  symbol_test_env ().take_stderr ();
+  EXPECT_EQ (target_insert_breakpoint (target_vornarch (), nullptr), 1);
+  EXPECT_EQ (target.inserts, 0);
+  EXPECT_EQ (symbol_test_env ().take_stderr (),
+	     "warning: May not insert breakpoints\n");
+  inf->pid = 77;
+}
+
+TEST_F (PermissionTest, ResumingEmptiesTheDataCacheAndMarksThreadsExecuting)
+{
+  vorn_byte buf[4];
+  ASSERT_EQ (target_read_stack (0x100, buf, 4), 0);
+  ASSERT_EQ (target_read_stack (0x100, buf, 4), 0);
+  EXPECT_EQ (target.reads, 1);
+
+  target_resume (ptid_t (77), 0, VORN_SIGNAL_0);
+  EXPECT_EQ (target.resumes, 1);
+  /* Executing, while what users see stays as run control leaves it.  */
+  EXPECT_TRUE (inferior_thread ()->executing ());
+  EXPECT_NE (inferior_thread ()->state, THREAD_RUNNING);
+
+  ASSERT_EQ (target_read_stack (0x100, buf, 4), 0);
+  EXPECT_EQ (target.reads, 2);
+  target_dcache_invalidate ();
+}
+
+} /* namespace */
