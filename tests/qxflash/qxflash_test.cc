@@ -3,10 +3,12 @@
 // refusals that leave the flash untouched, and the exit statuses.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "tests/qxflash/support/flash_machine.h"
 
@@ -83,17 +85,27 @@ TEST(QxflashFrame, NonRootIsRefused) {
   if (geteuid() != 0)
     GTEST_SKIP() << "runs only where it can drop root";
   Machine m;
+  // The build tree may lie in a directory only root can enter (a private
+  // clone): the unprivileged run takes a copy of the program from a
+  // directory of its own.
+  char dir[] = "/tmp/qxflash-nonroot-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  ASSERT_EQ(chmod(dir, 0755), 0);
+  const std::filesystem::path program = std::filesystem::path(dir) / "qxflash";
+  std::filesystem::copy_file(QXT_QXFLASH, program);
+  std::filesystem::permissions(program, std::filesystem::perms(0755));
   const pid_t pid = fork();
   if (pid == 0) {
     // Outside a simulated machine the frame insists on root.
     if (setgid(65534) != 0 || setuid(65534) != 0)
       _exit(3);
     unsetenv("QXSIM_ROOT");
-    execl(QXT_QXFLASH, QXT_QXFLASH, "--list", nullptr);
+    execl(program.c_str(), program.c_str(), "--list", nullptr);
     _exit(4);
   }
   int status = 0;
   waitpid(pid, &status, 0);
+  std::filesystem::remove_all(dir);
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 255);
 }
