@@ -43,6 +43,11 @@ typedef enum {
   hipMemcpyDeviceToHost = 2,
 } hipMemcpyKind;
 hipError_t hipSetDevice(int device);
+typedef struct {
+  char name[256];
+  int multiProcessorCount;
+} hipDeviceProp_t;
+hipError_t hipGetDeviceProperties(hipDeviceProp_t *properties, int device);
 hipError_t hipMalloc(void **pointer, size_t size);
 hipError_t hipFree(void *pointer);
 hipError_t hipMemcpy(void *destination, const void *source, size_t size, hipMemcpyKind kind);

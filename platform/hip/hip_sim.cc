@@ -41,6 +41,15 @@ hipError_t hipGetLastError(void) {
 
 hipError_t hipSetDevice(int device) { return device == 0 ? hipSuccess : hipErrorInvalidDevice; }
 
+hipError_t hipGetDeviceProperties(hipDeviceProp_t *properties, int device) {
+  if (properties == nullptr) return hipErrorInvalidValue;
+  if (device != 0) return hipErrorInvalidDevice;
+  *properties = {};
+  std::strcpy(properties->name, "simulated device");
+  properties->multiProcessorCount = 1;
+  return hipSuccess;
+}
+
 hipError_t hipMalloc(void **pointer, size_t size) {
   if (pointer == nullptr) return hipErrorInvalidValue;
   *pointer = std::malloc(size == 0 ? 1 : size);

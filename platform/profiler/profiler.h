@@ -144,12 +144,28 @@ typedef enum { ROCPROFILER_NONE_REPLAY_MODE = -1 } rocprofiler_replay_mode_t;
 typedef enum {
   ROCPROFILER_DISPATCH_TIMESTAMPS_COLLECTION = 1,
   ROCPROFILER_PC_SAMPLING_COLLECTION = 3,
+  ROCPROFILER_COUNTERS_SAMPLER = 7,
 } rocprofiler_filter_kind_t;
+// A device-wide counter read at a fixed rate (milliseconds) for a duration.
+typedef struct {
+  const char *name;
+  int type;  // 0 a PCIe counter, 1 an XGMI link counter
+  uint64_t reserved[2];
+} rocprofiler_counters_sampler_counter_input_t;
+typedef struct {
+  const rocprofiler_counters_sampler_counter_input_t *counters;
+  uint32_t counters_num;
+  uint32_t sampling_rate;
+  uint32_t sampling_duration;
+  uint32_t initial_delay;
+  int gpu_agent_index;
+} rocprofiler_counters_sampler_parameters_t;
 typedef struct {
   uint64_t value;
 } rocprofiler_filter_id_t;
 typedef union {
   const char **counters_names;
+  rocprofiler_counters_sampler_parameters_t counters_sampler_parameters;
   const void *data;
 } rocprofiler_filter_data_t;
 typedef struct {
@@ -179,7 +195,9 @@ rocprofiler_status_t rocprofiler_terminate_session(rocprofiler_session_id_t sess
 // Hands the buffer's records to its callback.  A buffer of a PC-sampling
 // filter gets the samples of the file named by QX_PROFILER_PC_SAMPLES, one
 // a line: "<dispatch> <timestamp> <gpu id> <pc> <se>" (numbers in C
-// notation); other buffers stay empty.
+// notation).  A buffer of a counter-sampler filter gets one record per
+// sampling period of the duration, counter i of sample k valued k + i / 10.
+// Other buffers stay empty.
 rocprofiler_status_t rocprofiler_flush_data(rocprofiler_session_id_t session, rocprofiler_buffer_id_t buffer);
 rocprofiler_status_t rocprofiler_destroy_session(rocprofiler_session_id_t session);
 

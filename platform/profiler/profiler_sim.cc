@@ -191,6 +191,7 @@ namespace {
 struct Session {
   std::map<uint64_t, rocprofiler_buffer_callback_t> buffers;
   std::map<uint64_t, rocprofiler_filter_kind_t> filters;
+  std::map<uint64_t, rocprofiler_counters_sampler_parameters_t> sampler_parameters;
   std::map<uint64_t, uint64_t> filter_buffer;  // filter → buffer
   bool started = false;
 };
@@ -272,13 +273,21 @@ rocprofiler_status_t rocprofiler_create_buffer(rocprofiler_session_id_t session,
 }
 
 rocprofiler_status_t rocprofiler_create_filter(rocprofiler_session_id_t session, rocprofiler_filter_kind_t kind,
-                                               rocprofiler_filter_data_t, uint64_t,
+                                               rocprofiler_filter_data_t data, uint64_t,
                                                rocprofiler_filter_id_t *filter, rocprofiler_filter_property_t) {
   std::lock_guard lock(sessions().mutex);
   Session *s = FindSession(session);
   if (s == nullptr || filter == nullptr) return ROCPROFILER_STATUS_ERROR_INVALID_ARGUMENT;
+  if (kind == ROCPROFILER_COUNTERS_SAMPLER) {
+    const rocprofiler_counters_sampler_parameters_t &p = data.counters_sampler_parameters;
+    if (p.counters == nullptr || p.counters_num == 0 || p.sampling_rate == 0 || p.gpu_agent_index != 0)
+      return ROCPROFILER_STATUS_ERROR_INVALID_ARGUMENT;
+    for (uint32_t i = 0; i < p.counters_num; ++i)
+      if (p.counters[i].name == nullptr) return ROCPROFILER_STATUS_ERROR_INVALID_ARGUMENT;
+  }
   filter->value = sessions().next_id++;
   s->filters[filter->value] = kind;
+  if (kind == ROCPROFILER_COUNTERS_SAMPLER) s->sampler_parameters[filter->value] = data.counters_sampler_parameters;
   return ROCPROFILER_STATUS_SUCCESS;
 }
 
@@ -311,16 +320,35 @@ rocprofiler_status_t rocprofiler_terminate_session(rocprofiler_session_id_t sess
 rocprofiler_status_t rocprofiler_flush_data(rocprofiler_session_id_t session, rocprofiler_buffer_id_t buffer) {
   rocprofiler_buffer_callback_t callback = nullptr;
   bool pc_sampling = false;
+  std::vector<rocprofiler_counters_sampler_parameters_t> samplers;
   {
     std::lock_guard lock(sessions().mutex);
     Session *s = FindSession(session);
     if (s == nullptr || !s->buffers.count(buffer.value)) return ROCPROFILER_STATUS_ERROR_INVALID_ARGUMENT;
     callback = s->buffers[buffer.value];
     for (const auto &[filter, bound] : s->filter_buffer)
-      if (bound == buffer.value && s->filters[filter] == ROCPROFILER_PC_SAMPLING_COLLECTION) pc_sampling = true;
+      if (bound == buffer.value) {
+        if (s->filters[filter] == ROCPROFILER_PC_SAMPLING_COLLECTION) pc_sampling = true;
+        if (s->filters[filter] == ROCPROFILER_COUNTERS_SAMPLER) samplers.push_back(s->sampler_parameters[filter]);
+      }
   }
   platform::profiler::RecordBuffer records;
   if (pc_sampling) AddPcSamples(records);
+  // The values live until the callback returns.
+  std::vector<std::vector<rocprofiler_counters_sampler_value_t>> values;
+  for (const rocprofiler_counters_sampler_parameters_t &p : samplers)
+    for (uint32_t k = 0; k < p.sampling_duration / p.sampling_rate; ++k) {
+      values.emplace_back();
+      for (uint32_t i = 0; i < p.counters_num; ++i) values.back().push_back({k + i / 10.0});
+    }
+  uint64_t id = 0;
+  for (const auto &v : values) {
+    rocprofiler_record_counters_sampler_t r{};
+    r.header = {ROCPROFILER_COUNTERS_SAMPLER_RECORD, ++id};
+    r.counters = v.data();
+    r.num_counters = static_cast<uint32_t>(v.size());
+    records.Add(r);
+  }
   if (records.begin() != records.end()) callback(records.begin(), records.end(), session, buffer);
   return ROCPROFILER_STATUS_SUCCESS;
 }
