@@ -220,12 +220,15 @@ public:
   }
 
 private:
+  /* Never destroyed: conversions may still run while the program exits,
+     and the descriptors stay reachable until then.  */
   static std::map<std::pair<std::string, std::string>,
 		  std::vector<iconv_t>> &pool ()
   {
-    static std::map<std::pair<std::string, std::string>,
-		    std::vector<iconv_t>> descriptors;
-    return descriptors;
+    static auto *descriptors
+      = new std::map<std::pair<std::string, std::string>,
+		     std::vector<iconv_t>>;
+    return *descriptors;
   }
 };
 

@@ -118,7 +118,9 @@ target_ops::~target_ops ()
 target_ops *
 target_ops::beneath () const
 {
-  return current_inferior ()->find_target_beneath (this);
+  /* Before the first inferior exists the dummy target stands alone.  */
+  inferior *inf = current_inferior ();
+  return inf != nullptr ? inf->find_target_beneath (this) : nullptr;
 }
 
 /* Counted references and closing.  */
