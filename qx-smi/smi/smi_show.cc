@@ -902,16 +902,9 @@ smiStatus SmiShowMigUsage(int socket_fd, std::string *show_str) {
     return SMI_STATUS_SUCCESS;
   }
   uint32_t dev_cnt = 0;
-  if (SmiGetDeviceCount(&dev_cnt) != SMI_STATUS_SUCCESS)
-    return SMI_STATUS_ERROR;
-  if (dev_cnt == 0) {
-    SMI_ERROR("No ZMU card found\n");
-    return SMI_STATUS_ERROR;
-  }
   std::map<int, std::map<int, process_info_t>> proc_usage;
-  for (uint32_t i = 0; i < dev_cnt; ++i)
-    if (GetProcUsageList(i, proc_usage) != 0)
-      SMI_ERROR("Failed to get process list of card %u\n", i);
+  if (CollectProcUsage(&dev_cnt, &proc_usage) != SMI_STATUS_SUCCESS)
+    return SMI_STATUS_ERROR;
   std::map<unsigned int, std::string> zmuid_bus_map;
   if (GetZmuIndBusMap(dev_cnt, zmuid_bus_map) != SMI_STATUS_SUCCESS)
     SMI_WARNING("Get bus map failed\n");

@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <string>
 
+#include "qx-smi/smi/smi_get.h"
 #include "qx-smi/smi/smi_optional.h"
 #include "qx-smi/smi/smi_show.h"
 #include "qx-smi/utils/logger.h"
@@ -46,6 +48,11 @@ inline void AppendOne(unsigned int dv_ind, print_format_t print_format, std::str
 inline std::string Cell(const std::string &text, size_t width) {
   return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
 }
+
+// The processes of every card, by card and process id; each card whose list
+// cannot be read is reported and skipped. An error when the cards cannot
+// be counted or there are none.
+smiStatus CollectProcUsage(uint32_t *dev_cnt, std::map<int, std::map<int, process_info_t>> *proc_usage);
 
 // Sleeps until a moment of the wall clock, through signals.
 void SleepUntil(time_t when);

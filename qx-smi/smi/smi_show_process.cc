@@ -14,7 +14,25 @@
 #include "qx-smi/smi/smi_get.h"
 #include "qx-smi/smi/smi_optional.h"
 #include "qx-smi/smi/smi_show.h"
+#include "qx-smi/smi/smi_show_internal.h"
 #include "qx-smi/utils/logger.h"
+
+namespace smi_show_detail {
+
+smiStatus CollectProcUsage(uint32_t *dev_cnt, std::map<int, std::map<int, process_info_t>> *proc_usage) {
+  if (SmiGetDeviceCount(dev_cnt) != SMI_STATUS_SUCCESS)
+    return SMI_STATUS_ERROR;
+  if (*dev_cnt == 0) {
+    SMI_ERROR("No ZMU card found\n");
+    return SMI_STATUS_ERROR;
+  }
+  for (uint32_t i = 0; i < *dev_cnt; ++i)
+    if (GetProcUsageList(i, *proc_usage) != 0)
+      SMI_ERROR("Failed to get process list of card %u\n", i);
+  return SMI_STATUS_SUCCESS;
+}
+
+}  // namespace smi_show_detail
 
 namespace {
 
@@ -133,16 +151,9 @@ double Share(int usage, int total) {
 smiStatus ShowPidsFineGrain(int socket_fd, std::string *show_str) {
   SMI_DEBUG("DEBUG: Display process ids\n");
   uint32_t dev_cnt = 0;
-  if (SmiGetDeviceCount(&dev_cnt) != SMI_STATUS_SUCCESS)
-    return SMI_STATUS_ERROR;
-  if (dev_cnt == 0) {
-    SMI_ERROR("No ZMU card found\n");
-    return SMI_STATUS_ERROR;
-  }
   std::map<int, std::map<int, process_info_t>> proc_usage;
-  for (uint32_t i = 0; i < dev_cnt; ++i)
-    if (GetProcUsageList(i, proc_usage) != 0)
-      SMI_ERROR("Failed to get process list of card %u\n", i);
+  if (smi_show_detail::CollectProcUsage(&dev_cnt, &proc_usage) != SMI_STATUS_SUCCESS)
+    return SMI_STATUS_ERROR;
   if (proc_usage.empty()) {
     *show_str += "No KFD PIDs currently running!\n";
     return SMI_STATUS_SUCCESS;
