@@ -182,6 +182,59 @@ class MigManager {
   // `per_slice` per slice; slice 0 holds the highest-numbered units.
   static std::bitset<128> CuMaskOfSlices(std::bitset<4> slice_mask, unsigned cus, unsigned per_slice);
 
+  // ---- GPU and compute instances (mig_gpu_instance.cc, mig_compute_instance.cc)
+  // The records filled are those of the partition functions.
+
+  // GPU-instance profile ids 0, 1 and 3 stand for 4, 2 and 1 slices; the
+  // profile of GetGpuInstanceProfileInfo is slices - 1.
+  dmiStatus GetGpuInstanceProfileInfo(dmiDevice gpu_device, unsigned int profile,
+                                      struct dmiGpuInstanceProfileInfo *info);
+  dmiStatus GetGpuInstancePossiblePlacements(dmiDevice gpu_device, unsigned int profile_id,
+                                             struct dmiGpuInstancePlacement *placements, unsigned int *count);
+  dmiStatus GetGpuInstanceRemainingCapacity(dmiDevice gpu_device, unsigned int profile_id, unsigned int *count);
+  // placement: the start slice, or -1 to let the manager choose.
+  dmiStatus CreateGpuInstance(dmiDevice gpu_device, unsigned int profile_id, dmiGpuInstance *gpu_instance,
+                              int placement);
+  dmiStatus DestroyGpuInstance(dmiGpuInstance gpu_instance);
+  dmiStatus GetGpuInstances(dmiDevice gpu_device, unsigned int profile_id, dmiGpuInstance *gpu_instances,
+                            unsigned int *count);
+  dmiStatus GetGpuInstanceById(dmiDevice gpu_device, unsigned int gpu_instance_id, dmiGpuInstance *gpu_instance);
+  dmiStatus GetGpuInstanceInfo(dmiGpuInstance gpu_instance, struct dmiGpuInstanceInfo *info);
+
+  // A compute-instance profile and its id are one number: slices - 1.
+  dmiStatus GetComputeInstanceProfileInfo(dmiGpuInstance gpu_instance, unsigned int profile, unsigned int eng_profile,
+                                          struct dmiComputeInstanceProfileInfo *info);
+  dmiStatus GetComputeInstancePossiblePlacements(dmiGpuInstance gpu_instance, unsigned int profile_id,
+                                                 struct dmiComputeInstancePlacement *placements, unsigned int *count);
+  dmiStatus GetComputeInstanceRemainingCapacity(dmiGpuInstance gpu_instance, unsigned int profile_id,
+                                                unsigned int *count);
+  // placement: the start counted from the GPU instance's first slice, or -1.
+  dmiStatus CreateComputeInstance(dmiGpuInstance gpu_instance, unsigned int profile_id,
+                                  dmiComputeInstance *compute_instance, int placement);
+  dmiStatus DestroyComputeInstance(dmiComputeInstance compute_instance);
+  dmiStatus GetComputeInstances(dmiGpuInstance gpu_instance, unsigned int profile_id,
+                                dmiComputeInstance *compute_instances, unsigned int *count);
+  dmiStatus GetComputeInstanceById(dmiGpuInstance gpu_instance, unsigned int compute_instance_id,
+                                   dmiComputeInstance *compute_instance);
+  dmiStatus GetComputeInstanceInfo(dmiComputeInstance compute_instance, struct dmiComputeInstanceInfo *info);
+
+ private:
+  // The changing workers run with instance_lock_ and the lock file held
+  // exclusively; null or false leaves every list and mask as it was.
+  dmiGpuInstance iCreateGpuInstance(dmiDevice gpu_device_handle, unsigned int profile_id, unsigned int gpu_slices,
+                                    unsigned int placement);
+  bool iDestroyGpuInstance(dmiGpuInstance gpu_instance);
+  dmiStatus iCheckGpuInstanceExist(dmiGpuInstance gpu_instance);
+  dmiComputeInstance iCreateComputeInstance(dmiGpuInstance gpu_instance_handle, unsigned int profile_id,
+                                            unsigned int gpu_slices, unsigned int placement);
+  // Idle when the GPU instance's virtual device is absent or has no memory in use.
+  bool iCheckComputeInstanceIdle(dmiComputeInstance compute_instance);
+  bool iDestroyComputeInstance(dmiComputeInstance compute_instance);
+  dmiStatus iCheckComputeInstanceExist(dmiComputeInstance compute_instance);
+
+ public:
+  // ---- end of GPU and compute instances
+
   // The file contents of a GPU instance (13 lines) and of a compute
   // instance (its GPU instance's lines, then 14 of its own); `truncate`
   // empties the text first.
