@@ -6,6 +6,9 @@
 #include "vorn/user-regs.h"
 
 #include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "vorn/arch-utils.h"
@@ -53,25 +56,52 @@ user_reg_add (struct vornarch *arch, const char *name,
   arch_user_regs (arch).push_back ({ name, xread, baton });
 }
 
+/* The architecture's register names, each mapped to the first register
+   that bears it.  An architecture's registers never change, so the map is
+   made on the first lookup; it keeps its own copies of the names.  */
+
+struct string_hash
+{
+  using is_transparent = void;
+  size_t operator() (std::string_view s) const
+  { return std::hash<std::string_view> {} (s); }
+};
+
+using register_name_map
+  = std::unordered_map<std::string, int, string_hash, std::equal_to<>>;
+
+static const register_name_map &
+arch_register_names (struct vornarch *arch)
+{
+  static std::map<vornarch *, register_name_map> maps;
+  auto it = maps.find (arch);
+  if (it != maps.end ())
+    return it->second;
+
+  register_name_map names;
+  int maxregs = vornarch_num_cooked_regs (arch);
+  for (int i = 0; i < maxregs; i++)
+    names.emplace (vornarch_register_name (arch, i), i);
+  return maps.emplace (arch, std::move (names)).first->second;
+}
+
 int
 user_reg_map_name_to_regnum (struct vornarch *arch, const char *name, int len)
 {
   if (len < 0)
     len = strlen (name);
+  std::string_view key (name, len);
 
   /* An architecture register hides a user register of the same name.  */
-  int maxregs = vornarch_num_cooked_regs (arch);
-  for (int i = 0; i < maxregs; i++)
-    {
-      const char *regname = vornarch_register_name (arch, i);
-      if ((int) strlen (regname) == len && strncmp (regname, name, len) == 0)
-	return i;
-    }
+  const register_name_map &names = arch_register_names (arch);
+  auto found = names.find (key);
+  if (found != names.end ())
+    return found->second;
 
+  int maxregs = vornarch_num_cooked_regs (arch);
   const std::vector<user_reg> &regs = arch_user_regs (arch);
   for (size_t nr = 0; nr < regs.size (); nr++)
-    if ((int) strlen (regs[nr].name) == len
-	&& strncmp (regs[nr].name, name, len) == 0)
+    if (key == regs[nr].name)
       return maxregs + nr;
   return -1;
 }
