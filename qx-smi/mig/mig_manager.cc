@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <iterator>
 
+#include "qx-smi/utils/file.h"
+
 // ---- Records
 
 dmiDevice_struct::~dmiDevice_struct() = default;
@@ -42,63 +44,49 @@ MigManager *MigManager::Instance() {
   return &manager;
 }
 
-int MigManager::Init() {
+MigManager::~MigManager() = default;
+
+void pthread_atfork_child_handler() { MigManager::Instance()->iResetAllInfo(); }
+
+// ---- Start-up
+
+dmiStatus MigManager::Init() {
   if (initialized_)
-    return 0;
-  mig_devices_.sort();
-  uint32_t next = 0;
-  for (dmiMigDevice_struct &d : mig_devices_)
-    d.index = next++;
+    return DMI_STATUS_SUCCESS;
   initialized_ = true;
-  return 0;
-}
-
-int MigManager::iStopDMKFD() { return 0; }
-
-dmiStatus MigManager::GetGpuDeviceCount(unsigned int *count) {
-  if (!initialized_)
-    return DMI_STATUS_ERROR_NOT_INITIALIZED;
-  if (count == nullptr)
-    return DMI_STATUS_INVALID_ARGUMENTS;
-  *count = static_cast<unsigned int>(gpu_devices_.size());
   return DMI_STATUS_SUCCESS;
 }
 
-dmiStatus MigManager::GetGpuDeviceHandleByIndex(unsigned int index, dmiDevice_struct **handle) {
-  if (!initialized_)
-    return DMI_STATUS_ERROR_NOT_INITIALIZED;
-  if (handle == nullptr || index >= gpu_devices_.size())
-    return DMI_STATUS_INVALID_ARGUMENTS;
-  *handle = &*std::next(gpu_devices_.begin(), index);
-  return DMI_STATUS_SUCCESS;
+void MigManager::SetQxmgrSocket(int fd) { qxmgr_socket_fd_ = fd; }
+dmiStatus MigManager::StartDMKFD() { return iStartDMKFD(); }
+dmiStatus MigManager::StopDMKFD() { return iStopDMKFD(); }
+dmiStatus MigManager::ResetAllInfo() { return iResetAllInfo(); }
+
+bool MigManager::iCheckContainerEnv() { return true; }
+dmiStatus MigManager::iStartDMKFD() { return DMI_STATUS_SUCCESS; }
+dmiStatus MigManager::iStopDMKFD() { return DMI_STATUS_SUCCESS; }
+dmiStatus MigManager::iInitGpuDevices() { return DMI_STATUS_SUCCESS; }
+dmiStatus MigManager::iGetDeviceSerial(uint32_t, char *) { return DMI_STATUS_NOT_SUPPORTED; }
+
+dmiStatus MigManager::iResetAllInfo() {
+  mig_mode_ = mig_pending_mode_ = DMI_MIG_MODE_NONE;
+  mig_devices_.clear();
+  compute_instances_.clear();
+  gpu_instances_.clear();
+  gpu_devices_.clear();
+  container_id_.clear();
+  initialized_ = false;
+  return iStopDMKFD();
 }
 
-dmiStatus MigManager::GetSystemMigMode(dmiMigMode_enum *current, dmiMigMode_enum *pending) {
-  if (!initialized_)
-    return DMI_STATUS_ERROR_NOT_INITIALIZED;
-  if (current == nullptr || pending == nullptr)
-    return DMI_STATUS_INVALID_ARGUMENTS;
-  *current = system_mode_;
-  *pending = system_mode_;
-  return DMI_STATUS_SUCCESS;
-}
+// ---- Helpers
 
-dmiStatus MigManager::SetSystemMigMode(dmiMigMode_enum, dmiStatus *activation_status) {
-  if (::geteuid() != 0)
-    return DMI_STATUS_PERMISSION;
-  if (activation_status != nullptr)
-    *activation_status = DMI_STATUS_NOT_SUPPORTED;
-  return DMI_STATUS_NOT_SUPPORTED;
-}
-
-dmiStatus MigManager::SetGpuDeviceMigMode(dmiDevice_struct *handle, dmiMigMode_enum, dmiStatus *activation_status) {
-  if (::geteuid() != 0)
-    return DMI_STATUS_PERMISSION;
-  if (handle == nullptr)
-    return DMI_STATUS_INVALID_ARGUMENTS;
-  if (activation_status != nullptr)
-    *activation_status = DMI_STATUS_NOT_SUPPORTED;
-  return DMI_STATUS_NOT_SUPPORTED;
+uid_t MigManager::iEffectiveUid() { return ::geteuid(); }
+std::string MigManager::iPath(const std::string &fixed_path) { return fixed_path; }
+std::string MigManager::iLockFile() { return kDmiMigLockFile; }
+bool MigManager::iWriteFileAtomically(const std::string &, const std::string &, const std::string &) { return false; }
+std::unique_ptr<dmiGpuDevice_struct::MigInfoContainer> MigManager::iNewMigInfo(const dmiGpuDevice_struct &) {
+  return nullptr;
 }
 
 std::string MigManager::SliceString(std::bitset<4> slice_mask) { return slice_mask.to_string(); }

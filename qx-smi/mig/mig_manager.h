@@ -1,13 +1,18 @@
-// The partition manager of qx-smi: the process-wide list of partition
-// devices.  Only what the reports of the query layer and the partition mode
-// switch use exists so far: the instance, its service connection, Init,
-// iStopDMKFD, the device list, the device handles and the system mode.
+// The partition manager of qx-smi: the physical devices of the node, the
+// partition modes of the system and of each device, the GPU and compute
+// instances that divide the devices and the partition devices that stand for
+// the compute instances.  What outlives a process lives in files under the
+// partition configuration directory and is read back by the next Init.
 #pragma once
+
+#include <sys/types.h>
 
 #include <bitset>
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <shared_mutex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +23,7 @@ typedef enum {
   DMI_MIG_MODE_ENABLE = 1,
   DMI_MIG_MODE_NONE = 2,
 } dmiMigMode_enum;
+typedef dmiMigMode_enum dmiMigMode;
 
 typedef enum {
   DMI_GPU_INSTANCE_PROFILE_1_SLICE = 0,
@@ -35,10 +41,19 @@ typedef enum {
   DMI_COMPUTE_INSTANCE_PROFILE_COUNT = 4,
 } dmiComputeInstanceProfile_enum;
 
+typedef enum {
+  DMI_COMPUTE_INSTANCE_ENGINE_PROFILE_SHARED = 0,
+  DMI_COMPUTE_INSTANCE_ENGINE_PROFILE_COUNT = 1,
+} dmiComputeInstanceEngineProfile_enum;
+
 struct dmiDevice_struct;
+struct dmiGpuDevice_struct;
+struct dmiMigDevice_struct;
 struct dmiGpuInstance_struct;
 struct dmiComputeInstance_struct;
 typedef dmiDevice_struct *dmiDevice;
+typedef dmiGpuDevice_struct *dmiGpuDevice;
+typedef dmiMigDevice_struct *dmiMigDevice;
 typedef dmiGpuInstance_struct *dmiGpuInstance;
 typedef dmiComputeInstance_struct *dmiComputeInstance;
 
@@ -149,23 +164,142 @@ struct dmiMigDevice_struct : dmiDevice_struct {
   bool operator<(const dmiMigDevice_struct &o) const;
 };
 
+// ---- Records the queries fill (the partition API names them too)
+
+struct dmiPciInfo {
+  uint32_t pci_domain;
+  uint32_t pci_bus;
+  uint32_t pci_device;
+  uint32_t pci_function;
+  char bus_id[32];
+};
+
+struct dmiDeviceAttributes {
+  uint32_t index;
+  uint32_t cu_count;
+  uint64_t memory_size_MB;
+  char uuid[256];
+  char name[256];
+  uint32_t gpu_instance_slice_count;
+  uint32_t compute_instance_slice_count;
+};
+
+struct dmiDeviceMemoryInfo {  // bytes
+  uint64_t total;
+  uint64_t free;
+  uint64_t used;
+};
+
+struct dmiGpuInstanceProfileInfo {
+  uint32_t id;
+  uint32_t gi_count_max;
+  uint32_t cu_count;
+  uint32_t gpu_slice_count;
+  uint64_t memory_size_MB;
+  char name[256];
+};
+
+struct dmiGpuInstancePlacement {  // slices
+  uint32_t start;
+  uint32_t size;
+};
+
+struct dmiGpuInstanceInfo {
+  dmiDevice device;
+  uint32_t id;
+  uint32_t profile_id;
+  dmiGpuInstancePlacement placement;
+};
+
+struct dmiComputeInstanceProfileInfo {
+  uint32_t id;
+  uint32_t ci_count_max;
+  uint32_t cu_count;
+  uint32_t gpu_slice_count;
+  char name[256];
+};
+
+struct dmiComputeInstancePlacement {  // slices
+  uint32_t start;
+  uint32_t size;
+};
+
+struct dmiComputeInstanceInfo {
+  dmiDevice device;
+  dmiGpuInstance gpu_instance;
+  uint32_t id;
+  uint32_t profile_id;
+  dmiComputeInstancePlacement placement;
+};
+
+// ---- Fixed paths (resolved under the simulation root when one is set)
+
+inline constexpr const char *kMigConfigDir = "/etc/dmi_mig_config/";
+inline constexpr const char *kMigGpuInstanceDir = "/etc/dmi_mig_config/gi/";
+inline constexpr const char *kMigComputeInstanceDir = "/etc/dmi_mig_config/ci/";
+// One entry per process that has the compute driver open.
+inline constexpr const char *kKfdProcDir = "/sys/class/kfd/kfd/proc/";
+
+// Highlighted words of the manager's messages.
+inline constexpr const char *kMigFailed = "\033[31mfailed\033[0m";
+inline constexpr const char *kMigSuccessful = "\033[32msuccessful\033[0m";
+inline constexpr const char *kMigNot = "\033[31mnot\033[0m";
+inline constexpr const char *kMigInvalid = "\033[31minvalid\033[0m";
+
+// The child handler registered by Init: a forked child starts with a new,
+// uninitialised manager.
+void pthread_atfork_child_handler();
+
 class MigManager {
  public:
   static MigManager *Instance();
 
-  // 0 at once when already initialised; numbers the devices in list order.
-  int Init();
-  // Releases the manager's hold on /dev/mkfd; it holds none yet.
-  int iStopDMKFD();
+  MigManager(const MigManager &) = delete;
+  MigManager &operator=(const MigManager &) = delete;
 
-  // 13 before Init, 10 for a null pointer.
-  dmiStatus GetGpuDeviceCount(unsigned int *count);
-  // 13 before Init, 10 for an index past the count.
-  dmiStatus GetGpuDeviceHandleByIndex(unsigned int index, dmiDevice_struct **handle);
-  dmiStatus GetSystemMigMode(dmiMigMode_enum *current, dmiMigMode_enum *pending);
-  // 19 without root. No partition configuration can be written yet.
-  dmiStatus SetSystemMigMode(dmiMigMode_enum mode, dmiStatus *activation_status);
-  dmiStatus SetGpuDeviceMigMode(dmiDevice_struct *handle, dmiMigMode_enum mode, dmiStatus *activation_status);
+  // The sorted partition devices; no lock.
+  const std::list<dmiMigDevice_struct> &GetMigDevicesList() const { return mig_devices_; }
+
+  // ---- Start-up (mig_manager.cc)
+
+  // 0 at once after a success; on failure the manager is as new.
+  dmiStatus Init();
+  // A connection to the device-manager service that Init asks in a
+  // container; no lock.
+  void SetQxmgrSocket(int fd);
+  dmiStatus StartDMKFD();
+  dmiStatus StopDMKFD();
+  dmiStatus ResetAllInfo();
+
+  // ---- Partition modes (mig_modes.cc)
+
+  dmiStatus GetSystemMigMode(dmiMigMode *current_mode, dmiMigMode *pending_mode);
+  // A successful device mode change writes DMI_STATUS_RESET_REQUIRED.
+  dmiStatus SetSystemMigMode(dmiMigMode mode, dmiStatus *activation_status);
+  dmiStatus GetGpuDeviceMigMode(dmiDevice gpu_device, dmiMigMode *current_mode, dmiMigMode *pending_mode);
+  dmiStatus SetGpuDeviceMigMode(dmiDevice gpu_device, dmiMigMode mode, dmiStatus *activation_status);
+
+  // ---- Device handles and queries (mig_devices.cc)
+
+  dmiStatus GetGpuDeviceCount(uint32_t *count);
+  dmiStatus GetGpuDeviceHandleByIndex(uint32_t index, dmiDevice *gpu_device);
+  dmiStatus GetGpuDeviceHandleBySerial(const char *serial, dmiDevice *gpu_device);
+  dmiStatus GetGpuDeviceHandleByUuid(const char *uuid, dmiDevice *gpu_device);
+  dmiStatus GetGpuDeviceHandleByPciBusId(const char *pci_bus_id, dmiDevice *gpu_device);
+  dmiStatus GetGpuDeviceSerial(dmiDevice gpu_device, char *serial, unsigned int length);
+  dmiStatus GetGpuDevicePciInfo(dmiDevice gpu_device, dmiPciInfo *pci);
+  dmiStatus GetDeviceName(dmiDevice device, char *name, unsigned int length);
+  dmiStatus GetDeviceIndex(dmiDevice device, unsigned int *index);
+  dmiStatus GetDeviceAttributes(dmiDevice device, dmiDeviceAttributes *attributes);
+  dmiStatus GetDeviceMemoryInfo(dmiDevice device, dmiDeviceMemoryInfo *memory);
+  dmiStatus IsMigDeviceHandle(dmiDevice device, unsigned int *is_mig_device);
+  dmiStatus GetGpuInstanceId(dmiDevice mig_device, unsigned int *id);
+  dmiStatus GetComputeInstanceId(dmiDevice mig_device, unsigned int *id);
+  dmiStatus GetMaxMigDeviceCount(dmiDevice gpu_device, unsigned int *count);
+  dmiStatus GetMigDeviceHandleByIndex(dmiDevice gpu_device, unsigned int index, dmiDevice *mig_device);
+  dmiStatus GetDeviceHandleFromMigDeviceHandle(dmiDevice mig_device, dmiDevice *gpu_device);
+
+  // ---- Slice rules and configuration file contents
 
   // The slice rules of the instance operations.  Slice s is bit 3 - s of a
   // slice mask; its slice string lists slice 0 first ("1" in use).
@@ -244,14 +378,81 @@ class MigManager {
                                                  dmiComputeInstance compute_instance_handle,
                                                  dmiDevice mig_device_handle, std::string &file_info, bool truncate);
 
-  int qxmgr_socket_fd_ = -1;
+  // The partition devices; the display layer's tests fill it directly.
   std::list<dmiMigDevice_struct> mig_devices_;
 
  private:
+  friend void pthread_atfork_child_handler();
+  friend class MigManagerTestPeer;
+
   MigManager() = default;
-  bool initialized_ = false;
-  // The partitionable devices; none is known without a partition
-  // configuration.
+  ~MigManager();
+
+  // ---- Helpers shared by every operation that checks or changes state
+
+  // The effective user; under a simulation root QXSMI_SIM_EUID poses as it.
+  static uid_t iEffectiveUid();
+  bool iInContainer() const { return !container_id_.empty(); }
+  // The file that stands for a fixed path (platform::Resolve).
+  static std::string iPath(const std::string &fixed_path);
+  // The lock file that serialises the processes, resolved.
+  static std::string iLockFile();
+  // Writes a whole file through a temporary in the same directory renamed
+  // over it, so a reader sees the old or the new contents; creates the
+  // directory as needed.  False with errno set on failure.
+  static bool iWriteFileAtomically(const std::string &dir, const std::string &name, const std::string &contents);
+  // A new container sized for `device`: a quarter of its units and memory
+  // per slice; null when memory runs out.
+  static std::unique_ptr<dmiGpuDevice_struct::MigInfoContainer> iNewMigInfo(const dmiGpuDevice_struct &device);
+
+  // ---- Partition modes
+
+  void iInitSystemMigMode();
+  dmiStatus iInitGpuDeviceMigMode();
+  // The caller holds instance_lock_ and the lock file exclusively.
+  dmiStatus iSetSystemMigMode(dmiMigMode mode, dmiStatus *activation_status);
+  dmiStatus iSetGpuDeviceMigMode(dmiGpuDevice gpu_device, dmiMigMode mode, dmiStatus *activation_status);
+
+  // ---- Device handles
+
+  // 0 when the handle is an element of either device list, 23 otherwise.
+  dmiStatus iCheckDeviceExist(dmiDevice device);
+  dmiGpuDevice iGetGpuDeviceHandleByPci(uint32_t pci_domain, uint32_t pci_bus, uint32_t pci_device,
+                                        uint32_t pci_function);
+
+  // ---- Start-up
+
+  bool iCheckContainerEnv();
+  dmiStatus iStartDMKFD();
+  dmiStatus iStopDMKFD();
+  dmiStatus iInitGpuDevices();
+  dmiStatus iGetDeviceSerial(uint32_t index, char *serial);
+  dmiStatus iResetAllInfo();
+
+  // ---- Configuration file reader (mig_config_reader.cc)
+
+  dmiStatus iInitInstances(const std::string &config_file_path);
+  bool iGetGpuInstanceConfiguration(const std::string &file);
+  bool iGetComputeInstanceConfiguration(const std::string &file);
+  bool iGetInstanceConfiguration(const std::string &file, bool is_gpu_instance);
+  bool iParseGpuInstanceConfigurationField(const std::vector<std::string> &field, dmiGpuInstance_struct &gi_info,
+                                           std::stringstream &error_info);
+  bool iParseComputeInstanceConfigurationField(const std::vector<std::string> &field,
+                                               const dmiGpuInstance_struct &gi_info,
+                                               dmiComputeInstance_struct &ci_info, unsigned char (&mig_uuid)[16],
+                                               std::stringstream &error_info);
+
+  // ---- State (guarded by instance_lock_)
+
+  dmiMigMode mig_mode_ = DMI_MIG_MODE_NONE;
+  dmiMigMode mig_pending_mode_ = DMI_MIG_MODE_NONE;
   std::list<dmiGpuDevice_struct> gpu_devices_;
-  dmiMigMode_enum system_mode_ = DMI_MIG_MODE_DISABLE;
+  std::list<dmiGpuInstance_struct> gpu_instances_;
+  std::list<dmiComputeInstance_struct> compute_instances_;
+  std::string container_id_;  // empty on bare metal; "Unknown" in a container without an id
+  bool initialized_ = false;
+  bool dmkfd_initialized_ = false;
+  bool dmkfd_opened_ = false;
+  int qxmgr_socket_fd_ = -1;
+  std::shared_mutex instance_lock_;
 };

@@ -850,10 +850,10 @@ bool GetMigMode(bool get_dev, int socket_fd, std::vector<mig_device_t> &mig_devi
   if (!get_dev || !on)
     return on && !get_dev;
   MigManager *manager = MigManager::Instance();
-  manager->qxmgr_socket_fd_ = socket_fd;
+  manager->SetQxmgrSocket(socket_fd);
   if (manager->Init() != 0)
     SMI_DEBUG("[%s] Initialize MigManager %s.\n", "GetMigMode", "\033[31mfailed\033[0m");
-  if (manager->iStopDMKFD() != 0)
+  if (manager->StopDMKFD() != 0)
     SMI_DEBUG("[%s] Stop DMKFD for MigManager %s.\n", "GetMigMode", "\033[31mfailed\033[0m");
   for (const dmiMigDevice_struct &d : manager->mig_devices_) {
     const auto &gpu = static_cast<const dmiGpuDevice_struct &>(*d.gpu_device);
