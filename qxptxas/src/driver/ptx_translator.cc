@@ -6,9 +6,11 @@
 #include <fstream>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "qxptxas/src/codegen/passes/dce_pass.h"
 #include "qxptxas/src/codegen/passes/pass.h"
+#include "qxptxas/src/huge_pages.h"
 #include "qxptxas/src/logger.h"
 #include "qxptxas/src/object_pool.h"
 #include "qxptxas/src/parser/module.h"
@@ -86,42 +88,46 @@ void PtxTranslator::Translate(const std::string& arch, parser::Module& module) {
   pass_manager.AddPass(&dce);
   translator::PTXToLLVMTranslator llvm_translator(wave_mode_, arch, module);
   llvm_translator.SetPassManager(&pass_manager);
-  std::string kernels;
+  std::vector<std::unique_ptr<translator::LLVMKernel>> kernels;
   for (const std::unique_ptr<parser::PTXKernel>& kernel : module.GetKernels()) {
     pass_manager.RunOnKernel(*kernel);
     std::unique_ptr<parser::Kernel> translated(llvm_translator.Translate(kernel.get()));
     auto* llvm_kernel = dynamic_cast<translator::LLVMKernel*>(translated.get());
     PTX_ASSERT(llvm_kernel != nullptr);
-    if (kernels.empty()) {
-      kernels = llvm_kernel->Assemble();
-    } else {
-      kernels += llvm_kernel->Assemble();
-    }
-    kernels += "\n";
+    translated.release();
+    kernels.emplace_back(llvm_kernel);
   }
-  // The module-level declarations go before the kernels, which are the bulk
-  // of the text, so the kernels' text is copied once.
-  std::string text = "; PTX module translated for " + arch + "\n";
-  text += "target triple = \"amdgcn-amd-amdhsa\"\n\n";
+  // The module-level declarations go before the kernels; the kernels' text
+  // is the bulk, copied once into a text made to size.
+  std::string head = "; PTX module translated for " + arch + "\n";
+  head += "target triple = \"amdgcn-amd-amdhsa\"\n\n";
   for (const auto& [name, statement] : llvm_translator.GetGlobalVariables()) {
-    text += statement.ToString();
-    text += "\n";
+    head += statement.ToString();
+    head += "\n";
   }
-  if (!llvm_translator.GetGlobalVariables().empty()) text += "\n";
+  if (!llvm_translator.GetGlobalVariables().empty()) head += "\n";
   for (const auto& [name, statement] : llvm_translator.GetGlobalDeclFunctions()) {
-    text += statement.ToString();
-    text += "\n";
+    head += statement.ToString();
+    head += "\n";
   }
   std::string declarations;
   for (const auto& [name, statement] : llvm_translator.GetDeclFunctions()) {
     declarations += statement.ToString();
     declarations += "\n";
   }
-  // The kernels' text has room to spare (see LLVMKernel::Assemble), so the
-  // module text is made around it without copying it.
-  kernels.insert(0, text);
-  kernels += declarations;
-  translated_text_ = std::move(kernels);
+  std::size_t size = head.size() + declarations.size();
+  for (const std::unique_ptr<translator::LLVMKernel>& kernel : kernels) size += kernel->AssembledSize() + 1;
+  std::string text;
+  text.reserve(size);
+  util::AdviseHugePages(text.data(), text.capacity());
+  text += head;
+  for (std::unique_ptr<translator::LLVMKernel>& kernel : kernels) {
+    kernel->MoveAssemblyTo(text);
+    text += "\n";
+    kernel.reset();
+  }
+  text += declarations;
+  translated_text_ = std::move(text);
 }
 
 int PtxTranslator::GetTranslatedTextSize() const {

@@ -519,5 +519,56 @@ TEST(LLVMKernelTest, Assembly) {
   EXPECT_EQ(kernel.GetStatements().size(), 3u);
 }
 
+// Settled statements become text between those pushed to the front and
+// those appended later, whatever the order of the calls.
+TEST(LLVMKernelTest, SettledTextKeepsItsPlace) {
+  LLVMKernel kernel;
+  kernel.PushBack(LLVMStatement(std::string("A")));
+  kernel.PushBack(LLVMStatement(LLVMRet()));
+  kernel.Settle();
+  EXPECT_TRUE(kernel.GetStatements().empty());
+  kernel.PushBack(LLVMStatement(std::string("B")));
+  kernel.Settle();
+  kernel.Settle();
+  kernel.PushBackComment("after");
+  kernel.PushFront(LLVMStatement(LLVMStatement::BeginFunctionBody));
+  kernel.PushFront(LLVMStatement(LLVMStatement::Comment, "first"));
+  kernel.PushBack(LLVMStatement(LLVMStatement::EndFunctionBody));
+  ASSERT_EQ(kernel.GetStatements().size(), 4u);
+  EXPECT_EQ(kernel.GetStatements().back().ToString(), "}");
+
+  const std::string expected = "; first\n{\nA:\n\tret void\nB:\n; after\n}\n";
+  EXPECT_EQ(kernel.Assemble(), expected);
+  EXPECT_EQ(kernel.AssembledSize(), expected.size());
+  // Popping stops at the objects: settled text stays.
+  kernel.PopBack(1);
+  EXPECT_EQ(kernel.Assemble(), "; first\n{\nA:\n\tret void\nB:\n; after\n");
+  kernel.PushBack(LLVMStatement(LLVMStatement::EndFunctionBody));
+
+  std::string out = "head\n";
+  kernel.MoveAssemblyTo(out);
+  EXPECT_EQ(out, "head\n" + expected);
+  EXPECT_EQ(kernel.Assemble(), "");
+  EXPECT_EQ(kernel.AssembledSize(), 0u);
+}
+
+// A kernel far bigger than one piece of settled text comes out whole.
+TEST(LLVMKernelTest, LargeSettledText) {
+  LLVMKernel kernel;
+  std::string expected;
+  for (int k = 0; k < 60000; ++k) {
+    const std::string comment = "line " + std::to_string(k) + std::string(k % 50, 'x');
+    kernel.PushBackComment(comment);
+    expected += "; " + comment + "\n";
+    if (k % 1000 == 0) kernel.Settle();
+  }
+  kernel.Settle();
+  EXPECT_EQ(kernel.AssembledSize(), expected.size());
+  EXPECT_EQ(kernel.Assemble(), expected);
+  std::string out;
+  kernel.MoveAssemblyTo(out);
+  EXPECT_EQ(out, expected);
+}
+
 }  // namespace
 }  // namespace translator

@@ -12,22 +12,74 @@ LLVMKernel::LLVMKernel(const parser::Kernel* kernel)
     : parser::Kernel(kernel->GetId(), kernel->GetName(), kernel->IsFunction(), kernel->GetModule()),
       ptx_kernel_(static_cast<const parser::PTXKernel*>(kernel)) {}
 
+namespace {
+
+// Settled text is kept in pieces of this size (a piece may run over by its
+// last line).
+constexpr std::size_t kSettledPiece = std::size_t{1} << 20;
+
+}  // namespace
+
 void LLVMKernel::PopBack(int count) {
   for (int k = 0; k < count && !stmt_array_.empty(); ++k) stmt_array_.pop_back();
+  if (front_count_ > stmt_array_.size()) front_count_ = stmt_array_.size();
+}
+
+void LLVMKernel::AppendLine(const LLVMStatement& statement, std::string& out) {
+  if (statement.type == LLVMStatement::Instruction) out += '\t';
+  statement.AppendTo(out);
+  out += '\n';
+}
+
+void LLVMKernel::Settle() {
+  while (stmt_array_.size() > front_count_) {
+    if (settled_.empty() || settled_.back().size() >= kSettledPiece) {
+      settled_.emplace_back();
+      // A little over a piece, so that the line that fills it fits.
+      settled_.back().reserve(kSettledPiece + kSettledPiece / 8);
+    }
+    std::string& piece = settled_.back();
+    const std::size_t before = piece.size();
+    AppendLine(stmt_array_[front_count_], piece);
+    settled_size_ += piece.size() - before;
+    stmt_array_.erase(stmt_array_.begin() + static_cast<std::ptrdiff_t>(front_count_));
+  }
+}
+
+std::size_t LLVMKernel::AssembledSize() const {
+  std::size_t size = settled_size_;
+  std::string line;
+  for (const LLVMStatement& statement : stmt_array_) {
+    line.clear();
+    AppendLine(statement, line);
+    size += line.size();
+  }
+  return size;
 }
 
 std::string LLVMKernel::Assemble() const {
   // Lines average well under 48 characters; room that stays unused is
   // never touched.
   std::string text;
-  text.reserve(stmt_array_.size() * 48);
+  text.reserve(settled_size_ + stmt_array_.size() * 48);
   util::AdviseHugePages(text.data(), text.capacity());
-  for (const LLVMStatement& statement : stmt_array_) {
-    if (statement.type == LLVMStatement::Instruction) text += '\t';
-    statement.AppendTo(text);
-    text += '\n';
-  }
+  for (std::size_t k = 0; k < front_count_; ++k) AppendLine(stmt_array_[k], text);
+  for (const std::string& piece : settled_) text += piece;
+  for (std::size_t k = front_count_; k < stmt_array_.size(); ++k) AppendLine(stmt_array_[k], text);
   return text;
+}
+
+void LLVMKernel::MoveAssemblyTo(std::string& out) {
+  for (std::size_t k = 0; k < front_count_; ++k) AppendLine(stmt_array_[k], out);
+  for (std::string& piece : settled_) {
+    out += piece;
+    std::string().swap(piece);
+  }
+  for (std::size_t k = front_count_; k < stmt_array_.size(); ++k) AppendLine(stmt_array_[k], out);
+  settled_.clear();
+  settled_size_ = 0;
+  stmt_array_.clear();
+  front_count_ = 0;
 }
 
 }  // namespace translator

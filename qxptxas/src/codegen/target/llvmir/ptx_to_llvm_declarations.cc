@@ -92,22 +92,38 @@ PTXToLLVMTranslator::Type PTXToLLVMTranslator::ParameterType(DataType type,
   return array;
 }
 
+std::string PTXToLLVMTranslator::FirstBlockLabel() const {
+  return dfg_ != nullptr && dfg_->begin() != dfg_->end() ? "%" + dfg_->begin()->GetLabel() : "";
+}
+
+bool PTXToLLVMTranslator::BranchesToFirstBlock() const {
+  if (first_block_targeted_) return true;
+  const std::string first_label = FirstBlockLabel();
+  if (first_label.empty()) return false;
+  for (const LLVMStatement& statement : llvm_kernel_->GetStatements()) {
+    if (statement.type == LLVMStatement::Instruction && References(*statement.instruction, first_label)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void PTXToLLVMTranslator::SettleStatements() {
+  // What the prologue needs to know of the statements is noted before they
+  // become text.
+  first_block_targeted_ = BranchesToFirstBlock();
+  llvm_kernel_->Settle();
+}
+
 void PTXToLLVMTranslator::AddKernelPrefix() {
   const parser::PTXKernel* kernel = llvm_kernel_->GetPtxKernel();
-  const std::string first_label = dfg_->begin() != dfg_->end() ? "%" + dfg_->begin()->GetLabel() : "";
+  const std::string first_label = FirstBlockLabel();
 
   // The first block becomes the function's entry block unless something
   // stands before it; an entry block may have no predecessors, so a first
   // block that is branched to (a loop at the kernel's start) gets one.
-  bool first_is_target = false;
-  if (llvm_kernel_prefix_.empty() && uninitialized_array_.empty() && !first_label.empty()) {
-    for (const LLVMStatement& statement : llvm_kernel_->GetStatements()) {
-      if (statement.type == LLVMStatement::Instruction && References(*statement.instruction, first_label)) {
-        first_is_target = true;
-        break;
-      }
-    }
-  }
+  const bool first_is_target =
+      llvm_kernel_prefix_.empty() && uninitialized_array_.empty() && BranchesToFirstBlock();
   if (!llvm_kernel_prefix_.empty() || first_is_target) {
     LLVMBr branch;
     branch.true_target = uninitialized_array_.empty() ? first_label : std::string(kInitializerLabel);

@@ -44,6 +44,7 @@ parser::Kernel* PTXToLLVMTranslator::Translate(const parser::Kernel* kernel) {
   parameter_statements_.clear();
   temp_register_count_ = 0;
   translating_instr_ = nullptr;
+  first_block_targeted_ = false;
   llvm_kernel_ = nullptr;
 
   // The kernel under construction is owned here until it is complete, so a
@@ -191,6 +192,9 @@ const parser::PTXStatement* PTXToLLVMTranslator::FindLocalVariable(const std::st
 void PTXToLLVMTranslator::TranslateInstructions() {
   std::set<std::tuple<int32_t, uint32_t, std::string>> recorded;
   for (auto block = dfg_->begin(); block != dfg_->end(); ++block) {
+    // The statements of the blocks before are final: only the current
+    // block's are looked at again (the return check below).
+    SettleStatements();
     NewBlock(block->GetLabel());
     PTX_LOG_DEBUG("  Translating Phi Instructions");
     for (const DataflowGraph::PhiInstruction& phi : block->Phis()) {

@@ -240,6 +240,13 @@ class PTXToLLVMTranslator : public Translator {
   // Add for an instruction built on the heap, which the kernel takes over
   // instead of copying.
   void AddOwned(std::unique_ptr<LLVMInstruction> instruction);
+  // Turns the kernel's statements so far into text (see LLVMKernel::Settle),
+  // noting first whether any branches to the first block.
+  void SettleStatements();
+  // "%" and the label of the first data-flow block; empty when none.
+  std::string FirstBlockLabel() const;
+  // Whether a statement added so far branches to the first block.
+  bool BranchesToFirstBlock() const;
   // A fresh temporary with the given type.
   Operand NewTemp(const Type& type);
   // The type of a PTX variable or parameter (scalar, vector or array).
@@ -260,6 +267,9 @@ class PTXToLLVMTranslator : public Translator {
   LocalVariableMap local_variables_;
   int temp_register_count_;
   const parser::PTXInstruction* translating_instr_;
+  // Whether a statement already settled into text branches to the first
+  // block.
+  bool first_block_targeted_ = false;
   // Declarations made from the kernel's header parameters, by name.
   std::map<std::string, parser::PTXStatement> parameter_statements_;
 
