@@ -1,14 +1,21 @@
 // The breakpoint services that command execution calls: the list of
-// requested breakpoints (their locations are not resolved yet), and the
-// stop chain, which stays empty.
+// requested breakpoints (their locations are not resolved yet), the
+// internal breakpoints that follow symbols, and the stop chain, which
+// stays empty.
 
 #include "vorn/defs.h"
 #include "vorn/breakpoint.h"
 
+#include "vorn/arch-utils.h"
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/command.h"
+#include "vorn/frame.h"
+#include "vorn/jit.h"
+#include "vorn/minsyms.h"
+#include "vorn/objfiles.h"
 #include "vorn/observable.h"
 #include "vorn/progspace.h"
+#include "vorn/target.h"
 
 static std::vector<std::unique_ptr<breakpoint>> breakpoint_chain;
 static int breakpoint_count;
@@ -77,11 +84,32 @@ bpstat_clear_actions ()
 {
 }
 
-/* No breakpoints exist yet, so none has a location to recompute or drop.  */
+/* User breakpoints are only requests yet, so only the internal ones that
+   follow symbols have locations to recompute.  */
 
 void
 breakpoint_re_set ()
 {
+  jit_breakpoint_re_set ();
+}
+
+void
+handle_jit_event (CORE_ADDR address)
+{
+  target_terminal::scoped_restore_terminal_state term_state;
+  target_terminal::ours_for_output ();
+
+  struct vornarch *arch = (has_stack_frames ()
+			   ? get_frame_arch (get_current_frame ())
+			   : target_vornarch ());
+  bound_minimal_symbol jit_bp_sym = lookup_minimal_symbol_by_pc (address);
+  vorn_assert (jit_bp_sym.objfile != nullptr);
+
+  objfile *objfile = jit_bp_sym.objfile;
+  if (objfile->separate_debug_objfile_backlink != nullptr)
+    objfile = objfile->separate_debug_objfile_backlink;
+
+  jit_event_handler (arch, objfile);
 }
 
 void

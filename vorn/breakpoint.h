@@ -119,8 +119,14 @@ extern void bpstat_clear_actions ();
 struct objfile;
 struct program_space;
 
-/* Recompute every breakpoint's locations from the current symbols.  */
+/* Recompute every breakpoint's locations from the current symbols, and
+   move the internal breakpoints that follow symbols.  */
 extern void breakpoint_re_set ();
+
+/* The stop at ADDRESS hit an internal breakpoint of kind bp_jit_event:
+   hand the event to the object file that defines the registration
+   function there.  */
+extern void handle_jit_event (CORE_ADDR address);
 
 /* Drop the breakpoint locations' references to OBJFILE, about to go.  */
 extern void breakpoint_free_objfile (struct objfile *objfile);

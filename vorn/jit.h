@@ -7,6 +7,8 @@
 #include "vorn/defs.h"
 #include "vornsupport/function-view.h"
 
+#include <string>
+
 struct breakpoint;
 struct minimal_symbol;
 struct objfile;
@@ -80,3 +82,46 @@ extern void jit_walk_code_entries
   (jit_memory_reader read, const jit_layout &layout, CORE_ADDR first_entry,
    vorn::function_view<void (CORE_ADDR entry_addr,
 			     const jit_code_entry &entry)> fn);
+
+/* What an object file that defines the registration interface keeps: the
+   two symbols, and the breakpoint on the registration function with the
+   address it was planted at.  */
+
+struct jiter_objfile_data
+{
+  ~jiter_objfile_data ();
+
+  minimal_symbol *register_code = nullptr;
+  minimal_symbol *descriptor = nullptr;
+  /* 0 when no breakpoint is planted.  */
+  CORE_ADDR cached_code_address = 0;
+  struct breakpoint *jit_breakpoint = nullptr;
+};
+
+/* What an object file made from a code entry remembers of it.  */
+
+struct jited_objfile_data
+{
+  jited_objfile_data (CORE_ADDR addr_, CORE_ADDR symfile_addr_,
+		      ULONGEST symfile_size_)
+    : addr (addr_), symfile_addr (symfile_addr_), symfile_size (symfile_size_)
+  {
+  }
+
+  /* The code entry in the inferior.  */
+  CORE_ADDR addr;
+  CORE_ADDR symfile_addr;
+  ULONGEST symfile_size;
+};
+
+/* Plant or move the JIT breakpoints of the current program space.  The
+   breakpoint layer calls it whenever breakpoints are re-set.  */
+extern void jit_breakpoint_re_set ();
+
+/* The registration function of JITER was hit: read JITER's descriptor and
+   add or remove the object file of the entry it names.  ARCH is the
+   architecture of the frame that hit it.  */
+extern void jit_event_handler (struct vornarch *arch, struct objfile *jiter);
+
+/* The directory a reader named without one is loaded from.  */
+extern std::string jit_reader_dir;

@@ -16,6 +16,7 @@
 #include "vorn/complaints.h"
 #include "vorn/exec.h"
 #include "vorn/frame.h"
+#include "vorn/jit.h"
 #include "vorn/minsyms.h"
 #include "vorn/observable.h"
 #include "vorn/overlay.h"

@@ -35,6 +35,8 @@ struct minimal_symbol;
 struct bound_minimal_symbol;
 struct sym_fns;
 struct quick_symbol_functions;
+struct jiter_objfile_data;
+struct jited_objfile_data;
 class lookup_name_info;
 struct type;
 struct vornarch;
@@ -287,6 +289,11 @@ struct objfile
   struct symbol *template_symbols = nullptr;
   /* Block to static link, made on first use.  */
   htab_up static_links;
+  /* Set on a file that defines the JIT registration interface.  */
+  std::unique_ptr<jiter_objfile_data> jiter_data;
+  /* Set on a file made from a JIT code entry.  */
+  std::unique_ptr<jited_objfile_data> jited_data;
+  /* The file lacks the JIT interface's symbols: not looked for again.  */
   bool skip_jit_symbol_lookup = false;
 
 private:
