@@ -156,11 +156,17 @@ void validate_counters_format(std::vector<std::string> &counters, std::string li
 std::ofstream output_file;
 std::mutex writing_lock;
 
-namespace {
-
 void CheckProfiler(rocprofiler_status_t status) {
   if (status != ROCPROFILER_STATUS_SUCCESS) rocprofiler::fatal("Error: ROCProfiler API Call Error!");
 }
+
+void CheckHip(hipError_t error) {
+  if (error == hipSuccess) return;
+  std::cerr << hipGetErrorString(error) << std::endl;
+  abort();
+}
+
+namespace {
 
 uint64_t Now() {
   uint64_t timestamp = 0;
@@ -307,7 +313,9 @@ int WriteBufferRecords(const rocprofiler_record_header_t *begin, const rocprofil
 }
 
 // The six kernels.  Each runs on one thread and prints its name; the
-// runtime stand-in runs them as host code.
+// runtime stand-in runs them as host code.  They are registered under the
+// device names of kernels kernelA() to kernelF(), as a program's start-up
+// code registers its kernels.
 namespace {
 
 template <char Letter>
@@ -315,14 +323,26 @@ void Kernel(void **, const hipThreadIdx &) {
   printf("\nKernel %c\n", Letter);
 }
 
+struct SampleKernel {
+  hipKernelEntry entry;
+  const char *device_name;
+};
+constexpr SampleKernel kKernels[] = {{Kernel<'A'>, "_Z7kernelAv"}, {Kernel<'B'>, "_Z7kernelBv"},
+                                     {Kernel<'C'>, "_Z7kernelCv"}, {Kernel<'D'>, "_Z7kernelDv"},
+                                     {Kernel<'E'>, "_Z7kernelEv"}, {Kernel<'F'>, "_Z7kernelFv"}};
+
+const bool kernels_registered = [] {
+  for (const SampleKernel &k : kKernels) hipRegisterKernel(reinterpret_cast<const void *>(k.entry), k.device_name);
+  return true;
+}();
+
 }  // namespace
 
 void kernelCalls(char letter) {
-  static constexpr hipKernelEntry kernels[] = {Kernel<'A'>, Kernel<'B'>, Kernel<'C'>,
-                                               Kernel<'D'>, Kernel<'E'>, Kernel<'F'>};
   if (letter < 'A' || letter > 'F') {
     fprintf(stderr, "Error: Wrong Kernel character (%c) Given for kernelCalls!\n", letter);
     return;
   }
-  hipLaunchKernel(reinterpret_cast<const void *>(kernels[letter - 'A']), dim3(1), dim3(1), nullptr, 0, nullptr);
+  hipLaunchKernel(reinterpret_cast<const void *>(kKernels[letter - 'A'].entry), dim3(1), dim3(1), nullptr, 0,
+                  nullptr);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/hip/hip_runtime.h"
 #include "platform/profiler/profiler.h"
 
 namespace rocprofiler {
@@ -36,6 +37,11 @@ void validate_counters_format(std::vector<std::string> &counters, std::string li
 // Never opened on a file: prepare() shares standard output's buffer.
 extern std::ofstream output_file;
 extern std::mutex writing_lock;
+
+// A failed profiler call ends the sample through fatal(); a failed runtime
+// call prints the runtime's error text and aborts.
+void CheckProfiler(rocprofiler_status_t status);
+void CheckHip(hipError_t error);
 
 uint32_t GetPid();
 long GetMachineID();

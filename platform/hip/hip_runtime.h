@@ -1,6 +1,12 @@
 // The GPU runtime as the profiler samples use it: kernel launches.  This
 // machine has no such runtime; hip_sim.cc stands in for it and runs a
 // kernel as host code, once per thread of its grid, one thread at a time.
+// A profiler observes the runtime through platform::hip::Observer.
+//
+// Scripted failures: QX_HIP_FAIL names calls (comma-separated) that fail
+// every time with the error they report when the device refuses them:
+// hipGetDeviceProperties and hipSetDevice "invalid device ordinal",
+// hipMalloc "out of memory", the others "invalid argument".
 #pragma once
 
 #include <cstddef>
@@ -36,6 +42,9 @@ hipError_t hipLaunchKernel(const void *function, dim3 grid, dim3 block, void **a
 const char *hipGetErrorString(hipError_t error);
 // The error of the last launch on this thread, which the call clears.
 hipError_t hipGetLastError(void);
+// Gives a kernel's host stub its device name (what a program's start-up
+// code does for each of its kernels); the runtime's dispatches carry it.
+hipError_t hipRegisterKernel(const void *function, const char *device_name);
 
 // Device 0 is the only one; device memory is host memory.
 typedef enum {
@@ -59,3 +68,68 @@ hsa_status_t hsa_init(void);
 hsa_status_t hsa_shut_down(void);
 
 }  // extern "C"
+
+namespace platform::hip {
+
+// The runtime's traced interfaces and their operations.  The numbers are
+// the operation ids a profiler reports; OperationName gives their names.
+enum class Api { kHip, kHsa, kHipOps };
+enum HipOperation : uint32_t {
+  kHipGetDeviceProperties = 1,
+  kHipMalloc,
+  kHipFree,
+  kHipMemcpy,
+  kHipSetDevice,
+  kHipDeviceSynchronize,
+  kHipLaunchKernel,
+  kHipGetLastError,
+};
+enum HsaOperation : uint32_t {
+  kHsaInit = 1,
+  kHsaShutDown,
+  kHsaMemoryPoolAllocate,
+  kHsaMemoryPoolFree,
+  kHsaMemoryCopy,
+  kHsaQueueCreate,
+  kHsaSignalCreate,
+  kHsaQueueAddWriteIndex,
+  kHsaSignalStore,
+  kHsaSignalWait,
+};
+enum HipOpsOperation : uint32_t { kKernelDispatch = 1 };
+// Null for an operation the runtime does not have.
+const char *OperationName(Api api, uint32_t operation);
+
+// One kernel dispatch as the runtime's queue executes it.
+struct Dispatch {
+  uint64_t correlation_id;   // that of the launching call
+  const char *kernel_name;   // registered device name; null if none
+  uint64_t kernel_object;    // the kernel's handle, from 1 in registration order
+  uint64_t gpu_id;           // the device's agent id
+  uint64_t queue_id;
+  uint64_t queue_index;      // the packet's slot: every dispatch of the queue counts
+  uint64_t signal;           // completion signal
+  uint64_t grid_size;        // work-items of the whole grid
+  uint64_t workgroup_size;   // work-items of one block
+  uint64_t lds_size;         // dynamic shared memory, bytes
+  uint64_t wave_size;
+  uint32_t thread_id;        // the launching thread
+};
+
+// What an attached profiler is told, on the thread that makes the call:
+// every traced call (the runtime's own and those of its system layer
+// beneath) as it is entered and left, with one correlation id per call,
+// and every dispatch just before its first work-item runs and after its
+// last.  Observers must not call back into the runtime.
+class Observer {
+ public:
+  virtual ~Observer() = default;
+  virtual void ApiEnter(Api api, uint32_t operation, uint64_t correlation_id) = 0;
+  virtual void ApiExit(Api api, uint32_t operation, uint64_t correlation_id) = 0;
+  virtual void DispatchBegin(const Dispatch &dispatch) = 0;
+  virtual void DispatchEnd(const Dispatch &dispatch) = 0;
+};
+// Null detaches; the observer must outlive its attachment.
+void SetObserver(Observer *observer);
+
+}  // namespace platform::hip

@@ -1,9 +1,18 @@
 // The profiler library as the profiler samples use it: its records (API
 // traces, kernel dispatches with counters, PC samples, counter samples),
-// the walk over a buffer of them and the name queries of their printers.
-// This machine has no such library; profiler_sim.cc stands in for it, with
+// the walk over a buffer of them, the name queries of their printers, the
+// sessions that collect them from the GPU runtime, and device profiling.
+// This machine has no such library; profiler_sim.cc and session_sim.cc
+// stand in for it, observing the runtime stand-in of platform/hip, with
 // the scripting calls of namespace platform::profiler that put records and
 // names in place for tests.
+//
+// Scripting a whole program through its environment:
+//   QX_PROFILER_CLOCK="START,STEP"  the clock reads START, then goes up by
+//       STEP at every reading (default: a monotonic clock in nanoseconds);
+//   QX_PROFILER_FAIL="CALL[:N],..."  the N-th call (default the first) of
+//       each named rocprofiler_* function fails with ROCPROFILER_STATUS_ERROR;
+//   QX_PROFILER_PC_SAMPLES  see rocprofiler_flush_data.
 #pragma once
 
 #include <cstddef>
@@ -143,9 +152,19 @@ rocprofiler_status_t rocprofiler_next_record(const rocprofiler_record_header_t *
 typedef enum { ROCPROFILER_NONE_REPLAY_MODE = -1 } rocprofiler_replay_mode_t;
 typedef enum {
   ROCPROFILER_DISPATCH_TIMESTAMPS_COLLECTION = 1,
+  ROCPROFILER_COUNTERS_COLLECTION = 2,
   ROCPROFILER_PC_SAMPLING_COLLECTION = 3,
+  ROCPROFILER_API_TRACE = 6,
   ROCPROFILER_COUNTERS_SAMPLER = 7,
 } rocprofiler_filter_kind_t;
+// The phase of an API-trace record: a synchronous callback sees a call
+// entered and left; a buffer holds one record per finished call or
+// operation, with both timestamps.
+typedef enum {
+  ROCPROFILER_PHASE_NONE = 0,
+  ROCPROFILER_PHASE_ENTER = 1,
+  ROCPROFILER_PHASE_EXIT = 2,
+} rocprofiler_api_tracing_phase_t;
 // A device-wide counter read at a fixed rate (milliseconds) for a duration.
 typedef struct {
   const char *name;
@@ -163,8 +182,12 @@ typedef struct {
 typedef struct {
   uint64_t value;
 } rocprofiler_filter_id_t;
+// API tracing: `trace_apis` lists the domains, the data count is their
+// number.  Counter collection: `counters_names`, the data count is their
+// number; each dispatch's profiler record carries one entry per counter.
 typedef union {
   const char **counters_names;
+  const rocprofiler_tracer_activity_domain_t *trace_apis;
   rocprofiler_counters_sampler_parameters_t counters_sampler_parameters;
   const void *data;
 } rocprofiler_filter_data_t;
@@ -192,14 +215,44 @@ rocprofiler_status_t rocprofiler_set_filter_buffer(rocprofiler_session_id_t sess
                                                    rocprofiler_buffer_id_t buffer);
 rocprofiler_status_t rocprofiler_start_session(rocprofiler_session_id_t session);
 rocprofiler_status_t rocprofiler_terminate_session(rocprofiler_session_id_t session);
-// Hands the buffer's records to its callback.  A buffer of a PC-sampling
-// filter gets the samples of the file named by QX_PROFILER_PC_SAMPLES, one
-// a line: "<dispatch> <timestamp> <gpu id> <pc> <se>" (numbers in C
-// notation).  A buffer of a counter-sampler filter gets one record per
-// sampling period of the duration, counter i of sample k valued k + i / 10.
-// Other buffers stay empty.
+// A started session records what the runtime does: API calls of the traced
+// domains (the runtime's own, its system layer's, and its kernel
+// dispatches as operations), and one profiler record per dispatch for the
+// dispatch-timestamp and counter-collection filters.  Records a buffer
+// cannot take any more are handed, in order, to its callback on the
+// library's delivery thread; none is dropped.
+//
+// Hands the buffer's remaining records to its callback and returns when it
+// has had them.  At the flush a buffer of a PC-sampling filter also gets
+// the samples of the file named by QX_PROFILER_PC_SAMPLES, one a line:
+// "<dispatch> <timestamp> <gpu id> <pc> <se>" (numbers in C notation); a
+// buffer of a counter-sampler filter gets one record per sampling period
+// of the duration, counter i of sample k valued k + i / 10.
 rocprofiler_status_t rocprofiler_flush_data(rocprofiler_session_id_t session, rocprofiler_buffer_id_t buffer);
+// Delivers what the session's buffers still hold, then forgets it.
 rocprofiler_status_t rocprofiler_destroy_session(rocprofiler_session_id_t session);
+
+// The API-trace filter's records go to `callback` instead of its buffer,
+// on the thread making the traced call, as the call is entered and left.
+typedef void (*rocprofiler_sync_callback_t)(rocprofiler_record_tracer_t record, rocprofiler_session_id_t session);
+rocprofiler_status_t rocprofiler_set_api_trace_sync_callback(rocprofiler_session_id_t session,
+                                                             rocprofiler_filter_id_t filter,
+                                                             rocprofiler_sync_callback_t callback);
+
+// Device profiling: device-wide counters read on request, without any
+// kernel.  A poll fills one metric record per counter of the session.
+typedef struct {
+  char metric_name[64];  // NUL-terminated
+  double value;
+} rocprofiler_device_profile_metric_t;
+rocprofiler_status_t rocprofiler_device_profiling_session_create(const char **counter_names, uint64_t num_counters,
+                                                                 rocprofiler_session_id_t *session, int cpu_index,
+                                                                 int gpu_index);
+rocprofiler_status_t rocprofiler_device_profiling_session_start(rocprofiler_session_id_t session);
+rocprofiler_status_t rocprofiler_device_profiling_session_poll(rocprofiler_session_id_t session,
+                                                               rocprofiler_device_profile_metric_t *data);
+rocprofiler_status_t rocprofiler_device_profiling_session_stop(rocprofiler_session_id_t session);
+rocprofiler_status_t rocprofiler_device_profiling_session_destroy(rocprofiler_session_id_t session);
 
 const char *rocprofiler_error_str(rocprofiler_status_t status);
 
@@ -207,31 +260,41 @@ const char *rocprofiler_error_str(rocprofiler_status_t status);
 
 namespace platform::profiler {
 
-// Names the queries return; a name never set is unknown to the library
-// (size 0, null operation name).
+// Names the queries return, before the library's own (the runtime's
+// operations, its kernels once dispatched, its counters); a name known to
+// neither is unknown (size 0, null operation name).
 void SetOperationName(uint32_t domain, uint32_t operation_id, const std::string &name);
 void SetKernelName(uint64_t kernel_id, const std::string &name);
 void SetCounterName(uint64_t counter_handle, const std::string &name);
-// The clock of rocprofiler_get_timestamp.
-void SetTimestamp(uint64_t timestamp);
+// The library's clock: it reads `start`, then `step` more at every reading.
+void SetClock(uint64_t start, uint64_t step);
+void SetTimestamp(uint64_t timestamp);  // SetClock(timestamp, 0)
 // While set, every query and the record walk fail with ROCPROFILER_STATUS_ERROR.
 void SetFailing(bool failing);
-// Forgets every name, the clock and the failure switch.
+// Forgets every scripted name, the clock and the failure switch.
 void Reset();
 
 // A buffer of records laid out back to back as the library delivers them;
 // rocprofiler_next_record walks it while it lives.
 class RecordBuffer {
  public:
-  RecordBuffer();
+  // A capacity in bytes bounds the records (0: none); its storage is set
+  // aside at once, so records never move while the buffer lives.
+  explicit RecordBuffer(size_t capacity = 0);
   ~RecordBuffer();
   RecordBuffer(const RecordBuffer &) = delete;
   RecordBuffer &operator=(const RecordBuffer &) = delete;
 
+  // False, adding nothing, when a bounded buffer cannot take the record;
+  // an empty one takes any.
   template <typename Record>
-  void Add(const Record &record) {
-    AddBytes(&record, sizeof record);
+  bool Add(const Record &record) {
+    return AddBytes(&record, sizeof record) != nullptr;
   }
+  // Adds `size` bytes as one record; where it now lies, or null.
+  void *AddBytes(const void *bytes, size_t size);
+  bool empty() const { return offsets_.empty(); }
+  size_t size() const { return offsets_.size(); }
   // The first record and the end of the records; valid until the next Add.
   const rocprofiler_record_header_t *begin() const;
   const rocprofiler_record_header_t *end() const;
@@ -240,7 +303,7 @@ class RecordBuffer {
   const rocprofiler_record_header_t *Next(const rocprofiler_record_header_t *record) const;
 
  private:
-  void AddBytes(const void *bytes, size_t size);
+  size_t capacity_;
   std::vector<uint64_t> words_;   // 8-byte aligned records, back to back
   std::vector<size_t> offsets_;   // word offset of each record
 };
