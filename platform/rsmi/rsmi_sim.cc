@@ -25,6 +25,10 @@
 namespace {
 
 std::mutex g_lock;
+// Like the library, initialisation is counted: every successful rsmi_init
+// needs its own rsmi_shut_down, so one user's shutdown leaves another's
+// session working.
+int g_init_count = 0;
 bool g_initialized = false;
 
 constexpr const char *kClockNames[] = {"sclk", "fclk", "dcefclk", "socclk", "mclk", "pcie"};
@@ -229,16 +233,18 @@ rsmi_status_t rsmi_init(uint64_t) {
   Call c("rsmi_init");
   if (c.status() == RSMI_STATUS_FILE_ERROR)
     return RSMI_STATUS_INIT_ERROR;
-  if (c.status() == RSMI_STATUS_SUCCESS)
+  if (c.status() == RSMI_STATUS_SUCCESS) {
+    ++g_init_count;
     g_initialized = true;
+  }
   return c.status();
 }
 
 rsmi_status_t rsmi_shut_down(void) {
   std::lock_guard<std::mutex> hold(g_lock);
   Call c("rsmi_shut_down");
-  if (c.status() == RSMI_STATUS_SUCCESS)
-    g_initialized = false;
+  if (c.status() == RSMI_STATUS_SUCCESS && g_init_count > 0)
+    g_initialized = --g_init_count > 0;
   return c.status();
 }
 

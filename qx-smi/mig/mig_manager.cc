@@ -1,15 +1,29 @@
-// The partition manager's process-wide instance.
+// The partition manager's records, its process-wide instance and its
+// start-up: devices from the driver, modes and instances from the files.
 #include "qx-smi/mig/mig_manager.h"
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <uuid/uuid.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iterator>
+#include <new>
 
+#include "platform/abi/zmu_ids.h"
+#include "platform/paths/paths.h"
+#include "platform/rsmi/rsmi.h"
+#include "qx-smi/common/env_check.h"
+#include "qx-smi/mkfd/dmkfd.h"
 #include "qx-smi/utils/file.h"
+#include "qx-smi/utils/logger.h"
 
 // ---- Records
 
@@ -44,7 +58,12 @@ MigManager *MigManager::Instance() {
   return &manager;
 }
 
-MigManager::~MigManager() = default;
+MigManager::~MigManager() {
+  if (initialized_) {
+    dmkfdCloseMkfd();
+    dmkfdShutDown();
+  }
+}
 
 void pthread_atfork_child_handler() { MigManager::Instance()->iResetAllInfo(); }
 
@@ -53,6 +72,83 @@ void pthread_atfork_child_handler() { MigManager::Instance()->iResetAllInfo(); }
 dmiStatus MigManager::Init() {
   if (initialized_)
     return DMI_STATUS_SUCCESS;
+  std::unique_lock<std::shared_mutex> hold(instance_lock_);
+  if (initialized_)
+    return DMI_STATUS_SUCCESS;
+
+  int level = utils::GetLogLevel();
+  if (level < 1 || level > 4)
+    level = utils::kLogInfo;
+  if (const char *env = std::getenv("DMI_MIG_LOG_LEVEL"))
+    level = static_cast<int>(std::strtol(env, nullptr, 10));
+  utils::SetLogLevel(static_cast<utils::LogLevel>(level));
+
+  if (!iCheckContainerEnv()) {
+    SMI_DEBUG("[%s] Check container environment %s.\n", "Init", kMigFailed);
+    return DMI_STATUS_ERROR_NOT_INITIALIZED;
+  }
+  if (iInContainer()) {
+    SystemMode mode = SYSTEM_MODE_NONE;
+    if (!CheckSystemModeViaQxmgr(mode, true, true, qxmgr_socket_fd_)) {
+      SMI_DEBUG("[%s] Get system mode via qxmgr %s.\n", "Init", kMigFailed);
+      return DMI_STATUS_ERROR_NOT_INITIALIZED;
+    }
+    mig_mode_ = mode == SYSTEM_MODE_MIG ? DMI_MIG_MODE_ENABLE : DMI_MIG_MODE_DISABLE;
+    mig_pending_mode_ = DMI_MIG_MODE_NONE;
+    SMI_DEBUG("\033[34m  [%s] Checkout -> %s %s\033[0m\n", "Init", "system level mig mode:",
+              mig_mode_ == DMI_MIG_MODE_ENABLE ? "enable" : "disable");
+  }
+
+  // Whatever way Init is left before it succeeds, the manager is as new.
+  struct ScopedCleaner {
+    MigManager &m;
+    ~ScopedCleaner() {
+      if (!m.initialized_)
+        m.iResetAllInfo();
+    }
+  } cleaner{*this};
+
+  if (dmiStatus s = iStartDMKFD(); s != DMI_STATUS_SUCCESS) {
+    SMI_DEBUG("[%s] Start device management kfd %s.\n", "Init", kMigFailed);
+    return s;
+  }
+  if (dmiStatus s = iInitGpuDevices(); s != DMI_STATUS_SUCCESS) {
+    SMI_DEBUG("[%s] Initialize gpu device nodes %s.\n\n", "Init", kMigFailed);
+    return s;
+  }
+  try {
+    FileLocker flock(iLockFile(), LOCK_SH, false);
+    if (!iInContainer()) {
+      iInitSystemMigMode();
+      if (dmiStatus s = iInitGpuDeviceMigMode(); s != DMI_STATUS_SUCCESS) {
+        SMI_DEBUG("[%s] Initialize gpu device mig mode %s.\n", "Init", kMigFailed);
+        return s;
+      }
+      if (dmiStatus s = iInitInstances(kMigGpuInstanceDir); s != DMI_STATUS_SUCCESS) {
+        SMI_DEBUG("[%s] Initialize gpu instances %s.\n", "Init", kMigFailed);
+        return s;
+      }
+    }
+    if (dmiStatus s = iInitInstances(kMigComputeInstanceDir); s != DMI_STATUS_SUCCESS) {
+      SMI_DEBUG("[%s] Initialize compute instances %s.\n", "Init", kMigFailed);
+      return s;
+    }
+  } catch (const std::exception &e) {
+    SMI_DEBUG("[%s] Initialize MigManager %s. Due to %s\n", "Init", kMigFailed, e.what());
+    return DMI_STATUS_UNKNOWN_ERROR;
+  }
+
+  mig_devices_.sort();
+  uint32_t next = 0;
+  for (dmiMigDevice_struct &d : mig_devices_)
+    d.index = next++;
+  // Registered once per process: the handler resets whichever state the
+  // manager has when a child is forked.
+  static const int registered = ::pthread_atfork(nullptr, nullptr, pthread_atfork_child_handler);
+  if (registered != 0) {
+    SMI_DEBUG("[%s] Register child process's fork handler %s.\n", "Init", kMigFailed);
+    return DMI_STATUS_NO_MEMORY;
+  }
   initialized_ = true;
   return DMI_STATUS_SUCCESS;
 }
@@ -62,31 +158,194 @@ dmiStatus MigManager::StartDMKFD() { return iStartDMKFD(); }
 dmiStatus MigManager::StopDMKFD() { return iStopDMKFD(); }
 dmiStatus MigManager::ResetAllInfo() { return iResetAllInfo(); }
 
-bool MigManager::iCheckContainerEnv() { return true; }
-dmiStatus MigManager::iStartDMKFD() { return DMI_STATUS_SUCCESS; }
-dmiStatus MigManager::iStopDMKFD() { return DMI_STATUS_SUCCESS; }
-dmiStatus MigManager::iInitGpuDevices() { return DMI_STATUS_SUCCESS; }
-dmiStatus MigManager::iGetDeviceSerial(uint32_t, char *) { return DMI_STATUS_NOT_SUPPORTED; }
+bool MigManager::iCheckContainerEnv() {
+  bool in_container = false;
+  if (!CheckContainerEnv(in_container, &container_id_)) {
+    SMI_DEBUG("[%s] Check container environment %s.\n", "iCheckContainerEnv", kMigFailed);
+    return false;
+  }
+  if (!in_container)
+    container_id_.clear();
+  else if (container_id_.empty()) {
+    SMI_DEBUG("[%s] Container environment detected, but docker container id string %s found.\n",
+              "iCheckContainerEnv", kMigNot);
+    container_id_ = "Unknown";
+  }
+  SMI_DEBUG("[%s] The process is running in %s environment.\n", "iCheckContainerEnv",
+            in_container ? "\033[34mcontainer\033[0m" : "\033[34mbare-metal\033[0m");
+  return true;
+}
+
+dmiStatus MigManager::iStartDMKFD() {
+  if (dmiStatus s = dmkfdInit(); s != DMI_STATUS_SUCCESS) {
+    SMI_DEBUG("[%s] Init device management kfd %s.\n", "iStartDMKFD", kMigFailed);
+    return s;
+  }
+  dmkfd_initialized_ = true;
+  if (dmiStatus s = dmkfdOpenMkfd(); s != DMI_STATUS_SUCCESS) {
+    SMI_DEBUG("[%s] Open device management kfd %s.\n", "iStartDMKFD", kMigFailed);
+    return s;
+  }
+  dmkfd_opened_ = true;
+  return DMI_STATUS_SUCCESS;
+}
+
+dmiStatus MigManager::iStopDMKFD() {
+  if (dmkfd_opened_) {
+    if (dmiStatus s = dmkfdCloseMkfd(); s != DMI_STATUS_SUCCESS) {
+      SMI_DEBUG("[%s] Close device management kfd %s.\n", "iStopDMKFD", kMigFailed);
+      return s;
+    }
+    dmkfd_opened_ = false;
+  }
+  if (dmkfd_initialized_) {
+    if (dmiStatus s = dmkfdShutDown(); s != DMI_STATUS_SUCCESS) {
+      SMI_DEBUG("[%s] Shutdown device management kfd %s.\n", "iStopDMKFD", kMigFailed);
+      return s;
+    }
+    dmkfd_initialized_ = false;
+  }
+  return DMI_STATUS_SUCCESS;
+}
+
+dmiStatus MigManager::iInitGpuDevices() {
+  int n = 0;
+  dmkfdGetNodeCount(&n);
+  if (n <= 0) {
+    SMI_DEBUG("[%s] %s gpu node in system.\n", "iInitGpuDevices", "\033[31mNo\033[0m");
+    return DMI_STATUS_SYS_NODE_NOT_EXIST;
+  }
+  for (int i = 0; i < n; ++i) {
+    dmiGpuDevice_struct d;
+    d.AllocateName();
+    d.serial = std::make_unique<char[]>(32);
+    dmkfdNodeProperties p{};
+    if (dmkfdGetNodeProperties(static_cast<uint32_t>(i), &p) != DMI_STATUS_SUCCESS)
+      continue;  // a gap in the numbering
+    std::memcpy(d.name.get(), p.MarketingName, 256);
+    d.name[255] = '\0';
+    if (!ZmuIsMakerVendor(p.VendorId)) {
+      SMI_DEBUG("[%s] MIG is %s supported on device %s.\n", "iInitGpuDevices", kMigNot, d.name.get());
+      return DMI_STATUS_NOT_SUPPORTED;
+    }
+    d.index = static_cast<uint32_t>(i);
+    d.wave_per_simd = p.MaxWavePerSimd;
+    d.simd_num = p.SimdCount;
+    d.simd_per_cu = p.SimdPerCu;
+    // A node that reports no SIMD per unit or no arrays per engine counts
+    // no units or engines, which no partition fits.
+    d.cu_num = p.SimdPerCu == 0 ? 0 : p.SimdCount / p.SimdPerCu;
+    d.global_mem_size_MB = p.GlobalMemSize >> 20;
+    d.is_mig_device = false;
+    d.pci_domain = p.Domain;
+    d.pci_bus = (p.LocationId >> 8) & 0xff;
+    d.pci_device = (p.LocationId >> 3) & 0x1f;
+    d.pci_function = p.LocationId & 0x7;
+    d.id = p.DeviceId;
+    d.vendor_id = p.VendorId;
+    if (dmiStatus s = iGetDeviceSerial(static_cast<uint32_t>(i), d.serial.get()); s != DMI_STATUS_SUCCESS) {
+      SMI_DEBUG("[%s] Get device's serial number \033[31mfailed\033[0m.\n", "iInitGpuDevices");
+      return s;
+    }
+    d.se_count = p.SimdArraysPerEngine == 0 ? 0 : p.ArrayCount / p.SimdArraysPerEngine;
+    d.mig_capability = true;
+    d.mig_mode = DMI_MIG_MODE_DISABLE;
+    d.mig_pending_mode = DMI_MIG_MODE_NONE;
+    gpu_devices_.push_back(std::move(d));
+    SMI_DEBUG("\033[34m  [%s] Checkout -> %s %d\033[0m\n", "iInitGpuDevices", "'gpu_devices_' list size:",
+              static_cast<int>(gpu_devices_.size()));
+  }
+  return DMI_STATUS_SUCCESS;
+}
+
+dmiStatus MigManager::iGetDeviceSerial(uint32_t index, char *serial) {
+  if (rsmi_init(0) != RSMI_STATUS_SUCCESS) {
+    SMI_DEBUG("[%s] Init vede smi \033[31mfailed\033[0m.\n", "iGetDeviceSerial");
+    return DMI_STATUS_UNKNOWN_ERROR;
+  }
+  if (rsmi_dev_serial_number_get(index, serial, 32) != RSMI_STATUS_SUCCESS) {
+    SMI_DEBUG("[%s] Get device's serial number \033[31mfailed\033[0m.\n", "iGetDeviceSerial");
+    rsmi_shut_down();
+    return DMI_STATUS_UNKNOWN_ERROR;
+  }
+  if (rsmi_shut_down() != RSMI_STATUS_SUCCESS) {
+    SMI_DEBUG("[%s] Shutdown vede smi \033[31mfailed\033[0m.\n", "iGetDeviceSerial");
+    return DMI_STATUS_UNKNOWN_ERROR;
+  }
+  return DMI_STATUS_SUCCESS;
+}
 
 dmiStatus MigManager::iResetAllInfo() {
   mig_mode_ = mig_pending_mode_ = DMI_MIG_MODE_NONE;
+  // Partition devices and instances point at the devices: they go first.
   mig_devices_.clear();
   compute_instances_.clear();
   gpu_instances_.clear();
   gpu_devices_.clear();
   container_id_.clear();
   initialized_ = false;
-  return iStopDMKFD();
+  if (dmiStatus s = iStopDMKFD(); s != DMI_STATUS_SUCCESS) {
+    SMI_DEBUG("[%s] Stop device management kfd %s.\n", "iResetAllInfo", kMigFailed);
+    return s;
+  }
+  return DMI_STATUS_SUCCESS;
 }
 
 // ---- Helpers
 
-uid_t MigManager::iEffectiveUid() { return ::geteuid(); }
-std::string MigManager::iPath(const std::string &fixed_path) { return fixed_path; }
-std::string MigManager::iLockFile() { return kDmiMigLockFile; }
-bool MigManager::iWriteFileAtomically(const std::string &, const std::string &, const std::string &) { return false; }
-std::unique_ptr<dmiGpuDevice_struct::MigInfoContainer> MigManager::iNewMigInfo(const dmiGpuDevice_struct &) {
-  return nullptr;
+uid_t MigManager::iEffectiveUid() {
+  if (platform::Simulated()) {
+    const char *posed = std::getenv("QXSMI_SIM_EUID");
+    if (posed != nullptr && *posed != '\0')
+      return static_cast<uid_t>(std::strtoul(posed, nullptr, 10));
+  }
+  return ::geteuid();
+}
+
+std::string MigManager::iPath(const std::string &fixed_path) { return platform::Resolve(fixed_path); }
+
+std::string MigManager::iLockFile() { return platform::Resolve(kDmiMigLockFile); }
+
+bool MigManager::iWriteFileAtomically(const std::string &dir, const std::string &name, const std::string &contents) {
+  if (dir.empty() || name.empty() || name.find('/') != std::string::npos || !CreateDirectory(dir)) {
+    if (errno == 0)
+      errno = EINVAL;
+    return false;
+  }
+  std::string base = dir.back() == '/' ? dir : dir + "/";
+  std::string tmp = base + "." + name + ".XXXXXX";
+  // mkstemp creates with O_EXCL: never through a planted link.
+  int fd = ::mkstemp(tmp.data());
+  if (fd < 0)
+    return false;
+  bool ok = ::fchmod(fd, 0644) == 0;
+  for (size_t done = 0; ok && done < contents.size();) {
+    ssize_t w = ::write(fd, contents.data() + done, contents.size() - done);
+    if (w < 0 && errno == EINTR)
+      continue;
+    ok = w > 0;
+    if (ok)
+      done += static_cast<size_t>(w);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  int err = errno;
+  ok = ::close(fd) == 0 && ok;
+  // rename replaces a link at the name itself, never its target.
+  if (ok && ::rename(tmp.c_str(), (base + name).c_str()) == 0)
+    return true;
+  err = errno != 0 ? errno : err;
+  ::unlink(tmp.c_str());
+  errno = err;
+  return false;
+}
+
+std::unique_ptr<dmiGpuDevice_struct::MigInfoContainer> MigManager::iNewMigInfo(const dmiGpuDevice_struct &device) {
+  std::unique_ptr<dmiGpuDevice_struct::MigInfoContainer> info(new (std::nothrow) dmiGpuDevice_struct::MigInfoContainer);
+  if (info) {
+    info->gpu_slice_info.cu_count = device.cu_num / 4;
+    info->gpu_slice_info.memory_size_MB = static_cast<uint32_t>(device.global_mem_size_MB / 4);
+  }
+  return info;
 }
 
 std::string MigManager::SliceString(std::bitset<4> slice_mask) { return slice_mask.to_string(); }

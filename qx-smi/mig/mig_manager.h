@@ -110,6 +110,9 @@ struct dmiGpuDevice_struct : dmiDevice_struct {
   dmiMigMode_enum mig_pending_mode = DMI_MIG_MODE_NONE;
   std::unique_ptr<MigInfoContainer> mig_info;  // present exactly while mig_mode is enabled
 
+  dmiGpuDevice_struct() = default;
+  dmiGpuDevice_struct(dmiGpuDevice_struct &&) = default;
+  dmiGpuDevice_struct &operator=(dmiGpuDevice_struct &&) = default;
   ~dmiGpuDevice_struct() override = default;
 };
 
@@ -401,6 +404,15 @@ class MigManager {
   // over it, so a reader sees the old or the new contents; creates the
   // directory as needed.  False with errno set on failure.
   static bool iWriteFileAtomically(const std::string &dir, const std::string &name, const std::string &contents);
+  // The element of `list` at the address `handle`, or null; the handle's
+  // memory is never read.
+  template <typename T, typename H>
+  static T *iFindByAddress(std::list<T> &list, H handle) {
+    for (T &e : list)
+      if (static_cast<H>(&e) == handle)
+        return &e;
+    return nullptr;
+  }
   // A new container sized for `device`: a quarter of its units and memory
   // per slice; null when memory runs out.
   static std::unique_ptr<dmiGpuDevice_struct::MigInfoContainer> iNewMigInfo(const dmiGpuDevice_struct &device);
@@ -419,6 +431,11 @@ class MigManager {
   dmiStatus iCheckDeviceExist(dmiDevice device);
   dmiGpuDevice iGetGpuDeviceHandleByPci(uint32_t pci_domain, uint32_t pci_bus, uint32_t pci_device,
                                         uint32_t pci_function);
+  // A handle found in the physical-device list or, failing that, in the
+  // partition-device list.
+  struct QueryHandle;
+  QueryHandle iLookup(dmiDevice device);
+  dmiMigDevice iCheckedMigDevice(const char *fn, dmiDevice device, const void *out, dmiStatus &status);
 
   // ---- Start-up
 
@@ -441,6 +458,20 @@ class MigManager {
                                                const dmiGpuInstance_struct &gi_info,
                                                dmiComputeInstance_struct &ci_info, unsigned char (&mig_uuid)[16],
                                                std::stringstream &error_info);
+  dmiGpuDevice iConfigDevice(const std::string &value, std::stringstream &error_info);
+  bool iCheckGpuInstanceBlock(const dmiGpuInstance_struct &gi, std::stringstream &error_info);
+  // "cu_mask:" lines of the block being read.
+  unsigned cu_mask_lines_ = 0;
+
+  // ---- Shared by the reader and the instance operations
+
+  // The compute units of a slice mask on `device`; a unit outside the
+  // 128-bit mask raises std::out_of_range.
+  static std::bitset<128> iSliceCuMask(const dmiGpuDevice_struct &device, std::bitset<4> slice_mask);
+  // Fills the partition device of compute instance `ci` (index 0 until the
+  // list is renumbered).
+  static void iBuildMigDevice(dmiMigDevice_struct &mig, dmiGpuDevice_struct &device, dmiGpuInstance gi,
+                              dmiComputeInstance ci, const unsigned char (&uuid)[16]);
 
   // ---- State (guarded by instance_lock_)
 

@@ -43,7 +43,7 @@ smiStatus TextCall(Fn &&call, std::string *out, const char *des, bool prt_err) {
 }
 
 // The vendor ids of the devices as the KFD topology writes them.
-bool IsMakerVendor(uint64_t vendor) { return vendor == ZMU_VENDOR_ID || vendor == 0x1002; }
+bool IsMakerVendor(uint64_t vendor) { return ZmuIsMakerVendor(vendor); }
 
 std::string NodeDir(const std::string &node) { return kfdprefix + node_path + "/" + node; }
 
