@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -170,6 +171,34 @@ TEST(CfgTest, ExecutableSequenceRejectsBrokenFallthroughs) {
   back.Connect(0, 2, Edge::FallThrough);
   back.Connect(2, 0, Edge::FallThrough);
   EXPECT_THROW(back.Sequence(), util::Exception);
+}
+
+// A block that borrows its instructions holds the caller's own, never
+// deletes them, and a copy of its graph owns clones.
+TEST(CfgTest, BorrowedInstructionsStayTheOwners) {
+  auto owner = std::make_unique<PTXInstruction>(Exit());
+  Graph g(2);
+  BasicBlock::InstructionList list = {owner.get()};
+  auto borrowing = g.cfg.InsertBlock(BasicBlock(&g.cfg, g.cfg.NewId(), list, BasicBlock::Borrows));
+  g.cfg.InsertEdge(Edge(g.cfg.GetEntryBlock(), borrowing, Edge::FallThrough));
+  g.cfg.InsertEdge(Edge(borrowing, g.cfg.GetExitBlock(), Edge::Branch));
+  ASSERT_EQ(borrowing->instructions.size(), 1u);
+  EXPECT_EQ(borrowing->instructions.front().get(), owner.get());
+  EXPECT_FALSE(borrowing->instructions.front().get_deleter().Owns());
+
+  CtrlFlowGraph copy(nullptr);
+  copy = g.cfg;
+  auto copied = std::next(copy.begin(), 2);
+  ASSERT_EQ(copied->instructions.size(), 1u);
+  EXPECT_NE(copied->instructions.front().get(), owner.get());
+  EXPECT_TRUE(copied->instructions.front().get_deleter().Owns());
+
+  // Removing the block, then clearing the graph, leaves the instruction to
+  // its owner (a sanitizer build sees a double delete otherwise).
+  g.cfg.RemoveBlock(borrowing);
+  g.cfg.Clear();
+  EXPECT_EQ(owner->ToString(), "exit");
+  EXPECT_EQ(copied->instructions.front()->ToString(), "exit");
 }
 
 TEST(CfgTest, DeepCopyKeepsIdsAndContinuesAboveThem) {

@@ -131,7 +131,9 @@ void PTXKernel::BuildCfg() {
       if (!pending.back().instructions.empty()) pending.emplace_back();
       pending.back().labels.push_back(statement->name);
     } else {
-      // The graph clones what it is given and never changes the original.
+      // The graph borrows the module's instructions rather than holding a
+      // second copy of every one; only the data-flow graph's renumbering
+      // changes them, and it puts the numbers back when it lets go.
       pending.back().instructions.push_back(const_cast<PTXInstruction*>(&statement->instruction));
       if (EndsBlock(statement->instruction)) pending.emplace_back();
     }
@@ -142,7 +144,7 @@ void PTXKernel::BuildCfg() {
   std::vector<CtrlFlowGraph::iterator> blocks;
   for (const Pending& block : pending) {
     const int id = cfg.NewId();
-    blocks.push_back(cfg.InsertBlock(BasicBlock(&cfg, id, block.instructions)));
+    blocks.push_back(cfg.InsertBlock(BasicBlock(&cfg, id, block.instructions, BasicBlock::Borrows)));
     for (const std::string& label : block.labels) label_blocks_.emplace(label, id);
   }
   std::map<int, CtrlFlowGraph::iterator> by_id;

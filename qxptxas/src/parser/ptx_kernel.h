@@ -53,8 +53,8 @@ class PTXKernel : public Kernel {
 
   // Builds the kernel from its statements: the header (from .entry/.func to
   // the end of the parameter lists) and the body between its braces.  The
-  // statements stay the module's; the kernel copies its declarations and
-  // the graph clones the instructions.
+  // statements stay the module's, which outlive the kernel: the kernel
+  // copies its declarations and the graph borrows the instructions.
   PTXKernel(int id, const std::string& name, bool is_function, const Module* module,
             const StatementPointerArray& header, StatementPointerArray body);
   PTXKernel(const PTXKernel& other) = delete;

@@ -25,9 +25,16 @@ void EraseFirst(Array& array, const Value& value) {
 }  // namespace
 
 BasicBlock::BasicBlock(CtrlFlowGraph* cfg, int id, const InstructionList& instructions)
+    : BasicBlock(cfg, id, instructions, Clones) {}
+
+BasicBlock::BasicBlock(CtrlFlowGraph* cfg, int id, const InstructionList& instructions, Ownership ownership)
     : id(id), cfg(cfg) {
   for (Instruction* instruction : instructions) {
-    this->instructions.emplace_back(instruction->Clone(true));
+    if (ownership == Borrows) {
+      this->instructions.emplace_back(instruction, InstructionRelease(false));
+    } else {
+      this->instructions.emplace_back(instruction->Clone(true));
+    }
   }
 }
 
@@ -41,7 +48,7 @@ void BasicBlock::Clear() {
 
 BasicBlock::InstructionList BasicBlock::Instructions() const {
   InstructionList list;
-  for (const std::unique_ptr<Instruction>& instruction : instructions) list.push_back(instruction.get());
+  for (const InstructionPointer& instruction : instructions) list.push_back(instruction.get());
   return list;
 }
 
@@ -91,7 +98,7 @@ std::string BasicBlock::DotFormatter::ExitLabel(const BasicBlock* block) const {
 
 std::string BasicBlock::DotFormatter::ToString(const BasicBlock* block) const {
   std::string text = "[shape=record,label=\"{" + ToGraphVizLabel(block->GetLabel());
-  for (const std::unique_ptr<Instruction>& instruction : block->instructions) {
+  for (const InstructionPointer& instruction : block->instructions) {
     text += " | " + ToGraphVizLabel(instruction->ToString());
   }
   return text + "}\"]";

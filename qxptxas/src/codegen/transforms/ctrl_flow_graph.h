@@ -4,6 +4,7 @@
 #define QXPTXAS_SRC_CODEGEN_TRANSFORMS_CTRL_FLOW_GRAPH_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <ostream>
@@ -18,12 +19,30 @@ namespace parser {
 class CtrlFlowGraph;
 class PTXKernel;
 
+// Deletes an instruction that its block owns and leaves one it borrows.
+class InstructionRelease {
+ public:
+  InstructionRelease() = default;
+  // An owning pointer made from a plain unique_ptr keeps owning.
+  InstructionRelease(std::default_delete<Instruction>) {}  // NOLINT: implicit on purpose
+  explicit InstructionRelease(bool owned) : owned_(owned) {}
+  void operator()(Instruction* instruction) const {
+    if (owned_) delete instruction;
+  }
+  bool Owns() const { return owned_; }
+
+ private:
+  bool owned_ = true;
+};
+
 class BasicBlock {
  public:
   class Edge;
-  // Instructions handed in to be cloned; the block keeps its own.
+  // Instructions handed in to be cloned, or to be borrowed.
   using InstructionList = std::list<Instruction*>;
-  using OwnedInstructions = std::list<std::unique_ptr<Instruction>>;
+  using InstructionPointer = std::unique_ptr<Instruction, InstructionRelease>;
+  using OwnedInstructions = std::list<InstructionPointer>;
+  enum Ownership : uint8_t { Clones, Borrows };
   using BlockList = std::list<BasicBlock>;
   using iterator = BlockList::iterator;
   using const_iterator = BlockList::const_iterator;
@@ -60,6 +79,11 @@ class BasicBlock {
 
   // Clones every given instruction; the given ones stay with the caller.
   BasicBlock(CtrlFlowGraph* cfg, int id, const InstructionList& instructions = InstructionList());
+  // With Borrows, the block holds the given instructions themselves, which
+  // must outlive it; it changes them only as a graph changes its own (the
+  // data-flow graph's renumbering, undone when it lets go), and removing
+  // one from the block leaves it to its owner.
+  BasicBlock(CtrlFlowGraph* cfg, int id, const InstructionList& instructions, Ownership ownership);
   BasicBlock(int id, const InstructionList& instructions = InstructionList());
   // The block owns its instructions: it moves, and is copied only by
   // cloning them (Instructions, then the constructor).

@@ -259,7 +259,7 @@ void DataflowGraph::Analyze(parser::PTXKernel& kernel) {
       block->successors_.insert(tail->second);
       tail->second->predecessors_.insert(block);
     }
-    for (const std::unique_ptr<parser::Instruction>& cfg_instruction : block->block_->instructions) {
+    for (const parser::BasicBlock::InstructionPointer& cfg_instruction : block->block_->instructions) {
       Instruction& added = block->instructions_.emplace_back();
       added.i = cfg_instruction.get();
       added.block = block;
