@@ -10,7 +10,6 @@
 
 #include "qxptxas/src/codegen/passes/dce_pass.h"
 #include "qxptxas/src/codegen/passes/pass.h"
-#include "qxptxas/src/huge_pages.h"
 #include "qxptxas/src/logger.h"
 #include "qxptxas/src/object_pool.h"
 #include "qxptxas/src/parser/module.h"
@@ -64,7 +63,7 @@ std::string PtxTranslator::SupportedArchName(const char* arch) {
 
 void PtxTranslator::TranslateText(const char* arch, const char* text) {
   const PoolChunkRelease release;
-  translated_text_.clear();
+  ClearTranslatedText();
   PTX_ASSERT_MSG(text != nullptr, "The ptx text is null");
   const std::string arch_name = SupportedArchName(arch);
   parser::Module module(wave_mode_);
@@ -74,7 +73,7 @@ void PtxTranslator::TranslateText(const char* arch, const char* text) {
 
 void PtxTranslator::TranslateFile(const char* arch, const char* file) {
   const PoolChunkRelease release;
-  translated_text_.clear();
+  ClearTranslatedText();
   PTX_ASSERT_MSG(file != nullptr, "The ptx file name is null");
   const std::string arch_name = SupportedArchName(arch);
   parser::Module module(wave_mode_);
@@ -88,17 +87,18 @@ void PtxTranslator::Translate(const std::string& arch, parser::Module& module) {
   pass_manager.AddPass(&dce);
   translator::PTXToLLVMTranslator llvm_translator(wave_mode_, arch, module);
   llvm_translator.SetPassManager(&pass_manager);
-  std::vector<std::unique_ptr<translator::LLVMKernel>> kernels;
+  // The kernels' text, in pieces, each kernel followed by an empty line.
+  std::vector<std::string> kernels;
   for (const std::unique_ptr<parser::PTXKernel>& kernel : module.GetKernels()) {
     pass_manager.RunOnKernel(*kernel);
     std::unique_ptr<parser::Kernel> translated(llvm_translator.Translate(kernel.get()));
     auto* llvm_kernel = dynamic_cast<translator::LLVMKernel*>(translated.get());
     PTX_ASSERT(llvm_kernel != nullptr);
-    translated.release();
-    kernels.emplace_back(llvm_kernel);
+    llvm_kernel->TakeAssembly(kernels);
+    kernels.emplace_back("\n");
   }
-  // The module-level declarations go before the kernels; the kernels' text
-  // is the bulk, copied once into a text made to size.
+  // The module-level declarations go before the kernels.  The kernels' text
+  // is the bulk: its pieces are handed over, never copied.
   std::string head = "; PTX module translated for " + arch + "\n";
   head += "target triple = \"amdgcn-amd-amdhsa\"\n\n";
   for (const auto& [name, statement] : llvm_translator.GetGlobalVariables()) {
@@ -115,53 +115,73 @@ void PtxTranslator::Translate(const std::string& arch, parser::Module& module) {
     declarations += statement.ToString();
     declarations += "\n";
   }
-  std::size_t size = head.size() + declarations.size();
-  for (const std::unique_ptr<translator::LLVMKernel>& kernel : kernels) size += kernel->AssembledSize() + 1;
+  std::vector<std::string> pieces;
+  pieces.reserve(kernels.size() + 2);
+  pieces.push_back(std::move(head));
+  for (std::string& piece : kernels) pieces.push_back(std::move(piece));
+  pieces.push_back(std::move(declarations));
+  translated_size_ = 0;
+  for (const std::string& piece : pieces) translated_size_ += piece.size();
+  translated_text_ = std::move(pieces);
+}
+
+std::string PtxTranslator::GetTranslatedText() const {
   std::string text;
-  text.reserve(size);
-  util::AdviseHugePages(text.data(), text.capacity());
-  text += head;
-  for (std::unique_ptr<translator::LLVMKernel>& kernel : kernels) {
-    kernel->MoveAssemblyTo(text);
-    text += "\n";
-    kernel.reset();
+  text.reserve(translated_size_);
+  for (const std::string& piece : translated_text_) text += piece;
+  return text;
+}
+
+void PtxTranslator::CopyTranslatedText(char* out, std::size_t count) const {
+  for (const std::string& piece : translated_text_) {
+    if (count == 0) break;
+    const std::size_t n = piece.size() < count ? piece.size() : count;
+    std::memcpy(out, piece.data(), n);
+    out += n;
+    count -= n;
   }
-  text += declarations;
-  translated_text_ = std::move(text);
+}
+
+void PtxTranslator::ClearTranslatedText() {
+  translated_text_.clear();
+  translated_size_ = 0;
 }
 
 int PtxTranslator::GetTranslatedTextSize() const {
-  return static_cast<int>(translated_text_.size()) + 1;
+  return static_cast<int>(translated_size_) + 1;
 }
 
 void PtxTranslator::GetTranslatedText(char* buffer, int size) const {
   PTX_ASSERT_MSG(buffer != nullptr, "The buffer is null");
   PTX_ASSERT_MSG(size > 0, "The buffer size " << size << " is invalid");
-  if (static_cast<std::size_t>(size) <= translated_text_.size()) {
+  if (static_cast<std::size_t>(size) <= translated_size_) {
     // What fits goes in, always terminated, and the call still fails.
-    std::memcpy(buffer, translated_text_.data(), static_cast<std::size_t>(size) - 1);
+    CopyTranslatedText(buffer, static_cast<std::size_t>(size) - 1);
     buffer[size - 1] = '\0';
     PTX_FAIL("The buffer of " << size << " bytes cannot hold the translated text of "
-                              << translated_text_.size() + 1 << " bytes");
+                              << translated_size_ + 1 << " bytes");
   }
-  std::memcpy(buffer, translated_text_.data(), translated_text_.size());
-  buffer[translated_text_.size()] = '\0';
+  CopyTranslatedText(buffer, translated_size_);
+  buffer[translated_size_] = '\0';
 }
 
 void PtxTranslator::WriteTranslatedText(const char* out_file) const {
   PTX_ASSERT_MSG(out_file != nullptr, "The output file name is null");
   std::ofstream out(out_file, std::ios::binary | std::ios::trunc);
   PTX_ASSERT_MSG(out.is_open(), "Cannot open " << out_file);
-  out.write(translated_text_.data(), static_cast<std::streamsize>(translated_text_.size()));
+  for (const std::string& piece : translated_text_) {
+    out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+  }
   out.flush();
   PTX_ASSERT_MSG(out.good(), "Cannot write " << out_file);
 }
 
 const char* PtxTranslator::TranslateTextToMemBuf(const char* arch, const char* text) {
   TranslateText(arch, text);
-  char* copy = static_cast<char*>(std::malloc(translated_text_.size() + 1));
+  char* copy = static_cast<char*>(std::malloc(translated_size_ + 1));
   PTX_ASSERT_MSG(copy != nullptr, "Out of memory for the translated text");
-  std::memcpy(copy, translated_text_.c_str(), translated_text_.size() + 1);
+  CopyTranslatedText(copy, translated_size_);
+  copy[translated_size_] = '\0';
   return copy;
 }
 

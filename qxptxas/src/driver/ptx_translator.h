@@ -3,7 +3,9 @@
 #ifndef QXPTXAS_SRC_DRIVER_PTX_TRANSLATOR_H_
 #define QXPTXAS_SRC_DRIVER_PTX_TRANSLATOR_H_
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "qxptxas/src/driver/ptx_driver.h"
 
@@ -32,7 +34,8 @@ class PtxTranslator {
   // The text in a malloc'd block that the caller releases with free().
   const char* TranslateTextToMemBuf(const char* arch, const char* text);
 
-  const std::string& GetTranslatedText() const { return translated_text_; }
+  // The whole text, joined.
+  std::string GetTranslatedText() const;
 
  protected:
   std::string GetArchName(const std::string& arch);
@@ -42,9 +45,15 @@ class PtxTranslator {
   // The trimmed architecture name; throws when it is not supported.
   std::string SupportedArchName(const char* arch);
   void Translate(const std::string& arch, parser::Module& module);
+  // Copies the first `count` bytes of the text (at most its size) to `out`.
+  void CopyTranslatedText(char* out, std::size_t count) const;
+  void ClearTranslatedText();
 
   WaveMode wave_mode_;
-  std::string translated_text_;
+  // The text in the pieces it was made in (a big kernel's text is never
+  // joined into a second copy); translated_size_ bytes in all.
+  std::vector<std::string> translated_text_;
+  std::size_t translated_size_ = 0;
 };
 
 }  // namespace driver

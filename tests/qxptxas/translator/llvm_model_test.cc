@@ -539,17 +539,17 @@ TEST(LLVMKernelTest, SettledTextKeepsItsPlace) {
 
   const std::string expected = "; first\n{\nA:\n\tret void\nB:\n; after\n}\n";
   EXPECT_EQ(kernel.Assemble(), expected);
-  EXPECT_EQ(kernel.AssembledSize(), expected.size());
   // Popping stops at the objects: settled text stays.
   kernel.PopBack(1);
   EXPECT_EQ(kernel.Assemble(), "; first\n{\nA:\n\tret void\nB:\n; after\n");
   kernel.PushBack(LLVMStatement(LLVMStatement::EndFunctionBody));
 
-  std::string out = "head\n";
-  kernel.MoveAssemblyTo(out);
+  std::vector<std::string> pieces = {"head\n"};
+  kernel.TakeAssembly(pieces);
+  std::string out;
+  for (const std::string& piece : pieces) out += piece;
   EXPECT_EQ(out, "head\n" + expected);
   EXPECT_EQ(kernel.Assemble(), "");
-  EXPECT_EQ(kernel.AssembledSize(), 0u);
 }
 
 // A kernel far bigger than one piece of settled text comes out whole.
@@ -563,10 +563,12 @@ TEST(LLVMKernelTest, LargeSettledText) {
     if (k % 1000 == 0) kernel.Settle();
   }
   kernel.Settle();
-  EXPECT_EQ(kernel.AssembledSize(), expected.size());
   EXPECT_EQ(kernel.Assemble(), expected);
+  std::vector<std::string> pieces;
+  kernel.TakeAssembly(pieces);
+  EXPECT_GT(pieces.size(), 2u);
   std::string out;
-  kernel.MoveAssemblyTo(out);
+  for (const std::string& piece : pieces) out += piece;
   EXPECT_EQ(out, expected);
 }
 

@@ -46,17 +46,6 @@ void LLVMKernel::Settle() {
   }
 }
 
-std::size_t LLVMKernel::AssembledSize() const {
-  std::size_t size = settled_size_;
-  std::string line;
-  for (const LLVMStatement& statement : stmt_array_) {
-    line.clear();
-    AppendLine(statement, line);
-    size += line.size();
-  }
-  return size;
-}
-
 std::string LLVMKernel::Assemble() const {
   // Lines average well under 48 characters; room that stays unused is
   // never touched.
@@ -69,13 +58,14 @@ std::string LLVMKernel::Assemble() const {
   return text;
 }
 
-void LLVMKernel::MoveAssemblyTo(std::string& out) {
-  for (std::size_t k = 0; k < front_count_; ++k) AppendLine(stmt_array_[k], out);
-  for (std::string& piece : settled_) {
-    out += piece;
-    std::string().swap(piece);
-  }
-  for (std::size_t k = front_count_; k < stmt_array_.size(); ++k) AppendLine(stmt_array_[k], out);
+void LLVMKernel::TakeAssembly(std::vector<std::string>& pieces) {
+  std::string front;
+  for (std::size_t k = 0; k < front_count_; ++k) AppendLine(stmt_array_[k], front);
+  pieces.push_back(std::move(front));
+  for (std::string& piece : settled_) pieces.push_back(std::move(piece));
+  std::string rest;
+  for (std::size_t k = front_count_; k < stmt_array_.size(); ++k) AppendLine(stmt_array_[k], rest);
+  pieces.push_back(std::move(rest));
   settled_.clear();
   settled_size_ = 0;
   stmt_array_.clear();

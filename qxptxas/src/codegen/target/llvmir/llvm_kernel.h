@@ -57,11 +57,10 @@ class LLVMKernel : public parser::Kernel {
 
   // One statement per line; instructions are indented by a tab.
   std::string Assemble() const;
-  // The length of Assemble().
-  std::size_t AssembledSize() const;
-  // Appends Assemble() to `out`, letting go of the settled text as it is
-  // copied; the kernel is left empty.
-  void MoveAssemblyTo(std::string& out);
+  // Appends the text of Assemble() to `pieces` as one or more pieces,
+  // handing over the settled text without copying it; the kernel is left
+  // empty.
+  void TakeAssembly(std::vector<std::string>& pieces);
 
  private:
   // Appends the line of `statement` to `out`.
@@ -72,7 +71,7 @@ class LLVMKernel : public parser::Kernel {
   // the settled text goes between them and the rest.
   std::size_t front_count_ = 0;
   // The settled text, in pieces of about kSettledPiece bytes, so that
-  // neither growing nor copying it out ever needs a second copy of it all.
+  // growing it never copies it all.
   std::vector<std::string> settled_;
   std::size_t settled_size_ = 0;
   const parser::PTXKernel* ptx_kernel_;
