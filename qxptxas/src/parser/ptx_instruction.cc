@@ -136,6 +136,11 @@ PTXInstruction::PTXInstruction(Opcode opcode)
 
 Instruction* PTXInstruction::Clone(bool) const { return new PTXInstruction(*this); }
 
+const std::string& PTXInstruction::FileName() const {
+  static const std::string kNone;
+  return file_name != nullptr ? *file_name : kNone;
+}
+
 std::string PTXInstruction::ToString(Opcode opcode) { return Spell(opcode, kOpcodeNames); }
 std::string PTXInstruction::ToString(PTXOperand::VectorType vec) { return PTXOperand::ToString(vec); }
 std::string PTXInstruction::ToString(PTXOperand::AddressSpace space) {

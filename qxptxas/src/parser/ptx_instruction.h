@@ -3,6 +3,7 @@
 #define QXPTXAS_SRC_PARSER_PTX_INSTRUCTION_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -390,7 +391,12 @@ class PTXInstruction : public Instruction {
 
   int32_t line;
   int32_t column;
-  std::string file_name;
+  // The source file, one name shared by the instructions of a parse; null
+  // for an instruction made without one.
+  std::shared_ptr<const std::string> file_name;
+
+  // *file_name, or "" when there is none.
+  const std::string& FileName() const;
 };
 
 }  // namespace parser

@@ -189,13 +189,13 @@ std::string PTXOperand::ToString(SpecialRegister special) {
 }
 
 PTXOperand::PTXOperand()
-    : address_mode(Invalid),
-      type(s32),
+    : imm_uint(0),
       offset(0),
+      reg(0),
+      address_mode(Invalid),
+      type(s32),
       v_index(ix),
       sel_index(SelIndexNone),
-      imm_uint(0),
-      reg(0),
       vec(v1),
       address_space(AddrSpaceInvalid) {}
 

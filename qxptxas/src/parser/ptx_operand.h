@@ -214,12 +214,10 @@ class PTXOperand {
   std::string ToString() const;
   std::string GetRegisterName() const;
 
+  // Members are ordered by size, so that an instruction's many operands
+  // carry no padding.
   std::string identifier;
-  AddressMode address_mode;
-  DataType type;
-  int32_t offset;
-  VectorIndex v_index;
-  SelIndex sel_index;
+  PTXOperandArray array;
   union {
     int64_t imm_int;
     uint64_t imm_uint;
@@ -228,10 +226,14 @@ class PTXOperand {
     PredicateCondition condition;
     SpecialRegister special;
   };
+  int32_t offset;
   int32_t reg;
+  AddressMode address_mode;
+  DataType type;
+  VectorIndex v_index;
+  SelIndex sel_index;
   VectorType vec;
   AddressSpace address_space;
-  PTXOperandArray array;
 };
 
 }  // namespace parser

@@ -251,6 +251,7 @@ void PTXParser::State::Reset(std::istream* input_stream, const std::string& name
   *this = State(mode);
   input = input_stream;
   file_name = name;
+  shared_file_name = std::make_shared<const std::string>(name);
 }
 
 void PTXParser::State::RecordException(std::exception_ptr exception) {
@@ -943,7 +944,7 @@ void PTXParser::State::AddSpecialRegisters() {
 
 void PTXParser::State::BeginInstruction() {
   Renew(statement, PTXStatement::Instruction);
-  statement.instruction.file_name = file_name;
+  statement.instruction.file_name = shared_file_name;
   statement_pending_ = false;
   operand_array.clear();
   operand = PTXOperand();
@@ -980,7 +981,7 @@ void PTXParser::State::EntryStatement(YYLTYPE& location) {
   statement.column = location.first_column;
   statement.instruction.line = location.first_line;
   statement.instruction.column = location.first_column;
-  statement.instruction.file_name = file_name;
+  statement.instruction.file_name = shared_file_name;
 }
 
 void PTXParser::State::Instruction() {

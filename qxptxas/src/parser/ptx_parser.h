@@ -7,6 +7,7 @@
 #include <exception>
 #include <istream>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -223,6 +224,8 @@ class PTXParser {
     PTXStatement::Directive directive;
     std::istream* input;
     std::string file_name;
+    // file_name, as the instructions hold it.
+    std::shared_ptr<const std::string> shared_file_name;
     std::string fun_name;
     int context_id;
     int rename_id;

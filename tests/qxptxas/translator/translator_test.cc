@@ -614,7 +614,7 @@ TEST_F(TranslatorTest, DispatcherRefusesOpcodesWithoutTranslation) {
     instruction.opcode = opcode;
     translator_->Begin(kernel_);
     const std::string message = Failure([&] { Dispatch(instruction); });
-    const std::string expected = "Opcode " + I::ToString(opcode) + " not supported at " + instruction.file_name +
+    const std::string expected = "Opcode " + I::ToString(opcode) + " not supported at " + instruction.FileName() +
                                  "(" + std::to_string(instruction.line) + ", " +
                                  std::to_string(instruction.column) + ")\ninternal error, assert 'false' failed";
     EXPECT_EQ(message.rfind(expected, 0), 0u) << message;

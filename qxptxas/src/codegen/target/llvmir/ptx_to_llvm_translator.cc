@@ -92,7 +92,7 @@ std::string PTXToLLVMTranslator::GetTempRegister() { return "%rt" + std::to_stri
 
 std::string PTXToLLVMTranslator::GetInstrLocation() const {
   if (translating_instr_ == nullptr) return "";
-  return " at " + translating_instr_->file_name + "(" + std::to_string(translating_instr_->line) + ", " +
+  return " at " + translating_instr_->FileName() + "(" + std::to_string(translating_instr_->line) + ", " +
          std::to_string(translating_instr_->column) + ")";
 }
 
