@@ -122,8 +122,8 @@ breakpoint_program_space_exit (struct program_space *pspace)
 {
 }
 
-/* The prefixes other modules hang their "enable", "disable" and "delete"
-   sub-commands on; without breakpoints they only list them.  */
+/* The prefixes other modules hang their "enable", "disable", "delete"
+   and "save" sub-commands on; without breakpoints they only list them.  */
 
 void _initialize_breakpoint ();
 void
@@ -135,4 +135,6 @@ Enable all or some breakpoints."), &enablelist, 1, &cmdlist);
 Disable all or some breakpoints."), &disablelist, 1, &cmdlist);
   add_basic_prefix_cmd ("delete", class_breakpoint, _("\
 Delete all or some breakpoints."), &deletelist, 1, &cmdlist);
+  add_basic_prefix_cmd ("save", class_breakpoint, _("\
+Save breakpoint definitions as a script."), &save_cmdlist, 0, &cmdlist);
 }

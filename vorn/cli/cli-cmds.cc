@@ -55,6 +55,7 @@ cmd_list_element *disablelist;
 cmd_list_element *deletelist;
 cmd_list_element *detachlist;
 cmd_list_element *killlist;
+cmd_list_element *save_cmdlist;
 cmd_list_element *sethistlist;
 cmd_list_element *showhistlist;
 cmd_list_element *setdebuglist;

@@ -27,6 +27,9 @@ extern cmd_list_element *deletelist;
 extern cmd_list_element *detachlist;
 extern cmd_list_element *killlist;
 
+/* "save".  */
+extern cmd_list_element *save_cmdlist;
+
 /* "set history" and "show history".  */
 extern cmd_list_element *sethistlist;
 extern cmd_list_element *showhistlist;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "vorn/defs.h"
+#include "vorn/dwarf2/index-cache.h"
 #include "vorn/dwarf2/section.h"
 #include "vorn/vorn_bfd.h"
 
@@ -30,6 +31,9 @@ struct dwz_file
   dwarf2_section_info debug_names {};
 
   vorn_bfd_ref_ptr dwz_bfd;
+
+  /* The mapped index-cache file of this file's index, if any.  */
+  index_cache_resource_up index_cache_res;
 };
 
 /* PER_BFD's supplementary file, found and opened on first use.  Null when

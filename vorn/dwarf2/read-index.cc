@@ -21,6 +21,7 @@
 #include "vorn/dwarf2/read-internal.h"
 #include "vorn/dwarf2/stringify.h"
 #include "vorn/filename-seen-cache.h"
+#include "vorn/findvar.h"
 #include "vorn/objfiles.h"
 #include "vorn/ui-file.h"
 #include "vorn/utils.h"
@@ -1648,6 +1649,7 @@ struct cooked_index_functions : public dwarf2_base_index_functions
 	try
 	  {
 	    dwarf2_build_psymtabs_hard (per_objfile);
+	    global_index_cache.store (per_objfile);
 	  }
 	catch (const vorn_exception_error &except)
 	  {
@@ -1959,6 +1961,248 @@ mapped_debug_names::make_quick_functions () const
   return quick_symbol_functions_up (new dwarf2_debug_names_index);
 }
 
+/* An index read from a .vorn_index: the units of the CU vectors of the
+   matching names.  */
+
+/* The per-BFD .vorn_index of PER_OBJFILE.  */
+
+static mapped_index &
+get_mapped_index (dwarf2_per_objfile *per_objfile)
+{
+  return *static_cast<mapped_index *> (per_objfile->per_bfd
+				       ->index_table.get ());
+}
+
+/* The unit of CU-vector entry ENTRY, or null after a complaint when the
+   index names no such unit.  */
+
+static dwarf2_per_cu_data *
+vorn_index_entry_per_cu (dwarf2_per_objfile *per_objfile, offset_type entry)
+{
+  dwarf2_per_bfd *per_bfd = per_objfile->per_bfd;
+  offset_type unit = vorn_index_entry_unit (entry);
+  if (unit >= per_bfd->all_units.size ())
+    {
+      complaint (_(".vorn_index entry has bad CU index [in module %s]"),
+		 objfile_name (per_objfile->objfile));
+      return nullptr;
+    }
+  return per_bfd->get_cu (unit);
+}
+
+/* Call FN with each CU-vector entry of slot IDX of INDEX.  */
+
+static bool
+for_each_vorn_index_entry (const mapped_index &index, offset_type idx,
+			   vorn::function_view<bool (offset_type)> fn)
+{
+  vorn_assert (!index.symbol_name_slot_invalid (idx));
+  vorn::array_view<const vorn_byte> vec = index.symbol_vec (idx);
+  for (size_t i = 0; i < vec.size (); i += 4)
+    if (!fn (extract_unsigned_integer (vec.data () + i, 4,
+				       BFD_ENDIAN_LITTLE)))
+      return false;
+  return true;
+}
+
+/* Expand the units of slot IDX whose entries define a name of the GLOBAL
+   (or static) block in DOMAIN.  */
+
+static void
+dw2_expand_vorn_index_vector (dwarf2_per_objfile *per_objfile,
+			      const mapped_index &index, offset_type idx,
+			      bool global, domain_enum domain)
+{
+  bool global_type_seen = false;
+  for_each_vorn_index_entry
+    (index, idx, [&] (offset_type entry)
+       {
+	 dwarf2_per_cu_data *per_cu
+	   = vorn_index_entry_per_cu (per_objfile, entry);
+	 if (per_cu == nullptr || per_objfile->symtab_set_p (per_cu))
+	   return true;
+
+	 vorn_index_symbol_kind kind = vorn_index_entry_kind (entry);
+	 if (index.version >= 7 && kind != VORN_INDEX_SYMBOL_KIND_NONE)
+	   {
+	     bool is_static = vorn_index_entry_static (entry);
+	     if (is_static == global)
+	       return true;
+	     /* One unit is enough to find a global type.  */
+	     if (!is_static && kind == VORN_INDEX_SYMBOL_KIND_TYPE)
+	       {
+		 if (global_type_seen)
+		   return true;
+		 global_type_seen = true;
+	       }
+	     switch (domain)
+	       {
+	       case VAR_DOMAIN:
+		 if (kind != VORN_INDEX_SYMBOL_KIND_TYPE
+		     && kind != VORN_INDEX_SYMBOL_KIND_VARIABLE
+		     && kind != VORN_INDEX_SYMBOL_KIND_FUNCTION)
+		   return true;
+		 break;
+	       case STRUCT_DOMAIN:
+		 if (kind != VORN_INDEX_SYMBOL_KIND_TYPE)
+		   return true;
+		 break;
+	       case MODULE_DOMAIN:
+	       case LABEL_DOMAIN:
+		 if (kind != VORN_INDEX_SYMBOL_KIND_OTHER)
+		   return true;
+		 break;
+	       default:
+		 break;
+	       }
+	   }
+
+	 dw2_expand_symtabs_matching_one (per_cu, per_objfile, nullptr,
+					  nullptr);
+	 return true;
+       });
+}
+
+/* Expand the units of slot IDX whose entries pass SEARCH_FLAGS and
+   SEARCH; false when the notifier asked to stop.  */
+
+static bool
+dw2_expand_marked_cus (dwarf2_per_objfile *per_objfile,
+		       const mapped_index &index, offset_type idx,
+		       expand_symtabs_file_matcher_ftype file_matcher,
+		       expand_symtabs_exp_notify_ftype expansion_notify,
+		       block_search_flags search_flags,
+		       enum search_domain search)
+{
+  bool global_type_seen = false;
+  return for_each_vorn_index_entry
+    (index, idx, [&] (offset_type entry)
+       {
+	 vorn_index_symbol_kind kind = vorn_index_entry_kind (entry);
+	 if (index.version >= 7 && kind != VORN_INDEX_SYMBOL_KIND_NONE)
+	   {
+	     bool is_static = vorn_index_entry_static (entry);
+	     if (!is_static && kind == VORN_INDEX_SYMBOL_KIND_TYPE)
+	       {
+		 if (global_type_seen)
+		   return true;
+		 global_type_seen = true;
+	       }
+	     if ((search_flags & (is_static ? SEARCH_STATIC_BLOCK
+				  : SEARCH_GLOBAL_BLOCK)) == 0)
+	       return true;
+	     vorn_index_symbol_kind wanted;
+	     switch (search)
+	       {
+	       case VARIABLES_DOMAIN:
+		 wanted = VORN_INDEX_SYMBOL_KIND_VARIABLE;
+		 break;
+	       case FUNCTIONS_DOMAIN:
+		 wanted = VORN_INDEX_SYMBOL_KIND_FUNCTION;
+		 break;
+	       case TYPES_DOMAIN:
+		 wanted = VORN_INDEX_SYMBOL_KIND_TYPE;
+		 break;
+	       case MODULES_DOMAIN:
+		 wanted = VORN_INDEX_SYMBOL_KIND_OTHER;
+		 break;
+	       default:
+		 wanted = kind;
+		 break;
+	       }
+	     if (kind != wanted)
+	       return true;
+	   }
+
+	 dwarf2_per_cu_data *per_cu
+	   = vorn_index_entry_per_cu (per_objfile, entry);
+	 if (per_cu == nullptr)
+	   return true;
+	 return dw2_expand_symtabs_matching_one (per_cu, per_objfile,
+						 file_matcher,
+						 expansion_notify);
+       });
+}
+
+struct dwarf2_vorn_index : public dwarf2_base_index_functions
+{
+  void dump (struct objfile *objfile) override
+  {
+    dwarf2_per_objfile *per_objfile = get_dwarf2_per_objfile (objfile);
+    vorn_printf (".vorn_index: version %d\n",
+		 get_mapped_index (per_objfile).version);
+    vorn_printf ("\n");
+  }
+
+  void expand_matching_symbols
+    (struct objfile *objfile,
+     const lookup_name_info &lookup_name,
+     domain_enum domain,
+     int global,
+     symbol_compare_ftype *ordered_compare) override
+  {
+    dwarf2_per_objfile *per_objfile = get_dwarf2_per_objfile (objfile);
+    mapped_index &index = get_mapped_index (per_objfile);
+    const char *match_name = lookup_name.language_lookup_name (language_ada);
+    auto matches = [&] (const char *symname)
+      {
+	return (ordered_compare == nullptr
+		|| ordered_compare (symname, match_name) == 0);
+      };
+    expand_symtabs_symbol_matcher_ftype matcher (matches);
+
+    dw2_expand_symtabs_matching_symbol
+      (index, lookup_name, &matcher,
+       [&] (offset_type idx)
+	 {
+	   dw2_expand_vorn_index_vector (per_objfile, index, idx, global,
+					 domain);
+	   return true;
+	 },
+       per_objfile);
+  }
+
+  bool expand_symtabs_matching
+    (struct objfile *objfile,
+     expand_symtabs_file_matcher_ftype file_matcher,
+     const lookup_name_info *lookup_name,
+     expand_symtabs_symbol_matcher_ftype symbol_matcher,
+     expand_symtabs_exp_notify_ftype expansion_notify,
+     block_search_flags search_flags,
+     domain_enum domain,
+     enum search_domain kind) override
+  {
+    dwarf2_per_objfile *per_objfile = get_dwarf2_per_objfile (objfile);
+
+    dw_expand_symtabs_matching_file_matcher (per_objfile, file_matcher);
+
+    if (lookup_name == nullptr)
+      {
+	vorn_assert (symbol_matcher == nullptr);
+	return dw2_expand_all_symtabs_matching (per_objfile, file_matcher,
+						expansion_notify);
+      }
+
+    mapped_index &index = get_mapped_index (per_objfile);
+    return dw2_expand_symtabs_matching_symbol
+      (index, *lookup_name,
+       symbol_matcher == nullptr ? nullptr : &symbol_matcher,
+       [&] (offset_type idx)
+	 {
+	   return dw2_expand_marked_cus (per_objfile, index, idx,
+					 file_matcher, expansion_notify,
+					 search_flags, kind);
+	 },
+       per_objfile);
+  }
+};
+
+quick_symbol_functions_up
+mapped_index::make_quick_functions () const
+{
+  return quick_symbol_functions_up (new dwarf2_vorn_index);
+}
+
 void
 dwarf2_initialize_objfile (struct objfile *objfile)
 {
@@ -1994,5 +2238,25 @@ dwarf2_initialize_objfile (struct objfile *objfile)
       return;
     }
 
+  if (dwarf2_read_vorn_index (per_objfile,
+			      get_vorn_index_contents_from_section,
+			      get_vorn_index_contents_from_section_dwz))
+    {
+      dwarf_read_debug_printf ("found vorn index from file");
+      objfile->qf.push_front (per_bfd->index_table->make_quick_functions ());
+      return;
+    }
+
+  if (dwarf2_read_vorn_index (per_objfile,
+			      get_vorn_index_contents_from_cache,
+			      get_vorn_index_contents_from_cache_dwz))
+    {
+      dwarf_read_debug_printf ("found vorn index from cache");
+      global_index_cache.hit ();
+      objfile->qf.push_front (per_bfd->index_table->make_quick_functions ());
+      return;
+    }
+
+  global_index_cache.miss ();
   objfile->qf.emplace_front (new cooked_index_functions);
 }

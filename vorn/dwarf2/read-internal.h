@@ -463,6 +463,69 @@ extern bool dw2_expand_symtabs_matching_symbol
    vorn::function_view<bool (offset_type)> match_callback,
    dwarf2_per_objfile *per_objfile);
 
+/* An index read from a .vorn_index section or index-cache file
+   (read-vorn-index.cc).  It points into those bytes, which live as long
+   as the per-BFD data; every part, slot, name and CU vector was found
+   inside them when the index was read.  */
+struct mapped_index : public mapped_index_base
+{
+  int version = 0;
+  vorn::array_view<const vorn_byte> address_table;
+  /* Slots of two 4-byte offsets into the constant pool.  */
+  vorn::array_view<const vorn_byte> symbol_table;
+  vorn::array_view<const vorn_byte> constant_pool;
+
+  /* The pool offsets of slot IDX's name and CU vector.  */
+  offset_type symbol_name_index (offset_type idx) const;
+  offset_type symbol_vec_index (offset_type idx) const;
+
+  /* The CU-vector entries of slot IDX.  */
+  vorn::array_view<const vorn_byte> symbol_vec (offset_type idx) const;
+
+  size_t symbol_name_count () const override
+  {
+    return symbol_table.size () / 8;
+  }
+  const char *symbol_name_at (offset_type idx,
+			      dwarf2_per_objfile *per_objfile) const override;
+  bool symbol_name_slot_invalid (offset_type idx) const override;
+
+  bool version_check () const override { return version >= 8; }
+  quick_symbol_functions_up make_quick_functions () const override;
+};
+
+/* Where the bytes of a .vorn_index come from: empty when there are none.  */
+typedef vorn::array_view<const vorn_byte> get_vorn_index_contents_ftype
+  (struct objfile *objfile, dwarf2_per_bfd *per_bfd);
+typedef vorn::array_view<const vorn_byte> get_vorn_index_contents_dwz_ftype
+  (struct objfile *objfile, struct dwz_file *dwz);
+
+extern get_vorn_index_contents_ftype get_vorn_index_contents_from_section;
+extern get_vorn_index_contents_dwz_ftype
+  get_vorn_index_contents_from_section_dwz;
+extern get_vorn_index_contents_ftype get_vorn_index_contents_from_cache;
+extern get_vorn_index_contents_dwz_ftype get_vorn_index_contents_from_cache_dwz;
+
+/* Check BUFFER as a .vorn_index (FILENAME names it in warnings) and fill
+   MAP's version and views and the CU and type-unit lists; false when it
+   cannot be used.  */
+extern bool read_vorn_index_from_buffer
+  (const char *filename, bool deprecated_ok,
+   vorn::array_view<const vorn_byte> buffer, mapped_index *map,
+   vorn::array_view<const vorn_byte> *cu_list,
+   vorn::array_view<const vorn_byte> *types_list);
+
+/* Install PER_OBJFILE's .vorn_index from GET_CONTENTS (and that of its
+   dwz file from GET_DWZ_CONTENTS) as the per-BFD index; false when there
+   is none or it cannot be used, leaving no units behind.  */
+extern bool dwarf2_read_vorn_index
+  (dwarf2_per_objfile *per_objfile,
+   get_vorn_index_contents_ftype get_contents,
+   get_vorn_index_contents_dwz_ftype get_dwz_contents);
+
+/* "set use-deprecated-index-sections".  */
+extern bool use_deprecated_index_sections;
+
 /* An index read from a .debug_names section (read-debug-names.cc).  It
    points into the section, which stays read while the per-BFD data
    lives; every table was found inside the section when it was read.  */

@@ -36,7 +36,7 @@ unsigned int dwarf_read_debug = 0;
 unsigned int dwarf_die_debug = 0;
 unsigned int dwarf_line_debug = 0;
 bool check_physname = false;
-static bool use_deprecated_index_sections = false;
+bool use_deprecated_index_sections = false;
 int dwarf_max_cache_age = 5;
 
 int dwarf2_locexpr_index;

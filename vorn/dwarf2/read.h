@@ -13,6 +13,7 @@
 #include "vorn/defs.h"
 #include "vorn/dwarf2/comp-unit-head.h"
 #include "vorn/dwarf2/dwz.h"
+#include "vorn/dwarf2/index-cache.h"
 #include "vorn/dwarf2/read-dwo.h"
 #include "vorn/dwarf2/section.h"
 #include "vorn/dwarf2/types.h"
@@ -306,6 +307,10 @@ struct dwarf2_per_bfd
 
   bool can_copy;
   bool has_section_at_zero = false;
+
+  /* The mapped index-cache file INDEX_TABLE points into, if any;
+     declared first so that it outlives the index.  */
+  index_cache_resource_up index_cache_res;
 
   std::unique_ptr<dwarf_scanner_base> index_table;
 
