@@ -1,7 +1,8 @@
 // The partition manager's slice rules (the slice string, the free-run scan
 // with its capacity counts, the automatic choice of a start, the compute
-// units a set of slices stands for) and its configuration files, which the
-// thunk library's reader must accept.
+// units a set of slices stands for), its configuration files, which the
+// thunk library's reader must accept, and its start-up over a simulated
+// machine.
 #include <uuid/uuid.h>
 
 #include <bitset>
@@ -10,7 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <vector>
+
+#include "platform/abi/zmu_ids.h"
 #include "qx-smi/mig/mig_manager.h"
+#include "tests/qx-smi/support/mig_machine.h"
 #include "thunk/mig.h"
 
 namespace {
@@ -214,6 +223,141 @@ TEST(MigRecords, PartitionDevicesSortByDeviceInstanceAndComputeInstance) {
   EXPECT_EQ(gi.GetPipeId(), -1);
   gi.pipe_mask = Mask("0110");
   EXPECT_EQ(gi.GetPipeId(), 1);
+}
+
+}  // namespace
+
+// ---- Start-up over a simulated machine
+
+namespace {
+
+class MigStartUp : public qxtest::MigMachine {
+ protected:
+  platform::sim::SimMachineSpec Spec() override { return platform::sim::UniformMachine(3); }
+  std::string NodeFile(int sys_node, const char *name) const {
+    return "/sys/devices/virtual/kfd/kfd/topology/nodes/" + std::to_string(sys_node) + "/" + name;
+  }
+};
+
+TEST_F(MigStartUp, FindsTheDevicesAtTheDriver) {
+  std::string out;
+  ASSERT_EQ(Init(&out), DMI_STATUS_SUCCESS) << out;
+  EXPECT_NE(out.find("[iCheckContainerEnv] The process is running in \033[34mbare-metal\033[0m environment.\n"),
+            std::string::npos);
+  ASSERT_EQ(Peer::Gpus().size(), 3u);
+  const dmiGpuDevice_struct &d = *Gpu(2);
+  EXPECT_EQ(d.pci_bus, 0x30u);
+  EXPECT_EQ(d.cu_num, 64u);
+  EXPECT_EQ(d.simd_per_cu, 4u);
+  EXPECT_EQ(d.global_mem_size_MB, 16384u);
+  EXPECT_EQ(d.se_count, 4u);
+  EXPECT_EQ(d.vendor_id, static_cast<uint32_t>(ZMU_VENDOR_ID));
+  EXPECT_STREQ(d.serial.get(), "ZS00001002");
+  EXPECT_TRUE(d.mig_capability);
+  EXPECT_EQ(d.mig_mode, DMI_MIG_MODE_DISABLE);
+  EXPECT_EQ(d.mig_pending_mode, DMI_MIG_MODE_NONE);
+  // A second Init reads nothing again, not even a damaged file.
+  WriteModes({});
+  Write(std::string(kMigConfigDir) + "dev0", "damaged\n");
+  EXPECT_EQ(Init(), DMI_STATUS_SUCCESS);
+}
+
+TEST_F(MigStartUp, ANodeWhosePropertiesCannotBeReadLeavesAGap) {
+  ::unlink(Path(NodeFile(2, "properties")).c_str());  // device 1
+  ASSERT_EQ(Init(), DMI_STATUS_SUCCESS);
+  std::vector<uint32_t> indexes;
+  for (const dmiGpuDevice_struct &d : Peer::Gpus())
+    indexes.push_back(d.index);
+  EXPECT_EQ(indexes, (std::vector<uint32_t>{0, 2}));
+  uint32_t count = 0;
+  ASSERT_EQ(M().GetGpuDeviceCount(&count), DMI_STATUS_SUCCESS);
+  EXPECT_EQ(count, 2u);
+  dmiDevice d = nullptr;
+  EXPECT_EQ(M().GetGpuDeviceHandleByIndex(0, &d), DMI_STATUS_SUCCESS);
+  // Index 1 is inside the count but names no device.
+  EXPECT_EQ(Said([&] { EXPECT_EQ(M().GetGpuDeviceHandleByIndex(1, &d), DMI_STATUS_INVALID_ARGUMENTS); }), "");
+}
+
+TEST_F(MigStartUp, FailuresLeaveTheManagerAsNew) {
+  struct Case {
+    const char *what;
+    std::function<void()> damage;
+    dmiStatus status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"no device node",
+       [&] {
+         for (int n = 1; n <= 3; ++n)
+           ::unlink(Path(NodeFile(n, "gpu_id")).c_str());
+       },
+       DMI_STATUS_SYS_NODE_NOT_EXIST, "[iInitGpuDevices] \033[31mNo\033[0m gpu node in system.\n"},
+      {"one device of another maker",
+       [&] {
+         std::string p = Read(NodeFile(3, "properties"));
+         size_t at = p.find("vendor_id ");
+         p.replace(at, p.find('\n', at) - at, "vendor_id 4318");
+         Write(NodeFile(3, "properties"), p);
+       },
+       DMI_STATUS_NOT_SUPPORTED, "[iInitGpuDevices] MIG is \033[31mnot\033[0m supported on device "},
+      {"no container check", [&] { ::unlink(Path("/proc/self/cgroup").c_str()); }, DMI_STATUS_ERROR_NOT_INITIALIZED,
+       "[Init] Check container environment \033[31mfailed\033[0m.\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    c.damage();
+    std::string out;
+    EXPECT_EQ(Init(&out), c.status);
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    EXPECT_FALSE(Peer::Initialized());
+    EXPECT_TRUE(Peer::Gpus().empty());
+    uint32_t count = 9;
+    EXPECT_EQ(M().GetGpuDeviceCount(&count), DMI_STATUS_ERROR_NOT_INITIALIZED);
+    ASSERT_TRUE(platform::sim::BuildMachine(root_, spec_));  // repaired for the next case
+  }
+}
+
+TEST_F(MigStartUp, InitSetsThePrintLevel) {
+  struct Case {
+    utils::LogLevel before;
+    const char *env;  // DMI_MIG_LOG_LEVEL, or null
+    utils::LogLevel after;
+  };
+  const Case cases[] = {
+      {utils::kLogNone, nullptr, utils::kLogInfo},   {utils::kLogError, nullptr, utils::kLogInfo},
+      {utils::kLogWarning, nullptr, utils::kLogWarning}, {utils::kLogDebug, nullptr, utils::kLogDebug},
+      {utils::kLogTrace, nullptr, utils::kLogInfo},  {utils::kLogInfo, "4", utils::kLogDebug},
+      {utils::kLogDebug, "none", utils::kLogNone},   {utils::kLogInfo, "9", utils::kLogInfo},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.before) + " " + (c.env ? c.env : "-"));
+    Peer::Reset();
+    utils::SetLogLevel(c.before);
+    if (c.env != nullptr)
+      setenv("DMI_MIG_LOG_LEVEL", c.env, 1);
+    else
+      unsetenv("DMI_MIG_LOG_LEVEL");
+    EXPECT_EQ(Init(), DMI_STATUS_SUCCESS);
+    EXPECT_EQ(utils::GetLogLevel(), c.after);
+  }
+}
+
+TEST_F(MigStartUp, AForkedChildStartsUninitialised) {
+  ASSERT_EQ(Init(), DMI_STATUS_SUCCESS);
+  pid_t child = ::fork();
+  if (child == 0) {
+    uint32_t count = 0;
+    if (M().GetGpuDeviceCount(&count) != DMI_STATUS_ERROR_NOT_INITIALIZED)
+      _exit(1);
+    if (M().Init() != DMI_STATUS_SUCCESS || M().GetGpuDeviceCount(&count) != DMI_STATUS_SUCCESS || count != 3)
+      _exit(2);
+    _exit(0);
+  }
+  int st = 0;
+  ASSERT_EQ(::waitpid(child, &st, 0), child);
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
+  uint32_t count = 0;
+  EXPECT_EQ(M().GetGpuDeviceCount(&count), DMI_STATUS_SUCCESS);  // the parent keeps its state
 }
 
 }  // namespace
