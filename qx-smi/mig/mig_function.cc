@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -101,6 +102,17 @@ std::vector<std::string> SplitList(const std::string &text) {
   return pieces;
 }
 
+// A decimal identifier, converted as a signed 64-bit number (a number past
+// that range raises std::out_of_range, "stol").  False for a value that no
+// 32-bit identifier has, which would otherwise wrap round to a small one.
+bool ReadId(const std::string &text, unsigned &id) {
+  long value = std::stol(text);
+  if (value < 0 || value > static_cast<long>(UINT32_MAX))
+    return false;
+  id = static_cast<unsigned>(value);
+  return true;
+}
+
 template <typename T>
 bool Contains(const std::vector<T> &v, const T &x) {
   return std::find(v.begin(), v.end(), x) != v.end();
@@ -163,7 +175,8 @@ bool ParseCliGpuParameters(const std::string &gpu_parameters, Gpus &gpus) {
     } else if (IsPciBusFormat(dev)) {
       r = nvmlDeviceGetHandleByPciBusId(dev.c_str(), &gpu);
     } else if (IsAllDigit(dev)) {
-      r = nvmlDeviceGetHandleByIndex(static_cast<unsigned>(std::stol(dev)), &gpu);
+      unsigned index = 0;
+      r = ReadId(dev, index) ? nvmlDeviceGetHandleByIndex(index, &gpu) : NVML_ERROR_INVALID_ARGUMENT;
     } else {
       SMI_ERROR("The input gpu device identifier is %s.\n", kInvalid);
       return false;
@@ -325,7 +338,9 @@ bool ParseCliGpuInstanceParameters(const std::string &gi_id_parameters, const Gp
     if (!IsAllDigit(gi_id))
       continue;
     for (dmiDevice_struct *gpu : gpus) {
-      unsigned id = static_cast<unsigned>(std::stol(gi_id));
+      unsigned id = 0;
+      if (!ReadId(gi_id, id))
+        break;
       dmiGpuInstance_struct *gi = nullptr;
       if (nvmlDeviceGetGpuInstanceById(gpu, id, &gi) != NVML_SUCCESS) {
         unsigned index = 0;
@@ -380,7 +395,9 @@ bool ParseCliComputeInstanceParameters(const std::string &ci_id_parameters, cons
     if (!IsAllDigit(ci_id))
       continue;
     for (dmiGpuInstance_struct *gi : gis) {
-      unsigned id = static_cast<unsigned>(std::stol(ci_id));
+      unsigned id = 0;
+      if (!ReadId(ci_id, id))
+        break;
       dmiComputeInstance_struct *ci = nullptr;
       if (nvmlGpuInstanceGetComputeInstanceById(gi, id, &ci) != NVML_SUCCESS) {
         nvmlGpuInstanceInfo_st gi_info{};
