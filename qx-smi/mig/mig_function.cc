@@ -236,8 +236,8 @@ bool GetComputeInstanceProfilesInfo(const Gis &gis, std::vector<nvmlComputeInsta
   return true;
 }
 
-// Profile tuples: a profile name (short or long form) or id, optionally
-// ":" and a placement start; each must name a profile of `valid_profiles`.
+}  // namespace
+
 bool ParseCliInstanceProfileParameters(const std::string &cli_profile_parameters,
                                        const std::unordered_map<std::string, unsigned> &valid_profiles,
                                        ProfileTuples &profile_ids) {
@@ -282,6 +282,8 @@ bool ParseCliInstanceProfileParameters(const std::string &cli_profile_parameters
   }
   return true;
 }
+
+namespace {
 
 // A later profile of the same name replaces the earlier one's id.
 template <typename Info>

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "qx-smi/options.h"
 
@@ -25,3 +28,11 @@ bool IsMigUuidFormat(const std::string &str);
 bool IsShortInstanceProfileNameFormat(const std::string &str);
 // "MIG " and a short name.
 bool IsLongInstanceProfileNameFormat(const std::string &str);
+
+// Profile tuples: comma-separated profile names (short or long form) or
+// ids, each optionally followed by ":" and a placement start, turned into
+// (profile id, start or -1) pairs; every name or id must be one of
+// `valid_profiles`.  Prints the error of an invalid tuple.
+bool ParseCliInstanceProfileParameters(const std::string &cli_profile_parameters,
+                                       const std::unordered_map<std::string, unsigned> &valid_profiles,
+                                       std::vector<std::pair<unsigned, int>> &profile_ids);

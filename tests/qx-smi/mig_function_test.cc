@@ -1,5 +1,9 @@
 // The text forms of the mig sub-command's arguments.
+#include <stdexcept>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +69,53 @@ TEST(MigFormats, ProfileNames) {
     EXPECT_EQ(IsShortInstanceProfileNameFormat(c.text), c.short_name) << c.text;
     EXPECT_EQ(IsLongInstanceProfileNameFormat(c.text), c.long_name) << c.text;
   }
+}
+
+TEST(MigProfileTuples, NamesIdsAndPlacements) {
+  // The profiles of a device as the profile queries name them.
+  const std::unordered_map<std::string, unsigned> profiles = {
+      {"MIG 1g.4gb", 3}, {"MIG 2g.8gb", 1}, {"MIG 4g.16gb", 0}};
+  using Tuples = std::vector<std::pair<unsigned, int>>;
+  struct Case {
+    const char *text;
+    bool ok;
+    Tuples tuples;
+  };
+  const Case cases[] = {
+      {"1g.4gb", true, {{3, -1}}},
+      {"MIG 1g.4gb", true, {{3, -1}}},
+      {"1g.4gb:2", true, {{3, 2}}},
+      {"0:0,1,3:3", true, {{0, 0}, {1, -1}, {3, 3}}},
+      {"1g.4gb,1g.4gb", true, {{3, -1}, {3, -1}}},  // repeats are kept
+      {" 2g.8gb , ,", true, {{1, -1}}},
+      {",,", true, {}},
+      {"2", false, {}},           // no profile has id 2
+      {"1g.4gb:", false, {}},     // a colon without a start
+      {":1", false, {}},          // a start without a profile
+      {"1g.4gb:x", false, {}},
+      {"1g.4gb:-1", false, {}},   // no sign
+      {"1g.4gb:1:2", false, {}},  // one colon only
+      {"1g.8gb", false, {}},      // the right form, but no such profile
+      {"mig 1g.4gb", false, {}},
+      {"MIG 1G.4gb", false, {}},
+      {"1g.4gb,bogus", false, {}},
+  };
+  for (const Case &c : cases) {
+    Tuples got = {{9, 9}};
+    EXPECT_EQ(ParseCliInstanceProfileParameters(c.text, profiles, got), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(got, c.tuples) << c.text;
+    }
+  }
+}
+
+TEST(MigProfileTuples, NumbersPastTheirRangeRaise) {
+  const std::unordered_map<std::string, unsigned> profiles = {{"MIG 1g.4gb", 3}};
+  std::vector<std::pair<unsigned, int>> got;
+  EXPECT_THROW(ParseCliInstanceProfileParameters("3:2147483648", profiles, got), std::out_of_range);
+  EXPECT_THROW(ParseCliInstanceProfileParameters("18446744073709551616", profiles, got), std::out_of_range);
+  // An id that fits 64 bits but no profile is only invalid.
+  EXPECT_FALSE(ParseCliInstanceProfileParameters("4294967299", profiles, got));
 }
 
 }  // namespace

@@ -21,14 +21,15 @@ Case keys (all optional but name):
   setup_links {"/path" = "target"}         symbolic links made first
   status, stdout, stderr                   exact; @ROOT@ is the root,
                                            @QXSMI@ the program's own path,
-                                           @TIME@ matches a CSV time stamp
+                                           @TIME@ matches a CSV time stamp,
+                                           @UUID@ a lower-case random UUID
   stdout_has, stderr_has, stdout_lacks     lists of substrings
   json                                     stdout parsed must equal it
   json_subset                              ... or hold these members
   csv                                      stdout read as CSV rows
   calls, sudo_log                          exact lines of sim/rsmi.calls and
                                            of the fake sudo's record
-  files_after {"/path" = "text"}, absent [paths]
+  files_after {"/path" = "text"}, absent [paths], present [paths]
 """
 import argparse
 import csv
@@ -45,6 +46,8 @@ import tomllib
 
 SKIP = 77
 TIME_RE = r"\d{4}\.\d\d\.\d\d \d\d:\d\d:\d\d"
+UUID_RE = r"[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}"
+PLACEHOLDERS = {"@TIME@": TIME_RE, "@UUID@": UUID_RE}
 
 FAKE_SUDO = """#!/bin/sh
 printf '%s\\n' "$*" >> "$QXSIM_ROOT/sudo.log"
@@ -78,9 +81,10 @@ def subst(value, root):
 
 
 def matches(expected, got):
-    """Exact text, where @TIME@ stands for one CSV time stamp."""
-    pattern = "".join(TIME_RE if part == "@TIME@" else re.escape(part)
-                      for part in re.split(r"(@TIME@)", expected))
+    """Exact text, where @TIME@ stands for one CSV time stamp and @UUID@ for
+    one random UUID."""
+    pattern = "".join(PLACEHOLDERS.get(part) or re.escape(part)
+                      for part in re.split(r"(@TIME@|@UUID@)", expected))
     return re.fullmatch(pattern, got, re.S) is not None
 
 
@@ -244,6 +248,8 @@ def run_case(args, case):
             check(got is not None and matches(subst(text, m.root), got), "%s holds %r" % (path, got))
         for path in case.get("absent", []):
             check(not os.path.lexists(m.root + path), "%s exists" % path)
+        for path in case.get("present", []):
+            check(os.path.lexists(m.root + path), "%s is missing" % path)
     finally:
         if service is not None:
             service.stop()
