@@ -28,11 +28,13 @@
 #include "tests/vorn/symbol_test_env.h"
 #include "tests/vornsupport/temp-dir.h"
 
+void _initialize_printcmd ();
 void _initialize_breakpoint ();
 void _initialize_dwarf_index_write ();
 void _initialize_index_cache ();
 
-/* dwarf_test_env with "save vorn-index" and the index-cache settings.  */
+/* dwarf_test_env with "set", "save vorn-index" and the index-cache
+   settings.  */
 inline symbol_test_console &
 index_test_env ()
 {
@@ -40,6 +42,7 @@ index_test_env ()
   symbol_test_console &console = dwarf_test_env ();
   if (!initialized)
     {
+      _initialize_printcmd ();
       _initialize_breakpoint ();
       _initialize_dwarf_index_write ();
       _initialize_index_cache ();
