@@ -368,6 +368,20 @@ class MigManager {
   bool iCheckComputeInstanceIdle(dmiComputeInstance compute_instance);
   bool iDestroyComputeInstance(dmiComputeInstance compute_instance);
   dmiStatus iCheckComputeInstanceExist(dmiComputeInstance compute_instance);
+  // The entry checks of the instance operations: 13 before Init; 19
+  // without root for a change (a unique lock); then, with `lock` taken on
+  // instance_lock_, 19 in a container, 6 while the system mode is disabled
+  // and 10 when a needed pointer is missing.  `doing` is the operation's
+  // text in those messages.
+  template <class Lock>
+  dmiStatus iEnterInstanceOperation(Lock &lock, const char *op, const char *doing, bool pointers_given);
+  // A physical-device handle in partition mode; the partition-device text
+  // of some callers ends with a line feed.
+  dmiStatus iCheckPartitionedDevice(const char *op, dmiDevice gpu_device, bool line_feed);
+  // Slices used by instances whose files another process wrote after this
+  // process read them (read with the lock file held).
+  std::bitset<4> iGpuSlicesInFiles(const dmiGpuDevice_struct &device) const;
+  std::bitset<4> iComputeSlicesInFiles(const dmiGpuInstance_struct &gpu_instance) const;
 
  public:
   // ---- end of GPU and compute instances
