@@ -1,7 +1,11 @@
-// The partition functions: the status translation in both directions.
+// The partition functions: the status translation in both directions, and
+// the functions over a manager started on a simulated machine.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "qx-smi/mig/dmi_mig.h"
+#include "tests/qx-smi/support/smi_machine.h"
 
 namespace {
 
@@ -73,6 +77,146 @@ TEST(DmiMigStatus, ManagerStatusesSurviveTheRoundTripExactlyWhenMapped) {
       EXPECT_EQ(back, DMI_STATUS_UNKNOWN_ERROR) << dmi;
   }
   EXPECT_EQ(survivors, 10);
+}
+
+// ---- The functions over a manager started on a simulated machine
+
+// Two devices with partition mode on: the configuration directory and a
+// mode file per device.  Every test starts a new manager.
+class DmiMigMachine : public qxtest::SmiMachine {
+ protected:
+  void SetUp() override {
+    qxtest::SmiMachine::SetUp();
+    Write("/etc/dmi_mig_config/dev0", "0000:10:00.0\n");
+    Write("/etc/dmi_mig_config/dev1", "0000:20:00.0\n");
+    MigManager::Instance()->ResetAllInfo();
+  }
+  void TearDown() override {
+    MigManager::Instance()->ResetAllInfo();
+    qxtest::SmiMachine::TearDown();
+  }
+  nvmlDevice_t Device(unsigned index) {
+    nvmlDevice_t d = nullptr;
+    EXPECT_EQ(nvmlDeviceGetHandleByIndex(index, &d), NVML_SUCCESS);
+    return d;
+  }
+};
+
+TEST_F(DmiMigMachine, NullPointersAreTheManagersInvalidArguments) {
+  nvmlDevice_t dev = Device(0);
+  ASSERT_NE(dev, nullptr);
+  nvmlGpuInstance_t gi = nullptr;
+  unsigned n = 0;
+  struct Case {
+    const char *what;
+    nvmlReturn_t got;
+  };
+  const Case cases[] = {
+      {"count", nvmlDeviceGetCount(nullptr)},
+      {"handle by index", nvmlDeviceGetHandleByIndex(0, nullptr)},
+      {"handle by serial", nvmlDeviceGetHandleBySerial("x", nullptr)},
+      {"handle by bus id", nvmlDeviceGetHandleByPciBusId("0000:10:00.0", nullptr)},
+      {"index", nvmlDeviceGetIndex(dev, nullptr)},
+      {"name", nvmlDeviceGetName(dev, nullptr, 16)},
+      {"attributes", nvmlDeviceGetAttributes(dev, nullptr)},
+      {"memory", nvmlDeviceGetMemoryInfo(dev, nullptr)},
+      {"pci", nvmlDeviceGetPciInfo(dev, nullptr)},
+      {"system mode", nvmlGetSystemMigMode(nullptr, &n)},
+      {"device mode", nvmlDeviceGetMigMode(dev, &n, nullptr)},
+      {"profile info", nvmlDeviceGetGpuInstanceProfileInfo(dev, 0, nullptr)},
+      {"capacity", nvmlDeviceGetGpuInstanceRemainingCapacity(dev, 0, nullptr)},
+      {"placements", nvmlDeviceGetGpuInstancePossiblePlacements(dev, 0, nullptr, nullptr)},
+      {"create", nvmlDeviceCreateGpuInstance(dev, 0, nullptr)},
+      // A missing placement record is refused, not read.
+      {"create at no placement", nvmlDeviceCreateGpuInstanceWithPlacement(dev, 0, nullptr, &gi)},
+      {"instances", nvmlDeviceGetGpuInstances(dev, 0, nullptr, nullptr)},
+      {"instance by id", nvmlDeviceGetGpuInstanceById(dev, 0, nullptr)},
+      {"instance info", nvmlGpuInstanceGetInfo(nullptr, nullptr)},
+      {"max partition devices", nvmlDeviceGetMaxMigDeviceCount(dev, nullptr)},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(c.got, NVML_ERROR_INVALID_ARGUMENT) << c.what;
+  EXPECT_EQ(gi, nullptr);
+}
+
+TEST_F(DmiMigMachine, HandlesTheManagerDoesNotHoldAreRefused) {
+  dmiGpuDevice_struct stranger;
+  dmiGpuInstance_struct stray_gi;
+  dmiComputeInstance_struct stray_ci;
+  unsigned n = 7;
+  nvmlGpuInstanceInfo_t gi_info{};
+  nvmlComputeInstanceInfo_t ci_info{};
+  nvmlDeviceAttributes_t attributes{};
+  nvmlGpuInstanceProfileInfo_t profile{};
+  struct Case {
+    const char *what;
+    nvmlReturn_t got;
+  };
+  const Case cases[] = {
+      {"index", nvmlDeviceGetIndex(&stranger, &n)},
+      {"attributes", nvmlDeviceGetAttributes(&stranger, &attributes)},
+      {"profile info", nvmlDeviceGetGpuInstanceProfileInfo(&stranger, 0, &profile)},
+      {"capacity", nvmlDeviceGetGpuInstanceRemainingCapacity(&stranger, 0, &n)},
+      {"instance info", nvmlGpuInstanceGetInfo(&stray_gi, &gi_info)},
+      {"destroy instance", nvmlGpuInstanceDestroy(&stray_gi)},
+      {"compute instance info", nvmlComputeInstanceGetInfo(&stray_ci, &ci_info)},
+      {"destroy compute instance", nvmlComputeInstanceDestroy(&stray_ci)},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(c.got, NVML_ERROR_INVALID_ARGUMENT) << c.what;
+  EXPECT_EQ(n, 7u);
+}
+
+TEST_F(DmiMigMachine, ManagerStatusesReachTheCallerTranslated) {
+  nvmlDevice_t dev = nullptr;
+  EXPECT_EQ(nvmlDeviceGetHandleBySerial("no such serial", &dev), NVML_ERROR_NOT_FOUND);
+  EXPECT_EQ(nvmlDeviceGetHandleByUUID("GPU-0123abcd-4567-89ef-abcd-0123456789ab", &dev), NVML_ERROR_NOT_SUPPORTED);
+  EXPECT_EQ(nvmlDeviceGetHandleByIndex(2, &dev), NVML_ERROR_INVALID_ARGUMENT);
+  char name[4];
+  EXPECT_EQ(nvmlDeviceGetName(Device(0), name, sizeof name), NVML_ERROR_INSUFFICIENT_SIZE);
+  unsigned current = 9, pending = 9;
+  EXPECT_EQ(nvmlGetSystemMigMode(&current, &pending), NVML_SUCCESS);
+  EXPECT_EQ(current, DMI_MIG_MODE_ENABLE);
+  EXPECT_EQ(pending, DMI_MIG_MODE_NONE);
+}
+
+TEST_F(DmiMigMachine, ThePlacementsSizeIsNotRead) {
+  nvmlDevice_t dev = Device(0);
+  nvmlGpuInstancePlacement_t wide{2, 4};
+  nvmlGpuInstance_t gi = nullptr;
+  ASSERT_EQ(nvmlDeviceCreateGpuInstanceWithPlacement(dev, 1, &wide, &gi), NVML_SUCCESS);
+  nvmlGpuInstanceInfo_t info{};
+  ASSERT_EQ(nvmlGpuInstanceGetInfo(gi, &info), NVML_SUCCESS);
+  EXPECT_EQ(info.placement.start, 2u);
+  EXPECT_EQ(info.placement.size, 2u);
+  // The same place again is taken.
+  nvmlGpuInstancePlacement_t same{2, 2};
+  nvmlGpuInstance_t again = nullptr;
+  EXPECT_NE(nvmlDeviceCreateGpuInstanceWithPlacement(dev, 1, &same, &again), NVML_SUCCESS);
+  EXPECT_EQ(nvmlGpuInstanceDestroy(gi), NVML_SUCCESS);
+}
+
+TEST_F(DmiMigMachine, EnablingADeviceAsksForAResetThroughTheActivationStatus) {
+  ::unlink(Path("/etc/dmi_mig_config/dev1").c_str());
+  nvmlReturn_t activation = NVML_ERROR_UNKNOWN;
+  ASSERT_EQ(nvmlDeviceSetMigMode(Device(1), DMI_MIG_MODE_ENABLE, &activation), NVML_SUCCESS);
+  EXPECT_EQ(activation, NVML_ERROR_RESET_REQUIRED);
+  EXPECT_EQ(Read("/etc/dmi_mig_config/dev1"), "0000:20:00.0\n");
+  unsigned current = 9, pending = 9;
+  EXPECT_EQ(nvmlDeviceGetMigMode(Device(1), &current, &pending), NVML_SUCCESS);
+  EXPECT_EQ(current, DMI_MIG_MODE_ENABLE);
+}
+
+TEST_F(DmiMigMachine, AFailedStartIsUninitialisedUntilItSucceeds) {
+  // A damaged instance file makes every start fail; nothing is written.
+  Write("/etc/dmi_mig_config/gi/dev0gi0.conf", "pci: nonsense\n");
+  unsigned count = 77;
+  EXPECT_EQ(nvmlDeviceGetCount(&count), NVML_ERROR_UNINITIALIZED);
+  EXPECT_EQ(nvmlDeviceGetCount(&count), NVML_ERROR_UNINITIALIZED);
+  EXPECT_EQ(count, 77u);
+  ::unlink(Path("/etc/dmi_mig_config/gi/dev0gi0.conf").c_str());
+  EXPECT_EQ(nvmlDeviceGetCount(&count), NVML_SUCCESS);
+  EXPECT_EQ(count, 2u);
 }
 
 }  // namespace

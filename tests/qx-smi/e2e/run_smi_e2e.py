@@ -30,6 +30,9 @@ Case keys (all optional but name):
   calls, sudo_log                          exact lines of sim/rsmi.calls and
                                            of the fake sudo's record
   files_after {"/path" = "text"}, absent [paths], present [paths]
+  driver_has, driver_lacks                 substrings of `qxsim state` after
+                                           the run (the simulated driver's
+                                           virtual devices, "vgpu ..." lines)
 """
 import argparse
 import csv
@@ -250,6 +253,12 @@ def run_case(args, case):
             check(not os.path.lexists(m.root + path), "%s exists" % path)
         for path in case.get("present", []):
             check(os.path.lexists(m.root + path), "%s is missing" % path)
+        if "driver_has" in case or "driver_lacks" in case:
+            state = subprocess.run([args.qxsim, "state", m.root], capture_output=True, text=True).stdout
+            for s in case.get("driver_has", []):
+                check(s in state, "driver state lacks %r:\n%s" % (s, state))
+            for s in case.get("driver_lacks", []):
+                check(s not in state, "driver state has %r:\n%s" % (s, state))
     finally:
         if service is not None:
             service.stop()
