@@ -307,11 +307,14 @@ std::string MigManager::iPath(const std::string &fixed_path) { return platform::
 std::string MigManager::iLockFile() { return platform::Resolve(kDmiMigLockFile); }
 
 bool MigManager::iWriteFileAtomically(const std::string &dir, const std::string &name, const std::string &contents) {
-  if (dir.empty() || name.empty() || name.find('/') != std::string::npos || !CreateDirectory(dir)) {
-    if (errno == 0)
-      errno = EINVAL;
+  if (dir.empty() || name.empty() || name.find('/') != std::string::npos) {
+    errno = EINVAL;
     return false;
   }
+  // A directory made here is writable by its owner only, whatever the
+  // umask: every file in it is configuration that root alone may add.
+  if (!IsDirectoryExist(dir) && (!CreateDirectory(dir) || ::chmod(dir.c_str(), 0755) != 0))
+    return false;
   std::string base = dir.back() == '/' ? dir : dir + "/";
   std::string tmp = base + "." + name + ".XXXXXX";
   // mkstemp creates with O_EXCL: never through a planted link.
