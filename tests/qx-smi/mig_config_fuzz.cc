@@ -14,6 +14,7 @@
 #include "platform/paths/paths.h"
 #include "qx-smi/mig/mig_manager.h"
 #include "qx-smi/utils/logger.h"
+#include "tests/qx-smi/support/mig_example.h"
 
 class MigManagerTestPeer {
  public:
@@ -24,23 +25,7 @@ namespace {
 
 namespace sim = platform::sim;
 
-// Device 0 at 0000:43:00.0, 64 units and 16384 MiB per slice, with its
-// partition mode on.
-const char *const kGpuInstance =
-    "pci:                0000:43:00.0\n"
-    "id:                 2\n"
-    "pipe_mask:          0011\n"
-    "gpu_slice_mask:     0011\n"
-    "cu_mask:            0x00000000ffffffff\n"
-    "cu_mask:            0x0000000000000000\n"
-    "profile_id:         1\n"
-    "gi_count_max:       2\n"
-    "cu_count:           32\n"
-    "gpu_slice_count:    2\n"
-    "memory_size_MB:     32768\n"
-    "placement_start:    2\n"
-    "placement_size:     2\n";
-
+// The device of the example files, with its partition mode on.
 struct Machine {
   std::string root = sim::MakeTempRoot("qxsmi-mig-fuzz");
   Machine() {
@@ -74,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     m.Write(gi, text);
     ::unlink((m.root + ci).c_str());
   } else {
-    m.Write(gi, kGpuInstance);
+    m.Write(gi, qxtest::kExampleGpuInstance);
     m.Write(ci, text);
   }
   MigManagerTestPeer::Reset();

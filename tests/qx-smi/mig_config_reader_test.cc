@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/qx-smi/support/mig_example.h"
 #include "tests/qx-smi/support/mig_machine.h"
 
 namespace {
@@ -63,40 +64,10 @@ class MigReaderExample : public MigReader {
   }
 };
 
-const char *const kExampleGi =
-    "pci:                0000:43:00.0\n"
-    "id:                 2\n"
-    "pipe_mask:          0011\n"
-    "gpu_slice_mask:     0011\n"
-    "cu_mask:            0x00000000ffffffff\n"
-    "cu_mask:            0x0000000000000000\n"
-    "profile_id:         1\n"
-    "gi_count_max:       2\n"
-    "cu_count:           32\n"
-    "gpu_slice_count:    2\n"
-    "memory_size_MB:     32768\n"
-    "placement_start:    2\n"
-    "placement_size:     2\n";
-const char *const kExampleCi =
-    "pci:                0000:43:00.0\n"
-    "gi_id:              2\n"
-    "id:                 1\n"
-    "pipe_mask:          0001\n"
-    "gpu_slice_mask:     0001\n"
-    "cu_mask:            0x000000000000ffff\n"
-    "cu_mask:            0x0000000000000000\n"
-    "profile_id:         0\n"
-    "ci_count_max:       2\n"
-    "cu_count:           16\n"
-    "gpu_slice_count:    1\n"
-    "placement_start:    3\n"
-    "placement_size:     1\n"
-    "mig_uuid:           3f2b8c1e-5d7a-4e09-9b61-0c4d2e8f7a15\n";
-
 TEST_F(MigReaderExample, TheExampleFilesReadBackAsTheWritersMakeThem) {
   WriteModes({0});
-  Write(GiFile(0, 2), kExampleGi);
-  Write(CiFile(0, 2, 1), std::string(kExampleGi) + kExampleCi);
+  Write(GiFile(0, 2), qxtest::kExampleGpuInstance);
+  Write(CiFile(0, 2, 1), std::string(qxtest::kExampleGpuInstance) + qxtest::kExampleComputeInstance);
   std::string out;
   ASSERT_EQ(Init(&out), DMI_STATUS_SUCCESS) << out;
   EXPECT_NE(out.find("[iGetGpuInstanceConfiguration] Get gpu instance id 2 configuration under gpu 0 \033[32msuccessful"
@@ -114,11 +85,11 @@ TEST_F(MigReaderExample, TheExampleFilesReadBackAsTheWritersMakeThem) {
   // The writers give the same text back from what was read.
   std::string text;
   MigManager::iGenerateGpuInstanceConfigInfo(gi.gpu_device, const_cast<dmiGpuInstance>(&gi), text, true);
-  EXPECT_EQ(text, kExampleGi);
+  EXPECT_EQ(text, qxtest::kExampleGpuInstance);
   MigManager::iGenerateComputeInstanceConfigInfo(gi.gpu_device, const_cast<dmiGpuInstance>(&gi),
                                                  const_cast<dmiComputeInstance>(&ci),
                                                  const_cast<dmiMigDevice_struct *>(&mig), text, false);
-  EXPECT_EQ(text, std::string(kExampleGi) + kExampleCi);
+  EXPECT_EQ(text, std::string(qxtest::kExampleGpuInstance) + qxtest::kExampleComputeInstance);
   // The links between the records.
   dmiGpuDevice_struct &gpu = *Gpu(0);
   EXPECT_EQ(gi.gpu_device, &gpu);
@@ -161,7 +132,7 @@ TEST_F(MigReaderExample, OnlyTheFileNamesOfTheirDirectoryAreRead) {
 // Each case damages the example files one way; Init answers 999 and names
 // the reason, or, for a value no number reads, the conversion's error.
 TEST_F(MigReaderExample, DamagedFilesStopTheStartUp) {
-  const std::string gi = kExampleGi, ci = kExampleCi;
+  const std::string gi = qxtest::kExampleGpuInstance, ci = qxtest::kExampleComputeInstance;
   const std::string gi_damaged =
       "[iGetGpuInstanceConfiguration] Gpu instance configuration file has been \033[31mdamaged\033[0m. Due to ";
   const std::string ci_damaged =
@@ -263,12 +234,12 @@ TEST_F(MigReaderExample, ValuesReadInTheirBases) {
   WriteModes({0});
   // A binary mask keeps its low four digits; hexadecimal, decimal and octal
   // unit masks give the same set.
-  std::string gi = Replace(kExampleGi, "pipe_mask:", Line("pipe_mask:", "10011"));
+  std::string gi = Replace(qxtest::kExampleGpuInstance, "pipe_mask:", Line("pipe_mask:", "10011"));
   gi = Replace(gi, "cu_mask:", Line("cu_mask:", "4294967295"));
   Write(GiFile(0, 2), gi);
-  std::string ci = Replace(kExampleCi, "cu_mask:", Line("cu_mask:", "0177777"));
+  std::string ci = Replace(qxtest::kExampleComputeInstance, "cu_mask:", Line("cu_mask:", "0177777"));
   ci = Replace(ci, "gi_id:", Line("gi_id:", "0x2"));
-  Write(CiFile(0, 2, 1), kExampleGi + ci);
+  Write(CiFile(0, 2, 1), qxtest::kExampleGpuInstance + ci);
   std::string out;
   ASSERT_EQ(Init(&out), DMI_STATUS_SUCCESS) << out;
   EXPECT_EQ(Peer::GpuInstances().front().pipe_mask, std::bitset<4>("0011"));
@@ -277,7 +248,7 @@ TEST_F(MigReaderExample, ValuesReadInTheirBases) {
 
 TEST_F(MigReaderExample, AGpuInstanceNeedsItsDeviceMode) {
   WriteModes({});
-  Write(GiFile(0, 2), kExampleGi);
+  Write(GiFile(0, 2), qxtest::kExampleGpuInstance);
   std::string out;
   ASSERT_EQ(Init(&out), DMI_STATUS_UNKNOWN_ERROR);
   EXPECT_NE(out.find("[iGetGpuInstanceConfiguration] The gpu device's 'mig_mode' does \033[31mnot\033[0m consistent "

@@ -19,6 +19,7 @@
 
 #include "platform/abi/zmu_ids.h"
 #include "qx-smi/mig/mig_manager.h"
+#include "tests/qx-smi/support/mig_example.h"
 #include "tests/qx-smi/support/mig_machine.h"
 #include "thunk/mig.h"
 
@@ -134,46 +135,15 @@ struct Example {
   }
 };
 
-const char kGiFile[] =
-    "pci:                0000:43:00.0\n"
-    "id:                 2\n"
-    "pipe_mask:          0011\n"
-    "gpu_slice_mask:     0011\n"
-    "cu_mask:            0x00000000ffffffff\n"
-    "cu_mask:            0x0000000000000000\n"
-    "profile_id:         1\n"
-    "gi_count_max:       2\n"
-    "cu_count:           32\n"
-    "gpu_slice_count:    2\n"
-    "memory_size_MB:     32768\n"
-    "placement_start:    2\n"
-    "placement_size:     2\n";
-
-const char kCiBlock[] =
-    "pci:                0000:43:00.0\n"
-    "gi_id:              2\n"
-    "id:                 1\n"
-    "pipe_mask:          0001\n"
-    "gpu_slice_mask:     0001\n"
-    "cu_mask:            0x000000000000ffff\n"
-    "cu_mask:            0x0000000000000000\n"
-    "profile_id:         0\n"
-    "ci_count_max:       2\n"
-    "cu_count:           16\n"
-    "gpu_slice_count:    1\n"
-    "placement_start:    3\n"
-    "placement_size:     1\n"
-    "mig_uuid:           3f2b8c1e-5d7a-4e09-9b61-0c4d2e8f7a15\n";
-
 TEST(MigFiles, WritesTheExampleFilesExactly) {
   Example e;
   std::string text = "stale";
   MigManager::iGenerateGpuInstanceConfigInfo(&e.gpu, &e.gi, text, true);
-  EXPECT_EQ(text, kGiFile);
-  EXPECT_EQ(e.CiFileText(), std::string(kGiFile) + kCiBlock);
+  EXPECT_EQ(text, qxtest::kExampleGpuInstance);
+  EXPECT_EQ(e.CiFileText(), std::string(qxtest::kExampleGpuInstance) + qxtest::kExampleComputeInstance);
   // Without truncation the text grows.
   MigManager::iGenerateGpuInstanceConfigInfo(&e.gpu, &e.gi, text, false);
-  EXPECT_EQ(text, std::string(kGiFile) + kGiFile);
+  EXPECT_EQ(text, std::string(qxtest::kExampleGpuInstance) + qxtest::kExampleGpuInstance);
 }
 
 TEST(MigFiles, TheThunkReaderAcceptsWhatTheManagerWrites) {
