@@ -82,8 +82,12 @@ void Renumber(std::list<T> &devices) {
 std::bitset<4> MigManager::iComputeSlicesInFiles(const dmiGpuInstance_struct &gi) const {
   std::bitset<4> used;
   const std::string prefix = "dev" + std::to_string(gi.gpu_device->index) + "gi" + std::to_string(gi.id) + "ci";
-  for (unsigned id : NumbersInFileNames(iPath(kMigComputeInstanceDir), prefix))
-    used |= ComputeInstanceSlices(gi.gpu_slice_count, id, gi.placement_start);
+  for (unsigned id : NumbersInFileNames(iPath(kMigComputeInstanceDir), prefix)) {
+    std::bitset<4> slices = ComputeInstanceSlices(gi.gpu_slice_count, id, gi.placement_start);
+    // A number no compute instance of this GPU instance can have still
+    // claims it: nothing is made over a file that is not understood.
+    used |= slices.any() ? slices : gi.gpu_slice_mask;
+  }
   return used;
 }
 

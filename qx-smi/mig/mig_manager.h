@@ -378,8 +378,9 @@ class MigManager {
   // A physical-device handle in partition mode; the partition-device text
   // of some callers ends with a line feed.
   dmiStatus iCheckPartitionedDevice(const char *op, dmiDevice gpu_device, bool line_feed);
-  // Slices used by instances whose files another process wrote after this
-  // process read them (read with the lock file held).
+  // Slices taken by the instances that the partition files name, whoever
+  // wrote them (read with the lock file held, so what another process made
+  // since this one read the files counts too).
   std::bitset<4> iGpuSlicesInFiles(const dmiGpuDevice_struct &device) const;
   std::bitset<4> iComputeSlicesInFiles(const dmiGpuInstance_struct &gpu_instance) const;
 

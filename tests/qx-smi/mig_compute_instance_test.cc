@@ -8,6 +8,7 @@
 
 #include <uuid/uuid.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <fstream>
@@ -338,6 +339,53 @@ TEST_F(MigComputeInstance, DestroyWithoutItsFileKeepsItRecorded) {
   EXPECT_EQ(found, ci);
 }
 
+TEST_F(MigComputeInstance, AFileThatCannotBeDeletedKeepsItRecorded) {
+  dmiGpuInstance gi = Gi(0, 0);
+  dmiComputeInstance ci = Ci(gi, 0, 0);
+  ASSERT_NE(ci, nullptr);
+  const std::string file = "/etc/dmi_mig_config/ci/dev0gi0ci0.conf";
+  ASSERT_EQ(::unlink(Path(file).c_str()), 0);
+  ASSERT_EQ(::mkdir(Path(file).c_str(), 0755), 0);  // unlink refuses a directory
+  EXPECT_EQ(Said([&] { EXPECT_EQ(M().DestroyComputeInstance(ci), 999); }),
+            "[iDestroyComputeInstance] Delete compute instance configuration file '" + file + "' " + Red("failed") +
+                ". Due to " + std::strerror(EISDIR) + ".\n");
+  EXPECT_EQ(ComputeInstanceCount(), 1u);
+  EXPECT_EQ(M().mig_devices_.size(), 1u);
+  ::rmdir(Path(file).c_str());
+}
+
+TEST_F(MigComputeInstance, NoChangeWithoutTheLockFile) {
+  dmiGpuInstance gi = Gi(0, 0), empty = Gi(1, 1, 0);
+  dmiComputeInstance ci = Ci(gi, 0, 0);
+  ASSERT_TRUE(gi && empty && ci);
+  // A plain file where the lock file's directory belongs: it cannot be made.
+  ASSERT_EQ(::unlink(LockFile().c_str()), 0);
+  ASSERT_EQ(::rmdir(Path("/run/qxsmi").c_str()), 0);
+  Write("/run/qxsmi", "x");
+  const auto gi_files = Files("/etc/dmi_mig_config/gi"), ci_files = Files("/etc/dmi_mig_config/ci");
+  const size_t vgpus = Driver().vgpus.size();
+  dmiGpuInstance new_gi = nullptr;
+  dmiComputeInstance new_ci = nullptr;
+  const std::pair<std::function<dmiStatus()>, std::string> cases[] = {
+      {[&] { return M().CreateGpuInstance(devices_[1], 3, &new_gi, -1); }, "[CreateGpuInstance] Create gpu instance"},
+      {[&] { return M().DestroyGpuInstance(empty); }, "[DestroyGpuInstance] Destroy gpu instance"},
+      {[&] { return M().CreateComputeInstance(gi, 0, &new_ci, -1); },
+       "[CreateComputeInstance] Create compute instance"},
+      {[&] { return M().DestroyComputeInstance(ci); }, "[DestroyComputeInstance] Destroy compute instance"},
+  };
+  for (const auto &[call, start] : cases) {
+    std::string out = Said([&] { EXPECT_EQ(call(), 999) << start; });
+    EXPECT_EQ(out.rfind(start + " " + Red("failed") + ", due to ", 0), 0u) << out;
+  }
+  EXPECT_EQ(new_gi, nullptr);
+  EXPECT_EQ(new_ci, nullptr);
+  EXPECT_EQ(GpuInstanceCount(), 2u);
+  EXPECT_EQ(ComputeInstanceCount(), 1u);
+  EXPECT_EQ(Files("/etc/dmi_mig_config/gi"), gi_files);
+  EXPECT_EQ(Files("/etc/dmi_mig_config/ci"), ci_files);
+  EXPECT_EQ(Driver().vgpus.size(), vgpus);
+}
+
 TEST_F(MigComputeInstance, AFileThatCannotBeWrittenLeavesNothing) {
   dmiGpuInstance gi = Gi(0, 0);
   ASSERT_NE(gi, nullptr);
@@ -370,6 +418,15 @@ TEST_F(MigComputeInstance, ProcessesWithTheSameStaleViewNeverOverlap) {
   // The GPU instance holds compute instances of another process: it stays.
   EXPECT_EQ(Said([&] { EXPECT_EQ(M().DestroyGpuInstance(gi), 17); }),
             "[DestroyGpuInstance] The specified gpu instance is in use now and " + Red("cannot") + " be destroyed.\n");
+  // A file naming a compute instance this GPU instance cannot have claims
+  // all of it.
+  dmiGpuInstance claimed = Gi(1, 1, 2);
+  Write("/etc/dmi_mig_config/ci/dev1gi2ci9.conf", "");
+  dmiComputeInstance none = nullptr;
+  EXPECT_EQ(M().CreateComputeInstance(claimed, 0, &none, -1), 11);
+  EXPECT_EQ(M().DestroyGpuInstance(claimed), 17);
+  ::unlink(Path("/etc/dmi_mig_config/ci/dev1gi2ci9.conf").c_str());
+  ASSERT_EQ(M().DestroyGpuInstance(claimed), 0);
   // A GPU instance another process destroyed takes no compute instance.
   dmiGpuInstance gone = Gi(1, 0);
   ASSERT_EQ(::unlink(Path("/etc/dmi_mig_config/gi/dev1gi0.conf").c_str()), 0);

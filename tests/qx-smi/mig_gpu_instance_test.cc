@@ -385,6 +385,18 @@ TEST_F(MigGpuInstance, AFileThatCannotBeDeletedKeepsTheInstanceWhole) {
   ::rmdir(Path(file).c_str());
 }
 
+TEST_F(MigGpuInstance, AVirtualDeviceTheDriverKeepsKeepsTheInstance) {
+  dmiGpuInstance gi = Gi(0, 0);
+  ASSERT_NE(gi, nullptr);
+  ASSERT_TRUE(sim::InjectFault(root_, "DESTROY_VGPU", "EBUSY"));
+  EXPECT_EQ(Said([&] { EXPECT_EQ(M().DestroyGpuInstance(gi), 999); }),
+            "[iDestroyGpuInstance] Destroy vdev 0 to driver " + Red("failed") + ".\n\n");
+  EXPECT_EQ(GpuInstanceCount(), 1u);
+  EXPECT_TRUE(Exists("/etc/dmi_mig_config/gi/dev0gi0.conf"));
+  EXPECT_TRUE(Vgpu(0, 0));
+  EXPECT_EQ(M().DestroyGpuInstance(gi), DMI_STATUS_SUCCESS);
+}
+
 TEST_F(MigGpuInstance, Lookup) {
   dmiGpuInstance a = Gi(0, 3, 3), b = Gi(0, 1, 0), c = Gi(0, 3, 2), other = Gi(1, 3, 3);
   ASSERT_TRUE(a && b && c && other);
