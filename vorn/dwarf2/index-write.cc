@@ -486,7 +486,8 @@ static void
 write_cooked_index (cooked_index_vector *table, mapped_symtab *symtab,
 		    const cu_index_map &cu_index_htab)
 {
-  const char *main_for_ada = main_name ();
+  /* The program's main name, asked for once an Ada unit needs it.  */
+  std::optional<const char *> main_for_ada;
 
   for (const cooked_range &range : table->all_entries ())
     for (const cooked_index_entry *entry : range)
@@ -501,9 +502,11 @@ write_cooked_index (cooked_index_vector *table, mapped_symtab *symtab,
 	  {
 	    /* Ada names are kept as the unit spells them; every entry is
 	       recorded.  */
+	    if (!main_for_ada.has_value ())
+	      main_for_ada = main_name ();
 	    if (entry->tag == DW_TAG_subprogram
-		&& main_for_ada != nullptr
-		&& strcmp (main_for_ada, name) == 0)
+		&& *main_for_ada != nullptr
+		&& strcmp (*main_for_ada, name) == 0)
 	      {
 		add_index_entry (symtab, name, is_static,
 				 VORN_INDEX_SYMBOL_KIND_FUNCTION,
@@ -840,45 +843,13 @@ private:
      constants and enumerators are variables.  */
   static int tag_of_entry (unsigned tag)
   {
-    switch (tag)
-      {
-      case DW_TAG_typedef:
-	return DW_TAG_typedef;
-      case DW_TAG_padding:
-      case DW_TAG_array_type:
-      case DW_TAG_class_type:
-      case DW_TAG_enumeration_type:
-      case DW_TAG_pointer_type:
-      case DW_TAG_reference_type:
-      case DW_TAG_string_type:
-      case DW_TAG_structure_type:
-      case DW_TAG_subroutine_type:
-      case DW_TAG_union_type:
-      case DW_TAG_ptr_to_member_type:
-      case DW_TAG_set_type:
-      case DW_TAG_subrange_type:
-      case DW_TAG_base_type:
-      case DW_TAG_const_type:
-      case DW_TAG_packed_type:
-      case DW_TAG_template_type_param:
-      case DW_TAG_volatile_type:
-      case DW_TAG_restrict_type:
-      case DW_TAG_interface_type:
-      case DW_TAG_namespace:
-      case DW_TAG_unspecified_type:
-      case DW_TAG_shared_type:
-      case DW_TAG_rvalue_reference_type:
-      case DW_TAG_coarray_type:
-      case DW_TAG_dynamic_type:
-      case DW_TAG_atomic_type:
-      case DW_TAG_immutable_type:
-	return DW_TAG_structure_type;
-      case DW_TAG_constant:
-      case DW_TAG_enumerator:
-	return DW_TAG_variable;
-      default:
-	return tag;
-      }
+    if (tag == DW_TAG_typedef)
+      return DW_TAG_typedef;
+    if (tag == DW_TAG_padding || cooked_index_entry::tag_is_type (tag))
+      return DW_TAG_structure_type;
+    if (tag == DW_TAG_constant || tag == DW_TAG_enumerator)
+      return DW_TAG_variable;
+    return tag;
   }
 
   std::unordered_map<std::string_view, std::set<symbol_value>>

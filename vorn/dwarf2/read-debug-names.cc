@@ -284,12 +284,9 @@ create_signatured_types_from_debug_names (dwarf2_per_objfile *per_objfile,
 					  const mapped_debug_names &map)
 {
   dwarf2_per_bfd *per_bfd = per_objfile->per_bfd;
-  if (per_bfd->types.size () > 1)
+  dwarf2_section_info *section = index_type_unit_section (per_objfile);
+  if (section == nullptr)
     return false;
-  dwarf2_section_info *section
-    = per_bfd->types.empty () ? &per_bfd->info : &per_bfd->types[0];
-  section->read (per_objfile->objfile);
-  per_bfd->abbrev.read (per_objfile->objfile);
 
   std::unordered_map<ULONGEST, signatured_type *> sig_types;
   for (uint32_t i = 0; i < map.tu_count; ++i)

@@ -1864,16 +1864,11 @@ cooked_index_vector::make_quick_functions () const
   return quick_symbol_functions_up (new cooked_index_functions);
 }
 
-/* An index read from .debug_names: the units named by the entries of the
-   matching names.  */
+/* The name searches of an index read from a file: its names that match,
+   and for each the units its entries name.  */
 
-struct dwarf2_debug_names_index : public dwarf2_base_index_functions
+struct dwarf2_mapped_index_functions : public dwarf2_base_index_functions
 {
-  void dump (struct objfile *objfile) override
-  {
-    vorn_printf (".debug_names: exists\n");
-  }
-
   void expand_matching_symbols
     (struct objfile *objfile,
      const lookup_name_info &lookup_name,
@@ -1882,11 +1877,9 @@ struct dwarf2_debug_names_index : public dwarf2_base_index_functions
      symbol_compare_ftype *ordered_compare) override
   {
     dwarf2_per_objfile *per_objfile = get_dwarf2_per_objfile (objfile);
-    mapped_debug_names &map
-      = *static_cast<mapped_debug_names *> (per_objfile->per_bfd
-					    ->index_table.get ());
-    const block_search_flags block_flags
-      = global ? SEARCH_GLOBAL_BLOCK : SEARCH_STATIC_BLOCK;
+    mapped_index_base &index
+      = *static_cast<mapped_index_base *> (per_objfile->per_bfd
+					   ->index_table.get ());
     const char *match_name = lookup_name.language_lookup_name (language_ada);
     auto matches = [&] (const char *symname)
       {
@@ -1896,14 +1889,10 @@ struct dwarf2_debug_names_index : public dwarf2_base_index_functions
     expand_symtabs_symbol_matcher_ftype matcher (matches);
 
     dw2_expand_symtabs_matching_symbol
-      (map, lookup_name, &matcher,
-       [&] (offset_type namei)
+      (index, lookup_name, &matcher,
+       [&] (offset_type idx)
 	 {
-	   dw2_debug_names_iterator iter (map, block_flags, domain,
-					  ALL_DOMAIN, namei, per_objfile);
-	   while (dwarf2_per_cu_data *per_cu = iter.next ())
-	     dw2_expand_symtabs_matching_one (per_cu, per_objfile, nullptr,
-					      nullptr);
+	   expand_name_of_block (per_objfile, idx, global, domain);
 	   return true;
 	 },
        per_objfile);
@@ -1930,28 +1919,81 @@ struct dwarf2_debug_names_index : public dwarf2_base_index_functions
 						expansion_notify);
       }
 
-    mapped_debug_names &map
-      = *static_cast<mapped_debug_names *> (per_objfile->per_bfd
-					    ->index_table.get ());
-    /* Names of both blocks: the entries of a foreign index do not say
-       which block a name is in.  */
+    mapped_index_base &index
+      = *static_cast<mapped_index_base *> (per_objfile->per_bfd
+					   ->index_table.get ());
     return dw2_expand_symtabs_matching_symbol
-      (map, *lookup_name,
+      (index, *lookup_name,
        symbol_matcher == nullptr ? nullptr : &symbol_matcher,
-       [&] (offset_type namei)
+       [&] (offset_type idx)
 	 {
-	   dw2_debug_names_iterator iter (map,
-					  SEARCH_GLOBAL_BLOCK
-					  | SEARCH_STATIC_BLOCK,
-					  domain, kind, namei, per_objfile);
-	   while (dwarf2_per_cu_data *per_cu = iter.next ())
-	     if (!dw2_expand_symtabs_matching_one (per_cu, per_objfile,
-						   file_matcher,
-						   expansion_notify))
-	       return false;
-	   return true;
+	   return expand_name (per_objfile, idx, file_matcher,
+			       expansion_notify, search_flags, domain, kind);
 	 },
        per_objfile);
+  }
+
+protected:
+  /* Expand the units where name IDX is a name of the GLOBAL (or static)
+     block in DOMAIN.  */
+  virtual void expand_name_of_block (dwarf2_per_objfile *per_objfile,
+				     offset_type idx, bool global,
+				     domain_enum domain) = 0;
+
+  /* Expand the units of name IDX that the search asks for; false when
+     the notifier asked to stop.  */
+  virtual bool expand_name (dwarf2_per_objfile *per_objfile, offset_type idx,
+			    expand_symtabs_file_matcher_ftype file_matcher,
+			    expand_symtabs_exp_notify_ftype expansion_notify,
+			    block_search_flags search_flags,
+			    domain_enum domain, enum search_domain kind) = 0;
+};
+
+/* An index read from .debug_names: the units named by the entries of the
+   matching names.  */
+
+struct dwarf2_debug_names_index : public dwarf2_mapped_index_functions
+{
+  void dump (struct objfile *objfile) override
+  {
+    vorn_printf (".debug_names: exists\n");
+  }
+
+protected:
+  static const mapped_debug_names &map_of (dwarf2_per_objfile *per_objfile)
+  {
+    return *static_cast<mapped_debug_names *> (per_objfile->per_bfd
+					       ->index_table.get ());
+  }
+
+  void expand_name_of_block (dwarf2_per_objfile *per_objfile,
+			     offset_type namei, bool global,
+			     domain_enum domain) override
+  {
+    dw2_debug_names_iterator iter (map_of (per_objfile),
+				   global ? SEARCH_GLOBAL_BLOCK
+				   : SEARCH_STATIC_BLOCK,
+				   domain, ALL_DOMAIN, namei, per_objfile);
+    while (dwarf2_per_cu_data *per_cu = iter.next ())
+      dw2_expand_symtabs_matching_one (per_cu, per_objfile, nullptr, nullptr);
+  }
+
+  bool expand_name (dwarf2_per_objfile *per_objfile, offset_type namei,
+		    expand_symtabs_file_matcher_ftype file_matcher,
+		    expand_symtabs_exp_notify_ftype expansion_notify,
+		    block_search_flags search_flags,
+		    domain_enum domain, enum search_domain kind) override
+  {
+    /* Names of both blocks: the entries of a foreign index do not say
+       which block a name is in.  */
+    dw2_debug_names_iterator iter (map_of (per_objfile),
+				   SEARCH_GLOBAL_BLOCK | SEARCH_STATIC_BLOCK,
+				   domain, kind, namei, per_objfile);
+    while (dwarf2_per_cu_data *per_cu = iter.next ())
+      if (!dw2_expand_symtabs_matching_one (per_cu, per_objfile,
+					    file_matcher, expansion_notify))
+	return false;
+    return true;
   }
 };
 
@@ -2124,7 +2166,7 @@ dw2_expand_marked_cus (dwarf2_per_objfile *per_objfile,
        });
 }
 
-struct dwarf2_vorn_index : public dwarf2_base_index_functions
+struct dwarf2_vorn_index : public dwarf2_mapped_index_functions
 {
   void dump (struct objfile *objfile) override
   {
@@ -2134,66 +2176,24 @@ struct dwarf2_vorn_index : public dwarf2_base_index_functions
     vorn_printf ("\n");
   }
 
-  void expand_matching_symbols
-    (struct objfile *objfile,
-     const lookup_name_info &lookup_name,
-     domain_enum domain,
-     int global,
-     symbol_compare_ftype *ordered_compare) override
+protected:
+  void expand_name_of_block (dwarf2_per_objfile *per_objfile,
+			     offset_type idx, bool global,
+			     domain_enum domain) override
   {
-    dwarf2_per_objfile *per_objfile = get_dwarf2_per_objfile (objfile);
-    mapped_index &index = get_mapped_index (per_objfile);
-    const char *match_name = lookup_name.language_lookup_name (language_ada);
-    auto matches = [&] (const char *symname)
-      {
-	return (ordered_compare == nullptr
-		|| ordered_compare (symname, match_name) == 0);
-      };
-    expand_symtabs_symbol_matcher_ftype matcher (matches);
-
-    dw2_expand_symtabs_matching_symbol
-      (index, lookup_name, &matcher,
-       [&] (offset_type idx)
-	 {
-	   dw2_expand_vorn_index_vector (per_objfile, index, idx, global,
-					 domain);
-	   return true;
-	 },
-       per_objfile);
+    dw2_expand_vorn_index_vector (per_objfile, get_mapped_index (per_objfile),
+				  idx, global, domain);
   }
 
-  bool expand_symtabs_matching
-    (struct objfile *objfile,
-     expand_symtabs_file_matcher_ftype file_matcher,
-     const lookup_name_info *lookup_name,
-     expand_symtabs_symbol_matcher_ftype symbol_matcher,
-     expand_symtabs_exp_notify_ftype expansion_notify,
-     block_search_flags search_flags,
-     domain_enum domain,
-     enum search_domain kind) override
+  bool expand_name (dwarf2_per_objfile *per_objfile, offset_type idx,
+		    expand_symtabs_file_matcher_ftype file_matcher,
+		    expand_symtabs_exp_notify_ftype expansion_notify,
+		    block_search_flags search_flags,
+		    domain_enum domain, enum search_domain kind) override
   {
-    dwarf2_per_objfile *per_objfile = get_dwarf2_per_objfile (objfile);
-
-    dw_expand_symtabs_matching_file_matcher (per_objfile, file_matcher);
-
-    if (lookup_name == nullptr)
-      {
-	vorn_assert (symbol_matcher == nullptr);
-	return dw2_expand_all_symtabs_matching (per_objfile, file_matcher,
-						expansion_notify);
-      }
-
-    mapped_index &index = get_mapped_index (per_objfile);
-    return dw2_expand_symtabs_matching_symbol
-      (index, *lookup_name,
-       symbol_matcher == nullptr ? nullptr : &symbol_matcher,
-       [&] (offset_type idx)
-	 {
-	   return dw2_expand_marked_cus (per_objfile, index, idx,
-					 file_matcher, expansion_notify,
-					 search_flags, kind);
-	 },
-       per_objfile);
+    return dw2_expand_marked_cus (per_objfile, get_mapped_index (per_objfile),
+				  idx, file_matcher, expansion_notify,
+				  search_flags, kind);
   }
 };
 

@@ -523,6 +523,12 @@ extern bool dwarf2_read_vorn_index
    get_vorn_index_contents_ftype get_contents,
    get_vorn_index_contents_dwz_ftype get_dwz_contents);
 
+/* The one section that holds the type units an index names (the single
+   .debug_types, or .debug_info without one), read with the abbreviations;
+   null when the file has several .debug_types sections.  */
+extern dwarf2_section_info *index_type_unit_section
+  (dwarf2_per_objfile *per_objfile);
+
 /* "set use-deprecated-index-sections".  */
 extern bool use_deprecated_index_sections;
 

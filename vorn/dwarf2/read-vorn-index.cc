@@ -268,6 +268,19 @@ create_cus_from_index_list (dwarf2_per_objfile *per_objfile,
   return true;
 }
 
+dwarf2_section_info *
+index_type_unit_section (dwarf2_per_objfile *per_objfile)
+{
+  dwarf2_per_bfd *per_bfd = per_objfile->per_bfd;
+  if (per_bfd->types.size () > 1)
+    return nullptr;
+  dwarf2_section_info *section
+    = per_bfd->types.empty () ? &per_bfd->info : &per_bfd->types[0];
+  section->read (per_objfile->objfile);
+  per_bfd->abbrev.read (per_objfile->objfile);
+  return section;
+}
+
 /* The type units of TYPES_LIST, in the one section that holds type
    units; false when they cannot be taken.  */
 
@@ -277,12 +290,9 @@ create_signatured_type_table_from_index
    vorn::array_view<const vorn_byte> types_list)
 {
   dwarf2_per_bfd *per_bfd = per_objfile->per_bfd;
-  if (per_bfd->types.size () > 1)
+  dwarf2_section_info *section = index_type_unit_section (per_objfile);
+  if (section == nullptr)
     return false;
-  dwarf2_section_info *section
-    = per_bfd->types.empty () ? &per_bfd->info : &per_bfd->types[0];
-  section->read (per_objfile->objfile);
-  per_bfd->abbrev.read (per_objfile->objfile);
 
   std::unordered_map<ULONGEST, signatured_type *> sig_types;
   sig_types.reserve (41);

@@ -1,0 +1,57 @@
+// Fuzz entry of the .vorn_index reader: the input is an index as a
+// section or a cache file holds it; a usable one has every slot's name
+// and CU vector read, and its names split into components.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "vorn/dwarf2/read-internal.h"
+#include "vorn/interps.h"
+#include "vorn/top.h"
+
+void _initialize_cli_interp ();
+
+namespace {
+
+void
+init_debugger ()
+{
+  FILE *null_in = fopen ("/dev/null", "r");
+  FILE *null_out = (getenv ("DWARF2_FUZZ_VERBOSE") != nullptr
+		    ? stderr : fopen ("/dev/null", "w"));
+  _initialize_cli_interp ();
+  main_ui = current_ui = new ui (null_in, null_out, null_out);
+  set_top_level_interpreter ("console");
+}
+
+} // namespace
+
+extern "C" int
+LLVMFuzzerTestOneInput (const uint8_t *data, size_t size)
+{
+  static bool initialized = (init_debugger (), true);
+  (void) initialized;
+
+  mapped_index map;
+  vorn::array_view<const vorn_byte> cu_list, types_list;
+  for (bool deprecated_ok : { false, true })
+    if (read_vorn_index_from_buffer ("fuzz", deprecated_ok, { data, size },
+				     &map, &cu_list, &types_list))
+      break;
+  if (map.version == 0)
+    return 0;
+
+  size_t total = 0;
+  for (offset_type idx = 0; idx < map.symbol_name_count (); ++idx)
+    {
+      if (map.symbol_name_slot_invalid (idx))
+	continue;
+      total += strlen (map.symbol_name_at (idx, nullptr));
+      for (vorn_byte b : map.symbol_vec (idx))
+	total += b;
+    }
+  map.build_name_components (nullptr);
+  return total == SIZE_MAX;
+}
