@@ -9,6 +9,9 @@
 #include <unordered_map>
 
 #include "vorn/arch-utils.h"
+#include "vorn/dwarf2/frame.h"
+#include "vorn/frame-unwind.h"
+#include "vorn/frame.h"
 #include "vorn/vorntypes.h"
 
 static const char *const amd64_register_names[] = {
@@ -99,6 +102,36 @@ amd64_register_type (struct vornarch *vornarch, int regnum)
   return bt->builtin_int32;
 }
 
+/* The last resort for code without call-frame information (a library
+   whose symbols are not loaded): the frame is taken as the outermost, so
+   a backtrace ends there instead of guessing.  */
+
+static void
+amd64_no_cfi_frame_this_id (frame_info_ptr this_frame, void **this_cache,
+			    struct frame_id *this_id)
+{
+  *this_id = outer_frame_id;
+}
+
+static struct value *
+amd64_no_cfi_frame_prev_register (frame_info_ptr this_frame,
+				  void **this_cache, int regnum)
+{
+  return frame_unwind_got_optimized (this_frame, regnum);
+}
+
+static const struct frame_unwind amd64_no_cfi_frame_unwind = {
+  "amd64 no-cfi",
+  NORMAL_FRAME,
+  default_frame_unwind_stop_reason,
+  amd64_no_cfi_frame_this_id,
+  amd64_no_cfi_frame_prev_register,
+  nullptr,
+  default_frame_sniffer,
+  nullptr,
+  nullptr,
+};
+
 void
 amd64_init_abi (struct vornarch_info info, struct vornarch *vornarch)
 {
@@ -108,4 +141,8 @@ amd64_init_abi (struct vornarch_info info, struct vornarch *vornarch)
   set_vornarch_pc_regnum (vornarch, AMD64_RIP_REGNUM);
   set_vornarch_sp_regnum (vornarch, AMD64_RSP_REGNUM);
   set_vornarch_dwarf2_reg_to_regnum (vornarch, amd64_dwarf_reg_to_regnum);
+
+  /* Frames are unwound by the call-frame information of the code.  */
+  dwarf2_append_unwinders (vornarch);
+  frame_unwind_append_unwinder (vornarch, &amd64_no_cfi_frame_unwind);
 }

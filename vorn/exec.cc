@@ -133,20 +133,24 @@ reopen_exec_file ()
 {
   bfd *exec_bfd = current_program_space->exec_bfd ();
 
-  /* Only a file that changed on disk is attached again.  */
-  if (exec_bfd == nullptr)
-    return;
-  struct stat st;
-  if (bfd_stat (exec_bfd, &st) == 0
-      && current_program_space->ebfd_mtime != 0
-      && current_program_space->ebfd_mtime != st.st_mtime)
+  /* Only a file that changed on disk is attached again.  The file is
+     stat'ed by name: a rebuilt program is usually a new file under the
+     old name, which the open handle would not see.  */
+  if (exec_bfd != nullptr)
     {
       std::string filename = bfd_get_filename (exec_bfd);
-      exec_file_attach (filename.c_str (), 0);
+      struct stat st;
+      if (stat (filename.c_str (), &st) == 0
+	  && current_program_space->ebfd_mtime != 0
+	  && current_program_space->ebfd_mtime != st.st_mtime)
+	{
+	  exec_file_attach (filename.c_str (), 0);
+	  return;
+	}
     }
-  else
-    /* The library may reopen the file when it is needed.  */
-    bfd_cache_close_all ();
+
+  /* The library reopens the file when it is needed again.  */
+  bfd_cache_close_all ();
 }
 
 void

@@ -6,7 +6,11 @@
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/command.h"
 
+#include "vorn/breakpoint.h"
 #include "vorn/frame.h"
+#include "vorn/inferior.h"
+#include "vorn/observable.h"
+#include "vorn/solib.h"
 
 void
 default_print_registers_info (struct vornarch *vornarch,
@@ -21,6 +25,18 @@ default_print_float_info (struct vornarch *vornarch, struct ui_file *file,
 			  frame_info_ptr frame, const char *args)
 {
   error (_("The program has no registers now."));
+}
+
+void
+post_create_inferior (int from_tty)
+{
+  /* The frames of a new process are unknown.  */
+  reinit_frame_cache ();
+
+  solib_create_inferior_hook (from_tty);
+  breakpoint_re_set ();
+
+  vorn::observers::inferior_created.notify (current_inferior ());
 }
 
 /* The prefix of the commands that undo a "set".  */

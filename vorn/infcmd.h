@@ -15,3 +15,8 @@ extern void default_print_registers_info (struct vornarch *vornarch,
 extern void default_print_float_info (struct vornarch *vornarch,
 				      struct ui_file *file,
 				      frame_info_ptr frame, const char *args);
+
+/* Finish setting up the current inferior after its process appeared (a
+   start, an attach or a core file): its libraries and breakpoints, then
+   the inferior_created observers.  */
+extern void post_create_inferior (int from_tty);

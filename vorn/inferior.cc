@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "vorn/bt-utils.h"
+#include "vorn/observable.h"
 #include "vorn/process-stratum-target.h"
 #include "vorn/progspace.h"
 #include "vorn/serial.h"
@@ -52,6 +53,71 @@ set_current_inferior (inferior *inf)
 {
   vorn_assert (inf != nullptr);
   current_inferior_ = inf;
+}
+
+/* Whether resumptions may be committed: false inside a
+   scoped_disable_commit_resumed.  */
+static bool enable_commit_resumed = true;
+
+scoped_disable_commit_resumed::scoped_disable_commit_resumed
+  (const char *reason)
+  : m_reason (reason), m_prev_enable_commit_resumed (enable_commit_resumed)
+{
+  enable_commit_resumed = false;
+  for (auto &inf : inferior_list)
+    if (process_stratum_target *t = inf->process_target ())
+      t->commit_resumed_state = false;
+}
+
+void
+scoped_disable_commit_resumed::reset ()
+{
+  if (m_reset)
+    return;
+  m_reset = true;
+  enable_commit_resumed = m_prev_enable_commit_resumed;
+}
+
+void
+scoped_disable_commit_resumed::reset_and_commit ()
+{
+  reset ();
+  if (!enable_commit_resumed)
+    return;
+
+  /* Only targets with resumed threads left to commit have their state
+     set; run control sets it.  */
+  scoped_restore_current_inferior restore;
+  for (auto &inf : inferior_list)
+    {
+      process_stratum_target *t = inf->process_target ();
+      if (t != nullptr && t->commit_resumed_state)
+	{
+	  set_current_inferior (inf.get ());
+	  t->commit_resumed ();
+	}
+    }
+}
+
+scoped_disable_commit_resumed::~scoped_disable_commit_resumed ()
+{
+  reset ();
+}
+
+void
+inferior_appeared (inferior *inf, int pid)
+{
+  inf->pid = pid;
+  vorn::observers::inferior_appeared.notify (inf);
+}
+
+void
+exit_inferior_silent (inferior *inf)
+{
+  inf->clear_thread_list (true);
+  vorn::observers::inferior_exit.notify (inf);
+  inf->pid = 0;
+  inf->fake_pid_p = false;
 }
 
 inferior *
@@ -171,23 +237,6 @@ attach_command (const char *args, int from_tty)
     error (_("Argument required (process-id to attach)."));
   /* No process target is available to attach with.  */
   error (_("Don't know how to attach.  Try \"help target\"."));
-}
-
-void
-core_file_command (const char *filename, int from_tty)
-{
-  if (filename == nullptr)
-    {
-      if (from_tty)
-	vorn_printf (_("No core file now.\n"));
-      return;
-    }
-
-  /* Report what the system says about a file that cannot be read, and
-     otherwise that there is no core-file target to open it with.  */
-  if (access (filename, R_OK) != 0)
-    perror_with_name (filename);
-  error (_("\"%s\": core files cannot be opened yet."), filename);
 }
 
 /* The debugger's own terminal.  */

@@ -26,6 +26,8 @@ struct inferior
   int pid = 0;
   /* The process was attached to rather than started.  */
   bool attach_flag = false;
+  /* PID is made up (a core file without a process id).  */
+  bool fake_pid_p = false;
   program_space *pspace = nullptr;
   /* The inferior's current architecture.  */
   struct vornarch *vornarch = nullptr;
@@ -106,6 +108,13 @@ extern inferior *current_inferior ();
 extern void set_current_inferior (inferior *inf);
 extern bool have_live_inferiors ();
 
+/* INF has a process PID now; the inferior_appeared observers are told.  */
+extern void inferior_appeared (inferior *inf, int pid);
+
+/* INF's process is gone: its threads are deleted without announcement
+   and it has no process id.  */
+extern void exit_inferior_silent (inferior *inf);
+
 /* Make INF and its program space current, with no thread selected.  */
 extern void switch_to_inferior_no_thread (inferior *inf);
 
@@ -136,6 +145,26 @@ extern int return_child_result_value;
 
 extern bool non_stop;
 
+/* While one lives, resumptions are not committed to the targets; the
+   outermost one, when it ends, lets them be committed again.  */
+class scoped_disable_commit_resumed
+{
+public:
+  explicit scoped_disable_commit_resumed (const char *reason);
+  ~scoped_disable_commit_resumed ();
+  DISABLE_COPY_AND_ASSIGN (scoped_disable_commit_resumed);
+
+  /* End the guard now and commit what the targets hold back.  */
+  void reset_and_commit ();
+
+private:
+  void reset ();
+
+  const char *m_reason;
+  bool m_reset = false;
+  bool m_prev_enable_commit_resumed;
+};
+
 /* Lets resumed threads be committed while it lives.  */
 class scoped_enable_commit_resumed
 {
@@ -150,5 +179,6 @@ extern void set_initial_vorn_ttystate ();
 enum class tribool;
 extern tribool is_vorn_terminal (const char *tty);
 
-/* The core-file target.  */
+/* "core-file FILENAME": open the core file on the current inferior, or,
+   without a name, drop the open one.  */
 extern void core_file_command (const char *filename, int from_tty);

@@ -8,7 +8,15 @@
 #include "vorn/regcache.h"
 #include "vorn/target.h"
 #include "vorn/ui-out.h"
+#include "vorn/value.h"
 #include "vornsupport/print-utils.h"
+
+void
+clear_exit_convenience_vars ()
+{
+  clear_internalvar (lookup_internalvar ("_exitsignal"));
+  clear_internalvar (lookup_internalvar ("_exitcode"));
+}
 
 void
 print_stop_event (ui_out *uiout, bool displays)

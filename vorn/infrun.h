@@ -25,6 +25,9 @@ struct displaced_step_copy_insn_closure
 };
 
 extern void print_stop_event (ui_out *uiout, bool displays = true);
+
+/* Forget $_exitcode and $_exitsignal of an earlier exit.  */
+extern void clear_exit_convenience_vars ();
 extern void print_end_stepping_range_reason (ui_out *uiout);
 extern void print_signal_received_reason (ui_out *uiout,
 					  enum vorn_signal siggnal);

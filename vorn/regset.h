@@ -29,6 +29,9 @@ typedef void (collect_regset_ftype) (const struct regset *,
 				     const struct regcache *,
 				     int, void *, size_t);
 
+/* A register set whose block may be larger than its supply size.  */
+#define REGSET_VARIABLE_SIZE 1
+
 struct regset
 {
   /* The map, an array of regcache_map_entry, for the generic pair.  */

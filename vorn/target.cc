@@ -17,6 +17,7 @@
 #include "vorn/cli/cli-decode.h"
 #include "vorn/cli/cli-style.h"
 #include "vorn/findvar.h"
+#include "vorn/frame.h"
 #include "vorn/inferior.h"
 #include "vorn/infrun.h"
 #include "vorn/exec.h"
@@ -901,16 +902,33 @@ target_can_execute_reverse ()
 void
 target_detach (inferior *inf, int from_tty)
 {
-  if (!target_has_execution (inf))
-    noprocess ();
+  /* Resumptions held back during the detach are committed at its end.  */
+  scoped_disable_commit_resumed disable_commit_resumed ("detaching");
+
+  /* The target's detach clears the inferior's process id.  */
+  ptid_t save_pid_ptid = ptid_t (inf->pid);
+
+  vorn_assert (inf == current_inferior ());
+
+  vorn::observers::inferior_pre_detach.notify (inf);
+
   /* The detach may unpush the target that serves it.  */
-  target_ops_ref hold = target_ops_ref::new_reference (inf->top_target ());
-  inf->top_target ()->detach (inf, from_tty);
+  process_stratum_target *proc_target = inf->process_target ();
+  target_ops_ref hold = target_ops_ref::new_reference (proc_target);
+
+  current_inferior_top_target ()->detach (inf, from_tty);
+
+  if (proc_target != nullptr)
+    registers_changed_ptid (proc_target, save_pid_ptid);
+  reinit_frame_cache ();
+
+  disable_commit_resumed.reset_and_commit ();
 }
 
 void
 target_kill ()
 {
+  scoped_disable_commit_resumed disable_commit_resumed ("killing");
   current_inferior_top_target ()->kill ();
 }
 
@@ -1016,13 +1034,17 @@ target_files_info ()
 }
 
 void
+target_update_thread_list ()
+{
+  current_inferior_top_target ()->update_thread_list ();
+}
+
+void
 target_load (const char *arg, int from_tty)
 {
   target_dcache_invalidate ();
   current_inferior_top_target ()->load (arg, from_tty);
 }
-
-const char *tolvtarget;
 
 bool
 target_filesystem_is_local ()

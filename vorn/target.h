@@ -421,6 +421,7 @@ extern void target_interrupt ();
 extern bool target_can_async_p ();
 extern bool target_can_execute_reverse ();
 extern void target_files_info ();
+extern void target_update_thread_list ();
 
 /* The name of one SIMD lane of THR.  */
 extern std::string target_lane_to_str (thread_info *thr, int lane);

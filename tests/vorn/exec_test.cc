@@ -2,11 +2,13 @@
 // the executable's sections; a target that loads by writing memory runs
 // "load"; indirect functions resolve through their GOT slots; the
 // system-supplied DSO of this very process is read as a symbol file from
-// memory.
+// memory; the executable is reopened when it changed on disk.
 
 #include <gtest/gtest.h>
 
 #include <sys/auxv.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -341,3 +343,53 @@ TEST_F (ExecTest, SystemSuppliedDsoFromMemory)
 }
 
 } // namespace
+
+/* The executable is attached again only when the file under its name
+   changed: a rebuilt program is a new file, which the open handle of the
+   old one would not show.  */
+TEST_F (ExecTest, ReopensTheExecutableWhenItChangedOnDisk)
+{
+  char tmpl[] = "/tmp/exec-test-XXXXXX";
+  ASSERT_NE (mkdtemp (tmpl), nullptr);
+  std::string dir = tmpl;
+  std::string prog = dir + "/prog";
+  auto install = [&] (const char *from, time_t mtime)
+    {
+      std::string tmp = prog + ".new";
+      std::string cmd = "cp '" + test_program (from) + "' '" + tmp + "'";
+      ASSERT_EQ (system (cmd.c_str ()), 0);
+      struct timeval times[2] = { { mtime, 0 }, { mtime, 0 } };
+      ASSERT_EQ (utimes (tmp.c_str (), times), 0);
+      ASSERT_EQ (rename (tmp.c_str (), prog.c_str ()), 0);
+    };
+
+  install ("syms", 1000000000);
+  exec_file_attach (prog.c_str (), 0);
+  bfd *first = current_program_space->exec_bfd ();
+  ASSERT_NE (first, nullptr);
+  EXPECT_EQ (current_program_space->ebfd_mtime, 1000000000);
+
+  /* Unchanged: the same file stays.  */
+  reopen_exec_file ();
+  EXPECT_EQ (current_program_space->exec_bfd (), first);
+
+  /* Replaced by another program.  */
+  install ("hello", 1000000100);
+  reopen_exec_file ();
+  ASSERT_NE (current_program_space->exec_bfd (), nullptr);
+  EXPECT_EQ (current_program_space->ebfd_mtime, 1000000100);
+  EXPECT_NE (bfd_get_section_by_name (current_program_space->exec_bfd (),
+				      ".text"), nullptr);
+  EXPECT_EQ (bfd_get_size (current_program_space->exec_bfd ()),
+	     bfd_get_size (vorn_bfd_open (test_program ("hello").c_str (),
+					  nullptr).get ()));
+
+  /* Gone: nothing is reattached and the old file stays.  */
+  bfd *current = current_program_space->exec_bfd ();
+  unlink (prog.c_str ());
+  reopen_exec_file ();
+  EXPECT_EQ (current_program_space->exec_bfd (), current);
+
+  exec_file_attach (nullptr, 0);
+  rmdir (dir.c_str ());
+}
