@@ -80,6 +80,7 @@ amd64_linux_init_abi (struct vornarch_info info, struct vornarch *vornarch)
   set_xml_syscall_file_name (vornarch, "syscalls/amd64-linux.xml");
   set_vornarch_iterate_over_regset_sections
     (vornarch, amd64_linux_iterate_over_regset_sections);
+  amd64_append_unwinders (vornarch);
 }
 
 void _initialize_amd64_linux_tdep ();

@@ -141,8 +141,11 @@ amd64_init_abi (struct vornarch_info info, struct vornarch *vornarch)
   set_vornarch_pc_regnum (vornarch, AMD64_RIP_REGNUM);
   set_vornarch_sp_regnum (vornarch, AMD64_RSP_REGNUM);
   set_vornarch_dwarf2_reg_to_regnum (vornarch, amd64_dwarf_reg_to_regnum);
+}
 
-  /* Frames are unwound by the call-frame information of the code.  */
+void
+amd64_append_unwinders (struct vornarch *vornarch)
+{
   dwarf2_append_unwinders (vornarch);
   frame_unwind_append_unwinder (vornarch, &amd64_no_cfi_frame_unwind);
 }

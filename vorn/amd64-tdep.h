@@ -45,3 +45,8 @@ extern void amd64_init_abi (struct vornarch_info info,
 
 /* The raw register of DWARF register REG, or -1.  */
 extern int amd64_dwarf_reg_to_regnum (struct vornarch *vornarch, int reg);
+
+/* The unwinders of x86-64 programs of an OS ABI: their call-frame
+   information, then a last resort that ends the backtrace at code
+   without it.  */
+extern void amd64_append_unwinders (struct vornarch *vornarch);

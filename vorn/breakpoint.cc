@@ -16,6 +16,7 @@
 #include "vorn/observable.h"
 #include "vorn/progspace.h"
 #include "vorn/target.h"
+#include "vorn/vornarch.h"
 
 static std::vector<std::unique_ptr<breakpoint>> breakpoint_chain;
 static int breakpoint_count;
@@ -137,4 +138,92 @@ Disable all or some breakpoints."), &disablelist, 1, &cmdlist);
 Delete all or some breakpoints."), &deletelist, 1, &cmdlist);
   add_basic_prefix_cmd ("save", class_breakpoint, _("\
 Save breakpoint definitions as a script."), &save_cmdlist, 0, &cmdlist);
+}
+
+/* Software breakpoints as memory transfers see them.  */
+
+/* Patch the part of [MEMADDR, MEMADDR + LEN) that the breakpoint planted
+   as TARGET_INFO covers.  */
+
+static void
+one_breakpoint_xfer_memory (vorn_byte *readbuf, vorn_byte *writebuf,
+			    const vorn_byte *writebuf_org, ULONGEST memaddr,
+			    LONGEST len, struct bp_target_info *target_info,
+			    struct vornarch *arch)
+{
+  CORE_ADDR bp_addr = target_info->placed_address;
+  int bp_size = target_info->shadow_len;
+  int bptoffset = 0;
+
+  /* A target that plants breakpoints itself keeps no shadow.  */
+  if (bp_size == 0)
+    return;
+  if (bp_addr + bp_size <= memaddr || bp_addr >= memaddr + len)
+    return;
+
+  /* Clip the shadow to the transfer.  */
+  if (bp_addr < memaddr)
+    {
+      bp_size -= memaddr - bp_addr;
+      bptoffset = memaddr - bp_addr;
+      bp_addr = memaddr;
+    }
+  if (bp_addr + bp_size > memaddr + len)
+    bp_size -= (bp_addr + bp_size) - (memaddr + len);
+
+  if (readbuf != nullptr)
+    memcpy (readbuf + bp_addr - memaddr,
+	    target_info->shadow_contents + bptoffset, bp_size);
+  else
+    {
+      memcpy (target_info->shadow_contents + bptoffset,
+	      writebuf_org + bp_addr - memaddr, bp_size);
+
+      CORE_ADDR addr = target_info->reqstd_address;
+      int placed_size;
+      const vorn_byte *bp = vornarch_breakpoint_from_pc (arch, &addr,
+							  &placed_size);
+      memcpy (writebuf + bp_addr - memaddr, bp + bptoffset, bp_size);
+    }
+}
+
+/* Call FUNC on every inserted software breakpoint location of the current
+   program space.  */
+
+template<typename Func>
+static void
+for_each_inserted_sw_location (Func func)
+{
+  for (auto &b : breakpoint_chain)
+    for (bp_location &bl : b->locations)
+      if (bl.inserted && bl.loc_type == bp_loc_software_breakpoint
+	  && bl.pspace == current_program_space)
+	func (bl);
+}
+
+void
+breakpoint_xfer_memory (vorn_byte *readbuf, vorn_byte *writebuf,
+			const vorn_byte *writebuf_org, ULONGEST memaddr,
+			LONGEST len)
+{
+  for_each_inserted_sw_location ([&] (bp_location &bl)
+    {
+      struct vornarch *arch = (bl.vornarch != nullptr
+			       ? bl.vornarch : target_vornarch ());
+      one_breakpoint_xfer_memory (readbuf, writebuf, writebuf_org, memaddr,
+				  len, &bl.target_info, arch);
+    });
+}
+
+void
+remove_breakpoints ()
+{
+  for_each_inserted_sw_location ([] (bp_location &bl)
+    {
+      struct vornarch *arch = (bl.vornarch != nullptr
+			       ? bl.vornarch : target_vornarch ());
+      if (target_remove_breakpoint (arch, &bl.target_info,
+				    REMOVE_BREAKPOINT) == 0)
+	bl.inserted = false;
+    });
 }

@@ -50,11 +50,33 @@ struct bp_target_info
   int kind = 0;
 };
 
+/* What a breakpoint location plants.  */
+enum bp_loc_type
+{
+  bp_loc_software_breakpoint,
+  bp_loc_hardware_breakpoint,
+  bp_loc_software_watchpoint,
+  bp_loc_hardware_watchpoint,
+  bp_loc_tracepoint,
+  bp_loc_other,
+};
+
 /* Where a breakpoint is planted.  */
 struct bp_location
 {
+  bp_location () = default;
+  bp_location (CORE_ADDR address_, struct program_space *pspace_)
+    : address (address_), pspace (pspace_)
+  {
+  }
+
   CORE_ADDR address = 0;
   struct program_space *pspace = nullptr;
+  enum bp_loc_type loc_type = bp_loc_software_breakpoint;
+  /* Whether it is in the program now, and how the target planted it.  */
+  bool inserted = false;
+  struct vornarch *vornarch = nullptr;
+  bp_target_info target_info;
 };
 
 /* A breakpoint, watchpoint or catchpoint; internal ones have numbers of 0
@@ -133,3 +155,15 @@ extern void breakpoint_free_objfile (struct objfile *objfile);
 
 /* Remove the breakpoint locations of PSPACE, about to go.  */
 extern void breakpoint_program_space_exit (struct program_space *pspace);
+
+/* Hide the inserted software breakpoints of [MEMADDR, MEMADDR + LEN) from
+   a transfer.  A read (READBUF) gets the program's own bytes saved under
+   them.  A write keeps them planted: the bytes of WRITEBUF_ORG under them
+   go into their saved bytes, and WRITEBUF, a copy of WRITEBUF_ORG, gets
+   their instructions there.  */
+extern void breakpoint_xfer_memory (vorn_byte *readbuf, vorn_byte *writebuf,
+				    const vorn_byte *writebuf_org,
+				    ULONGEST memaddr, LONGEST len);
+
+/* Take every inserted breakpoint location out of the program.  */
+extern void remove_breakpoints ();

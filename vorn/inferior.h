@@ -28,6 +28,10 @@ struct inferior
   bool attach_flag = false;
   /* PID is made up (a core file without a process id).  */
   bool fake_pid_p = false;
+  /* New threads of the inferior are not to be reported.  */
+  bool prevent_new_threads = false;
+  /* Who owns the terminal as this inferior sees it.  */
+  target_terminal_state terminal_state = target_terminal_state::is_ours;
   program_space *pspace = nullptr;
   /* The inferior's current architecture.  */
   struct vornarch *vornarch = nullptr;

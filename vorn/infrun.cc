@@ -11,6 +11,14 @@
 #include "vorn/value.h"
 #include "vornsupport/print-utils.h"
 
+bool infrun_is_async = false;
+
+void
+infrun_async (int enable)
+{
+  infrun_is_async = enable != 0;
+}
+
 void
 clear_exit_convenience_vars ()
 {

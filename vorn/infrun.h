@@ -26,6 +26,11 @@ struct displaced_step_copy_insn_closure
 
 extern void print_stop_event (ui_out *uiout, bool displays = true);
 
+/* Whether run control handles target events asynchronously, and its
+   switch, which the targets' asynchronous mode follows.  */
+extern bool infrun_is_async;
+extern void infrun_async (int enable);
+
 /* Forget $_exitcode and $_exitsignal of an earlier exit.  */
 extern void clear_exit_convenience_vars ();
 extern void print_end_stepping_range_reason (ui_out *uiout);

@@ -21,6 +21,7 @@
 #include "vorn/inferior.h"
 #include "vorn/infrun.h"
 #include "vorn/exec.h"
+#include "vorn/extension.h"
 #include "vorn/memattr.h"
 #include "vorn/overlay.h"
 #include "vorn/target-dcache.h"
@@ -42,44 +43,141 @@
 
 ptid_t inferior_ptid;
 
-target_terminal::terminal_state target_terminal::m_terminal_state
-  = target_terminal::is_ours_state;
+target_terminal_state target_terminal::m_terminal_state
+  = target_terminal_state::is_ours;
 
 target_terminal::scoped_restore_terminal_state::~scoped_restore_terminal_state ()
 {
   switch (m_state)
     {
-    case is_ours_state:
+    case target_terminal_state::is_ours:
       target_terminal::ours ();
       break;
-    case is_ours_for_output_state:
+    case target_terminal_state::is_ours_for_output:
       target_terminal::ours_for_output ();
       break;
-    case is_inferior_state:
+    case target_terminal_state::is_inferior:
       target_terminal::restore_inferior ();
       break;
     }
 }
 
-void
-target_terminal::ours ()
+/* Whether the current user interface is the main one with a command
+   running in the foreground: only then may an inferior have the
+   terminal.  */
+
+static bool
+main_ui_blocked_p ()
 {
-  m_terminal_state = is_ours_state;
+  return (current_ui != nullptr && current_ui == main_ui
+	  && current_ui->prompt_state == PROMPT_BLOCKED);
 }
 
 void
-target_terminal::ours_for_output ()
+target_terminal::init ()
 {
-  /* Only an inferior that owns the terminal lends it for output.  */
-  if (m_terminal_state == is_inferior_state)
-    m_terminal_state = is_ours_for_output_state;
+  current_inferior_top_target ()->terminal_init ();
+  m_terminal_state = target_terminal_state::is_ours;
+}
+
+void
+target_terminal::inferior ()
+{
+  if (!main_ui_blocked_p ())
+    return;
+
+  struct inferior *inf = current_inferior ();
+  if (inf->terminal_state != target_terminal_state::is_inferior)
+    {
+      current_inferior_top_target ()->terminal_inferior ();
+      inf->terminal_state = target_terminal_state::is_inferior;
+    }
+  m_terminal_state = target_terminal_state::is_inferior;
+
+  /* A Ctrl-C typed before counts as typed now, at the inferior.  */
+  if (check_quit_flag ())
+    target_pass_ctrlc ();
 }
 
 void
 target_terminal::restore_inferior ()
 {
-  if (m_terminal_state == is_ours_for_output_state)
-    m_terminal_state = is_inferior_state;
+  if (!main_ui_blocked_p ())
+    return;
+
+  {
+    scoped_restore_current_inferior restore_inferior;
+    for (auto &inf : inferior_list)
+      if (inf->terminal_state == target_terminal_state::is_ours_for_output)
+	{
+	  set_current_inferior (inf.get ());
+	  current_inferior_top_target ()->terminal_inferior ();
+	  inf->terminal_state = target_terminal_state::is_inferior;
+	}
+  }
+  m_terminal_state = target_terminal_state::is_inferior;
+
+  if (check_quit_flag ())
+    target_pass_ctrlc ();
+}
+
+/* Take the terminal from every inferior into STATE: the terminal modes of
+   inferiors that own it are saved first.  */
+
+static void
+target_terminal_is_ours_kind (target_terminal_state state)
+{
+  scoped_restore_current_inferior restore_inferior;
+
+  for (auto &inf : inferior_list)
+    if (inf->terminal_state == target_terminal_state::is_inferior)
+      {
+	set_current_inferior (inf.get ());
+	current_inferior_top_target ()->terminal_save_inferior ();
+      }
+
+  for (auto &inf : inferior_list)
+    if (inf->terminal_state != state
+	&& inf->terminal_state != target_terminal_state::is_ours)
+      {
+	set_current_inferior (inf.get ());
+	if (state == target_terminal_state::is_ours)
+	  current_inferior_top_target ()->terminal_ours ();
+	else
+	  current_inferior_top_target ()->terminal_ours_for_output ();
+	inf->terminal_state = state;
+      }
+}
+
+void
+target_terminal::ours ()
+{
+  if (current_ui == nullptr || current_ui != main_ui)
+    return;
+  if (m_terminal_state == target_terminal_state::is_ours)
+    return;
+
+  target_terminal_is_ours_kind (target_terminal_state::is_ours);
+  m_terminal_state = target_terminal_state::is_ours;
+}
+
+void
+target_terminal::ours_for_output ()
+{
+  if (current_ui == nullptr || current_ui != main_ui)
+    return;
+  /* A terminal the debugger owns is not downgraded.  */
+  if (!is_inferior ())
+    return;
+
+  target_terminal_is_ours_kind (target_terminal_state::is_ours_for_output);
+  m_terminal_state = target_terminal_state::is_ours_for_output;
+}
+
+void
+target_terminal::info (const char *arg, int from_tty)
+{
+  current_inferior_top_target ()->terminal_info (arg, from_tty);
 }
 
 /* The dummy and debug targets.  */
@@ -745,6 +843,25 @@ target_commit_resumed ()
   current_inferior_top_target ()->commit_resumed ();
 }
 
+void
+target_prevent_new_threads (bool prevent)
+{
+  current_inferior ()->prevent_new_threads = prevent;
+  current_inferior_top_target ()->prevent_new_threads (prevent);
+}
+
+bool
+target_has_pending_events ()
+{
+  return current_inferior_top_target ()->has_pending_events ();
+}
+
+void
+target_thread_events (int enable)
+{
+  current_inferior_top_target ()->thread_events (enable);
+}
+
 ptid_t
 target_wait (ptid_t ptid, struct target_waitstatus *status,
 	     target_wait_flags options)
@@ -786,6 +903,16 @@ target_stop (ptid_t ptid)
     }
 
   current_inferior_top_target ()->stop (ptid);
+}
+
+void
+target_stop_and_wait (ptid_t ptid)
+{
+  struct target_waitstatus status;
+  scoped_restore save_non_stop = make_scoped_restore (&non_stop, true);
+
+  target_stop (ptid);
+  target_wait (ptid, &status, 0);
 }
 
 void
@@ -848,6 +975,9 @@ target_remove_breakpoint (struct vornarch *vornarch,
 bool
 target_supports_terminal_ours ()
 {
+  /* Early in start-up there is no inferior yet.  */
+  if (current_inferior () == nullptr)
+    return false;
   return current_inferior_top_target ()->supports_terminal_ours ();
 }
 
@@ -866,7 +996,22 @@ target_interrupt ()
 void
 target_pass_ctrlc ()
 {
-  current_inferior_top_target ()->pass_ctrlc ();
+  /* The first inferior with a thread running (or executing an inferior
+     call while stopped) gets it.  Only the inferior is switched: nothing
+     is read from the target on the way.  */
+  for (auto &inf : inferior_list)
+    {
+      if (inf->process_target () == nullptr)
+	continue;
+      for (thread_info *thr : inf->non_exited_threads ())
+	if (thr->state == THREAD_RUNNING || thr->executing ())
+	  {
+	    scoped_restore_current_inferior restore_inferior;
+	    set_current_inferior (inf.get ());
+	    current_inferior_top_target ()->pass_ctrlc ();
+	    return;
+	  }
+    }
 }
 
 void
@@ -875,22 +1020,134 @@ target_log_command (const char *p)
   current_inferior_top_target ()->log_command (p);
 }
 
+/* "maintenance set target-async" and "maintenance set target-non-stop",
+   with the shadows their "set" commands write.  */
+bool target_async_permitted = true;
+static bool target_async_permitted_1 = true;
+enum auto_boolean target_non_stop_enabled = AUTO_BOOLEAN_AUTO;
+static enum auto_boolean target_non_stop_enabled_1 = AUTO_BOOLEAN_AUTO;
+
 bool
 target_can_async_p ()
 {
-  return current_inferior_top_target ()->can_async_p ();
+  return target_can_async_p (current_inferior_top_target ());
+}
+
+bool
+target_can_async_p (target_ops *t)
+{
+  if (!target_async_permitted)
+    return false;
+  return t->can_async_p ();
 }
 
 bool
 target_is_async_p ()
 {
-  return current_inferior_top_target ()->is_async_p ();
+  bool result = current_inferior_top_target ()->is_async_p ();
+  vorn_assert (target_async_permitted || !result);
+  return result;
 }
 
 void
 target_async (bool enable)
 {
-  current_inferior_top_target ()->async (enable);
+  vorn_assert (!enable || target_can_async_p ());
+
+  infrun_async (enable);
+
+  /* Every layer of every stack on the connection learns the mode, the
+     device layer above the process among them.  A stack that cannot run
+     asynchronously was never switched.  */
+  scoped_restore_current_thread restore_thread;
+  process_stratum_target *proc_target = current_inferior ()->process_target ();
+  for (auto &inf : inferior_list)
+    {
+      if (proc_target != nullptr && inf->process_target () != proc_target)
+	continue;
+      switch_to_inferior_no_thread (inf.get ());
+      target_ops *top = inf->top_target ();
+      if (enable || top->can_async_p ())
+	top->async (enable);
+    }
+}
+
+bool
+target_always_non_stop_p ()
+{
+  return current_inferior_top_target ()->always_non_stop_p ();
+}
+
+bool
+target_is_non_stop_p ()
+{
+  return ((non_stop
+	   || target_non_stop_enabled == AUTO_BOOLEAN_TRUE
+	   || (target_non_stop_enabled == AUTO_BOOLEAN_AUTO
+	       && target_always_non_stop_p ()))
+	  && target_can_async_p ());
+}
+
+bool
+exists_non_stop_target ()
+{
+  if (target_is_non_stop_p ())
+    return true;
+
+  scoped_restore_current_thread restore_thread;
+  for (auto &inf : inferior_list)
+    {
+      switch_to_inferior_no_thread (inf.get ());
+      if (target_is_non_stop_p ())
+	return true;
+    }
+  return false;
+}
+
+static void
+maint_set_target_async_command (const char *args, int from_tty,
+				cmd_list_element *c)
+{
+  if (have_live_inferiors ())
+    {
+      target_async_permitted_1 = target_async_permitted;
+      error (_("Cannot change this setting while the inferior is running."));
+    }
+  target_async_permitted = target_async_permitted_1;
+}
+
+static void
+maint_show_target_async_command (ui_file *file, int from_tty,
+				 cmd_list_element *c, const char *value)
+{
+  vorn_printf (file, _("Controlling the inferior in "
+		       "asynchronous mode is %s.\n"), value);
+}
+
+static void
+maint_set_target_non_stop_command (const char *args, int from_tty,
+				   cmd_list_element *c)
+{
+  if (have_live_inferiors ())
+    {
+      target_non_stop_enabled_1 = target_non_stop_enabled;
+      error (_("Cannot change this setting while the inferior is running."));
+    }
+  target_non_stop_enabled = target_non_stop_enabled_1;
+}
+
+static void
+maint_show_target_non_stop_command (ui_file *file, int from_tty,
+				    cmd_list_element *c, const char *value)
+{
+  if (target_non_stop_enabled == AUTO_BOOLEAN_AUTO)
+    vorn_printf (file, _("Whether the target is always in non-stop mode "
+			 "is %s (currently %s).\n"),
+		 value, target_always_non_stop_p () ? "on" : "off");
+  else
+    vorn_printf (file, _("Whether the target is always in non-stop mode "
+			 "is %s.\n"),
+		 value);
 }
 
 bool
@@ -923,6 +1180,14 @@ target_detach (inferior *inf, int from_tty)
   reinit_frame_cache ();
 
   disable_commit_resumed.reset_and_commit ();
+}
+
+void
+target_disconnect (const char *args, int from_tty)
+{
+  /* The breakpoints are not left behind in a program that runs on.  */
+  remove_breakpoints ();
+  current_inferior_top_target ()->disconnect (args, from_tty);
 }
 
 void
@@ -1067,8 +1332,119 @@ target_supports_memory_tagging ()
 CORE_ADDR
 target_translate_tls_address (struct objfile *objfile, CORE_ADDR offset)
 {
-  /* Finding a thread's copy needs a live thread.  */
-  error (_("Cannot access thread-local variables on this target"));
+  /* A separate debug file names the storage of the file it describes.  */
+  if (objfile->separate_debug_objfile_backlink != nullptr)
+    objfile = objfile->separate_debug_objfile_backlink;
+
+  struct vornarch *arch = target_vornarch ();
+  if (!vornarch_fetch_tls_load_module_address_p (arch))
+    error (_("Cannot find thread-local variables on this target"));
+
+  ptid_t ptid = inferior_ptid;
+  bool objfile_is_library = (objfile->flags & OBJF_SHARED) != 0;
+
+  try
+    {
+      CORE_ADDR lm_addr
+	= vornarch_fetch_tls_load_module_address (arch, objfile);
+      if (vornarch_get_thread_local_address_p (arch))
+	return vornarch_get_thread_local_address (arch, ptid, lm_addr,
+						  offset);
+      return current_inferior_top_target ()->get_thread_local_address
+	(ptid, lm_addr, offset);
+    }
+  catch (const vorn_exception &ex)
+    {
+      const char *name = objfile_name (objfile);
+      switch (ex.error)
+	{
+	case TLS_NO_LIBRARY_SUPPORT_ERROR:
+	  error (_("Cannot find thread-local variables "
+		   "in this thread library."));
+	case TLS_LOAD_MODULE_NOT_FOUND_ERROR:
+	  if (objfile_is_library)
+	    error (_("Cannot find shared library `%s' in dynamic"
+		     " linker's load module list"), name);
+	  else
+	    error (_("Cannot find executable file `%s' in dynamic"
+		     " linker's load module list"), name);
+	case TLS_NOT_ALLOCATED_YET_ERROR:
+	  if (objfile_is_library)
+	    error (_("The inferior has not yet allocated storage for"
+		     " thread-local variables in\n"
+		     "the shared library `%s'\n"
+		     "for %s"),
+		   name, target_pid_to_str (ptid).c_str ());
+	  else
+	    error (_("The inferior has not yet allocated storage for"
+		     " thread-local variables in\n"
+		     "the executable `%s'\n"
+		     "for %s"),
+		   name, target_pid_to_str (ptid).c_str ());
+	case TLS_GENERIC_ERROR:
+	  if (objfile_is_library)
+	    error (_("Cannot find thread-local storage for %s, "
+		     "shared library %s:\n%s"),
+		   target_pid_to_str (ptid).c_str (), name, ex.what ());
+	  else
+	    error (_("Cannot find thread-local storage for %s, "
+		     "executable file %s:\n%s"),
+		   target_pid_to_str (ptid).c_str (), name, ex.what ());
+	default:
+	  throw;
+	}
+    }
+}
+
+/* The process target of the current inferior, or, without one, the
+   native target when it may be connected to automatically.  */
+
+static target_ops *
+process_or_native_target ()
+{
+  target_ops *t = find_target_at (process_stratum);
+  if (t == nullptr && auto_connect_native_target)
+    t = the_native_target;
+  return t;
+}
+
+bool
+target_info_proc (const char *args, enum info_proc_what what)
+{
+  for (target_ops *t = process_or_native_target (); t != nullptr;
+       t = t->beneath ())
+    if (t->info_proc (args, what))
+      {
+	if (targetdebug)
+	  vorn_printf (vorn_stdlog, "target_info_proc (\"%s\", %d)\n", args,
+		       (int) what);
+	return true;
+      }
+  return false;
+}
+
+vorn::optional<std::vector<char>>
+target_get_osdata (const char *type)
+{
+  target_ops *t = process_or_native_target ();
+  if (t == nullptr)
+    error (_("Don't know how to %s.  Try \"help target\"."),
+	   "get OS data");
+  return target_read_stralloc (t, TARGET_OBJECT_OSDATA, type);
+}
+
+void
+target_rcmd (const char *command, struct ui_file *outbuf)
+{
+  current_inferior_top_target ()->rcmd (command, outbuf);
+}
+
+/* "monitor".  */
+
+static void
+do_monitor_command (const char *cmd, int from_tty)
+{
+  target_rcmd (cmd, vorn_stdtarg);
 }
 
 /* No target reads files remotely yet: file I/O is not supported.  */
@@ -1757,10 +2133,29 @@ target_xfer_partial (target_ops *ops, enum target_object object,
     {
       CORE_ADDR memaddr
 	= vornarch_remove_non_address_bits (target_vornarch (), offset);
-      if (writebuf != nullptr)
-	len = std::min (len, ops->get_memory_xfer_limit ());
-      retval = memory_xfer_partial_1 (ops, object, readbuf, writebuf,
-				      memaddr, len, xfered_len);
+      if (readbuf != nullptr)
+	{
+	  retval = memory_xfer_partial_1 (ops, object, readbuf, nullptr,
+					  memaddr, len, xfered_len);
+	  /* Readers see the program's own bytes, not the debugger's
+	     breakpoints.  */
+	  if (retval == TARGET_XFER_OK && !show_breakpoints_in_memory)
+	    breakpoint_xfer_memory (readbuf, nullptr, nullptr, memaddr,
+				    *xfered_len);
+	}
+      else
+	{
+	  /* Split to the target's limit before copying, so that a large
+	     write is not copied whole for every piece.  */
+	  len = std::min (len, ops->get_memory_xfer_limit ());
+	  vorn::byte_vector buf (writebuf, writebuf + len);
+	  /* Inserted breakpoints stay planted under the new bytes, which
+	     become their shadows.  */
+	  breakpoint_xfer_memory (nullptr, buf.data (), writebuf, memaddr,
+				  len);
+	  retval = memory_xfer_partial_1 (ops, object, nullptr, buf.data (),
+					  memaddr, len, xfered_len);
+	}
     }
   else if (object == TARGET_OBJECT_RAW_MEMORY)
     {
@@ -2321,6 +2716,32 @@ write_memory_with_notification (CORE_ADDR memaddr, const vorn_byte *myaddr,
   vorn::observers::memory_changed.notify (memaddr, len, myaddr);
 }
 
+/* Read LEN units at MEMADDR: the whole block, else unit by unit up to
+   the first unit that fails.  Returns the count read, with *ERRPTR the
+   error of the failed read (0 for none).  */
+
+static int
+partial_memory_read (CORE_ADDR memaddr, vorn_byte *myaddr, int len,
+		     int *errptr)
+{
+  int errcode = target_read_memory (memaddr, myaddr, len);
+  if (errcode == 0)
+    {
+      *errptr = 0;
+      return len;
+    }
+
+  int nread = 0;
+  for (errcode = 0; nread < len; nread++)
+    {
+      errcode = target_read_memory (memaddr + nread, myaddr + nread, 1);
+      if (errcode != 0)
+	break;
+    }
+  *errptr = errcode;
+  return nread;
+}
+
 int
 target_read_string (CORE_ADDR addr, int len, int width,
 		    unsigned int fetchlimit,
@@ -2329,75 +2750,103 @@ target_read_string (CORE_ADDR addr, int len, int width,
 {
   vorn_assert (width > 0);
 
-  *bytes_read = 0;
+  int errcode = 0;
+  vorn_byte *bufptr;
 
-  if (len >= 0)
+  if (len > 0)
     {
       /* A known length: one read of what the limit allows.  */
-      unsigned int count = std::min ((unsigned int) len, fetchlimit);
-      buffer->reset ((vorn_byte *) xmalloc (std::max (1u, count * width)));
-      ULONGEST done = 0;
-      target_ops *ops = current_inferior_top_target ();
-      while (done < (ULONGEST) count * width)
-	{
-	  ULONGEST xfered = 0;
-	  enum target_xfer_status status
-	    = target_xfer_partial (ops, TARGET_OBJECT_MEMORY, nullptr,
-				   buffer->get () + done, nullptr,
-				   addr + done, count * width - done,
-				   &xfered);
-	  if (status != TARGET_XFER_OK)
-	    {
-	      *bytes_read = done - done % width;
-	      return EIO;
-	    }
-	  done += xfered;
-	}
-      *bytes_read = done;
-      return 0;
+      unsigned int fetchlen = std::min ((unsigned int) len, fetchlimit);
+      buffer->reset ((vorn_byte *) xmalloc (std::max (1u,
+						      fetchlen * width)));
+      bufptr = buffer->get ();
+      unsigned int nfetch
+	= partial_memory_read (addr, bufptr, fetchlen * width, &errcode)
+	  / width;
+      bufptr += nfetch * width;
     }
-
-  /* Up to a zero character, in chunks of at most 8 characters.  */
-  const unsigned int chunk = 8;
-  std::vector<vorn_byte> data;
-  vorn::byte_vector piece (chunk * width);
-  unsigned int read_chars = 0;
-  int errcode = 0;
-
-  while (read_chars < fetchlimit)
+  else if (len == -1)
     {
-      unsigned int n = std::min (chunk, fetchlimit - read_chars);
-      bool found_zero = false;
+      /* Up to a zero character, in chunks of at most 8 characters.  */
+      unsigned long bufsize = 0;
+      unsigned int chunksize = std::min (8u, fetchlimit);
+      bool found_nul = false;
+      buffer->reset ((vorn_byte *) xmalloc (1));
+      bufptr = buffer->get ();
 
-      for (unsigned int i = 0; i < n; i++)
+      do
 	{
-	  if (target_read_memory (addr + (CORE_ADDR) read_chars * width,
-				  piece.data (), width) != 0)
+	  QUIT;
+	  unsigned int nfetch = std::min ((unsigned long) chunksize,
+					  fetchlimit - bufsize);
+	  buffer->reset ((vorn_byte *) xrealloc (buffer->release (),
+						 std::max (1ul, (nfetch + bufsize)
+								* width)));
+	  bufptr = buffer->get () + bufsize * width;
+	  bufsize += nfetch;
+
+	  nfetch = partial_memory_read (addr, bufptr, nfetch * width,
+					&errcode) / width;
+
+	  /* BUFPTR ends after the zero character, or after the whole
+	     characters read.  */
+	  vorn_byte *limit = bufptr + nfetch * width;
+	  while (bufptr < limit)
 	    {
-	      errcode = EIO;
-	      break;
-	    }
-	  data.insert (data.end (), piece.begin (), piece.begin () + width);
-	  read_chars++;
-	  if (std::all_of (piece.begin (), piece.begin () + width,
-			   [] (vorn_byte b) { return b == 0; }))
-	    {
-	      found_zero = true;
-	      break;
+	      bool found_nonzero = false;
+	      for (int i = 0; !found_nonzero && i < width; ++i)
+		if (bufptr[i] != 0)
+		  found_nonzero = true;
+	      addr += width;
+	      bufptr += width;
+	      if (!found_nonzero)
+		{
+		  /* Errors after the terminator do not matter.  */
+		  errcode = 0;
+		  found_nul = true;
+		  break;
+		}
 	    }
 	}
-      if (errcode != 0 || found_zero)
-	break;
-      QUIT;
+      while (errcode == 0
+	     && (unsigned long) (bufptr - buffer->get ())
+		  < (unsigned long) fetchlimit * width
+	     && !found_nul);
+    }
+  else
+    {
+      /* Nothing to read, but a buffer all the same.  */
+      buffer->reset ((vorn_byte *) xmalloc (1));
+      bufptr = buffer->get ();
     }
 
-  buffer->reset ((vorn_byte *) xmalloc (std::max<size_t> (1, data.size ())));
-  if (!data.empty ())
-    memcpy (buffer->get (), data.data (), data.size ());
-  *bytes_read = data.size ();
+  *bytes_read = bufptr - buffer->get ();
   return errcode;
 }
 
+vorn::unique_xmalloc_ptr<char>
+target_read_string (CORE_ADDR memaddr, int len, int *bytes_read)
+{
+  vorn::unique_xmalloc_ptr<vorn_byte> buffer;
+  int ignore;
+  if (bytes_read == nullptr)
+    bytes_read = &ignore;
+
+  int errcode = target_read_string (memaddr, -1, 1, len, &buffer,
+				    bytes_read);
+  if (errcode != 0)
+    return {};
+
+  /* A string cut at the limit gets its terminator here, so that callers
+     never read past the buffer.  */
+  if (*bytes_read == 0 || buffer.get ()[*bytes_read - 1] != 0)
+    {
+      buffer.reset ((vorn_byte *) xrealloc (buffer.release (),
+					    *bytes_read + 1));
+      buffer.get ()[*bytes_read] = 0;
+    }
+  return vorn::unique_xmalloc_ptr<char> ((char *) buffer.release ());
+}
 
 bool
 target_get_trace_state_variable_value (int num, LONGEST *val)
@@ -2542,6 +2991,29 @@ When this permission is on, VORN may do so; when off, it refuses."),
 			      ? set_write_memory_permission
 			      : set_target_permissions),
 			     nullptr, &setlist, &showlist);
+
+  add_com ("monitor", class_obscure, do_monitor_command,
+	   _("Send a command to the remote monitor (remote targets only)."));
+
+  add_setshow_boolean_cmd ("target-async", no_class,
+			   &target_async_permitted_1, _("\
+Set whether vorn controls the inferior in asynchronous mode."), _("\
+Show whether vorn controls the inferior in asynchronous mode."), _("\
+Tells vorn whether to control the inferior in asynchronous mode."),
+			   maint_set_target_async_command,
+			   maint_show_target_async_command,
+			   &maintenance_set_cmdlist,
+			   &maintenance_show_cmdlist);
+
+  add_setshow_auto_boolean_cmd ("target-non-stop", no_class,
+				&target_non_stop_enabled_1, _("\
+Set whether vorn always controls the inferior in non-stop mode."), _("\
+Show whether vorn always controls the inferior in non-stop mode."), _("\
+Tells vorn whether to control the inferior in non-stop mode."),
+				maint_set_target_non_stop_command,
+				maint_show_target_non_stop_command,
+				&maintenance_set_cmdlist,
+				&maintenance_show_cmdlist);
 
   add_setshow_boolean_cmd ("auto-connect-native-target", class_support,
 			   &auto_connect_native_target, _("\

@@ -20,6 +20,7 @@
 #include "vornsupport/vorn_optional.h"
 #include "vornsupport/vorn_ref_ptr.h"
 
+class target_ops;
 struct cmd_list_element;
 struct inferior;
 struct thread_info;
@@ -40,31 +41,50 @@ enum strata
   debug_stratum
 };
 
+/* Who owns the terminal: the inferior's modes are installed, the
+   debugger may print while the inferior keeps its modes, or the debugger
+   owns it.  */
+enum class target_terminal_state
+{
+  is_inferior = 0,
+  is_ours_for_output = 1,
+  is_ours = 2,
+};
+
+/* The terminal's ownership between the debugger and its inferiors, as the
+   main user interface sees it.  Each inferior keeps its own state too.  */
 class target_terminal
 {
 public:
   target_terminal () = delete;
 
-  /* Give the terminal to the debugger.  */
-  static void ours ();
-  /* Let the debugger write to a terminal the inferior owns.  */
-  static void ours_for_output ();
+  /* Set up the terminal for a new inferior; the debugger owns it.  */
+  static void init ();
+  /* Give the terminal to the current inferior while a command runs in
+     the foreground.  */
+  static void inferior ();
   /* Give the terminal back to inferiors that lent it for output.  */
   static void restore_inferior ();
+  /* Give the terminal to the debugger.  */
+  static void ours ();
+  /* Let the debugger write to a terminal an inferior owns.  */
+  static void ours_for_output ();
 
-  static bool is_inferior () { return m_terminal_state == is_inferior_state; }
-  static bool is_ours () { return m_terminal_state == is_ours_state; }
+  static bool is_inferior ()
+  {
+    return m_terminal_state == target_terminal_state::is_inferior;
+  }
+  static bool is_ours ()
+  {
+    return m_terminal_state == target_terminal_state::is_ours;
+  }
   static bool is_ours_for_output ()
   {
-    return m_terminal_state == is_ours_for_output_state;
+    return m_terminal_state == target_terminal_state::is_ours_for_output;
   }
 
-  enum terminal_state
-  {
-    is_inferior_state = 0,
-    is_ours_for_output_state = 1,
-    is_ours_state = 2,
-  };
+  /* "info terminal".  */
+  static void info (const char *arg, int from_tty);
 
   /* Saves the ownership state and puts it back at the end of the scope.  */
   class scoped_restore_terminal_state
@@ -76,12 +96,11 @@ public:
     DISABLE_COPY_AND_ASSIGN (scoped_restore_terminal_state);
 
   private:
-    terminal_state m_state;
+    target_terminal_state m_state;
   };
 
 private:
-  friend class scoped_restore_terminal_state;
-  static terminal_state m_terminal_state;
+  static target_terminal_state m_terminal_state;
 };
 
 /* Whether the current inferior's top target can hand the terminal back.  */
@@ -95,14 +114,29 @@ extern void target_log_command (const char *p);
 
 extern void target_dcache_invalidate ();
 
-extern bool target_is_async_p ();
+/* Asynchronous and non-stop control: "maintenance set target-async" and
+   "maintenance set target-non-stop".  */
+extern bool target_async_permitted;
+extern enum auto_boolean target_non_stop_enabled;
+
+/* Switch asynchronous mode on every target stack of the current
+   inferior's connection.  */
 extern void target_async (bool enable);
+extern bool target_is_async_p ();
+/* Whether the current stack, or T, may run asynchronously.  */
+extern bool target_can_async_p ();
+extern bool target_can_async_p (target_ops *t);
+extern bool target_is_non_stop_p ();
+extern bool target_always_non_stop_p ();
+/* Whether some inferior's stack runs in non-stop mode.  */
+extern bool exists_non_stop_target ();
 
 /* Whether a target of INF's stack (the current inferior's when null) has a
    live process.  */
 extern bool target_has_execution (inferior *inf = nullptr);
 
 extern void target_detach (inferior *inf, int from_tty);
+extern void target_disconnect (const char *args, int from_tty);
 
 /* Resume the threads SCOPE_PTID selects (stepping when STEP, delivering
    SIGNAL): the data cache and their registers are discarded and they
@@ -112,6 +146,11 @@ extern void target_resume (ptid_t scope_ptid, int step,
 extern void target_continue_no_signal (ptid_t ptid);
 extern void target_continue (ptid_t ptid, enum vorn_signal signal);
 extern void target_commit_resumed ();
+extern void target_prevent_new_threads (bool prevent);
+extern bool target_has_pending_events ();
+extern void target_thread_events (int enable);
+/* Stop PTID and wait for the stop, in non-stop mode for the while.  */
+extern void target_stop_and_wait (ptid_t ptid);
 
 /* Wait for an event of PTID, between the pre- and post-wait
    observers.  */
@@ -418,7 +457,6 @@ extern void target_prepare_to_store (struct regcache *regcache);
 extern struct vornarch *target_thread_architecture (ptid_t ptid);
 extern struct address_space *target_thread_address_space (ptid_t ptid);
 extern void target_interrupt ();
-extern bool target_can_async_p ();
 extern bool target_can_execute_reverse ();
 extern void target_files_info ();
 extern void target_update_thread_list ();
@@ -594,13 +632,20 @@ extern void memory_error (enum target_xfer_status status, CORE_ADDR memaddr)
 
 /* Read a string of LEN characters WIDTH bytes wide at ADDR (LEN -1: up to
    and including a zero character, in chunks of at most 8 characters),
-   reading at most FETCHLIMIT characters.  *BUFFER gets the bytes of the
-   whole characters read, *BYTES_READ their count.  Returns 0 on success,
-   else the error number.  */
+   reading at most FETCHLIMIT characters; LEN 0 reads nothing.  *BUFFER
+   gets the bytes of the whole characters read, *BYTES_READ their count in
+   bytes.  Returns 0, or the error of the last read that failed (none
+   after a zero character).  */
 extern int target_read_string (CORE_ADDR addr, int len, int width,
 			       unsigned int fetchlimit,
 			       vorn::unique_xmalloc_ptr<vorn_byte> *buffer,
 			       int *bytes_read);
+
+/* A string of at most LEN bytes at MEMADDR up to its zero byte, always
+   terminated; null when it cannot be read.  *BYTES_READ, when given, gets
+   the count of bytes read.  */
+extern vorn::unique_xmalloc_ptr<char> target_read_string
+  (CORE_ADDR memaddr, int len, int *bytes_read = nullptr);
 
 /* Whether a target of the current inferior's stack has a stack.  */
 extern bool target_has_stack ();
@@ -691,6 +736,16 @@ extern const char *target_pid_to_exec_file (int pid);
    at OFFSET in OBJFILE's thread-local storage.  */
 extern CORE_ADDR target_translate_tls_address (struct objfile *objfile,
 					       CORE_ADDR offset);
+
+/* "info proc" of the current process target (or the native target),
+   false when no layer answers.  */
+extern bool target_info_proc (const char *args, enum info_proc_what what);
+
+/* The operating system's data table TYPE as XML text, or nothing.  */
+extern vorn::optional<std::vector<char>> target_get_osdata (const char *type);
+
+/* Send COMMAND to the target's monitor; its output goes to OUTBUF.  */
+extern void target_rcmd (const char *command, struct ui_file *outbuf);
 
 /* Whether the target keeps memory tags.  */
 extern bool target_supports_memory_tagging ();

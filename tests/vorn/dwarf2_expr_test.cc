@@ -375,7 +375,7 @@ TEST_F (DwarfExprTest, MissingContexts)
       false, false, DWARF2_THREAD_CONTEXT_MISSING,
       "DW_OP_form_tls_address evaluation requires a thread to be in focus." },
     { ops ({ op (DW_OP_lit0), op (DW_OP_form_tls_address) }), false, true,
-      GENERIC_ERROR, "Cannot access thread-local variables on this target" },
+      GENERIC_ERROR, "Cannot find thread-local variables on this target" },
     { op (DW_OP_LLVM_push_lane), false, false, DWARF2_THREAD_CONTEXT_MISSING,
       "DW_OP_LLVM_push_lane evaluation requires a thread to be in focus." },
   };

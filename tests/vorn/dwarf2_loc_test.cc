@@ -312,6 +312,12 @@ protected:
     value_test_base::SetUp ();
     m_objf = program_objfile ("tail-calls");
     m_arch = m_objf->arch ();
+    /* The fake frames, not the program's call-frame information,
+       describe these frames.  */
+    static bool fake_first;
+    if (!fake_first)
+      frame_unwind_prepend_unwinder (m_arch, &fake_frames::unwinder);
+    fake_first = true;
   }
 
   void TearDown () override
