@@ -7,6 +7,7 @@
 
 #include <uuid/uuid.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -171,8 +172,10 @@ dmiStatus MigManager::CreateComputeInstance(dmiGpuInstance gpu_instance, unsigne
   if (dmiStatus s = CheckValid(iCheckGpuInstanceExist(gpu_instance) == DMI_STATUS_SUCCESS, kOp, "gpu instance handle"))
     return s;
   dmiGpuInstance_struct &gi = *gpu_instance;
+  // Counted from the GPU instance's first slice; a start past the four
+  // stays past them, without overflowing.
   if (placement >= 0)
-    placement += static_cast<int>(gi.placement_start);
+    placement = std::min(placement, 4) + static_cast<int>(gi.placement_start);
   if (dmiStatus s = CheckValid(PlacementValid(placement, k), kOp, "argument 'placement'"))
     return s;
   if (dmiStatus s = CheckFitsGpuInstance(profile_id != gi.gpu_slice_count, kOp))

@@ -33,9 +33,10 @@ inline std::bitset<4> SlicesOf(unsigned start, unsigned k) {
   return mask;
 }
 
-// A start slice of k slices (multiple of k, inside the four) or -1 (any).
+// A start slice of k slices (multiple of k, inside the four) or -1 (any);
+// no sum is formed, so no placement can overflow.
 inline bool PlacementValid(int placement, int k) {
-  return placement >= -1 && placement + k <= 4 && (placement < 0 || placement % k == 0);
+  return placement >= -1 && placement <= 4 - k && (placement < 0 || placement % k == 0);
 }
 
 // Whether slices start to start + k - 1 are all free in a slice string.

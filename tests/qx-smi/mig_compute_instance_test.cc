@@ -247,6 +247,8 @@ TEST_F(MigComputeInstance, PlacementsOutsideTheGpuInstance) {
                 " enough for create specified compute instance.\n");
   EXPECT_EQ(M().CreateComputeInstance(lower, 1, &ci, 1), 10);  // not aligned
   EXPECT_EQ(M().CreateComputeInstance(lower, 0, &ci, -2), 10);
+  EXPECT_EQ(M().CreateComputeInstance(upper, 0, &ci, INT_MAX), 10);
+  EXPECT_EQ(M().CreateComputeInstance(upper, 0, &ci, INT_MIN), 10);
   EXPECT_EQ(M().CreateComputeInstance(lower, 3, &ci, -1), 11);  // four slices in two
   EXPECT_EQ(Said([&] { EXPECT_EQ(M().CreateComputeInstance(lower, 2, &ci, -1), 10); }),
             "[CreateComputeInstance] The input compute instance profile id is " + Red("invalid") + ".\n");

@@ -244,6 +244,8 @@ TEST_F(MigGpuInstance, RefusedArgumentsChangeNothing) {
       {1, 3, DMI_STATUS_INVALID_ARGUMENTS, placement_text},  // 3 + 2 > 4
       {3, -2, DMI_STATUS_INVALID_ARGUMENTS, placement_text},
       {3, 4, DMI_STATUS_INVALID_ARGUMENTS, placement_text},
+      {3, INT_MAX, DMI_STATUS_INVALID_ARGUMENTS, placement_text},
+      {0, INT_MIN, DMI_STATUS_INVALID_ARGUMENTS, placement_text},
       {2, 0, DMI_STATUS_INVALID_ARGUMENTS,
        "[CreateGpuInstance] The input gpu instance profile id is " + Red("invalid") + ".\n"},
       {3, 1, DMI_STATUS_OUT_OF_RESOURCES, idle_text},  // slice 1 is in use
