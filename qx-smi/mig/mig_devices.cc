@@ -295,6 +295,7 @@ dmiStatus MigManager::GetDeviceAttributes(dmiDevice device, dmiDeviceAttributes 
   attributes->memory_size_MB = d.global_mem_size_MB;
   UuidText(d.uuid, attributes->uuid);
   std::strncpy(attributes->name, d.name ? d.name.get() : "", 255);
+  attributes->name[255] = '\0';
   attributes->gpu_instance_slice_count = h.mig != nullptr ? h.mig->gpu_instance->gpu_slice_count : 0;
   attributes->compute_instance_slice_count = h.mig != nullptr ? h.mig->compute_instance->gpu_slice_count : 0;
   return DMI_STATUS_SUCCESS;
