@@ -276,10 +276,12 @@ class MigManager {
 
   // ---- Partition modes (mig_modes.cc)
 
+  // Pending modes always read DMI_MIG_MODE_NONE: a change takes effect at once.
   dmiStatus GetSystemMigMode(dmiMigMode *current_mode, dmiMigMode *pending_mode);
-  // A successful device mode change writes DMI_STATUS_RESET_REQUIRED.
   dmiStatus SetSystemMigMode(dmiMigMode mode, dmiStatus *activation_status);
   dmiStatus GetGpuDeviceMigMode(dmiDevice gpu_device, dmiMigMode *current_mode, dmiMigMode *pending_mode);
+  // A successful change writes DMI_STATUS_RESET_REQUIRED: the device must
+  // be reset.
   dmiStatus SetGpuDeviceMigMode(dmiDevice gpu_device, dmiMigMode mode, dmiStatus *activation_status);
 
   // ---- Device handles and queries (mig_devices.cc)
