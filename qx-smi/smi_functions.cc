@@ -33,14 +33,7 @@
 
 const char *SmiBuildCommitId() { return QXHAL_BUILD_COMMIT_ID; }
 
-uid_t SmiEffectiveUid() {
-  if (platform::Simulated()) {
-    const char *posed = std::getenv("QXSMI_SIM_EUID");
-    if (posed != nullptr && *posed != '\0')
-      return static_cast<uid_t>(std::strtoul(posed, nullptr, 10));
-  }
-  return geteuid();
-}
+uid_t SmiEffectiveUid() { return EffectiveUid(); }
 
 std::string PrintLine() { return std::string(86, '=') + "\n"; }
 

@@ -2,6 +2,7 @@
 #include "qx-smi/common/env_check.h"
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -44,6 +45,15 @@ bool IsPid(const char *name) {
 }
 
 }  // namespace
+
+uid_t EffectiveUid() {
+  if (platform::Simulated()) {
+    const char *posed = std::getenv("QXSMI_SIM_EUID");
+    if (posed != nullptr && *posed != '\0')
+      return static_cast<uid_t>(std::strtoul(posed, nullptr, 10));
+  }
+  return ::geteuid();
+}
 
 bool CheckContainerEnv(bool &in_contianer, std::string *container_id) {
   in_contianer = false;

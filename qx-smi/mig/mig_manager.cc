@@ -293,14 +293,7 @@ dmiStatus MigManager::iResetAllInfo() {
 
 // ---- Helpers
 
-uid_t MigManager::iEffectiveUid() {
-  if (platform::Simulated()) {
-    const char *posed = std::getenv("QXSMI_SIM_EUID");
-    if (posed != nullptr && *posed != '\0')
-      return static_cast<uid_t>(std::strtoul(posed, nullptr, 10));
-  }
-  return ::geteuid();
-}
+uid_t MigManager::iEffectiveUid() { return EffectiveUid(); }
 
 std::string MigManager::iPath(const std::string &fixed_path) { return platform::Resolve(fixed_path); }
 
