@@ -605,6 +605,40 @@ TEST_F(TranslatorTest, DeviceLibraryCatalogue) {
   std::filesystem::remove_all(directory);
 }
 
+// The library is read once and remembered; a file that changes between
+// translations is read again, so what it declares now is what counts.
+TEST_F(TranslatorTest, DeviceLibraryReadAgainWhenItChanges) {
+  Load("");
+  const std::string directory = TempDirectory();
+  const std::string file = directory + "/qxptxas-device-changing.bc";
+  auto write = [&](const char* function) {
+    llvm::LLVMContext context;
+    llvm::Module library("library", context);
+    llvm::Function::Create(llvm::FunctionType::get(llvm::Type::getInt32Ty(context), {}, false),
+                           llvm::Function::ExternalLinkage, function, library);
+    std::error_code error;
+    llvm::raw_fd_ostream out(file, error);
+    ASSERT_FALSE(error);
+    llvm::WriteBitcodeToFile(library, out);
+  };
+  LibraryPath path(directory);
+  auto declares = [&](const char* function) {
+    TestTranslator translator(*module_, Wave64, "changing");
+    translator.AddUtilityFunctions();
+    return translator.Catalogue().count(function) == 1;
+  };
+  write("__qxd_first");
+  EXPECT_TRUE(declares("__qxd_first"));
+  EXPECT_TRUE(declares("__qxd_first"));
+  write("__qxd_second_with_a_longer_name");
+  EXPECT_TRUE(declares("__qxd_second_with_a_longer_name"));
+  EXPECT_FALSE(declares("__qxd_first"));
+  std::ofstream(file, std::ios::trunc) << "not bitcode";
+  TestTranslator broken(*module_, Wave64, "changing");
+  EXPECT_EQ(Failure([&] { broken.AddUtilityFunctions(); }).rfind("Parse '" + file + "' failed: ", 0), 0u);
+  std::filesystem::remove_all(directory);
+}
+
 // ---- the dispatcher ----
 
 TEST_F(TranslatorTest, DispatcherRefusesOpcodesWithoutTranslation) {

@@ -2,12 +2,15 @@
 // function header and entry branch, stack slots, module- and kernel-scope
 // variables, and the declarations of called functions, intrinsics and the
 // device bitcode library.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 #include <llvm/Bitcode/BitcodeReader.h>
 #include <llvm/Config/llvm-config.h>
@@ -33,6 +36,27 @@ constexpr const char* kLibraryPrefix = "__qxd_";
 
 using IRType = LLVMInstruction::Type;
 using Operand = LLVMInstruction::Operand;
+
+// The declarations read from one device library file.  Parsing the bitcode
+// costs more than translating a small kernel, and every kernel needs the
+// declarations, so the last file read is remembered with what identifies
+// its contents; a file that changes is read again.
+struct LibraryCatalogue {
+  std::string path;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  struct timespec modified = {};
+  std::vector<std::pair<std::string, LLVMStatement>> declarations;
+
+  bool Describes(const std::string& file, const struct stat& status) const {
+    return path == file && device == status.st_dev && inode == status.st_ino && size == status.st_size &&
+           modified.tv_sec == status.st_mtim.tv_sec && modified.tv_nsec == status.st_mtim.tv_nsec;
+  }
+};
+
+std::mutex library_mutex;
+std::shared_ptr<const LibraryCatalogue> library_catalogue;  // guarded by library_mutex
 
 LLVMStatement Declaration(const std::string& name, const IRType& result,
                           const std::vector<IRType>& parameters) {
@@ -449,6 +473,20 @@ void PTXToLLVMTranslator::AddUtilityFunctions() {
     TRANSLATOR_THROW("qxptxas device library is not found for " << arch_name_);
   }
 
+  struct stat status = {};
+  const bool identified = stat(path.c_str(), &status) == 0;
+  if (identified) {
+    std::shared_ptr<const LibraryCatalogue> known;
+    {
+      const std::lock_guard<std::mutex> lock(library_mutex);
+      known = library_catalogue;
+    }
+    if (known != nullptr && known->Describes(path, status)) {
+      for (const auto& [name, declaration] : known->declarations) pre_decl_functions_.emplace(name, declaration);
+      return;
+    }
+  }
+
   auto buffer = llvm::MemoryBuffer::getFile(path, /*IsText=*/false, /*RequiresNullTerminator=*/true,
                                             /*IsVolatile=*/false);
   if (!buffer) TRANSLATOR_THROW("Open '" << path << "' failed: " << buffer.getError().message());
@@ -464,6 +502,7 @@ void PTXToLLVMTranslator::AddUtilityFunctions() {
     TRANSLATOR_THROW("Parse '" << path << "' failed: " << error);
   }
   std::unique_ptr<llvm::Module> library = std::move(*parsed);
+  auto catalogue = std::make_shared<LibraryCatalogue>();
   const std::string prefix = kLibraryPrefix;
   for (llvm::Function& function : *library) {
     const std::string name = function.getName().str();
@@ -478,7 +517,17 @@ void PTXToLLVMTranslator::AddUtilityFunctions() {
       parameter.type = Translate(argument.getType());
       declaration.parameters.push_back(parameter);
     }
-    pre_decl_functions_.emplace(name, std::move(declaration));
+    catalogue->declarations.emplace_back(name, std::move(declaration));
+  }
+  for (const auto& [name, declaration] : catalogue->declarations) pre_decl_functions_.emplace(name, declaration);
+  if (identified) {
+    catalogue->path = path;
+    catalogue->device = status.st_dev;
+    catalogue->inode = status.st_ino;
+    catalogue->size = status.st_size;
+    catalogue->modified = status.st_mtim;
+    const std::lock_guard<std::mutex> lock(library_mutex);
+    library_catalogue = std::move(catalogue);
   }
 }
 
