@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "qxptxas/src/compact_vector.h"
+
 namespace parser {
 
 class PTXOperand {
@@ -172,7 +174,8 @@ class PTXOperand {
     DataTypeInvalid = 25,
   };
 
-  using PTXOperandArray = std::vector<PTXOperand>;
+  // Most operands have no elements: the list costs one pointer then.
+  using PTXOperandArray = util::CompactVector<PTXOperand>;
 
   // Type facts.
   static bool IsBitType(DataType data_type);

@@ -187,10 +187,10 @@ PTXStatement TuningStatement(PTXStatement::Directive directive, std::initializer
   return performance;
 }
 
-PTXOperand ArgumentList(const PTXOperand::PTXOperandArray& elements) {
+PTXOperand ArgumentList(const std::vector<PTXOperand>& elements) {
   PTXOperand list(PTXOperand::ArgumentList, "");
   list.type = PTXOperand::DataTypeInvalid;
-  list.array = elements;
+  list.array = PTXOperand::PTXOperandArray(elements.begin(), elements.end());
   return list;
 }
 
@@ -1424,7 +1424,7 @@ void PTXParser::State::FinishInstruction(PTXInstruction::Opcode opcode, PTXOpera
     if (!operand_array.empty()) {
       ins.a = ArgumentList(operand_array);
     } else {
-      PTXOperand::PTXOperandArray registers;
+      std::vector<PTXOperand> registers;
       for (const PTXStatement& parameter : return_parameters_) {
         if (parameter.address_mode != PTXOperand::Register) continue;
         registers.push_back(LookUp(parameter.name, nullptr));

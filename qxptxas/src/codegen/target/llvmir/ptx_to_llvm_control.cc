@@ -74,7 +74,7 @@ void PTXToLLVMTranslator::TranslateRet(const parser::PTXInstruction& i, const Bl
     Add(branch);
   }
   if (!returns_registers) return;
-  std::vector<parser::PTXOperand> registers = i.a.array;
+  std::vector<parser::PTXOperand> registers(i.a.array.begin(), i.a.array.end());
   if (registers.empty() && i.a.address_mode == P::Register) registers.push_back(i.a);
   const std::size_t num_ret_reg = registers.size();
   PTX_ASSERT_MSG(num_ret_reg >= 1, "The return registers number is invalid");
