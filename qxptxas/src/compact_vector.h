@@ -5,6 +5,7 @@
 #ifndef QXPTXAS_SRC_COMPACT_VECTOR_H_
 #define QXPTXAS_SRC_COMPACT_VECTOR_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -14,6 +15,7 @@
 #include <new>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace util {
 
@@ -36,6 +38,8 @@ class CompactVector {
   CompactVector(Iterator first, Iterator last) {
     Append(first, last);
   }
+  // A std::vector converts, so that lists built as one can be stored.
+  CompactVector(const std::vector<T>& items) { Append(items.begin(), items.end()); }  // NOLINT: implicit
   CompactVector(const CompactVector& other) { Append(other.begin(), other.end()); }
   CompactVector(CompactVector&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
   CompactVector& operator=(const CompactVector& other) {
@@ -135,6 +139,13 @@ class CompactVector {
   }
 
   void swap(CompactVector& other) noexcept { std::swap(block_, other.block_); }
+
+  friend bool operator==(const CompactVector& a, const CompactVector& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+  }
+  friend bool operator==(const CompactVector& a, const std::vector<T>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+  }
 
  private:
   struct Header {

@@ -21,7 +21,7 @@ Parameter::Parameter(const PTXStatement& declaration, bool is_argument, bool is_
       name(declaration.name),
       alignment(declaration.alignment),
       vector(declaration.array.vec),
-      stride_array(declaration.array.stride_array),
+      stride_array(declaration.array.stride_array.begin(), declaration.array.stride_array.end()),
       is_argument(is_argument),
       is_return_argument(is_return_argument),
       ptr_address_space(declaration.ptr_address_space),

@@ -279,8 +279,9 @@ class PTXInstruction : public Instruction {
   enum WmmaActionType : uint8_t { WmmaLoad, WmmaStore, WmmaMma, WmmaActionTypeInvalid };
 
   using VectorType = PTXOperand::VectorType;
-  using DataTypeArray = std::vector<PTXOperand::DataType>;
-  using AddressSpaceArray = std::vector<PTXOperand::AddressSpace>;
+  // Rarely filled lists, one pointer each while empty.
+  using DataTypeArray = util::CompactVector<PTXOperand::DataType>;
+  using AddressSpaceArray = util::CompactVector<PTXOperand::AddressSpace>;
 
   PTXInstruction(Opcode opcode, const PTXOperand& d, const PTXOperand& a, const PTXOperand& b,
                  const PTXOperand& c);

@@ -1454,7 +1454,7 @@ void PTXParser::State::Instruction(const std::string& opcode, int type) {
 }
 
 void PTXParser::State::Instruction(const std::string& opcode, YYLTYPE&) {
-  const std::vector<PTXOperand::DataType>& types = statement.instruction.type_array;
+  const PTXInstruction::DataTypeArray& types = statement.instruction.type_array;
   FinishInstruction(StringToOpcode(opcode),
                     types.empty() ? PTXOperand::DataTypeInvalid : types.front());
 }

@@ -217,7 +217,7 @@ std::string PTXStatement::ToString() const {
   auto init_text = [&]() {
     return array.value_array.empty() ? std::string() : " = " + array.Initializer(type);
   };
-  auto type_only_params = [&](const std::vector<PTXOperand::DataType>& types) {
+  auto type_only_params = [&](const DataTypeArray& types) {
     for (std::size_t i = 0; i < types.size(); ++i) {
       out << (i ? ", " : "") << ".param ." << PTXOperand::ToString(types[i]) << " _";
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "qxptxas/src/compact_vector.h"
 #include "qxptxas/src/parser/ptx_instruction.h"
 #include "qxptxas/src/parser/ptx_operand.h"
 
@@ -91,11 +92,13 @@ class PTXStatement {
     bool has_generic;
   };
 
-  using StrideArray = std::vector<int32_t>;
-  using DataArray = std::vector<Data>;
-  using SymbolArray = std::vector<Symbol>;
-  using StringArray = std::vector<std::string>;
-  using DataTypeArray = std::vector<DataType>;
+  // The lists of declarations, empty in the many instruction statements:
+  // one pointer each while empty.
+  using StrideArray = util::CompactVector<int32_t>;
+  using DataArray = util::CompactVector<Data>;
+  using SymbolArray = util::CompactVector<Symbol>;
+  using StringArray = util::CompactVector<std::string>;
+  using DataTypeArray = util::CompactVector<DataType>;
 
   class StaticArray {
    public:
