@@ -36,11 +36,13 @@ LLVMFuzzerTestOneInput (const uint8_t *data, size_t size)
 
   mapped_index map;
   vorn::array_view<const vorn_byte> cu_list, types_list;
+  bool usable = false;
   for (bool deprecated_ok : { false, true })
-    if (read_vorn_index_from_buffer ("fuzz", deprecated_ok, { data, size },
-				     &map, &cu_list, &types_list))
-      break;
-  if (map.version == 0)
+    if (!usable)
+      usable = read_vorn_index_from_buffer ("fuzz", deprecated_ok,
+					    { data, size }, &map, &cu_list,
+					    &types_list);
+  if (!usable)
     return 0;
 
   size_t total = 0;

@@ -12,6 +12,22 @@ typedef uint32_t offset_type;
 /* The version the .vorn_index writer writes.  */
 constexpr offset_type vorn_index_version = 8;
 
+/* The little-endian integers of a .vorn_index at P, whatever the host's
+   byte order; plain loads on a little-endian host.  */
+inline offset_type
+vorn_index_read_u32 (const unsigned char *p)
+{
+  return ((offset_type) p[0] | ((offset_type) p[1] << 8)
+	  | ((offset_type) p[2] << 16) | ((offset_type) p[3] << 24));
+}
+
+inline uint64_t
+vorn_index_read_u64 (const unsigned char *p)
+{
+  return (vorn_index_read_u32 (p)
+	  | ((uint64_t) vorn_index_read_u32 (p + 4) << 32));
+}
+
 /* The size of a .vorn_index header: the version and five offsets.  */
 constexpr size_t vorn_index_header_size = 24;
 

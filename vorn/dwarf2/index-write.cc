@@ -18,7 +18,6 @@
 #include <tuple>
 #include <unistd.h>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "bfd.h"
 #include "vorn/cli/cli-cmds.h"
@@ -295,14 +294,18 @@ symtab_index_entry::minimize ()
 
   /* One unit is enough to find a type or a variable: keep the lowest for
      each kind and block.  Functions may be overloaded across units.  */
-  std::unordered_set<offset_type> seen;
+  bool seen[2][2] = {};
   auto to_remove = [&] (offset_type entry)
     {
       vorn_index_symbol_kind kind = vorn_index_entry_kind (entry);
       if (kind != VORN_INDEX_SYMBOL_KIND_TYPE
 	  && kind != VORN_INDEX_SYMBOL_KIND_VARIABLE)
 	return false;
-      return !seen.insert (entry & 0xff000000).second;
+      bool &kind_seen = seen[kind == VORN_INDEX_SYMBOL_KIND_TYPE]
+			    [vorn_index_entry_static (entry)];
+      bool repeated = kind_seen;
+      kind_seen = true;
+      return repeated;
     };
   cu_indices.erase (std::remove_if (cu_indices.begin (), cu_indices.end (),
 				    to_remove),

@@ -21,7 +21,6 @@
 #include "vorn/dwarf2/read-internal.h"
 #include "vorn/dwarf2/stringify.h"
 #include "vorn/filename-seen-cache.h"
-#include "vorn/findvar.h"
 #include "vorn/objfiles.h"
 #include "vorn/ui-file.h"
 #include "vorn/utils.h"
@@ -2041,8 +2040,7 @@ for_each_vorn_index_entry (const mapped_index &index, offset_type idx,
   vorn_assert (!index.symbol_name_slot_invalid (idx));
   vorn::array_view<const vorn_byte> vec = index.symbol_vec (idx);
   for (size_t i = 0; i < vec.size (); i += 4)
-    if (!fn (extract_unsigned_integer (vec.data () + i, 4,
-				       BFD_ENDIAN_LITTLE)))
+    if (!fn (vorn_index_read_u32 (vec.data () + i)))
       return false;
   return true;
 }

@@ -14,23 +14,8 @@
 #include "vorn/dwarf2/index-cache.h"
 #include "vorn/dwarf2/leb.h"
 #include "vorn/dwarf2/read-internal.h"
-#include "vorn/findvar.h"
 #include "vorn/objfiles.h"
 #include "vornsupport/print-utils.h"
-
-/* The little-endian 32-bit and 64-bit integers of the format.  */
-
-static offset_type
-index_u32 (const vorn_byte *p)
-{
-  return extract_unsigned_integer (p, 4, BFD_ENDIAN_LITTLE);
-}
-
-static ULONGEST
-index_u64 (const vorn_byte *p)
-{
-  return extract_unsigned_integer (p, 8, BFD_ENDIAN_LITTLE);
-}
 
 /* The warning of an index that cannot be used, naming FILENAME.  */
 #define vorn_index_unusable(filename, why, ...)				\
@@ -40,13 +25,13 @@ index_u64 (const vorn_byte *p)
 offset_type
 mapped_index::symbol_name_index (offset_type idx) const
 {
-  return index_u32 (symbol_table.data () + (size_t) idx * 8);
+  return vorn_index_read_u32 (symbol_table.data () + (size_t) idx * 8);
 }
 
 offset_type
 mapped_index::symbol_vec_index (offset_type idx) const
 {
-  return index_u32 (symbol_table.data () + (size_t) idx * 8 + 4);
+  return vorn_index_read_u32 (symbol_table.data () + (size_t) idx * 8 + 4);
 }
 
 bool
@@ -66,7 +51,7 @@ vorn::array_view<const vorn_byte>
 mapped_index::symbol_vec (offset_type idx) const
 {
   const vorn_byte *vec = constant_pool.data () + symbol_vec_index (idx);
-  return { vec + 4, (size_t) index_u32 (vec) * 4 };
+  return { vec + 4, (size_t) vorn_index_read_u32 (vec) * 4 };
 }
 
 /* Whether every named slot of MAP points at a name and a CU vector inside
@@ -94,7 +79,7 @@ check_vorn_index_slots (const char *filename, const mapped_index &map)
 	}
       ULONGEST vec = map.symbol_vec_index (idx);
       if (vec + 4 > pool_size
-	  || (pool_size - vec - 4) / 4 < index_u32 (pool + vec))
+	  || (pool_size - vec - 4) / 4 < vorn_index_read_u32 (pool + vec))
 	{
 	  vorn_index_unusable (filename, "symbol %u has a CU vector outside"
 			       " the constant pool", idx);
@@ -122,7 +107,7 @@ read_vorn_index_from_buffer (const char *filename, bool deprecated_ok,
       return false;
     }
 
-  offset_type version = index_u32 (addr);
+  offset_type version = vorn_index_read_u32 (addr);
   if (version <= 3)
     {
       if (!warning_printed_obsolete)
@@ -158,7 +143,7 @@ read_vorn_index_from_buffer (const char *filename, bool deprecated_ok,
      pool to the end.  */
   ULONGEST bounds[6];
   for (int i = 0; i < 5; ++i)
-    bounds[i] = index_u32 (addr + 4 + 4 * i);
+    bounds[i] = vorn_index_read_u32 (addr + 4 + 4 * i);
   bounds[5] = size;
   if (bounds[0] < vorn_index_header_size)
     {
@@ -229,8 +214,8 @@ create_cus_from_index_list (dwarf2_per_objfile *per_objfile,
   ULONGEST previous_end = 0;
   for (size_t i = 0; i < cu_list.size () / 16; ++i)
     {
-      ULONGEST offset = index_u64 (cu_list.data () + i * 16);
-      ULONGEST length = index_u64 (cu_list.data () + i * 16 + 8);
+      ULONGEST offset = vorn_index_read_u64 (cu_list.data () + i * 16);
+      ULONGEST length = vorn_index_read_u64 (cu_list.data () + i * 16 + 8);
 
       /* The units are consecutive and each is the unit its header
 	 says, so that offsets find their unit by binary search.  */
@@ -299,9 +284,9 @@ create_signatured_type_table_from_index
   for (size_t i = 0; i < types_list.size () / 24; ++i)
     {
       const vorn_byte *entry = types_list.data () + i * 24;
-      ULONGEST offset = index_u64 (entry);
-      ULONGEST type_offset = index_u64 (entry + 8);
-      ULONGEST signature = index_u64 (entry + 16);
+      ULONGEST offset = vorn_index_read_u64 (entry);
+      ULONGEST type_offset = vorn_index_read_u64 (entry + 8);
+      ULONGEST signature = vorn_index_read_u64 (entry + 16);
 
       comp_unit_head header;
       bool ok = section->buffer != nullptr && offset < section->size;
@@ -356,9 +341,9 @@ create_addrmap_from_index (dwarf2_per_objfile *per_objfile,
   for (size_t i = 0; i < map.address_table.size () / 20; ++i)
     {
       const vorn_byte *entry = map.address_table.data () + i * 20;
-      CORE_ADDR lo = index_u64 (entry);
-      CORE_ADDR hi = index_u64 (entry + 8);
-      offset_type cu_index = index_u32 (entry + 16);
+      CORE_ADDR lo = vorn_index_read_u64 (entry);
+      CORE_ADDR hi = vorn_index_read_u64 (entry + 8);
+      offset_type cu_index = vorn_index_read_u32 (entry + 16);
 
       if (lo > hi)
 	{
