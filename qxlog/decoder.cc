@@ -168,14 +168,6 @@ std::string EncodeSiteEntry(uint32_t logId, const StaticLogInfo &site) {
   return out;
 }
 
-void PutRecordHead(char *out, uint32_t logId, uint32_t bufferId, uint64_t timestamp, uint32_t length) {
-  out[0] = 'R';
-  std::memcpy(out + 1, &logId, 4);
-  std::memcpy(out + 5, &bufferId, 4);
-  std::memcpy(out + 9, &timestamp, 8);
-  std::memcpy(out + 17, &length, 4);
-}
-
 std::string EncodeRecordHead(uint32_t logId, uint32_t bufferId, uint64_t timestamp, uint32_t length) {
   std::string out(kRecordHeadSize, '\0');
   PutRecordHead(out.data(), logId, bufferId, timestamp, length);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +26,13 @@ std::string EncodeSiteEntry(uint32_t logId, const StaticLogInfo &site);
 std::string EncodeRecordHead(uint32_t logId, uint32_t bufferId, uint64_t timestamp, uint32_t length);
 // The same head written in place; the length sits in its last 4 bytes.
 inline constexpr size_t kRecordHeadSize = 21;
-void PutRecordHead(char *out, uint32_t logId, uint32_t bufferId, uint64_t timestamp, uint32_t length);
+inline void PutRecordHead(char *out, uint32_t logId, uint32_t bufferId, uint64_t timestamp, uint32_t length) {
+  out[0] = 'R';
+  std::memcpy(out + 1, &logId, 4);
+  std::memcpy(out + 5, &bufferId, 4);
+  std::memcpy(out + 9, &timestamp, 8);
+  std::memcpy(out + 17, &length, 4);
+}
 
 struct DecodedSite {
   uint32_t line = 0;

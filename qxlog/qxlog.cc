@@ -16,10 +16,11 @@ void RuntimeLogger::registerInvocationSite_internal(int &logId, StaticLogInfo in
   std::lock_guard<std::mutex> lock(siteRegistryMutex);
   // Repeated under the mutex: two threads may both have seen the site
   // unassigned.
-  if (logId != UNASSIGNED_LOGID)
+  if (__atomic_load_n(&logId, __ATOMIC_RELAXED) != UNASSIGNED_LOGID)
     return;
-  logId = static_cast<int>(siteRegistry.size());
   siteRegistry.push_back(info);
+  // Published once the site is in the registry.
+  __atomic_store_n(&logId, static_cast<int>(siteRegistry.size() - 1), __ATOMIC_RELEASE);
 }
 
 void RuntimeLogger::ensureStagingBufferAllocated() {
@@ -36,6 +37,7 @@ void RuntimeLogger::ensureStagingBufferAllocated() {
   {
     std::lock_guard<std::mutex> lock(bufferRegistryMutex);
     bufferRegistry.push_back(buffer.release());
+    ++registryGeneration_;
   }
   startConsumer();
 }

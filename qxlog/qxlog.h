@@ -5,6 +5,7 @@
 // compile in: the C API, the records, and the writer and compressor templates.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -180,8 +181,13 @@ inline constexpr bool isCharPointer =
 
 // ---- Writing a record on the logging thread.
 
+// The pieces of a call site's writer and compressor are forced inline: each
+// instance then keeps its positions in registers instead of reloading them
+// through the char** after every byte stored.
+#define QXLOG_INLINE inline __attribute__((always_inline))
+
 template <typename T>
-inline size_t getArgSize(ParamType type, uint64_t &previousPrecision, const T &arg) {
+QXLOG_INLINE size_t getArgSize(ParamType type, uint64_t &previousPrecision, const T &arg) {
   if constexpr (isCharPointer<T>) {
     if (isStringKind(type)) {
       size_t len = arg == nullptr ? 0 : std::strlen(arg);
@@ -204,7 +210,7 @@ inline size_t getArgSize(ParamType type, uint64_t &previousPrecision, const T &a
 }
 
 template <size_t N, typename... Ts>
-inline size_t getArgSizes(const std::array<ParamType, N> &types, size_t (&sizes)[N + 1], const Ts &...args) {
+QXLOG_INLINE size_t getArgSizes(const std::array<ParamType, N> &types, size_t (&sizes)[N + 1], const Ts &...args) {
   uint64_t previousPrecision = std::numeric_limits<uint64_t>::max();
   size_t i = 0, total = 0;
   ((sizes[i] = getArgSize(types[i], previousPrecision, args), total += sizes[i], ++i), ...);
@@ -214,7 +220,7 @@ inline size_t getArgSizes(const std::array<ParamType, N> &types, size_t (&sizes)
 }
 
 template <typename T>
-inline void store_argument(char **storage, ParamType type, size_t size, const T &arg) {
+QXLOG_INLINE void store_argument(char **storage, ParamType type, size_t size, const T &arg) {
   if constexpr (isCharPointer<T>) {
     if (isStringKind(type)) {
       size_t len = size - 4;
@@ -239,7 +245,7 @@ inline void store_argument(char **storage, ParamType type, size_t size, const T 
 }
 
 template <size_t N, typename... Ts>
-inline void store_arguments(char *storage, const std::array<ParamType, N> &types, const size_t (&sizes)[N + 1],
+QXLOG_INLINE void store_arguments(char *storage, const std::array<ParamType, N> &types, const size_t (&sizes)[N + 1],
                             const Ts &...args) {
   size_t i = 0;
   ((store_argument(&storage, types[i], sizes[i], args), ++i), ...);
@@ -250,44 +256,45 @@ inline void store_arguments(char *storage, const std::array<ParamType, N> &types
 // ---- Compression on the consumer's thread.
 
 // Packs v into the fewest bytes that hold it and returns the byte count.
-inline int packBytes(char **out, uint64_t v, int maxBytes) {
-  int n = 1;
-  while (n < maxBytes && (v >> (8 * n)) != 0)
-    ++n;
-  std::memcpy(*out, &v, static_cast<size_t>(n));
+// One store of the full Width, then the position moves by the count: the
+// bytes past it are overwritten by what follows.
+template <int Width>
+QXLOG_INLINE int packBytes(char **out, uint64_t v) {
+  const int n = v == 0 ? 1 : std::min(Width, (64 - __builtin_clzll(v) + 7) / 8);
+  std::memcpy(*out, &v, Width);
   *out += n;
   return n;
 }
 
 // Size code of one packed argument (1-8: low bytes; 9-15: negated).
 template <typename T>
-inline int packValue(char **out, T value) {
+QXLOG_INLINE int packValue(char **out, T value) {
   if constexpr (std::is_floating_point_v<T>) {
     double d = static_cast<double>(value);
     std::memcpy(*out, &d, 8);
     *out += 8;
     return 8;
   } else if constexpr (std::is_pointer_v<T>) {
-    return packBytes(out, reinterpret_cast<uint64_t>(value), 8);
+    return packBytes<8>(out, reinterpret_cast<uint64_t>(value));
   } else if constexpr (std::is_unsigned_v<T> || std::is_same_v<T, bool>) {
-    return packBytes(out, static_cast<uint64_t>(value), static_cast<int>(sizeof(T)));
+    return packBytes<static_cast<int>(sizeof(T))>(out, static_cast<uint64_t>(value));
   } else if constexpr (sizeof(T) <= 2) {
     if (value < 0)
-      return 8 + packBytes(out, static_cast<uint64_t>(-static_cast<int32_t>(value)), 2);
-    return packBytes(out, static_cast<uint64_t>(value), 2);
+      return 8 + packBytes<2>(out, static_cast<uint64_t>(-static_cast<int32_t>(value)));
+    return packBytes<2>(out, static_cast<uint64_t>(value));
   } else if constexpr (sizeof(T) == 4) {
     if (value < 0 && value >= -16777215)
-      return 8 + packBytes(out, static_cast<uint64_t>(-static_cast<int64_t>(value)), 3);
-    return packBytes(out, static_cast<uint32_t>(value), 4);
+      return 8 + packBytes<4>(out, static_cast<uint64_t>(-static_cast<int64_t>(value)));
+    return packBytes<4>(out, static_cast<uint32_t>(value));
   } else {
     // 64-bit: negatives down to -(2^56 - 1) keep their magnitude in 7 bytes.
     if (value < 0 && value >= -((int64_t{1} << 56) - 1))
-      return 8 + packBytes(out, static_cast<uint64_t>(-value), 7);
-    return packBytes(out, static_cast<uint64_t>(value), 8);
+      return 8 + packBytes<8>(out, static_cast<uint64_t>(-value));
+    return packBytes<8>(out, static_cast<uint64_t>(value));
   }
 }
 
-inline void putNibble(char *nibbles, int index, int code) {
+QXLOG_INLINE void putNibble(char *nibbles, int index, int code) {
   unsigned char &b = reinterpret_cast<unsigned char &>(nibbles[index / 2]);
   if (index % 2 == 0)
     b = static_cast<unsigned char>((b & 0xF0) | (code & 0x0F));
@@ -296,7 +303,7 @@ inline void putNibble(char *nibbles, int index, int code) {
 }
 
 template <typename T>
-inline void compressSingle(char *nibbles, int *nibbleCount, ParamType type, bool stringsPass, char **in,
+QXLOG_INLINE void compressSingle(char *nibbles, int *nibbleCount, ParamType type, bool stringsPass, char **in,
                            char **out) {
   if constexpr (isCharPointer<T>) {
     if (isStringKind(type)) {
@@ -329,7 +336,7 @@ inline void compressSingle(char *nibbles, int *nibbleCount, ParamType type, bool
 }
 
 template <typename... Ts>
-inline void compressHelper(char *nibbles, int *nibbleCount, const ParamType *types, bool stringsPass, char **in,
+QXLOG_INLINE void compressHelper(char *nibbles, int *nibbleCount, const ParamType *types, bool stringsPass, char **in,
                            char **out) {
   size_t i = 0;
   ((compressSingle<Ts>(nibbles, nibbleCount, types[i], stringsPass, in, out), ++i), ...);
@@ -337,7 +344,7 @@ inline void compressHelper(char *nibbles, int *nibbleCount, const ParamType *typ
 }
 
 template <typename... Ts>
-inline void compress_internal(int numNibbles, const ParamType *types, char **input, char **output) {
+QXLOG_INLINE void compress_internal(int numNibbles, const ParamType *types, char **input, char **output) {
   char *nibbles = *output;
   char *out = nibbles + (numNibbles + 1) / 2;
   int count = 0;
@@ -358,7 +365,10 @@ template <size_t N, int M, typename... Ts>
 void log(int &logId, const char *filename, int linenum, QxLogLevel severity, const char (&format)[M], int numNibbles,
          const std::array<ParamType, N> &paramTypes, Ts... args) {
   static_assert(N == sizeof...(Ts), "the format's conversions and the arguments differ in number");
-  if (logId == UNASSIGNED_LOGID) {
+  // The id is read without the registry's lock while another thread may
+  // assign it: atomically, which costs a plain load here.
+  int id = __atomic_load_n(&logId, __ATOMIC_ACQUIRE);
+  if (id == UNASSIGNED_LOGID) {
     StaticLogInfo info{&compress<Ts...>,
                        filename,
                        static_cast<uint32_t>(linenum),
@@ -368,13 +378,14 @@ void log(int &logId, const char *filename, int linenum, QxLogLevel severity, con
                        numNibbles,
                        N == 0 ? nullptr : paramTypes.data()};
     hsa_ext_log_register_static_info(&logId, info);
+    id = __atomic_load_n(&logId, __ATOMIC_ACQUIRE);
   }
   size_t sizes[N + 1] = {};
   size_t allocSize = sizeof(Log::UncompressedEntry) + getArgSizes(paramTypes, sizes, args...);
   // Records are packed back to back, so the head is written bytewise.
   char *ue = hsa_ext_log_reserve_alloc(allocSize);
   store_arguments(ue + sizeof(Log::UncompressedEntry), paramTypes, sizes, args...);
-  uint32_t head[2] = {static_cast<uint32_t>(logId), static_cast<uint32_t>(allocSize)};
+  uint32_t head[2] = {static_cast<uint32_t>(id), static_cast<uint32_t>(allocSize)};
   std::memcpy(ue, head, sizeof head);
   hsa_ext_log_finish_alloc(allocSize);
 }

@@ -1,6 +1,6 @@
 // The runtime logger object: construction from the environment, the level
-// and output settings, the slow path of space reservation, and the consumer
-// thread that drains every staging buffer into the output file.
+// and output settings, the slow path of space reservation, the consumer
+// thread that drains every staging buffer, and the writer thread behind it.
 #include "qxlog/runtime_logger.h"
 
 #include <fcntl.h>
@@ -27,7 +27,6 @@ const char *levelName(int level) {
 }
 
 RuntimeLogger RuntimeLogger::qxLogSingleton;
-thread_local RuntimeLogger::StagingBuffer *RuntimeLogger::stagingBuffer = nullptr;
 thread_local RuntimeLogger::StagingBufferDestroyer RuntimeLogger::sbc;
 
 namespace {
@@ -60,7 +59,7 @@ char *RuntimeLogger::StagingBuffer::reserveSpaceInternal(size_t nbytes, bool blo
   char *const end = storage + STAGING_BUFFER_SIZE;
   char *write = writeCursor.load(std::memory_order_relaxed);
   uint64_t free = 0;
-  int spins = 0;
+  int waits = 0;
   while (true) {
     char *read = readCursor.load(std::memory_order_acquire);
     if (read <= write) {
@@ -85,14 +84,16 @@ char *RuntimeLogger::StagingBuffer::reserveSpaceInternal(size_t nbytes, bool blo
     }
     if (!blocking)
       return nullptr;
-    if (spins == 0)
+    // The consumer hands space back in slices and says so when a producer
+    // waits: the producer sleeps until the read cursor moves, rather than
+    // polling it (a poll would wake long after the first slice is free, or
+    // take the processor from the consumer).
+    producerWaiting.store(true, std::memory_order_seq_cst);
+    if (waits++ == 0)
       qxLogSingleton.wakeConsumer();
-    // The consumer hands space back in small slices: a sleeping producer
-    // would wake long after the first one is free.
-    if (++spins < 4096)
-      sched_yield();
-    else
-      usleep(20);
+    if (readCursor.load(std::memory_order_seq_cst) == read)
+      readCursor.wait(read, std::memory_order_acquire);
+    producerWaiting.store(false, std::memory_order_relaxed);
   }
   contiguousFree = free;
   return write;
@@ -108,7 +109,8 @@ char *RuntimeLogger::StagingBuffer::peek(uint64_t *available) {
       return read;
     }
     read = storage;
-    readCursor.store(read, std::memory_order_release);
+    readCursor.store(read, std::memory_order_seq_cst);
+    notifyProducer();
     write = writeCursor.load(std::memory_order_acquire);
   }
   *available = static_cast<uint64_t>(write - read);
@@ -116,7 +118,16 @@ char *RuntimeLogger::StagingBuffer::peek(uint64_t *available) {
 }
 
 void RuntimeLogger::StagingBuffer::consume(uint64_t nbytes) {
-  readCursor.store(readCursor.load(std::memory_order_relaxed) + nbytes, std::memory_order_release);
+  readCursor.store(readCursor.load(std::memory_order_relaxed) + nbytes, std::memory_order_seq_cst);
+  notifyProducer();
+}
+
+// Called after the read cursor moved.  Both sides store, then load the
+// other's flag, all in one total order: either the producer sees the moved
+// cursor, or this sees that it waits.
+void RuntimeLogger::StagingBuffer::notifyProducer() {
+  if (producerWaiting.load(std::memory_order_seq_cst))
+    readCursor.notify_all();
 }
 
 RuntimeLogger::StagingBufferDestroyer::~StagingBufferDestroyer() {
@@ -156,6 +167,18 @@ RuntimeLogger::~RuntimeLogger() {
     delete consumer;
   }
   flushOut();
+  std::thread *writer = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(writerMutex_);
+    writerStop_ = true;
+    writer = writer_;
+    writer_ = nullptr;
+  }
+  writerCv_.notify_all();
+  if (writer != nullptr) {
+    writer->join();
+    delete writer;
+  }
   if (outputFd_ >= 0)
     ::close(outputFd_);
 }
@@ -193,6 +216,11 @@ void RuntimeLogger::startConsumer() {
     return;
   consumerStarted_ = true;
   PerfUtils::Cycles::init();
+  {
+    std::lock_guard<std::mutex> writer_lock(writerMutex_);
+    writerStop_ = false;
+    writer_ = new std::thread([this] { writerMain(); });
+  }
   consumer_ = new std::thread([this] { consumerMain(); });
 }
 
@@ -216,10 +244,14 @@ void RuntimeLogger::sync() {
 
 void RuntimeLogger::consumerMain() {
   std::vector<StaticLogInfo> sites;
-  std::vector<bool> announced;
+  std::vector<uint8_t> announced;
+  std::vector<StagingBuffer *> buffers;
+  uint64_t generation = ~uint64_t{0};
   // After a stop the consumer drains what is left, but a thread that goes on
   // logging through the process's exit does not keep it alive for ever.
   int passes_after_stop = 0;
+  // Small amounts wait for a batch, but never longer than a few idle naps.
+  int idle_passes = 0;
   while (true) {
     uint64_t target;
     bool stop;
@@ -229,37 +261,48 @@ void RuntimeLogger::consumerMain() {
       stop = stopRequested_;
       wake_ = false;
     }
-    bool worked = drainAll(sites, announced);
-    flushOut();
+    const bool eager = stop || target > syncCompleted_ || idle_passes >= kIdlePassesBeforeEager;
+    bool worked = drainAll(eager, buffers, generation, sites, announced);
+    if (eager || !worked)
+      flushOut();
     std::unique_lock<std::mutex> lock(consumerMutex_);
-    if (target > syncCompleted_) {
+    if (eager && target > syncCompleted_) {
       syncCompleted_ = target;
       syncCv_.notify_all();
     }
     if (stop && (!worked || ++passes_after_stop > 1000))
       return;
-    if (!worked)
-      consumerCv_.wait_for(lock, std::chrono::milliseconds(1),
-                           [&] { return wake_ || stopRequested_ || syncRequested_ > syncCompleted_; });
+    if (worked) {
+      idle_passes = 0;
+      continue;
+    }
+    ++idle_passes;
+    consumerCv_.wait_for(lock, std::chrono::microseconds(kIdleNapUs),
+                         [&] { return wake_ || stopRequested_ || syncRequested_ > syncCompleted_; });
   }
 }
 
-bool RuntimeLogger::drainAll(std::vector<StaticLogInfo> &sites, std::vector<bool> &announced) {
-  std::vector<StagingBuffer *> buffers;
-  {
+bool RuntimeLogger::drainAll(bool eager, std::vector<StagingBuffer *> &buffers, uint64_t &generation,
+                             std::vector<StaticLogInfo> &sites, std::vector<uint8_t> &announced) {
+  if (registryGeneration_.load(std::memory_order_acquire) != generation) {
     std::lock_guard<std::mutex> lock(bufferRegistryMutex);
     buffers = bufferRegistry;
+    generation = registryGeneration_.load(std::memory_order_relaxed);
   }
   bool worked = false;
   for (StagingBuffer *sb : buffers) {
     // The flag is read before the last peek, so an empty buffer of an ended
     // thread has nothing left to come.
     bool released = sb->releaseRequested.load(std::memory_order_acquire);
+    bool first = true;
     while (true) {
       uint64_t available = 0;
       char *p = sb->peek(&available);
-      if (available == 0)
+      if (available == 0 ||
+          (first && !eager && !released && available < kMinBatch &&
+           !sb->producerWaiting.load(std::memory_order_relaxed)))
         break;
+      first = false;
       worked = true;
       // Space goes back to the producer in slices, so that it can go on
       // writing while the consumer works through a full buffer.
@@ -275,6 +318,7 @@ bool RuntimeLogger::drainAll(std::vector<StaticLogInfo> &sites, std::vector<bool
         {
           std::lock_guard<std::mutex> lock(bufferRegistryMutex);
           bufferRegistry.erase(std::find(bufferRegistry.begin(), bufferRegistry.end(), sb));
+          ++registryGeneration_;
         }
         delete sb;
       }
@@ -284,56 +328,67 @@ bool RuntimeLogger::drainAll(std::vector<StaticLogInfo> &sites, std::vector<bool
 }
 
 uint64_t RuntimeLogger::processRegion(StagingBuffer &sb, char *p, uint64_t available, uint64_t limit,
-                                      std::vector<StaticLogInfo> &sites, std::vector<bool> &announced) {
+                                      std::vector<StaticLogInfo> &sites, std::vector<uint8_t> &announced) {
   std::lock_guard<std::mutex> lock(outputMutex_);
-  uint64_t used = 0;
+  const bool writing = outputFd_ >= 0;
+  if (writing && !headerWritten_) {
+    std::string header = EncodeFileHeader(PerfUtils::Cycles::cyclesPerSec);
+    appendOut(header.data(), header.size());
+    headerWritten_ = true;
+    announced.clear();  // a new file names its sites anew
+  }
+  uint64_t used = 0, records = 0;
   while (used < limit && used + sizeof(Log::UncompressedEntry) <= available) {
+    // The records were written on the producer's processor: asking for the
+    // lines ahead hides the time they take to come over.
+    __builtin_prefetch(p + used + kPrefetchAhead);
     Log::UncompressedEntry head;
     std::memcpy(&head, p + used, sizeof head);
     // A head that cannot be a record (a reservation published without its
     // id and size) leaves nothing to step by: the rest of the published
     // bytes is dropped rather than read as records.
-    if (head.entrySize < sizeof head || used + head.entrySize > available)
-      return available;
-    if (head.fmtId >= sites.size()) {
-      std::lock_guard<std::mutex> sites_lock(siteRegistryMutex);
-      sites = siteRegistry;
+    if (head.entrySize < sizeof head || used + head.entrySize > available) {
+      used = available;
+      break;
     }
-    if (outputFd_ >= 0 && head.fmtId < sites.size() && sites[head.fmtId].compressionFunction != nullptr) {
-      const StaticLogInfo &site = sites[head.fmtId];
-      if (!headerWritten_) {
-        std::string header = EncodeFileHeader(PerfUtils::Cycles::cyclesPerSec);
-        appendOut(header.data(), header.size());
-        headerWritten_ = true;
+    if (writing) {
+      if (head.fmtId >= announced.size() || !announced[head.fmtId]) {
+        if (head.fmtId >= sites.size()) {
+          std::lock_guard<std::mutex> sites_lock(siteRegistryMutex);
+          sites = siteRegistry;
+        }
+        if (head.fmtId < sites.size() && sites[head.fmtId].compressionFunction != nullptr) {
+          std::string entry = EncodeSiteEntry(head.fmtId, sites[head.fmtId]);
+          appendOut(entry.data(), entry.size());
+          if (announced.size() <= head.fmtId)
+            announced.resize(head.fmtId + 1, 0);
+          announced[head.fmtId] = 1;
+        }
       }
-      if (announced.size() <= head.fmtId)
-        announced.resize(head.fmtId + 1, false);
-      if (!announced[head.fmtId]) {
-        std::string entry = EncodeSiteEntry(head.fmtId, site);
-        appendOut(entry.data(), entry.size());
-        announced[head.fmtId] = true;
+      if (head.fmtId < announced.size() && announced[head.fmtId]) {
+        const StaticLogInfo &site = sites[head.fmtId];
+        // Compressed arguments never exceed twice the raw ones, and the
+        // packing may store a value's full width past its bytes.
+        char *rec = roomOut(kRecordHeadSize + 2 * head.entrySize + 16);
+        char *in = p + used + sizeof head;
+        char *out = rec + kRecordHeadSize;
+        site.compressionFunction(site.numNibbles, site.paramTypes, &in, &out);
+        uint32_t len = static_cast<uint32_t>(out - rec - kRecordHeadSize);
+        PutRecordHead(rec, head.fmtId, sb.bufferId, head.timestamp, len);
+        outUsed_ += kRecordHeadSize + len;
       }
-      // Compressed arguments never exceed twice the raw ones, and the
-      // packing may store a value's full width past its bytes.
-      char *rec = roomOut(kRecordHeadSize + 2 * head.entrySize + 16);
-      char *in = p + used + sizeof head;
-      char *out = rec + kRecordHeadSize;
-      site.compressionFunction(site.numNibbles, site.paramTypes, &in, &out);
-      uint32_t len = static_cast<uint32_t>(out - rec - kRecordHeadSize);
-      PutRecordHead(rec, head.fmtId, sb.bufferId, head.timestamp, len);
-      outUsed_ += kRecordHeadSize + len;
     }
     used += head.entrySize;
-    ++sb.recordsConsumed;
+    ++records;
   }
+  sb.recordsConsumed += records;
   if (outUsed_ >= kFlushBytes)
-    flushLocked();
+    handOffLocked();
   return used;
 }
 
-char *RuntimeLogger::roomOut(size_t n) {
-  if (outBuf_.size() < outUsed_ + n)
-    outBuf_.resize(std::max(outBuf_.size() * 2, outUsed_ + n));
+char *RuntimeLogger::growOut(size_t n) {
+  outBuf_.resize(std::max(outBuf_.size() * 2, outUsed_ + n));
   return outBuf_.data() + outUsed_;
 }
 
@@ -348,16 +403,60 @@ void RuntimeLogger::flushOut() {
 }
 
 void RuntimeLogger::flushLocked() {
+  handOffLocked();
+  std::unique_lock<std::mutex> lock(writerMutex_);
+  writerCv_.wait(lock, [&] { return !writerBusy_; });
+}
+
+namespace {
+
+void WriteAll(int fd, const char *data, size_t size) {
   size_t done = 0;
-  while (outputFd_ >= 0 && done < outUsed_) {
-    ssize_t n = ::write(outputFd_, outBuf_.data() + done, outUsed_ - done);
+  while (fd >= 0 && done < size) {
+    ssize_t n = ::write(fd, data + done, size - done);
     if (n < 0 && errno == EINTR)
       continue;
     if (n <= 0)
       break;
     done += static_cast<size_t>(n);
   }
+}
+
+}  // namespace
+
+// The consumer compresses into one buffer while the writer thread writes
+// the other, so the system's cost of writing is not the consumer's.
+void RuntimeLogger::handOffLocked() {
+  if (outUsed_ == 0)
+    return;
+  std::unique_lock<std::mutex> lock(writerMutex_);
+  if (writer_ == nullptr) {  // no writer thread (yet, or after a fork)
+    lock.unlock();
+    WriteAll(outputFd_, outBuf_.data(), outUsed_);
+    outUsed_ = 0;
+    return;
+  }
+  writerCv_.wait(lock, [&] { return !writerBusy_; });
+  outBuf_.swap(writerBuf_);
+  writerLength_ = outUsed_;
+  writerFd_ = outputFd_;
+  writerBusy_ = true;
   outUsed_ = 0;
+  writerCv_.notify_all();
+}
+
+void RuntimeLogger::writerMain() {
+  std::unique_lock<std::mutex> lock(writerMutex_);
+  while (true) {
+    writerCv_.wait(lock, [&] { return writerBusy_ || writerStop_; });
+    if (!writerBusy_)
+      return;
+    lock.unlock();
+    WriteAll(writerFd_, writerBuf_.data(), writerLength_);
+    lock.lock();
+    writerBusy_ = false;
+    writerCv_.notify_all();
+  }
 }
 
 // The child of a fork has only the forking thread: the consumer and the
@@ -371,7 +470,11 @@ void RuntimeLogger::atforkChild() {
   new (&self.bufferRegistryMutex) std::mutex;
   new (&self.siteRegistryMutex) std::mutex;
   new (&self.outputMutex_) std::mutex;
-  self.consumer_ = nullptr;  // the thread object belongs to the parent
+  new (&self.writerMutex_) std::mutex;
+  new (&self.writerCv_) std::condition_variable;
+  self.consumer_ = nullptr;  // the thread objects belong to the parent
+  self.writer_ = nullptr;
+  self.writerBusy_ = false;
   self.consumerStarted_ = false;
   self.syncRequested_ = self.syncCompleted_ = 0;
   for (StagingBuffer *sb : self.bufferRegistry)

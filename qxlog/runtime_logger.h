@@ -1,6 +1,7 @@
 // The process-wide runtime logger of QxLog: the call-site registry, the
-// per-thread staging buffers (single-producer, single-consumer byte rings)
-// and the consumer thread that drains them into the binary output file.
+// per-thread staging buffers (single-producer, single-consumer byte rings),
+// the consumer thread that drains and compresses them, and the writer
+// thread that puts the compressed output into the binary output file.
 #pragma once
 
 #include <atomic>
@@ -37,9 +38,13 @@ class RuntimeLogger {
     // the release of nbytes of them.
     char *peek(uint64_t *available);
     void consume(uint64_t nbytes);
+    // Wakes the producer if it waits for space.
+    void notifyProducer();
 
     // Producer fields.  The cursors are atomics so that publication and
-    // release are ordered for both sides.
+    // release are ordered for both sides.  The consumer writes none of them
+    // (its count of records is raised once per region it takes), so the
+    // producer's line stays in its own cache.
     std::atomic<char *> writeCursor;
     std::atomic<char *> recordedEnd;
     uint64_t contiguousFree;
@@ -53,6 +58,7 @@ class RuntimeLogger {
     std::atomic<char *> readCursor;
     std::atomic<bool> releaseRequested{false};
     uint32_t bufferId;
+    std::atomic<bool> producerWaiting{false};  // in reserveSpaceInternal
     char storage[STAGING_BUFFER_SIZE];
   };
 
@@ -78,7 +84,10 @@ class RuntimeLogger {
   void wakeConsumer();
 
   static RuntimeLogger qxLogSingleton;
-  static thread_local StagingBuffer *stagingBuffer;
+  // Constant-initialised in the header and in the initial-exec model, so a
+  // reservation reads it with one load off the thread pointer instead of a
+  // call of the TLS resolver and the initialisation wrapper.
+  __attribute__((tls_model("initial-exec"))) static inline thread_local StagingBuffer *stagingBuffer = nullptr;
   static thread_local StagingBufferDestroyer sbc;
 
   std::vector<StagingBuffer *> bufferRegistry;
@@ -93,16 +102,30 @@ class RuntimeLogger {
  private:
   void startConsumer();
   void consumerMain();
-  // One pass over every buffer; true when a record was taken.
-  bool drainAll(std::vector<StaticLogInfo> &sites, std::vector<bool> &announced);
+  // One pass over every buffer; true when a record was taken.  Unless
+  // `eager`, a buffer is left alone while less than kMinBatch bytes wait in
+  // it: a consumer right behind its producer would pull every line the
+  // producer writes out of the producer's cache.
+  // `buffers` is the consumer's copy of bufferRegistry as of `generation`.
+  bool drainAll(bool eager, std::vector<StagingBuffer *> &buffers, uint64_t &generation,
+                std::vector<StaticLogInfo> &sites, std::vector<uint8_t> &announced);
   // Takes the records of one published region of available bytes, until
   // limit bytes are taken; the bytes taken.
   uint64_t processRegion(StagingBuffer &sb, char *p, uint64_t available, uint64_t limit,
-                         std::vector<StaticLogInfo> &sites, std::vector<bool> &announced);
-  char *roomOut(size_t n);
+                         std::vector<StaticLogInfo> &sites, std::vector<uint8_t> &announced);
+  // Room for n more bytes of output.
+  char *roomOut(size_t n) {
+    return outBuf_.size() - outUsed_ >= n ? outBuf_.data() + outUsed_ : growOut(n);
+  }
+  char *growOut(size_t n);
   void appendOut(const void *data, size_t n);
+  // Writes what the consumer has compressed and waits until it is written.
   void flushOut();
   void flushLocked();
+  // Hands the compressed output to the writer thread without waiting for
+  // the write (only for the writer to be free).
+  void handOffLocked();
+  void writerMain();
   static void atforkChild();
 
   std::mutex consumerMutex_;
@@ -120,9 +143,26 @@ class RuntimeLogger {
   int outputFd_ = -1;
   static constexpr size_t kFlushBytes = 1 << 20;
   static constexpr uint64_t kReleaseSlice = 32 << 10;
+  static constexpr uint64_t kMinBatch = 64 << 10;
+  static constexpr uint64_t kPrefetchAhead = 512;
+  static constexpr int kIdleNapUs = 100;
+  static constexpr int kIdlePassesBeforeEager = 5;
+  // Raised whenever bufferRegistry changes, so that the consumer copies
+  // the list only then.
+  std::atomic<uint64_t> registryGeneration_{0};
   std::vector<char> outBuf_;
   size_t outUsed_ = 0;
   bool headerWritten_ = false;
+
+  // The writer thread and the buffer it writes.
+  std::mutex writerMutex_;
+  std::condition_variable writerCv_;
+  std::thread *writer_ = nullptr;
+  std::vector<char> writerBuf_;
+  size_t writerLength_ = 0;
+  int writerFd_ = -1;
+  bool writerBusy_ = false;
+  bool writerStop_ = false;
 };
 
 }  // namespace QxLogInternal

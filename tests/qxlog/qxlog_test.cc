@@ -126,7 +126,7 @@ TEST(Registration, IdsAreDenseAndOneSiteRegistersOnce) {
       threads.emplace_back([&] {
         while (!go.load()) {
         }
-        if (shared == UNASSIGNED_LOGID)
+        if (__atomic_load_n(&shared, __ATOMIC_ACQUIRE) == UNASSIGNED_LOGID)
           hsa_ext_log_register_static_info(&shared, info);
       });
     go = true;
