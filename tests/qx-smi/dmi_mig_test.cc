@@ -219,4 +219,17 @@ TEST_F(DmiMigMachine, AFailedStartIsUninitialisedUntilItSucceeds) {
   EXPECT_EQ(count, 2u);
 }
 
+TEST_F(DmiMigMachine, WithoutTheConfigurationDirectoryTheSystemModeIsDisabled) {
+  ::unlink(Path("/etc/dmi_mig_config/dev0").c_str());
+  ::unlink(Path("/etc/dmi_mig_config/dev1").c_str());
+  ASSERT_EQ(::rmdir(Path("/etc/dmi_mig_config").c_str()), 0);
+  unsigned current = 9, pending = 9;
+  EXPECT_EQ(nvmlGetSystemMigMode(&current, &pending), NVML_SUCCESS);
+  EXPECT_EQ(current, DMI_MIG_MODE_DISABLE);
+  EXPECT_EQ(pending, DMI_MIG_MODE_NONE);
+  // The instance functions then refuse as not supported.
+  nvmlGpuInstanceProfileInfo_t info{};
+  EXPECT_EQ(nvmlDeviceGetGpuInstanceProfileInfo(Device(0), 0, &info), NVML_ERROR_NOT_SUPPORTED);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@ mount and network namespaces, or skips (77) where those cannot be made.
 
 Case keys (all optional but name):
   name, args, gpus (2), env {}, stdin "", driver (true), service (false)
+  machine [words]                          more arguments of `qxsim init`
   before [[args], ...]                     runs of the program first, each
                                            of which must succeed
   rsmi [[dev, "dotted.path", value], ...]  sets sim/rsmi.json (dev -1: top;
@@ -109,8 +110,8 @@ class Machine:
     def __init__(self, args, case):
         self.root = tempfile.mkdtemp(prefix="qxsmi-e2e.")
         os.chmod(self.root, 0o755)
-        r = subprocess.run([args.qxsim, "init", self.root, "--gpus", str(case.get("gpus", 2))],
-                           capture_output=True, text=True)
+        r = subprocess.run([args.qxsim, "init", self.root, "--gpus", str(case.get("gpus", 2))] +
+                           [str(a) for a in case.get("machine", [])], capture_output=True, text=True)
         check(r.returncode == 0, "qxsim init: " + r.stderr)
         # A host, not a container: no docker cgroup, a kernel worker thread.
         self.write("/proc/self/cgroup", "0::/init.scope\n")
