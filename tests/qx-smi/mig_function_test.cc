@@ -1,4 +1,13 @@
-// The text forms of the mig sub-command's arguments.
+// The text forms of the mig sub-command's arguments, and the sub-command
+// run by several processes at once on a simulated machine.
+#include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -7,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/mkfd-sim/machine.h"
 #include "qx-smi/mig/mig_function.h"
+
+extern char **environ;
 
 namespace {
 
@@ -116,6 +128,68 @@ TEST(MigProfileTuples, NumbersPastTheirRangeRaise) {
   EXPECT_THROW(ParseCliInstanceProfileParameters("18446744073709551616", profiles, got), std::out_of_range);
   // An id that fits 64 bits but no profile is only invalid.
   EXPECT_FALSE(ParseCliInstanceProfileParameters("4294967299", profiles, got));
+}
+
+// Processes that create GPU instances at the same time each get slices of
+// their own: the instances never overlap, and one more finds no room.
+TEST(MigProcesses, ConcurrentCreationsNeverOverlap) {
+  platform::sim::SimMachineSpec spec = platform::sim::UniformMachine(1);
+  spec.host_proc = true;
+  std::string root = platform::sim::MakeTempRoot("qxsmi-mig");
+  ASSERT_TRUE(platform::sim::BuildMachine(root, spec));
+  ::mkdir((root + "/etc").c_str(), 0755);
+  ::mkdir((root + "/etc/dmi_mig_config").c_str(), 0755);
+  std::ofstream(root + "/etc/dmi_mig_config/dev0") << "0000:10:00.0\n";
+
+  std::vector<std::string> env_text = {"QXSIM_ROOT=" + root, "PATH=/usr/bin:/bin"};
+  std::vector<char *> env;
+  for (std::string &e : env_text)
+    env.push_back(e.data());
+  env.push_back(nullptr);
+  auto spawn = [&](const char *profile) {
+    std::vector<std::string> words = {"qx-smi", "mig", "-cgi", profile, "-i", "0"};
+    std::vector<char *> argv;
+    for (std::string &w : words)
+      argv.push_back(w.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    EXPECT_EQ(posix_spawn(&pid, QXSMI_PATH, &quiet, nullptr, argv.data(), env.data()), 0);
+    posix_spawn_file_actions_destroy(&quiet);
+    return pid;
+  };
+  auto status_of = [](pid_t pid) {
+    int status = -1;
+    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+
+  std::vector<pid_t> pids;
+  for (int i = 0; i < 4; ++i)
+    pids.push_back(spawn("1g.4gb"));
+  for (pid_t pid : pids)
+    EXPECT_EQ(status_of(pid), 0);
+  EXPECT_EQ(status_of(spawn("1g.4gb")), 1);
+
+  // Four files, one slice each, no slice twice.
+  std::set<std::string> masks;
+  DIR *dir = ::opendir((root + "/etc/dmi_mig_config/gi").c_str());
+  ASSERT_NE(dir, nullptr);
+  while (dirent *e = ::readdir(dir)) {
+    if (e->d_name[0] == '.')
+      continue;
+    std::ifstream in(root + "/etc/dmi_mig_config/gi/" + e->d_name);
+    std::string line;
+    while (std::getline(in, line))
+      if (line.rfind("gpu_slice_mask:", 0) == 0)
+        masks.insert(line);
+  }
+  ::closedir(dir);
+  EXPECT_EQ(masks.size(), 4u);
+  platform::sim::RemoveTree(root);
 }
 
 }  // namespace
