@@ -19,17 +19,18 @@
 #include "vorn/symtab.h"
 #include "vorn/top.h"
 #include "tests/vorn/symbol_test_env.h"
+#include "tests/vornsupport/temp-dir.h"
 
 namespace {
 
-/* Load PROGRAM with every unit expanded; the complaints printed go to
-   *COMPLAINTS.  */
+/* Load the program at PATH with every unit expanded; the complaints
+   printed go to *COMPLAINTS.  */
 objfile *
-load (const char *program, std::string *complaints)
+load_path (const std::string &path, std::string *complaints)
 {
   symbol_test_console &console = dwarf_test_env ();
   scoped_restore restore_complaints = make_scoped_restore (&stop_whining, 100);
-  std::string cmd = "file " + test_program (program);
+  std::string cmd = "file " + path;
   execute_command (cmd.c_str (), 0);
   objfile *objf = current_program_space->symfile_object_file;
   if (objf != nullptr)
@@ -37,6 +38,13 @@ load (const char *program, std::string *complaints)
   console.take_stdout ();
   *complaints = console.take_stderr ();
   return objf;
+}
+
+/* Load the built test program PROGRAM as load_path does.  */
+objfile *
+load (const char *program, std::string *complaints)
+{
+  return load_path (test_program (program), complaints);
 }
 
 void
@@ -116,13 +124,13 @@ class MacroProgramTest : public ::testing::TestWithParam<const char *>
 {
 };
 
-/* Object-like and function-like macros of the main file and of the
-   included header, one undefined again and one from the command line, in
-   force at main's line.  */
-TEST_P (MacroProgramTest, MacrosOfTheCompilers)
+/* The macros of macros.c as every compiler writes them: object-like and
+   function-like macros of the main file and of the included header, one
+   undefined again and one from the command line, in force at main's
+   line.  */
+void
+expect_fixture_macros (objfile *objf, const std::string &complaints)
 {
-  std::string complaints;
-  objfile *objf = load (GetParam (), &complaints);
   ASSERT_NE (objf, nullptr);
   macro_source_file *main = main_file_of (objf, "macros.c");
   ASSERT_NE (main, nullptr) << complaints;
@@ -142,6 +150,67 @@ TEST_P (MacroProgramTest, MacrosOfTheCompilers)
 		   { "MAC_CLI", true, "42" } });
   /* Before its definition a macro is not in force.  */
   expect_macros (main, 4, { { "MAC_ONE", false, nullptr } });
+}
+
+TEST_P (MacroProgramTest, MacrosOfTheCompilers)
+{
+  std::string complaints;
+  objfile *objf = load (GetParam (), &complaints);
+  expect_fixture_macros (objf, complaints);
+  unload ();
+}
+
+/* Split units keep their macros and the macros' strings in their DWO
+   files, or in the package made of them: .debug_macinfo.dwo of gcc and
+   clang, and clang's .debug_macro.dwo of DWARF 5 with indexed strings,
+   compiled here.  */
+TEST (MacroSplitTest, SplitUnitsReadTheirDwoFiles)
+{
+  struct Case
+  {
+    const char *compile;
+    /* The packager, or null to read the DWO file.  */
+    const char *package;
+  } cases[] = {
+    { "gcc -g3 -gdwarf-4 -gstrict-dwarf", nullptr },
+    { "clang-14 -g3 -fdebug-macro -gdwarf-4", nullptr },
+    { "clang-14 -g3 -fdebug-macro -gdwarf-5", nullptr },
+    { "clang-14 -g3 -fdebug-macro -gdwarf-5", "llvm-dwp-14" },
+  };
+  for (const Case &c : cases)
+    {
+      SCOPED_TRACE (std::string (c.compile) + " " + (c.package ?: "DWO"));
+      temp_dir dir;
+      run_tool ("cd " + dir.path + " && " + c.compile
+		+ " -gsplit-dwarf -O0 -DMAC_CLI=42 -o prog "
+		VORN_TEST_SOURCE_DIR "/../programs/macros.c");
+      if (c.package != nullptr)
+	run_tool ("cd " + dir.path + " && " + c.package
+		  + " -e prog -o prog.dwp && rm *.dwo");
+      std::string complaints;
+      objfile *objf = load_path (dir.path + "/prog", &complaints);
+      expect_fixture_macros (objf, complaints);
+      unload ();
+    }
+
+  /* gcc's .debug_macro.dwo imports groups of definitions from sections
+     of the same name that a DWO file cannot tell apart: the unit's own
+     entries are read, and each import, which would read them again, is
+     refused.  */
+  temp_dir dir;
+  run_tool ("cd " + dir.path + " && gcc -g3 -gdwarf-5 -gsplit-dwarf -O0 "
+	    "-DMAC_CLI=42 -o prog " VORN_TEST_SOURCE_DIR "/../programs/macros.c");
+  std::string complaints;
+  objfile *objf = load_path (dir.path + "/prog", &complaints);
+  ASSERT_NE (objf, nullptr);
+  macro_source_file *main = main_file_of (objf, "macros.c");
+  ASSERT_NE (main, nullptr) << complaints;
+  macro_source_file *header = included_file (main, "/macros.h");
+  ASSERT_NE (header, nullptr);
+  EXPECT_EQ (header->included_at_line, 9);
+  expect_macros (main, 13, { { "MAC_GONE", false, nullptr } });
+  EXPECT_NE (complaints.find ("recursive DW_MACRO_import in .debug_macro "
+			      "section"), std::string::npos) << complaints;
   unload ();
 }
 

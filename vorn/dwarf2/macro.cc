@@ -19,6 +19,7 @@
 #include "vorn/dwarf2/dwz.h"
 #include "vorn/dwarf2/leb.h"
 #include "vorn/dwarf2/line-header.h"
+#include "vorn/dwarf2/read-dwo.h"
 #include "vorn/dwarf2/read-internal.h"
 #include "vorn/dwarf2/read.h"
 #include "vorn/dwarf2/section.h"
@@ -805,6 +806,26 @@ dwarf_decode_macros (dwarf2_per_objfile *per_objfile,
 			    offset_size, strings, include_hash.get (), cu);
 }
 
+/* Where the string offsets of a split unit start in its DWO file's
+   string offsets section: after the section's header (its length,
+   version and padding) from DWARF 5 on, at its start before, as for the
+   unit's own string attributes.  None when a DWARF 5 section is empty.  */
+
+static std::optional<ULONGEST>
+dwo_str_offsets_base (struct dwarf2_cu *cu,
+		      struct dwarf2_section_info *str_offsets)
+{
+  if (cu->header.version < 5)
+    return 0;
+  str_offsets->read (cu->per_objfile->objfile);
+  if (str_offsets->buffer == nullptr)
+    return {};
+  unsigned int bytes_read;
+  read_initial_length (str_offsets->get_bfd_owner (), str_offsets->buffer,
+		       str_offsets->end (), &bytes_read);
+  return bytes_read + 4;
+}
+
 void
 dwarf_decode_macros (struct dwarf2_cu *cu, ULONGEST offset,
 		     int section_is_tolv)
@@ -812,24 +833,46 @@ dwarf_decode_macros (struct dwarf2_cu *cu, ULONGEST offset,
   dwarf2_per_objfile *per_objfile = cu->per_objfile;
   dwarf2_per_bfd *per_bfd = per_objfile->per_bfd;
 
-  /* Split units keep their macros in their DWO file, which is not read
-     here.  */
+  /* A split unit's macros, their strings and the table of the files
+     they name are in its DWO file; the skeleton's line table may list
+     only the files that hold code.  */
+  struct dwarf2_section_info *section;
+  macro_strings strings;
+  const char *section_name;
+  line_header *lh = cu->line_header;
+  line_header_up dwo_lh;
   if (cu->dwo_unit != nullptr)
-    return;
+    {
+      dwo_sections *dwo = &cu->dwo_unit->dwo_file->sections;
+      section = section_is_tolv ? &dwo->macro : &dwo->macinfo;
+      section_name = (section_is_tolv ? ".debug_macro.dwo"
+		      : ".debug_macinfo.dwo");
+      strings = { &dwo->str, &dwo->str_offsets,
+		  dwo_str_offsets_base (cu, &dwo->str_offsets) };
+      dwo->line.read (per_objfile->objfile);
+      if (dwo->line.buffer != nullptr)
+	dwo_lh = dwarf_decode_line_header (sect_offset (0), false, per_objfile,
+					   &dwo->line, &cu->header,
+					   lh->comp_dir ());
+      if (dwo_lh != nullptr)
+	lh = dwo_lh.get ();
+    }
+  else
+    {
+      section = section_is_tolv ? &per_bfd->macro : &per_bfd->macinfo;
+      section_name = section_is_tolv ? ".debug_macro" : ".debug_macinfo";
+      strings = { &per_bfd->str, &per_bfd->str_offsets,
+		  cu->str_offsets_base };
+    }
 
-  struct dwarf2_section_info *section
-    = section_is_tolv ? &per_bfd->macro : &per_bfd->macinfo;
   section->read (per_objfile->objfile);
   if (section->buffer == nullptr)
     {
-      complaint (_("missing %s section"),
-		 section_is_tolv ? ".debug_macro" : ".debug_macinfo");
+      complaint (_("missing %s section"), section_name);
       return;
     }
 
-  macro_strings strings { &per_bfd->str, &per_bfd->str_offsets,
-			  cu->str_offsets_base };
-  dwarf_decode_macros (per_objfile, cu->get_builder (), section,
-		       cu->line_header, cu->header.offset_size, offset,
-		       strings, section_is_tolv, cu);
+  dwarf_decode_macros (per_objfile, cu->get_builder (), section, lh,
+		       cu->header.offset_size, offset, strings, section_is_tolv,
+		       cu);
 }
