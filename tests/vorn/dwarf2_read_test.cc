@@ -24,6 +24,8 @@
 #include "vorn/extension.h"
 #include "vorn/dwarf2/call-site.h"
 #include "vorn/dwarf2/cooked-index.h"
+#include "vorn/dwarf2/cu.h"
+#include "vorn/dwarf2/read-dwo.h"
 #include "vorn/dwarf2/read-internal.h"
 #include "vorn/objfiles.h"
 #include "vorn/progspace.h"
@@ -1572,6 +1574,73 @@ TEST_F (Dwarf2SplitTest, MissingUnitsAreWarningsNamingWhereTheyWereSought)
   EXPECT_NE (err.find (") [in DWP file prog-copy.dwp] referenced by CU at"
 		       " offset 0x0"),
 	     std::string::npos) << err;
+}
+
+/* Type units that split DWARF writes only into the DWO file, which no
+   skeleton names, are indexed from the DWO file: their types are found
+   by name before anything is expanded, each has one record, and an index
+   that does not name them has them all loaded with their compile unit.  */
+TEST_F (Dwarf2SplitTest, TypeUnitsWithoutSkeletonsAreIndexed)
+{
+  for (const char *flags : { "-gdwarf-5 -fdebug-types-section",
+			     "-gdwarf-4 -fdebug-types-section" })
+    {
+      SCOPED_TRACE (flags);
+      std::string program = build ("prog", flags);
+      EXPECT_EQ (load (program), "");
+      dwarf2_per_objfile *per_objfile
+	= get_dwarf2_per_objfile (current_program_space->symfile_object_file);
+      ASSERT_NE (per_objfile, nullptr);
+      dwarf2_per_bfd *per_bfd = per_objfile->per_bfd;
+      ASSERT_EQ (per_bfd->dwo_files.size (), 1u);
+      dwo_file *file = per_bfd->dwo_files.begin ()->second.get ();
+      ASSERT_NE (file, nullptr);
+      size_t tus = file->tus.size ();
+      EXPECT_GT (tus, 5u);
+      EXPECT_EQ (per_bfd->dwo_type_units.size (), tus);
+
+      EXPECT_NE (output_of ("info types Widget").find
+		   ("\touter::inner::Widget;"), std::string::npos);
+      struct type *bits = lookup_struct ("Bits", nullptr);
+      ASSERT_EQ (bits->num_fields (), 4);
+      EXPECT_EQ (bits->field (2).bitsize (), 7u);
+      EXPECT_EQ (lookup_union ("Number", nullptr)->length (), 4u);
+      /* Types read through the compile unit's signatures are the indexed
+	 records.  */
+      symbol *widget
+	= lookup_symbol ("g_widget", nullptr, VAR_DOMAIN, nullptr).symbol;
+      ASSERT_NE (widget, nullptr);
+      EXPECT_EQ (per_bfd->dwo_type_units.size (), tus);
+
+      /* The compile unit with every type unit of its DWO file.  */
+      dwarf2_per_cu_data *unit = nullptr;
+      for (const auto &u : per_bfd->all_units)
+	if (!u->is_debug_types)
+	  unit = u.get ();
+      ASSERT_NE (unit, nullptr);
+      per_objfile->queue.emplace ();
+      dwarf2_cu *cu = load_cu (unit, per_objfile, false);
+      ASSERT_NE (cu, nullptr);
+      ASSERT_NE (cu->dwo_unit, nullptr);
+      queue_and_load_all_dwo_tus (cu);
+      ASSERT_NE (unit->imported_symtabs, nullptr);
+      std::set<ULONGEST> imported;
+      for (dwarf2_per_cu_data *tu : *unit->imported_symtabs)
+	{
+	  EXPECT_TRUE (tu->is_debug_types);
+	  imported.insert (((signatured_type *) tu)->signature);
+	}
+      EXPECT_EQ (imported.size (), tus);
+      for (const auto &[signature, tu] : file->tus)
+	EXPECT_EQ (imported.count (signature), 1u);
+      EXPECT_EQ (per_bfd->dwo_type_units.size (), tus);
+      per_objfile->queue.reset ();
+      per_objfile->remove_all_cus ();
+
+      EXPECT_EQ (console->take_stderr (), "");
+      symbol_file_clear (0);
+      console->take_stdout ();
+    }
 }
 
 /* The index section of a package, patched: each corruption is an error

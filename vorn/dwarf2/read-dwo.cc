@@ -462,6 +462,23 @@ fill_in_sig_entry_from_dwo_entry (dwarf2_per_objfile *per_objfile,
   sig_entry->dwo_unit = dwo_entry;
 }
 
+/* A new record of the type unit SIG of a DWO file, entered in PER_BFD's
+   table of type units.  */
+
+static signatured_type *
+add_dwo_type_unit (dwarf2_per_bfd *per_bfd, ULONGEST sig)
+{
+  /* An index of its own, past those of the file's units.  */
+  signatured_type_up made (new signatured_type (sig));
+  made->per_bfd = per_bfd;
+  made->is_debug_types = true;
+  made->index = per_bfd->all_units.size () + per_bfd->dwo_type_units.size ();
+  signatured_type *sig_entry = made.get ();
+  per_bfd->dwo_type_units.push_back (std::move (made));
+  per_bfd->signatured_types[sig] = sig_entry;
+  return sig_entry;
+}
+
 signatured_type *
 lookup_dwo_signatured_type (dwarf2_cu *cu, ULONGEST sig)
 {
@@ -490,25 +507,73 @@ lookup_dwo_signatured_type (dwarf2_cu *cu, ULONGEST sig)
   if (dwo_entry == nullptr)
     return nullptr;
 
-  signatured_type *sig_entry;
-  if (it != per_bfd->signatured_types.end ())
-    sig_entry = it->second;
-  else
-    {
-      /* An index of its own, past those of the file's units.  */
-      signatured_type_up made (new signatured_type (sig));
-      made->per_bfd = per_bfd;
-      made->is_debug_types = true;
-      made->index = per_bfd->all_units.size ()
-		    + per_bfd->dwo_type_units.size ();
-      sig_entry = made.get ();
-      per_bfd->dwo_type_units.push_back (std::move (made));
-      per_bfd->signatured_types[sig] = sig_entry;
-    }
+  signatured_type *sig_entry = (it != per_bfd->signatured_types.end ()
+				? it->second : add_dwo_type_unit (per_bfd, sig));
   if (sig_entry->dwo_unit == nullptr)
     fill_in_sig_entry_from_dwo_entry (per_objfile, sig_entry, dwo_entry);
   sig_entry->tu_read = 1;
   return sig_entry;
+}
+
+/* Queue and load for CU the type unit DWO_UNIT of CU's DWO file, and
+   import it into CU.  */
+
+static void
+queue_and_load_dwo_tu (dwo_unit *dwo_unit, dwarf2_cu *cu)
+{
+  signatured_type *sig_type
+    = lookup_dwo_signatured_type (cu, dwo_unit->signature);
+  if (sig_type == nullptr)
+    return;
+
+  /* Whether CU really depends on the type unit is found when CU is
+     read.  */
+  if (maybe_queue_comp_unit (nullptr, sig_type, cu->per_objfile, cu->lang ()))
+    load_full_type_unit (sig_type, cu->per_objfile);
+  cu->per_cu->imported_symtabs_push (sig_type);
+}
+
+void
+queue_and_load_all_dwo_tus (dwarf2_cu *cu)
+{
+  vorn_assert (cu != nullptr);
+  vorn_assert (!cu->per_cu->is_debug_types);
+  vorn_assert (get_dwp_file (cu->per_objfile) == nullptr);
+  vorn_assert (cu->dwo_unit != nullptr);
+
+  for (const auto &[signature, tu] : cu->dwo_unit->dwo_file->tus)
+    queue_and_load_dwo_tu (tu, cu);
+}
+
+/* Index the type unit DWO_UNIT unless a record of it exists already.  */
+
+static void
+process_skeletonless_type_unit
+  (dwo_unit *dwo_unit, dwarf2_per_objfile *per_objfile,
+   vorn::function_view<void (dwarf2_per_cu_data *)> index_one)
+{
+  dwarf2_per_bfd *per_bfd = per_objfile->per_bfd;
+  if (per_bfd->signatured_types.count (dwo_unit->signature) != 0)
+    return;
+
+  signatured_type *entry = add_dwo_type_unit (per_bfd, dwo_unit->signature);
+  fill_in_sig_entry_from_dwo_entry (per_objfile, entry, dwo_unit);
+  index_one (entry);
+}
+
+void
+process_skeletonless_type_units
+  (dwarf2_per_objfile *per_objfile,
+   vorn::function_view<void (dwarf2_per_cu_data *)> index_one)
+{
+  /* A package's type units are found through its index only.  */
+  if (get_dwp_file (per_objfile) != nullptr)
+    return;
+
+  for (const auto &[key, file] : per_objfile->per_bfd->dwo_files)
+    if (file != nullptr)
+      for (const auto &[signature, tu] : file->tus)
+	process_skeletonless_type_unit (tu, per_objfile, index_one);
 }
 
 /* Package files.  */

@@ -14,10 +14,12 @@
 #include "vorn/dwarf2/section.h"
 #include "vorn/dwarf2/types.h"
 #include "vorn/vorn_bfd.h"
+#include "vornsupport/function-view.h"
 
 struct die_info;
 struct dwarf2_cu;
 struct dwarf2_per_bfd;
+struct dwarf2_per_cu_data;
 struct dwarf2_per_objfile;
 struct dwo_file;
 
@@ -167,6 +169,19 @@ extern struct dwo_unit *lookup_dwo_cutu (struct dwarf2_cu *cu,
    directly from there on first use.  Null when there is none.  */
 extern struct signatured_type *lookup_dwo_signatured_type
   (struct dwarf2_cu *cu, ULONGEST sig);
+
+/* Queue and load for CU, a compile unit read from a DWO file, every type
+   unit of that file, and import them all into CU: for indexes that do not
+   name a split unit's type units.  There must be no package file.  */
+extern void queue_and_load_all_dwo_tus (struct dwarf2_cu *cu);
+
+/* Hand each type unit of the DWO files opened so far that has no record
+   yet to INDEX_ONE, as a new record read directly from its DWO file:
+   split DWARF writes no skeleton for a type unit, so nothing else would
+   index it.  Nothing when the objfile has a package file.  */
+extern void process_skeletonless_type_units
+  (dwarf2_per_objfile *per_objfile,
+   vorn::function_view<void (dwarf2_per_cu_data *)> index_one);
 
 /* The package file of PER_OBJFILE's object file, or null; looked for
    once per BFD.  */

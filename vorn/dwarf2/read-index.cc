@@ -18,6 +18,7 @@
 #include "vorn/dwarf2/leb.h"
 #include "vorn/dwarf2/line-header.h"
 #include "vorn/dwarf2/public.h"
+#include "vorn/dwarf2/read-dwo.h"
 #include "vorn/dwarf2/read-internal.h"
 #include "vorn/dwarf2/stringify.h"
 #include "vorn/filename-seen-cache.h"
@@ -877,6 +878,9 @@ dwarf2_build_psymtabs_hard (dwarf2_per_objfile *per_objfile)
     if (first_quit.has_value ())
       throw_exception (std::move (*first_quit));
   }
+
+  process_skeletonless_type_units (per_objfile, [&] (dwarf2_per_cu_data *tu)
+    { process_psymtab_comp_unit (tu, per_objfile, &index_storage); });
 
   if (dwarf_read_debug > 0)
     {

@@ -19,6 +19,7 @@
 #include "vorn/dwarf2/loc.h"
 #include "vorn/dwarf2/macro.h"
 #include "vorn/dwarf2/public.h"
+#include "vorn/dwarf2/read-dwo.h"
 #include "vorn/dwarf2/read-internal.h"
 #include "vorn/dwarf2/stringify.h"
 #include "vorn/objfiles.h"
@@ -883,7 +884,15 @@ dw2_instantiate_symtab (dwarf2_per_cu_data *per_cu,
       per_objfile->queue.emplace ();
 
       queue_comp_unit (per_cu, per_objfile, language_minimal);
-      load_cu (per_cu, per_objfile, skip_partial);
+      dwarf2_cu *cu = load_cu (per_cu, per_objfile, skip_partial);
+
+      /* An index that does not name a split unit's type units gets all
+	 of its DWO file's.  */
+      if (!per_cu->is_debug_types && cu != nullptr && cu->dwo_unit != nullptr
+	  && per_objfile->per_bfd->index_table != nullptr
+	  && !per_objfile->per_bfd->index_table->version_check ()
+	  && get_dwp_file (per_objfile) == nullptr)
+	queue_and_load_all_dwo_tus (cu);
 
       process_queue (per_objfile);
 
