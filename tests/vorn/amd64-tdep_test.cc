@@ -26,6 +26,7 @@
 #include "vorn/symfile.h"
 #include "vorn/thread.h"
 #include "vorn/vornarch.h"
+#include "tests/vorn/frame_fixture.h"
 #include "tests/vorn/symbol_test_env.h"
 #include "tests/vornsupport/temp-dir.h"
 
@@ -195,11 +196,7 @@ TEST (Amd64TdepTest, OptimisedFramesUnwindThroughCallFrameInformation)
   symbol_file_add_main (program.c_str (), 0);
   vornarch *arch = amd64_arch ();
   snapshot_target target (arch, s);
-  inferior *inf = current_inferior ();
-  inf->pid = 4200;
-  inf->push_target (&target);
-  thread_info *thread = add_thread_silent (&target, ptid_t (4200, 4200));
-  switch_to_thread (thread);
+  frame_fixture::push_stopped_process (&target, 4200);
 
   /* The call-frame information unwinders are the architecture's.  */
   std::vector<std::string> names;
@@ -221,12 +218,7 @@ TEST (Amd64TdepTest, OptimisedFramesUnwindThroughCallFrameInformation)
   /* The unwinding stops at main.  */
   EXPECT_EQ (get_prev_frame (frame), nullptr);
 
-  switch_to_no_thread ();
-  registers_changed ();
-  reinit_frame_cache ();
-  inf->clear_thread_list (true);
-  inf->pop_all_targets ();
-  inf->pid = 0;
+  frame_fixture::pop_stopped_process ();
   symbol_file_clear (0);
 }
 

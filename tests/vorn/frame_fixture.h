@@ -265,6 +265,32 @@ pc_of (int n)
   return 0x1000 + 0x10 * n;
 }
 
+/* Make the current inferior process PID on TARGET, with its one thread
+   selected; that thread.  */
+inline thread_info *
+push_stopped_process (process_stratum_target *target, int pid)
+{
+  inferior *inf = current_inferior ();
+  inf->pid = pid;
+  inf->push_target (target);
+  thread_info *thread = add_thread_silent (target, ptid_t (pid, pid));
+  switch_to_thread (thread);
+  return thread;
+}
+
+/* Undo push_stopped_process, forgetting the frames and registers.  */
+inline void
+pop_stopped_process ()
+{
+  inferior *inf = current_inferior ();
+  switch_to_no_thread ();
+  registers_changed ();
+  reinit_frame_cache ();
+  inf->clear_thread_list (true);
+  inf->pop_all_targets ();
+  inf->pid = 0;
+}
+
 /* A thread of a process on stack_target, current between set_up and
    tear_down, and the synthetic stacks built in it.  */
 class stack_process
@@ -273,21 +299,10 @@ public:
   void set_up ()
   {
     inf = current_inferior ();
-    inf->pid = 4100;
-    inf->push_target (&target);
-    thread = add_thread_silent (&target, ptid_t (4100, 4100));
-    switch_to_thread (thread);
+    thread = push_stopped_process (&target, 4100);
   }
 
-  void tear_down ()
-  {
-    switch_to_no_thread ();
-    registers_changed ();
-    reinit_frame_cache ();
-    inf->clear_thread_list (true);
-    inf->pop_all_targets ();
-    inf->pid = 0;
-  }
+  void tear_down () { pop_stopped_process (); }
 
   /* A stack of DEPTH frames: frame N runs at pc_of (N) with its frame
      pointer at bp_of (N), except the outermost, whose frame pointer is 0;
