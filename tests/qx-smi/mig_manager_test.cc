@@ -19,8 +19,11 @@
 
 #include "platform/abi/zmu_ids.h"
 #include "qx-smi/mig/mig_manager.h"
+#include "qx-smi/common/qxmgr_client.h"
+#include "tests/qx-smi/support/fake_tools.h"
 #include "tests/qx-smi/support/mig_example.h"
 #include "tests/qx-smi/support/mig_machine.h"
+#include "tests/qx-smi/support/test_server.h"
 #include "thunk/mig.h"
 
 namespace {
@@ -310,6 +313,47 @@ TEST_F(MigStartUp, InitSetsThePrintLevel) {
     EXPECT_EQ(Init(), DMI_STATUS_SUCCESS);
     EXPECT_EQ(utils::GetLogLevel(), c.after);
   }
+}
+
+// In a container the service tells the system mode, and the compute-instance
+// files alone are read: no mode file, no GPU-instance file.
+TEST_F(MigStartUp, InAContainerTheServiceGivesTheSystemMode) {
+  qxtest::FakeLsmod lsmod(root_);
+  lsmod.Loaded();
+  const std::string id(64, 'c');
+  Write("/proc/self/cgroup", "0::/docker/" + id + "\n");
+  WriteCi(1, 0, 4, 0, 2);
+  const std::string name = "qxsmi-query-" + std::to_string(::getpid());
+  for (int mode : {SYSTEM_MODE_MIG, SYSTEM_MODE_NONE}) {
+    SCOPED_TRACE(mode);
+    qxtest::TestServer server(name, [mode](const qxtest::Request &r) -> qxtest::Reply {
+      EXPECT_EQ(r.header.cmd_type, CTYPE_GET_SYSTEM_MODE);
+      return {qxtest::Frame(CTYPE_GET_SYSTEM_MODE, qxtest::Int32(mode))};
+    });
+    ASSERT_TRUE(server.ok());
+    int fd = -1;
+    ASSERT_EQ(ConnectServerQuiet(&fd, false, true), 0);
+    Peer::Reset();
+    M().SetQxmgrSocket(fd);
+    std::string out;
+    ASSERT_EQ(Init(&out), DMI_STATUS_SUCCESS) << out;
+    EXPECT_EQ(Peer::ContainerId(), id);
+    dmiMigMode cur = DMI_MIG_MODE_NONE, pending = DMI_MIG_MODE_NONE;
+    ASSERT_EQ(M().GetSystemMigMode(&cur, &pending), DMI_STATUS_SUCCESS);
+    EXPECT_EQ(cur, mode == SYSTEM_MODE_MIG ? DMI_MIG_MODE_ENABLE : DMI_MIG_MODE_DISABLE);
+    EXPECT_EQ(M().GetMigDevicesList().size(), mode == SYSTEM_MODE_MIG ? 1u : 0u);
+    EXPECT_EQ(Gpu(1)->mig_mode, mode == SYSTEM_MODE_MIG ? DMI_MIG_MODE_ENABLE : DMI_MIG_MODE_DISABLE);
+    dmiStatus activation = DMI_STATUS_SUCCESS;
+    EXPECT_EQ(M().SetSystemMigMode(DMI_MIG_MODE_DISABLE, &activation), DMI_STATUS_PERMISSION);
+    EXPECT_EQ(activation, DMI_STATUS_PERMISSION);
+    ::close(fd);
+    M().SetQxmgrSocket(-1);
+  }
+  // Without the service the manager cannot start in a container.
+  Peer::Reset();
+  std::string out;
+  EXPECT_EQ(Init(&out), DMI_STATUS_ERROR_NOT_INITIALIZED);
+  EXPECT_NE(out.find("[Init] Get system mode via qxmgr \033[31mfailed\033[0m.\n"), std::string::npos) << out;
 }
 
 TEST_F(MigStartUp, AForkedChildStartsUninitialised) {
