@@ -193,6 +193,14 @@ TEST_F(DmiMigMachine, ThePlacementsSizeIsNotRead) {
   nvmlGpuInstancePlacement_t same{2, 2};
   nvmlGpuInstance_t again = nullptr;
   EXPECT_NE(nvmlDeviceCreateGpuInstanceWithPlacement(dev, 1, &same, &again), NVML_SUCCESS);
+  // A start past the signed range is no slice, not "any placement".
+  nvmlGpuInstancePlacement_t huge{0xffffffffu, 1};
+  EXPECT_EQ(nvmlDeviceCreateGpuInstanceWithPlacement(dev, 3, &huge, &again), NVML_ERROR_INVALID_ARGUMENT);
+  nvmlComputeInstance_t ci = nullptr;
+  nvmlComputeInstancePlacement_t huge_ci{0x80000000u, 1};
+  EXPECT_EQ(nvmlGpuInstanceCreateComputeInstanceWithPlacement(gi, 0, &huge_ci, &ci), NVML_ERROR_INVALID_ARGUMENT);
+  EXPECT_EQ(nvmlGpuInstanceCreateComputeInstanceWithPlacement(gi, 0, nullptr, &ci), NVML_ERROR_INVALID_ARGUMENT);
+  EXPECT_EQ(ci, nullptr);
   EXPECT_EQ(nvmlGpuInstanceDestroy(gi), NVML_SUCCESS);
 }
 
