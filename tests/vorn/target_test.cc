@@ -1,4 +1,6 @@
-// Target memory through the dummy target, which maps nothing.
+// Target memory through the dummy target, which maps nothing; the stack,
+// its operations and permissions; breakpoint shadows, strings, terminal
+// ownership and the other entry points over a map-of-bytes process.
 
 #include "vorn/target.h"
 
@@ -765,6 +767,443 @@ TEST_F (PermissionTest, ResumingEmptiesTheDataCacheAndMarksThreadsExecuting)
   ASSERT_EQ (target_read_stack (0x100, buf, 4), 0);
   EXPECT_EQ (target.reads, 2);
   target_dcache_invalidate ();
+}
+
+} /* namespace */
+
+#include "vorn/breakpoint.h"
+#include "vorn/mem-break.h"
+
+namespace {
+
+/* A process whose memory is a map of bytes (a missing byte does not
+   read), that plants software breakpoints in it, and that counts the
+   terminal, interrupt and detach requests it gets.  */
+class map_target final : public process_stratum_target
+{
+public:
+  const target_info &info () const override
+  {
+    static const target_info i = { "map", "Map of bytes", "" };
+    return i;
+  }
+
+  enum target_xfer_status xfer_partial
+    (enum target_object object, const char *annex, vorn_byte *readbuf,
+     const vorn_byte *writebuf, ULONGEST offset, ULONGEST len,
+     ULONGEST *xfered_len) override
+  {
+    if (object == TARGET_OBJECT_OSDATA)
+      {
+	if (osdata.empty () || writebuf != nullptr)
+	  return TARGET_XFER_E_IO;
+	if (offset >= osdata.size ())
+	  return TARGET_XFER_EOF;
+	*xfered_len = std::min<ULONGEST> (len, osdata.size () - offset);
+	memcpy (readbuf, osdata.data () + offset, *xfered_len);
+	return TARGET_XFER_OK;
+      }
+    for (ULONGEST i = 0; i < len; i++)
+      if (readbuf != nullptr)
+	{
+	  auto it = bytes.find (offset + i);
+	  if (it == bytes.end ())
+	    {
+	      if (i == 0)
+		return TARGET_XFER_E_IO;
+	      len = i;
+	      break;
+	    }
+	  readbuf[i] = it->second;
+	}
+      else
+	bytes[offset + i] = writebuf[i];
+    *xfered_len = len;
+    return TARGET_XFER_OK;
+  }
+
+  int insert_breakpoint (struct vornarch *arch,
+			 struct bp_target_info *bp) override
+  {
+    return memory_insert_breakpoint (this, arch, bp);
+  }
+  int remove_breakpoint (struct vornarch *arch, struct bp_target_info *bp,
+			 enum remove_bp_reason reason) override
+  {
+    return memory_remove_breakpoint (this, arch, bp, reason);
+  }
+
+  void terminal_inferior () override { calls.push_back ("inferior"); }
+  void terminal_save_inferior () override { calls.push_back ("save"); }
+  void terminal_ours () override { calls.push_back ("ours"); }
+  void terminal_ours_for_output () override
+  {
+    calls.push_back ("ours_for_output");
+  }
+  void pass_ctrlc () override { calls.push_back ("pass_ctrlc"); }
+  void rcmd (const char *command, struct ui_file *outbuf) override
+  {
+    vorn_printf (outbuf, "monitor got \"%s\"\n", command);
+  }
+  bool info_proc (const char *args, enum info_proc_what what) override
+  {
+    calls.push_back (std::string ("info_proc ") + args);
+    return true;
+  }
+  void detach (inferior *inf, int from_tty) override
+  {
+    calls.push_back (commit_resumed_state ? "detach committing"
+					  : "detach held");
+    inf->pid = 0;
+  }
+  void kill () override
+  {
+    calls.push_back (commit_resumed_state ? "kill committing" : "kill held");
+  }
+
+  /* The bytes of the string S at ADDR, without its terminator unless
+     WITH_NUL.  */
+  void put (CORE_ADDR addr, const std::string &s, bool with_nul)
+  {
+    for (size_t i = 0; i < s.size (); i++)
+      bytes[addr + i] = s[i];
+    if (with_nul)
+      bytes[addr + s.size ()] = 0;
+  }
+
+  std::map<CORE_ADDR, vorn_byte> bytes;
+  std::string osdata;
+  std::vector<std::string> calls;
+};
+
+struct MapTargetTest : public ::testing::Test
+{
+  static void SetUpTestSuite () { PermissionTest::SetUpTestSuite (); }
+
+  void SetUp () override
+  {
+    batch_flag = 1;
+    inf = current_inferior ();
+    inf->pid = 77;
+    inf->push_target (&map);
+    switch_to_thread (add_thread_silent (&map, ptid_t (77, 77, 0)));
+  }
+
+  void TearDown () override
+  {
+    switch_to_no_thread ();
+    inf->clear_thread_list (true);
+    inf->pop_all_targets ();
+    inf->pid = 0;
+  }
+
+  /* LEN bytes at ADDR as the target holds them.  */
+  std::vector<vorn_byte> raw (CORE_ADDR addr, int len)
+  {
+    std::vector<vorn_byte> out;
+    for (int i = 0; i < len; i++)
+      out.push_back (map.bytes.at (addr + i));
+    return out;
+  }
+
+  map_target map;
+  inferior *inf = nullptr;
+};
+
+TEST_F (MapTargetTest, SoftwareBreakpointsAreHiddenFromMemoryTransfers)
+{
+  struct vornarch *arch = target_vornarch ();
+  for (int i = 0; i < 16; i++)
+    map.bytes[0x1000 + i] = 0x10 + i;
+
+  breakpoint *b = create_jit_event_breakpoint (arch, 0x1004);
+  bp_location &loc = b->locations.at (0);
+  loc.vornarch = arch;
+  loc.target_info.reqstd_address = loc.target_info.placed_address = 0x1004;
+  CORE_ADDR pc = 0x1004;
+  loc.target_info.kind = vornarch_breakpoint_kind_from_pc (arch, &pc);
+  int bplen;
+  const vorn_byte *insn
+    = vornarch_sw_breakpoint_from_kind (arch, loc.target_info.kind, &bplen);
+  ASSERT_EQ (bplen, 1);
+
+  ASSERT_EQ (target_insert_breakpoint (arch, &loc.target_info), 0);
+  loc.inserted = true;
+  EXPECT_EQ (map.bytes[0x1004], insn[0]);
+  EXPECT_EQ (loc.target_info.shadow_len, 1);
+  EXPECT_EQ (loc.target_info.shadow_contents[0], 0x14);
+  EXPECT_TRUE (memory_validate_breakpoint (arch, &loc.target_info));
+
+  /* Readers see the program's bytes; raw memory and the shown
+     breakpoints see the instruction.  */
+  vorn_byte buf[8];
+  ASSERT_EQ (target_read_memory (0x1002, buf, 4), 0);
+  EXPECT_EQ (std::vector<vorn_byte> (buf, buf + 4),
+	     (std::vector<vorn_byte> { 0x12, 0x13, 0x14, 0x15 }));
+  ASSERT_EQ (target_read_raw_memory (0x1004, buf, 1), 0);
+  EXPECT_EQ (buf[0], insn[0]);
+  {
+    auto show = make_scoped_restore_show_memory_breakpoints (1);
+    ASSERT_EQ (target_read_memory (0x1003, buf, 2), 0);
+    EXPECT_EQ (buf[1], insn[0]);
+  }
+
+  /* A write across it changes the saved byte; the instruction stays.  */
+  const vorn_byte bytes[] = { 0xa0, 0xb0, 0xc0 };
+  ASSERT_EQ (target_write_memory (0x1003, bytes, 3), 0);
+  EXPECT_EQ (raw (0x1003, 3),
+	     (std::vector<vorn_byte> { 0xa0, insn[0], 0xc0 }));
+  EXPECT_EQ (loc.target_info.shadow_contents[0], 0xb0);
+  ASSERT_EQ (target_read_memory (0x1003, buf, 3), 0);
+  EXPECT_EQ (std::vector<vorn_byte> (buf, buf + 3),
+	     (std::vector<vorn_byte> { 0xa0, 0xb0, 0xc0 }));
+
+  /* The program wrote over the instruction.  */
+  map.bytes[0x1004] = 0x90;
+  EXPECT_FALSE (memory_validate_breakpoint (arch, &loc.target_info));
+  map.bytes[0x1004] = insn[0];
+
+  /* Removal puts back the latest saved byte.  */
+  remove_breakpoints ();
+  EXPECT_FALSE (loc.inserted);
+  EXPECT_EQ (map.bytes[0x1004], 0xb0);
+  ASSERT_EQ (target_read_raw_memory (0x1004, buf, 1), 0);
+  EXPECT_EQ (buf[0], 0xb0);
+
+  delete_breakpoint (b);
+}
+
+TEST_F (MapTargetTest, StringsReadAsFarAsMemoryAllows)
+{
+  map.put (0x2000, "abc", true);
+  /* Readable up to 0x3004, then a hole.  */
+  map.put (0x3000, "wxyz", false);
+  map.put (0x4000, std::string ("a\0b\0\0\0", 6), false);
+
+  struct Case
+  {
+    CORE_ADDR addr;
+    int len, width;
+    unsigned int fetchlimit;
+    std::string expected;
+    int errcode;
+  };
+  const Case cases[] = {
+    { 0x2000, -1, 1, 200, std::string ("abc\0", 4), 0 },
+    { 0x2000, -1, 1, 2, "ab", 0 },
+    { 0x3000, -1, 1, 200, "wxyz", -1 },
+    { 0x3000, 6, 1, 200, "wxyz", -1 },
+    { 0x3000, 3, 1, 200, "wxy", 0 },
+    { 0x3000, 3, 1, 2, "wx", 0 },
+    /* Only whole characters count.  */
+    { 0x3001, 3, 2, 200, "xy", -1 },
+    { 0x4000, -1, 2, 200, std::string ("a\0b\0\0\0", 6), 0 },
+    { 0x2000, 0, 1, 200, "", 0 },
+    { 0x2000, -2, 1, 200, "", 0 },
+    { 0x5000, -1, 1, 200, "", -1 },
+  };
+  for (const Case &c : cases)
+    {
+      SCOPED_TRACE (testing::Message () << std::hex << c.addr << " len "
+		    << std::dec << c.len << " width " << c.width
+		    << " limit " << c.fetchlimit);
+      vorn::unique_xmalloc_ptr<vorn_byte> buffer;
+      int bytes_read = -1;
+      int err = target_read_string (c.addr, c.len, c.width, c.fetchlimit,
+				    &buffer, &bytes_read);
+      EXPECT_EQ (err, c.errcode);
+      ASSERT_NE (buffer, nullptr);
+      EXPECT_EQ (std::string ((const char *) buffer.get (), bytes_read),
+		 c.expected);
+    }
+
+  /* The text form: terminated even when cut at its limit.  */
+  int bytes_read;
+  vorn::unique_xmalloc_ptr<char> s = target_read_string (0x2000, 200,
+							 &bytes_read);
+  ASSERT_NE (s, nullptr);
+  EXPECT_STREQ (s.get (), "abc");
+  EXPECT_EQ (bytes_read, 4);
+  s = target_read_string (0x3000, 3);
+  ASSERT_NE (s, nullptr);
+  EXPECT_STREQ (s.get (), "wxy");
+  EXPECT_EQ (target_read_string (0x5000, 10), nullptr);
+}
+
+TEST_F (MapTargetTest, TerminalOwnership)
+{
+  /* A second inferior on its own target, not yet given the terminal.  */
+  map_target other;
+  inferior_list.emplace_back (new inferior (2));
+  inferior *inf2 = inferior_list.back ().get ();
+  inf2->pspace = inf->pspace;
+  inf2->aspace = inf->aspace;
+  inf2->pid = 88;
+  inf2->push_target (&other);
+  inf2->terminal_state = target_terminal_state::is_ours_for_output;
+
+  scoped_restore prompt = make_scoped_restore (&current_ui->prompt_state,
+					       PROMPT_BLOCKED);
+  struct Case
+  {
+    void (*step) ();
+    std::vector<std::string> calls, other_calls;
+    target_terminal_state state, inf_state, inf2_state;
+  };
+  using S = target_terminal_state;
+  const Case cases[] = {
+    { target_terminal::inferior, { "inferior" }, {},
+      S::is_inferior, S::is_inferior, S::is_ours_for_output },
+    /* Lent for output: the modes are saved first.  */
+    { target_terminal::ours_for_output, { "save", "ours_for_output" }, {},
+      S::is_ours_for_output, S::is_ours_for_output, S::is_ours_for_output },
+    { target_terminal::restore_inferior, { "inferior" }, { "inferior" },
+      S::is_inferior, S::is_inferior, S::is_inferior },
+    { target_terminal::ours, { "save", "ours" }, { "save", "ours" },
+      S::is_ours, S::is_ours, S::is_ours },
+    /* The debugger's terminal is not downgraded.  */
+    { target_terminal::ours_for_output, {}, {},
+      S::is_ours, S::is_ours, S::is_ours },
+    { target_terminal::ours, {}, {}, S::is_ours, S::is_ours, S::is_ours },
+  };
+  for (const Case &c : cases)
+    {
+      SCOPED_TRACE (&c - cases);
+      map.calls.clear ();
+      other.calls.clear ();
+      c.step ();
+      EXPECT_EQ (map.calls, c.calls);
+      EXPECT_EQ (other.calls, c.other_calls);
+      EXPECT_EQ (target_terminal::is_inferior (),
+		 c.state == S::is_inferior);
+      EXPECT_EQ (target_terminal::is_ours (), c.state == S::is_ours);
+      EXPECT_EQ (inf->terminal_state, c.inf_state);
+      EXPECT_EQ (inf2->terminal_state, c.inf2_state);
+      EXPECT_EQ (current_inferior (), inf);
+    }
+
+  /* Without a foreground command the inferior does not get it.  */
+  current_ui->prompt_state = PROMPT_NEEDED;
+  map.calls.clear ();
+  target_terminal::inferior ();
+  EXPECT_TRUE (map.calls.empty ());
+  EXPECT_TRUE (target_terminal::is_ours ());
+
+  /* Another user interface changes nothing.  */
+  current_ui->prompt_state = PROMPT_BLOCKED;
+  {
+    scoped_restore save_ui = make_scoped_restore (&current_ui,
+						  new ui (tmpfile (), tmpfile (),
+							  tmpfile ()));
+    target_terminal::inferior ();
+    EXPECT_TRUE (map.calls.empty ());
+    EXPECT_TRUE (target_terminal::is_ours ());
+  }
+
+  /* A scope gives back what it took.  */
+  target_terminal::inferior ();
+  {
+    target_terminal::scoped_restore_terminal_state term_state;
+    target_terminal::ours_for_output ();
+    EXPECT_TRUE (target_terminal::is_ours_for_output ());
+  }
+  EXPECT_TRUE (target_terminal::is_inferior ());
+  target_terminal::ours ();
+
+  /* Ctrl-C goes to the first inferior with a running thread.  */
+  map.calls.clear ();
+  other.calls.clear ();
+  thread_info *t2 = add_thread_silent (&other, ptid_t (88, 88, 0));
+  t2->state = THREAD_RUNNING;
+  target_pass_ctrlc ();
+  EXPECT_TRUE (map.calls.empty ());
+  EXPECT_EQ (other.calls, std::vector<std::string> { "pass_ctrlc" });
+  EXPECT_EQ (current_inferior (), inf);
+
+  inf2->clear_thread_list (true);
+  inf2->pop_all_targets ();
+  inf2->pid = 0;
+  inferior_list.pop_back ();
+}
+
+TEST_F (MapTargetTest, MonitorInfoProcOsDataDetachAndKill)
+{
+  EXPECT_EQ (command_output ("monitor reset now"),
+	     "monitor got \"reset now\"\n");
+  EXPECT_TRUE (target_info_proc ("mappings", (enum info_proc_what) 0));
+  EXPECT_EQ (map.calls, std::vector<std::string> { "info_proc mappings" });
+
+  EXPECT_FALSE (target_get_osdata ("processes").has_value ());
+  map.osdata = "<osdata type=\"processes\"/>";
+  vorn::optional<std::vector<char>> osdata = target_get_osdata ("processes");
+  ASSERT_TRUE (osdata.has_value ());
+  EXPECT_STREQ (osdata->data (), "<osdata type=\"processes\"/>");
+
+  /* Resumptions are held back while a kill or a detach runs.  */
+  map.calls.clear ();
+  map.commit_resumed_state = true;
+  target_kill ();
+  map.commit_resumed_state = true;
+  target_detach (inf, 0);
+  EXPECT_EQ (map.calls, (std::vector<std::string> { "kill held",
+						     "detach held" }));
+  EXPECT_EQ (inf->pid, 0);
+
+  /* Without a process target or the native target, nobody answers.  */
+  inf->pop_all_targets ();
+  EXPECT_EQ (command_output ("monitor reset"),
+	     "error: \"monitor\" command not supported by this target.");
+  if (get_native_target () == nullptr)
+    {
+      EXPECT_FALSE (target_info_proc ("", (enum info_proc_what) 0));
+      EXPECT_EQ (error_of ([] () { target_get_osdata ("processes"); }),
+		 "Don't know how to get OS data.  Try \"help target\".");
+    }
+}
+
+TEST_F (PermissionTest, AsynchronousAndNonStopSettings)
+{
+  struct Case { const char *command; const char *output; };
+  const Case live[] = {
+    { "maintenance show target-async",
+      "Controlling the inferior in asynchronous mode is on.\n" },
+    { "maintenance show target-non-stop",
+      "Whether the target is always in non-stop mode is auto "
+      "(currently off).\n" },
+    { "maintenance set target-async off",
+      "error: Cannot change this setting while the inferior is running." },
+    { "maintenance set target-non-stop on",
+      "error: Cannot change this setting while the inferior is running." },
+    { "maintenance show target-async",
+      "Controlling the inferior in asynchronous mode is on.\n" },
+    { "maintenance show target-non-stop",
+      "Whether the target is always in non-stop mode is auto "
+      "(currently off).\n" },
+  };
+  for (const Case &c : live)
+    EXPECT_EQ (command_output (c.command), c.output) << c.command;
+
+  inf->pid = 0;
+  const Case dead[] = {
+    { "maintenance set target-async off", "" },
+    { "maintenance show target-async",
+      "Controlling the inferior in asynchronous mode is off.\n" },
+    { "maintenance set target-non-stop on", "" },
+    { "maintenance show target-non-stop",
+      "Whether the target is always in non-stop mode is on.\n" },
+  };
+  for (const Case &c : dead)
+    EXPECT_EQ (command_output (c.command), c.output) << c.command;
+  EXPECT_FALSE (target_async_permitted);
+  EXPECT_EQ (target_non_stop_enabled, AUTO_BOOLEAN_TRUE);
+  /* Not permitted: no target may run asynchronously, nor in non-stop
+     mode, which needs it.  */
+  EXPECT_FALSE (target_can_async_p ());
+  EXPECT_FALSE (target_is_non_stop_p ());
+
+  command_output ("maintenance set target-async on");
+  command_output ("maintenance set target-non-stop auto");
+  inf->pid = 77;
 }
 
 } /* namespace */
