@@ -10,7 +10,10 @@
 # OUTDIR/target-delegates.cc (the forwarders of target_ops, the answers of
 # the base class, the bottom defaults and the logging wrappers) and
 # OUTDIR/target-ops-list.h (one X(name) per forwarded operation, for
-# tests).  A file whose text is unchanged is not rewritten.
+# tests) and OUTDIR/target-entry-points.h (the declarations of the entry
+# points that call one operation of the current inferior's top target,
+# defined in target-delegates.cc).  A file whose text is unchanged is not
+# rewritten.
 
 import os
 import re
@@ -198,7 +201,30 @@ def main():
         w.append("}\n\n")
         body.extend(w)
 
+    # The entry points that start at the current inferior's top target.
+    by_name = {op[0]: op for op in ops}
+    entries = [HEADER]
+    body.append("/* Entry points of the current inferior's top target.  */\n\n")
+    for entry in table["entry_points"]:
+        fname, opname = (entry if isinstance(entry, tuple)
+                         else (entry, entry))
+        if opname not in by_name:
+            raise SystemExit("entry point of unknown operation %s" % opname)
+        _, ret, ptext, _ = by_name[opname]
+        params = split_params(ptext)
+        plist = ", ".join(join_type(t, n) for t, n in params)
+        args = ", ".join(n for _, n in params)
+        sep = "" if ret.endswith("*") or ret.endswith("&") else " "
+        ret_kw = "" if ret == "void" else "return "
+        entries.append("extern %s%starget_%s (%s);\n" % (ret, sep, fname,
+                                                        plist))
+        body.append("%s\ntarget_%s (%s)\n{\n  %scurrent_inferior_top_target"
+                    " ()->%s (%s);\n}\n\n" % (ret, fname, plist, ret_kw,
+                                              opname, args))
+
     os.makedirs(outdir, exist_ok=True)
+    write_if_changed(os.path.join(outdir, "target-entry-points.h"),
+                     "".join(entries))
     write_if_changed(os.path.join(outdir, "target-ops-decl.h"), "".join(decl))
     write_if_changed(os.path.join(outdir, "target-delegates-decl.h"),
                      "".join(over))

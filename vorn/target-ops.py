@@ -367,3 +367,57 @@ ops = [
      "thread_info *thread, enum vorn_signal sig",
      "return default_displaced_step_finish (this, thread, sig);"),
 ]
+
+# The entry points that only call one operation of the current inferior's
+# top target: target_NAME calls NAME, or ("target_name", "op") names a
+# different operation.  The entry points with rules of their own are
+# written in target.cc.
+entry_points = [
+    # Events and processes.
+    "attach_no_wait", "post_attach", "insert_fork_catchpoint",
+    "remove_fork_catchpoint", "insert_vfork_catchpoint",
+    "remove_vfork_catchpoint", "insert_exec_catchpoint",
+    "remove_exec_catchpoint", "set_syscall_catchpoint", "pass_signals",
+    "program_signals", "execution_direction", "supports_multi_process",
+    "supports_disable_randomization", "get_ada_task_ptid",
+    "supports_dumpcore", "dumpcore", "make_corefile_notes",
+    "find_memory_regions", "prepare_to_generate_core",
+    "done_generating_core", "get_unwinder", "get_tailcall_unwinder",
+    "get_bookmark", "goto_bookmark", "augmented_libraries_svr4_read",
+    "use_agent", "can_use_agent", "get_tib_address", "thread_alive",
+    "thread_handle_to_thread_info", "thread_info_to_thread_handle",
+    # Watchpoints and hardware breakpoints.
+    "stopped_by_watchpoint", "stopped_by_sw_breakpoint",
+    "supports_stopped_by_sw_breakpoint", "stopped_by_hw_breakpoint",
+    "supports_stopped_by_hw_breakpoint", "have_steppable_watchpoint",
+    ("can_use_hardware_watchpoint", "can_use_hw_breakpoint"),
+    "region_ok_for_hw_watchpoint", "can_do_single_step",
+    "insert_watchpoint", "remove_watchpoint", "insert_mask_watchpoint",
+    "remove_mask_watchpoint", "masked_watch_num_registers",
+    "ranged_break_num_registers", "insert_hw_breakpoint",
+    "remove_hw_breakpoint", "can_accel_watchpoint_condition",
+    "supports_evaluation_of_breakpoint_conditions",
+    "can_run_breakpoint_commands",
+    # Tracepoints.
+    "trace_init", "download_tracepoint", "can_download_tracepoint",
+    "download_trace_state_variable", "enable_tracepoint",
+    "disable_tracepoint", "supports_enable_disable_tracepoint",
+    "supports_string_tracing", "trace_start", "trace_set_readonly_regions",
+    "get_trace_status", "get_tracepoint_status", "trace_stop", "trace_find",
+    "save_trace_data", "upload_tracepoints", "upload_trace_state_variables",
+    "get_raw_trace_data", "get_min_fast_tracepoint_insn_len",
+    "set_disconnected_tracing", "set_circular_trace_buffer",
+    "set_trace_buffer_size", "set_trace_notes", "set_permissions",
+    "static_tracepoint_marker_at", "static_tracepoint_markers_by_strid",
+    "traceframe_info",
+    # Branch trace and record.
+    "enable_btrace", "disable_btrace", "teardown_btrace", "read_btrace",
+    "btrace_conf", "stop_recording", "save_record", "supports_delete_record",
+    "delete_record", "record_method", "record_is_replaying",
+    "record_will_replay", "record_stop_replaying", "goto_record_begin",
+    "goto_record_end", "goto_record", "insn_history", "insn_history_from",
+    "insn_history_range", "call_history", "call_history_from",
+    "call_history_range",
+    # Memory tags.
+    "fetch_memtags", "store_memtags",
+]

@@ -1298,6 +1298,12 @@ target_files_info ()
   current_inferior_top_target ()->files_info ();
 }
 
+const struct target_desc *
+target_read_description (target_ops *t)
+{
+  return t->read_description ();
+}
+
 void
 target_update_thread_list ()
 {

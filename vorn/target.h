@@ -459,6 +459,9 @@ extern struct address_space *target_thread_address_space (ptid_t ptid);
 extern void target_interrupt ();
 extern bool target_can_execute_reverse ();
 extern void target_files_info ();
+
+/* The description T itself reads (not the top target's).  */
+extern const struct target_desc *target_read_description (target_ops *t);
 extern void target_update_thread_list ();
 
 /* The name of one SIMD lane of THR.  */
@@ -754,6 +757,9 @@ extern bool target_supports_memory_tagging ();
    instructions (0: the program's own bytes), for the scope.  */
 extern scoped_restore_tmpl<int> make_scoped_restore_show_memory_breakpoints
   (int show);
+
+/* The entry points that only call one operation of the top target.  */
+#include "vorn/target-entry-points.h"
 
 /* The stacks belong to the inferiors, through which callers reach them.  */
 #include "vorn/inferior.h"

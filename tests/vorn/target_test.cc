@@ -841,6 +841,11 @@ public:
     calls.push_back ("ours_for_output");
   }
   void pass_ctrlc () override { calls.push_back ("pass_ctrlc"); }
+  bool stopped_by_watchpoint () override { return true; }
+  int can_use_hw_breakpoint (enum bptype type, int cnt, int othertype) override
+  {
+    return cnt + 1;
+  }
   void rcmd (const char *command, struct ui_file *outbuf) override
   {
     vorn_printf (outbuf, "monitor got \"%s\"\n", command);
@@ -1128,6 +1133,11 @@ TEST_F (MapTargetTest, TerminalOwnership)
 
 TEST_F (MapTargetTest, MonitorInfoProcOsDataDetachAndKill)
 {
+  /* The plain entry points reach the top target, or the defaults.  */
+  EXPECT_TRUE (target_stopped_by_watchpoint ());
+  EXPECT_EQ (target_can_use_hardware_watchpoint (bp_breakpoint, 2, 0), 3);
+  EXPECT_FALSE (target_supports_multi_process ());
+
   EXPECT_EQ (command_output ("monitor reset now"),
 	     "monitor got \"reset now\"\n");
   EXPECT_TRUE (target_info_proc ("mappings", (enum info_proc_what) 0));
