@@ -773,6 +773,8 @@ TEST_F (PermissionTest, ResumingEmptiesTheDataCacheAndMarksThreadsExecuting)
 
 #include "vorn/breakpoint.h"
 #include "vorn/mem-break.h"
+#include "vorn/objfiles.h"
+#include "vorn/symfile.h"
 
 namespace {
 
@@ -842,6 +844,13 @@ public:
   }
   void pass_ctrlc () override { calls.push_back ("pass_ctrlc"); }
   bool stopped_by_watchpoint () override { return true; }
+  CORE_ADDR get_thread_local_address (ptid_t ptid, CORE_ADDR lm,
+				      CORE_ADDR offset) override
+  {
+    if (tls_error == 0)
+      return lm + offset;
+    throw_error ((enum errors) tls_error, "no storage here");
+  }
   int can_use_hw_breakpoint (enum bptype type, int cnt, int othertype) override
   {
     return cnt + 1;
@@ -879,6 +888,7 @@ public:
   std::map<CORE_ADDR, vorn_byte> bytes;
   std::string osdata;
   std::vector<std::string> calls;
+  int tls_error = 0;
 };
 
 struct MapTargetTest : public ::testing::Test
@@ -1169,6 +1179,68 @@ TEST_F (MapTargetTest, MonitorInfoProcOsDataDetachAndKill)
       EXPECT_EQ (error_of ([] () { target_get_osdata ("processes"); }),
 		 "Don't know how to get OS data.  Try \"help target\".");
     }
+}
+
+CORE_ADDR
+fake_load_module_address (struct objfile *)
+{
+  return 0x7000;
+}
+
+TEST_F (MapTargetTest, ThreadLocalAddressesAndTheirErrors)
+{
+  std::string prog = test_program ("syms");
+  symbol_file_add_main (prog.c_str (), 0);
+  objfile *objf = current_program_space->symfile_object_file;
+  ASSERT_NE (objf, nullptr);
+  struct vornarch *arch = target_vornarch ();
+
+  EXPECT_EQ (error_of ([&] () { target_translate_tls_address (objf, 8); }),
+	     "Cannot find thread-local variables on this target");
+
+  set_vornarch_fetch_tls_load_module_address (arch,
+					      fake_load_module_address);
+  EXPECT_EQ (target_translate_tls_address (objf, 8), 0x7008u);
+
+  struct Case { int error; bool library; std::string expected; };
+  const std::string name = objfile_name (objf);
+  const Case cases[] = {
+    { TLS_NO_LIBRARY_SUPPORT_ERROR, false,
+      "Cannot find thread-local variables in this thread library." },
+    { TLS_LOAD_MODULE_NOT_FOUND_ERROR, false,
+      "Cannot find executable file `" + name
+      + "' in dynamic linker's load module list" },
+    { TLS_LOAD_MODULE_NOT_FOUND_ERROR, true,
+      "Cannot find shared library `" + name
+      + "' in dynamic linker's load module list" },
+    { TLS_NOT_ALLOCATED_YET_ERROR, false,
+      "The inferior has not yet allocated storage for thread-local "
+      "variables in\nthe executable `" + name + "'\nfor process 77" },
+    { TLS_NOT_ALLOCATED_YET_ERROR, true,
+      "The inferior has not yet allocated storage for thread-local "
+      "variables in\nthe shared library `" + name + "'\nfor process 77" },
+    { TLS_GENERIC_ERROR, false,
+      "Cannot find thread-local storage for process 77, executable file "
+      + name + ":\nno storage here" },
+    { TLS_GENERIC_ERROR, true,
+      "Cannot find thread-local storage for process 77, shared library "
+      + name + ":\nno storage here" },
+    /* Other errors pass unchanged.  */
+    { GENERIC_ERROR, false, "no storage here" },
+  };
+  for (const Case &c : cases)
+    {
+      SCOPED_TRACE (c.expected);
+      map.tls_error = c.error;
+      if (c.library)
+	objf->flags |= OBJF_SHARED;
+      EXPECT_EQ (error_of ([&] () { target_translate_tls_address (objf, 8); }),
+		 c.expected);
+      objf->flags &= ~OBJF_SHARED;
+    }
+
+  set_vornarch_fetch_tls_load_module_address (arch, nullptr);
+  symbol_file_clear (0);
 }
 
 TEST_F (PermissionTest, AsynchronousAndNonStopSettings)
