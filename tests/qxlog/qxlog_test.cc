@@ -283,6 +283,31 @@ TEST(Consumer, RecordsOfManyThreadsDecodeToTheirValues) {
   EXPECT_EQ(sites, 3u);
 }
 
+// Each output file names the sites of its records, also a site whose
+// records went into an earlier file.
+TEST(Consumer, EveryFileNamesItsSites) {
+  char first[] = "/tmp/qxlog-first-XXXXXX", second[] = "/tmp/qxlog-second-XXXXXX";
+  close(mkstemp(first));
+  close(mkstemp(second));
+  hsa_ext_log_set_level(QX_LOG_DEBUG);
+  auto log_one = [](int i) { QXLOG(QX_LOG_NOTICE, "file record %d", i); };
+  int i = 0;
+  for (const char *path : {first, second}) {
+    ASSERT_TRUE(RuntimeLogger::setOutputFile(path));
+    log_one(++i);
+    hsa_ext_log_sync();
+  }
+  ASSERT_TRUE(RuntimeLogger::setOutputFile(""));
+  i = 0;
+  for (const char *path : {first, second}) {
+    DecodedLog log = DecodeLog(ReadFile(path));
+    unlink(path);
+    EXPECT_EQ(log.error, "") << path;
+    ASSERT_EQ(log.records.size(), 1u) << path;
+    EXPECT_EQ(log.records[0].text, "file record " + std::to_string(++i));
+  }
+}
+
 // A consumer that cannot go on (its compression waits at a gate) must make
 // a producer with a full buffer wait, and lose none of its records once it
 // goes on.
