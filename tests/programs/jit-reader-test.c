@@ -10,7 +10,8 @@
    of an earlier block of that symtab); "lines" sets its line table
    (an empty list sets none); "close" closes the symtab.  Any other image
    is declined.  Unwinding takes the caller's PC and stack pointer from
-   the two words at the frame's stack pointer; a stack pointer of 0 fails.
+   the two words at the frame's stack pointer (and sets a register of a
+   number no architecture uses); a stack pointer of 0 fails.
    READER_VERSION changes the version the table reports.  */
 
 #include <stdlib.h>
@@ -25,6 +26,7 @@
 /* The DWARF numbers of the x86-64 stack pointer and return address.  */
 #define DWARF_RSP 7
 #define DWARF_RIP 16
+#define DWARF_NONE 999
 
 #define MAX_BLOCKS 64
 
@@ -145,6 +147,8 @@ unwind_frame (struct vorn_reader_funcs *self, struct vorn_unwind_callbacks *cb)
     return VORN_FAIL;
   set_register (cb, DWARF_RIP, words[0]);
   set_register (cb, DWARF_RSP, words[1]);
+  /* A number no architecture gives a register: set in vain.  */
+  set_register (cb, DWARF_NONE, 0);
   return VORN_SUCCESS;
 }
 

@@ -34,6 +34,7 @@
 #include "tests/vorn/frame_fixture.h"
 #include "tests/vorn/sparse_memory_target.h"
 #include "tests/vorn/startup_env.h"
+#include "tests/vornsupport/temp-dir.h"
 
 namespace {
 
@@ -368,14 +369,24 @@ TEST_F (JitRegistrationTest, TheBreakpointFollowsTheRegistrationFunction)
   EXPECT_EQ (bps[0]->locations[0].address, register_code);
 
   /* The breakpoint goes with its object file; a file without the
-     interface is never searched again.  */
+     interface, or with only its function, is never searched again.  */
   host_objfile->unlink ();
   EXPECT_TRUE (jit_breakpoints ().empty ());
+  temp_dir dir;
+  std::string half = dir.file ("half.c", "void __jit_debug_register_code "
+				       "(void) {}\n");
+  std::string compile = "gcc -g -c -o " + dir.path + "/half.o " + half;
+  ASSERT_EQ (system (compile.c_str ()), 0) << compile;
   std::string image_path = programs_dir () + "/jit-image.o";
-  objfile *plain = symbol_file_add (image_path.c_str (), 0, nullptr, 0);
-  breakpoint_re_set ();
-  EXPECT_TRUE (plain->skip_jit_symbol_lookup);
-  EXPECT_EQ (plain->jiter_data, nullptr);
+  for (std::string path : { image_path, dir.path + "/half.o" })
+    {
+      SCOPED_TRACE (path);
+      objfile *o = symbol_file_add (path.c_str (), 0, nullptr, 0);
+      breakpoint_re_set ();
+      EXPECT_TRUE (o->skip_jit_symbol_lookup);
+      EXPECT_EQ (o->jiter_data, nullptr);
+      EXPECT_TRUE (jit_breakpoints ().empty ());
+    }
 }
 
 TEST_F (JitRegistrationTest, RegisterAndUnregisterAnObjectFile)
@@ -738,7 +749,17 @@ TEST_F (JitUnwinderTest, TheReaderUnwindsItsFrames)
 
   frame_info_ptr f0 = get_current_frame ();
   EXPECT_EQ (get_frame_id (f0), frame_id_build (sp0, pc_of (0)));
-  frame_info_ptr f1 = get_prev_frame_always (f0);
+  frame_info_ptr f1;
+  command ("set debug jit on");
+  std::string trace = output_of ([&] { f1 = get_prev_frame_always (f0); });
+  command ("set debug jit off");
+  /* The register the reader set under a number the architecture does
+     not know is ignored.  */
+  for (const char *line : { "[jit] jit_frame_sniffer: Successfully unwound "
+			    "frame using JIT reader.",
+			    "[jit] jit_unwind_reg_set_impl: Could not "
+			    "recognize DWARF regnum 999" })
+    EXPECT_NE (trace.find (line), std::string::npos) << line << "\n" << trace;
   ASSERT_NE (f1, nullptr);
   EXPECT_EQ (get_frame_pc (f1), 0x5000u);
   EXPECT_EQ (get_frame_sp (f1), 0x800000u);
