@@ -32,7 +32,7 @@ void LLVMKernel::AppendLine(const LLVMStatement& statement, std::string& out) {
 }
 
 void LLVMKernel::Settle() {
-  while (stmt_array_.size() > front_count_) {
+  for (std::size_t k = front_count_; k < stmt_array_.size(); ++k) {
     if (settled_.empty() || settled_.back().size() >= kSettledPiece) {
       settled_.emplace_back();
       // A little over a piece, so that the line that fills it fits.
@@ -40,10 +40,10 @@ void LLVMKernel::Settle() {
     }
     std::string& piece = settled_.back();
     const std::size_t before = piece.size();
-    AppendLine(stmt_array_[front_count_], piece);
+    AppendLine(stmt_array_[k], piece);
     settled_size_ += piece.size() - before;
-    stmt_array_.erase(stmt_array_.begin() + static_cast<std::ptrdiff_t>(front_count_));
   }
+  stmt_array_.erase(stmt_array_.begin() + static_cast<std::ptrdiff_t>(front_count_), stmt_array_.end());
 }
 
 std::string LLVMKernel::Assemble() const {

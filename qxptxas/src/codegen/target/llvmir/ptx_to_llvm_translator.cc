@@ -192,8 +192,9 @@ const parser::PTXStatement* PTXToLLVMTranslator::FindLocalVariable(const std::st
 void PTXToLLVMTranslator::TranslateInstructions() {
   std::set<std::tuple<int32_t, uint32_t, std::string>> recorded;
   for (auto block = dfg_->begin(); block != dfg_->end(); ++block) {
-    // The statements of the blocks before are final: only the current
-    // block's are looked at again (the return check below).
+    // What is added is final once the next instruction's turn comes: only
+    // the last instruction's statements are looked at again (the return
+    // check below), so the others become text as the walk goes.
     SettleStatements();
     NewBlock(block->GetLabel());
     PTX_LOG_DEBUG("  Translating Phi Instructions");
@@ -225,6 +226,7 @@ void PTXToLLVMTranslator::TranslateInstructions() {
 
     PTX_LOG_DEBUG("  Translating Instructions");
     for (const DataflowGraph::Instruction& instruction : block->Instructions()) {
+      SettleStatements();
       Translate(instruction, *block);
     }
 
