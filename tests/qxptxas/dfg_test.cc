@@ -284,6 +284,35 @@ std::vector<int> CfgRegisterNumbers(const parser::PTXKernel& kernel) {
   return numbers;
 }
 
+// Releasing a block's records empties its phis and instruction list only;
+// labels and edges stay, and letting go still restores every number.
+TEST(DfgTest, ReleasedBlockRecordsKeepTheGraph) {
+  Loaded loaded("diamond.ptx");
+  const parser::PTXKernel& kernel = *loaded.module.GetKernels()[0];
+  const std::vector<int> original = CfgRegisterNumbers(kernel);
+  DataflowGraph& dfg = loaded.Graph(0, DataflowGraph::Default);
+  ASSERT_NE(CfgRegisterNumbers(kernel), original);
+  std::vector<std::string> labels;
+  std::vector<std::size_t> targets;
+  for (auto block = dfg.begin(); block != dfg.end(); ++block) {
+    labels.push_back(block->GetLabel());
+    targets.push_back(block->Targets().size());
+    dfg.ReleaseBlockRecords(block);
+    EXPECT_TRUE(block->Phis().empty());
+    EXPECT_TRUE(block->Instructions().empty());
+  }
+  std::vector<std::string> labels_after;
+  std::vector<std::size_t> targets_after;
+  for (auto block = dfg.begin(); block != dfg.end(); ++block) {
+    labels_after.push_back(block->GetLabel());
+    targets_after.push_back(block->Targets().size());
+  }
+  EXPECT_EQ(labels_after, labels);
+  EXPECT_EQ(targets_after, targets);
+  dfg.ConvertToSSAType(DataflowGraph::None);
+  EXPECT_EQ(CfgRegisterNumbers(kernel), original);
+}
+
 // The graph renumbers the control-flow graph's own instructions; every way
 // of letting go of them puts the original numbers back.
 TEST(DfgTest, TheControlFlowGraphGetsItsNumbersBack) {

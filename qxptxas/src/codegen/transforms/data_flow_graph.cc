@@ -205,6 +205,11 @@ void DataflowGraph::ReleaseInstructions() {
   Clear();
 }
 
+void DataflowGraph::ReleaseBlockRecords(iterator block) {
+  PhiInstructionArray().swap(block->phis_);
+  InstructionArray().swap(block->instructions_);
+}
+
 void DataflowGraph::Clear() {
   for (const auto& [pointer, id] : original_ids_) *pointer = id;
   if (cfg_ != nullptr) cfg_->RemoveInstructionUser(this);

@@ -220,6 +220,11 @@ class DataflowGraph : public Analysis, private parser::CtrlFlowGraph::Instructio
   // without the join phis whose inputs are all the same value.
   void ConvertToSSAType(SsaType type);
   SsaType GetSsaType() const { return ssa_type_; }
+  // Lets go of the block's phis and instruction records once its user is
+  // done with them (the translator, block by block); its label, edges and
+  // liveness stay, and the instructions keep their current numbers until
+  // the graph lets go of them.  The block is then no longer converted.
+  void ReleaseBlockRecords(iterator block);
 
   std::string ToString() const;
 

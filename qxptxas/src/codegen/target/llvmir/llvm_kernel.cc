@@ -15,8 +15,9 @@ LLVMKernel::LLVMKernel(const parser::Kernel* kernel)
 namespace {
 
 // Settled text is kept in pieces of this size (a piece may run over by its
-// last line).
-constexpr std::size_t kSettledPiece = std::size_t{1} << 20;
+// last line): small enough to come from the memory that the translation
+// releases meanwhile, rather than from fresh pages.
+constexpr std::size_t kSettledPiece = std::size_t{64} << 10;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // dispatch of every PTX instruction to its family routine.
 #include "qxptxas/src/codegen/target/llvmir/ptx_to_llvm_translator.h"
 
+#include <iterator>
 #include <memory>
 #include <set>
 #include <tuple>
@@ -192,6 +193,9 @@ const parser::PTXStatement* PTXToLLVMTranslator::FindLocalVariable(const std::st
 void PTXToLLVMTranslator::TranslateInstructions() {
   std::set<std::tuple<int32_t, uint32_t, std::string>> recorded;
   for (auto block = dfg_->begin(); block != dfg_->end(); ++block) {
+    // A translated block's phis and instruction records are not read again;
+    // their memory serves the text that grows meanwhile.
+    if (block != dfg_->begin()) dfg_->ReleaseBlockRecords(std::prev(block));
     // What is added is final once the next instruction's turn comes: only
     // the last instruction's statements are looked at again (the return
     // check below), so the others become text as the walk goes.
