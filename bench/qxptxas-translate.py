@@ -2,8 +2,8 @@
 """Translation speed and memory of the PTX assembler on generated kernels.
 
   bench/qxptxas-translate.py BUILD_DIR [--runs N] [--sizes 1000,10000,100000] [--huge-pages]
-                              [--kernel arith|mixed|both]
-  bench/qxptxas-translate.py BUILD_DIR --emit SIZE FILE [--kernel arith|mixed]
+                              [--kernel arith|mixed|straight|both|all]
+  bench/qxptxas-translate.py BUILD_DIR --emit SIZE FILE [--kernel arith|mixed|straight]
 
 Generates one kernel per size (integer and float arithmetic, 64-bit address
 arithmetic, global loads and stores, and a forward conditional branch every
@@ -11,7 +11,8 @@ arithmetic, global loads and stores, and a forward conditional branch every
 instruction of every family: logic and lop3, shifts and shf, bit fields
 and counts, prmt and dot products, division, min/max, fma, the special
 functions, testp, shared-memory atomics, barriers, fences and warp
-shuffles, votes and reductions), translates each through
+shuffles, votes and reductions; the straight kernel is the arithmetic one
+without branches, a single block), translates each through
 the C interface with the test tool qxptxas_ptx_to_ll, and prints the median
 wall time, the time above an empty kernel's, instructions per second and the
 peak resident memory.  Goals: 100k instructions within 11x of 10k (linear
@@ -89,8 +90,9 @@ MIXED = ARITH + [
 ]
 
 
-def generate(instructions, body=ARITH):
-    """A kernel body of about `instructions` PTX instructions."""
+def generate(instructions, body=ARITH, branches=True):
+    """A kernel body of about `instructions` PTX instructions; without
+    `branches`, one straight-line block."""
     lines = [HEADER]
     count = 0
     label = 0
@@ -104,7 +106,7 @@ def generate(instructions, body=ARITH):
         count += len(body)
         groups += 1
         # About every 40 body instructions a branch.
-        if groups % max(1, 40 // len(body)) == 0:
+        if branches and groups % max(1, 40 // len(body)) == 0:
             lines.append("\tsetp.lt.s32 %p1, %r{0}, %r1;".format(3 + count % 28))
             lines.append("\t@%p1 bra $L__skip{0};".format(label))
             lines.append("\tadd.s32 %r{0}, %r{0}, 1;".format(3 + count % 28))
@@ -144,6 +146,20 @@ REFERENCE = [
 ]
 
 
+# Later the translator stopped holding what it no longer needs: statements
+# become text as the translation goes, the control-flow graph borrows the
+# parsed instructions instead of copying them, the records are smaller and a
+# translated block's data-flow records are released.  Median of 5 runs, the
+# machine busy (load about 25 on 15 cores), same kernels, same output.
+REFERENCE_MEMORY = [
+    # kernel, instructions, then (wall s, peak KiB) before and after
+    ("arith", 10000, (0.288, 118660), (0.208, 78724)),
+    ("arith", 100007, (1.793, 695988), (1.359, 246228)),
+    ("mixed", 10013, (0.320, 132160), (0.190, 80404)),
+    ("mixed", 100006, (2.456, 816152), (1.600, 257236)),
+]
+
+
 def print_reference():
     print("\nreference, development machine: before and after the speed work (s, KiB)")
     print("%10s %9s %10s %9s %10s %11s %10s" %
@@ -151,6 +167,10 @@ def print_reference():
     for count, before, after, huge in REFERENCE:
         print("%10d %9.3f %10d %9.3f %10d %11.3f %10d" %
               (count, before[0], before[1], after[0], after[1], huge[0], huge[1]))
+    print("\nreference, development machine: before and after the memory work (s, KiB)")
+    print("%6s %10s %9s %10s %9s %10s" % ("kernel", "instr", "before", "", "after", ""))
+    for kind, count, before, after in REFERENCE_MEMORY:
+        print("%6s %10d %9.3f %10d %9.3f %10d" % (kind, count, before[0], before[1], after[0], after[1]))
 
 
 def main():
@@ -163,15 +183,18 @@ def main():
                              "(GLIBC_TUNABLES=glibc.malloc.hugetlb=1)")
     parser.add_argument("--emit", nargs=2, metavar=("SIZE", "FILE"),
                         help="write the kernel of SIZE instructions to FILE and stop")
-    parser.add_argument("--kernel", choices=["arith", "mixed", "both"], default="both",
-                        help="the arithmetic kernel, the one mixing every family, or both")
+    parser.add_argument("--kernel", choices=["arith", "mixed", "straight", "both", "all"], default="both",
+                        help="the arithmetic kernel, the one mixing every family, the arithmetic one "
+                             "without branches, both of the first two, or all three")
     args = parser.parse_args()
-    bodies = {"arith": [("arith", ARITH)], "mixed": [("mixed", MIXED)],
-              "both": [("arith", ARITH), ("mixed", MIXED)]}[args.kernel]
+    # name, body, whether the body branches
+    arith, mixed, straight = ("arith", ARITH, True), ("mixed", MIXED, True), ("straight", ARITH, False)
+    bodies = {"arith": [arith], "mixed": [mixed], "straight": [straight], "both": [arith, mixed],
+              "all": [arith, mixed, straight]}[args.kernel]
 
     if args.emit:
         with open(args.emit[1], "w") as f:
-            f.write(generate(int(args.emit[0]), bodies[-1][1])[0])
+            f.write(generate(int(args.emit[0]), bodies[-1][1], bodies[-1][2])[0])
         return
 
     tool = os.path.join(args.build_dir, "tests/qxptxas/translator/qxptxas_ptx_to_ll")
@@ -189,13 +212,13 @@ def main():
             f.write(generate(0)[0])
         base, base_peak = measure(tool, empty, out, env, args.runs)
         print("empty kernel: %.3f s, peak %d KiB (start-up, device library)" % (base, base_peak))
-        for kind, body in bodies:
+        for kind, body, branches in bodies:
             print("%s kernel" % kind)
             print("%10s %10s %10s %14s %12s %10s" % ("instr", "wall s", "above s", "instr/s", "peak KiB",
                                                    "B/instr"))
             results = {}
             for size in [int(s) for s in args.sizes.split(",")]:
-                text, count = generate(size, body)
+                text, count = generate(size, body, branches)
                 ptx = os.path.join(work, "%s%d.ptx" % (kind, size))
                 with open(ptx, "w") as f:
                     f.write(text)
