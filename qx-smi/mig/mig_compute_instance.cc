@@ -45,18 +45,6 @@ std::bitset<4> ComputeInstanceSlices(unsigned g, unsigned id, unsigned gi_start)
   return {};
 }
 
-// "MIG <k·e>g.<M>gb" for a compute instance filling its GPU instance,
-// "MIG <k·e>c.<g·e>g.<M>gb" otherwise (e: shader engines per slice, M: GiB).
-void ComputeInstanceName(const dmiGpuDevice_struct &d, const dmiGpuInstance_struct &gi, unsigned k, char *name,
-                         size_t size) {
-  const int e = static_cast<int>(d.se_count / 4), g = static_cast<int>(gi.gpu_slice_count);
-  const int gib = static_cast<int>(gi.memory_size_MB >> 10);
-  if (k == gi.gpu_slice_count)
-    std::snprintf(name, size, "MIG %dg.%dgb", static_cast<int>(k) * e, gib);
-  else
-    std::snprintf(name, size, "MIG %dc.%dg.%dgb", static_cast<int>(k) * e, g * e, gib);
-}
-
 // The slices not free for a compute instance of the GPU instance: those
 // outside it and those of its compute instances.
 std::string OccupancyString(const dmiGpuInstance_struct &gi) {
@@ -115,7 +103,7 @@ dmiStatus MigManager::GetComputeInstanceProfileInfo(dmiGpuInstance gpu_instance,
   info->ci_count_max = gpu_instance->gpu_slice_count / k;
   info->cu_count = k * d.mig_info->gpu_slice_info.cu_count;
   info->gpu_slice_count = k;
-  ComputeInstanceName(d, *gpu_instance, k, info->name, sizeof info->name);
+  iComputeInstanceName(d, *gpu_instance, k, info->name, sizeof info->name);
   return DMI_STATUS_SUCCESS;
 }
 

@@ -51,15 +51,6 @@ uint64_t ComputeInstanceIdBase(uint64_t g, uint64_t c) {
   return base;
 }
 
-// The partition device's profile name: "MIG <g>g.<mem>gb", or with the
-// compute share first when the compute instance is smaller.
-void ProfileName(char *out, uint32_t c, uint32_t g, uint32_t s, uint32_t memory_MB) {
-  if (g == c)
-    std::snprintf(out, 256, "MIG %ug.%ugb", g * s, memory_MB / 1024);
-  else
-    std::snprintf(out, 256, "MIG %uc.%ug.%ugb", c * s, g * s, memory_MB / 1024);
-}
-
 }  // namespace
 
 std::bitset<128> MigManager::iSliceCuMask(const dmiGpuDevice_struct &device, std::bitset<4> slice_mask) {
@@ -77,6 +68,15 @@ std::bitset<128> MigManager::iSliceCuMask(const dmiGpuDevice_struct &device, std
   return CuMaskOfSlices(slice_mask, static_cast<unsigned>(cus), static_cast<unsigned>(n));
 }
 
+void MigManager::iComputeInstanceName(const dmiGpuDevice_struct &device, const dmiGpuInstance_struct &gi,
+                                      uint32_t ci_slices, char *out, size_t size) {
+  const uint32_t s = device.se_count / 4, g = gi.gpu_slice_count, memory_GB = gi.memory_size_MB / 1024;
+  if (ci_slices == g)
+    std::snprintf(out, size, "MIG %ug.%ugb", g * s, memory_GB);
+  else
+    std::snprintf(out, size, "MIG %uc.%ug.%ugb", ci_slices * s, g * s, memory_GB);
+}
+
 void MigManager::iBuildMigDevice(dmiMigDevice_struct &mig, dmiGpuDevice_struct &device, dmiGpuInstance gi,
                                  dmiComputeInstance ci, const unsigned char (&uuid)[16]) {
   mig.index = 0;
@@ -87,7 +87,7 @@ void MigManager::iBuildMigDevice(dmiMigDevice_struct &mig, dmiGpuDevice_struct &
   mig.global_mem_size_MB = gi->memory_size_MB;
   std::memcpy(mig.uuid, uuid, sizeof mig.uuid);
   mig.AllocateName();
-  ProfileName(mig.name.get(), ci->gpu_slice_count, gi->gpu_slice_count, device.se_count / 4, gi->memory_size_MB);
+  iComputeInstanceName(device, *gi, ci->gpu_slice_count, mig.name.get(), 256);
   mig.is_mig_device = true;
   mig.gpu_device = &device;
   mig.gpu_instance = gi;

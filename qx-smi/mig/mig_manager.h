@@ -489,6 +489,11 @@ class MigManager {
   // list is renumbered).
   static void iBuildMigDevice(dmiMigDevice_struct &mig, dmiGpuDevice_struct &device, dmiGpuInstance gi,
                               dmiComputeInstance ci, const unsigned char (&uuid)[16]);
+  // The profile name of a compute instance of `ci_slices` slices in a GPU
+  // instance `gi` of `device`: "MIG <g>g.<mem>gb" when it fills the GPU
+  // instance, else with the compute share first ("MIG <c>c.<g>g.<mem>gb").
+  static void iComputeInstanceName(const dmiGpuDevice_struct &device, const dmiGpuInstance_struct &gi,
+                                   uint32_t ci_slices, char *out, size_t size);
 
   // ---- State (guarded by instance_lock_)
 
