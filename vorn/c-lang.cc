@@ -333,11 +333,13 @@ c_printstr (ui_file *stream, struct type *type, const vorn_byte *string,
 		    '"', 1, options);
 }
 
-/* The primitive types.  */
+/* The primitive types, in the order lookups meet them: C's, or with
+   CPLUS those of C++, which adds bool after the complex types and the
+   wide characters after the decimal floats.  */
 
-void
-c_language_arch_info (struct vornarch *vornarch,
-		      struct language_arch_info *lai)
+static void
+add_c_primitive_types (struct vornarch *vornarch,
+		       struct language_arch_info *lai, bool cplus)
 {
   const struct builtin_type *builtin = builtin_type (vornarch);
 
@@ -358,12 +360,30 @@ c_language_arch_info (struct vornarch *vornarch,
   lai->add_primitive_type (builtin->builtin_long_double);
   lai->add_primitive_type (builtin->builtin_complex);
   lai->add_primitive_type (builtin->builtin_double_complex);
+  if (cplus)
+    lai->add_primitive_type (builtin->builtin_bool);
   lai->add_primitive_type (builtin->builtin_decfloat);
   lai->add_primitive_type (builtin->builtin_decdouble);
   lai->add_primitive_type (builtin->builtin_declong);
+  if (cplus)
+    {
+      lai->add_primitive_type (builtin->builtin_char16);
+      lai->add_primitive_type (builtin->builtin_char32);
+      lai->add_primitive_type (builtin->builtin_wchar);
+    }
 
   lai->set_string_char_type (builtin->builtin_char);
-  lai->set_bool_type (builtin->builtin_int);
+  if (cplus)
+    lai->set_bool_type (builtin->builtin_bool, "bool");
+  else
+    lai->set_bool_type (builtin->builtin_int);
+}
+
+void
+c_language_arch_info (struct vornarch *vornarch,
+		      struct language_arch_info *lai)
+{
+  add_c_primitive_types (vornarch, lai, false);
 }
 
 /* The languages.  */
@@ -423,35 +443,7 @@ public:
   void language_arch_info (struct vornarch *arch,
 			   struct language_arch_info *lai) const override
   {
-    const struct builtin_type *builtin = builtin_type (arch);
-
-    lai->add_primitive_type (builtin->builtin_int);
-    lai->add_primitive_type (builtin->builtin_long);
-    lai->add_primitive_type (builtin->builtin_short);
-    lai->add_primitive_type (builtin->builtin_char);
-    lai->add_primitive_type (builtin->builtin_float);
-    lai->add_primitive_type (builtin->builtin_double);
-    lai->add_primitive_type (builtin->builtin_void);
-    lai->add_primitive_type (builtin->builtin_long_long);
-    lai->add_primitive_type (builtin->builtin_signed_char);
-    lai->add_primitive_type (builtin->builtin_unsigned_char);
-    lai->add_primitive_type (builtin->builtin_unsigned_short);
-    lai->add_primitive_type (builtin->builtin_unsigned_int);
-    lai->add_primitive_type (builtin->builtin_unsigned_long);
-    lai->add_primitive_type (builtin->builtin_unsigned_long_long);
-    lai->add_primitive_type (builtin->builtin_long_double);
-    lai->add_primitive_type (builtin->builtin_complex);
-    lai->add_primitive_type (builtin->builtin_double_complex);
-    lai->add_primitive_type (builtin->builtin_bool);
-    lai->add_primitive_type (builtin->builtin_decfloat);
-    lai->add_primitive_type (builtin->builtin_decdouble);
-    lai->add_primitive_type (builtin->builtin_declong);
-    lai->add_primitive_type (builtin->builtin_char16);
-    lai->add_primitive_type (builtin->builtin_char32);
-    lai->add_primitive_type (builtin->builtin_wchar);
-
-    lai->set_string_char_type (builtin->builtin_char);
-    lai->set_bool_type (builtin->builtin_bool, "bool");
+    add_c_primitive_types (arch, lai, true);
   }
 
   struct language_pass_by_ref_info pass_by_reference_info

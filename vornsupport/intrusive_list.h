@@ -29,11 +29,8 @@ private:
   T *next = INTRUSIVE_LIST_UNLINKED_VALUE;
   T *prev = INTRUSIVE_LIST_UNLINKED_VALUE;
 
-  template<typename T2, typename AsNode>
-  friend struct intrusive_list_iterator;
-
-  template<typename T2, typename AsNode>
-  friend struct intrusive_list_reverse_iterator;
+  template<typename T2, typename AsNode, bool Reverse>
+  friend struct intrusive_list_step_iterator;
 
   template<typename T2, typename AsNode>
   friend class intrusive_list;
@@ -118,74 +115,56 @@ protected:
   T *m_elem;
 };
 
-template<typename T, typename AsNode = intrusive_base_node<T>>
-struct intrusive_list_iterator : public intrusive_list_base_iterator<T, AsNode>
-{
-  using base = intrusive_list_base_iterator<T, AsNode>;
+/* Forward and reverse iteration differ only in which link ++ follows.  */
 
-  using base::base;
-
-  intrusive_list_iterator &operator++ ()
-  {
-    this->m_elem = base::as_node (this->m_elem)->next;
-    return *this;
-  }
-
-  intrusive_list_iterator operator++ (int)
-  {
-    intrusive_list_iterator temp = *this;
-    ++*this;
-    return temp;
-  }
-
-  intrusive_list_iterator &operator-- ()
-  {
-    this->m_elem = base::as_node (this->m_elem)->prev;
-    return *this;
-  }
-
-  intrusive_list_iterator operator-- (int)
-  {
-    intrusive_list_iterator temp = *this;
-    --*this;
-    return temp;
-  }
-};
-
-template<typename T, typename AsNode = intrusive_base_node<T>>
-struct intrusive_list_reverse_iterator
+template<typename T, typename AsNode, bool Reverse>
+struct intrusive_list_step_iterator
   : public intrusive_list_base_iterator<T, AsNode>
 {
   using base = intrusive_list_base_iterator<T, AsNode>;
 
   using base::base;
 
-  intrusive_list_reverse_iterator &operator++ ()
+  intrusive_list_step_iterator &operator++ ()
   {
-    this->m_elem = base::as_node (this->m_elem)->prev;
+    this->m_elem = step (!Reverse);
     return *this;
   }
 
-  intrusive_list_reverse_iterator operator++ (int)
+  intrusive_list_step_iterator operator++ (int)
   {
-    intrusive_list_reverse_iterator temp = *this;
+    intrusive_list_step_iterator temp = *this;
     ++*this;
     return temp;
   }
 
-  intrusive_list_reverse_iterator &operator-- ()
+  intrusive_list_step_iterator &operator-- ()
   {
-    this->m_elem = base::as_node (this->m_elem)->next;
+    this->m_elem = step (Reverse);
     return *this;
   }
 
-  intrusive_list_reverse_iterator operator-- (int)
+  intrusive_list_step_iterator operator-- (int)
   {
-    intrusive_list_reverse_iterator temp = *this;
+    intrusive_list_step_iterator temp = *this;
     --*this;
     return temp;
   }
+
+private:
+  T *step (bool to_next) const
+  {
+    intrusive_list_node<T> *node = base::as_node (this->m_elem);
+    return to_next ? node->next : node->prev;
+  }
 };
+
+template<typename T, typename AsNode = intrusive_base_node<T>>
+using intrusive_list_iterator = intrusive_list_step_iterator<T, AsNode, false>;
+
+template<typename T, typename AsNode = intrusive_base_node<T>>
+using intrusive_list_reverse_iterator
+  = intrusive_list_step_iterator<T, AsNode, true>;
 
 template<typename T, typename AsNode = intrusive_base_node<T>>
 class intrusive_list
