@@ -3,8 +3,6 @@
 // `qx-smi virtual` does, with its own option table and messages.
 #include <unistd.h>
 
-#include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -14,6 +12,7 @@
 #include "qx-smi/utils/arguments.h"
 #include "qx-smi/utils/logger.h"
 #include "qx-smi/virtual/include/dmi_virtual.h"
+#include "qx-smi/virtual/virtual_common.h"
 
 namespace {
 
@@ -37,22 +36,14 @@ struct virtual_options {
   bool show_encryption = false;
 };
 
-const char *StatusText(dmiStatus status) {
-  const char *text = "";
-  dmiGetStatusString(status, &text);
-  return text;
-}
+const vdev::VirtualWording kWording{": ", "", nullptr};
 
-// The failure message of an operation: its prefix and the status text.
-bool Fail(const char *prefix, dmiStatus status) {
-  SMI_ERROR("%s%s\n", prefix, StatusText(status));
-  return false;
-}
+bool Fail(const char *what, dmiStatus status) { return vdev::Fail(kWording, what, status); }
 
-bool Conflict(const char *a, const char *b) {
-  SMI_ERROR("The %s and %s options cannot be specified at the same time\n", a, b);
-  return false;
-}
+bool OnlyDevices(int dev_cnt) { return vdev::OnlyDevices(kWording, dev_cnt); }
+
+using vdev::Conflict;
+using vdev::UpdateField;
 
 // Splits at "," keeping empty entries; each entry loses its surrounding
 // spaces.
@@ -76,22 +67,6 @@ std::vector<std::string> SplitKeepingEmpty(const std::string &text) {
 // the first byte that does not fit; no digits give 0.
 int ListNumber(const std::string &piece) { return static_cast<int>(std::strtoul(piece.c_str(), nullptr, 0)); }
 
-// An update field: "*" leaves it unchanged (-1), otherwise a decimal int.
-bool UpdateField(const std::string &piece, int *value) {
-  if (piece == "*") {
-    *value = -1;
-    return true;
-  }
-  const char *s = piece.c_str();
-  char *end = nullptr;
-  errno = 0;
-  long v = std::strtol(s, &end, 10);
-  if (end == s || errno == ERANGE || v < INT_MIN || v > INT_MAX)
-    return false;
-  *value = static_cast<int>(v);
-  return true;
-}
-
 void AppendDeviceLines(const dmiDeviceInfo &info, std::string &str_info) {
   str_info += "\tActual Device: " + std::to_string(info.device_id) + "\n";
   str_info += "\tCompute units: " + std::to_string(info.compute_unit_count) + "\n";
@@ -111,12 +86,12 @@ void AppendDeviceLines(const dmiDeviceInfo &info, std::string &str_info) {
 bool GetDeviceInfo(int device_id, std::string &str_info) {
   dmiDeviceInfo info{};
   if (dmiStatus s = dmiGetDeviceInfo(device_id, &info); s != DMI_STATUS_SUCCESS)
-    return Fail("Failed to get device info: ", s);
+    return Fail("Failed to get device info", s);
   str_info += "Device " + std::to_string(device_id) + ":\n";
   AppendDeviceLines(info, str_info);
   int busy = 0;
   if (dmiStatus s = dmiGetDevBusyPercent(device_id, &busy); s != DMI_STATUS_SUCCESS)
-    return Fail("Failed to get device busy percent: ", s);
+    return Fail("Failed to get device busy percent", s);
   if (busy != 0)
     str_info += "\tDev busy percent : " + std::to_string(busy) + " %\n";
   return true;
@@ -140,22 +115,6 @@ dmiStatus GetVirtualDeviceInfo(int device_id, int vdevice_id, std::string &str_i
   if (dmiGetVDevBusyPercent(vdevice_id, &busy) == DMI_STATUS_SUCCESS && busy != 0)
     str_info += "\tDev busy percent : " + std::to_string(busy) + " %\n";
   return DMI_STATUS_SUCCESS;
-}
-
-bool GetDeviceRemainingInfo(int device_id, std::string &str_info) {
-  size_t cus = 0, memories = 0;
-  if (dmiStatus s = dmiGetDeviceRemainingInfo(device_id, &cus, &memories); s != DMI_STATUS_SUCCESS)
-    return Fail("Failed to get device remaining info: ", s);
-  char text[160];
-  std::snprintf(text, sizeof text, "Device %d:\n\tRemaining compute units: %u\n\tRemaining memories: %lu bytes\n",
-                device_id, static_cast<unsigned>(cus), static_cast<unsigned long>(memories));
-  str_info += text;
-  return true;
-}
-
-bool OnlyDevices(int dev_cnt) {
-  SMI_ERROR("Only %d devices\n", dev_cnt);
-  return false;
 }
 
 bool Create(const virtual_options &opts, int dev_cnt, int max_vdev_count) {
@@ -188,11 +147,11 @@ bool Create(const virtual_options &opts, int dev_cnt, int max_vdev_count) {
     if (opts.dev_num >= dev_cnt)
       return OnlyDevices(dev_cnt);
     if (dmiStatus s = dmiCreateVDevices(opts.dev_num, opts.vdev_cnt, cus, mems); s != DMI_STATUS_SUCCESS)
-      return Fail("Failed to create virtual devices: ", s);
+      return Fail("Failed to create virtual devices", s);
   } else {
     for (int d = 0; d < dev_cnt; ++d)
       if (dmiStatus s = dmiCreateVDevices(d, opts.vdev_cnt, cus, mems); s != DMI_STATUS_SUCCESS)
-        return Fail("Failed to create virtual devices: ", s);
+        return Fail("Failed to create virtual devices", s);
   }
   (void)max_vdev_count;
   SMI_INFO("The virtual device is created successfully!\n");
@@ -217,28 +176,8 @@ bool Update(const virtual_options &opts) {
     return false;
   }
   if (dmiStatus s = dmiUpdateSingleVDevice(opts.vdev_num, update_cu, update_memory); s != DMI_STATUS_SUCCESS)
-    return Fail("Failed to update virtual device: ", s);
+    return Fail("Failed to update virtual device", s);
   SMI_INFO("The virtual device is updated successfully!\n");
-  return true;
-}
-
-bool Destroy(const virtual_options &opts, int dev_cnt) {
-  if (opts.dev_num >= 0 && opts.vdev_num >= 0)
-    return Conflict("-d/--device", "-v/--vdevice");
-  if (opts.vdev_num >= 0) {
-    if (dmiStatus s = dmiDestroySingleVDevice(opts.vdev_num); s != DMI_STATUS_SUCCESS)
-      return Fail("Failed to destroy virtual devices: ", s);
-  } else if (opts.dev_num >= 0) {
-    if (opts.dev_num >= dev_cnt)
-      return OnlyDevices(dev_cnt);
-    if (dmiStatus s = dmiDestroyVDevices(opts.dev_num); s != DMI_STATUS_SUCCESS)
-      return Fail("Failed to destroy virtual devices: ", s);
-  } else {
-    for (int d = 0; d < dev_cnt; ++d)
-      if (dmiStatus s = dmiDestroyVDevices(d); s != DMI_STATUS_SUCCESS)
-        return Fail("Failed to destroy virtual devices: ", s);
-  }
-  SMI_INFO("The virtual device is destroyed successfully!\n");
   return true;
 }
 
@@ -264,7 +203,7 @@ bool ShowVirtualDevices(const virtual_options &opts, int dev_cnt, int max_vdev_c
   std::string str_info;
   if (opts.vdev_num >= 0) {
     if (dmiStatus s = GetVirtualDeviceInfo(opts.dev_num, opts.vdev_num, str_info); s != DMI_STATUS_SUCCESS)
-      return Fail("Failed to get virtual device's info: ", s);
+      return Fail("Failed to get virtual device's info", s);
   } else {
     // Every id of every device is tried; ids without a virtual device are
     // passed over.
@@ -273,50 +212,6 @@ bool ShowVirtualDevices(const virtual_options &opts, int dev_cnt, int max_vdev_c
   }
   str_info += "\n";
   utils::Print(utils::kLogInfo, str_info);
-  return true;
-}
-
-bool ShowRemaining(const virtual_options &opts, int dev_cnt) {
-  std::string str_info;
-  if (opts.dev_num >= 0) {
-    if (opts.dev_num >= dev_cnt)
-      return OnlyDevices(dev_cnt);
-    if (!GetDeviceRemainingInfo(opts.dev_num, str_info))
-      return false;
-  } else {
-    for (int d = 0; d < dev_cnt; ++d) {
-      if (!GetDeviceRemainingInfo(d, str_info))
-        return false;
-      str_info += "\n";
-    }
-  }
-  utils::Print(utils::kLogInfo, str_info);
-  return true;
-}
-
-bool Encryption(const virtual_options &opts) {
-  if (opts.enable_encryption) {
-    if (opts.disable_encryption)
-      return Conflict("-enable-encrypted/--enable-encrypted", "-disable-encrypted/--disable-encrypted");
-    if (opts.show_encryption)
-      return Conflict("-enable-encrypted/--enable-encrypted", "-show-encrypted-status/--show-encrypted-status");
-    if (dmiStatus s = dmiSetEncryptionVMStatus(true); s != DMI_STATUS_SUCCESS)
-      return Fail("Failed to enable encryption VM: ", s);
-    SMI_INFO("Enable successfully!\n");
-    return true;
-  }
-  if (opts.disable_encryption) {
-    if (opts.show_encryption)
-      return Conflict("-disable-encrypted/--disable-encrypted", "-show-encrypted-status/--show-encrypted-status");
-    if (dmiStatus s = dmiSetEncryptionVMStatus(false); s != DMI_STATUS_SUCCESS)
-      return Fail("Failed to disable encryption VM: ", s);
-    SMI_INFO("Disable successfully!\n");
-    return true;
-  }
-  bool status = false;
-  if (dmiStatus s = dmiGetEncryptionVMStatus(&status); s != DMI_STATUS_SUCCESS)
-    return Fail("Failed to get encryption VM status: ", s);
-  SMI_INFO("Encrypted status: %s!\n", status ? "Enable" : "Disable");
   return true;
 }
 
@@ -370,14 +265,10 @@ bool DoVirtualFunction(const virtual_options &opts) {
   SMI_WARNING(
       "The qx-virtual clis has been porting into qx-smi tool, with the usage of <qx-smi virtual> instead, and this "
       "tool is going to deprecate.\n");
-  if (dmiStatus s = dmiSetLogLevel(opts.log_level.c_str()); s != DMI_STATUS_SUCCESS)
-    return Fail("Failed to set log level: ", s);
   int dev_cnt = 0;
-  if (dmiStatus s = dmiGetDeviceCount(&dev_cnt); s != DMI_STATUS_SUCCESS)
-    return Fail("Failed to get device count: ", s);
   int max_vdev_count = 0;
-  if (dmiStatus s = dmiGetMaxVDeviceCount(&max_vdev_count); s != DMI_STATUS_SUCCESS)
-    return Fail("Failed to get max virtual device count: ", s);
+  if (!vdev::StartRun(kWording, opts.log_level, &dev_cnt, &max_vdev_count))
+    return false;
 
   if (opts.vdev_cnt >= 1 && opts.vdev_cnt <= max_vdev_count)
     return Create(opts, dev_cnt, max_vdev_count);
@@ -390,15 +281,15 @@ bool DoVirtualFunction(const virtual_options &opts) {
   if (!opts.update_vdev.empty())
     return Update(opts);
   if (opts.destroy_vdev)
-    return Destroy(opts, dev_cnt);
+    return vdev::Destroy(kWording, opts.dev_num, opts.vdev_num, dev_cnt);
   if (opts.show_device_info)
     return ShowDevices(opts, dev_cnt);
   if (opts.show_virtual_device)
     return ShowVirtualDevices(opts, dev_cnt, max_vdev_count);
   if (opts.show_remaining_info)
-    return ShowRemaining(opts, dev_cnt);
+    return vdev::ShowRemaining(kWording, opts.dev_num, dev_cnt);
   if (opts.enable_encryption || opts.disable_encryption || opts.show_encryption)
-    return Encryption(opts);
+    return vdev::Encryption(kWording, opts.enable_encryption, opts.disable_encryption, opts.show_encryption);
   return true;
 }
 

@@ -3,8 +3,6 @@
 // through the dmi* virtual-device API.
 #include "qx-smi/virtual/virtual_functions.h"
 
-#include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -13,26 +11,26 @@
 #include "qx-smi/smi_functions.h"
 #include "qx-smi/utils/logger.h"
 #include "qx-smi/utils/utils.h"
+#include "qx-smi/virtual/virtual_common.h"
 
 namespace {
 
-const char *DmiText(dmiStatus status) {
-  const char *text = "";
-  dmiGetStatusString(status, &text);
-  return text;
-}
-
-void Failed(const char *prefix, dmiStatus status) { SMI_ERROR("%s%s\n", prefix, DmiText(status)); }
-
-bool Conflict(const char *a, const char *b) {
-  SMI_ERROR("The %s and %s options cannot be specified at the same time\n", a, b);
+// Create, update and destroy need root here, before the library is asked.
+bool MayChange(const char *verb) {
+  if (SmiEffectiveUid() == 0)
+    return true;
+  SMI_ERROR("Failed to %s virtual devices. Root privilege required.\n", verb);
   return false;
 }
 
-bool OnlyDevices(int dev_cnt) {
-  SMI_ERROR("Only %d devices.\n", dev_cnt);
-  return false;
-}
+const vdev::VirtualWording kWording{". ", ".", MayChange};
+
+bool Fail(const char *what, dmiStatus status) { return vdev::Fail(kWording, what, status); }
+
+bool OnlyDevices(int dev_cnt) { return vdev::OnlyDevices(kWording, dev_cnt); }
+
+using vdev::Conflict;
+using vdev::UpdateField;
 
 // "Usage memory" and "Dev busy percent" lines shared by both reports.
 std::string UsageLine(const dmiDeviceInfo &info) {
@@ -55,17 +53,13 @@ std::string BusyLine(int percent) { return percent == 0 ? "" : StrFormat("\tDev 
 bool GetDeviceInfo(int device_id, std::string &str_info) {
   dmiDeviceInfo info{};
   dmiStatus s = dmiGetDeviceInfo(device_id, &info);
-  if (s != DMI_STATUS_SUCCESS) {
-    Failed("Failed to get device info. ", s);
-    return false;
-  }
+  if (s != DMI_STATUS_SUCCESS)
+    return Fail("Failed to get device info", s);
   str_info += StrFormat("Device %d:\n", device_id) + CommonLines(info);
   int busy = 0;
   s = dmiGetDevBusyPercent(device_id, &busy);
-  if (s != DMI_STATUS_SUCCESS) {
-    Failed("Failed to get device busy percent. ", s);
-    return false;
-  }
+  if (s != DMI_STATUS_SUCCESS)
+    return Fail("Failed to get device busy percent", s);
   str_info += BusyLine(busy);
   return true;
 }
@@ -88,19 +82,6 @@ dmiStatus GetVirtualDeviceInfo(int device_id, int vdevice_id, std::string &str_i
   return DMI_STATUS_SUCCESS;
 }
 
-bool GetDeviceRemainingInfo(int device_id, std::string &str_info) {
-  size_t cus = 0;
-  size_t memories = 0;
-  dmiStatus s = dmiGetDeviceRemainingInfo(device_id, &cus, &memories);
-  if (s != DMI_STATUS_SUCCESS) {
-    Failed("Failed to get device remaining info. ", s);
-    return false;
-  }
-  str_info += StrFormat("Device %d:\n\tRemaining compute units: %zu\n\tRemaining memories: %zu bytes\n", device_id,
-                        cus, memories);
-  return true;
-}
-
 // A comma list of the create options: one number per virtual device, read
 // like strtoul with base 0 and kept as int.
 bool CreateList(const std::string &text, int vdev_cnt, const char *what, std::vector<int> &out) {
@@ -118,26 +99,9 @@ bool CreateList(const std::string &text, int vdev_cnt, const char *what, std::ve
   return true;
 }
 
-// One field of "<cu>,<memory>": "*" keeps it (-1), else a decimal int.
-bool UpdateField(const std::string &piece, int *value) {
-  if (piece == "*") {
-    *value = -1;
-    return true;
-  }
-  errno = 0;
-  char *end = nullptr;
-  long v = std::strtol(piece.c_str(), &end, 10);
-  if (end == piece.c_str() || errno == ERANGE || v < INT_MIN || v > INT_MAX)
-    return false;
-  *value = static_cast<int>(v);
-  return true;
-}
-
 bool Create(const VirtualOptions &o, int dev_cnt, int max_vdev_count) {
-  if (SmiEffectiveUid() != 0) {
-    SMI_ERROR("Failed to create virtual devices. Root privilege required.\n");
+  if (!MayChange("create"))
     return false;
-  }
   if (o.vdev_cnt < 1 || o.vdev_cnt > max_vdev_count) {
     if (max_vdev_count < 1)
       SMI_ERROR("Create %d vdevices failed, not supported.\n", o.vdev_cnt);
@@ -162,10 +126,8 @@ bool Create(const VirtualOptions &o, int dev_cnt, int max_vdev_count) {
     return OnlyDevices(dev_cnt);
   for (int d = first; d <= last; ++d) {
     dmiStatus s = dmiCreateVDevices(d, o.vdev_cnt, cus, mems);
-    if (s != DMI_STATUS_SUCCESS) {
-      Failed("Failed to create virtual devices. ", s);
-      return false;
-    }
+    if (s != DMI_STATUS_SUCCESS)
+      return Fail("Failed to create virtual devices", s);
   }
   SMI_INFO("The virtual device is created successfully!\n");
   return true;
@@ -180,10 +142,8 @@ bool Update(const VirtualOptions &o) {
     SMI_ERROR("Virtual device id must specified with '-v/--vdevice' to update it.\n");
     return false;
   }
-  if (SmiEffectiveUid() != 0) {
-    SMI_ERROR("Failed to update virtual devices. Root privilege required.\n");
+  if (!MayChange("update"))
     return false;
-  }
   std::vector<std::string> pieces;
   SplitStr(o.update_vdev, ",", pieces, true);
   int cu = 0;
@@ -195,37 +155,9 @@ bool Update(const VirtualOptions &o) {
     return false;
   }
   dmiStatus s = dmiUpdateSingleVDevice(o.vdev_idx, cu, memory);
-  if (s != DMI_STATUS_SUCCESS) {
-    Failed("Failed to update virtual device. ", s);
-    return false;
-  }
+  if (s != DMI_STATUS_SUCCESS)
+    return Fail("Failed to update virtual device", s);
   SMI_INFO("The virtual device is updated successfully!\n");
-  return true;
-}
-
-bool Destroy(const VirtualOptions &o, int dev_cnt) {
-  if (o.dev_idx >= 0 && o.vdev_idx >= 0)
-    return Conflict("-d/--device", "-v/--vdevice");
-  if (SmiEffectiveUid() != 0) {
-    SMI_ERROR("Failed to destroy virtual devices. Root privilege required.\n");
-    return false;
-  }
-  dmiStatus s = DMI_STATUS_SUCCESS;
-  if (o.vdev_idx >= 0) {
-    s = dmiDestroySingleVDevice(o.vdev_idx);
-  } else if (o.dev_idx >= 0) {
-    if (o.dev_idx >= dev_cnt)
-      return OnlyDevices(dev_cnt);
-    s = dmiDestroyVDevices(o.dev_idx);
-  } else {
-    for (int d = 0; d < dev_cnt && s == DMI_STATUS_SUCCESS; ++d)
-      s = dmiDestroyVDevices(d);
-  }
-  if (s != DMI_STATUS_SUCCESS) {
-    Failed("Failed to destroy virtual devices. ", s);
-    return false;
-  }
-  SMI_INFO("The virtual device is destroyed successfully!\n");
   return true;
 }
 
@@ -251,17 +183,13 @@ bool ShowVirtualDevices(const VirtualOptions &o, int max_vdev_count) {
   std::string str_info;
   if (o.vdev_idx >= 0) {
     dmiStatus s = GetVirtualDeviceInfo(o.dev_idx, o.vdev_idx, str_info);
-    if (s != DMI_STATUS_SUCCESS) {
-      Failed("Failed to get virtual device's info. ", s);
-      return false;
-    }
+    if (s != DMI_STATUS_SUCCESS)
+      return Fail("Failed to get virtual device's info", s);
   } else {
     for (int v = 0; v < 8 * max_vdev_count; ++v) {
       dmiStatus s = GetVirtualDeviceInfo(o.dev_idx, v, str_info);
-      if (s != DMI_STATUS_SUCCESS && s != DMI_STATUS_NOT_FOUND) {
-        Failed("Failed to get virtual device's info. ", s);
-        return false;
-      }
+      if (s != DMI_STATUS_SUCCESS && s != DMI_STATUS_NOT_FOUND)
+        return Fail("Failed to get virtual device's info", s);
     }
   }
   str_info += "\n";
@@ -269,79 +197,13 @@ bool ShowVirtualDevices(const VirtualOptions &o, int max_vdev_count) {
   return true;
 }
 
-bool ShowRemaining(const VirtualOptions &o, int dev_cnt) {
-  std::string str_info;
-  if (o.dev_idx >= 0) {
-    if (o.dev_idx >= dev_cnt)
-      return OnlyDevices(dev_cnt);
-    if (!GetDeviceRemainingInfo(o.dev_idx, str_info))
-      return false;
-  } else {
-    for (int d = 0; d < dev_cnt; ++d) {
-      if (!GetDeviceRemainingInfo(d, str_info))
-        return false;
-      str_info += "\n";
-    }
-  }
-  utils::Print(utils::kLogInfo, str_info);
-  return true;
-}
-
-bool Encryption(const VirtualOptions &o) {
-  if (o.enable_encryption) {
-    if (o.disable_encryption)
-      return Conflict("-enable-encrypted/--enable-encrypted", "-disable-encrypted/--disable-encrypted");
-    if (o.show_encryption)
-      return Conflict("-enable-encrypted/--enable-encrypted", "-show-encrypted-status/--show-encrypted-status");
-    dmiStatus s = dmiSetEncryptionVMStatus(true);
-    if (s != DMI_STATUS_SUCCESS) {
-      Failed("Failed to enable encryption VM. ", s);
-      return false;
-    }
-    SMI_INFO("Enable successfully!\n");
-    return true;
-  }
-  if (o.disable_encryption) {
-    if (o.show_encryption)
-      return Conflict("-disable-encrypted/--disable-encrypted", "-show-encrypted-status/--show-encrypted-status");
-    dmiStatus s = dmiSetEncryptionVMStatus(false);
-    if (s != DMI_STATUS_SUCCESS) {
-      Failed("Failed to disable encryption VM. ", s);
-      return false;
-    }
-    SMI_INFO("Disable successfully!\n");
-    return true;
-  }
-  bool status = false;
-  dmiStatus s = dmiGetEncryptionVMStatus(&status);
-  if (s != DMI_STATUS_SUCCESS) {
-    Failed("Failed to get encryption VM status. ", s);
-    return false;
-  }
-  SMI_INFO("Encrypted status: %s!\n", status ? "Enable" : "Disable");
-  return true;
-}
-
 }  // namespace
 
 bool DoVirtualFunction(const VirtualOptions &o) {
-  dmiStatus s = dmiSetLogLevel(o.log_level.c_str());
-  if (s != DMI_STATUS_SUCCESS) {
-    Failed("Failed to set log level. ", s);
-    return false;
-  }
   int dev_cnt = 0;
-  s = dmiGetDeviceCount(&dev_cnt);
-  if (s != DMI_STATUS_SUCCESS) {
-    Failed("Failed to get device count. ", s);
-    return false;
-  }
   int max_vdev_count = 0;
-  s = dmiGetMaxVDeviceCount(&max_vdev_count);
-  if (s != DMI_STATUS_SUCCESS) {
-    Failed("Failed to get max virtual device count. ", s);
+  if (!vdev::StartRun(kWording, o.log_level, &dev_cnt, &max_vdev_count))
     return false;
-  }
   if (o.vdev_cnt_found)
     return Create(o, dev_cnt, max_vdev_count);
   if (!o.vdev_cus.empty() || !o.vdev_mem_size.empty())
@@ -349,14 +211,14 @@ bool DoVirtualFunction(const VirtualOptions &o) {
   if (!o.update_vdev.empty())
     return Update(o);
   if (o.destroy_vdev)
-    return Destroy(o, dev_cnt);
+    return vdev::Destroy(kWording, o.dev_idx, o.vdev_idx, dev_cnt);
   if (o.show_device_info)
     return ShowDevices(o, dev_cnt);
   if (o.show_virtual_device)
     return ShowVirtualDevices(o, max_vdev_count);
   if (o.show_remaining_info)
-    return ShowRemaining(o, dev_cnt);
+    return vdev::ShowRemaining(kWording, o.dev_idx, dev_cnt);
   if (o.enable_encryption || o.disable_encryption || o.show_encryption)
-    return Encryption(o);
+    return vdev::Encryption(kWording, o.enable_encryption, o.disable_encryption, o.show_encryption);
   return true;
 }
