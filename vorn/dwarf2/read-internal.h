@@ -475,9 +475,17 @@ struct mapped_index : public mapped_index_base
   vorn::array_view<const vorn_byte> symbol_table;
   vorn::array_view<const vorn_byte> constant_pool;
 
-  /* The pool offsets of slot IDX's name and CU vector.  */
-  offset_type symbol_name_index (offset_type idx) const;
-  offset_type symbol_vec_index (offset_type idx) const;
+  /* The pool offsets of slot IDX's name and CU vector; inline, for the
+     sort of the name components calls them for every comparison.  */
+  offset_type symbol_name_index (offset_type idx) const
+  {
+    return vorn_index_read_u32 (symbol_table.data () + (size_t) idx * 8);
+  }
+
+  offset_type symbol_vec_index (offset_type idx) const
+  {
+    return vorn_index_read_u32 (symbol_table.data () + (size_t) idx * 8 + 4);
+  }
 
   /* The CU-vector entries of slot IDX.  */
   vorn::array_view<const vorn_byte> symbol_vec (offset_type idx) const;
@@ -486,9 +494,17 @@ struct mapped_index : public mapped_index_base
   {
     return symbol_table.size () / 8;
   }
+
   const char *symbol_name_at (offset_type idx,
-			      dwarf2_per_objfile *per_objfile) const override;
-  bool symbol_name_slot_invalid (offset_type idx) const override;
+			      dwarf2_per_objfile *per_objfile) const override
+  {
+    return (const char *) constant_pool.data () + symbol_name_index (idx);
+  }
+
+  bool symbol_name_slot_invalid (offset_type idx) const override
+  {
+    return symbol_name_index (idx) == 0 && symbol_vec_index (idx) == 0;
+  }
 
   bool version_check () const override { return version >= 8; }
   quick_symbol_functions_up make_quick_functions () const override;

@@ -22,31 +22,6 @@
   warning (_("Skipping unusable .vorn_index section in %s: " why "."),	\
 	   filename, ##__VA_ARGS__)
 
-offset_type
-mapped_index::symbol_name_index (offset_type idx) const
-{
-  return vorn_index_read_u32 (symbol_table.data () + (size_t) idx * 8);
-}
-
-offset_type
-mapped_index::symbol_vec_index (offset_type idx) const
-{
-  return vorn_index_read_u32 (symbol_table.data () + (size_t) idx * 8 + 4);
-}
-
-bool
-mapped_index::symbol_name_slot_invalid (offset_type idx) const
-{
-  return symbol_name_index (idx) == 0 && symbol_vec_index (idx) == 0;
-}
-
-const char *
-mapped_index::symbol_name_at (offset_type idx,
-			      dwarf2_per_objfile *per_objfile) const
-{
-  return (const char *) constant_pool.data () + symbol_name_index (idx);
-}
-
 vorn::array_view<const vorn_byte>
 mapped_index::symbol_vec (offset_type idx) const
 {
