@@ -35,13 +35,16 @@ mapped_index_base::build_name_components (dwarf2_per_objfile *per_objfile)
 
   name_components_casing = case_sensitivity;
 
+  /* Each name once: the sort below compares names, not slots.  */
   auto count = symbol_name_count ();
+  std::vector<const char *> names (count);
   for (offset_type idx = 0; idx < count; idx++)
     {
       if (symbol_name_slot_invalid (idx))
 	continue;
 
       const char *name = symbol_name_at (idx, per_objfile);
+      names[idx] = name;
       unsigned int previous_len = 0;
 
       if (strstr (name, "::") != nullptr)
@@ -77,11 +80,8 @@ mapped_index_base::build_name_components (dwarf2_per_objfile *per_objfile)
   std::sort (name_components.begin (), name_components.end (),
 	     [&] (const name_component &left, const name_component &right)
 	     {
-	       const char *left_name
-		 = symbol_name_at (left.idx, per_objfile) + left.name_offset;
-	       const char *right_name
-		 = symbol_name_at (right.idx, per_objfile) + right.name_offset;
-	       return compare (left_name, right_name) < 0;
+	       return compare (names[left.idx] + left.name_offset,
+			       names[right.idx] + right.name_offset) < 0;
 	     });
 }
 
