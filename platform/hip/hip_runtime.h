@@ -87,8 +87,8 @@ enum HipOperation : uint32_t {
 enum HsaOperation : uint32_t {
   kHsaInit = 1,
   kHsaShutDown,
-  kHsaMemoryPoolAllocate,
-  kHsaMemoryPoolFree,
+  kHsaMemoryAllocate,
+  kHsaMemoryFree,
   kHsaMemoryCopy,
   kHsaQueueCreate,
   kHsaSignalCreate,

@@ -151,8 +151,8 @@ const char *OperationName(Api api, uint32_t operation) {
   static const char *const hsa[] = {nullptr,
                                     "hsa_init",
                                     "hsa_shut_down",
-                                    "hsa_amd_memory_pool_allocate",
-                                    "hsa_amd_memory_pool_free",
+                                    "hsa_memory_allocate",
+                                    "hsa_memory_free",
                                     "hsa_memory_copy",
                                     "hsa_queue_create",
                                     "hsa_signal_create",
@@ -225,7 +225,7 @@ hipError_t hipMalloc(void **pointer, size_t size) {
   Traced call(Api::kHip, platform::hip::kHipMalloc);
   if (pointer == nullptr) return hipErrorInvalidValue;
   if (ScriptedFailure("hipMalloc")) return hipErrorOutOfMemory;
-  Traced allocate(Api::kHsa, platform::hip::kHsaMemoryPoolAllocate);
+  Traced allocate(Api::kHsa, platform::hip::kHsaMemoryAllocate);
   *pointer = std::malloc(size == 0 ? 1 : size);
   return *pointer == nullptr ? hipErrorOutOfMemory : hipSuccess;
 }
@@ -233,7 +233,7 @@ hipError_t hipMalloc(void **pointer, size_t size) {
 hipError_t hipFree(void *pointer) {
   Traced call(Api::kHip, platform::hip::kHipFree);
   if (ScriptedFailure("hipFree")) return hipErrorInvalidValue;
-  Traced release(Api::kHsa, platform::hip::kHsaMemoryPoolFree);
+  Traced release(Api::kHsa, platform::hip::kHsaMemoryFree);
   std::free(pointer);
   return hipSuccess;
 }

@@ -88,8 +88,8 @@ const char kSampleOutput[] =
     "Record [35], Domain(HSA_API_DOMAIN), End(1690), Correlation ID(29), Function(hsa_signal_wait_scacquire)\n"
     "Record [36], Domain(HIP_API_DOMAIN), End(1710), Correlation ID(26), Function(hipLaunchKernel)\n"
     "Record [37], Domain(HIP_API_DOMAIN), Begin(1730), Correlation ID(30), Function(hipFree)\n"
-    "Record [38], Domain(HSA_API_DOMAIN), Begin(1750), Correlation ID(31), Function(hsa_amd_memory_pool_free)\n"
-    "Record [39], Domain(HSA_API_DOMAIN), End(1770), Correlation ID(31), Function(hsa_amd_memory_pool_free)\n"
+    "Record [38], Domain(HSA_API_DOMAIN), Begin(1750), Correlation ID(31), Function(hsa_memory_free)\n"
+    "Record [39], Domain(HSA_API_DOMAIN), End(1770), Correlation ID(31), Function(hsa_memory_free)\n"
     "Record [40], Domain(HIP_API_DOMAIN), End(1790), Correlation ID(30), Function(hipFree)\n"
     "dispatch[1], gpu_id(0), queue_id(1), queue_index(2), pid(P), tid(P), grd(1), wgr(1), lds(0), scr(0), arch_vgpr(0), accum_vgpr(0), sgpr(0), wave_size(64), sig(1), obj(3), kernel-name(\"kernelC()\"), time(1100) \n"
     "dispatch[2], gpu_id(0), queue_id(1), queue_index(3), pid(P), tid(P), grd(1), wgr(1), lds(0), scr(0), arch_vgpr(0), accum_vgpr(0), sgpr(0), wave_size(64), sig(1), obj(4), kernel-name(\"kernelD()\"), time(1280) \n"
@@ -135,7 +135,7 @@ const char kSampleAsyncOutput[] =
     "dispatch[4], gpu_id(0), queue_id(1), queue_index(5), pid(P), tid(P), grd(1), wgr(1), lds(0), scr(0), arch_vgpr(0), accum_vgpr(0), sgpr(0), wave_size(64), sig(1), obj(6), kernel-name(\"kernelF()\"), time(1350) \n"
     "Record [19], Domain(HSA_API_DOMAIN), Begin(1370), End(1380), Correlation ID(29), Function(hsa_signal_wait_scacquire)\n"
     "Record [20], Domain(HIP_API_DOMAIN), Begin(1300), End(1390), Correlation ID(26), Function(hipLaunchKernel)\n"
-    "Record [21], Domain(HSA_API_DOMAIN), Begin(1410), End(1420), Correlation ID(31), Function(hsa_amd_memory_pool_free)\n"
+    "Record [21], Domain(HSA_API_DOMAIN), Begin(1410), End(1420), Correlation ID(31), Function(hsa_memory_free)\n"
     "Record [22], Domain(HIP_API_DOMAIN), Begin(1400), End(1430), Correlation ID(30), Function(hipFree)\n";
 
 // One counter per dispatch: GRBM_COUNT counts the ticks the kernel ran.
