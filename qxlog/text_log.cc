@@ -55,7 +55,7 @@ void CleanUp(const std::string &dir) {
     std::fprintf(stderr, "Could not open %s.\n", dir.c_str());
     return;
   }
-  std::map<int64_t, std::string> by_age;
+  std::multimap<int64_t, std::string> by_age;  // files of one age are each counted
   while (struct dirent *e = readdir(d)) {
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
       continue;

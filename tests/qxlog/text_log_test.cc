@@ -168,6 +168,18 @@ TEST_F(TextLogTest, CleanUpKeepsHundredOfItsOwnFiles) {
   }
 }
 
+TEST_F(TextLogTest, FilesOfTheSameAgeAreEachCounted) {
+  // Made without pauses, many share their status-change time.
+  mkdir(log_dir_.c_str(), 01777);
+  for (int i = 0; i < 104; ++i) {
+    char name[96];
+    std::snprintf(name, sizeof name, "u_prog_20240102_030405.%06d_%d.log", i, 100 + i);
+    std::ofstream(log_dir_ + "/" + name) << "x";
+  }
+  InChild([] { hsa_ext_log_write_error("f", 1, "new"); });
+  EXPECT_EQ(Files(log_dir_).size(), 100u);
+}
+
 TEST_F(TextLogTest, FallsBackToTmpWithoutFollowingLinks) {
   std::string elsewhere = root_ + "/elsewhere";
   mkdir(elsewhere.c_str(), 0755);
