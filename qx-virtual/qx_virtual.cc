@@ -36,7 +36,12 @@ struct virtual_options {
   bool show_encryption = false;
 };
 
-const vdev::VirtualWording kWording{": ", "", nullptr};
+const vdev::VirtualWording kWording{.fail_separator = ": ",
+                                   .only_devices_end = "",
+                                   .may_change = nullptr,
+                                   .device_label = "Actual Device",
+                                   .usage_label = "Usage  memory",
+                                   .missing_vdev_not_found = false};
 
 bool Fail(const char *what, dmiStatus status) { return vdev::Fail(kWording, what, status); }
 
@@ -66,56 +71,6 @@ std::vector<std::string> SplitKeepingEmpty(const std::string &text) {
 // Like strtoul with base 0: decimal, 0x hexadecimal or 0 octal, stopping at
 // the first byte that does not fit; no digits give 0.
 int ListNumber(const std::string &piece) { return static_cast<int>(std::strtoul(piece.c_str(), nullptr, 0)); }
-
-void AppendDeviceLines(const dmiDeviceInfo &info, std::string &str_info) {
-  str_info += "\tActual Device: " + std::to_string(info.device_id) + "\n";
-  str_info += "\tCompute units: " + std::to_string(info.compute_unit_count) + "\n";
-  char line[128];
-  std::snprintf(line, sizeof line, "\tGlobal memory: %ld bytes\n", static_cast<long>(info.global_mem_size));
-  str_info += line;
-  if (info.usage_mem_size != 0) {
-    float share = info.global_mem_size == 0 ? 0.0f
-                                            : static_cast<float>(info.usage_mem_size) /
-                                                  static_cast<float>(info.global_mem_size) * 100.0f;
-    std::snprintf(line, sizeof line, "\tUsage  memory: %lu bytes (%.2f%%)\n",
-                  static_cast<unsigned long>(info.usage_mem_size), static_cast<double>(share));
-    str_info += line;
-  }
-}
-
-bool GetDeviceInfo(int device_id, std::string &str_info) {
-  dmiDeviceInfo info{};
-  if (dmiStatus s = dmiGetDeviceInfo(device_id, &info); s != DMI_STATUS_SUCCESS)
-    return Fail("Failed to get device info", s);
-  str_info += "Device " + std::to_string(device_id) + ":\n";
-  AppendDeviceLines(info, str_info);
-  int busy = 0;
-  if (dmiStatus s = dmiGetDevBusyPercent(device_id, &busy); s != DMI_STATUS_SUCCESS)
-    return Fail("Failed to get device busy percent", s);
-  if (busy != 0)
-    str_info += "\tDev busy percent : " + std::to_string(busy) + " %\n";
-  return true;
-}
-
-dmiStatus GetVirtualDeviceInfo(int device_id, int vdevice_id, std::string &str_info) {
-  dmiDeviceInfo info{};
-  dmiStatus s = dmiGetVDeviceInfo(vdevice_id, &info);
-  if (s != DMI_STATUS_SUCCESS)
-    return s;
-  if (device_id != -1 && device_id != info.device_id)
-    return DMI_STATUS_NOT_FOUND;
-  str_info += "Virtual Device " + std::to_string(vdevice_id) + ":\n";
-  AppendDeviceLines(info, str_info);
-  if (info.container_id != 0) {
-    char line[64];
-    std::snprintf(line, sizeof line, "\tContainer id: 0x%lx\n", static_cast<unsigned long>(info.container_id));
-    str_info += line;
-  }
-  int busy = 0;
-  if (dmiGetVDevBusyPercent(vdevice_id, &busy) == DMI_STATUS_SUCCESS && busy != 0)
-    str_info += "\tDev busy percent : " + std::to_string(busy) + " %\n";
-  return DMI_STATUS_SUCCESS;
-}
 
 bool Create(const virtual_options &opts, int dev_cnt, int max_vdev_count) {
   if (opts.destroy_vdev)
@@ -185,12 +140,12 @@ bool ShowDevices(const virtual_options &opts, int dev_cnt) {
   std::string str_info;
   if (opts.dev_num == -1) {
     for (int d = 0; d < dev_cnt; ++d) {
-      if (!GetDeviceInfo(d, str_info))
+      if (!vdev::GetDeviceInfo(kWording, d, str_info))
         return false;
       str_info += "\n";
     }
   } else if (opts.dev_num < dev_cnt) {
-    if (!GetDeviceInfo(opts.dev_num, str_info))
+    if (!vdev::GetDeviceInfo(kWording, opts.dev_num, str_info))
       return false;
   } else {
     return OnlyDevices(dev_cnt);
@@ -202,13 +157,14 @@ bool ShowDevices(const virtual_options &opts, int dev_cnt) {
 bool ShowVirtualDevices(const virtual_options &opts, int dev_cnt, int max_vdev_count) {
   std::string str_info;
   if (opts.vdev_num >= 0) {
-    if (dmiStatus s = GetVirtualDeviceInfo(opts.dev_num, opts.vdev_num, str_info); s != DMI_STATUS_SUCCESS)
+    dmiStatus s = vdev::GetVirtualDeviceInfo(kWording, opts.dev_num, opts.vdev_num, str_info);
+    if (s != DMI_STATUS_SUCCESS)
       return Fail("Failed to get virtual device's info", s);
   } else {
     // Every id of every device is tried; ids without a virtual device are
     // passed over.
     for (int v = 0; v < max_vdev_count * dev_cnt; ++v)
-      GetVirtualDeviceInfo(opts.dev_num, v, str_info);
+      vdev::GetVirtualDeviceInfo(kWording, opts.dev_num, v, str_info);
   }
   str_info += "\n";
   utils::Print(utils::kLogInfo, str_info);

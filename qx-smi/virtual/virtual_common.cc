@@ -41,6 +41,66 @@ bool UpdateField(const std::string &piece, int *value) {
   return true;
 }
 
+namespace {
+
+// The lines that both device reports hold.
+void AppendDeviceLines(const VirtualWording &w, const dmiDeviceInfo &info, std::string &str_info) {
+  char line[160];
+  std::snprintf(line, sizeof line, "\t%s: %d\n\tCompute units: %d\n\tGlobal memory: %ld bytes\n", w.device_label,
+                info.device_id, info.compute_unit_count, static_cast<long>(info.global_mem_size));
+  str_info += line;
+  if (info.usage_mem_size != 0) {
+    float share = info.global_mem_size == 0
+                      ? 0.0f
+                      : static_cast<float>(info.usage_mem_size) / static_cast<float>(info.global_mem_size) * 100.0f;
+    std::snprintf(line, sizeof line, "\t%s: %zu bytes (%.2f%%)\n", w.usage_label, info.usage_mem_size,
+                  static_cast<double>(share));
+    str_info += line;
+  }
+}
+
+void AppendBusyLine(int percent, std::string &str_info) {
+  if (percent != 0)
+    str_info += "\tDev busy percent : " + std::to_string(percent) + " %\n";
+}
+
+}  // namespace
+
+bool GetDeviceInfo(const VirtualWording &w, int device_id, std::string &str_info) {
+  dmiDeviceInfo info{};
+  if (dmiStatus s = dmiGetDeviceInfo(device_id, &info); s != DMI_STATUS_SUCCESS)
+    return Fail(w, "Failed to get device info", s);
+  str_info += "Device " + std::to_string(device_id) + ":\n";
+  AppendDeviceLines(w, info, str_info);
+  int busy = 0;
+  if (dmiStatus s = dmiGetDevBusyPercent(device_id, &busy); s != DMI_STATUS_SUCCESS)
+    return Fail(w, "Failed to get device busy percent", s);
+  AppendBusyLine(busy, str_info);
+  return true;
+}
+
+dmiStatus GetVirtualDeviceInfo(const VirtualWording &w, int device_id, int vdevice_id, std::string &str_info) {
+  dmiDeviceInfo info{};
+  dmiStatus s = dmiGetVDeviceInfo(vdevice_id, &info);
+  if (s == DMI_STATUS_VDEV_NOT_EXIST && w.missing_vdev_not_found)
+    return DMI_STATUS_NOT_FOUND;
+  if (s != DMI_STATUS_SUCCESS)
+    return s;
+  if (device_id != -1 && device_id != info.device_id)
+    return DMI_STATUS_NOT_FOUND;
+  str_info += "Virtual Device " + std::to_string(vdevice_id) + ":\n";
+  AppendDeviceLines(w, info, str_info);
+  if (info.container_id != 0) {
+    char line[64];
+    std::snprintf(line, sizeof line, "\tContainer id: 0x%lx\n", static_cast<unsigned long>(info.container_id));
+    str_info += line;
+  }
+  int busy = 0;
+  if (dmiGetVDevBusyPercent(vdevice_id, &busy) == DMI_STATUS_SUCCESS)
+    AppendBusyLine(busy, str_info);
+  return DMI_STATUS_SUCCESS;
+}
+
 bool StartRun(const VirtualWording &w, const std::string &log_level, int *dev_cnt, int *max_vdev_count) {
   if (dmiStatus s = dmiSetLogLevel(log_level.c_str()); s != DMI_STATUS_SUCCESS)
     return Fail(w, "Failed to set log level", s);

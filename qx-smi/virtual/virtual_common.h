@@ -18,6 +18,12 @@ struct VirtualWording {
   // "update" or "destroy") and says why not; null where the library alone
   // decides.
   bool (*may_change)(const char *verb);
+  // The labels of a device report's physical-device and used-memory lines.
+  const char *device_label;
+  const char *usage_label;
+  // Whether a virtual device that does not exist reads as
+  // DMI_STATUS_NOT_FOUND rather than as the library's own status.
+  bool missing_vdev_not_found;
 };
 
 // Prints WHAT, the separator and the status text of STATUS; false.
@@ -28,6 +34,12 @@ bool OnlyDevices(const VirtualWording &w, int dev_cnt);
 
 // One field of "<cu>,<memory>": "*" keeps it (-1), else a decimal int.
 bool UpdateField(const std::string &piece, int *value);
+
+// Appends the report of physical device DEVICE_ID; false on failure.
+bool GetDeviceInfo(const VirtualWording &w, int device_id, std::string &str_info);
+// Appends the report of virtual device VDEVICE_ID; DEVICE_ID -1 accepts a
+// virtual device of any physical device, otherwise only one of that device.
+dmiStatus GetVirtualDeviceInfo(const VirtualWording &w, int device_id, int vdevice_id, std::string &str_info);
 
 // The first steps of every run: the library's log level, the number of
 // devices and the largest number of virtual devices per device.

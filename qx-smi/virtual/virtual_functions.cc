@@ -23,7 +23,12 @@ bool MayChange(const char *verb) {
   return false;
 }
 
-const vdev::VirtualWording kWording{". ", ".", MayChange};
+const vdev::VirtualWording kWording{.fail_separator = ". ",
+                                   .only_devices_end = ".",
+                                   .may_change = MayChange,
+                                   .device_label = "Physical Device",
+                                   .usage_label = "Usage memory",
+                                   .missing_vdev_not_found = true};
 
 bool Fail(const char *what, dmiStatus status) { return vdev::Fail(kWording, what, status); }
 
@@ -31,56 +36,6 @@ bool OnlyDevices(int dev_cnt) { return vdev::OnlyDevices(kWording, dev_cnt); }
 
 using vdev::Conflict;
 using vdev::UpdateField;
-
-// "Usage memory" and "Dev busy percent" lines shared by both reports.
-std::string UsageLine(const dmiDeviceInfo &info) {
-  if (info.usage_mem_size == 0)
-    return "";
-  float share = info.global_mem_size == 0
-                    ? 0.0f
-                    : static_cast<float>(info.usage_mem_size) / static_cast<float>(info.global_mem_size) * 100.0f;
-  return StrFormat("\tUsage memory: %zu bytes (%.2f%%)\n", info.usage_mem_size, static_cast<double>(share));
-}
-
-std::string CommonLines(const dmiDeviceInfo &info) {
-  return StrFormat("\tPhysical Device: %d\n\tCompute units: %d\n\tGlobal memory: %ld bytes\n", info.device_id,
-                   info.compute_unit_count, static_cast<long>(info.global_mem_size)) +
-         UsageLine(info);
-}
-
-std::string BusyLine(int percent) { return percent == 0 ? "" : StrFormat("\tDev busy percent : %d %%\n", percent); }
-
-bool GetDeviceInfo(int device_id, std::string &str_info) {
-  dmiDeviceInfo info{};
-  dmiStatus s = dmiGetDeviceInfo(device_id, &info);
-  if (s != DMI_STATUS_SUCCESS)
-    return Fail("Failed to get device info", s);
-  str_info += StrFormat("Device %d:\n", device_id) + CommonLines(info);
-  int busy = 0;
-  s = dmiGetDevBusyPercent(device_id, &busy);
-  if (s != DMI_STATUS_SUCCESS)
-    return Fail("Failed to get device busy percent", s);
-  str_info += BusyLine(busy);
-  return true;
-}
-
-dmiStatus GetVirtualDeviceInfo(int device_id, int vdevice_id, std::string &str_info) {
-  dmiDeviceInfo info{};
-  dmiStatus s = dmiGetVDeviceInfo(vdevice_id, &info);
-  if (s == DMI_STATUS_VDEV_NOT_EXIST)
-    return DMI_STATUS_NOT_FOUND;
-  if (s != DMI_STATUS_SUCCESS)
-    return s;
-  if (device_id != -1 && device_id != info.device_id)
-    return DMI_STATUS_NOT_FOUND;
-  str_info += StrFormat("Virtual Device %d:\n", vdevice_id) + CommonLines(info);
-  if (info.container_id != 0)
-    str_info += StrFormat("\tContainer id: 0x%lx\n", static_cast<unsigned long>(info.container_id));
-  int busy = 0;
-  if (dmiGetVDevBusyPercent(vdevice_id, &busy) == DMI_STATUS_SUCCESS)
-    str_info += BusyLine(busy);
-  return DMI_STATUS_SUCCESS;
-}
 
 // A comma list of the create options: one number per virtual device, read
 // like strtoul with base 0 and kept as int.
@@ -165,12 +120,12 @@ bool ShowDevices(const VirtualOptions &o, int dev_cnt) {
   std::string str_info;
   if (o.dev_idx == -1) {
     for (int d = 0; d < dev_cnt; ++d) {
-      if (!GetDeviceInfo(d, str_info))
+      if (!vdev::GetDeviceInfo(kWording, d, str_info))
         return false;
       str_info += "\n";
     }
   } else if (o.dev_idx >= 0 && o.dev_idx < dev_cnt) {
-    if (!GetDeviceInfo(o.dev_idx, str_info))
+    if (!vdev::GetDeviceInfo(kWording, o.dev_idx, str_info))
       return false;
   } else {
     return OnlyDevices(dev_cnt);
@@ -182,12 +137,12 @@ bool ShowDevices(const VirtualOptions &o, int dev_cnt) {
 bool ShowVirtualDevices(const VirtualOptions &o, int max_vdev_count) {
   std::string str_info;
   if (o.vdev_idx >= 0) {
-    dmiStatus s = GetVirtualDeviceInfo(o.dev_idx, o.vdev_idx, str_info);
+    dmiStatus s = vdev::GetVirtualDeviceInfo(kWording, o.dev_idx, o.vdev_idx, str_info);
     if (s != DMI_STATUS_SUCCESS)
       return Fail("Failed to get virtual device's info", s);
   } else {
     for (int v = 0; v < 8 * max_vdev_count; ++v) {
-      dmiStatus s = GetVirtualDeviceInfo(o.dev_idx, v, str_info);
+      dmiStatus s = vdev::GetVirtualDeviceInfo(kWording, o.dev_idx, v, str_info);
       if (s != DMI_STATUS_SUCCESS && s != DMI_STATUS_NOT_FOUND)
         return Fail("Failed to get virtual device's info", s);
     }
