@@ -12,8 +12,10 @@ rm -f "$stage.log"
 root="$stage$prefix"
 
 status=0
-for f in bin/rocvorn bin/qxmgr bin/qxcoredump bin/qxcapture bin/qxflash bin/zmureg bin/qx-smi bin/qxobjdump bin/qxfatbinary lib/libqxdmi.so.1 lib/libqxhal_commit.so lib/libqxutil.a \
-         lib/libqxptxas.so include/qxmgr_protocol.h include/dmi_virtual.h; do
+for f in bin/rocvorn bin/qxmgr bin/qxcoredump bin/qxcapture bin/qxflash bin/zmureg bin/qx-smi bin/qxobjdump bin/qxfatbinary bin/qx-virtual lib/libqxdmi.so.1 lib/libqxhal_commit.so lib/libqxutil.a \
+         lib/libqxptxas.so include/qxmgr_protocol.h include/dmi_virtual.h \
+         bin/sample bin/sample-async bin/sample-kernprof bin/sample-devprof bin/sample-xgmi bin/sample-pcie \
+         bin/sample-codeprint; do
   if [ ! -e "$root/$f" ]; then
     echo "missing: $prefix/$f"
     status=1
