@@ -2287,7 +2287,7 @@ frame_apply_level_cmd_completer (struct cmd_list_element *ignore,
   frame_apply_completer (tracker, cmd);
 }
 
-static void
+void
 frame_apply_all_cmd_completer (struct cmd_list_element *ignore,
 			       completion_tracker &tracker,
 			       const char *text, const char *)

@@ -82,3 +82,11 @@ extern void iterate_over_block_arg_vars
 extern void info_locals_command (const char *args, int from_tty);
 extern void info_args_command (const char *args, int from_tty);
 extern void return_command (const char *retval_exp, int from_tty);
+
+/* The completer of "frame apply all": its options, then the nested
+   command line.  */
+struct cmd_list_element;
+class completion_tracker;
+extern void frame_apply_all_cmd_completer (struct cmd_list_element *ignore,
+					   completion_tracker &tracker,
+					   const char *text, const char *word);

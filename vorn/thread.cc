@@ -32,6 +32,7 @@ extern "C" int xre_exec (const char *);
 #include "vorn/process-stratum-target.h"
 #include "vorn/progspace.h"
 #include "vorn/regcache.h"
+#include "vorn/completer.h"
 #include "vorn/stack.h"
 #include "vorn/target.h"
 #include "vorn/utils.h"
@@ -2092,6 +2093,155 @@ static const struct internalvar_funcs lane_workgroup_pos_funcs
 static const struct internalvar_funcs dispatch_pos_funcs
   = { dispatch_pos_make_value, nullptr };
 
+/* Completion.  */
+
+/* "info threads" and "info lanes": their options, then, before any
+   argument, every option and the word "ID".  */
+
+static void
+complete_options_or_id (completion_tracker &tracker, const char *text,
+			const vorn::option::option_def_group group)
+{
+  if (vorn::option::complete_options
+	(tracker, &text, vorn::option::PROCESS_OPTIONS_UNKNOWN_IS_OPERAND,
+	 group))
+    return;
+
+  if (*text == '\0')
+    {
+      vorn::option::complete_on_all_options (tracker, group);
+      /* What the command takes after its options.  */
+      tracker.add_completion ("ID");
+    }
+}
+
+static void
+info_threads_command_completer (struct cmd_list_element *ignore,
+				completion_tracker &tracker,
+				const char *text, const char *word_ignored)
+{
+  complete_options_or_id (tracker, text,
+			  make_info_threads_options_def_group (nullptr));
+}
+
+static void
+info_lanes_command_completer (struct cmd_list_element *ignore,
+			      completion_tracker &tracker,
+			      const char *text, const char *word_ignored)
+{
+  complete_options_or_id (tracker, text,
+			  make_info_lanes_options_def_group (nullptr));
+}
+
+/* The options of GROUP at TEXT, then the nested command line.  */
+
+template<typename Group>
+static void
+complete_options_then_command (completion_tracker &tracker, const char *text,
+			       const Group &group)
+{
+  if (vorn::option::complete_options
+	(tracker, &text, vorn::option::PROCESS_OPTIONS_UNKNOWN_IS_OPERAND,
+	 group))
+    return;
+  complete_nested_command_line (tracker, text);
+}
+
+static void
+thread_apply_all_command_completer (cmd_list_element *ignore,
+				    completion_tracker &tracker,
+				    const char *text, const char *word)
+{
+  complete_options_then_command
+    (tracker, text, make_thread_apply_all_options_def_group (nullptr,
+							     nullptr));
+}
+
+static void
+lane_apply_all_command_completer (cmd_list_element *ignore,
+				  completion_tracker &tracker,
+				  const char *text, const char *word)
+{
+  complete_options_then_command
+    (tracker, text, make_lane_apply_options_def_group (nullptr, nullptr));
+}
+
+/* Move TEXT past the ID list at its start, which ends at CMD: false when
+   there is nothing after a finished list yet (no blank), so that the list
+   itself is still being typed.  */
+
+static bool
+skip_id_list (completion_tracker &tracker, const char *&text,
+	      const char *cmd, bool finished)
+{
+  /* No list yet.  */
+  if (cmd == text)
+    return false;
+  /* Still typing the last ID.  */
+  if (finished && cmd > text && !isspace (cmd[-1]))
+    return false;
+
+  tracker.advance_custom_word_point_by (cmd - text);
+  text = cmd;
+  return true;
+}
+
+static void
+thread_apply_command_completer (cmd_list_element *ignore,
+				completion_tracker &tracker,
+				const char *text, const char *word)
+{
+  /* The word point moves past the list, which complete_options does not
+     see.  */
+  tracker.set_use_custom_word_point (true);
+
+  tid_range_parser parser (text, current_inferior ()->num);
+  try
+    {
+      while (!parser.finished ())
+	{
+	  int inf_num, thr_start, thr_end;
+	  if (!parser.get_tid_range (&inf_num, &thr_start, &thr_end))
+	    break;
+	  if (parser.in_star_range () || parser.in_thread_range ())
+	    parser.skip_range ();
+	}
+    }
+  catch (const vorn_exception_error &ex)
+    {
+      /* A seemingly negative number may start an option.  */
+    }
+
+  if (!skip_id_list (tracker, text, parser.cur_tok (), parser.finished ()))
+    return;
+  complete_options_then_command
+    (tracker, text, make_thread_apply_options_def_group (nullptr));
+}
+
+static void
+lane_apply_command_completer (cmd_list_element *ignore,
+			      completion_tracker &tracker,
+			      const char *text, const char *word)
+{
+  tracker.set_use_custom_word_point (true);
+
+  number_or_range_parser parser (text);
+  try
+    {
+      while (!parser.finished ())
+	parser.get_number ();
+    }
+  catch (const vorn_exception_error &ex)
+    {
+      /* A seemingly negative number may start an option.  */
+    }
+
+  if (!skip_id_list (tracker, text, parser.cur_tok (), parser.finished ()))
+    return;
+  complete_options_then_command
+    (tracker, text, make_lane_apply_options_def_group (nullptr, nullptr));
+}
+
 static void
 show_print_thread_events (struct ui_file *file, int from_tty,
 			  struct cmd_list_element *c, const char *value)
@@ -2128,7 +2278,8 @@ Otherwise, all threads are displayed.\n\
 Options:\n\
 %OPTIONS%"),
 				info_threads_opts);
-  add_info ("threads", info_threads_command, info_threads_help.c_str ());
+  c = add_info ("threads", info_threads_command, info_threads_help.c_str ());
+  set_cmd_completer_handle_brkchars (c, info_threads_command_completer);
 
   const auto info_lanes_opts = make_info_lanes_options_def_group (nullptr);
   static std::string info_lanes_help
@@ -2142,7 +2293,8 @@ Options:\n\
 If ID is given, it is a space-separated list of IDs of lanes to display.\n\
 Otherwise, all lanes are displayed."),
 				info_lanes_opts);
-  add_info ("lanes", info_lanes_command, info_lanes_help.c_str ());
+  c = add_info ("lanes", info_lanes_command, info_lanes_help.c_str ());
+  set_cmd_completer_handle_brkchars (c, info_lanes_command_completer);
 
   add_prefix_cmd ("lane", class_run, lane_command, _("\
 Use this command to switch between lanes.\n\
@@ -2169,9 +2321,10 @@ aborts \"thread apply\".\n\
 Options:\n\
 %OPTIONS%"),
 								  thread_apply_opts);
-  add_prefix_cmd ("apply", class_run, thread_apply_command,
-		  thread_apply_help.c_str (), &thread_apply_list, 1,
-		  &thread_cmd_list);
+  c = add_prefix_cmd ("apply", class_run, thread_apply_command,
+		      thread_apply_help.c_str (), &thread_apply_list, 1,
+		      &thread_cmd_list);
+  set_cmd_completer_handle_brkchars (c, thread_apply_command_completer);
 
   const auto thread_apply_all_opts
     = make_thread_apply_all_options_def_group (nullptr, nullptr);
@@ -2188,8 +2341,9 @@ aborts \"thread apply all\".\n\
 Options:\n\
 %OPTIONS%"),
 								      thread_apply_all_opts);
-  add_cmd ("all", class_run, thread_apply_all_command,
-	   thread_apply_all_help.c_str (), &thread_apply_list);
+  c = add_cmd ("all", class_run, thread_apply_all_command,
+	       thread_apply_all_help.c_str (), &thread_apply_list);
+  set_cmd_completer_handle_brkchars (c, thread_apply_all_command_completer);
 
   const auto lane_apply_opts
     = make_lane_apply_options_def_group (nullptr, nullptr);
@@ -2206,9 +2360,10 @@ aborts \"lane apply\".\n\
 Options:\n\
 %OPTIONS%"),
 								lane_apply_opts);
-  add_prefix_cmd ("apply", class_run, lane_apply_command,
-		  lane_apply_help.c_str (), &lane_apply_list, 1,
-		  &lane_cmd_list);
+  c = add_prefix_cmd ("apply", class_run, lane_apply_command,
+		      lane_apply_help.c_str (), &lane_apply_list, 1,
+		      &lane_cmd_list);
+  set_cmd_completer_handle_brkchars (c, lane_apply_command_completer);
 
   static std::string lane_apply_all_help = vorn::option::build_help (_("\
 Apply a command to all lanes.\n\
@@ -2223,21 +2378,24 @@ aborts \"lane apply all\".\n\
 Options:\n\
 %OPTIONS%"),
 								    lane_apply_opts);
-  add_cmd ("all", class_run, lane_apply_all_command,
-	   lane_apply_all_help.c_str (), &lane_apply_list);
+  c = add_cmd ("all", class_run, lane_apply_all_command,
+	       lane_apply_all_help.c_str (), &lane_apply_list);
+  set_cmd_completer_handle_brkchars (c, lane_apply_all_command_completer);
 
-  add_com ("taas", class_run, taas_command, _("\
+  c = add_com ("taas", class_run, taas_command, _("\
 Apply a command to all threads (ignoring errors and empty output).\n\
 Usage: taas [OPTION]... COMMAND\n\
 shortcut for 'thread apply all -s [OPTION]... COMMAND'\n\
 See \"help thread apply all\" for available options."));
+  set_cmd_completer_handle_brkchars (c, thread_apply_all_command_completer);
 
-  add_com ("tfaas", class_run, tfaas_command, _("\
+  c = add_com ("tfaas", class_run, tfaas_command, _("\
 Apply a command to all frames of all threads (ignoring errors and empty \
 output).\n\
 Usage: tfaas [OPTION]... COMMAND\n\
 shortcut for 'thread apply all -s -- frame apply all -s [OPTION]... COMMAND'\n\
 See \"help frame apply all\" for available options."));
+  set_cmd_completer_handle_brkchars (c, frame_apply_all_cmd_completer);
 
   add_cmd ("name", class_run, thread_name_command, _("\
 Set the current thread's name.\n\
