@@ -2249,12 +2249,8 @@ frame_apply_command_count (const char *which_command, const char *cmd,
 static void
 frame_apply_completer (completion_tracker &tracker, const char *text)
 {
-  const auto group = make_frame_apply_options_def_group (nullptr, nullptr);
-  if (vorn::option::complete_options
-	(tracker, &text, vorn::option::PROCESS_OPTIONS_UNKNOWN_IS_OPERAND,
-	 group))
-    return;
-  complete_nested_command_line (tracker, text);
+  vorn::option::complete_options_and_command
+    (tracker, text, make_frame_apply_options_def_group (nullptr, nullptr));
 }
 
 static void

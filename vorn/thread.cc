@@ -2133,26 +2133,12 @@ info_lanes_command_completer (struct cmd_list_element *ignore,
 			  make_info_lanes_options_def_group (nullptr));
 }
 
-/* The options of GROUP at TEXT, then the nested command line.  */
-
-template<typename Group>
-static void
-complete_options_then_command (completion_tracker &tracker, const char *text,
-			       const Group &group)
-{
-  if (vorn::option::complete_options
-	(tracker, &text, vorn::option::PROCESS_OPTIONS_UNKNOWN_IS_OPERAND,
-	 group))
-    return;
-  complete_nested_command_line (tracker, text);
-}
-
 static void
 thread_apply_all_command_completer (cmd_list_element *ignore,
 				    completion_tracker &tracker,
 				    const char *text, const char *word)
 {
-  complete_options_then_command
+  vorn::option::complete_options_and_command
     (tracker, text, make_thread_apply_all_options_def_group (nullptr,
 							     nullptr));
 }
@@ -2162,7 +2148,7 @@ lane_apply_all_command_completer (cmd_list_element *ignore,
 				  completion_tracker &tracker,
 				  const char *text, const char *word)
 {
-  complete_options_then_command
+  vorn::option::complete_options_and_command
     (tracker, text, make_lane_apply_options_def_group (nullptr, nullptr));
 }
 
@@ -2214,8 +2200,8 @@ thread_apply_command_completer (cmd_list_element *ignore,
 
   if (!skip_id_list (tracker, text, parser.cur_tok (), parser.finished ()))
     return;
-  complete_options_then_command
-    (tracker, text, make_thread_apply_options_def_group (nullptr));
+  const auto group = make_thread_apply_options_def_group (nullptr);
+  vorn::option::complete_options_and_command (tracker, text, group);
 }
 
 static void
@@ -2238,7 +2224,7 @@ lane_apply_command_completer (cmd_list_element *ignore,
 
   if (!skip_id_list (tracker, text, parser.cur_tok (), parser.finished ()))
     return;
-  complete_options_then_command
+  vorn::option::complete_options_and_command
     (tracker, text, make_lane_apply_options_def_group (nullptr, nullptr));
 }
 

@@ -116,6 +116,17 @@ complete_on_options (vorn::array_view<const option_def_group> options_group,
 }
 
 void
+complete_options_and_command
+  (completion_tracker &tracker, const char *text,
+   vorn::array_view<const option_def_group> options_group)
+{
+  if (complete_options (tracker, &text, PROCESS_OPTIONS_UNKNOWN_IS_OPERAND,
+			options_group))
+    return;
+  complete_nested_command_line (tracker, text);
+}
+
+void
 complete_on_all_options (completion_tracker &tracker,
 			 vorn::array_view<const option_def_group> options_group)
 {

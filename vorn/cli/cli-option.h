@@ -248,6 +248,12 @@ extern bool complete_options
    process_options_mode mode,
    vorn::array_view<const option_def_group> options_group);
 
+/* Complete the options at TEXT, then the command line after them (the
+   commands that run a nested command, such as "thread apply all").  */
+extern void complete_options_and_command
+  (completion_tracker &tracker, const char *text,
+   vorn::array_view<const option_def_group> options_group);
+
 /* Offer every option as "-NAME".  */
 extern void complete_on_all_options
   (completion_tracker &tracker,
