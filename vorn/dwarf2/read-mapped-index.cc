@@ -13,6 +13,7 @@
 #include "vorn/dwarf2/read-internal.h"
 #include "vorn/language.h"
 #include "vorn/symtab.h"
+#include "vornsupport/parallel-for.h"
 
 dwarf_scanner_base *
 mapped_index_base::index_for_writing ()
@@ -35,54 +36,108 @@ mapped_index_base::build_name_components (dwarf2_per_objfile *per_objfile)
 
   name_components_casing = case_sensitivity;
 
-  /* Each name once: the sort below compares names, not slots.  */
+  /* Each name once: the sort below compares names, not slots.  The names
+     are fetched here, on this thread; splitting and sorting them runs on
+     the worker pool.  */
   auto count = symbol_name_count ();
   std::vector<const char *> names (count);
   for (offset_type idx = 0; idx < count; idx++)
+    if (!symbol_name_slot_invalid (idx))
+      names[idx] = symbol_name_at (idx, per_objfile);
+
+  /* Components compare by their text, equal texts by symbol and offset,
+     so that any split of the work gives the same order.  */
+  auto less = [&] (const name_component &left, const name_component &right)
     {
-      if (symbol_name_slot_invalid (idx))
-	continue;
+      int cmp = compare (names[left.idx] + left.name_offset,
+			 names[right.idx] + right.name_offset);
+      if (cmp != 0)
+	return cmp < 0;
+      if (left.idx != right.idx)
+	return left.idx < right.idx;
+      return left.name_offset < right.name_offset;
+    };
 
-      const char *name = symbol_name_at (idx, per_objfile);
-      names[idx] = name;
-      unsigned int previous_len = 0;
+  using share = std::vector<name_component>;
+  std::vector<share> shares = vorn::parallel_for_each
+    (1000, names.begin (), names.end (),
+     [&] (std::vector<const char *>::iterator first,
+	  std::vector<const char *>::iterator last)
+     {
+       share components;
+       for (auto it = first; it != last; ++it)
+	 {
+	   const char *name = *it;
+	   if (name == nullptr)
+	     continue;
+	   offset_type idx = it - names.begin ();
+	   unsigned int previous_len = 0;
 
-      if (strstr (name, "::") != nullptr)
-	{
-	  /* C++-style qualification: a component after each "::" that
-	     separates the scopes.  */
-	  for (unsigned int current_len = cp_find_first_component (name);
-	       name[current_len] != '\0';
-	       current_len += cp_find_first_component (name + current_len))
-	    {
-	      vorn_assert (name[current_len] == ':');
-	      name_components.push_back ({ previous_len, idx });
-	      current_len += 2;
-	      previous_len = current_len;
-	    }
-	}
-      else
-	{
-	  /* Ada-style qualification: a component after each "__".  */
-	  for (const char *iter = strstr (name, "__");
-	       iter != nullptr;
-	       iter = strstr (iter, "__"))
-	    {
-	      name_components.push_back ({ previous_len, idx });
-	      iter += 2;
-	      previous_len = iter - name;
-	    }
-	}
-
-      name_components.push_back ({ previous_len, idx });
-    }
-
-  std::sort (name_components.begin (), name_components.end (),
-	     [&] (const name_component &left, const name_component &right)
+	   if (strstr (name, "::") != nullptr)
 	     {
-	       return compare (names[left.idx] + left.name_offset,
-			       names[right.idx] + right.name_offset) < 0;
-	     });
+	       /* C++-style qualification: a component after each "::"
+		  that separates the scopes.  */
+	       for (unsigned int current_len = cp_find_first_component (name);
+		    name[current_len] != '\0';
+		    current_len += cp_find_first_component (name + current_len))
+		 {
+		   vorn_assert (name[current_len] == ':');
+		   components.push_back ({ previous_len, idx });
+		   current_len += 2;
+		   previous_len = current_len;
+		 }
+	     }
+	   else
+	     {
+	       /* Ada-style qualification: a component after each "__".  */
+	       for (const char *iter = strstr (name, "__");
+		    iter != nullptr;
+		    iter = strstr (iter, "__"))
+		 {
+		   components.push_back ({ previous_len, idx });
+		   iter += 2;
+		   previous_len = iter - name;
+		 }
+	     }
+
+	   components.push_back ({ previous_len, idx });
+	 }
+       std::sort (components.begin (), components.end (), less);
+       return components;
+     });
+
+  /* The sorted shares side by side, then merged pairwise, each level's
+     merges on the pool.  */
+  std::vector<size_t> bounds { 0 };
+  for (const share &part : shares)
+    {
+      name_components.insert (name_components.end (), part.begin (),
+			      part.end ());
+      bounds.push_back (name_components.size ());
+    }
+  shares.clear ();
+  while (bounds.size () > 2)
+    {
+      std::vector<size_t> pairs;
+      for (size_t i = 0; i + 2 < bounds.size (); i += 2)
+	pairs.push_back (i);
+      auto begin = name_components.begin ();
+      vorn::parallel_for_each
+	(1, pairs.begin (), pairs.end (),
+	 [&] (std::vector<size_t>::iterator first,
+	      std::vector<size_t>::iterator last)
+	 {
+	   for (auto it = first; it != last; ++it)
+	     std::inplace_merge (begin + bounds[*it], begin + bounds[*it + 1],
+				 begin + bounds[*it + 2], less);
+	 });
+      std::vector<size_t> merged;
+      for (size_t i = 0; i < bounds.size (); i += 2)
+	merged.push_back (bounds[i]);
+      if (merged.back () != bounds.back ())
+	merged.push_back (bounds.back ());
+      bounds = std::move (merged);
+    }
 }
 
 std::pair<std::vector<name_component>::const_iterator,
