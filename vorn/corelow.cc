@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "vorn/arch-utils.h"
+#include "vorn/build-id.h"
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/cli/cli-style.h"
 #include "vorn/completer.h"
@@ -29,6 +30,7 @@
 #include "vorn/regcache.h"
 #include "vorn/regset.h"
 #include "vorn/solib.h"
+#include "vorn/symfile.h"
 #include "vorn/target-descriptions.h"
 #include "vorn/thread.h"
 #include "vorn/top.h"
@@ -728,6 +730,32 @@ add_core_threads (core_target *target)
     }
 }
 
+/* Without an executable, attach the one the core's build id names, with
+   its symbols.  */
+
+static void
+locate_exec_from_corefile_build_id (bfd *abfd, int from_tty)
+{
+  const bfd_build_id *build_id = build_id_bfd_get (abfd);
+  if (build_id == nullptr)
+    return;
+
+  vorn_bfd_ref_ptr execbfd = build_id_to_exec_bfd (build_id->size,
+						   build_id->data);
+  if (execbfd == nullptr)
+    return;
+
+  /* Loading the file forgets the selected thread.  */
+  thread_info *thr = inferior_thread ();
+  std::string name = bfd_get_filename (execbfd.get ());
+  exec_file_attach (name.c_str (), from_tty);
+  symfile_add_flags add_flags = 0;
+  if (from_tty)
+    add_flags |= SYMFILE_VERBOSE;
+  symbol_file_add_main (name.c_str (), add_flags);
+  switch_to_thread (thr);
+}
+
 /* Report the signal that ended the program, and keep its raw number in
    $_exitsignal.  */
 
@@ -806,6 +834,10 @@ core_target_open (const char *arg, int from_tty)
   registers_changed ();
 
   add_core_threads (target);
+
+  if (current_program_space->exec_bfd () == nullptr)
+    locate_exec_from_corefile_build_id (current_program_space->core_bfd (),
+					from_tty);
 
   post_create_inferior (from_tty);
 

@@ -386,6 +386,7 @@ entry_points = [
     "get_bookmark", "goto_bookmark", "augmented_libraries_svr4_read",
     "use_agent", "can_use_agent", "get_tib_address", "thread_alive",
     "thread_handle_to_thread_info", "thread_info_to_thread_handle",
+    "follow_exec",
     # Watchpoints and hardware breakpoints.
     "stopped_by_watchpoint", "stopped_by_sw_breakpoint",
     "supports_stopped_by_sw_breakpoint", "stopped_by_hw_breakpoint",

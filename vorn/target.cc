@@ -1304,6 +1304,13 @@ target_read_description (target_ops *t)
   return t->read_description ();
 }
 
+bool
+target_can_lock_scheduler ()
+{
+  return (current_inferior_top_target ()->get_thread_control_capabilities ()
+	  & tc_schedlock) != 0;
+}
+
 void
 target_update_thread_list ()
 {

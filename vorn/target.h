@@ -464,6 +464,9 @@ extern void target_files_info ();
 extern const struct target_desc *target_read_description (target_ops *t);
 extern void target_update_thread_list ();
 
+/* Whether the top target can lock the scheduler.  */
+extern bool target_can_lock_scheduler ();
+
 /* The name of one SIMD lane of THR.  */
 extern std::string target_lane_to_str (thread_info *thr, int lane);
 

@@ -16,7 +16,9 @@
 #include "tests/vorn/command_output.h"
 #include "tests/vorn/startup_env.h"
 #include "vorn/inferior.h"
+#include "vorn/build-id.h"
 #include "vorn/progspace.h"
+#include "vorn/vorn_bfd.h"
 
 namespace {
 
@@ -135,6 +137,42 @@ TEST_F (CorelowTest, KernelCoreShowsTheCrash)
   EXPECT_EQ (command_output ("info threads"), "No threads.\n");
   EXPECT_EQ (current_inferior ()->pid, 0);
 
+  remove_core (core);
+}
+
+/* Without an executable, the one that the core's build id names in the
+   debug-file directory is loaded.  */
+TEST_F (CorelowTest, KernelCoreFindsItsExecutableByBuildId)
+{
+  std::string core = kernel_core (nullptr);
+  if (core.empty ())
+    GTEST_SKIP () << "the system writes no core files into the directory";
+
+  std::string prog = test_program ("core-crash");
+  vorn_bfd_ref_ptr abfd = vorn_bfd_open (prog.c_str (), nullptr);
+  ASSERT_NE (abfd, nullptr);
+  ASSERT_TRUE (bfd_check_format (abfd.get (), bfd_object));
+  const bfd_build_id *id = build_id_bfd_get (abfd.get ());
+  ASSERT_NE (id, nullptr);
+  std::string hex;
+  for (unsigned i = 0; i < id->size; i++)
+    hex += string_printf ("%02x", id->data[i]);
+
+  std::string dir = core.substr (0, core.rfind ('/'));
+  std::string link_dir = dir + "/.build-id/" + hex.substr (0, 2);
+  ASSERT_EQ (system (("mkdir -p '" + link_dir + "'").c_str ()), 0);
+  std::string link = link_dir + "/" + hex.substr (2);
+  ASSERT_EQ (symlink (prog.c_str (), link.c_str ()), 0);
+
+  command_output (("set debug-file-directory " + dir).c_str ());
+  std::string open = command_output (("core-file " + core).c_str ());
+  EXPECT_TRUE (contains (open, " in crash_here (p=0x0) at ")) << open;
+  EXPECT_EQ (command_output ("output core_marker"), "305419896");
+
+  command_output ("set debug-file-directory");
+  unlink (link.c_str ());
+  rmdir (link_dir.c_str ());
+  rmdir ((dir + "/.build-id").c_str ());
   remove_core (core);
 }
 
