@@ -40,6 +40,21 @@ void PrintNullArgument(const char *fn) {
   SMI_DEBUG("[%s] The input argument is %s a valid pointer or handle.\n", fn, kMigNot);
 }
 
+// The first checks of a query of one handle: no argument missing, then
+// the handle known (`h`, looked up beforehand; a lookup changes nothing).
+template <class Handle>
+dmiStatus CheckHandle(const char *fn, bool argument_missing, const Handle &h, Unknown unknown) {
+  if (argument_missing) {
+    PrintNullArgument(fn);
+    return DMI_STATUS_INVALID_ARGUMENTS;
+  }
+  if (!h.known()) {
+    PrintUnknown(fn, unknown);
+    return DMI_STATUS_INVALID_ARGUMENTS;
+  }
+  return DMI_STATUS_SUCCESS;
+}
+
 void PrintNotGpu(const char *fn) { SMI_DEBUG("[%s] The input DMI device handle is %s a gpu device handle.", fn, kMigNot); }
 
 void PrintNotMig(const char *fn) { SMI_DEBUG("[%s] The input DMI device handle is %s a MIG device handle.\n", fn, kMigNot); }
@@ -215,15 +230,9 @@ dmiStatus MigManager::GetGpuDeviceSerial(dmiDevice gpu_device, char *serial, uns
 dmiStatus MigManager::GetGpuDevicePciInfo(dmiDevice gpu_device, dmiPciInfo *pci) {
   static const char *const fn = "GetGpuDevicePciInfo";
   MIG_QUERY_PROLOGUE();
-  if (gpu_device == nullptr || pci == nullptr) {
-    PrintNullArgument(fn);
-    return DMI_STATUS_INVALID_ARGUMENTS;
-  }
   QueryHandle h = iLookup(gpu_device);
-  if (!h.known()) {
-    PrintUnknown(fn, Unknown::kInvalidDevice);
-    return DMI_STATUS_INVALID_ARGUMENTS;
-  }
+  if (dmiStatus s = CheckHandle(fn, gpu_device == nullptr || pci == nullptr, h, Unknown::kInvalidDevice))
+    return s;
   if (h.gpu == nullptr) {
     PrintNotGpu(fn);
     return DMI_STATUS_INVALID_ARGUMENTS;
@@ -259,15 +268,9 @@ dmiStatus MigManager::GetDeviceName(dmiDevice device, char *name, unsigned int l
 dmiStatus MigManager::GetDeviceIndex(dmiDevice device, unsigned int *index) {
   static const char *const fn = "GetDeviceIndex";
   MIG_QUERY_PROLOGUE();
-  if (device == nullptr || index == nullptr) {
-    PrintNullArgument(fn);
-    return DMI_STATUS_INVALID_ARGUMENTS;
-  }
   QueryHandle h = iLookup(device);
-  if (!h.known()) {
-    PrintUnknown(fn, Unknown::kInvalidDevice);
-    return DMI_STATUS_INVALID_ARGUMENTS;
-  }
+  if (dmiStatus s = CheckHandle(fn, device == nullptr || index == nullptr, h, Unknown::kInvalidDevice))
+    return s;
   *index = h.gpu != nullptr ? h.gpu->index : h.mig->index;
   return DMI_STATUS_SUCCESS;
 }
@@ -275,15 +278,9 @@ dmiStatus MigManager::GetDeviceIndex(dmiDevice device, unsigned int *index) {
 dmiStatus MigManager::GetDeviceAttributes(dmiDevice device, dmiDeviceAttributes *attributes) {
   static const char *const fn = "GetDeviceAttributes";
   MIG_QUERY_PROLOGUE();
-  if (device == nullptr || attributes == nullptr) {
-    PrintNullArgument(fn);
-    return DMI_STATUS_INVALID_ARGUMENTS;
-  }
   QueryHandle h = iLookup(device);
-  if (!h.known()) {
-    PrintUnknown(fn, Unknown::kNotExist);
-    return DMI_STATUS_INVALID_ARGUMENTS;
-  }
+  if (dmiStatus s = CheckHandle(fn, device == nullptr || attributes == nullptr, h, Unknown::kNotExist))
+    return s;
   if (h.mig != nullptr && mig_mode_ != DMI_MIG_MODE_ENABLE) {
     SMI_DEBUG("[%s] The input DMI device handle is a MIG device handle %s system level mig mode is disabled.\n", fn,
               "\033[31mbut\033[0m");
@@ -304,15 +301,9 @@ dmiStatus MigManager::GetDeviceAttributes(dmiDevice device, dmiDeviceAttributes 
 dmiStatus MigManager::GetDeviceMemoryInfo(dmiDevice device, dmiDeviceMemoryInfo *memory) {
   static const char *const fn = "GetDeviceMemoryInfo";
   MIG_QUERY_PROLOGUE();
-  if (device == nullptr || memory == nullptr) {
-    PrintNullArgument(fn);
-    return DMI_STATUS_INVALID_ARGUMENTS;
-  }
   QueryHandle h = iLookup(device);
-  if (!h.known()) {
-    PrintUnknown(fn, Unknown::kNotExist);
-    return DMI_STATUS_INVALID_ARGUMENTS;
-  }
+  if (dmiStatus s = CheckHandle(fn, device == nullptr || memory == nullptr, h, Unknown::kNotExist))
+    return s;
   if (h.mig != nullptr && mig_mode_ != DMI_MIG_MODE_ENABLE) {
     SMI_DEBUG("[%s] The input DMI device handle is a MIG device handle %s system level mig mode is disabled.\n", fn,
               "\033[31mbut\033[0m");
@@ -353,15 +344,9 @@ dmiStatus MigManager::IsMigDeviceHandle(dmiDevice device, unsigned int *is_mig_d
     SMI_DEBUG("[%s] It's %s to invoke this function in container environment.\n", fn, kNotPermitted);
     return DMI_STATUS_PERMISSION;
   }
-  if (device == nullptr || is_mig_device == nullptr) {
-    PrintNullArgument(fn);
-    return DMI_STATUS_INVALID_ARGUMENTS;
-  }
   QueryHandle h = iLookup(device);
-  if (!h.known()) {
-    PrintUnknown(fn, Unknown::kNotExist);
-    return DMI_STATUS_INVALID_ARGUMENTS;
-  }
+  if (dmiStatus s = CheckHandle(fn, device == nullptr || is_mig_device == nullptr, h, Unknown::kNotExist))
+    return s;
   *is_mig_device = h.mig != nullptr ? 1 : 0;
   return DMI_STATUS_SUCCESS;
 }
@@ -411,15 +396,9 @@ dmiStatus MigManager::GetComputeInstanceId(dmiDevice mig_device, unsigned int *i
 dmiStatus MigManager::GetMaxMigDeviceCount(dmiDevice gpu_device, unsigned int *count) {
   static const char *const fn = "GetMaxMigDeviceCount";
   MIG_QUERY_PROLOGUE();
-  if (gpu_device == nullptr || count == nullptr) {
-    PrintNullArgument(fn);
-    return DMI_STATUS_INVALID_ARGUMENTS;
-  }
   QueryHandle h = iLookup(gpu_device);
-  if (!h.known()) {
-    PrintUnknown(fn, Unknown::kInvalidGpu);
-    return DMI_STATUS_INVALID_ARGUMENTS;
-  }
+  if (dmiStatus s = CheckHandle(fn, gpu_device == nullptr || count == nullptr, h, Unknown::kInvalidGpu))
+    return s;
   if (h.gpu == nullptr) {
     PrintNotGpu(fn);
     return DMI_STATUS_INVALID_ARGUMENTS;
@@ -436,15 +415,9 @@ dmiStatus MigManager::GetMigDeviceHandleByIndex(dmiDevice gpu_device, unsigned i
               kDisabled);
     return DMI_STATUS_NOT_SUPPORTED;
   }
-  if (gpu_device == nullptr || mig_device == nullptr) {
-    PrintNullArgument(fn);
-    return DMI_STATUS_INVALID_ARGUMENTS;
-  }
   QueryHandle h = iLookup(gpu_device);
-  if (!h.known()) {
-    PrintUnknown(fn, Unknown::kInvalidGpu);
-    return DMI_STATUS_INVALID_ARGUMENTS;
-  }
+  if (dmiStatus s = CheckHandle(fn, gpu_device == nullptr || mig_device == nullptr, h, Unknown::kInvalidGpu))
+    return s;
   if (h.gpu == nullptr) {
     PrintNotGpu(fn);
     return DMI_STATUS_INVALID_ARGUMENTS;
@@ -469,15 +442,9 @@ dmiStatus MigManager::GetDeviceHandleFromMigDeviceHandle(dmiDevice mig_device, d
     SMI_DEBUG("[%s] Could %s get device handle while system level mig mode is %s.\n", fn, kMigNot, kDisabled);
     return DMI_STATUS_NOT_SUPPORTED;
   }
-  if (mig_device == nullptr || gpu_device == nullptr) {
-    PrintNullArgument(fn);
-    return DMI_STATUS_INVALID_ARGUMENTS;
-  }
   QueryHandle h = iLookup(mig_device);
-  if (!h.known()) {
-    PrintUnknown(fn, Unknown::kNotExist);
-    return DMI_STATUS_INVALID_ARGUMENTS;
-  }
+  if (dmiStatus s = CheckHandle(fn, mig_device == nullptr || gpu_device == nullptr, h, Unknown::kNotExist))
+    return s;
   if (h.mig == nullptr) {
     PrintNotMig(fn);
     return DMI_STATUS_INVALID_ARGUMENTS;
