@@ -1775,6 +1775,10 @@ cooked_index_functions::expand_symtabs_matching
     language_d,
   };
 
+  /* The name's components in each language's style; a style that splits
+     the name as an earlier one did would search the same entries again.  */
+  std::vector<std::vector<std::string>> searched;
+
   for (enum language lang : unique_styles)
     {
       std::vector<std::string_view> name_vec;
@@ -1796,6 +1800,12 @@ cooked_index_functions::expand_symtabs_matching
 	}
       if (name_vec.empty ())
 	continue;
+
+      std::vector<std::string> components (name_vec.begin (), name_vec.end ());
+      if (std::find (searched.begin (), searched.end (), components)
+	  != searched.end ())
+	continue;
+      searched.push_back (std::move (components));
 
       std::string last_name (name_vec.back ());
 
