@@ -319,11 +319,13 @@ read_frame_register_value (struct value *value, frame_info_ptr frame)
   vorn_assert (VALUE_LVAL (value) == lval_register);
 
   /* Skip registers wholly inside of REG_OFFSET.  */
-  while (reg_offset >= register_size (arch, regnum))
+  int numregs = vornarch_num_cooked_regs (arch);
+  while (regnum < numregs && reg_offset >= register_size (arch, regnum))
     {
       reg_offset -= register_size (arch, regnum);
       regnum++;
     }
+  check_register_span (arch, regnum, reg_offset, len);
 
   /* A value wider than its register continues in the next ones.  */
   while (len > 0)

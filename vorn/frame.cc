@@ -1370,22 +1370,12 @@ frame_register_unwind_location (frame_info_ptr this_frame, int regnum,
     }
 }
 
-bool
-get_frame_register_bytes (frame_info_ptr frame, int regnum, CORE_ADDR offset,
-			  vorn::array_view<vorn_byte> buffer, int *optimizedp,
-			  int *unavailablep)
+void
+check_register_span (struct vornarch *arch, int regnum, LONGEST offset,
+		     LONGEST len)
 {
-  struct vornarch *arch = get_frame_arch (frame);
-
-  /* Skip registers wholly inside of OFFSET.  */
-  while (offset >= (CORE_ADDR) register_size (arch, regnum))
-    {
-      offset -= register_size (arch, regnum);
-      regnum++;
-    }
-
   /* Only bad debug information asks for more than the register file.  */
-  LONGEST maxsize = -(LONGEST) offset;
+  LONGEST maxsize = -offset;
   int numregs = vornarch_num_cooked_regs (arch);
   for (int i = regnum; i < numregs; i++)
     {
@@ -1394,10 +1384,28 @@ get_frame_register_bytes (frame_info_ptr frame, int regnum, CORE_ADDR offset,
 	break;
       maxsize += thissize;
     }
-  int len = buffer.size ();
   if (len > maxsize)
     error (_("Bad debug information detected: "
-	     "Attempt to read %d bytes from registers."), len);
+	     "Attempt to read %d bytes from registers."), (int) len);
+}
+
+bool
+get_frame_register_bytes (frame_info_ptr frame, int regnum, CORE_ADDR offset,
+			  vorn::array_view<vorn_byte> buffer, int *optimizedp,
+			  int *unavailablep)
+{
+  struct vornarch *arch = get_frame_arch (frame);
+
+  /* Skip registers wholly inside of OFFSET.  */
+  int numregs = vornarch_num_cooked_regs (arch);
+  while (regnum < numregs && offset >= (CORE_ADDR) register_size (arch, regnum))
+    {
+      offset -= register_size (arch, regnum);
+      regnum++;
+    }
+
+  int len = buffer.size ();
+  check_register_span (arch, regnum, offset, len);
 
   vorn_byte *myaddr = buffer.data ();
   while (len > 0)

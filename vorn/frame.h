@@ -304,6 +304,11 @@ extern bool deprecated_frame_register_read (frame_info_ptr frame, int regnum,
 
 /* The bytes of the registers from REGNUM on, from OFFSET; false with the
    flags set at the first optimized-out or unavailable piece.  */
+/* Raise "Bad debug information detected: ..." unless LEN bytes at
+   OFFSET into register REGNUM lie within the register file.  */
+extern void check_register_span (struct vornarch *arch, int regnum,
+				 LONGEST offset, LONGEST len);
+
 extern bool get_frame_register_bytes (frame_info_ptr frame, int regnum,
 				      CORE_ADDR offset,
 				      vorn::array_view<vorn_byte> buffer,

@@ -29,6 +29,8 @@ SEEDS = {
     "deref": "02 0c 00 10 00 00 06",
     "addr4": "01 0c 00 10 00 00 31 22",
     "addr2": "00 0a 00 10 31 22",
+    # A register location offset past the register file.
+    "register_past_file": "e4 59 e4 5d",
 }
 
 def main():
