@@ -1384,7 +1384,7 @@ check_register_span (struct vornarch *arch, int regnum, LONGEST offset,
 	break;
       maxsize += thissize;
     }
-  if (len > maxsize)
+  if (offset < 0 || len > maxsize)
     error (_("Bad debug information detected: "
 	     "Attempt to read %d bytes from registers."), (int) len);
 }

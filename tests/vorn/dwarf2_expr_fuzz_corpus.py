@@ -31,6 +31,8 @@ SEEDS = {
     "addr2": "00 0a 00 10 31 22",
     # A register location offset past the register file.
     "register_past_file": "e4 59 e4 5d",
+    # A register location at a negative offset.
+    "register_before_file": "e4 59 5d e4 ff ff ff ff ff ff ff ff 52",
 }
 
 def main():
