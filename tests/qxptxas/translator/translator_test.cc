@@ -95,6 +95,12 @@ class TestTranslator : public PTXToLLVMTranslator {
     return names;
   }
   const LLVMStatementMap& Catalogue() const { return pre_decl_functions_; }
+  // The declaration a call to `name` would use, from the built-in ones or
+  // the device library; empty when there is none.
+  std::string Declared(const std::string& name) const {
+    const LLVMStatement* declaration = GetFunctionDecl(name);
+    return declaration == nullptr ? "" : declaration->ToString();
+  }
 
  private:
   std::unique_ptr<LLVMKernel> owned_;
@@ -578,12 +584,11 @@ TEST_F(TranslatorTest, DeviceLibraryCatalogue) {
     TestTranslator good(*module_, Wave64, "test");
     good.Begin(kernel_);
     good.AddUtilityFunctions();
-    const LLVMStatementMap& catalogue = good.Catalogue();
-    ASSERT_EQ(catalogue.count("__qxd_"), 1u);
-    EXPECT_EQ(catalogue.count("__qxd"), 0u);
-    EXPECT_EQ(catalogue.at("__qxd_sink").ToString(), "declare void @__qxd_sink(i32 addrspace(1)*)");
-    EXPECT_EQ(catalogue.at("__qxd_pair").ToString(), "declare i8 addrspace(3)* @__qxd_pair(<4 x i32>)");
-    EXPECT_EQ(catalogue.at("llvm.ctpop.i32").ToString(), "declare i32 @llvm.ctpop.i32(i32)");
+    EXPECT_EQ(good.Declared("__qxd_"), "declare i32 @__qxd_()");
+    EXPECT_EQ(good.Declared("__qxd"), "");
+    EXPECT_EQ(good.Declared("__qxd_sink"), "declare void @__qxd_sink(i32 addrspace(1)*)");
+    EXPECT_EQ(good.Declared("__qxd_pair"), "declare i8 addrspace(3)* @__qxd_pair(<4 x i32>)");
+    EXPECT_EQ(good.Declared("llvm.ctpop.i32"), "declare i32 @llvm.ctpop.i32(i32)");
 
     TestTranslator broken(*module_, Wave64, "broken");
     const std::string parse = Failure([&] { broken.AddUtilityFunctions(); });
@@ -625,7 +630,7 @@ TEST_F(TranslatorTest, DeviceLibraryReadAgainWhenItChanges) {
   auto declares = [&](const char* function) {
     TestTranslator translator(*module_, Wave64, "changing");
     translator.AddUtilityFunctions();
-    return translator.Catalogue().count(function) == 1;
+    return !translator.Declared(function).empty();
   };
   write("__qxd_first");
   EXPECT_TRUE(declares("__qxd_first"));

@@ -37,23 +37,28 @@ constexpr const char* kLibraryPrefix = "__qxd_";
 using IRType = LLVMInstruction::Type;
 using Operand = LLVMInstruction::Operand;
 
+}  // namespace
+
 // The declarations read from one device library file.  Parsing the bitcode
 // costs more than translating a small kernel, and every kernel needs the
 // declarations, so the last file read is remembered with what identifies
-// its contents; a file that changes is read again.
+// its contents; a file that changes is read again.  Translators look the
+// declarations up here rather than copy them.
 struct LibraryCatalogue {
   std::string path;
   dev_t device = 0;
   ino_t inode = 0;
   off_t size = 0;
   struct timespec modified = {};
-  std::vector<std::pair<std::string, LLVMStatement>> declarations;
+  LLVMStatementMap declarations;
 
   bool Describes(const std::string& file, const struct stat& status) const {
     return path == file && device == status.st_dev && inode == status.st_ino && size == status.st_size &&
            modified.tv_sec == status.st_mtim.tv_sec && modified.tv_nsec == status.st_mtim.tv_nsec;
   }
 };
+
+namespace {
 
 std::mutex library_mutex;
 std::shared_ptr<const LibraryCatalogue> library_catalogue;  // guarded by library_mutex
@@ -377,9 +382,9 @@ const LLVMStatementMap& PTXToLLVMTranslator::GetGlobalDeclFunctions() {
 }
 
 void PTXToLLVMTranslator::AddFunctionDecl(const std::string& name) {
-  const auto found = pre_decl_functions_.find(name);
-  if (found == pre_decl_functions_.end()) PTX_FAIL("Missing function declaration: " << name);
-  decl_used_functions_.emplace(name, found->second);
+  const LLVMStatement* declaration = GetFunctionDecl(name);
+  if (declaration == nullptr) PTX_FAIL("Missing function declaration: " << name);
+  decl_used_functions_.emplace(name, *declaration);
 }
 
 void PTXToLLVMTranslator::AddFuncDeclaration(const LLVMCall& call) {
@@ -407,7 +412,10 @@ void PTXToLLVMTranslator::AddFuncDeclaration(const LLVMCall& call) {
 
 const LLVMStatement* PTXToLLVMTranslator::GetFunctionDecl(const std::string& name) const {
   const auto found = pre_decl_functions_.find(name);
-  return found == pre_decl_functions_.end() ? nullptr : &found->second;
+  if (found != pre_decl_functions_.end()) return &found->second;
+  if (library_ == nullptr) return nullptr;
+  const auto listed = library_->declarations.find(name);
+  return listed == library_->declarations.end() ? nullptr : &listed->second;
 }
 
 void PTXToLLVMTranslator::AddFuncsDeclaration() {
@@ -482,7 +490,7 @@ void PTXToLLVMTranslator::AddUtilityFunctions() {
       known = library_catalogue;
     }
     if (known != nullptr && known->Describes(path, status)) {
-      for (const auto& [name, declaration] : known->declarations) pre_decl_functions_.emplace(name, declaration);
+      library_ = std::move(known);
       return;
     }
   }
@@ -517,9 +525,9 @@ void PTXToLLVMTranslator::AddUtilityFunctions() {
       parameter.type = Translate(argument.getType());
       declaration.parameters.push_back(parameter);
     }
-    catalogue->declarations.emplace_back(name, std::move(declaration));
+    catalogue->declarations.emplace(name, std::move(declaration));
   }
-  for (const auto& [name, declaration] : catalogue->declarations) pre_decl_functions_.emplace(name, declaration);
+  library_ = catalogue;
   if (identified) {
     catalogue->path = path;
     catalogue->device = status.st_dev;

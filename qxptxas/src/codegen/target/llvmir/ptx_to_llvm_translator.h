@@ -29,6 +29,8 @@ class Type;
 
 namespace translator {
 
+struct LibraryCatalogue;
+
 class PTXToLLVMTranslator : public Translator {
  public:
   using Operand = LLVMInstruction::Operand;
@@ -260,6 +262,8 @@ class PTXToLLVMTranslator : public Translator {
   LLVMKernel* llvm_kernel_;
   RegisterArray uninitialized_array_;
   LLVMStatementMap pre_decl_functions_;
+  // The device library's declarations, shared by every translator.
+  std::shared_ptr<const LibraryCatalogue> library_;
   LLVMStatementMap glb_decl_functions_;
   LLVMStatementMap decl_used_functions_;
   LLVMStatementMap global_variables_;
