@@ -16,6 +16,7 @@
 #include "vorn/blockframe.h"
 #include "vorn/dwarf2/call-site.h"
 #include "vorn/dwarf2/expr.h"
+#include "vorn/dwarf2/frame.h"
 #include "vorn/dwarf2/public.h"
 #include "vorn/dwarf2/read.h"
 #include "vorn/frame-unwind.h"
@@ -156,6 +157,20 @@ gpu_arch ()
 {
   static vornarch *arch = test_arch::make (setup_gpu);
   return arch;
+}
+
+/* The host (GPU false) or GPU variant unwound by the DWARF unwinders
+   only: those come first, the fake frames' unwinder after them.  */
+inline vornarch *
+cfi_arch (bool gpu)
+{
+  static vornarch *arches[2];
+  if (arches[gpu] == nullptr)
+    {
+      arches[gpu] = test_arch::make (gpu ? setup_gpu : setup_registers);
+      dwarf2_append_unwinders (arches[gpu]);
+    }
+  return arches[gpu];
 }
 
 /* One register of a frame: its bytes, or that it is unavailable or

@@ -46,19 +46,6 @@ void cfi_bad_end ();
 
 namespace {
 
-/* Architectures unwound by the DWARF unwinders only.  */
-vornarch *
-cfi_arch (bool gpu)
-{
-  static vornarch *arches[2];
-  if (arches[gpu] == nullptr)
-    {
-      arches[gpu] = test_arch::make (gpu ? setup_gpu : setup_registers);
-      dwarf2_append_unwinders (arches[gpu]);
-    }
-  return arches[gpu];
-}
-
 CORE_ADDR
 addr_of (void (*fn) ())
 {
