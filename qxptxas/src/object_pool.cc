@@ -45,8 +45,10 @@ struct alignas(64) ChunkHeader {
   std::atomic<std::size_t> references;
 };
 
-void Unreference(ChunkHeader* chunk) noexcept {
-  if (chunk->references.fetch_sub(1, std::memory_order_acq_rel) == 1) munmap(chunk, kChunkBytes);
+// Drops one reference; true when it was the last, and the caller then owns
+// the chunk's memory.
+bool Unreference(ChunkHeader* chunk) noexcept {
+  return chunk->references.fetch_sub(1, std::memory_order_acq_rel) == 1;
 }
 
 ChunkHeader* MapChunk() {
@@ -65,18 +67,51 @@ ChunkHeader* MapChunk() {
   return header;
 }
 
-// The chunk a thread carves from, released when the thread ends.
+// The chunk a thread carves from, released when the thread ends.  While a
+// thread carves, a chunk that empties on it is kept as its spare and carved
+// next, instead of going back to the system: a translation releases what
+// it made a moment ago, and a fresh chunk would have the system clear 2 MiB
+// of new pages again.
 struct Cursor {
   ChunkHeader* chunk = nullptr;
   char* next = nullptr;
   char* end = nullptr;
+  ChunkHeader* spare = nullptr;
 
   ~Cursor() { Retire(); }
 
+  // Takes over a chunk that has no references left.
+  void Emptied(ChunkHeader* emptied) noexcept {
+    if (chunk != nullptr && spare == nullptr) {
+      spare = emptied;
+    } else {
+      munmap(emptied, kChunkBytes);
+    }
+  }
+
+  // Carves from the spare, or from a new chunk, from now on.
+  void Advance() {
+    ChunkHeader* fresh = spare;
+    spare = nullptr;
+    if (fresh != nullptr) {
+      fresh->references.store(1, std::memory_order_relaxed);
+    } else {
+      fresh = MapChunk();
+    }
+    ChunkHeader* previous = chunk;
+    chunk = fresh;
+    next = reinterpret_cast<char*>(fresh) + sizeof(ChunkHeader);
+    end = reinterpret_cast<char*>(fresh) + kChunkBytes;
+    if (previous != nullptr && Unreference(previous)) Emptied(previous);
+  }
+
   void Retire() noexcept {
-    if (chunk != nullptr) Unreference(chunk);
+    if (spare != nullptr) munmap(spare, kChunkBytes);
+    spare = nullptr;
+    ChunkHeader* previous = chunk;
     chunk = nullptr;
     next = end = nullptr;
+    if (previous != nullptr && Unreference(previous)) munmap(previous, kChunkBytes);
   }
 };
 
@@ -88,13 +123,7 @@ void* PoolAllocate(std::size_t bytes) {
   if (bytes > kLargestPooled) return ::operator new(bytes);
   bytes = (bytes + kAlignment - 1) & ~(kAlignment - 1);
   Cursor& c = cursor;
-  if (static_cast<std::size_t>(c.end - c.next) < bytes) {
-    ChunkHeader* fresh = MapChunk();
-    c.Retire();
-    c.chunk = fresh;
-    c.next = reinterpret_cast<char*>(fresh) + sizeof(ChunkHeader);
-    c.end = reinterpret_cast<char*>(fresh) + kChunkBytes;
-  }
+  if (static_cast<std::size_t>(c.end - c.next) < bytes) c.Advance();
   void* object = c.next;
   c.next += bytes;
   c.chunk->references.fetch_add(1, std::memory_order_relaxed);
@@ -108,7 +137,8 @@ void PoolRelease(void* object, std::size_t bytes) noexcept {
     return;
   }
   const auto address = reinterpret_cast<std::uintptr_t>(object);
-  Unreference(reinterpret_cast<ChunkHeader*>(address & ~(kChunkBytes - 1)));
+  auto* chunk = reinterpret_cast<ChunkHeader*>(address & ~(kChunkBytes - 1));
+  if (Unreference(chunk)) cursor.Emptied(chunk);
 }
 
 void PoolRetireChunk() noexcept { cursor.Retire(); }

@@ -12,7 +12,8 @@ namespace util {
 // Objects are carved one after the other out of 2 MiB chunks that ask for
 // huge pages, so that a big translation takes one page fault per chunk
 // rather than one per 4 KiB, and a chunk is returned to the system when the
-// last object in it is released.  Space is not reused inside a chunk: the
+// last object in it is released, except that a thread that is carving keeps
+// one emptied chunk to carve next.  Space is not reused inside a chunk: the
 // pool suits objects that die together.  Each thread carves from a chunk of
 // its own; an object may be released on any thread.  Builds with a
 // sanitizer use the ordinary heap, so that the sanitizer sees every object.
@@ -21,7 +22,7 @@ void* PoolAllocate(std::size_t bytes);
 void PoolRelease(void* object, std::size_t bytes) noexcept;
 // Lets go of the calling thread's current chunk, so that its memory returns
 // to the system once its objects are released, instead of staying mapped
-// for the thread's next objects.
+// for the thread's next objects; the kept empty chunk goes back at once.
 void PoolRetireChunk() noexcept;
 
 // A standard allocator over the pool, for containers whose elements are

@@ -115,6 +115,46 @@ TEST(ObjectPoolTest, ChunkInUseStaysMappedUntilRetired) {
 #endif
 }
 
+// A chunk that empties while the thread carves elsewhere is carved next,
+// instead of new memory; retiring gives both back.
+TEST(ObjectPoolTest, EmptiedChunkIsCarvedAgainUntilRetired) {
+#if defined(POOL_ON_HEAP)
+  GTEST_SKIP() << "sanitizer builds take the objects from the heap";
+#else
+  constexpr std::uintptr_t kChunk = std::uintptr_t{2} << 20;
+  auto chunk_of = [](const void* address) { return reinterpret_cast<std::uintptr_t>(address) & ~(kChunk - 1); };
+  util::PoolRetireChunk();
+  std::vector<Block> blocks = Fill(std::size_t{3} << 20);
+  const std::uintptr_t first = chunk_of(blocks.front().address);
+  const std::uintptr_t second = chunk_of(blocks.back().address);
+  ASSERT_NE(first, second);
+  std::vector<std::size_t> kept;  // indices into blocks
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    if (chunk_of(blocks[i].address) == first) {
+      util::PoolRelease(blocks[i].address, blocks[i].bytes);
+    } else {
+      kept.push_back(i);
+    }
+  }
+  EXPECT_TRUE(Mapped(reinterpret_cast<void*>(first)));
+  std::vector<Block> more;
+  while (more.empty() || chunk_of(more.back().address) == second) {
+    more.push_back({util::PoolAllocate(1024), 1024});
+  }
+  EXPECT_EQ(chunk_of(more.back().address), first);
+  for (std::size_t i : kept) {
+    const auto* bytes = static_cast<const unsigned char*>(blocks[i].address);
+    ASSERT_EQ(bytes[0], i & 0xff) << "object " << i;
+    ASSERT_EQ(bytes[blocks[i].bytes - 1], i & 0xff) << "object " << i;
+    util::PoolRelease(blocks[i].address, blocks[i].bytes);
+  }
+  for (const Block& block : more) util::PoolRelease(block.address, block.bytes);
+  util::PoolRetireChunk();
+  EXPECT_FALSE(Mapped(reinterpret_cast<void*>(first)));
+  EXPECT_FALSE(Mapped(reinterpret_cast<void*>(second)));
+#endif
+}
+
 TEST(ObjectPoolTest, ContainersOverThePoolKeepTheirElements) {
   std::deque<std::string, util::PoolAllocator<std::string>> lines;
   for (int i = 0; i < 200000; ++i) lines.push_back("line number " + std::to_string(i));
