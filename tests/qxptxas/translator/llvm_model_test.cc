@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -550,6 +551,38 @@ TEST(LLVMKernelTest, SettledTextKeepsItsPlace) {
   for (const std::string& piece : pieces) out += piece;
   EXPECT_EQ(out, "head\n" + expected);
   EXPECT_EQ(kernel.Assemble(), "");
+}
+
+// Statements settled as they are appended come out as Settle writes them,
+// in their place among the others, and leave no objects; the last one is
+// still known to be a return of a value.
+TEST(LLVMKernelTest, SettlingAsAppended) {
+  LLVMRet valued;
+  valued.d = LLVMInstruction::Operand("%r1", LLVMInstruction::Type(LLVMInstruction::I32,
+                                                                     LLVMInstruction::Type::Element, 1,
+                                                                     LLVMInstruction::InvalidAddrSpace));
+  LLVMKernel kernel;
+  kernel.PushBack(LLVMStatement(std::string("A")));
+  EXPECT_FALSE(kernel.EndsWithValueReturn());
+  kernel.SettleAsAppended(true);
+  EXPECT_TRUE(kernel.SettlesAsAppended());
+  EXPECT_TRUE(kernel.GetStatements().empty());
+  kernel.PushBackComment("add");
+  kernel.PushBack(LLVMRet());
+  EXPECT_FALSE(kernel.EndsWithValueReturn());
+  kernel.PushBack(std::make_unique<LLVMRet>(valued));
+  EXPECT_TRUE(kernel.EndsWithValueReturn());
+  kernel.PushBack(LLVMStatement(valued));
+  EXPECT_TRUE(kernel.EndsWithValueReturn());
+  kernel.PushBack(LLVMStatement(std::string("B")));
+  EXPECT_FALSE(kernel.EndsWithValueReturn());
+  EXPECT_TRUE(kernel.GetStatements().empty());
+  kernel.SettleAsAppended(false);
+  kernel.PushBack(valued);
+  EXPECT_TRUE(kernel.EndsWithValueReturn());
+  ASSERT_EQ(kernel.GetStatements().size(), 1u);
+  kernel.PushFront(LLVMStatement(LLVMStatement::BeginFunctionBody));
+  EXPECT_EQ(kernel.Assemble(), "{\nA:\n; add\n\tret void\n\tret i32 %r1\n\tret i32 %r1\nB:\n\tret i32 %r1\n");
 }
 
 // A kernel far bigger than one piece of settled text comes out whole.

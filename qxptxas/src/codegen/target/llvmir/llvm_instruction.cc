@@ -365,6 +365,12 @@ std::string LLVMInstruction::QuoteName(const std::string& name) {
 
 // ---- types and operands ----
 
+std::string LLVMInstruction::ToString() const {
+  std::string out = Line();
+  AppendTo(out);
+  return out;
+}
+
 std::string LLVMInstruction::Type::ToString() const {
   std::string out;
   AppendType(out, *this);
@@ -431,24 +437,20 @@ std::string LLVMUnaryInstruction::Valid() const {
   return "";
 }
 
-std::string LLVMConversionInstruction::ToString() const {
-  std::string out = Line();
+void LLVMConversionInstruction::AppendTo(std::string& out) const {
   AppendResult(out, d);
   out += LLVMInstruction::ToString(opcode);
   out += ' ';
   AppendTyped(out, a);
   out += " to ";
   AppendType(out, d.type);
-  return out;
 }
 
-std::string LLVMBinaryInstruction::ToString() const {
-  std::string out = Line();
+void LLVMBinaryInstruction::AppendTo(std::string& out) const {
   AppendResult(out, d);
   out += LLVMInstruction::ToString(opcode);
   out += ' ';
   AppendOperandPair(out, a, b);
-  return out;
 }
 
 std::string LLVMBinaryInstruction::Valid() const {
@@ -458,34 +460,28 @@ std::string LLVMBinaryInstruction::Valid() const {
   return "";
 }
 
-std::string LLVMComparisonInstruction::ToString() const {
-  std::string out = Line();
+void LLVMComparisonInstruction::AppendTo(std::string& out) const {
   AppendResult(out, d);
   out += LLVMInstruction::ToString(opcode);
   out += ' ';
   out += LLVMInstruction::ToString(comparison);
   out += ' ';
   AppendOperandPair(out, a, b);
-  return out;
 }
 
-std::string LLVMAdd::ToString() const {
-  std::string out = Line();
+void LLVMAdd::AppendTo(std::string& out) const {
   AppendResult(out, d);
   out += "add";
   if (no_unsigned_wrap) out += " nuw";
   if (no_signed_wrap) out += " nsw";
   out += ' ';
   AppendOperandPair(out, a, b);
-  return out;
 }
 
-std::string LLVMFneg::ToString() const {
-  std::string out = Line();
+void LLVMFneg::AppendTo(std::string& out) const {
   AppendResult(out, d);
   out += "fneg ";
   AppendTyped(out, a);
-  return out;
 }
 
 // ---- memory ----
@@ -505,9 +501,8 @@ void AppendAccessOrder(std::string& out, bool atomic, LLVMInstruction::SyncScope
 
 }  // namespace
 
-std::string LLVMLoad::ToString() const {
+void LLVMLoad::AppendTo(std::string& out) const {
   const bool atomic = ordering != OrderingInvalid;
-  std::string out = Line();
   AppendResult(out, d);
   out += "load ";
   AppendAccessKind(out, atomic, is_volatile);
@@ -515,7 +510,6 @@ std::string LLVMLoad::ToString() const {
   out += ", ";
   AppendTyped(out, a);
   AppendAccessOrder(out, atomic, scope, ordering, alignment);
-  return out;
 }
 
 std::string LLVMLoad::Valid() const {
@@ -524,14 +518,12 @@ std::string LLVMLoad::Valid() const {
   return reason;
 }
 
-std::string LLVMStore::ToString() const {
+void LLVMStore::AppendTo(std::string& out) const {
   const bool atomic = ordering != OrderingInvalid;
-  std::string out = Line();
   out += "store ";
   AppendAccessKind(out, atomic, is_volatile);
   AppendTypedPair(out, a, d);
   AppendAccessOrder(out, atomic, scope, ordering, alignment);
-  return out;
 }
 
 std::string LLVMStore::Valid() const {
@@ -540,8 +532,7 @@ std::string LLVMStore::Valid() const {
   return "";
 }
 
-std::string LLVMAlloca::ToString() const {
-  std::string out = Line();
+void LLVMAlloca::AppendTo(std::string& out) const {
   AppendResult(out, d);
   out += "alloca ";
   AppendInner(out, d.type, true);
@@ -549,7 +540,6 @@ std::string LLVMAlloca::ToString() const {
   if (alignment > 0) out += ", align " + std::to_string(alignment);
   const std::string space = LLVMInstruction::ToString(d.type.address_space);
   if (!space.empty()) out += ", " + space;
-  return out;
 }
 
 std::string LLVMAlloca::Valid() const {
@@ -558,15 +548,13 @@ std::string LLVMAlloca::Valid() const {
   return "";
 }
 
-std::string LLVMGetelementptr::ToString() const {
-  std::string out = Line();
+void LLVMGetelementptr::AppendTo(std::string& out) const {
   AppendResult(out, d);
   out += "getelementptr ";
   AppendInner(out, a.type, true);
   out += ", ";
   AppendTyped(out, a);
   out += Indices(indices, true);
-  return out;
 }
 
 std::string LLVMGetelementptr::Valid() const {
@@ -576,13 +564,11 @@ std::string LLVMGetelementptr::Valid() const {
   return "";
 }
 
-std::string LLVMExtractvalue::ToString() const {
-  std::string out = Line();
+void LLVMExtractvalue::AppendTo(std::string& out) const {
   AppendResult(out, d);
   out += "extractvalue ";
   AppendTyped(out, a);
   out += Indices(indices, false);
-  return out;
 }
 
 std::string LLVMExtractvalue::Valid() const {
@@ -592,13 +578,11 @@ std::string LLVMExtractvalue::Valid() const {
   return "";
 }
 
-std::string LLVMInsertvalue::ToString() const {
-  std::string out = Line();
+void LLVMInsertvalue::AppendTo(std::string& out) const {
   AppendResult(out, d);
   out += "insertvalue ";
   AppendTypedPair(out, a, b);
   out += Indices(indices, false);
-  return out;
 }
 
 std::string LLVMInsertvalue::Valid() const {
@@ -608,22 +592,18 @@ std::string LLVMInsertvalue::Valid() const {
   return "";
 }
 
-std::string LLVMExtractelement::ToString() const {
-  std::string out = Line();
+void LLVMExtractelement::AppendTo(std::string& out) const {
   AppendResult(out, d);
   out += "extractelement ";
   AppendTypedPair(out, a, b);
-  return out;
 }
 
-std::string LLVMInsertelement::ToString() const {
-  std::string out = Line();
+void LLVMInsertelement::AppendTo(std::string& out) const {
   AppendResult(out, d);
   out += "insertelement ";
   AppendTypedPair(out, a, b);
   out += ", ";
   AppendTyped(out, c);
-  return out;
 }
 
 std::string LLVMInsertelement::Valid() const {
@@ -633,14 +613,12 @@ std::string LLVMInsertelement::Valid() const {
   return "";
 }
 
-std::string LLVMSelect::ToString() const {
-  std::string out = Line();
+void LLVMSelect::AppendTo(std::string& out) const {
   AppendResult(out, d);
   out += "select ";
   AppendTyped(out, condition);
   out += ", ";
   AppendTypedPair(out, a, b);
-  return out;
 }
 
 std::string LLVMSelect::Valid() const {
@@ -649,8 +627,7 @@ std::string LLVMSelect::Valid() const {
   return reason;
 }
 
-std::string LLVMAtomicrmw::ToString() const {
-  std::string out = Line();
+void LLVMAtomicrmw::AppendTo(std::string& out) const {
   AppendResult(out, d);
   out += "atomicrmw ";
   out += LLVMInstruction::ToString(operation);
@@ -659,7 +636,6 @@ std::string LLVMAtomicrmw::ToString() const {
   out += ScopeText(scope);
   out += ' ';
   out += LLVMInstruction::ToString(ordering);
-  return out;
 }
 
 std::string LLVMAtomicrmw::Valid() const {
@@ -669,12 +645,11 @@ std::string LLVMAtomicrmw::Valid() const {
   return reason;
 }
 
-std::string LLVMCmpxchg::ToString() const {
+void LLVMCmpxchg::AppendTo(std::string& out) const {
   // The failure ordering may not release.
   Ordering failure = ordering;
   if (failure == Release) failure = Monotonic;
   if (failure == Acq_rel) failure = Acquire;
-  std::string out = Line();
   AppendResult(out, d);
   out += "cmpxchg ";
   AppendTypedPair(out, a, b);
@@ -685,7 +660,6 @@ std::string LLVMCmpxchg::ToString() const {
   out += LLVMInstruction::ToString(ordering);
   out += ' ';
   out += LLVMInstruction::ToString(failure);
-  return out;
 }
 
 std::string LLVMCmpxchg::Valid() const {
@@ -695,8 +669,8 @@ std::string LLVMCmpxchg::Valid() const {
   return reason;
 }
 
-std::string LLVMFence::ToString() const {
-  return "fence" + ScopeText(scope) + " " + LLVMInstruction::ToString(ordering);
+void LLVMFence::AppendTo(std::string& out) const {
+  out += "fence" + ScopeText(scope) + " " + LLVMInstruction::ToString(ordering);
 }
 
 std::string LLVMFence::Valid() const {
@@ -733,8 +707,7 @@ std::string ReturnText(const LLVMInstruction::Parameter& d) {
 
 }  // namespace
 
-std::string LLVMCall::ToString() const {
-  std::string out = Line();
+void LLVMCall::AppendTo(std::string& out) const {
   if (!d.type.IsVoid()) AppendResult(out, d);
   out += "call ";
   const std::string convention_text = LLVMInstruction::ToString(convention);
@@ -745,7 +718,6 @@ std::string LLVMCall::ToString() const {
   AppendArguments(out, parameters);
   const std::string attributes = FunctionAttributesToString(function_attributes);
   if (!attributes.empty()) out += " " + attributes;
-  return out;
 }
 
 std::string LLVMCall::Valid() const {
@@ -753,8 +725,7 @@ std::string LLVMCall::Valid() const {
   return MissingResultOrArgument(d, parameters);
 }
 
-std::string LLVMAsmCall::ToString() const {
-  std::string out = Line();
+void LLVMAsmCall::AppendTo(std::string& out) const {
   if (!d.type.IsVoid()) AppendResult(out, d);
   out += "call ";
   out += ReturnText(d);
@@ -769,19 +740,17 @@ std::string LLVMAsmCall::ToString() const {
   out += EscapeString(constraints);
   out += '"';
   AppendArguments(out, parameters);
-  return out;
 }
 
 std::string LLVMAsmCall::Valid() const {
   return MissingResultOrArgument(d, parameters);
 }
 
-std::string LLVMBr::ToString() const {
-  std::string out = Line();
+void LLVMBr::AppendTo(std::string& out) const {
   if (!condition.Valid()) {
     out += "br label ";
     AppendName(out, true_target);
-    return out;
+    return;
   }
   out += "br ";
   AppendTyped(out, condition);
@@ -789,7 +758,6 @@ std::string LLVMBr::ToString() const {
   AppendName(out, true_target);
   out += ", label ";
   AppendName(out, false_target);
-  return out;
 }
 
 std::string LLVMBr::Valid() const {
@@ -798,8 +766,7 @@ std::string LLVMBr::Valid() const {
   return "";
 }
 
-std::string LLVMSwitch::ToString() const {
-  std::string out = Line();
+void LLVMSwitch::AppendTo(std::string& out) const {
   out += "switch ";
   AppendTyped(out, comparison);
   out += ", label ";
@@ -812,7 +779,6 @@ std::string LLVMSwitch::ToString() const {
     AppendName(out, node.label);
   }
   out += " ]";
-  return out;
 }
 
 std::string LLVMSwitch::Valid() const {
@@ -824,8 +790,7 @@ std::string LLVMSwitch::Valid() const {
   return "";
 }
 
-std::string LLVMPhi::ToString() const {
-  std::string out = Line();
+void LLVMPhi::AppendTo(std::string& out) const {
   AppendResult(out, d);
   out += "phi ";
   AppendType(out, d.type);
@@ -836,7 +801,6 @@ std::string LLVMPhi::ToString() const {
     AppendName(out, nodes[k].label);
     out += " ]";
   }
-  return out;
 }
 
 std::string LLVMPhi::Valid() const {
@@ -848,14 +812,15 @@ std::string LLVMPhi::Valid() const {
   return "";
 }
 
-std::string LLVMRet::ToString() const {
-  if (!d.Valid() || d.type.IsVoid()) return "ret void";
-  std::string out = Line();
+void LLVMRet::AppendTo(std::string& out) const {
+  if (!d.Valid() || d.type.IsVoid()) {
+    out += "ret void";
+    return;
+  }
   out += "ret ";
   AppendTyped(out, d);
-  return out;
 }
 
-std::string LLVMPlaceholder::ToString() const { return "; placeholder " + text; }
+void LLVMPlaceholder::AppendTo(std::string& out) const { out += "; placeholder " + text; }
 
 }  // namespace translator

@@ -297,7 +297,11 @@ class LLVMInstruction : public parser::Instruction {
   // The copies that statements own come from the instruction pool.
   QXPTXAS_POOLED_ALLOCATION
 
-  std::string ToString() const override = 0;
+  // The instruction's text, from AppendTo.
+  std::string ToString() const final;
+  // Appends the instruction's text to `out`: a kernel's lines are written
+  // straight into its text, without a string each.
+  virtual void AppendTo(std::string& out) const = 0;
   std::string Valid() const override = 0;
   LLVMInstruction* Clone(bool copy = true) const override = 0;
 
@@ -334,7 +338,7 @@ class LLVMUnaryInstruction : public LLVMInstruction {
 class LLVMConversionInstruction : public LLVMUnaryInstruction {
  public:
   explicit LLVMConversionInstruction(Opcode opcode) : LLVMUnaryInstruction(opcode) {}
-  std::string ToString() const override;
+  void AppendTo(std::string& out) const override;
 };
 
 class LLVMBinaryInstruction : public LLVMInstruction {
@@ -347,7 +351,7 @@ class LLVMBinaryInstruction : public LLVMInstruction {
     b = other.b;
     return *this;
   }
-  std::string ToString() const override;
+  void AppendTo(std::string& out) const override;
   std::string Valid() const override;
 
   Operand d;
@@ -358,7 +362,7 @@ class LLVMBinaryInstruction : public LLVMInstruction {
 class LLVMComparisonInstruction : public LLVMBinaryInstruction {
  public:
   explicit LLVMComparisonInstruction(Opcode opcode) : LLVMBinaryInstruction(opcode) {}
-  std::string ToString() const override;
+  void AppendTo(std::string& out) const override;
 
   Comparison comparison = Eq;
 };
@@ -397,7 +401,7 @@ class LLVMAdd : public LLVMBinaryInstruction {
     this->a = a;
     this->b = b;
   }
-  std::string ToString() const override;
+  void AppendTo(std::string& out) const override;
   LLVMInstruction* Clone(bool = true) const override { return new LLVMAdd(*this); }
 
   bool no_unsigned_wrap = false;
@@ -440,7 +444,7 @@ QXPTXAS_CONVERSION(LLVMAddrspacecast, Addrspacecast)
 class LLVMFneg : public LLVMUnaryInstruction {
  public:
   LLVMFneg() : LLVMUnaryInstruction(Fneg) {}
-  std::string ToString() const override;
+  void AppendTo(std::string& out) const override;
   LLVMInstruction* Clone(bool = true) const override { return new LLVMFneg(*this); }
 };
 
@@ -448,7 +452,7 @@ class LLVMFneg : public LLVMUnaryInstruction {
 class LLVMLoad : public LLVMUnaryInstruction {
  public:
   LLVMLoad() : LLVMUnaryInstruction(Load) {}
-  std::string ToString() const override;
+  void AppendTo(std::string& out) const override;
   std::string Valid() const override;
   LLVMInstruction* Clone(bool = true) const override { return new LLVMLoad(*this); }
 
@@ -462,7 +466,7 @@ class LLVMLoad : public LLVMUnaryInstruction {
 class LLVMStore : public LLVMUnaryInstruction {
  public:
   LLVMStore() : LLVMUnaryInstruction(Store) {}
-  std::string ToString() const override;
+  void AppendTo(std::string& out) const override;
   std::string Valid() const override;
   LLVMInstruction* Clone(bool = true) const override { return new LLVMStore(*this); }
 
@@ -476,7 +480,7 @@ class LLVMAlloca : public LLVMInstruction {
  public:
   LLVMAlloca(LLVMI32 elements = 1, LLVMI32 alignment = 0)
       : LLVMInstruction(Alloca), elements(elements), alignment(alignment) {}
-  std::string ToString() const override;
+  void AppendTo(std::string& out) const override;
   std::string Valid() const override;
   LLVMInstruction* Clone(bool = true) const override { return new LLVMAlloca(*this); }
 
@@ -489,7 +493,7 @@ class LLVMGetelementptr : public LLVMInstruction {
  public:
   using IndexVector = std::vector<int>;
   LLVMGetelementptr() : LLVMInstruction(Getelementptr) {}
-  std::string ToString() const override;
+  void AppendTo(std::string& out) const override;
   std::string Valid() const override;
   LLVMInstruction* Clone(bool = true) const override { return new LLVMGetelementptr(*this); }
 
@@ -502,7 +506,7 @@ class LLVMExtractvalue : public LLVMInstruction {
  public:
   using IndexVector = std::vector<int>;
   LLVMExtractvalue() : LLVMInstruction(Extractvalue) {}
-  std::string ToString() const override;
+  void AppendTo(std::string& out) const override;
   std::string Valid() const override;
   LLVMInstruction* Clone(bool = true) const override { return new LLVMExtractvalue(*this); }
 
@@ -515,7 +519,7 @@ class LLVMInsertvalue : public LLVMInstruction {
  public:
   using IndexVector = std::vector<int>;
   LLVMInsertvalue() : LLVMInstruction(Insertvalue) {}
-  std::string ToString() const override;
+  void AppendTo(std::string& out) const override;
   std::string Valid() const override;
   LLVMInstruction* Clone(bool = true) const override { return new LLVMInsertvalue(*this); }
 
@@ -529,7 +533,7 @@ class LLVMInsertvalue : public LLVMInstruction {
 class LLVMExtractelement : public LLVMBinaryInstruction {
  public:
   LLVMExtractelement() : LLVMBinaryInstruction(Extractelement) {}
-  std::string ToString() const override;
+  void AppendTo(std::string& out) const override;
   LLVMInstruction* Clone(bool = true) const override { return new LLVMExtractelement(*this); }
 };
 
@@ -537,7 +541,7 @@ class LLVMExtractelement : public LLVMBinaryInstruction {
 class LLVMInsertelement : public LLVMBinaryInstruction {
  public:
   LLVMInsertelement() : LLVMBinaryInstruction(Insertelement) {}
-  std::string ToString() const override;
+  void AppendTo(std::string& out) const override;
   std::string Valid() const override;
   LLVMInstruction* Clone(bool = true) const override { return new LLVMInsertelement(*this); }
 
@@ -548,7 +552,7 @@ class LLVMInsertelement : public LLVMBinaryInstruction {
 class LLVMSelect : public LLVMBinaryInstruction {
  public:
   LLVMSelect() : LLVMBinaryInstruction(Select) {}
-  std::string ToString() const override;
+  void AppendTo(std::string& out) const override;
   std::string Valid() const override;
   LLVMInstruction* Clone(bool = true) const override { return new LLVMSelect(*this); }
 
@@ -558,7 +562,7 @@ class LLVMSelect : public LLVMBinaryInstruction {
 class LLVMAtomicrmw : public LLVMBinaryInstruction {
  public:
   LLVMAtomicrmw() : LLVMBinaryInstruction(Atomicrmw) {}
-  std::string ToString() const override;
+  void AppendTo(std::string& out) const override;
   std::string Valid() const override;
   LLVMInstruction* Clone(bool = true) const override { return new LLVMAtomicrmw(*this); }
 
@@ -570,7 +574,7 @@ class LLVMAtomicrmw : public LLVMBinaryInstruction {
 class LLVMCmpxchg : public LLVMBinaryInstruction {
  public:
   LLVMCmpxchg() : LLVMBinaryInstruction(Cmpxchg) {}
-  std::string ToString() const override;
+  void AppendTo(std::string& out) const override;
   std::string Valid() const override;
   LLVMInstruction* Clone(bool = true) const override { return new LLVMCmpxchg(*this); }
 
@@ -582,7 +586,7 @@ class LLVMCmpxchg : public LLVMBinaryInstruction {
 class LLVMFence : public LLVMInstruction {
  public:
   LLVMFence() : LLVMInstruction(Fence) {}
-  std::string ToString() const override;
+  void AppendTo(std::string& out) const override;
   std::string Valid() const override;
   LLVMInstruction* Clone(bool = true) const override { return new LLVMFence(*this); }
 
@@ -593,7 +597,7 @@ class LLVMFence : public LLVMInstruction {
 class LLVMCall : public LLVMInstruction {
  public:
   LLVMCall() : LLVMInstruction(Call) {}
-  std::string ToString() const override;
+  void AppendTo(std::string& out) const override;
   std::string Valid() const override;
   LLVMInstruction* Clone(bool = true) const override { return new LLVMCall(*this); }
 
@@ -614,7 +618,7 @@ class LLVMCall : public LLVMInstruction {
 class LLVMAsmCall : public LLVMCall {
  public:
   LLVMAsmCall() : LLVMCall(Call) {}
-  std::string ToString() const override;
+  void AppendTo(std::string& out) const override;
   std::string Valid() const override;
   LLVMInstruction* Clone(bool = true) const override { return new LLVMAsmCall(*this); }
 
@@ -625,7 +629,7 @@ class LLVMAsmCall : public LLVMCall {
 class LLVMBr : public LLVMInstruction {
  public:
   LLVMBr() : LLVMInstruction(Br) {}
-  std::string ToString() const override;
+  void AppendTo(std::string& out) const override;
   std::string Valid() const override;
   LLVMInstruction* Clone(bool = true) const override { return new LLVMBr(*this); }
 
@@ -648,7 +652,7 @@ class LLVMSwitch : public LLVMInstruction {
   using NodeVector = std::vector<Node>;
 
   LLVMSwitch() : LLVMInstruction(Switch) {}
-  std::string ToString() const override;
+  void AppendTo(std::string& out) const override;
   std::string Valid() const override;
   LLVMInstruction* Clone(bool = true) const override { return new LLVMSwitch(*this); }
 
@@ -672,7 +676,7 @@ class LLVMPhi : public LLVMInstruction {
   using NodeVector = std::vector<Node>;
 
   LLVMPhi() : LLVMInstruction(Phi) {}
-  std::string ToString() const override;
+  void AppendTo(std::string& out) const override;
   std::string Valid() const override;
   LLVMInstruction* Clone(bool = true) const override { return new LLVMPhi(*this); }
 
@@ -683,7 +687,7 @@ class LLVMPhi : public LLVMInstruction {
 class LLVMRet : public LLVMInstruction {
  public:
   LLVMRet() : LLVMInstruction(Ret) {}
-  std::string ToString() const override;
+  void AppendTo(std::string& out) const override;
   std::string Valid() const override { return ""; }
   LLVMInstruction* Clone(bool = true) const override { return new LLVMRet(*this); }
 
@@ -695,7 +699,7 @@ class LLVMRet : public LLVMInstruction {
 class LLVMPlaceholder : public LLVMInstruction {
  public:
   explicit LLVMPlaceholder(Opcode opcode = Placeholder) : LLVMInstruction(opcode) {}
-  std::string ToString() const override;
+  void AppendTo(std::string& out) const override;
   std::string Valid() const override { return ""; }
   LLVMInstruction* Clone(bool = true) const override { return new LLVMPlaceholder(*this); }
 

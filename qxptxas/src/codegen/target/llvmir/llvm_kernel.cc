@@ -21,6 +21,79 @@ constexpr std::size_t kSettledPiece = std::size_t{64} << 10;
 
 }  // namespace
 
+template <typename Append>
+void LLVMKernel::SettleLine(Append append) {
+  std::string& piece = SettledPiece();
+  const std::size_t before = piece.size();
+  append(piece);
+  settled_size_ += piece.size() - before;
+}
+
+bool LLVMKernel::IsValueReturn(const LLVMInstruction& instruction) {
+  return instruction.opcode == LLVMInstruction::Ret && static_cast<const LLVMRet&>(instruction).d.Valid();
+}
+
+void LLVMKernel::PushBack(const LLVMStatement& statement) {
+  if (!settle_as_appended_) {
+    stmt_array_.push_back(statement);
+    return;
+  }
+  SettleLine([&](std::string& out) { AppendLine(statement, out); });
+  settled_value_return_ = statement.type == LLVMStatement::Instruction && statement.instruction != nullptr &&
+                          IsValueReturn(*statement.instruction);
+}
+
+void LLVMKernel::PushBack(LLVMStatement&& statement) {
+  if (!settle_as_appended_) {
+    stmt_array_.push_back(std::move(statement));
+    return;
+  }
+  PushBack(static_cast<const LLVMStatement&>(statement));
+}
+
+void LLVMKernel::PushBack(const LLVMInstruction& instruction) {
+  if (!settle_as_appended_) {
+    stmt_array_.emplace_back(instruction);
+    return;
+  }
+  SettleLine([&](std::string& out) { AppendLine(instruction, out); });
+  settled_value_return_ = IsValueReturn(instruction);
+}
+
+void LLVMKernel::PushBack(std::unique_ptr<LLVMInstruction> instruction) {
+  if (!settle_as_appended_) {
+    stmt_array_.emplace_back(std::move(instruction));
+    return;
+  }
+  PushBack(*instruction);
+}
+
+void LLVMKernel::PushBackComment(std::string text) {
+  if (!settle_as_appended_) {
+    stmt_array_.emplace_back(LLVMStatement::Comment, std::move(text));
+    return;
+  }
+  SettleLine([&](std::string& out) {
+    out += "; ";
+    out += text;
+    out += '\n';
+  });
+  settled_value_return_ = false;
+}
+
+void LLVMKernel::SettleAsAppended(bool on) {
+  if (on) Settle();
+  settle_as_appended_ = on;
+  settled_value_return_ = false;
+}
+
+bool LLVMKernel::EndsWithValueReturn() const {
+  if (settle_as_appended_) return settled_value_return_;
+  if (stmt_array_.empty()) return false;
+  const LLVMStatement& last = stmt_array_.back();
+  return last.type == LLVMStatement::Instruction && last.instruction != nullptr && IsValueReturn(*last.instruction);
+}
+
 void LLVMKernel::PopBack(int count) {
   for (int k = 0; k < count && !stmt_array_.empty(); ++k) stmt_array_.pop_back();
   if (front_count_ > stmt_array_.size()) front_count_ = stmt_array_.size();
@@ -32,17 +105,24 @@ void LLVMKernel::AppendLine(const LLVMStatement& statement, std::string& out) {
   out += '\n';
 }
 
+void LLVMKernel::AppendLine(const LLVMInstruction& instruction, std::string& out) {
+  out += '\t';
+  instruction.AppendTo(out);
+  out += '\n';
+}
+
+std::string& LLVMKernel::SettledPiece() {
+  if (settled_.empty() || settled_.back().size() >= kSettledPiece) {
+    settled_.emplace_back();
+    // A little over a piece, so that the line that fills it fits.
+    settled_.back().reserve(kSettledPiece + kSettledPiece / 8);
+  }
+  return settled_.back();
+}
+
 void LLVMKernel::Settle() {
   for (std::size_t k = front_count_; k < stmt_array_.size(); ++k) {
-    if (settled_.empty() || settled_.back().size() >= kSettledPiece) {
-      settled_.emplace_back();
-      // A little over a piece, so that the line that fills it fits.
-      settled_.back().reserve(kSettledPiece + kSettledPiece / 8);
-    }
-    std::string& piece = settled_.back();
-    const std::size_t before = piece.size();
-    AppendLine(stmt_array_[k], piece);
-    settled_size_ += piece.size() - before;
+    SettleLine([&](std::string& out) { AppendLine(stmt_array_[k], out); });
   }
   stmt_array_.erase(stmt_array_.begin() + static_cast<std::ptrdiff_t>(front_count_), stmt_array_.end());
 }

@@ -29,14 +29,14 @@ class LLVMKernel : public parser::Kernel {
   LLVMKernel(LLVMKernel&& other) = default;
   ~LLVMKernel() override = default;
 
-  void PushBack(const LLVMStatement& statement) { stmt_array_.push_back(statement); }
-  void PushBack(LLVMStatement&& statement) { stmt_array_.push_back(std::move(statement)); }
+  void PushBack(const LLVMStatement& statement);
+  void PushBack(LLVMStatement&& statement);
   // Appends the statement of a copy of `instruction`, built in place.
-  void PushBack(const LLVMInstruction& instruction) { stmt_array_.emplace_back(instruction); }
+  void PushBack(const LLVMInstruction& instruction);
   // Appends a statement that takes `instruction` over.
-  void PushBack(std::unique_ptr<LLVMInstruction> instruction) { stmt_array_.emplace_back(std::move(instruction)); }
+  void PushBack(std::unique_ptr<LLVMInstruction> instruction);
   // Appends a comment statement holding `text`, built in place.
-  void PushBackComment(std::string text) { stmt_array_.emplace_back(LLVMStatement::Comment, std::move(text)); }
+  void PushBackComment(std::string text);
   // Puts a statement before all others, settled text included.
   void PushFront(const LLVMStatement& statement) {
     stmt_array_.push_front(statement);
@@ -49,6 +49,15 @@ class LLVMKernel : public parser::Kernel {
   // Turns every statement appended so far into text and lets go of the
   // objects.  Statements pushed to the front stay objects and stay first.
   void Settle();
+  // While on, what is appended becomes text at once, as Settle would make
+  // it, and no statement object is made or kept: for the bulk of a kernel,
+  // whose statements nobody looks at again.  Turning it on settles what was
+  // appended before.
+  void SettleAsAppended(bool on);
+  bool SettlesAsAppended() const { return settle_as_appended_; }
+  // Whether the statement appended last, object or text, is a `ret` of a
+  // value.
+  bool EndsWithValueReturn() const;
 
   const parser::PTXKernel* GetPtxKernel() const { return ptx_kernel_; }
   // The statements that are still objects: those pushed to the front, then
@@ -65,6 +74,13 @@ class LLVMKernel : public parser::Kernel {
  private:
   // Appends the line of `statement` to `out`.
   static void AppendLine(const LLVMStatement& statement, std::string& out);
+  static void AppendLine(const LLVMInstruction& instruction, std::string& out);
+  // The settled piece that the next line goes to.
+  std::string& SettledPiece();
+  // Settles one line made by `append`, which writes it to a string.
+  template <typename Append>
+  void SettleLine(Append append);
+  static bool IsValueReturn(const LLVMInstruction& instruction);
 
   LLVMStatementArray stmt_array_;
   // How many of stmt_array_'s first statements were pushed to the front;
@@ -74,6 +90,9 @@ class LLVMKernel : public parser::Kernel {
   // growing it never copies it all.
   std::vector<std::string> settled_;
   std::size_t settled_size_ = 0;
+  bool settle_as_appended_ = false;
+  // Whether the last line settled as appended was a `ret` of a value.
+  bool settled_value_return_ = false;
   const parser::PTXKernel* ptx_kernel_;
 };
 

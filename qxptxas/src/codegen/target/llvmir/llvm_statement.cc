@@ -200,7 +200,7 @@ std::string LLVMStatement::VariableText() const {
 void LLVMStatement::AppendTo(std::string& out) const {
   switch (type) {
     case Instruction:
-      if (instruction) out += instruction->ToString();
+      if (instruction) instruction->AppendTo(out);
       return;
     case Comment:
       out += "; ";

@@ -137,11 +137,11 @@ bool PTXToLLVMTranslator::BranchesToFirstBlock() const {
   return false;
 }
 
-void PTXToLLVMTranslator::SettleStatements() {
-  // What the prologue needs to know of the statements is noted before they
-  // become text.
-  first_block_targeted_ = BranchesToFirstBlock();
-  llvm_kernel_->Settle();
+void PTXToLLVMTranslator::NoteBranchToFirstBlock(const LLVMInstruction& instruction) {
+  // Statements that become text at once are not there for
+  // BranchesToFirstBlock to look at later.
+  if (!llvm_kernel_->SettlesAsAppended() || first_block_targeted_ || first_block_label_.empty()) return;
+  first_block_targeted_ = References(instruction, first_block_label_);
 }
 
 void PTXToLLVMTranslator::AddKernelPrefix() {

@@ -78,6 +78,7 @@ void PTXToLLVMTranslator::Add(const LLVMInstruction& instruction) {
   TRANSLATOR_CHECK(reason.empty(), "i.Valid() == \"\"",
                    "Instruction " << instruction.ToString() << " is not valid: " << reason);
   PTX_LOG_DEBUG("    Added instruction '" << instruction.ToString() << "'");
+  NoteBranchToFirstBlock(instruction);
   llvm_kernel_->PushBack(instruction);
 }
 
@@ -86,6 +87,7 @@ void PTXToLLVMTranslator::AddOwned(std::unique_ptr<LLVMInstruction> instruction)
   TRANSLATOR_CHECK(reason.empty(), "i.Valid() == \"\"",
                    "Instruction " << instruction->ToString() << " is not valid: " << reason);
   PTX_LOG_DEBUG("    Added instruction '" << instruction->ToString() << "'");
+  NoteBranchToFirstBlock(*instruction);
   llvm_kernel_->PushBack(std::move(instruction));
 }
 
@@ -192,14 +194,15 @@ const parser::PTXStatement* PTXToLLVMTranslator::FindLocalVariable(const std::st
 
 void PTXToLLVMTranslator::TranslateInstructions() {
   std::set<std::tuple<int32_t, uint32_t, std::string>> recorded;
+  // The blocks' statements are not looked at again once added (what the
+  // prologue needs of them is noted as they come), so they go straight
+  // into text.
+  first_block_label_ = FirstBlockLabel();
+  llvm_kernel_->SettleAsAppended(true);
   for (auto block = dfg_->begin(); block != dfg_->end(); ++block) {
     // A translated block's phis and instruction records are not read again;
     // their memory serves the text that grows meanwhile.
     if (block != dfg_->begin()) dfg_->ReleaseBlockRecords(std::prev(block));
-    // What is added is final once the next instruction's turn comes: only
-    // the last instruction's statements are looked at again (the return
-    // check below), so the others become text as the walk goes.
-    SettleStatements();
     NewBlock(block->GetLabel());
     PTX_LOG_DEBUG("  Translating Phi Instructions");
     for (const DataflowGraph::PhiInstruction& phi : block->Phis()) {
@@ -229,10 +232,7 @@ void PTXToLLVMTranslator::TranslateInstructions() {
     }
 
     PTX_LOG_DEBUG("  Translating Instructions");
-    for (const DataflowGraph::Instruction& instruction : block->Instructions()) {
-      SettleStatements();
-      Translate(instruction, *block);
-    }
+    for (const DataflowGraph::Instruction& instruction : block->Instructions()) Translate(instruction, *block);
 
     if (!block->Targets().empty()) continue;
     if (block->Fallthrough() != dfg_->end()) {
@@ -258,10 +258,7 @@ void PTXToLLVMTranslator::TranslateInstructions() {
     if (result->address_mode == parser::PTXOperand::Register) {
       // Values in registers are returned by the translation of `ret`, which
       // must therefore have closed this block.
-      const LLVMStatementArray& statements = llvm_kernel_->GetStatements();
-      const bool closed = !statements.empty() && statements.back().type == LLVMStatement::Instruction &&
-                          statements.back().instruction->opcode == LLVMInstruction::Ret &&
-                          static_cast<const LLVMRet&>(*statements.back().instruction).d.Valid();
+      const bool closed = llvm_kernel_->EndsWithValueReturn();
       PTX_ASSERT_MSG(closed, "The function " << kernel->GetName() << " ends block " << block->GetLabel()
                                              << " without returning its registers");
       continue;
@@ -311,6 +308,7 @@ void PTXToLLVMTranslator::TranslateInstructions() {
     ret.d = loaded;
     Add(ret);
   }
+  llvm_kernel_->SettleAsAppended(false);
 }
 
 void PTXToLLVMTranslator::InitializeRegisters() {

@@ -242,9 +242,9 @@ class PTXToLLVMTranslator : public Translator {
   // Add for an instruction built on the heap, which the kernel takes over
   // instead of copying.
   void AddOwned(std::unique_ptr<LLVMInstruction> instruction);
-  // Turns the kernel's statements so far into text (see LLVMKernel::Settle),
-  // noting first whether any branches to the first block.
-  void SettleStatements();
+  // Notes whether an instruction added while the kernel settles statements
+  // as they are appended branches to the first block.
+  void NoteBranchToFirstBlock(const LLVMInstruction& instruction);
   // "%" and the label of the first data-flow block; empty when none.
   std::string FirstBlockLabel() const;
   // Whether a statement added so far branches to the first block.
@@ -274,6 +274,8 @@ class PTXToLLVMTranslator : public Translator {
   // Whether a statement already settled into text branches to the first
   // block.
   bool first_block_targeted_ = false;
+  // FirstBlockLabel() while the blocks are translated.
+  std::string first_block_label_;
   // Declarations made from the kernel's header parameters, by name.
   std::map<std::string, parser::PTXStatement> parameter_statements_;
 
