@@ -1,3 +1,5 @@
+
+
 // QxLog's exported C API: call-site registration, the reserve-and-publish
 // protocol of the staging buffers, and the level test with its echo.
 #include <cstdarg>
@@ -60,18 +62,17 @@ void hsa_ext_log_register_static_info(int *logId, QxLogInternal::StaticLogInfo i
   RuntimeLogger::qxLogSingleton.registerInvocationSite_internal(*logId, info);
 }
 
-char *hsa_ext_log_reserve_alloc(size_t nbytes) {
+// The thread's first reservation and the slow path, out of the common
+// path's way so that it saves no registers.
+__attribute__((noinline, cold)) static char *ReserveSlow(size_t nbytes) {
   RuntimeLogger::StagingBuffer *sb = RuntimeLogger::stagingBuffer;
   if (sb == nullptr) {
     RuntimeLogger::qxLogSingleton.ensureStagingBufferAllocated();
     sb = RuntimeLogger::stagingBuffer;
   }
   ++sb->reserveCount;
-  char *result;
-  if (nbytes < sb->contiguousFree)
-    result = sb->writeCursor.load(std::memory_order_relaxed);
-  else
-    result = sb->reserveSpaceInternal(nbytes, true);
+  char *result = nbytes < sb->contiguousFree ? sb->writeCursor.load(std::memory_order_relaxed)
+                                             : sb->reserveSpaceInternal(nbytes, true);
   if (result != nullptr) {
     std::memset(result, 0, 8);
     uint64_t now = PerfUtils::Cycles::rdtsc();
@@ -80,25 +81,41 @@ char *hsa_ext_log_reserve_alloc(size_t nbytes) {
   return result;
 }
 
-void hsa_ext_log_finish_alloc(size_t nbytes) {
+char *hsa_ext_log_reserve_alloc(size_t nbytes) {
   RuntimeLogger::StagingBuffer *sb = RuntimeLogger::stagingBuffer;
-  sb->contiguousFree -= nbytes;
-  // The release store publishes every byte of the record with the cursor.
-  sb->writeCursor.store(sb->writeCursor.load(std::memory_order_relaxed) + nbytes, std::memory_order_release);
+  if (__builtin_expect(sb == nullptr || nbytes >= sb->contiguousFree, 0))
+    return ReserveSlow(nbytes);
+  ++sb->reserveCount;
+  char *result = sb->writeCursor.load(std::memory_order_relaxed);
+  std::memset(result, 0, 8);
+  uint64_t now = PerfUtils::Cycles::rdtsc();
+  std::memcpy(result + 8, &now, sizeof now);
+  return result;
 }
 
-bool hsa_ext_log_check(const char *file, int line, QxLogLevel level, const char *format, ...) {
-  RuntimeLogger &logger = RuntimeLogger::qxLogSingleton;
-  if (logger.activeLevel.load(std::memory_order_relaxed) < static_cast<int32_t>(level))
-    return false;
-  bool echo = logger.echoToStderr.load(std::memory_order_relaxed);
+// How far ahead of the write cursor the producer asks for its lines.
+constexpr uint64_t kWritePrefetchAhead = 1024;
+
+void hsa_ext_log_finish_alloc(size_t nbytes) {
+  RuntimeLogger::StagingBuffer *sb = RuntimeLogger::stagingBuffer;
+  const uint64_t free = sb->contiguousFree - nbytes;
+  sb->contiguousFree = free;
+  // The release store publishes every byte of the record with the cursor.
+  char *next = sb->writeCursor.load(std::memory_order_relaxed) + nbytes;
+  sb->writeCursor.store(next, std::memory_order_release);
+  // The ring's lines ahead were last read on the consumer's processor; only
+  // space the producer owns is asked for, never records still to be read.
+  if (free > kWritePrefetchAhead)
+    QxLogInternal::prefetchForWrite(next + kWritePrefetchAhead);
+}
+
+// The echo and the call-stack dump of a statement that is taken.
+__attribute__((noinline)) static bool CheckSlow(const char *file, int line, QxLogLevel level, const char *format, va_list ap, bool echo,
+                      bool stack) {
   if (echo) {
     std::fprintf(stderr, "[%s:%u, %s] ", file, static_cast<unsigned>(line), QxLogInternal::levelName(level));
-    va_list ap;
-    va_start(ap, format);
     char *text = nullptr;
     int n = vasprintf(&text, format, ap);
-    va_end(ap);
     if (n >= 0) {
       std::fputs(text, stderr);
       if (n == 0 || text[n - 1] != '\n')
@@ -106,9 +123,24 @@ bool hsa_ext_log_check(const char *file, int line, QxLogLevel level, const char 
       std::free(text);
     }
   }
-  if (level <= QX_LOG_ERROR && logger.stackOnError.load(std::memory_order_relaxed))
+  if (stack)
     QxLogInternal::genCallStack(level, echo);
   return !echo;
+}
+
+bool hsa_ext_log_check(const char *file, int line, QxLogLevel level, const char *format, ...) {
+  RuntimeLogger &logger = RuntimeLogger::qxLogSingleton;
+  if (logger.activeLevel.load(std::memory_order_relaxed) < static_cast<int32_t>(level))
+    return false;
+  const bool echo = logger.echoToStderr.load(std::memory_order_relaxed);
+  const bool stack = level <= QX_LOG_ERROR && logger.stackOnError.load(std::memory_order_relaxed);
+  if (!echo && !stack)
+    return true;
+  va_list ap;
+  va_start(ap, format);
+  bool record = CheckSlow(file, line, level, format, ap, echo, stack);
+  va_end(ap);
+  return record;
 }
 
 }  // extern "C"

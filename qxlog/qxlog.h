@@ -186,6 +186,51 @@ inline constexpr bool isCharPointer =
 // through the char** after every byte stored.
 #define QXLOG_INLINE inline __attribute__((always_inline))
 
+// Asks for the cache line at p with the intent to write it, so that a store
+// there later finds the line owned instead of waiting for another
+// processor's copy to be given up.  A hint: it never faults.
+QXLOG_INLINE void prefetchForWrite(const void *p) {
+#if defined(__x86_64__)
+  __asm__ volatile("prefetchw %0" : : "m"(*static_cast<const char *>(p)));
+#else
+  __builtin_prefetch(p, 1, 3);
+#endif
+}
+
+// Copies n bytes, never touching a byte outside [0, n) of either side.
+// Short strings, the common case, take two overlapping moves of a width
+// instead of a call of the library's copy.
+QXLOG_INLINE void copyBytes(char *dst, const char *src, size_t n) {
+  if (n >= 8 && n <= 16) {
+    uint64_t a, b;
+    std::memcpy(&a, src, 8);
+    std::memcpy(&b, src + n - 8, 8);
+    std::memcpy(dst, &a, 8);
+    std::memcpy(dst + n - 8, &b, 8);
+  } else if (n > 16 && n <= 32) {
+    uint64_t a, b, c, d;
+    std::memcpy(&a, src, 8);
+    std::memcpy(&b, src + 8, 8);
+    std::memcpy(&c, src + n - 16, 8);
+    std::memcpy(&d, src + n - 8, 8);
+    std::memcpy(dst, &a, 8);
+    std::memcpy(dst + 8, &b, 8);
+    std::memcpy(dst + n - 16, &c, 8);
+    std::memcpy(dst + n - 8, &d, 8);
+  } else if (n >= 4 && n < 8) {
+    uint32_t a, b;
+    std::memcpy(&a, src, 4);
+    std::memcpy(&b, src + n - 4, 4);
+    std::memcpy(dst, &a, 4);
+    std::memcpy(dst + n - 4, &b, 4);
+  } else if (n > 32) {
+    std::memcpy(dst, src, n);
+  } else {
+    for (size_t i = 0; i < n; ++i)
+      dst[i] = src[i];
+  }
+}
+
 template <typename T>
 QXLOG_INLINE size_t getArgSize(ParamType type, uint64_t &previousPrecision, const T &arg) {
   if constexpr (isCharPointer<T>) {
@@ -228,8 +273,7 @@ QXLOG_INLINE void store_argument(char **storage, ParamType type, size_t size, co
         throw std::invalid_argument("Strings larger than std::numeric_limits<uint32_t>::max() are unsupported");
       uint32_t len32 = static_cast<uint32_t>(len);
       std::memcpy(*storage, &len32, 4);
-      if (len != 0)
-        std::memcpy(*storage + 4, arg, len);
+      copyBytes(*storage + 4, arg, len);
       *storage += size;
       return;
     }
@@ -294,23 +338,34 @@ QXLOG_INLINE int packValue(char **out, T value) {
   }
 }
 
-QXLOG_INLINE void putNibble(char *nibbles, int index, int code) {
-  unsigned char &b = reinterpret_cast<unsigned char &>(nibbles[index / 2]);
-  if (index % 2 == 0)
-    b = static_cast<unsigned char>((b & 0xF0) | (code & 0x0F));
-  else
-    b = static_cast<unsigned char>((b & 0x0F) | ((code & 0x0F) << 4));
-}
+// The size codes of a record, gathered in registers and stored once all
+// are known: the nibble area lies in output the consumer has not touched
+// yet, and reading it back for each code would wait for its line.
+template <size_t MaxCodes>
+struct NibbleCodes {
+  uint64_t words[MaxCodes / 16 + 1] = {};
+  int count = 0;
 
-template <typename T>
-QXLOG_INLINE void compressSingle(char *nibbles, int *nibbleCount, ParamType type, bool stringsPass, char **in,
-                           char **out) {
+  QXLOG_INLINE void add(int code) {
+    words[count / 16] |= static_cast<uint64_t>(code & 0x0F) << (4 * (count % 16));
+    ++count;
+  }
+  // The area of numNibbles codes; a half byte left over is zero.
+  QXLOG_INLINE void store(char *nibbles, int numNibbles) const {
+    const size_t bytes = static_cast<size_t>(numNibbles + 1) / 2;
+    for (size_t i = 0; i < bytes; ++i)
+      nibbles[i] = i / 8 < std::size(words) ? static_cast<char>(words[i / 8] >> (8 * (i % 8))) : 0;
+  }
+};
+
+template <typename T, typename Codes>
+QXLOG_INLINE void compressSingle(Codes &codes, ParamType type, bool stringsPass, char **in, char **out) {
   if constexpr (isCharPointer<T>) {
     if (isStringKind(type)) {
       uint32_t len;
       std::memcpy(&len, *in, 4);
       if (stringsPass) {
-        std::memcpy(*out, *in + 4, len);
+        copyBytes(*out, *in + 4, len);
         (*out)[len] = '\0';
         *out += len + 1;
       }
@@ -330,28 +385,28 @@ QXLOG_INLINE void compressSingle(char *nibbles, int *nibbleCount, ParamType type
       std::memcpy(&v, *in, width);
       code = packValue(out, v);
     }
-    putNibble(nibbles, (*nibbleCount)++, code);
+    codes.add(code);
   }
   *in += width;
 }
 
-template <typename... Ts>
-QXLOG_INLINE void compressHelper(char *nibbles, int *nibbleCount, const ParamType *types, bool stringsPass, char **in,
-                           char **out) {
+template <typename... Ts, typename Codes>
+QXLOG_INLINE void compressHelper(Codes &codes, const ParamType *types, bool stringsPass, char **in, char **out) {
   size_t i = 0;
-  ((compressSingle<Ts>(nibbles, nibbleCount, types[i], stringsPass, in, out), ++i), ...);
-  (void)i, (void)nibbles, (void)nibbleCount, (void)stringsPass, (void)in, (void)out;
+  ((compressSingle<Ts>(codes, types[i], stringsPass, in, out), ++i), ...);
+  (void)i, (void)codes, (void)types, (void)stringsPass, (void)in, (void)out;
 }
 
 template <typename... Ts>
 QXLOG_INLINE void compress_internal(int numNibbles, const ParamType *types, char **input, char **output) {
   char *nibbles = *output;
   char *out = nibbles + (numNibbles + 1) / 2;
-  int count = 0;
+  NibbleCodes<sizeof...(Ts)> codes;
   char *in = *input;
-  compressHelper<Ts...>(nibbles, &count, types, false, &in, &out);
+  compressHelper<Ts...>(codes, types, false, &in, &out);
   in = *input;
-  compressHelper<Ts...>(nibbles, &count, types, true, &in, &out);
+  compressHelper<Ts...>(codes, types, true, &in, &out);
+  codes.store(nibbles, numNibbles);
   *input = in;
   *output = out;
 }
@@ -362,7 +417,7 @@ void compress(int numNibbles, const ParamType *paramTypes, char **input, char **
 }
 
 template <size_t N, int M, typename... Ts>
-void log(int &logId, const char *filename, int linenum, QxLogLevel severity, const char (&format)[M], int numNibbles,
+QXLOG_INLINE void log(int &logId, const char *filename, int linenum, QxLogLevel severity, const char (&format)[M], int numNibbles,
          const std::array<ParamType, N> &paramTypes, Ts... args) {
   static_assert(N == sizeof...(Ts), "the format's conversions and the arguments differ in number");
   // The id is read without the registry's lock while another thread may

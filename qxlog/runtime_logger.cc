@@ -158,6 +158,7 @@ RuntimeLogger::~RuntimeLogger() {
   {
     std::lock_guard<std::mutex> lock(consumerMutex_);
     stopRequested_ = true;
+    attention_.store(true, std::memory_order_relaxed);
     consumer = consumer_;
     consumer_ = nullptr;
   }
@@ -228,6 +229,7 @@ void RuntimeLogger::wakeConsumer() {
   {
     std::lock_guard<std::mutex> lock(consumerMutex_);
     wake_ = true;
+    attention_.store(true, std::memory_order_relaxed);
   }
   consumerCv_.notify_one();
 }
@@ -238,6 +240,7 @@ void RuntimeLogger::sync() {
   if (!self.consumerStarted_)
     return;  // no thread ever logged
   uint64_t target = ++self.syncRequested_;
+  self.attention_.store(true, std::memory_order_relaxed);
   self.consumerCv_.notify_one();
   self.syncCv_.wait(lock, [&] { return self.syncCompleted_ >= target || self.consumer_ == nullptr; });
 }
@@ -252,6 +255,8 @@ void RuntimeLogger::consumerMain() {
   int passes_after_stop = 0;
   // Small amounts wait for a batch, but never longer than a few idle naps.
   int idle_passes = 0;
+  // A batch came without waiting for it: a producer writes fast.
+  bool flowing = false;
   while (true) {
     uint64_t target;
     bool stop;
@@ -260,11 +265,18 @@ void RuntimeLogger::consumerMain() {
       target = syncRequested_;
       stop = stopRequested_;
       wake_ = false;
+      attention_.store(false, std::memory_order_relaxed);
     }
     const bool eager = stop || target > syncCompleted_ || idle_passes >= kIdlePassesBeforeEager;
     bool worked = drainAll(eager, buffers, generation, sites, announced);
-    if (eager || !worked)
-      flushOut();
+    if (eager) {
+      flushOut();  // a sync returns once the output is written
+    } else if (!worked) {
+      // Output reaches the file when the consumer is idle, unless every
+      // chunk is still with the writer: then it waits for the next one.
+      std::lock_guard<std::mutex> lock(outputMutex_);
+      handOffLocked(false);
+    }
     std::unique_lock<std::mutex> lock(consumerMutex_);
     if (eager && target > syncCompleted_) {
       syncCompleted_ = target;
@@ -274,35 +286,72 @@ void RuntimeLogger::consumerMain() {
       return;
     if (worked) {
       idle_passes = 0;
+      flowing = !eager;
       continue;
     }
     ++idle_passes;
+    if (flowing && idle_passes <= kSpinPasses) {
+      // The next batch is due within microseconds: waiting for it on the
+      // processor saves the wake-up of a sleep, which on a busy machine can
+      // take long enough for the producer to fill its buffer and stall.
+      lock.unlock();
+      spinForBatch(buffers);
+      continue;
+    }
+    flowing = false;
     consumerCv_.wait_for(lock, std::chrono::microseconds(kIdleNapUs),
                          [&] { return wake_ || stopRequested_ || syncRequested_ > syncCompleted_; });
   }
 }
 
-bool RuntimeLogger::drainAll(bool eager, std::vector<StagingBuffer *> &buffers, uint64_t &generation,
-                             std::vector<StaticLogInfo> &sites, std::vector<uint8_t> &announced) {
+bool RuntimeLogger::batchReady(StagingBuffer &sb) {
+  char *read = sb.readCursor.load(std::memory_order_relaxed);
+  char *write = sb.writeCursor.load(std::memory_order_acquire);
+  return write < read || static_cast<uint64_t>(write - read) >= kMinBatch ||
+         sb.producerWaiting.load(std::memory_order_relaxed) || sb.releaseRequested.load(std::memory_order_relaxed);
+}
+
+void RuntimeLogger::spinForBatch(const std::vector<StagingBuffer *> &buffers) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(kIdleNapUs);
+  while (!attention_.load(std::memory_order_relaxed)) {
+    for (StagingBuffer *sb : buffers)
+      if (batchReady(*sb))
+        return;
+    if (std::chrono::steady_clock::now() >= deadline)
+      return;
+    // A poll reads each producer's cursor line; polling every microsecond
+    // or so leaves the line to the producer nearly all the time.
+    for (int i = 0; i < 32; ++i)
+      __builtin_ia32_pause();
+  }
+}
+
+void RuntimeLogger::refreshBuffers(std::vector<StagingBuffer *> &buffers, uint64_t &generation) {
   if (registryGeneration_.load(std::memory_order_acquire) != generation) {
     std::lock_guard<std::mutex> lock(bufferRegistryMutex);
     buffers = bufferRegistry;
     generation = registryGeneration_.load(std::memory_order_relaxed);
   }
+}
+
+bool RuntimeLogger::drainAll(bool eager, std::vector<StagingBuffer *> &buffers, uint64_t &generation,
+                             std::vector<StaticLogInfo> &sites, std::vector<uint8_t> &announced) {
+  refreshBuffers(buffers, generation);
   bool worked = false;
   for (StagingBuffer *sb : buffers) {
     // The flag is read before the last peek, so an empty buffer of an ended
     // thread has nothing left to come.
     bool released = sb->releaseRequested.load(std::memory_order_acquire);
-    bool first = true;
     while (true) {
       uint64_t available = 0;
       char *p = sb->peek(&available);
+      // A region before the wrap is complete; behind the write cursor the
+      // consumer keeps its distance, so that it never reads the lines the
+      // producer is still writing.
       if (available == 0 ||
-          (first && !eager && !released && available < kMinBatch &&
+          (!eager && !released && available < kMinBatch && p <= sb->writeCursor.load(std::memory_order_relaxed) &&
            !sb->producerWaiting.load(std::memory_order_relaxed)))
         break;
-      first = false;
       worked = true;
       // Space goes back to the producer in slices, so that it can go on
       // writing while the consumer works through a full buffer.
@@ -324,6 +373,8 @@ bool RuntimeLogger::drainAll(bool eager, std::vector<StagingBuffer *> &buffers, 
       }
     }
   }
+  // The copy names no buffer freed above once this returns.
+  refreshBuffers(buffers, generation);
   return worked;
 }
 
@@ -338,6 +389,12 @@ uint64_t RuntimeLogger::processRegion(StagingBuffer &sb, char *p, uint64_t avail
     announced.clear();  // a new file names its sites anew
   }
   uint64_t used = 0, records = 0;
+  // The output position and the site of the last record stay in registers
+  // through the loop: a buffer's records mostly come from a few sites.
+  char *out = outBuf_.data() + outUsed_;
+  char *outEnd = outBuf_.data() + outBuf_.size();
+  uint32_t siteId = UINT32_MAX;
+  const StaticLogInfo *site = nullptr;
   while (used < limit && used + sizeof(Log::UncompressedEntry) <= available) {
     // The records were written on the producer's processor: asking for the
     // lines ahead hides the time they take to come over.
@@ -351,44 +408,61 @@ uint64_t RuntimeLogger::processRegion(StagingBuffer &sb, char *p, uint64_t avail
       used = available;
       break;
     }
-    if (writing) {
-      if (head.fmtId >= announced.size() || !announced[head.fmtId]) {
-        if (head.fmtId >= sites.size()) {
-          std::lock_guard<std::mutex> sites_lock(siteRegistryMutex);
-          sites = siteRegistry;
-        }
-        if (head.fmtId < sites.size() && sites[head.fmtId].compressionFunction != nullptr) {
-          std::string entry = EncodeSiteEntry(head.fmtId, sites[head.fmtId]);
-          appendOut(entry.data(), entry.size());
-          if (announced.size() <= head.fmtId)
-            announced.resize(head.fmtId + 1, 0);
-          announced[head.fmtId] = 1;
-        }
+    if (writing && head.fmtId != siteId) {
+      outUsed_ = static_cast<size_t>(out - outBuf_.data());
+      site = announceSite(head.fmtId, sites, announced);
+      siteId = site != nullptr ? head.fmtId : UINT32_MAX;
+      out = outBuf_.data() + outUsed_;
+      outEnd = outBuf_.data() + outBuf_.size();
+    }
+    if (site != nullptr && writing) {
+      // Compressed arguments never exceed twice the raw ones, and the
+      // packing may store a value's full width past its bytes.
+      const size_t need = kRecordHeadSize + 2 * size_t{head.entrySize} + 16;
+      if (static_cast<size_t>(outEnd - out) < need) {
+        outUsed_ = static_cast<size_t>(out - outBuf_.data());
+        out = growOut(need);
+        outEnd = outBuf_.data() + outBuf_.size();
       }
-      if (head.fmtId < announced.size() && announced[head.fmtId]) {
-        const StaticLogInfo &site = sites[head.fmtId];
-        // Compressed arguments never exceed twice the raw ones, and the
-        // packing may store a value's full width past its bytes.
-        char *rec = roomOut(kRecordHeadSize + 2 * head.entrySize + 16);
-        char *in = p + used + sizeof head;
-        char *out = rec + kRecordHeadSize;
-        site.compressionFunction(site.numNibbles, site.paramTypes, &in, &out);
-        uint32_t len = static_cast<uint32_t>(out - rec - kRecordHeadSize);
-        PutRecordHead(rec, head.fmtId, sb.bufferId, head.timestamp, len);
-        outUsed_ += kRecordHeadSize + len;
-      }
+      if (static_cast<size_t>(outEnd - out) > need + kPrefetchAhead)
+        prefetchForWrite(out + kPrefetchAhead);
+      char *in = p + used + sizeof head;
+      char *args = out + kRecordHeadSize;
+      site->compressionFunction(site->numNibbles, site->paramTypes, &in, &args);
+      const uint32_t len = static_cast<uint32_t>(args - out - kRecordHeadSize);
+      PutRecordHead(out, head.fmtId, sb.bufferId, head.timestamp, len);
+      out = args;
     }
     used += head.entrySize;
     ++records;
   }
+  outUsed_ = static_cast<size_t>(out - outBuf_.data());
   sb.recordsConsumed += records;
   if (outUsed_ >= kFlushBytes)
-    handOffLocked();
+    handOffLocked(true);
   return used;
 }
 
+const StaticLogInfo *RuntimeLogger::announceSite(uint32_t fmtId, std::vector<StaticLogInfo> &sites,
+                                                std::vector<uint8_t> &announced) {
+  if (fmtId < announced.size() && announced[fmtId])
+    return &sites[fmtId];
+  if (fmtId >= sites.size()) {
+    std::lock_guard<std::mutex> sites_lock(siteRegistryMutex);
+    sites = siteRegistry;
+  }
+  if (fmtId >= sites.size() || sites[fmtId].compressionFunction == nullptr)
+    return nullptr;
+  std::string entry = EncodeSiteEntry(fmtId, sites[fmtId]);
+  appendOut(entry.data(), entry.size());
+  if (announced.size() <= fmtId)
+    announced.resize(fmtId + 1, 0);
+  announced[fmtId] = 1;
+  return &sites[fmtId];
+}
+
 char *RuntimeLogger::growOut(size_t n) {
-  outBuf_.resize(std::max(outBuf_.size() * 2, outUsed_ + n));
+  outBuf_.resize(std::max({outBuf_.size() * 2, outUsed_ + n, kFlushBytes + (kFlushBytes >> 2)}));
   return outBuf_.data() + outUsed_;
 }
 
@@ -403,9 +477,9 @@ void RuntimeLogger::flushOut() {
 }
 
 void RuntimeLogger::flushLocked() {
-  handOffLocked();
+  handOffLocked(true);
   std::unique_lock<std::mutex> lock(writerMutex_);
-  writerCv_.wait(lock, [&] { return !writerBusy_; });
+  writerCv_.wait(lock, [&] { return chunksOut_ == 0; });
 }
 
 namespace {
@@ -424,9 +498,9 @@ void WriteAll(int fd, const char *data, size_t size) {
 
 }  // namespace
 
-// The consumer compresses into one buffer while the writer thread writes
-// the other, so the system's cost of writing is not the consumer's.
-void RuntimeLogger::handOffLocked() {
+// The consumer compresses into one chunk while the writer thread writes the
+// earlier ones, so the system's cost of writing is not the consumer's.
+void RuntimeLogger::handOffLocked(bool wait) {
   if (outUsed_ == 0)
     return;
   std::unique_lock<std::mutex> lock(writerMutex_);
@@ -436,11 +510,19 @@ void RuntimeLogger::handOffLocked() {
     outUsed_ = 0;
     return;
   }
-  writerCv_.wait(lock, [&] { return !writerBusy_; });
-  outBuf_.swap(writerBuf_);
-  writerLength_ = outUsed_;
-  writerFd_ = outputFd_;
-  writerBusy_ = true;
+  if (!wait && chunksOut_ >= kMaxChunks)
+    return;
+  writerCv_.wait(lock, [&] { return chunksOut_ < kMaxChunks; });
+  OutputChunk chunk;
+  chunk.length = outUsed_;
+  chunk.fd = outputFd_;
+  chunk.data.swap(outBuf_);
+  if (!freeChunks_.empty()) {
+    outBuf_.swap(freeChunks_.back());
+    freeChunks_.pop_back();
+  }
+  pendingChunks_.push_back(std::move(chunk));
+  ++chunksOut_;
   outUsed_ = 0;
   writerCv_.notify_all();
 }
@@ -448,13 +530,19 @@ void RuntimeLogger::handOffLocked() {
 void RuntimeLogger::writerMain() {
   std::unique_lock<std::mutex> lock(writerMutex_);
   while (true) {
-    writerCv_.wait(lock, [&] { return writerBusy_ || writerStop_; });
-    if (!writerBusy_)
+    writerCv_.wait(lock, [&] { return pendingHead_ < pendingChunks_.size() || writerStop_; });
+    if (pendingHead_ == pendingChunks_.size())
       return;
+    OutputChunk chunk = std::move(pendingChunks_[pendingHead_++]);
+    if (pendingHead_ == pendingChunks_.size()) {
+      pendingChunks_.clear();
+      pendingHead_ = 0;
+    }
     lock.unlock();
-    WriteAll(writerFd_, writerBuf_.data(), writerLength_);
+    WriteAll(chunk.fd, chunk.data.data(), chunk.length);
     lock.lock();
-    writerBusy_ = false;
+    freeChunks_.push_back(std::move(chunk.data));
+    --chunksOut_;
     writerCv_.notify_all();
   }
 }
@@ -474,7 +562,10 @@ void RuntimeLogger::atforkChild() {
   new (&self.writerCv_) std::condition_variable;
   self.consumer_ = nullptr;  // the thread objects belong to the parent
   self.writer_ = nullptr;
-  self.writerBusy_ = false;
+  // Chunks not yet written are the parent's to write.
+  self.pendingChunks_.clear();
+  self.pendingHead_ = 0;
+  self.chunksOut_ = 0;
   self.consumerStarted_ = false;
   self.syncRequested_ = self.syncCompleted_ = 0;
   for (StagingBuffer *sb : self.bufferRegistry)

@@ -107,12 +107,23 @@ class RuntimeLogger {
   // it: a consumer right behind its producer would pull every line the
   // producer writes out of the producer's cache.
   // `buffers` is the consumer's copy of bufferRegistry as of `generation`.
+  // Copies bufferRegistry into `buffers` when it changed since `generation`.
+  void refreshBuffers(std::vector<StagingBuffer *> &buffers, uint64_t &generation);
   bool drainAll(bool eager, std::vector<StagingBuffer *> &buffers, uint64_t &generation,
                 std::vector<StaticLogInfo> &sites, std::vector<uint8_t> &announced);
+  // Whether a buffer holds a batch for a consumer that is not eager.
+  static bool batchReady(StagingBuffer &sb);
+  // Waits on the processor, up to one idle nap, for a batch in any of the
+  // buffers, a sync, a stop or a wake-up.
+  void spinForBatch(const std::vector<StagingBuffer *> &buffers);
   // Takes the records of one published region of available bytes, until
   // limit bytes are taken; the bytes taken.
   uint64_t processRegion(StagingBuffer &sb, char *p, uint64_t available, uint64_t limit,
                          std::vector<StaticLogInfo> &sites, std::vector<uint8_t> &announced);
+  // The site of a record, its entry written to the output before its first
+  // record; nullptr for an id no site has.
+  const StaticLogInfo *announceSite(uint32_t fmtId, std::vector<StaticLogInfo> &sites,
+                                    std::vector<uint8_t> &announced);
   // Room for n more bytes of output.
   char *roomOut(size_t n) {
     return outBuf_.size() - outUsed_ >= n ? outBuf_.data() + outUsed_ : growOut(n);
@@ -123,8 +134,9 @@ class RuntimeLogger {
   void flushOut();
   void flushLocked();
   // Hands the compressed output to the writer thread without waiting for
-  // the write (only for the writer to be free).
-  void handOffLocked();
+  // the write; when kMaxChunks are out, waits for one to come back, or
+  // unless `wait` keeps the output for later.
+  void handOffLocked(bool wait);
   void writerMain();
   static void atforkChild();
 
@@ -135,6 +147,9 @@ class RuntimeLogger {
   bool consumerStarted_ = false;
   bool stopRequested_ = false;
   bool wake_ = false;
+  // Set with wake_, a sync or a stop request, for a consumer that waits on
+  // the processor without the mutex.
+  std::atomic<bool> attention_{false};
   uint64_t syncRequested_ = 0;
   uint64_t syncCompleted_ = 0;
 
@@ -147,6 +162,7 @@ class RuntimeLogger {
   static constexpr uint64_t kPrefetchAhead = 512;
   static constexpr int kIdleNapUs = 100;
   static constexpr int kIdlePassesBeforeEager = 5;
+  static constexpr int kSpinPasses = 2;
   // Raised whenever bufferRegistry changes, so that the consumer copies
   // the list only then.
   std::atomic<uint64_t> registryGeneration_{0};
@@ -154,14 +170,23 @@ class RuntimeLogger {
   size_t outUsed_ = 0;
   bool headerWritten_ = false;
 
-  // The writer thread and the buffer it writes.
+  // The writer thread and the chunks of output it writes in order.  The
+  // consumer goes on compressing while several chunks wait, so a slow
+  // write (the system making room for the file's pages) does not stall it
+  // and, behind it, the producers.
+  struct OutputChunk {
+    std::vector<char> data;
+    size_t length = 0;
+    int fd = -1;
+  };
+  static constexpr size_t kMaxChunks = 4;
   std::mutex writerMutex_;
   std::condition_variable writerCv_;
   std::thread *writer_ = nullptr;
-  std::vector<char> writerBuf_;
-  size_t writerLength_ = 0;
-  int writerFd_ = -1;
-  bool writerBusy_ = false;
+  std::vector<OutputChunk> pendingChunks_;  // FIFO: front is written first
+  size_t pendingHead_ = 0;
+  std::vector<std::vector<char>> freeChunks_;
+  size_t chunksOut_ = 0;  // chunks pending or being written
   bool writerStop_ = false;
 };
 

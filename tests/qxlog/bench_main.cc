@@ -33,6 +33,14 @@ double ProcessCpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// The string argument as a program's own would be: a pointer whose text the
+// compiler cannot see, so neither side's string handling is folded away.
+const char *OpaqueName() {
+  const char *name = "the benchmark";
+  __asm__ volatile("" : "+r"(name));
+  return name;
+}
+
 struct Timing {
   double wall, cpu;
 };
@@ -71,8 +79,9 @@ int main(int argc, char **argv) {
   const Timing qx = RunThreads(
       threads,
       [records](int t) {
+        const char *name = OpaqueName();
         for (long i = 0; i < records; ++i)
-          QXLOG(QX_LOG_NOTICE, "thread %d wrote record %ld of %s", t, i, "the benchmark");
+          QXLOG(QX_LOG_NOTICE, "thread %d wrote record %ld of %s", t, i, name);
       },
       [] { hsa_ext_log_sync(); });
   QxLogInternal::RuntimeLogger::setOutputFile("");
@@ -82,8 +91,9 @@ int main(int argc, char **argv) {
   const Timing pf = RunThreads(
       threads,
       [records, f](int t) {
+        const char *name = OpaqueName();
         for (long i = 0; i < records; ++i)
-          std::fprintf(f, "thread %d wrote record %ld of %s\n", t, i, "the benchmark");
+          std::fprintf(f, "thread %d wrote record %ld of %s\n", t, i, name);
       },
       [f] { std::fflush(f); });
   std::fclose(f);

@@ -3,6 +3,8 @@
 // the level test and echo, and records of many threads decoded after a
 // round trip through the consumer's output file.
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -108,6 +110,36 @@ TEST(RecordEncoding, RawAndCompressedLayouts) {
   }
   // A site without arguments compresses to nothing.
   EXPECT_EQ(Encode(std::array<ParamType, 0>{}).second, "");
+}
+
+// Strings of every length up to past the short copies, each at an odd
+// offset behind an int: the raw record and the compressed form carry exactly
+// its bytes, and nothing of the text past them.
+TEST(RecordEncoding, StringsOfEveryShortLength) {
+  constexpr std::array<ParamType, 2> types = {NON_STRING, STRING_WITH_NO_PRECISION};
+  const std::string source = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJ";
+  for (size_t n = 0; n <= 40; ++n) {
+    std::string text = source.substr(0, n);
+    auto [raw, compressed] = Encode(types, 7, text.c_str());
+    uint32_t len = static_cast<uint32_t>(n);
+    EXPECT_EQ(raw, std::string("\x07\0\0\0", 4) + std::string(reinterpret_cast<const char *>(&len), 4) + text) << n;
+    EXPECT_EQ(compressed, std::string("\x01\x07", 2) + text + std::string(1, '\0')) << n;
+  }
+}
+
+// The half byte left over by an odd number of size codes is zero, whatever
+// the output held before.
+TEST(RecordEncoding, SpareHalfByteIsZero) {
+  constexpr std::array<ParamType, 3> types = {NON_STRING, NON_STRING, NON_STRING};
+  size_t sizes[4] = {};
+  std::string raw(getArgSizes(types, sizes, 1, 300, 70000), '\0');
+  store_arguments(raw.data(), types, sizes, 1, 300, 70000);
+  std::string out(64, '\xFF');
+  char *in = raw.data();
+  char *o = out.data();
+  compress<int, int, int>(countNibbles(types), types.data(), &in, &o);
+  out.resize(static_cast<size_t>(o - out.data()));
+  EXPECT_EQ(Hex(out), "21 03 01 2C 01 70 11 01");
 }
 
 TEST(Registration, IdsAreDenseAndOneSiteRegistersOnce) {
@@ -350,6 +382,59 @@ TEST(Consumer, FullBufferBlocksTheProducerInsteadOfDropping) {
   unlink(path);
   EXPECT_EQ(log.error, "");
   EXPECT_EQ(log.records.size(), static_cast<size_t>(kRecords));
+}
+
+// A child forked while the parent's output waits to be written logs on
+// (its own consumer starts anew) without writing any of the parent's output
+// again, and the parent's output holds each of its records once, in order.
+// The output is a pipe nobody reads until after the fork, so the parent's
+// writer is stuck in a write and more output waits behind it.
+TEST(Consumer, ForkedChildLeavesTheParentsOutputAlone) {
+  char dir[] = "/tmp/qxlog-fork-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string fifo = std::string(dir) + "/out";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int rfd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(rfd, 0);
+  fcntl(rfd, F_SETFL, 0);
+  ASSERT_TRUE(RuntimeLogger::setOutputFile(fifo));
+  hsa_ext_log_set_level(QX_LOG_DEBUG);
+  constexpr int kBefore = 100000, kAfter = 10;  // some 2.5 MB of output
+  for (int i = 0; i < kBefore; ++i)
+    QXLOG(QX_LOG_NOTICE, "parent %d", i);
+  usleep(200000);  // the consumer hands its output on
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    alarm(30);  // a consumer that never comes back fails the test, not hangs it
+    for (int i = 0; i < kBefore; ++i)
+      QXLOG(QX_LOG_NOTICE, "child %d", i);
+    hsa_ext_log_sync();
+    _exit(0);
+  }
+  std::string data;
+  std::thread reader([&] {
+    char buf[65536];
+    ssize_t n;
+    while ((n = read(rfd, buf, sizeof buf)) > 0)
+      data.append(buf, static_cast<size_t>(n));
+  });
+  int status = 0;
+  EXPECT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  for (int i = kBefore; i < kBefore + kAfter; ++i)
+    QXLOG(QX_LOG_NOTICE, "parent %d", i);
+  hsa_ext_log_sync();
+  ASSERT_TRUE(RuntimeLogger::setOutputFile(""));  // the last writer closes the pipe
+  reader.join();
+  close(rfd);
+  unlink(fifo.c_str());
+  rmdir(dir);
+  DecodedLog log = DecodeLog(data);
+  ASSERT_EQ(log.error, "");
+  ASSERT_EQ(log.records.size(), static_cast<size_t>(kBefore + kAfter));
+  for (size_t i = 0; i < log.records.size(); ++i)
+    ASSERT_EQ(log.records[i].text, "parent " + std::to_string(i));
 }
 
 TEST(Decoder, RefusesDamagedInput) {
