@@ -2902,7 +2902,13 @@ process_die (struct die_info *die, struct dwarf2_cu *cu)
     case DW_TAG_compile_unit:
     case DW_TAG_skeleton_unit:
     case DW_TAG_partial_unit:
-      read_file_scope (die, cu);
+      /* A unit's DIE heads the unit; one among other DIEs is ignored.  */
+      if (die->parent != nullptr)
+	complaint (_("unit DIE at %s nested in another DIE [in module %s]"),
+		   sect_offset_str (die->sect_off),
+		   objfile_name (cu->per_objfile->objfile));
+      else
+	read_file_scope (die, cu);
       break;
     case DW_TAG_type_unit:
       /* Type units are read through their signatures.  */

@@ -2045,6 +2045,15 @@ read_subrange_index_type (struct die_info *die, struct dwarf2_cu *cu)
 
   if (index_type->code () == TYPE_CODE_VOID)
     index_type = cu->addr_sized_int_type (false);
+  else if (check_typedef (index_type)->length () == 0)
+    {
+      /* Bounds need a type that holds them.  */
+      complaint (_("subrange index type has no size - DIE at %s "
+		   "[in module %s]"),
+		 sect_offset_str (die->sect_off),
+		 objfile_name (cu->per_objfile->objfile));
+      index_type = cu->addr_sized_int_type (false);
+    }
 
   return index_type;
 }
