@@ -1,13 +1,17 @@
-// Fuzz entry of the DWARF reader: the input holds an abbreviation, an
-// info, a line and a string section (each but the last after a 4-byte
-// little-endian length), which replace those of a fixture program; the
-// units are listed, indexed, expanded into symbols, types and line tables,
-// and their file names read.
+// Fuzz entry of the DWARF reader: the input holds the DWARF sections of a
+// program (abbreviations, units, line programs, strings, addresses, ranges,
+// locations, macros and type units, each after a 4-byte little-endian
+// length), which fill the placeholders of a template program; the units are
+// listed, indexed, expanded into symbols, types and line tables, and their
+// file names read.  Each input gets an objfile of its own, which takes all
+// it made when it goes.
 
 #include <cstdint>
-#include <cstring>
-#include <memory>
-#include <string>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <sys/resource.h>
 
 #include "vorn/dwarf2/read-internal.h"
 #include "vorn/inferior.h"
@@ -16,6 +20,7 @@
 #include "vorn/progspace.h"
 #include "vorn/symfile.h"
 #include "vorn/top.h"
+#include "vorn/vorn_bfd.h"
 #include "vornsupport/thread-pool.h"
 #include "tests/vorn/test_arch.h"
 
@@ -29,19 +34,37 @@ void _initialize_symtab ();
 
 namespace {
 
-/* The program whose other sections and minimal symbols the inputs use.  */
+/* The program whose other sections (text, data, their addresses) the
+   inputs use, with placeholders for the DWARF sections.  */
 const char *template_program = VORN_DWARF2_FUZZ_TEMPLATE;
 
+/* An objfile of the template with no symbols read: the DWARF sections
+   come from the input.  It owns a fresh BFD, so that nothing of one input
+   (interned names, types, symbol tables) is left for the next when it
+   goes.  */
 objfile *
-load_template ()
+make_template_objfile ()
 {
-  symbol_file_add_main (template_program, 0);
-  return current_program_space->symfile_object_file;
+  vorn_bfd_ref_ptr abfd = vorn_bfd_openr (template_program, nullptr);
+  if (abfd == nullptr || !bfd_check_format (abfd.get (), bfd_object))
+    {
+      fprintf (stderr, "cannot read %s\n", template_program);
+      abort ();
+    }
+  objfile *objf = objfile::make (abfd, template_program, 0);
+  default_symfile_offsets (objf, {});
+  return objf;
 }
 
 void
 init_debugger ()
 {
+  /* With no core file allowed, an internal error ends the run through
+     exit, which the fuzzer reports with its input, instead of a core dump
+     past the fuzzer's handlers.  */
+  struct rlimit no_core = { 0, 0 };
+  setrlimit (RLIMIT_CORE, &no_core);
+
   FILE *null_in = fopen ("/dev/null", "r");
   FILE *null_out = getenv ("DWARF2_FUZZ_VERBOSE") ? stderr : fopen ("/dev/null", "w");
   _initialize_cli_interp ();
@@ -61,102 +84,101 @@ init_debugger ()
   vorn::thread_pool::g_thread_pool->set_thread_count (0);
 }
 
-/* Take the next slice of DATA: a 4-byte length and that many bytes, or
-   (LAST) all that is left.  */
-bool
-next_slice (const uint8_t *&data, size_t &size, bool last,
-	    const vorn_byte **start, size_t *len)
+/* The sections an input holds, in its order (that of the corpus
+   script's SECTIONS).  */
+dwarf2_section_info dwarf2_per_bfd::*const input_sections[] = {
+  &dwarf2_per_bfd::abbrev, &dwarf2_per_bfd::info, &dwarf2_per_bfd::line,
+  &dwarf2_per_bfd::str, &dwarf2_per_bfd::line_str,
+  &dwarf2_per_bfd::str_offsets, &dwarf2_per_bfd::addr,
+  &dwarf2_per_bfd::ranges, &dwarf2_per_bfd::rnglists, &dwarf2_per_bfd::loc,
+  &dwarf2_per_bfd::loclists, &dwarf2_per_bfd::macro,
+  &dwarf2_per_bfd::macinfo,
+};
+
+/* Take the next slice of DATA: a 4-byte little-endian length and that
+   many bytes, or what is left when the length runs past the end.  */
+void
+next_slice (const uint8_t *&data, size_t &size, dwarf2_section_info *section)
 {
-  if (last)
+  vorn_assert (section->s.section != nullptr);
+  size_t n = 0;
+  if (size >= 4)
     {
-      *start = data;
-      *len = size;
-      return true;
+      n = data[0] | (data[1] << 8) | (data[2] << 16)
+	  | ((uint32_t) data[3] << 24);
+      data += 4;
+      size -= 4;
     }
-  if (size < 4)
-    return false;
-  uint32_t n = data[0] | (data[1] << 8) | (data[2] << 16)
-	       | ((uint32_t) data[3] << 24);
-  data += 4;
-  size -= 4;
+  else
+    size = 0;
   if (n > size)
-    return false;
-  *start = data;
-  *len = n;
+    n = size;
+  section->buffer = n == 0 ? nullptr : data;
+  section->size = n;
+  section->readin = true;
   data += n;
   size -= n;
-  return true;
-}
-
-void
-use_slice (dwarf2_section_info *section, const vorn_byte *start, size_t len)
-{
-  section->buffer = len == 0 ? nullptr : start;
-  section->size = len;
-  section->readin = true;
 }
 
 } // namespace
 
+/* The fuzzer's entropic schedule weighs every feature of every run against
+   the rare ones; with the tens of thousands of features one unit's
+   expansion reaches, that costs far more than the run itself.  The plain
+   schedule is the default here (a later -entropic=1 still wins).  */
+extern "C" int
+LLVMFuzzerInitialize (int *argc, char ***argv)
+{
+  static std::vector<char *> args;
+  static char plain_schedule[] = "-entropic=0";
+  args.assign (*argv, *argv + *argc);
+  args.insert (args.begin () + 1, plain_schedule);
+  args.push_back (nullptr);
+  *argc = args.size () - 1;
+  *argv = args.data ();
+  return 0;
+}
+
 extern "C" int
 LLVMFuzzerTestOneInput (const uint8_t *data, size_t size)
 {
-  static objfile *objf;
-  static int runs;
-  if (objf == nullptr)
+  static bool initialised;
+  if (!initialised)
     {
       init_debugger ();
-      objf = load_template ();
-    }
-  /* Expanded units stay with the objfile: start afresh now and then.  */
-  if (++runs % 200 == 0)
-    {
-      symbol_file_clear (0);
-      objf = load_template ();
+      initialised = true;
     }
 
-  const vorn_byte *abbrev, *info, *line, *str;
-  size_t abbrev_len, info_len, line_len, str_len;
-  if (!next_slice (data, size, false, &abbrev, &abbrev_len)
-      || !next_slice (data, size, false, &info, &info_len)
-      || !next_slice (data, size, false, &line, &line_len)
-      || !next_slice (data, size, true, &str, &str_len))
-    return 0;
-
-  std::unique_ptr<dwarf2_per_bfd> per_bfd
-    (new dwarf2_per_bfd (objf->obfd.get (), nullptr, false));
-  if (per_bfd->info.s.section == nullptr
-      || per_bfd->abbrev.s.section == nullptr)
-    return 0;
-  use_slice (&per_bfd->abbrev, abbrev, abbrev_len);
-  use_slice (&per_bfd->info, info, info_len);
-  use_slice (&per_bfd->line, line, line_len);
-  use_slice (&per_bfd->str, str, str_len);
-  per_bfd->types.clear ();
-  per_bfd->debug_aranges = {};
-
+  objfile *objf = make_template_objfile ();
   {
-    std::unique_ptr<dwarf2_per_objfile> per_objfile
-      (new dwarf2_per_objfile (objf, per_bfd.get ()));
+    dwarf2_per_bfd per_bfd (objf->obfd.get (), nullptr, false);
+    for (auto member : input_sections)
+      next_slice (data, size, &(per_bfd.*member));
+    vorn_assert (per_bfd.types.size () == 1);
+    next_slice (data, size, &per_bfd.types[0]);
+
+    dwarf2_per_objfile per_objfile (objf, &per_bfd);
     try
       {
-	dwarf2_build_psymtabs_hard (per_objfile.get ());
+	dwarf2_build_psymtabs_hard (&per_objfile);
       }
     catch (const vorn_exception &)
       {
       }
-    for (const auto &per_cu : per_bfd->all_units)
+    for (const auto &per_cu : per_bfd.all_units)
       {
 	try
 	  {
 	    if (!per_cu->is_debug_types)
-	      dw2_get_file_names (per_cu.get (), per_objfile.get ());
-	    dw2_instantiate_symtab (per_cu.get (), per_objfile.get (), false);
+	      dw2_get_file_names (per_cu.get (), &per_objfile);
+	    dw2_instantiate_symtab (per_cu.get (), &per_objfile, false);
 	  }
 	catch (const vorn_exception &)
 	  {
 	  }
       }
   }
+  /* Everything the input made goes with the objfile.  */
+  objf->unlink ();
   return 0;
 }

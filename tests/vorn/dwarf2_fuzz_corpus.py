@@ -1,15 +1,84 @@
 #!/usr/bin/env python3
-"""Write the DWARF reader's fuzz corpus: one input per fixture program,
-holding its .debug_abbrev, .debug_info and .debug_line sections (each after
-a 4-byte little-endian length) and its .debug_str section.
+"""Write the DWARF reader's fuzz template and corpus.
 
-Usage: dwarf2_fuzz_corpus.py OBJCOPY OUTPUT-DIR PROGRAM..."""
+The template is the first program with its DWARF sections replaced by
+one-byte placeholders: the fuzz entry fills them from each input, so that
+nothing of the compiler that built the fixtures decides what an input
+means.  Each input of the corpus holds the DWARF sections of one program,
+in the order of SECTIONS, each after a 4-byte little-endian length; the
+inputs of UNITS are small hand-made units that once made the reader fail.
+
+Usage: dwarf2_fuzz_corpus.py OBJCOPY TEMPLATE OUTPUT-DIR PROGRAM..."""
 
 import os
 import struct
 import subprocess
 import sys
 import tempfile
+
+# The order of the fuzz entry's table of sections.
+SECTIONS = (".debug_abbrev", ".debug_info", ".debug_line", ".debug_str",
+            ".debug_line_str", ".debug_str_offsets", ".debug_addr",
+            ".debug_ranges", ".debug_rnglists", ".debug_loc",
+            ".debug_loclists", ".debug_macro", ".debug_macinfo",
+            ".debug_types")
+
+
+def uleb(value):
+    out = b""
+    while True:
+        byte = value & 0x7f
+        value >>= 7
+        if value:
+            out += bytes([byte | 0x80])
+        else:
+            return out + bytes([byte])
+
+
+def abbrev(code, tag, children, attributes):
+    """An abbreviation: ATTRIBUTES is a list of (attribute, form)."""
+    out = uleb(code) + uleb(tag) + bytes([1 if children else 0])
+    for attribute, form in attributes:
+        out += uleb(attribute) + uleb(form)
+    return out + b"\0\0"
+
+
+def unit(dies):
+    """A version 4 unit of 8-byte addresses holding DIES, whose references
+    count from the unit's start: its header takes 11 bytes."""
+    return struct.pack("<IHIB", 7 + len(dies), 4, 0, 8) + dies
+
+
+DW_TAG_base_type, DW_TAG_compile_unit, DW_TAG_subrange_type = 0x24, 0x11, 0x21
+DW_AT_name, DW_AT_byte_size, DW_AT_encoding = 0x03, 0x0b, 0x3e
+DW_AT_language, DW_AT_type, DW_AT_upper_bound = 0x13, 0x49, 0x2f
+DW_FORM_string, DW_FORM_data1, DW_FORM_ref4 = 0x08, 0x0b, 0x13
+DW_LANG_C99, DW_ATE_signed = 0x0c, 0x05
+
+ABBREVS = (abbrev(1, DW_TAG_compile_unit, True,
+                  [(DW_AT_name, DW_FORM_string),
+                   (DW_AT_language, DW_FORM_data1)])
+           + abbrev(2, DW_TAG_base_type, False,
+                    [(DW_AT_name, DW_FORM_string),
+                     (DW_AT_byte_size, DW_FORM_data1),
+                     (DW_AT_encoding, DW_FORM_data1)])
+           + abbrev(3, DW_TAG_subrange_type, False,
+                    [(DW_AT_type, DW_FORM_ref4),
+                     (DW_AT_upper_bound, DW_FORM_data1)])
+           + abbrev(4, DW_TAG_compile_unit, False,
+                    [(DW_AT_name, DW_FORM_string)])
+           + b"\0")
+
+CU = b"\1u.c\0" + bytes([DW_LANG_C99])
+
+UNITS = {
+    # A subrange whose index type has no size.
+    "subrange_index_without_size":
+        unit(CU + b"\2e\0\0" + bytes([DW_ATE_signed])
+             + b"\3" + struct.pack("<I", 11 + len(CU)) + b"\3" + b"\0"),
+    # A unit DIE among the children of another.
+    "nested_unit": unit(CU + b"\4inner\0" + b"\0"),
+}
 
 
 def section(objcopy, program, name):
@@ -25,17 +94,35 @@ def section(objcopy, program, name):
             return f.read()
 
 
+def write_template(objcopy, program, template):
+    with tempfile.TemporaryDirectory() as tmp:
+        placeholder = os.path.join(tmp, "placeholder")
+        with open(placeholder, "wb") as f:
+            f.write(b"\0")
+        args = [objcopy, "--remove-section=.debug_*"]
+        for name in SECTIONS:
+            args += ["--add-section", name + "=" + placeholder,
+                     "--set-section-flags",
+                     name + "=contents,readonly,debug"]
+        subprocess.run(args + [program, template], check=True)
+
+
 def main():
-    objcopy, outdir, programs = sys.argv[1], sys.argv[2], sys.argv[3:]
+    objcopy, template, outdir, programs = (sys.argv[1], sys.argv[2],
+                                           sys.argv[3], sys.argv[4:])
+    write_template(objcopy, programs[0], template)
     os.makedirs(outdir, exist_ok=True)
     for program in programs:
         data = b""
-        for name in (".debug_abbrev", ".debug_info", ".debug_line"):
+        for name in SECTIONS:
             contents = section(objcopy, program, name)
             data += struct.pack("<I", len(contents)) + contents
-        data += section(objcopy, program, ".debug_str")
         with open(os.path.join(outdir, os.path.basename(program)), "wb") as f:
             f.write(data)
+    for name, info in UNITS.items():
+        with open(os.path.join(outdir, name), "wb") as f:
+            for contents in (ABBREVS, info):
+                f.write(struct.pack("<I", len(contents)) + contents)
 
 
 if __name__ == "__main__":
