@@ -258,6 +258,22 @@ TEST_F (DwarfExprTest, ArithmeticAndStack)
 			       4))->length (), 4u);
 }
 
+TEST_F (DwarfExprTest, StepsLeaveNoValues)
+{
+  /* 1000 times: add 5 to an accumulator below a counter, decrement the
+     counter.  */
+  bytes loop = ops ({ op (DW_OP_lit0), op (DW_OP_const2u), { 0xe8, 0x03 },
+		      op (DW_OP_swap), op (DW_OP_lit5), op (DW_OP_plus),
+		      op (DW_OP_swap), op (DW_OP_lit1), op (DW_OP_minus),
+		      op (DW_OP_dup), op (DW_OP_bra), { 0xf6, 0xff },
+		      op (DW_OP_drop), op (DW_OP_lit1), op (DW_OP_neg),
+		      op (DW_OP_lit0), op (DW_OP_lt), op (DW_OP_plus) });
+  struct value *mark = value_mark ();
+  EXPECT_EQ (eval_long (loop), 5001);
+  /* The result, not the values of every step.  */
+  EXPECT_LE (value_release_to_mark (mark).size (), 2u);
+}
+
 TEST_F (DwarfExprTest, ErrorTexts)
 {
   struct Case

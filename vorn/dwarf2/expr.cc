@@ -447,7 +447,9 @@ dwarf_value::to_vorn_value (frame_info_ptr frame, struct type *type,
   return convert_to_vorn_value (subobj_type, subobj_offset);
 }
 
-/* Arithmetic on values, through the value layer.  */
+/* Arithmetic on values, through the value layer.  Each operation frees
+   the values it made there before it returns, so that a long evaluation
+   does not pile them up until its caller frees them.  */
 
 static struct value *
 to_vorn (const dwarf_value &arg)
@@ -466,30 +468,35 @@ dwarf_value_sp
 dwarf_value_binary_op (const dwarf_value &arg1, const dwarf_value &arg2,
 		       enum exp_opcode op)
 {
+  scoped_value_mark mark;
   return from_vorn (value_binop (to_vorn (arg1), to_vorn (arg2), op));
 }
 
 bool
 dwarf_value_less_op (const dwarf_value &arg1, const dwarf_value &arg2)
 {
+  scoped_value_mark mark;
   return value_less (to_vorn (arg1), to_vorn (arg2));
 }
 
 bool
 dwarf_value_equal_op (const dwarf_value &arg1, const dwarf_value &arg2)
 {
+  scoped_value_mark mark;
   return value_equal (to_vorn (arg1), to_vorn (arg2));
 }
 
 dwarf_value_sp
 dwarf_value_cast_op (const dwarf_value &arg, struct type *type)
 {
+  scoped_value_mark mark;
   return from_vorn (value_cast (type, to_vorn (arg)));
 }
 
 dwarf_value_sp
 dwarf_value_negation_op (const dwarf_value &arg)
 {
+  scoped_value_mark mark;
   return from_vorn (value_neg (to_vorn (arg)));
 }
 
