@@ -2,7 +2,10 @@
 // address size (bits 0-1: 2, 4 or 8 bytes), whether the result is a
 // location (bit 2) and the GPU architecture (bit 3); the rest is the
 // expression, evaluated in a frame of known registers with a thread and
-// lane in focus.
+// lane in focus.  An evaluation is interrupted, as a user's interrupt
+// would, after a budget of steps far below the evaluator's own limits
+// (which the unit tests reach): a looping input then costs milliseconds
+// instead of seconds under the sanitizers.
 
 #include "vorn/defs.h"
 
@@ -16,6 +19,21 @@
 
 using namespace dwarf2_fakes;
 
+namespace {
+
+/* The evaluator checks for an interrupt at each operation.  */
+constexpr int step_budget = 4096;
+int steps_left;
+
+void
+count_step ()
+{
+  if (--steps_left < 0)
+    throw_quit ("Quit");
+}
+
+} // namespace
+
 extern "C" int
 LLVMFuzzerTestOneInput (const uint8_t *data, size_t size)
 {
@@ -26,6 +44,7 @@ LLVMFuzzerTestOneInput (const uint8_t *data, size_t size)
   if (!initialised)
     {
       test_arch::init ();
+      quit_handler = count_step;
       initialised = true;
     }
 
@@ -43,6 +62,7 @@ LLVMFuzzerTestOneInput (const uint8_t *data, size_t size)
   fake_thread thread (2);
 
   scoped_value_mark mark;
+  steps_left = step_budget;
   try
     {
       struct value *v = dwarf2_evaluate (data + 1, size - 1, as_lval,
@@ -51,7 +71,7 @@ LLVMFuzzerTestOneInput (const uint8_t *data, size_t size)
 					 nullptr);
       value_contents_for_printing (v);
     }
-  catch (const vorn_exception_error &)
+  catch (const vorn_exception &)
     {
     }
   return 0;
