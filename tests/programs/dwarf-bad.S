@@ -1,7 +1,9 @@
 /* Hand-made DWARF that a reader must survive: DW_AT_specification
    chains that loop (BAD_CYCLE), DIEs nested deeper than any compiler
-   writes (BAD_DEEP) and a line program whose line_range is 0
-   (BAD_LINE_RANGE).  Linked with dwarf-bad-main.c, which has no debug
+   writes (BAD_DEEP), a line program whose line_range is 0
+   (BAD_LINE_RANGE), a unit DIE among a function's children
+   (BAD_NESTED_UNIT) and a subrange whose index type has no size
+   (BAD_SUBRANGE_INDEX).  Linked with dwarf-bad-main.c, which has no debug
    information of its own.  */
 
 	.section .debug_abbrev,"",@progbits
@@ -42,6 +44,30 @@
 	.uleb128 0x12		/* DW_AT_high_pc, DW_FORM_data4 */
 	.uleb128 0x06
 	.byte 0, 0
+	.uleb128 5		/* base type */
+	.uleb128 0x24
+	.byte 0
+	.uleb128 0x03		/* DW_AT_name, DW_FORM_string */
+	.uleb128 0x08
+	.uleb128 0x0b		/* DW_AT_byte_size, DW_FORM_data1 */
+	.uleb128 0x0b
+	.uleb128 0x3e		/* DW_AT_encoding, DW_FORM_data1 */
+	.uleb128 0x0b
+	.byte 0, 0
+	.uleb128 6		/* subrange */
+	.uleb128 0x21
+	.byte 0
+	.uleb128 0x49		/* DW_AT_type, DW_FORM_ref4 */
+	.uleb128 0x13
+	.uleb128 0x2f		/* DW_AT_upper_bound, DW_FORM_data1 */
+	.uleb128 0x0b
+	.byte 0, 0
+	.uleb128 7		/* compile unit without children */
+	.uleb128 0x11
+	.byte 0
+	.uleb128 0x03		/* DW_AT_name, DW_FORM_string */
+	.uleb128 0x08
+	.byte 0, 0
 	.byte 0
 
 	.section .debug_info,"",@progbits
@@ -75,6 +101,18 @@
 	.rept 1500
 	.byte 0
 	.endr
+#elif defined BAD_NESTED_UNIT
+	.uleb128 7
+	.asciz "inner.c"
+#elif defined BAD_SUBRANGE_INDEX
+.Lsizeless:
+	.uleb128 5
+	.asciz "sizeless"
+	.byte 0
+	.byte 0x05		/* DW_ATE_signed */
+	.uleb128 6
+	.long .Lsizeless - .Lcu
+	.byte 3
 #endif
 	.byte 0			/* end of bad_fn's children */
 	.byte 0			/* end of the unit's children */

@@ -464,6 +464,12 @@ TEST (Dwarf2BadInputTest, LoopsDepthAndLineRangeEndInErrors)
     { "dwarf-bad-line-range",
       { "During symbol reading: line_range of 0 in .debug_line header at"
 	" offset 0x0 [in module @]" } },
+    { "dwarf-bad-nested-unit",
+      { "During symbol reading: unit DIE at 0x37 nested in another DIE"
+	" [in module @]" } },
+    { "dwarf-bad-subrange-index",
+      { "During symbol reading: subrange index type has no size - DIE at"
+	" 0x43 [in module @]" } },
   };
   for (const Case &c : cases)
     {
