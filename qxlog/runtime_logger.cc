@@ -312,16 +312,23 @@ bool RuntimeLogger::batchReady(StagingBuffer &sb) {
 }
 
 void RuntimeLogger::spinForBatch(const std::vector<StagingBuffer *> &buffers) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(kIdleNapUs);
+  const auto start = std::chrono::steady_clock::now();
+  const auto deadline = start + std::chrono::microseconds(kIdleNapUs);
+  auto poll = start;
   while (!attention_.load(std::memory_order_relaxed)) {
-    for (StagingBuffer *sb : buffers)
-      if (batchReady(*sb))
-        return;
-    if (std::chrono::steady_clock::now() >= deadline)
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= poll) {
+      // A poll reads each producer's cursor line, which the producer then
+      // has to take back for its next record: a few polls per batch, not
+      // one per microsecond.
+      for (StagingBuffer *sb : buffers)
+        if (batchReady(*sb))
+          return;
+      poll = now + std::chrono::microseconds(kSpinPollUs);
+    }
+    if (now >= deadline)
       return;
-    // A poll reads each producer's cursor line; polling every microsecond
-    // or so leaves the line to the producer nearly all the time.
-    for (int i = 0; i < 32; ++i)
+    for (int i = 0; i < 16; ++i)
       __builtin_ia32_pause();
   }
 }

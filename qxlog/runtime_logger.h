@@ -163,6 +163,7 @@ class RuntimeLogger {
   static constexpr int kIdleNapUs = 100;
   static constexpr int kIdlePassesBeforeEager = 5;
   static constexpr int kSpinPasses = 2;
+  static constexpr int kSpinPollUs = 5;
   // Raised whenever bufferRegistry changes, so that the consumer copies
   // the list only then.
   std::atomic<uint64_t> registryGeneration_{0};
