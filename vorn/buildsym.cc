@@ -83,6 +83,9 @@ buildsym_compunit::~buildsym_compunit ()
   free_pending_list (m_file_symbols);
   free_pending_list (m_global_symbols);
   free_pending_list (m_local_symbols);
+  /* Scopes left open by an error keep their outer scopes' symbols.  */
+  for (const context_stack &context : m_context_stack)
+    free_pending_list (context.locals);
 }
 
 struct macro_table *
