@@ -1665,7 +1665,12 @@ dwarf2_attr (struct die_info *die, unsigned name, struct dwarf2_cu *cu)
 	    spec = &die->attrs[i];
 	}
 
-      if (!spec)
+      /* A unit DIE takes nothing from another DIE: following its
+	 specification would read that DIE's unit while this one is being
+	 read, and that unit may lead back to this one.  */
+      if (!spec
+	  || die->tag == DW_TAG_compile_unit || die->tag == DW_TAG_partial_unit
+	  || die->tag == DW_TAG_skeleton_unit || die->tag == DW_TAG_type_unit)
 	break;
       if (hops >= max_origin_hops)
 	error (_("Dwarf Error: DW_AT_specification or DW_AT_abstract_origin"
