@@ -33,6 +33,8 @@ SEEDS = {
     "register_past_file": "e4 59 e4 5d",
     # A register location at a negative offset.
     "register_before_file": "e4 59 5d e4 ff ff ff ff ff ff ff ff 52",
+    # Copies of copies of a composite: each copy holds the pieces copied.
+    "extend_of_extends": "65 68 eb 5f 66 eb 20 ca 51 eb 20 ca 51",
 }
 
 def main():

@@ -339,6 +339,10 @@ TEST_F (DwarfExprTest, ErrorTexts)
       "Ill-formed DWARF expression" },
     { ops ({ op (DW_OP_LLVM_extend), uleb (32), uleb (0) }),
       "Ill-formed DWARF expression" },
+    /* Copies of a composite copy its pieces: 2 * 50001 is too many.  */
+    { ops ({ op (DW_OP_lit0), op (DW_OP_LLVM_extend), uleb (8), uleb (2),
+	     op (DW_OP_LLVM_extend), uleb (8), uleb (50001) }),
+      "Ill-formed DWARF expression" },
   };
   for (const Case &c : cases)
     EXPECT_EQ (eval_error (c.expr).second, c.expected)

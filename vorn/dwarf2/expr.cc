@@ -1999,12 +1999,15 @@ dwarf_expr_context::create_extend_composite (ULONGEST piece_bit_size,
   vornarch *arch = this->arch ();
   if (stack_empty_p () || piece_bit_size == 0 || pieces_count == 0)
     ill_formed_expression ();
-  /* Every piece is a copy: more copies than the stack may hold entries
-     is no object.  */
-  if (pieces_count > DWARF_EXPR_MAX_STACK)
+  /* Every piece is a copy, which holds the pieces of a composite copied:
+     more of those in all than the stack may hold entries is no object.  */
+  dwarf_location_sp location = pop_location ();
+  auto copied = std::dynamic_pointer_cast<dwarf_composite> (location);
+  ULONGEST copy_size = (copied != nullptr && !copied->pieces ().empty ()
+			? copied->pieces ().size () : 1);
+  if (pieces_count > DWARF_EXPR_MAX_STACK / copy_size)
     ill_formed_expression ();
 
-  dwarf_location_sp location = pop_location ();
   auto composite = std::make_shared<dwarf_composite> (arch, m_per_cu);
   for (ULONGEST i = 0; i < pieces_count; i++)
     composite->add_piece (location->clone ()->to_location (arch),
