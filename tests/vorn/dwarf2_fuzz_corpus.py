@@ -50,9 +50,12 @@ def unit(dies):
 
 
 DW_TAG_base_type, DW_TAG_compile_unit, DW_TAG_subrange_type = 0x24, 0x11, 0x21
+DW_TAG_subprogram, DW_TAG_variable, DW_TAG_lexical_block = 0x2e, 0x34, 0x0b
 DW_AT_name, DW_AT_byte_size, DW_AT_encoding = 0x03, 0x0b, 0x3e
 DW_AT_language, DW_AT_type, DW_AT_upper_bound = 0x13, 0x49, 0x2f
+DW_AT_low_pc, DW_AT_high_pc, DW_AT_specification = 0x11, 0x12, 0x47
 DW_FORM_string, DW_FORM_data1, DW_FORM_ref4 = 0x08, 0x0b, 0x13
+DW_FORM_addr, DW_FORM_data4, DW_FORM_ref_addr = 0x01, 0x06, 0x10
 DW_LANG_C99, DW_ATE_signed = 0x0c, 0x05
 
 ABBREVS = (abbrev(1, DW_TAG_compile_unit, True,
@@ -67,6 +70,20 @@ ABBREVS = (abbrev(1, DW_TAG_compile_unit, True,
                      (DW_AT_upper_bound, DW_FORM_data1)])
            + abbrev(4, DW_TAG_compile_unit, False,
                     [(DW_AT_name, DW_FORM_string)])
+           + abbrev(5, DW_TAG_subprogram, True,
+                    [(DW_AT_name, DW_FORM_string),
+                     (DW_AT_low_pc, DW_FORM_addr),
+                     (DW_AT_high_pc, DW_FORM_data4)])
+           + abbrev(6, DW_TAG_variable, False,
+                    [(DW_AT_name, DW_FORM_string),
+                     (DW_AT_type, DW_FORM_ref4)])
+           + abbrev(7, DW_TAG_lexical_block, True,
+                    [(DW_AT_low_pc, DW_FORM_addr),
+                     (DW_AT_high_pc, DW_FORM_data4)])
+           + abbrev(8, DW_TAG_variable, False,
+                    [(DW_AT_specification, DW_FORM_ref4)])
+           + abbrev(9, DW_TAG_compile_unit, False,
+                    [(DW_AT_specification, DW_FORM_ref_addr)])
            + b"\0")
 
 CU = b"\1u.c\0" + bytes([DW_LANG_C99])
@@ -78,6 +95,19 @@ UNITS = {
              + b"\3" + struct.pack("<I", 11 + len(CU)) + b"\3" + b"\0"),
     # A unit DIE among the children of another.
     "nested_unit": unit(CU + b"\4inner\0" + b"\0"),
+    # An error in a block of a function that has a local variable: the
+    # function's symbols wait in the block's scope.
+    "error_in_inner_scope":
+        unit(CU + b"\2int\0\4" + bytes([DW_ATE_signed])
+             + b"\5f\0" + struct.pack("<QI", 0x1050, 16)
+             + b"\6v\0" + struct.pack("<I", 11 + len(CU))
+             + b"\7" + struct.pack("<QI", 0x1050, 8)
+             + b"\x08" + struct.pack("<I", 11 + len(CU) + 7 + 15 + 7 + 13)
+             + b"\0\0\0"),
+    # Two units whose unit DIEs name each other as their specification.
+    "units_naming_each_other":
+        unit(b"\x09" + struct.pack("<I", 16 + 11))
+        + unit(b"\x09" + struct.pack("<I", 11)),
 }
 
 
