@@ -539,6 +539,14 @@ TEST_F (DwarfExprTest, LocationOffsetsAndCopies)
     EXPECT_EQ (value_as_long (eval (c.expr, false, frames.frame ())),
 	       c.expected) << c.what;
 
+  /* A memory location a negative number of bits into a byte is read from
+     the byte before, as a value too.  */
+  bytes back = ops ({ op (DW_OP_const4u), le_bytes (MEM + 1, 4),
+		      op (DW_OP_consts), sleb (-4),
+		      op (DW_OP_LLVM_bit_offset) });
+  EXPECT_EQ (value_as_long (eval (back, true, frames.frame (),
+				  bt ()->builtin_uint8)), 0x1a);
+
   /* Slices add bits with truncating division.  */
   dwarf_register reg (m_arch, 0);
   dwarf_location_sp s1 = reg.slice (12, 8);

@@ -73,6 +73,38 @@ cfi_unmatched_restore:
 	.cfi_endproc
 	.size cfi_unmatched_restore, .-cfi_unmatched_restore
 
+	/* CFA expressions: sp + 16, a register location and the CFA
+	   itself, which are no CFA values.  */
+	.globl cfi_cfa_value
+	.type cfi_cfa_value, @function
+cfi_cfa_value:
+	.cfi_startproc
+	.cfi_escape 0x0f, 0x02, 0x77, 0x10
+	nop
+	ret
+	.cfi_endproc
+	.size cfi_cfa_value, .-cfi_cfa_value
+
+	.globl cfi_cfa_register
+	.type cfi_cfa_register, @function
+cfi_cfa_register:
+	.cfi_startproc
+	.cfi_escape 0x0f, 0x01, 0x57
+	nop
+	ret
+	.cfi_endproc
+	.size cfi_cfa_register, .-cfi_cfa_register
+
+	.globl cfi_cfa_of_cfa
+	.type cfi_cfa_of_cfa, @function
+cfi_cfa_of_cfa:
+	.cfi_startproc
+	.cfi_escape 0x0f, 0x01, 0x9c
+	nop
+	ret
+	.cfi_endproc
+	.size cfi_cfa_of_cfa, .-cfi_cfa_of_cfa
+
 	.globl cfi_bad_end
 cfi_bad_end:
 	nop

@@ -1,11 +1,11 @@
 // Fuzz entry of the call-frame reader.  The input is a flags byte (bit 0:
 // the GPU architecture), the address of .eh_frame (8 bytes, little
 // endian), an .eh_frame and a .debug_frame section (each after a 4-byte
-// little-endian length), and then up to eight addresses of 8 bytes.  The
+// little-endian length), and then up to four addresses of 8 bytes.  The
 // sections replace those of a small object file; at each address the
 // CFA rule is fetched as compiled expressions do, and a frame there is
-// unwound: its id, its kind, every register of its caller, and the
-// caller itself.
+// unwound over memory that reads as a pattern: its id, its kind, every
+// register of its caller, and the caller itself.
 
 #include "vorn/defs.h"
 
@@ -21,6 +21,35 @@
 using namespace dwarf2_fakes;
 
 namespace {
+
+/* Memory where every read succeeds: the 8-byte word at A holds
+   0x1000 + (A & 0xff8), so that saved return addresses land in the
+   seeds' functions now and then.  */
+struct pattern_memory final : public target_ops
+{
+  enum strata stratum () const override { return file_stratum; }
+  const target_info &info () const override
+  {
+    static const target_info info = { "pattern", "Pattern memory", "" };
+    return info;
+  }
+  enum target_xfer_status xfer_partial (enum target_object object,
+					const char *, vorn_byte *readbuf,
+					const vorn_byte *, ULONGEST offset,
+					ULONGEST len,
+					ULONGEST *xfered_len) override
+  {
+    if (object != TARGET_OBJECT_MEMORY || readbuf == nullptr)
+      return TARGET_XFER_E_IO;
+    for (ULONGEST i = 0; i < len; i++)
+      {
+	CORE_ADDR a = offset + i;
+	readbuf[i] = (0x1000 + (a & 0xff8)) >> (8 * (a & 7));
+      }
+    *xfered_len = len;
+    return TARGET_XFER_OK;
+  }
+};
 
 /* The little-endian value of the 8 bytes at P.  */
 ULONGEST
@@ -85,6 +114,13 @@ LLVMFuzzerTestOneInput (const uint8_t *data, size_t size)
 {
   static vorn_bfd_ref_ptr abfd
     = dwarf2_fuzz::start (VORN_DWARF2_FRAME_FUZZ_TEMPLATE);
+  static pattern_memory *memory = [] ()
+    {
+      auto *m = new pattern_memory;
+      current_inferior ()->push_target (m);
+      return m;
+    } ();
+  (void) memory;
   if (size < 9)
     return 0;
   vornarch *arch = cfi_arch ((data[0] & 1) != 0);
@@ -105,7 +141,7 @@ LLVMFuzzerTestOneInput (const uint8_t *data, size_t size)
 
   {
     fake_thread thread (1);
-    for (size_t i = 0; i < 8 && i * 8 + 8 <= in.size (); i++)
+    for (size_t i = 0; i < 4 && i * 8 + 8 <= in.size (); i++)
       unwind_at (arch, le64 (in.data () + i * 8));
   }
   objf->unlink ();

@@ -41,6 +41,9 @@ void cfi_vendor ();
 void cfi_unknown ();
 void cfi_huge_column ();
 void cfi_unmatched_restore ();
+void cfi_cfa_value ();
+void cfi_cfa_register ();
+void cfi_cfa_of_cfa ();
 void cfi_bad_end ();
 }
 
@@ -369,6 +372,9 @@ TEST_F (DwarfFrameTest, FaultyPrograms)
     { cfi_unknown, 3, "Unknown CFI encountered." },
     { cfi_huge_column, 3,
       "Invalid CFI: register column 2147483647 is out of range." },
+    { cfi_cfa_register, 3, "Ill-formed DWARF expression" },
+    { cfi_cfa_of_cfa, 3,
+      "DW_OP_call_frame_cfa in the expression of the CFA itself" },
   };
   /* The callers return into code with CFI.  */
   memory.map (0x7ff000, le_bytes (addr_of (cfi_rules) + 2));
@@ -381,6 +387,14 @@ TEST_F (DwarfFrameTest, FaultyPrograms)
 						    c.regnum)); }),
 		 c.expected);
     }
+
+  /* A CFA expression gives the CFA as its value.  */
+  {
+    reg_map regs = registers_at (addr_of (cfi_cfa_value) + 1);
+    fake_frames frames (m_arch, { regs, reg_map () }, false);
+    EXPECT_EQ (get_frame_base (frames.frame ()),
+	       reg_value (regs, SP_REGNUM) + 16);
+  }
 
   /* A restore with nothing remembered is a complaint, and the row
      stands.  */

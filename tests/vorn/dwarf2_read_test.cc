@@ -1892,6 +1892,9 @@ TEST_F (Dwarf2DebugNamesTest, DamagedSectionsAreRefused)
     { "a unit past .debug_info",
       [&] (std::string &s) { set32 (s, cu_list, 0x7fffffff); },
       "has a CU offset 2147483647 past the end of .debug_info" },
+    { "an abbreviation table without its end",
+      [&] (std::string &s) { set32 (s, 28, get32 (s, 28) - 1); },
+      "is corrupt: Dwarf Error: " },
   };
   for (const Case &c : cases)
     {
@@ -1912,6 +1915,59 @@ TEST_F (Dwarf2DebugNamesTest, DamagedSectionsAreRefused)
       std::vector<bool> found = found_names ();
       EXPECT_EQ (std::count (found.begin (), found.end (), true),
 		 (long) found.size ());
+      symbol_file_clear (0);
+      console->take_stdout ();
+      console->take_stderr ();
+    }
+}
+
+/* A DWARF 5 line header whose directory or file table cannot be read is
+   refused with a complaint, and the file is read without its rows.  */
+TEST_F (Dwarf2SplitTest, LineHeadersWithUnreadableTablesAreRefused)
+{
+  scoped_restore restore_complaints = make_scoped_restore (&stop_whining, 100);
+  std::string program = test_program ("dwarf-c-gcc5");
+  std::string bin = dir.path + "/line.bin";
+  run_tool ("objcopy --dump-section .debug_line=" + bin + " " + program
+	    + " " + dir.path + "/scratch");
+  std::string section;
+  {
+    std::ifstream in (bin, std::ios::binary);
+    section.assign (std::istreambuf_iterator<char> (in), {});
+  }
+  /* After the fixed header of 18 bytes and 12 opcode lengths: the
+     directory table's one format, a path as a DW_FORM_line_strp.  */
+  ASSERT_GT (section.size (), 33u);
+  ASSERT_EQ (section.substr (30, 3), std::string ("\x01\x01\x1f"));
+
+  struct Case
+  {
+    size_t at;
+    char byte;
+    const char *expected;
+  };
+  const Case cases[] = {
+    { 30, 0, "During symbol reading: a .debug_line header's table without"
+	     " an entry format counts 1 entries" },
+    { 32, 0x7f, "During symbol reading: unknown form DW_FORM_<unknown: 127>"
+		" in a .debug_line header's entry format" },
+  };
+  for (const Case &c : cases)
+    {
+      SCOPED_TRACE (c.expected);
+      std::string patched = section;
+      patched[c.at] = c.byte;
+      std::ofstream (dir.path + "/patched.bin", std::ios::binary)
+	<< patched;
+      std::string copy = dir.path + "/line-" + std::to_string (&c - cases);
+      run_tool ("objcopy --update-section .debug_line=" + dir.path
+		+ "/patched.bin " + program + " " + copy);
+      std::string err = load (copy);
+      current_program_space->symfile_object_file->expand_all_symtabs ();
+      err += console->take_stderr ();
+      EXPECT_NE (err.find (c.expected), std::string::npos) << err;
+      EXPECT_NE (lookup_symbol ("main", nullptr, VAR_DOMAIN,
+				nullptr).symbol, nullptr);
       symbol_file_clear (0);
       console->take_stdout ();
       console->take_stderr ();

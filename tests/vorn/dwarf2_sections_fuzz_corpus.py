@@ -4,7 +4,7 @@ input per fixture program made of its sections, and hand-made inputs of
 what the compilers here do not write.
 
   frame:       flags byte, .eh_frame address (8 bytes), .eh_frame and
-               .debug_frame (each after a 4-byte length), then up to eight
+               .debug_frame (each after a 4-byte length), then up to four
                8-byte addresses inside the FDEs
   line:        flags byte, .debug_line and .debug_line_str (each after a
                4-byte length), then .debug_str
@@ -73,12 +73,13 @@ def fde_ranges(readelf, program):
             for a, b in re.findall(r"pc=([0-9a-f]+)\.\.([0-9a-f]+)", out)]
 
 
-def addresses(ranges, count=8):
-    """COUNT addresses spread over RANGES: starts, middles and ends."""
-    picked = []
-    step = max(1, len(ranges) // count)
-    for i, (start, end) in enumerate(ranges[::step][:count]):
-        picked.append((start, (start + end) // 2, end - 1)[i % 3])
+def addresses(ranges, part, count=4):
+    """The PART-th COUNT of 2 * COUNT addresses spread over RANGES:
+    starts, middles and ends."""
+    step = max(1, len(ranges) // (2 * count))
+    spread = ranges[::step][part * count:(part + 1) * count]
+    picked = [(start, (start + end) // 2, end - 1)[i % 3]
+              for i, (start, end) in enumerate(spread, part)]
     return b"".join(struct.pack("<Q", a) for a in picked)
 
 
@@ -113,9 +114,10 @@ RULES = (bytes([0x41, 0x0e, 0x10, 0x86, 0x02])      # advance, def_cfa_offset, o
 INITIAL = bytes([0x0c, 0x07, 0x08, 0x90, 0x01])     # def_cfa rsp+8, ra at cfa-8
 
 
-def eh_frame(augmentation, aug_data, fde_aug, encoding_size=4, version=1):
-    """An .eh_frame of one CIE and an FDE of RULES at 0x1000, pc-relative
-    at address 0."""
+def eh_frame(augmentation, aug_data, fde_aug, encoding_size=4, version=1,
+             program=RULES):
+    """An .eh_frame of one CIE and an FDE of PROGRAM at 0x1000,
+    pc-relative at address 0."""
     cie = (bytes([version]) + augmentation + b"\0" + uleb(1) + sleb(-8)
            + (bytes([16]) if version == 1 else uleb(16)))
     if augmentation.startswith(b"z"):
@@ -129,7 +131,7 @@ def eh_frame(augmentation, aug_data, fde_aug, encoding_size=4, version=1):
     else:
         pc = struct.pack("<iI", start, 0x100)
     fde = pc + (uleb(len(fde_aug)) + fde_aug
-                if augmentation.startswith(b"z") else b"") + RULES
+                if augmentation.startswith(b"z") else b"") + program
     return cie_entry + frame_entry(fde, fde_at + 4)
 
 
@@ -153,7 +155,7 @@ def frame_input(flags, eh_frame_address, eh, debug, pcs):
             + b"".join(struct.pack("<Q", pc) for pc in pcs))
 
 
-HERE_PCS = [0x1000, 0x1002, 0x1006, 0x1009, 0x1020, 0x1040, 0x2001, 0x2040]
+HERE_PCS = [0x1002, 0x2001, 0x1009, 0x2040]
 
 FRAME_SEEDS = {
     "eh_zR": frame_input(0, 0, eh_frame(b"zR", bytes([0x1b]), b""),
@@ -168,6 +170,18 @@ FRAME_SEEDS = {
     "debug_v1": frame_input(0, 0, b"", debug_frame(1), HERE_PCS),
     "debug_v3_gpu": frame_input(1, 0, b"", debug_frame(3), HERE_PCS),
     "debug_v4_64": frame_input(0, 0, b"", debug_frame(4, True), HERE_PCS),
+    # CFA expressions of a register location and of the CFA itself.
+    "eh_cfa_register": frame_input(0, 0, eh_frame(
+        b"zR", bytes([0x1b]), b"", program=bytes([0x0f, 0x01, 0x57])),
+        b"", HERE_PCS),
+    "eh_cfa_of_cfa": frame_input(0, 0, eh_frame(
+        b"zR", bytes([0x1b]), b"", program=bytes([0x0f, 0x01, 0x9c])),
+        b"", HERE_PCS),
+    # r12 saved a negative number of bits into the word at sp.
+    "eh_negative_bit_offset": frame_input(0, 0, eh_frame(
+        b"zR", bytes([0x1b]), b"",
+        program=bytes([0x10, 0x0c, 0x05, 0x77, 0x00, 0x11, 0x7c, 0xe5])),
+        b"", HERE_PCS),
     "both": frame_input(0, 0, eh_frame(b"zR", bytes([0x1b]), b""),
                         debug_frame(4), HERE_PCS),
 }
@@ -181,10 +195,13 @@ def frame_corpus(objcopy, readelf, programs):
         if not eh and not debug:
             continue
         ranges = fde_ranges(readelf, program)
-        seeds[os.path.basename(program)] = (
-            bytes([0]) + struct.pack("<Q", section_address(readelf, program,
-                                                           ".eh_frame"))
-            + sized(eh, debug) + addresses(ranges))
+        head = (bytes([0])
+                + struct.pack("<Q", section_address(readelf, program,
+                                                    ".eh_frame"))
+                + sized(eh, debug))
+        for part, suffix in enumerate(("", "-2")):
+            seeds[os.path.basename(program) + suffix] = (
+                head + addresses(ranges, part))
     return seeds
 
 
@@ -237,6 +254,19 @@ def line_program(version, dwarf64=False, min_insn=1, max_ops=1,
 
 LINE_STR = b"main.c\0inc.h\0"
 
+# Where the directory table of a DWARF 5 program of line_program starts:
+# its format count, a content type and a form.
+DIRECTORY_FORMATS = 30
+
+
+def patched_v5(replace, length=1):
+    """The DWARF 5 program with LENGTH bytes of its directory formats
+    replaced by REPLACE, its unit length mended."""
+    unit = line_program(5)
+    unit = (unit[:DIRECTORY_FORMATS] + replace
+            + unit[DIRECTORY_FORMATS + length:])
+    return struct.pack("<I", len(unit) - 4) + unit[4:]
+
 LINE_SEEDS = {
     "v2": bytes([0]) + sized(line_program(2), b""),
     "v3_addr4": bytes([1]) + sized(line_program(3), b""),
@@ -247,6 +277,12 @@ LINE_SEEDS = {
     "v5_64": bytes([2]) + sized(line_program(5, dwarf64=True), LINE_STR),
     "two_units": bytes([0]) + sized(line_program(4) + line_program(5),
                                     LINE_STR),
+    # Directory tables that cannot be read: no format for a trillion
+    # entries, and a form of unknown size.
+    "v5_no_format": bytes([0]) + sized(
+        patched_v5(bytes([0]) + uleb(1 << 40), 2), LINE_STR),
+    "v5_unknown_form": bytes([0]) + sized(
+        patched_v5(bytes([1, 1, 0x7f]), 3), LINE_STR),
 }
 
 
@@ -268,11 +304,21 @@ def names_corpus(objcopy, readelf, programs):
         names = section(objcopy, program, ".debug_names")
         if not names:
             continue
-        seeds[os.path.basename(program)] = (
-            sized(names, section(objcopy, program, ".debug_info"),
-                  section(objcopy, program, ".debug_abbrev"),
-                  section(objcopy, program, ".debug_aranges"))
-            + section(objcopy, program, ".debug_str"))
+        info = section(objcopy, program, ".debug_info")
+        abbrev = section(objcopy, program, ".debug_abbrev")
+        aranges = section(objcopy, program, ".debug_aranges")
+        strings = section(objcopy, program, ".debug_str")
+        # The section itself, then with its abbreviation table one byte
+        # short of its end, and with a truncated .debug_aranges.
+        cut = bytearray(names)
+        struct.pack_into("<I", cut, 28,
+                         struct.unpack_from("<I", names, 28)[0] - 1)
+        name = os.path.basename(program)
+        seeds[name] = sized(names, info, abbrev, aranges) + strings
+        seeds[name + "-abbrev-cut"] = (
+            sized(bytes(cut), info, abbrev, aranges) + strings)
+        seeds[name + "-aranges-cut"] = (
+            sized(names, info, abbrev, b"\x24\x3f\x07") + strings)
     return seeds
 
 

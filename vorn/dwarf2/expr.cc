@@ -814,13 +814,19 @@ dwarf_memory::to_vorn_value (frame_info_ptr frame, struct type *type,
   if (target->code () == TYPE_CODE_FUNC || target->code () == TYPE_CODE_METHOD)
     ptr_type = builtin_type (m_arch)->builtin_func_ptr;
 
+  /* A value's bits start 0 to 7 bits into its first byte: a negative
+     bit offset starts in an earlier byte.  */
+  LONGEST bytes;
+  int bit;
+  split_bits (m_bit_suboffset, &bytes, &bit);
+
   /* Through a pointer and back, so the architecture can adjust it.  */
   CORE_ADDR address
     = value_as_address (value_from_pointer (ptr_type,
-					    core_address (m_offset)));
+					    core_address (m_offset + bytes)));
   struct value *retval = value_at_lazy (subobj_type, address + subobj_offset);
   set_value_stack (retval, m_stack);
-  set_value_bitpos (retval, m_bit_suboffset);
+  set_value_bitpos (retval, bit);
   return retval;
 }
 

@@ -414,6 +414,12 @@ execute_cfa_program (struct dwarf2_fde *fde, const vorn_byte *insn_ptr,
     insn_ptr = safe_read_sleb128 (insn_ptr, insn_end, &value);
     return value;
   };
+  /* An offset of V data-alignment factors; a corrupt operand wraps
+     instead of overflowing.  */
+  auto factored = [&] (ULONGEST v) -> LONGEST
+  {
+    return (LONGEST) (v * (ULONGEST) fs->data_align);
+  };
   /* A block of LEN bytes must lie within the program.  */
   auto block = [&] (uint64_t len) -> const vorn_byte *
   {
@@ -437,7 +443,7 @@ execute_cfa_program (struct dwarf2_fde *fde, const vorn_byte *insn_ptr,
 	  reg = dwarf2_frame_adjust_regnum (arch, insn & 0x3f, eh_frame_p);
 	  utmp = uleb ();
 	  set_rule (fs, reg, DWARF2_FRAME_REG_SAVED_OFFSET).loc.offset
-	    = (LONGEST) utmp * fs->data_align;
+	    = factored (utmp);
 	}
       else if ((insn & 0xc0) == DW_CFA_restore)
 	dwarf2_restore_rule (arch, insn & 0x3f, fs, eh_frame_p);
@@ -468,7 +474,7 @@ execute_cfa_program (struct dwarf2_fde *fde, const vorn_byte *insn_ptr,
 	      reg = dwarf2_frame_adjust_regnum (arch, uleb (), eh_frame_p);
 	      utmp = uleb ();
 	      set_rule (fs, reg, DWARF2_FRAME_REG_SAVED_OFFSET).loc.offset
-		= (LONGEST) utmp * fs->data_align;
+		= factored (utmp);
 	      break;
 
 	    case DW_CFA_restore_extended:
@@ -566,21 +572,21 @@ execute_cfa_program (struct dwarf2_fde *fde, const vorn_byte *insn_ptr,
 	      reg = dwarf2_frame_adjust_regnum (arch, uleb (), eh_frame_p);
 	      offset = sleb ();
 	      set_rule (fs, reg, DWARF2_FRAME_REG_SAVED_OFFSET).loc.offset
-		= offset * fs->data_align;
+		= factored (offset);
 	      break;
 
 	    case DW_CFA_val_offset:
 	      reg = uleb ();
 	      utmp = uleb ();
 	      set_rule (fs, reg, DWARF2_FRAME_REG_SAVED_VAL_OFFSET).loc.offset
-		= (LONGEST) utmp * fs->data_align;
+		= factored (utmp);
 	      break;
 
 	    case DW_CFA_val_offset_sf:
 	      reg = uleb ();
 	      offset = sleb ();
 	      set_rule (fs, reg, DWARF2_FRAME_REG_SAVED_VAL_OFFSET).loc.offset
-		= offset * fs->data_align;
+		= factored (offset);
 	      break;
 
 	    case DW_CFA_val_expression:
@@ -598,12 +604,12 @@ execute_cfa_program (struct dwarf2_fde *fde, const vorn_byte *insn_ptr,
 	    case DW_CFA_def_cfa_sf:
 	      fs->regs.cfa_reg
 		= dwarf2_frame_adjust_regnum (arch, uleb (), eh_frame_p);
-	      fs->regs.cfa_offset = sleb () * fs->data_align;
+	      fs->regs.cfa_offset = factored (sleb ());
 	      fs->regs.cfa_how = CFA_REG_OFFSET;
 	      break;
 
 	    case DW_CFA_def_cfa_offset_sf:
-	      fs->regs.cfa_offset = sleb () * fs->data_align;
+	      fs->regs.cfa_offset = factored (sleb ());
 	      break;
 
 	    case DW_CFA_GNU_args_size:
@@ -614,7 +620,7 @@ execute_cfa_program (struct dwarf2_fde *fde, const vorn_byte *insn_ptr,
 	      reg = dwarf2_frame_adjust_regnum (arch, uleb (), eh_frame_p);
 	      utmp = uleb ();
 	      set_rule (fs, reg, DWARF2_FRAME_REG_SAVED_OFFSET).loc.offset
-		= -((LONGEST) utmp * fs->data_align);
+		= factored (-utmp);
 	      break;
 
 	    case DW_CFA_def_aspace_cfa:
@@ -1223,6 +1229,9 @@ struct dwarf2_frame_cache
   dwarf2_frame_fn_data *fn_data;
 };
 
+/* The frame whose CFA expression is being evaluated, or null.  */
+static frame_info *cfa_being_computed;
+
 /* Evaluate a CFA or register-rule expression, with INITIAL on the
    stack.  */
 
@@ -1328,10 +1337,17 @@ dwarf2_frame_cache (frame_info_ptr this_frame, void **this_cache)
 	  break;
 
 	case CFA_EXP:
-	  cache->cfa = value_address
-	    (execute_stack_op (fs.regs.cfa_exp, fs.regs.cfa_reg,
-			       cache->addr_size, this_frame, 0, 0,
-			       cache->per_objfile));
+	  {
+	    /* The CFA is the expression's value: a register location
+	       would need the frame id being computed, and so would the
+	       CFA itself.  */
+	    scoped_restore computing
+	      = make_scoped_restore (&cfa_being_computed, this_frame.get ());
+	    cache->cfa = value_as_address
+	      (execute_stack_op (fs.regs.cfa_exp, fs.regs.cfa_reg,
+				 cache->addr_size, this_frame, 0, 0,
+				 cache->per_objfile, nullptr, false));
+	  }
 	  break;
 
 	default:
@@ -1624,6 +1640,8 @@ dwarf2_frame_cfa (frame_info_ptr this_frame)
 
   while (get_frame_type (this_frame) == INLINE_FRAME)
     this_frame = get_prev_frame (this_frame);
+  if (this_frame.get () == cfa_being_computed)
+    error (_("DW_OP_call_frame_cfa in the expression of the CFA itself"));
   if (get_frame_unwind_stop_reason (this_frame) == UNWIND_UNAVAILABLE)
     throw_error (NOT_AVAILABLE_ERROR,
 		 _("can't compute CFA for this frame: "

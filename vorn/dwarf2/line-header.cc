@@ -11,6 +11,7 @@
 #include "vorn/dwarf2/leb.h"
 #include "vorn/dwarf2/read.h"
 #include "vorn/dwarf2/section.h"
+#include "vorn/dwarf2/stringify.h"
 #include "vorn/utils.h"
 #include "vornsupport/common-debug.h"
 #include "vornsupport/pathstuff.h"
@@ -93,9 +94,10 @@ line_str_at (dwarf2_per_objfile *per_objfile, ULONGEST offset)
 }
 
 /* Read a DWARF 5 directory or file table at *BUFP, calling CALLBACK for
-   each entry.  */
+   each entry; false after a complaint when the table cannot be read: its
+   entries would take no bytes, or a form of unknown size.  */
 
-static void
+static bool
 read_formatted_entries
   (dwarf2_per_objfile *per_objfile, bfd *abfd, const vorn_byte **bufp,
    const vorn_byte *end, line_header *lh, unsigned int offset_size,
@@ -117,6 +119,12 @@ read_formatted_entries
 
   ULONGEST data_count = read_unsigned_leb128 (abfd, buf, end, &bytes_read);
   buf += bytes_read;
+  if (format_count == 0 && data_count != 0)
+    {
+      complaint (_("a .debug_line header's table without an entry format"
+		   " counts %s entries"), pulongest (data_count));
+      return false;
+    }
   for (ULONGEST datai = 0; datai < data_count; datai++)
     {
       const vorn_byte *format = format_header_data;
@@ -183,6 +191,10 @@ read_formatted_entries
 	      dwarf_check_bytes (buf, end, uint);
 	      buf += uint;
 	      break;
+	    default:
+	      complaint (_("unknown form %s in a .debug_line header's entry "
+			   "format"), dwarf_form_name (form));
+	      return false;
 	    }
 
 	  switch (content_type)
@@ -215,6 +227,7 @@ read_formatted_entries
     }
 
   *bufp = buf;
+  return true;
 }
 
 line_header_up
@@ -338,22 +351,25 @@ dwarf_decode_line_header (sect_offset sect_off, bool is_dwz,
 
       if (lh->version >= 5)
 	{
-	  read_formatted_entries
-	    (per_objfile, abfd, &line_ptr, end, lh.get (), offset_size,
-	     [] (struct line_header *header, const char *name,
-		 dir_index d_index, unsigned int mod_time,
-		 unsigned int length)
-	     {
-	       header->add_include_dir (name);
-	     });
-	  read_formatted_entries
-	    (per_objfile, abfd, &line_ptr, end, lh.get (), offset_size,
-	     [] (struct line_header *header, const char *name,
-		 dir_index d_index, unsigned int mod_time,
-		 unsigned int length)
-	     {
-	       header->add_file_name (name, d_index, mod_time, length);
-	     });
+	  if (!read_formatted_entries
+		(per_objfile, abfd, &line_ptr, end, lh.get (), offset_size,
+		 [] (struct line_header *header, const char *name,
+		     dir_index d_index, unsigned int mod_time,
+		     unsigned int length)
+		 {
+		   header->add_include_dir (name);
+		 })
+	      || !read_formatted_entries
+		    (per_objfile, abfd, &line_ptr, end, lh.get (),
+		     offset_size,
+		     [] (struct line_header *header, const char *name,
+			 dir_index d_index, unsigned int mod_time,
+			 unsigned int length)
+		     {
+		       header->add_file_name (name, d_index, mod_time,
+					      length);
+		     }))
+	    return nullptr;
 	}
       else
 	{

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <strings.h>
+#include <unordered_set>
 
 #include "bfd.h"
 #include "vorn/addrmap.h"
@@ -33,12 +34,13 @@ fits (const vorn_byte *p, const vorn_byte *end, ULONGEST n, ULONGEST size)
 }
 
 /* Read SECTION of OBJFILE (named FILENAME in messages) into MAP; false
-   after a warning when it cannot be used.  */
+   after a warning when it cannot be used.  Reads past the end of a
+   table throw.  */
 
 static bool
-read_debug_names_from_section (struct objfile *objfile, const char *filename,
-			       struct dwarf2_section_info *section,
-			       mapped_debug_names &map)
+read_debug_names_tables (struct objfile *objfile, const char *filename,
+			 struct dwarf2_section_info *section,
+			 mapped_debug_names &map)
 {
   if (section->empty ())
     return false;
@@ -219,6 +221,24 @@ read_debug_names_from_section (struct objfile *objfile, const char *filename,
   return true;
 }
 
+/* The same, with a table that runs past its end unusable too.  */
+
+static bool
+read_debug_names_from_section (struct objfile *objfile, const char *filename,
+			       struct dwarf2_section_info *section,
+			       mapped_debug_names &map)
+{
+  try
+    {
+      return read_debug_names_tables (objfile, filename, section, map);
+    }
+  catch (const vorn_exception_error &e)
+    {
+      debug_names_unusable ("is corrupt: %s", filename, e.what ());
+      return false;
+    }
+}
+
 /* The offset of OFFSET_SIZE bytes at P of MAP's section.  */
 
 static ULONGEST
@@ -235,6 +255,7 @@ create_cus_from_debug_names_list (dwarf2_per_bfd *per_bfd,
 				  const mapped_debug_names &map,
 				  dwarf2_section_info &section, bool is_dwz)
 {
+  std::unordered_set<ULONGEST> offsets;
   for (uint32_t i = 0; i < map.cu_count; ++i)
     {
       ULONGEST offset
@@ -245,6 +266,13 @@ create_cus_from_debug_names_list (dwarf2_per_bfd *per_bfd,
 	  warning (_("Section .debug_names has a CU offset %s past the end"
 		     " of .debug_info, ignoring .debug_names."),
 		   pulongest (offset));
+	  return false;
+	}
+      /* One unit per offset, whatever the producer.  */
+      if (!offsets.insert (offset).second)
+	{
+	  warning (_("Section .debug_names has duplicate entry in"
+		     " CU table, ignoring .debug_names."));
 	  return false;
 	}
       if (map.augmentation_is_vorn)
@@ -375,8 +403,20 @@ dwarf2_read_debug_names (dwarf2_per_objfile *per_objfile)
   /* The address map, when .debug_aranges can give one; the index is
      usable without.  */
   addrmap_mutable mutable_map;
-  if (read_addrmap_from_aranges (per_objfile, &per_bfd->debug_aranges,
-				 &mutable_map))
+  bool have_addrmap;
+  try
+    {
+      have_addrmap = read_addrmap_from_aranges (per_objfile,
+						&per_bfd->debug_aranges,
+						&mutable_map);
+    }
+  catch (const vorn_exception_error &e)
+    {
+      warning (_("Section .debug_aranges in %s is corrupt: %s, ignoring"
+		 " .debug_aranges."), objfile_name (objfile), e.what ());
+      have_addrmap = false;
+    }
+  if (have_addrmap)
     per_bfd->index_addrmap
       = new (&per_bfd->obstack) addrmap_fixed (&per_bfd->obstack,
 					      &mutable_map);
