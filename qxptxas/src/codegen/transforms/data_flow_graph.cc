@@ -63,8 +63,9 @@ bool DestinationIsRead(const PTXInstruction& i) {
   }
 }
 
-void Collect(PTXOperand& op, bool write, DataflowGraph::RegisterPointerArray& d,
-             DataflowGraph::RegisterPointerArray& s) {
+// Gathers the register operands that `op` writes into `d` and those it
+// reads into `s`.
+void Collect(PTXOperand& op, bool write, std::vector<PTXOperand*>& d, std::vector<PTXOperand*>& s) {
   switch (op.address_mode) {
     case PTXOperand::Register:
       if (!op.array.empty()) {
@@ -77,16 +78,14 @@ void Collect(PTXOperand& op, bool write, DataflowGraph::RegisterPointerArray& d,
       }
       if (write) {
         // Writing one lane of a vector register keeps the other lanes.
-        if (op.vec != PTXOperand::v1 && op.v_index != PTXOperand::iAll) {
-          s.emplace_back(&op.reg, op.identifier, op.type);
-        }
-        d.emplace_back(&op.reg, op.identifier, op.type);
+        if (op.vec != PTXOperand::v1 && op.v_index != PTXOperand::iAll) s.push_back(&op);
+        d.push_back(&op);
       } else {
-        s.emplace_back(&op.reg, op.identifier, op.type);
+        s.push_back(&op);
       }
       return;
     case PTXOperand::Indirect:
-      s.emplace_back(&op.reg, op.identifier, op.type);
+      s.push_back(&op);
       return;
     case PTXOperand::ArgumentList:
       for (PTXOperand& element : op.array) Collect(element, write, d, s);
@@ -179,11 +178,11 @@ void DataflowGraph::Block::MakeAliveSets() const {
   alive_in_.clear();
   alive_out_.clear();
   for (std::size_t k = 0; k < live_in_ids_.size(); ++k) {
-    const Register& r = dfg_->registers_.at(live_in_ids_[k]);
+    const Register& r = dfg_->registers_[dfg_->slots_.at(live_in_ids_[k])];
     alive_in_.emplace(live_in_values_[k], r.name, r.type);
   }
   for (std::size_t k = 0; k < live_out_ids_.size(); ++k) {
-    const Register& r = dfg_->registers_.at(live_out_ids_[k]);
+    const Register& r = dfg_->registers_[dfg_->slots_.at(live_out_ids_[k])];
     alive_out_.emplace(live_out_values_[k], r.name, r.type);
   }
   alive_sets_made_ = true;
@@ -219,8 +218,33 @@ void DataflowGraph::Clear() {
   original_ids_.clear();
   registers_.clear();
   slots_.clear();
+  pointer_chunks_.clear();
   ssa_type_ = None;
   next_ssa_id_ = 0;
+}
+
+int32_t DataflowGraph::SlotOf(const PTXOperand& op) {
+  const auto [found, added] = slots_.try_emplace(op.reg, static_cast<int32_t>(registers_.size()));
+  // The first operand that names a register gives its name and type.
+  if (added) registers_.emplace_back(op.reg, op.identifier, op.type);
+  return found->second;
+}
+
+DataflowGraph::RegisterPointerRange DataflowGraph::StorePointers(const std::vector<PTXOperand*>& operands) {
+  if (operands.empty()) return RegisterPointerRange();
+  constexpr std::size_t kChunk = 4096;
+  if (pointer_chunks_.empty() ||
+      pointer_chunks_.back().capacity() - pointer_chunks_.back().size() < operands.size()) {
+    pointer_chunks_.emplace_back();
+    pointer_chunks_.back().reserve(std::max(kChunk, operands.size()));
+  }
+  RegisterPointerArray& chunk = pointer_chunks_.back();
+  const std::size_t first = chunk.size();
+  for (PTXOperand* op : operands) {
+    original_ids_.emplace_back(&op->reg, op->reg);
+    chunk.emplace_back(&op->reg, op->type, SlotOf(*op));
+  }
+  return RegisterPointerRange(chunk.data() + first, operands.size());
 }
 
 void DataflowGraph::Analyze(parser::PTXKernel& kernel) {
@@ -264,6 +288,7 @@ void DataflowGraph::Analyze(parser::PTXKernel& kernel) {
       block->successors_.insert(tail->second);
       tail->second->predecessors_.insert(block);
     }
+    block->instructions_.reserve(block->block_->instructions.size());
     for (const parser::BasicBlock::InstructionPointer& cfg_instruction : block->block_->instructions) {
       Instruction& added = block->instructions_.emplace_back();
       added.i = cfg_instruction.get();
@@ -271,11 +296,11 @@ void DataflowGraph::Analyze(parser::PTXKernel& kernel) {
       auto* ptx = static_cast<PTXInstruction*>(added.i);
       // Reads first: the guard, then every source; d and pq are written.
       // The lists are gathered in scratch space and kept at their size.
-      RegisterPointerArray& reads = scratch_reads_;
-      RegisterPointerArray& writes = scratch_writes_;
+      std::vector<PTXOperand*>& reads = scratch_reads_;
+      std::vector<PTXOperand*>& writes = scratch_writes_;
       reads.clear();
       writes.clear();
-      RegisterPointerArray unused;
+      std::vector<PTXOperand*> unused;
       Collect(ptx->pg, false, unused, reads);
       const bool d_read = DestinationIsRead(*ptx);
       for (PTXOperand* op : {&ptx->d, &ptx->pq}) {
@@ -286,17 +311,8 @@ void DataflowGraph::Analyze(parser::PTXKernel& kernel) {
         if (ptx->opcode == PTXInstruction::Call && op == &ptx->c) continue;
         Collect(*op, false, unused, reads);
       }
-      added.s.reserve(reads.size());
-      added.s.insert(added.s.end(), std::make_move_iterator(reads.begin()), std::make_move_iterator(reads.end()));
-      added.d.reserve(writes.size());
-      added.d.insert(added.d.end(), std::make_move_iterator(writes.begin()),
-                     std::make_move_iterator(writes.end()));
-      for (const RegisterPointerArray* list : {&added.s, &added.d}) {
-        for (const RegisterPointer& r : *list) {
-          original_ids_.emplace_back(r.pointer, *r.pointer);
-          registers_.try_emplace(*r.pointer, *r.pointer, r.name, r.type);
-        }
-      }
+      added.s = StorePointers(reads);
+      added.d = StorePointers(writes);
     }
   }
 
@@ -305,11 +321,9 @@ void DataflowGraph::Analyze(parser::PTXKernel& kernel) {
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   };
-  slots_.reserve(registers_.size());
-  for (const auto& [id, reg] : registers_) slots_.emplace(id, slots_.size());
   // A register is written in the block being scanned when its stamp is that
   // block's number.
-  std::vector<std::size_t> written(slots_.size(), 0);
+  std::vector<std::size_t> written(registers_.size(), 0);
   std::size_t stamp = 0;
   for (Block& block : blocks_) {
     ++stamp;
@@ -317,10 +331,10 @@ void DataflowGraph::Analyze(parser::PTXKernel& kernel) {
     block.defs_.clear();
     for (const Instruction& instruction : block.instructions_) {
       for (const RegisterPointer& r : instruction.s) {
-        if (written[slots_.at(*r.pointer)] != stamp) block.uses_.push_back(*r.pointer);
+        if (written[r.slot] != stamp) block.uses_.push_back(*r.pointer);
       }
       for (const RegisterPointer& r : instruction.d) {
-        std::size_t& mark = written[slots_.at(*r.pointer)];
+        std::size_t& mark = written[r.slot];
         if (mark != stamp) {
           mark = stamp;
           block.defs_.push_back(*r.pointer);
@@ -411,8 +425,10 @@ void DataflowGraph::ToSsa(bool minimal) {
     if (!first && !join) continue;
     ValueList& in = in_values[&*block];
     auto& phis = phi_of[&*block];
+    // The list does not grow past this, so the phis noted stay in place.
+    block->phis_.reserve(block->live_in_ids_.size());
     for (RegisterId id : block->live_in_ids_) {
-      const Register& original = registers_.at(id);
+      const Register& original = registers_[slots_.at(id)];
       Register d(next_ssa_id_++, original.name, original.type);
       RegisterArray sources;
       if (first && block->predecessors_.empty()) {
@@ -428,15 +444,12 @@ void DataflowGraph::ToSsa(bool minimal) {
   // The current value of each original register while a block is renamed:
   // registers get dense slots, and a slot holds a value of the block being
   // renamed when its stamp is that block's.
-  const std::unordered_map<RegisterId, std::size_t>& slot_of = slots_;
-  std::vector<RegisterId> current(slot_of.size());
-  std::vector<std::size_t> stamp(slot_of.size(), 0);
+  std::vector<RegisterId> current(registers_.size());
+  std::vector<std::size_t> stamp(registers_.size(), 0);
   std::size_t block_stamp = 0;
-  auto current_of = [&](RegisterId id, const RegisterPointer* r, const Block& block) {
-    const std::size_t slot = slot_of.at(id);
+  auto current_of = [&](std::size_t slot, const Block& block) {
     PTX_ASSERT_MSG(stamp[slot] == block_stamp,
-                   "No value of " << (r != nullptr ? r->name : registers_.at(id).name) << " reaches "
-                                  << block.GetLabel());
+                   "No value of " << registers_[slot].name << " reaches " << block.GetLabel());
     return current[slot];
   };
 
@@ -453,29 +466,28 @@ void DataflowGraph::ToSsa(bool minimal) {
     if (!done.insert(&*block).second) continue;
     ++block_stamp;
     for (const auto& [id, value] : in_values[&*block]) {
-      const std::size_t slot = slot_of.at(id);
+      const std::size_t slot = slots_.at(id);
       current[slot] = value;
       stamp[slot] = block_stamp;
     }
     for (Instruction& instruction : block->instructions_) {
-      for (RegisterPointer& r : instruction.s) *r.pointer = current_of(*r.pointer, &r, *block);
+      for (RegisterPointer& r : instruction.s) *r.pointer = current_of(r.slot, *block);
       for (RegisterPointer& r : instruction.d) {
-        const std::size_t slot = slot_of.at(*r.pointer);
         *r.pointer = next_ssa_id_++;
-        current[slot] = *r.pointer;
-        stamp[slot] = block_stamp;
+        current[r.slot] = *r.pointer;
+        stamp[r.slot] = block_stamp;
       }
     }
     // What leaves the block: the values of the registers alive at its end.
     ValueList& out = out_values[&*block];
     out.reserve(block->live_out_ids_.size());
-    for (RegisterId id : block->live_out_ids_) out.emplace_back(id, current_of(id, nullptr, *block));
+    for (RegisterId id : block->live_out_ids_) out.emplace_back(id, current_of(slots_.at(id), *block));
     ++processed;
     for (iterator successor : block->successors_) {
       if (successor->predecessors_.size() == 1 && done.count(&*successor) == 0) {
         ValueList& in = in_values[&*successor];
         in.clear();
-        for (RegisterId id : successor->live_in_ids_) in.emplace_back(id, current_of(id, nullptr, *block));
+        for (RegisterId id : successor->live_in_ids_) in.emplace_back(id, current_of(slots_.at(id), *block));
         ready.push_back(successor);
       }
     }

@@ -36,16 +36,33 @@ class DataflowGraph : public Analysis, private parser::CtrlFlowGraph::Instructio
   using iterator = BlockList::iterator;
   using const_iterator = BlockList::const_iterator;
 
-  // A register number held inside an instruction operand.
+  // A register number held inside an instruction operand, and the dense
+  // slot of its original register, by which the graph keeps per-register
+  // state (and the register's name) in flat arrays.
   class RegisterPointer {
    public:
-    RegisterPointer(RegisterId* pointer, const std::string& name, Type type)
-        : type(type), pointer(pointer), name(name) {}
+    RegisterPointer(RegisterId* pointer, Type type, int32_t slot) : type(type), slot(slot), pointer(pointer) {}
     bool operator==(const RegisterPointer& other) const { return pointer == other.pointer; }
 
     Type type;
+    int32_t slot;
     RegisterId* pointer;
-    std::string name;
+  };
+
+  // The register pointers of one instruction, in storage the graph owns.
+  class RegisterPointerRange {
+   public:
+    RegisterPointerRange() = default;
+    RegisterPointerRange(RegisterPointer* first, std::size_t count) : first_(first), count_(count) {}
+    RegisterPointer* begin() const { return first_; }
+    RegisterPointer* end() const { return first_ + count_; }
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    RegisterPointer& operator[](std::size_t k) const { return first_[k]; }
+
+   private:
+    RegisterPointer* first_ = nullptr;
+    std::size_t count_ = 0;
   };
 
   // One value.  `producer` is set on the incoming registers of a phi: the id
@@ -56,7 +73,6 @@ class DataflowGraph : public Analysis, private parser::CtrlFlowGraph::Instructio
    public:
     Register(RegisterId id, const std::string& name, Type type, int producer = -1)
         : type(type), id(id), name(name), producer(producer) {}
-    explicit Register(const RegisterPointer& r) : type(r.type), id(*r.pointer), name(r.name) {}
     Register(const Register& other) = default;
     Register(Register&& other) = default;
     Register& operator=(const Register& other) = default;
@@ -92,8 +108,8 @@ class DataflowGraph : public Analysis, private parser::CtrlFlowGraph::Instructio
     // A PTXInstruction of the control-flow graph, whose register numbers
     // this graph changes and restores.
     parser::Instruction* i;
-    RegisterPointerArray d;  // registers written
-    RegisterPointerArray s;  // registers read
+    RegisterPointerRange d;  // registers written
+    RegisterPointerRange s;  // registers read
     iterator block;
   };
 
@@ -106,8 +122,8 @@ class DataflowGraph : public Analysis, private parser::CtrlFlowGraph::Instructio
     RegisterArray s;  // one per incoming edge, in the order of the predecessors
   };
 
-  using InstructionArray = std::list<Instruction>;
-  using PhiInstructionArray = std::list<PhiInstruction>;
+  using InstructionArray = std::vector<Instruction>;
+  using PhiInstructionArray = std::vector<PhiInstruction>;
 
   class Block {
    public:
@@ -231,6 +247,10 @@ class DataflowGraph : public Analysis, private parser::CtrlFlowGraph::Instructio
  private:
   void Clear();
   void ReleaseInstructions() override;
+  // The slot of the register of `op`, made when the register is new.
+  int32_t SlotOf(const parser::PTXOperand& op);
+  // Pointers to the registers of `operands`, in the graph's storage.
+  RegisterPointerRange StorePointers(const std::vector<parser::PTXOperand*>& operands);
   void ComputeLiveness();
   void ToNone();
   void ToSsa(bool minimal);
@@ -243,14 +263,16 @@ class DataflowGraph : public Analysis, private parser::CtrlFlowGraph::Instructio
   parser::CtrlFlowGraph* cfg_ = nullptr;
   // Original register number of every register pointer, in instruction order.
   std::vector<std::pair<RegisterId*, RegisterId>> original_ids_;
-  // Name and type of every original register number, and a dense slot for
-  // each, for per-register state in flat arrays.
-  std::unordered_map<RegisterId, Register> registers_;
-  std::unordered_map<RegisterId, std::size_t> slots_;
+  // The dense slot of every original register number, and by slot its
+  // number, name and type.
+  std::unordered_map<RegisterId, int32_t> slots_;
+  std::vector<Register> registers_;
+  // The instructions' register pointers, in chunks that never move.
+  std::vector<RegisterPointerArray> pointer_chunks_;
   // Scratch lists of the register scan and the liveness steps, kept for
   // their capacity.
-  RegisterPointerArray scratch_reads_;
-  RegisterPointerArray scratch_writes_;
+  std::vector<parser::PTXOperand*> scratch_reads_;
+  std::vector<parser::PTXOperand*> scratch_writes_;
   std::vector<RegisterId> scratch_out_;
   std::vector<RegisterId> scratch_merged_;
   std::vector<RegisterId> scratch_through_;
