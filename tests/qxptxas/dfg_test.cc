@@ -276,7 +276,7 @@ std::vector<int> CfgRegisterNumbers(const parser::PTXKernel& kernel) {
     for (const auto& instruction : block->instructions) {
       const auto* ptx = static_cast<const parser::PTXInstruction*>(instruction.get());
       for (const parser::PTXOperand* op : {&ptx->pg, &ptx->pq, &ptx->d, &ptx->a, &ptx->b, &ptx->c,
-                                           &ptx->e, &ptx->carry}) {
+                                           &ptx->e(), &ptx->carry()}) {
         add(*op);
       }
     }

@@ -73,9 +73,12 @@ void ExpectSameStatements(const std::vector<PTXStatement>& a, const std::vector<
     EXPECT_EQ(x.type_array, y.type_array);
     EXPECT_EQ(x.modifier, y.modifier);
     for (auto slot : {&PTXInstruction::pg, &PTXInstruction::pq, &PTXInstruction::d,
-                      &PTXInstruction::a, &PTXInstruction::b, &PTXInstruction::c,
-                      &PTXInstruction::e, &PTXInstruction::carry}) {
+                      &PTXInstruction::a, &PTXInstruction::b, &PTXInstruction::c}) {
       ExpectSameOperand(x.*slot, y.*slot);
+    }
+    for (auto extra : {PTXInstruction::ExtraE, PTXInstruction::ExtraF, PTXInstruction::ExtraG,
+                       PTXInstruction::ExtraH, PTXInstruction::ExtraCarry}) {
+      ExpectSameOperand(x.Extra(extra), y.Extra(extra));
     }
   }
 }
@@ -171,8 +174,8 @@ TEST(GrammarTest, OperandSlots) {
   EXPECT_EQ(setp.b.imm_int, 5);
   EXPECT_EQ(instruction(3).c.identifier, "%p1");
   EXPECT_EQ(instruction(4).pq.identifier, "%cc");
-  EXPECT_EQ(instruction(5).carry.identifier, "%cc");
-  EXPECT_EQ(instruction(5).carry.reg, instruction(4).pq.reg);
+  EXPECT_EQ(instruction(5).carry().identifier, "%cc");
+  EXPECT_EQ(instruction(5).carry().reg, instruction(4).pq.reg);
   EXPECT_EQ(instruction(6).a.type, PTXOperand::f32);
   EXPECT_EQ(instruction(6).a.imm_single, 1.5f);
   EXPECT_FALSE(instruction(7).d.IsValid());

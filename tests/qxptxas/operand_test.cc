@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "qxptxas/src/parser/ptx_instruction.h"
 #include "qxptxas/src/parser/ptx_operand.h"
@@ -245,6 +246,43 @@ TEST(InstructionTest, DefaultsCopiesAndClones) {
   EXPECT_EQ(PTXInstruction::ToString(PTXOperand::Shared), "shared");
   EXPECT_EQ(PTXInstruction::ToString(PTXInstruction::a2dms), "a2dms");
   EXPECT_EQ(PTXInstruction::ToString(PTXInstruction::Geu), "geu");
+}
+
+// The operands after c and the carry-in are held apart: absent ones read as
+// invalid operands, setting one makes the others invalid, and copies,
+// assignments and clones own operands of their own.
+TEST(InstructionTest, ExtraOperands) {
+  using parser::PTXInstruction;
+  PTXInstruction lop3(PTXInstruction::Lop3);
+  EXPECT_EQ(lop3.ExtraOperands(), nullptr);
+  EXPECT_FALSE(lop3.e().IsValid());
+  EXPECT_FALSE(lop3.carry().IsValid());
+
+  lop3.SetExtra(PTXInstruction::ExtraE) = PTXOperand(PTXOperand::Register, PTXOperand::b32, "%r5", 0, PTXOperand::v1);
+  ASSERT_NE(lop3.ExtraOperands(), nullptr);
+  EXPECT_EQ(lop3.e().identifier, "%r5");
+  for (auto other : {PTXInstruction::ExtraF, PTXInstruction::ExtraG, PTXInstruction::ExtraH,
+                     PTXInstruction::ExtraCarry}) {
+    EXPECT_FALSE(lop3.Extra(other).IsValid()) << other;
+  }
+
+  PTXInstruction copy = lop3;
+  lop3.SetExtra(PTXInstruction::ExtraE).identifier = "%r6";
+  EXPECT_EQ(copy.e().identifier, "%r5");
+  EXPECT_NE(copy.ExtraOperands(), lop3.ExtraOperands());
+
+  PTXInstruction plain(PTXInstruction::Add);
+  copy = plain;
+  EXPECT_EQ(copy.ExtraOperands(), nullptr);
+  copy = lop3;
+  EXPECT_EQ(copy.e().identifier, "%r6");
+  PTXInstruction moved = std::move(copy);
+  EXPECT_EQ(moved.e().identifier, "%r6");
+
+  parser::Instruction* clone = lop3.Clone(true);
+  lop3.SetExtra(PTXInstruction::ExtraE).identifier = "%r7";
+  EXPECT_EQ(static_cast<PTXInstruction*>(clone)->e().identifier, "%r6");
+  delete clone;
 }
 
 }  // namespace

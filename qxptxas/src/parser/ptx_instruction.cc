@@ -1,6 +1,7 @@
 // PTX instructions: construction, qualifier spellings, validity and text.
 #include "qxptxas/src/parser/ptx_instruction.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "qxptxas/src/spell.h"
@@ -135,6 +136,30 @@ PTXInstruction::PTXInstruction(Opcode opcode)
       column(0) {}
 
 Instruction* PTXInstruction::Clone(bool) const { return new PTXInstruction(*this); }
+
+PTXInstruction::ExtraBlock& PTXInstruction::ExtraBlock::operator=(const ExtraBlock& other) {
+  if (this == &other) return *this;
+  if (other.operands_ == nullptr) {
+    operands_.reset();
+    return *this;
+  }
+  PTXOperand* operands = Make();
+  std::copy(other.operands_.get(), other.operands_.get() + kExtraOperands, operands);
+  return *this;
+}
+
+PTXOperand* PTXInstruction::ExtraBlock::Make() {
+  if (operands_ == nullptr) operands_ = std::make_unique<PTXOperand[]>(kExtraOperands);
+  return operands_.get();
+}
+
+const PTXOperand& PTXInstruction::Extra(ExtraOperand which) const {
+  static const PTXOperand kNone;
+  const PTXOperand* operands = extra_.get();
+  return operands != nullptr ? operands[which] : kNone;
+}
+
+PTXOperand& PTXInstruction::SetExtra(ExtraOperand which) { return extra_.Make()[which]; }
 
 const std::string& PTXInstruction::FileName() const {
   static const std::string kNone;
@@ -346,7 +371,7 @@ std::string PTXInstruction::ToString() const {
       break;
     case Bfi: case Lop3:
       type1();
-      ops = List({&d, &a, &b, &c, &e});
+      ops = List({&d, &a, &b, &c, &e()});
       break;
     case Bfind:
       flag(Shiftamt, "shiftamt");
@@ -567,7 +592,7 @@ std::string PTXInstruction::ToString() const {
       flag(Sync, "sync");
       add(ToString(shuffle_mode));
       type1();
-      ops = dest() + ", " + List({&a, &b, &c, &e});
+      ops = dest() + ", " + List({&a, &b, &c, &e()});
       break;
     case SlCt:
       flag(Ftz, "ftz");
@@ -613,7 +638,7 @@ std::string PTXInstruction::ToString() const {
       vector();
       types(2);
       ops = dest() + ", [" + List({&a, &b, &c}) + "]";
-      const std::string rest = List({&e, &f, &g, &h});
+      const std::string rest = List({&e(), &f(), &g(), &h()});
       if (!rest.empty()) ops += ", " + rest;
       break;
     }

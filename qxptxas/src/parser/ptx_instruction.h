@@ -384,11 +384,23 @@ class PTXInstruction : public Instruction {
   PTXOperand a;      // sources in written order (bra: the target; call: the callee;
   PTXOperand b;      //   b the argument list, c an indirect call's prototype;
   PTXOperand c;      //   ret: a holds the return registers)
-  PTXOperand e;
-  PTXOperand f;
-  PTXOperand g;
-  PTXOperand h;
-  PTXOperand carry;  // carry-in of addc, subc, madc
+
+  // The sources after c (e to h) and the carry-in of addc, subc and madc.
+  // Few instructions have any, so they are kept in a block of their own,
+  // made when one is set: the many others carry one pointer instead of five
+  // operands.  Reading one that is not there gives an invalid operand.
+  enum ExtraOperand : uint8_t { ExtraE, ExtraF, ExtraG, ExtraH, ExtraCarry, kExtraOperands };
+  const PTXOperand& e() const { return Extra(ExtraE); }
+  const PTXOperand& f() const { return Extra(ExtraF); }
+  const PTXOperand& g() const { return Extra(ExtraG); }
+  const PTXOperand& h() const { return Extra(ExtraH); }
+  const PTXOperand& carry() const { return Extra(ExtraCarry); }
+  const PTXOperand& Extra(ExtraOperand which) const;
+  // The operand to set, made invalid first when the instruction has none of
+  // the extra ones yet.
+  PTXOperand& SetExtra(ExtraOperand which);
+  // The kExtraOperands extra operands in order, or null when none was set.
+  PTXOperand* ExtraOperands() { return extra_.get(); }
 
   int32_t line;
   int32_t column;
@@ -398,6 +410,26 @@ class PTXInstruction : public Instruction {
 
   // *file_name, or "" when there is none.
   const std::string& FileName() const;
+
+ private:
+  // Owns the extra operands and copies them with the instruction.
+  class ExtraBlock {
+   public:
+    ExtraBlock() = default;
+    ExtraBlock(const ExtraBlock& other) { *this = other; }
+    ExtraBlock(ExtraBlock&& other) noexcept = default;
+    ExtraBlock& operator=(const ExtraBlock& other);
+    ExtraBlock& operator=(ExtraBlock&& other) noexcept = default;
+    ~ExtraBlock() = default;
+
+    PTXOperand* get() const { return operands_.get(); }
+    PTXOperand* Make();
+
+   private:
+    std::unique_ptr<PTXOperand[]> operands_;
+  };
+
+  ExtraBlock extra_;
 };
 
 }  // namespace parser

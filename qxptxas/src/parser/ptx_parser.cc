@@ -1170,7 +1170,7 @@ void PTXParser::State::InstructionType(int token) {
   statement.instruction.type_array.push_back(TokenToDataType(token));
 }
 
-void PTXParser::State::CarryIn() { statement.instruction.carry = CarryRegister(); }
+void PTXParser::State::CarryIn() { statement.instruction.SetExtra(PTXInstruction::ExtraCarry) = CarryRegister(); }
 
 void PTXParser::State::Atomic(int token, YYLTYPE&) {
   statement.instruction.atomic = TokenToAtomic(token);
@@ -1345,6 +1345,8 @@ void PTXParser::State::Tex(int token) { InstructionType(token); }
 
 void PTXParser::State::SetImmediateOperandType() {
   PTXInstruction& ins = statement.instruction;
+  PTXOperand* extra = ins.ExtraOperands();
+  PTXOperand* const e = extra != nullptr ? &extra[PTXInstruction::ExtraE] : nullptr;
   auto target_type = [&](PTXOperand* slot) -> PTXOperand::DataType {
     using I = PTXInstruction;
     if (slot == &ins.c && (ins.opcode == I::SelP || ins.opcode == I::SetP || ins.opcode == I::Set)) {
@@ -1355,7 +1357,7 @@ void PTXParser::State::SetImmediateOperandType() {
     }
     if ((ins.opcode == I::Shl || ins.opcode == I::Shr) && slot == &ins.b) return PTXOperand::u32;
     if (ins.opcode == I::Bfe && (slot == &ins.b || slot == &ins.c)) return PTXOperand::u32;
-    if (ins.opcode == I::Bfi && (slot == &ins.c || slot == &ins.e)) return PTXOperand::u32;
+    if (ins.opcode == I::Bfi && (slot == &ins.c || slot == e)) return PTXOperand::u32;
     if (ins.opcode == I::Shf && slot == &ins.c) return PTXOperand::u32;
     // Member masks, lanes and clamp words of the warp operations, and the
     // predicate source of vote, whatever the instruction's type.
@@ -1380,8 +1382,12 @@ void PTXParser::State::SetImmediateOperandType() {
     }
     return ins.type;
   };
-  for (PTXOperand* slot : {&ins.d, &ins.a, &ins.b, &ins.c, &ins.e, &ins.f, &ins.g, &ins.h}) {
-    if (slot->address_mode != PTXOperand::Immediate) continue;
+  PTXOperand* const slots[] = {&ins.d, &ins.a, &ins.b, &ins.c, e,
+                               extra != nullptr ? &extra[PTXInstruction::ExtraF] : nullptr,
+                               extra != nullptr ? &extra[PTXInstruction::ExtraG] : nullptr,
+                               extra != nullptr ? &extra[PTXInstruction::ExtraH] : nullptr};
+  for (PTXOperand* slot : slots) {
+    if (slot == nullptr || slot->address_mode != PTXOperand::Immediate) continue;
     const PTXOperand::DataType source = slot->type;
     const PTXOperand::DataType target = target_type(slot);
     if (source == target) continue;
@@ -1416,7 +1422,7 @@ void PTXParser::State::FinishInstruction(PTXInstruction::Opcode opcode, PTXOpera
   ins.opcode = opcode;
   ins.type = type;
   if (opcode == I::InvalidOpcode) Fail(nullptr, "Unknown instruction");
-  PTXOperand* slots[] = {&ins.d, &ins.a, &ins.b, &ins.c, &ins.e, &ins.f, &ins.g, &ins.h};
+  PTXOperand* const slots[] = {&ins.d, &ins.a, &ins.b, &ins.c};
   if (opcode == I::Bra) {
     if (operand_array.size() != 1) Fail(nullptr, "bra takes one target");
     ins.a = operand_array[0];
@@ -1434,7 +1440,10 @@ void PTXParser::State::FinishInstruction(PTXInstruction::Opcode opcode, PTXOpera
   } else {
     if (operand_array.size() > 8) Fail(nullptr, "Too many operands");
     // The operands are not needed once they are in their slots.
-    for (std::size_t i = 0; i < operand_array.size(); ++i) *slots[i] = std::move(operand_array[i]);
+    for (std::size_t i = 0; i < operand_array.size(); ++i) {
+      PTXOperand& slot = i < 4 ? *slots[i] : ins.SetExtra(static_cast<PTXInstruction::ExtraOperand>(i - 4));
+      slot = std::move(operand_array[i]);
+    }
   }
   if (opcode == I::Brx) ins.b = branch_list_;
   // bar.red reports its type through the data-type keyword alone.

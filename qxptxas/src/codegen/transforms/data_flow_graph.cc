@@ -306,10 +306,12 @@ void DataflowGraph::Analyze(parser::PTXKernel& kernel) {
       for (PTXOperand* op : {&ptx->d, &ptx->pq}) {
         Collect(*op, !(op == &ptx->d && d_read), writes, reads);
       }
-      for (PTXOperand* op : {&ptx->a, &ptx->b, &ptx->c, &ptx->e, &ptx->f, &ptx->g, &ptx->h,
-                             &ptx->carry}) {
+      for (PTXOperand* op : {&ptx->a, &ptx->b, &ptx->c}) {
         if (ptx->opcode == PTXInstruction::Call && op == &ptx->c) continue;
         Collect(*op, false, unused, reads);
+      }
+      if (PTXOperand* extra = ptx->ExtraOperands()) {
+        for (int k = 0; k < PTXInstruction::kExtraOperands; ++k) Collect(extra[k], false, unused, reads);
       }
       added.s = StorePointers(reads);
       added.d = StorePointers(writes);

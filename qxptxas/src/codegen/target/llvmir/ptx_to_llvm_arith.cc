@@ -213,7 +213,7 @@ void PTXToLLVMTranslator::TranslateWithCarryIn(const parser::PTXInstruction& i, 
     Add(partial);
     total.d = d;
     total.a = partial.d;
-    total.b = Translate(i.carry, CarryInType(t));
+    total.b = Translate(i.carry(), CarryInType(t));
     Add(total);
     return;
   }
@@ -227,7 +227,7 @@ void PTXToLLVMTranslator::TranslateWithCarryIn(const parser::PTXInstruction& i, 
   const Operand first_flag = NewTemp(flag_type);
   ExtractValue(first_flag, first.d, 1);
   LLVMCall second = OverflowCall(operation, t);
-  second.parameters = {value, Translate(i.carry, CarryInType(carry_type))};
+  second.parameters = {value, Translate(i.carry(), CarryInType(carry_type))};
   Add(second);
   AddFuncDeclaration(second);
   ExtractValue(Destination(i), second.d, 0);
@@ -568,7 +568,7 @@ void PTXToLLVMTranslator::TranslateMadC(const parser::PTXInstruction& i) {
     Add(LLVMAdd(sum, c, high, false, false));
     p0 = c;
   }
-  Add(LLVMAdd(d, sum, Translate(i.carry, CarryInType(i.d.type)), false, false));
+  Add(LLVMAdd(d, sum, Translate(i.carry(), CarryInType(i.d.type)), false, false));
   if (!i.HasModifier(I::Carry)) return;
   // Either addition may carry out, and comparing only the final result misses
   // a carry that wraps it back onto an addend (0xffffffff + 0xffffffff + 1).

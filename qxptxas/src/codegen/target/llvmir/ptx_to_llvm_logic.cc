@@ -77,7 +77,7 @@ void PTXToLLVMTranslator::TranslateCNot(const parser::PTXInstruction& i) {
 void PTXToLLVMTranslator::TranslateLop3(const parser::PTXInstruction& i) {
   LLVMCall call;
   call.d = Translate(i.d);
-  Operand table = Translate(i.e);
+  Operand table = Translate(i.e());
   // Only the low byte of the immediate is a truth table.
   table.i64 = static_cast<int64_t>(table.i32) % 256;
   call.parameters = {Translate(i.a), Translate(i.b), Translate(i.c), table};
@@ -234,7 +234,7 @@ void PTXToLLVMTranslator::TranslateBfi(const parser::PTXInstruction& i) {
   call.parameters.push_back(Translate(i.a));
   call.parameters.push_back(Translate(i.b));
   call.parameters.push_back(Translate(i.c, i.type));
-  call.parameters.push_back(Translate(i.e, i.type));
+  call.parameters.push_back(Translate(i.e(), i.type));
   Add(call);
   AddFunctionDecl(call.name.substr(1));
 }

@@ -53,14 +53,14 @@ void PTXToLLVMTranslator::TranslateTex(const parser::PTXInstruction& i) {
   if (i.vec != P::v4) PTX_FAIL("not implement " << I::ToString(i.vec) << " for tex instruction");
   if (i.pq.IsValid()) PTX_FAIL("not implement q operand for tex instruction");
   if (i.b.IsValid()) PTX_FAIL("not implement b operand for tex instruction");
-  const P* offset = &i.e;
-  const P* compare = &i.f;
+  const P* offset = &i.e();
+  const P* compare = &i.f();
   if (i.mipmaps == I::MMLevel) {
-    offset = &i.f;
-    compare = &i.g;
+    offset = &i.f();
+    compare = &i.g();
   } else if (i.mipmaps == I::MMGrad) {
-    offset = &i.g;
-    compare = &i.h;
+    offset = &i.g();
+    compare = &i.h();
   }
   if (offset->IsValid()) PTX_FAIL("not implement e operand for tex instruction");
   if (compare->IsValid()) PTX_FAIL("not implement f operand for tex instruction");
@@ -79,10 +79,10 @@ void PTXToLLVMTranslator::TranslateTex(const parser::PTXInstruction& i) {
                         L::InvalidAddrSpace));
   call.parameters.push_back(Translate(i.a));
   AddCoordinates(call, i.c, SeparateCoordinates(i.geometry));
-  if (i.mipmaps == I::MMLevel) call.parameters.push_back(Translate(i.e));
+  if (i.mipmaps == I::MMLevel) call.parameters.push_back(Translate(i.e()));
   if (i.mipmaps == I::MMGrad) {
-    call.parameters.push_back(Translate(i.e));
-    call.parameters.push_back(Translate(i.f));
+    call.parameters.push_back(Translate(i.e()));
+    call.parameters.push_back(Translate(i.f()));
   }
   Add(call);
   AddFuncDeclaration(call);

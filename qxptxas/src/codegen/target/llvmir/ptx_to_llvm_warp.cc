@@ -114,7 +114,7 @@ void PTXToLLVMTranslator::TranslateShfl(const parser::PTXInstruction& i) {
   call.name = std::string(kNames[i.shuffle_mode]) + (sync ? "_sync" : "") + "_b32";
   Type pair(L::I32, Type::Array, 2, L::InvalidAddrSpace);
   call.d = NewTemp(pair);
-  if (sync) call.parameters.push_back(MaskArgument(i.e, L::I64));
+  if (sync) call.parameters.push_back(MaskArgument(i.e(), L::I64));
   const Operand value = NewTemp(Scalar(L::I32));
   AddUnary(LLVMBitcast(), value, Translate(i.a));
   call.parameters.push_back(value);
