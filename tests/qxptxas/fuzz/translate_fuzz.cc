@@ -52,9 +52,12 @@ bool CheckInterface() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool library = setenv("QXPTXAS_LIB_PATH", QXPTXAS_DEVLIB_DIR, 0) == 0;
   static const bool interface = CheckInterface();
-  static const PtxDriver driver = PtxCreateDriver(Wave64);
   (void)library;
   (void)interface;
+  // A driver per input: one kept across inputs would hold the last output,
+  // and inputs whose allocations outlive them are run again for leaks.
+  const PtxDriver driver = PtxCreateDriver(Wave64);
+  Require(driver != PtxDriver());
   const std::string text(reinterpret_cast<const char*>(data), size);
   if (PtxTranslateText(driver, "gfx90a", text.c_str())) {
     const int length = PtxGetTranslatedTextSize(driver);
@@ -64,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     Require(PtxGetDiagMessage()[0] != '\0');
   }
+  Require(PtxDestroyDriver(driver));
   char diag[1024];
   const char* result = nullptr;
   if (ptx2LLVMIR("gfx90a", text.c_str(), DoubleWave32OnWave64, &result, diag)) {
