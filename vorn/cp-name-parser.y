@@ -1551,6 +1551,11 @@ cpnamelex (CPNAMESTYPE *lvalp, cpname_state *state)
 	  const char *sym = p;
 	  while (symbol_char_p (*p))
 	    p++;
+	  if (p == sym)
+	    {
+	      cpnameerror (state, "missing symbol name");
+	      return ERROR;
+	    }
 	  state->lexptr = p;
 
 	  /* The library will not fill these kinds itself, but prints

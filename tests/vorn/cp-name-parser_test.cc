@@ -103,6 +103,7 @@ TEST (CpNameParserTest, Errors)
     { "'\\", "invalid character constant" },
     { "A<1.5x>", "invalid number" },
     { "#", "invalid character" },
+    { "global destructors keyed to /x", "missing symbol name" },
     { "A<" + std::string (20000, '(') + "1" + std::string (20000, ')') + ">",
       "memory exhausted" },
   };
