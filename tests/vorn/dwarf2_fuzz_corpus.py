@@ -56,7 +56,7 @@ DW_AT_language, DW_AT_type, DW_AT_upper_bound = 0x13, 0x49, 0x2f
 DW_AT_low_pc, DW_AT_high_pc, DW_AT_specification = 0x11, 0x12, 0x47
 DW_FORM_string, DW_FORM_data1, DW_FORM_ref4 = 0x08, 0x0b, 0x13
 DW_FORM_addr, DW_FORM_data4, DW_FORM_ref_addr = 0x01, 0x06, 0x10
-DW_LANG_C99, DW_ATE_signed = 0x0c, 0x05
+DW_LANG_C99, DW_LANG_C_plus_plus, DW_ATE_signed = 0x0c, 0x04, 0x05
 
 ABBREVS = (abbrev(1, DW_TAG_compile_unit, True,
                   [(DW_AT_name, DW_FORM_string),
@@ -104,6 +104,12 @@ UNITS = {
              + b"\7" + struct.pack("<QI", 0x1050, 8)
              + b"\x08" + struct.pack("<I", 11 + len(CU) + 7 + 15 + 7 + 13)
              + b"\0\0\0"),
+    # A C++ name that says what it is keyed to and then names nothing.
+    "keyed_to_nothing":
+        unit(b"\1u.cc\0" + bytes([DW_LANG_C_plus_plus])
+             + b"\2int\0\4" + bytes([DW_ATE_signed])
+             + b"\6global destructors keyed to /x\0"
+             + struct.pack("<I", 11 + 8) + b"\0"),
     # Two units whose unit DIEs name each other as their specification.
     "units_naming_each_other":
         unit(b"\x09" + struct.pack("<I", 16 + 11))
