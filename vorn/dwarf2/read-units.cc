@@ -684,13 +684,22 @@ cutu_reader::keep ()
 
 /* DIEs.  */
 
+/* Whether ATTR can give a unit's base: a constant or an offset, not an
+   index that needs a base itself.  */
+
+static bool
+base_form_p (const attribute &attr)
+{
+  return attr.form_is_unsigned () && !attr.form_requires_reprocessing ();
+}
+
 std::optional<ULONGEST>
 die_info::addr_base ()
 {
   for (unsigned i = 0; i < num_attrs; ++i)
     if (attrs[i].name == DW_AT_addr_base || attrs[i].name == DW_AT_GNU_addr_base)
       {
-	if (attrs[i].form_is_unsigned ())
+	if (base_form_p (attrs[i]))
 	  return attrs[i].as_unsigned ();
 	complaint (_("address base attribute (offset %s) as wrong form"),
 		   sect_offset_str (sect_off));
@@ -704,7 +713,7 @@ die_info::tolv_ranges_base ()
   for (unsigned i = 0; i < num_attrs; ++i)
     if (attrs[i].name == DW_AT_GNU_ranges_base)
       {
-	if (attrs[i].form_is_unsigned ())
+	if (base_form_p (attrs[i]))
 	  return attrs[i].as_unsigned ();
 	complaint (_("ranges base attribute (offset %s) has wrong form"),
 		   sect_offset_str (sect_off));
@@ -718,7 +727,7 @@ die_info::rnglists_base ()
   for (unsigned i = 0; i < num_attrs; ++i)
     if (attrs[i].name == DW_AT_rnglists_base)
       {
-	if (attrs[i].form_is_unsigned ())
+	if (base_form_p (attrs[i]))
 	  return attrs[i].as_unsigned ();
 	complaint (_("rnglists base attribute (offset %s) has wrong form"),
 		   sect_offset_str (sect_off));
@@ -797,11 +806,11 @@ read_full_die_1 (const struct die_reader_specs *reader,
     }
 
   struct attribute *attr = die->attr (DW_AT_str_offsets_base);
-  if (attr != nullptr && attr->form_is_unsigned ())
+  if (attr != nullptr && base_form_p (*attr))
     cu->str_offsets_base = attr->as_unsigned ();
 
   attr = die->attr (DW_AT_loclists_base);
-  if (attr != nullptr && attr->form_is_unsigned ())
+  if (attr != nullptr && base_form_p (*attr))
     cu->loclist_base = attr->as_unsigned ();
 
   auto maybe_addr_base = die->addr_base ();
@@ -809,7 +818,7 @@ read_full_die_1 (const struct die_reader_specs *reader,
     cu->addr_base = *maybe_addr_base;
 
   attr = die->attr (DW_AT_rnglists_base);
-  if (attr != nullptr && attr->form_is_unsigned ())
+  if (attr != nullptr && base_form_p (*attr))
     cu->rnglists_base = attr->as_unsigned ();
 
   if (any_need_reprocess)
@@ -1665,12 +1674,10 @@ dwarf2_attr (struct die_info *die, unsigned name, struct dwarf2_cu *cu)
 	    spec = &die->attrs[i];
 	}
 
-      /* A unit DIE takes nothing from another DIE: following its
-	 specification would read that DIE's unit while this one is being
-	 read, and that unit may lead back to this one.  */
-      if (!spec
-	  || die->tag == DW_TAG_compile_unit || die->tag == DW_TAG_partial_unit
-	  || die->tag == DW_TAG_skeleton_unit || die->tag == DW_TAG_type_unit)
+      /* A unit's own DIE, the one without a parent, takes nothing from
+	 another DIE: following its specification would read that DIE's
+	 unit before this one is read, and that unit may lead back here.  */
+      if (!spec || die->parent == nullptr)
 	break;
       if (hops >= max_origin_hops)
 	error (_("Dwarf Error: DW_AT_specification or DW_AT_abstract_origin"
