@@ -1686,6 +1686,23 @@ read_structure_type (struct die_info *die, struct dwarf2_cu *cu)
   return type;
 }
 
+/* The class that DIE's DW_AT_containing_type names as holding its vtable
+   pointer, or null with a complaint when that is no class.  */
+
+static struct type *
+vptr_containing_type (struct die_info *die, struct dwarf2_cu *cu)
+{
+  struct type *t = die_containing_type (die, cu);
+  enum type_code code = check_typedef (t)->code ();
+  if (code == TYPE_CODE_STRUCT || code == TYPE_CODE_UNION)
+    return t;
+  complaint (_("DW_AT_containing_type of DIE at %s is not a class "
+	       "[in module %s]"),
+	     sect_offset_str (die->sect_off),
+	     objfile_name (cu->per_objfile->objfile));
+  return nullptr;
+}
+
 void
 process_structure_scope (struct die_info *die, struct dwarf2_cu *cu)
 {
@@ -1732,10 +1749,11 @@ process_structure_scope (struct die_info *die, struct dwarf2_cu *cu)
 	{
 	  dwarf2_attach_fn_fields_to_type (&fi, type, cu);
 
+	  struct type *t = nullptr;
 	  if (dwarf2_attr (die, DW_AT_containing_type, cu) != nullptr)
+	    t = vptr_containing_type (die, cu);
+	  if (t != nullptr)
 	    {
-	      struct type *t = die_containing_type (die, cu);
-
 	      set_type_vptr_basetype (type, t);
 	      if (type == t)
 		{
@@ -2594,6 +2612,16 @@ read_base_type (struct die_info *die, struct dwarf2_cu *cu)
       break;
     case DW_ATE_complex_float:
       {
+	/* Each of the two parts takes whole bytes.  */
+	if (bits % (2 * TARGET_CHAR_BIT) != 0)
+	  {
+	    complaint (_("complex type with an odd size of %d bytes - DIE at "
+			 "%s [in module %s]"),
+		       bits / TARGET_CHAR_BIT, sect_offset_str (die->sect_off),
+		       objfile_name (objfile));
+	    type = init_type (objfile, TYPE_CODE_ERROR, bits, name);
+	    break;
+	  }
 	const char *name_hint
 	  = dwarf2_init_complex_target_type_name (cu, arch, bits / 2);
 	type = dwarf2_init_float_type (objfile, bits / 2, name_hint, name,
