@@ -56,6 +56,17 @@ make_template_objfile ()
   return objf;
 }
 
+/* With DWARF2_FUZZ_VERBOSE set, what the debugger prints and the errors
+   that end a unit's reading go to the error stream.  */
+const bool verbose = getenv ("DWARF2_FUZZ_VERBOSE") != nullptr;
+
+void
+report (const vorn_exception &e)
+{
+  if (verbose)
+    fprintf (stderr, "%s\n", e.what ());
+}
+
 void
 init_debugger ()
 {
@@ -66,7 +77,7 @@ init_debugger ()
   setrlimit (RLIMIT_CORE, &no_core);
 
   FILE *null_in = fopen ("/dev/null", "r");
-  FILE *null_out = getenv ("DWARF2_FUZZ_VERBOSE") ? stderr : fopen ("/dev/null", "w");
+  FILE *null_out = verbose ? stderr : fopen ("/dev/null", "w");
   _initialize_cli_interp ();
   main_ui = current_ui = new ui (null_in, null_out, null_out);
   set_top_level_interpreter ("console");
@@ -162,8 +173,9 @@ LLVMFuzzerTestOneInput (const uint8_t *data, size_t size)
       {
 	dwarf2_build_psymtabs_hard (&per_objfile);
       }
-    catch (const vorn_exception &)
+    catch (const vorn_exception &e)
       {
+	report (e);
       }
     for (const auto &per_cu : per_bfd.all_units)
       {
@@ -173,8 +185,9 @@ LLVMFuzzerTestOneInput (const uint8_t *data, size_t size)
 	      dw2_get_file_names (per_cu.get (), &per_objfile);
 	    dw2_instantiate_symtab (per_cu.get (), &per_objfile, false);
 	  }
-	catch (const vorn_exception &)
+	catch (const vorn_exception &e)
 	  {
+	    report (e);
 	  }
       }
   }

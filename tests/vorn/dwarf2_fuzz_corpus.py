@@ -56,6 +56,8 @@ DW_AT_language, DW_AT_type, DW_AT_upper_bound = 0x13, 0x49, 0x2f
 DW_AT_low_pc, DW_AT_high_pc, DW_AT_specification = 0x11, 0x12, 0x47
 DW_FORM_string, DW_FORM_data1, DW_FORM_ref4 = 0x08, 0x0b, 0x13
 DW_FORM_addr, DW_FORM_data4, DW_FORM_ref_addr = 0x01, 0x06, 0x10
+DW_TAG_structure_type, DW_AT_containing_type = 0x13, 0x1d
+DW_AT_addr_base, DW_FORM_rnglistx = 0x73, 0x23
 DW_LANG_C99, DW_LANG_C_plus_plus, DW_ATE_signed = 0x0c, 0x04, 0x05
 
 ABBREVS = (abbrev(1, DW_TAG_compile_unit, True,
@@ -84,9 +86,20 @@ ABBREVS = (abbrev(1, DW_TAG_compile_unit, True,
                     [(DW_AT_specification, DW_FORM_ref4)])
            + abbrev(9, DW_TAG_compile_unit, False,
                     [(DW_AT_specification, DW_FORM_ref_addr)])
+           + abbrev(10, DW_TAG_structure_type, True,
+                    [(DW_AT_name, DW_FORM_string),
+                     (DW_AT_byte_size, DW_FORM_data1),
+                     (DW_AT_containing_type, DW_FORM_ref4)])
+           + abbrev(11, DW_TAG_subprogram, False,
+                    [(DW_AT_name, DW_FORM_string)])
+           + abbrev(12, DW_TAG_compile_unit, False,
+                    [(DW_AT_addr_base, DW_FORM_rnglistx)])
+           + abbrev(13, DW_TAG_variable, False,
+                    [(DW_AT_specification, DW_FORM_ref_addr)])
            + b"\0")
 
 CU = b"\1u.c\0" + bytes([DW_LANG_C99])
+CXX_CU = b"\1u.cc\0" + bytes([DW_LANG_C_plus_plus])
 
 UNITS = {
     # A subrange whose index type has no size.
@@ -106,10 +119,26 @@ UNITS = {
              + b"\0\0\0"),
     # A C++ name that says what it is keyed to and then names nothing.
     "keyed_to_nothing":
-        unit(b"\1u.cc\0" + bytes([DW_LANG_C_plus_plus])
+        unit(CXX_CU
              + b"\2int\0\4" + bytes([DW_ATE_signed])
              + b"\6global destructors keyed to /x\0"
-             + struct.pack("<I", 11 + 8) + b"\0"),
+             + struct.pack("<I", 11 + len(CXX_CU)) + b"\0"),
+    # A class whose vtable pointer's class is an int.
+    "containing_type_not_a_class":
+        unit(CXX_CU
+             + b"\2int\0\4" + bytes([DW_ATE_signed])
+             + b"\x0aS\0\x08" + struct.pack("<I", 11 + len(CXX_CU))
+             + b"\x0bf\0" + b"\0\0"),
+    # A complex type of 3 bytes, whose halves are no whole bytes.
+    "complex_of_odd_size":
+        unit(CU + b"\2c\0\3\3" + b"\0"),
+    # Two units whose first DIEs are no unit DIEs and name each other as
+    # their specification.
+    "first_dies_naming_each_other":
+        unit(b"\x0d" + struct.pack("<I", 16 + 11))
+        + unit(b"\x0d" + struct.pack("<I", 11)),
+    # An address base in a form that is itself an index.
+    "index_form_base": unit(b"\x0c\0"),
     # Two units whose unit DIEs name each other as their specification.
     "units_naming_each_other":
         unit(b"\x09" + struct.pack("<I", 16 + 11))
