@@ -967,7 +967,6 @@ read_addrmap_from_aranges (dwarf2_per_objfile *per_objfile,
 							&bytes_read);
       addr += bytes_read;
 
-      const vorn_byte *const entry_end = addr + entry_length;
       const bool dwarf5_is_dwarf64 = bytes_read != 4;
       const uint8_t offset_size = dwarf5_is_dwarf64 ? 8 : 4;
       if (entry_length < 0 || entry_length > section_end - addr)
@@ -981,6 +980,8 @@ read_addrmap_from_aranges (dwarf2_per_objfile *per_objfile,
 		   pulongest (section->size));
 	  return false;
 	}
+      /* Only now inside the section.  */
+      const vorn_byte *const entry_end = addr + entry_length;
 
       if (entry_end - addr < 2)
 	dwarf_read_overrun ();
