@@ -35,6 +35,8 @@ SEEDS = {
     "register_before_file": "e4 59 5d e4 ff ff ff ff ff ff ff ff 52",
     # Copies of copies of a composite: each copy holds the pieces copied.
     "extend_of_extends": "65 68 eb 5f 66 eb 20 ca 51 eb 20 ca 51",
+    # Extensions whose pieces together pass the stack limit.
+    "extends_together": "02 30 eb 08 e0 d4 03 30 eb 08 e0 d4 03",
 }
 
 def main():

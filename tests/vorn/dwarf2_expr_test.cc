@@ -339,9 +339,13 @@ TEST_F (DwarfExprTest, ErrorTexts)
       "Ill-formed DWARF expression" },
     { ops ({ op (DW_OP_LLVM_extend), uleb (32), uleb (0) }),
       "Ill-formed DWARF expression" },
-    /* Copies of a composite copy its pieces: 2 * 50001 is too many.  */
+    /* Copies of a composite copy its pieces: 2 + 2 * 50000 is too many,
+       and so are the pieces of two extensions together.  */
     { ops ({ op (DW_OP_lit0), op (DW_OP_LLVM_extend), uleb (8), uleb (2),
-	     op (DW_OP_LLVM_extend), uleb (8), uleb (50001) }),
+	     op (DW_OP_LLVM_extend), uleb (8), uleb (50000) }),
+      "Ill-formed DWARF expression" },
+    { ops ({ op (DW_OP_lit0), op (DW_OP_LLVM_extend), uleb (8), uleb (60000),
+	     op (DW_OP_lit0), op (DW_OP_LLVM_extend), uleb (8), uleb (60000) }),
       "Ill-formed DWARF expression" },
   };
   for (const Case &c : cases)

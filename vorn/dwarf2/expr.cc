@@ -2006,13 +2006,16 @@ dwarf_expr_context::create_extend_composite (ULONGEST piece_bit_size,
   if (stack_empty_p () || piece_bit_size == 0 || pieces_count == 0)
     ill_formed_expression ();
   /* Every piece is a copy, which holds the pieces of a composite copied:
-     more of those in all than the stack may hold entries is no object.  */
+     more of those in all the evaluation's extensions than the stack may
+     hold entries is no object.  */
   dwarf_location_sp location = pop_location ();
   auto copied = std::dynamic_pointer_cast<dwarf_composite> (location);
   ULONGEST copy_size = (copied != nullptr && !copied->pieces ().empty ()
 			? copied->pieces ().size () : 1);
-  if (pieces_count > DWARF_EXPR_MAX_STACK / copy_size)
+  ULONGEST room = DWARF_EXPR_MAX_STACK - m_extended_pieces;
+  if (pieces_count > room / copy_size)
     ill_formed_expression ();
+  m_extended_pieces += pieces_count * copy_size;
 
   auto composite = std::make_shared<dwarf_composite> (arch, m_per_cu);
   for (ULONGEST i = 0; i < pieces_count; i++)

@@ -535,6 +535,9 @@ private:
   const property_addr_info *m_addr_info = nullptr;
   eval_context m_context;
   unsigned long m_operations = 0;
+  /* The pieces DW_OP_LLVM_extend made so far, which the stack limit
+     bounds too.  */
+  ULONGEST m_extended_pieces = 0;
 };
 
 /* Evaluate the expression in a context of its own (see
