@@ -328,7 +328,9 @@ bool PTXParser::State::FindOperand(const std::string& name, PTXOperand* result) 
     if (numbered) {
       auto range = context->register_ranges.find(name.substr(0, digits));
       if (range != context->register_ranges.end()) {
-        const int index = std::stoi(name.substr(digits));
+        // At most nine digits: the index fits.
+        int index = 0;
+        for (std::size_t k = digits; k < name.size(); ++k) index = index * 10 + (name[k] - '0');
         if (index < range->second.count) {
           *result = range->second.base;
           result->identifier = name;

@@ -131,8 +131,6 @@ DataflowGraph::Block::Block(DataflowGraph& dfg, Type type)
   label_ = type == Entry ? "$Entry" : type == Exit ? "$Exit" : "$Block";
 }
 
-std::string DataflowGraph::Block::GetLabel() const { return label_; }
-
 bool DataflowGraph::Block::HasFallthrough() const { return fallthrough_ != dfg_->blocks_.end(); }
 
 DataflowGraph::const_iterator DataflowGraph::Block::Producer(const Register& r) const {

@@ -132,7 +132,7 @@ class DataflowGraph : public Analysis, private parser::CtrlFlowGraph::Instructio
     Block(DataflowGraph& dfg, parser::CtrlFlowGraph::iterator block);
     Block(DataflowGraph& dfg, Type type);
 
-    std::string GetLabel() const;
+    const std::string& GetLabel() const { return label_; }
     int GetId() const { return id_; }
     Type GetType() const { return type_; }
 
