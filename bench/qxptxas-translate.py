@@ -160,6 +160,23 @@ REFERENCE_MEMORY = [
 ]
 
 
+# Then the translation stopped making, copying and destroying an object for
+# every output line (a block's statements become text as they are added),
+# the pool reuses the chunk it has just emptied, the data-flow graph keeps
+# register state in flat arrays found by a dense slot, an instruction holds
+# its rarely used operands (e to h, the carry-in) in a block of its own
+# (a statement: 1088 to 776 bytes), and the scanner has full tables.  Median
+# of 5 runs, the machine busy (load about 22 on 15 cores), same kernels and
+# output.
+REFERENCE_ALLOCATION = [
+    # kernel, instructions, then (wall s, peak KiB) before and after
+    ("arith", 10000, (0.161, 78792), (0.139, 70004)),
+    ("arith", 100007, (1.527, 246200), (0.816, 193436)),
+    ("mixed", 10013, (0.202, 80324), (0.164, 73540)),
+    ("mixed", 100006, (1.690, 257352), (1.232, 209644)),
+]
+
+
 def print_reference():
     print("\nreference, development machine: before and after the speed work (s, KiB)")
     print("%10s %9s %10s %9s %10s %11s %10s" %
@@ -170,6 +187,10 @@ def print_reference():
     print("\nreference, development machine: before and after the memory work (s, KiB)")
     print("%6s %10s %9s %10s %9s %10s" % ("kernel", "instr", "before", "", "after", ""))
     for kind, count, before, after in REFERENCE_MEMORY:
+        print("%6s %10d %9.3f %10d %9.3f %10d" % (kind, count, before[0], before[1], after[0], after[1]))
+    print("\nreference, development machine: before and after the allocation work (s, KiB)")
+    print("%6s %10s %9s %10s %9s %10s" % ("kernel", "instr", "before", "", "after", ""))
+    for kind, count, before, after in REFERENCE_ALLOCATION:
         print("%6s %10d %9.3f %10d %9.3f %10d" % (kind, count, before[0], before[1], after[0], after[1]))
 
 
