@@ -9,8 +9,9 @@ consumer draining into a file until every record is written, then the same
 messages through fprintf into a file.  Prints every run (both rates, the
 processor time per record of each, their ratio, and whether the decoded
 output held every record), then the best rate of each over the runs and
-their ratio (goal: QxLog at least 10 times fprintf).  A loaded machine
-slows single runs, so the best of several is the fairer figure.
+their ratio (goal: QxLog at least 10 times fprintf), and the median of the
+runs' own ratios.  A loaded machine slows single runs, so the best of
+several is the fairer figure; the median shows how far runs spread.
 
 This is a measurement, not a test: it never fails on numbers, only on lost
 records.
@@ -19,6 +20,7 @@ records.
 import argparse
 import os
 import re
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -36,6 +38,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="qxlogbench.") as work:
         for threads in (1, 4, 16):
             best_qx = best_pf = 0
+            ratios = []
             for _ in range(args.runs):
                 run = subprocess.run([tool, str(threads), str(args.records), work],
                                      stdout=subprocess.PIPE, text=True)
@@ -45,9 +48,10 @@ def main():
                 if m:
                     best_qx = max(best_qx, int(m.group(1)))
                     best_pf = max(best_pf, int(m.group(2)))
+                    ratios.append(int(m.group(1)) / int(m.group(2)))
             if best_pf:
-                print("threads %d best: qxlog %d records/s, fprintf %d records/s, ratio %.1f"
-                      % (threads, best_qx, best_pf, best_qx / best_pf))
+                print("threads %d best: qxlog %d records/s, fprintf %d records/s, ratio %.1f; median ratio %.1f"
+                      % (threads, best_qx, best_pf, best_qx / best_pf, statistics.median(ratios)))
     return status
 
 
