@@ -105,6 +105,17 @@ cfi_cfa_of_cfa:
 	.cfi_endproc
 	.size cfi_cfa_of_cfa, .-cfi_cfa_of_cfa
 
+	/* The return address in a 4-byte register.  */
+	.globl cfi_narrow_ra
+	.type cfi_narrow_ra, @function
+cfi_narrow_ra:
+	.cfi_startproc
+	.cfi_escape 0x09, 0x10, 0x11
+	nop
+	ret
+	.cfi_endproc
+	.size cfi_narrow_ra, .-cfi_narrow_ra
+
 	.globl cfi_bad_end
 cfi_bad_end:
 	nop

@@ -44,6 +44,7 @@ void cfi_unmatched_restore ();
 void cfi_cfa_value ();
 void cfi_cfa_register ();
 void cfi_cfa_of_cfa ();
+void cfi_narrow_ra ();
 void cfi_bad_end ();
 }
 
@@ -375,6 +376,8 @@ TEST_F (DwarfFrameTest, FaultyPrograms)
     { cfi_cfa_register, 3, "Ill-formed DWARF expression" },
     { cfi_cfa_of_cfa, 3,
       "DW_OP_call_frame_cfa in the expression of the CFA itself" },
+    { cfi_narrow_ra, PC_REGNUM, "Invalid CFI: register pc is saved in w17,"
+				" a register of another size." },
   };
   /* The callers return into code with CFI.  */
   memory.map (0x7ff000, le_bytes (addr_of (cfi_rules) + 2));

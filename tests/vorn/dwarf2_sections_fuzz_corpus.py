@@ -182,6 +182,10 @@ FRAME_SEEDS = {
         b"zR", bytes([0x1b]), b"",
         program=bytes([0x10, 0x0c, 0x05, 0x77, 0x00, 0x11, 0x7c, 0xe5])),
         b"", HERE_PCS),
+    # The return address in the fake architecture's 4-byte register.
+    "eh_narrow_ra": frame_input(0, 0, eh_frame(
+        b"zR", bytes([0x1b]), b"", program=bytes([0x09, 0x10, 0x11])),
+        b"", HERE_PCS),
     "both": frame_input(0, 0, eh_frame(b"zR", bytes([0x1b]), b""),
                         debug_frame(4), HERE_PCS),
 }

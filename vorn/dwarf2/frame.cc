@@ -1495,6 +1495,12 @@ dwarf2_frame_prev_register (frame_info_ptr this_frame, void **this_cache,
     case DWARF2_FRAME_REG_SAVED_REG:
       {
 	int realnum = dwarf_reg_to_regnum_or_error (arch, rule.loc.reg);
+	/* The caller's register is read whole from the one that saves
+	   it.  */
+	if (register_size (arch, realnum) != register_size (arch, regnum))
+	  error (_("Invalid CFI: register %s is saved in %s, a register of "
+		   "another size."), vornarch_register_name (arch, regnum),
+		 vornarch_register_name (arch, realnum));
 	return frame_unwind_got_register (this_frame, regnum, realnum);
       }
 
