@@ -137,6 +137,8 @@ UNITS = {
     "first_dies_naming_each_other":
         unit(b"\x0d" + struct.pack("<I", 16 + 11))
         + unit(b"\x0d" + struct.pack("<I", 11)),
+    # A unit whose first abbreviation number is 0 in two bytes.
+    "long_zero_abbrev": unit(b"\x80\0"),
     # An address base in a form that is itself an index.
     "index_form_base": unit(b"\x0c\0"),
     # Two units whose unit DIEs name each other as their specification.

@@ -542,6 +542,12 @@ cutu_reader::cutu_reader (dwarf2_per_cu_data *this_cu,
   buffer_end = unit_end;
   info_ptr = read_full_die (this, &comp_unit_die, info_ptr);
   this->info_ptr = info_ptr;
+  /* An abbreviation number 0 in more than one byte: no DIE either.  */
+  if (comp_unit_die == nullptr)
+    {
+      dummy_p = true;
+      return;
+    }
 
   if (skip_partial && comp_unit_die->tag == DW_TAG_partial_unit)
     {
@@ -636,6 +642,8 @@ cutu_reader::cutu_reader (dwarf2_per_cu_data *this_cu,
 		      m_abbrev_table_holder.get ());
   buffer_end = unit_end;
   this->info_ptr = read_full_die (this, &comp_unit_die, info_ptr);
+  if (comp_unit_die == nullptr)
+    dummy_p = true;
 }
 
 void
