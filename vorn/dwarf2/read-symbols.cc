@@ -34,6 +34,7 @@
 #include "vorn/vorntypes.h"
 #include "vornsupport/print-utils.h"
 #include "vornsupport/scope-exit.h"
+#include "vornsupport/stack-guard.h"
 
 #include <libiberty/demangle.h>
 
@@ -405,6 +406,10 @@ determine_prefix (struct die_info *die, struct dwarf2_cu *cu)
       && cu->lang () != language_fortran && cu->lang () != language_d
       && cu->lang () != language_rust)
     return "";
+
+  /* A prefix is made of its parents' names, and those of their
+     specifications: a chain of them that loops ends in an error.  */
+  check_stack_space ();
 
   retval = anonymous_struct_prefix (die, cu);
   if (retval)

@@ -23,6 +23,7 @@
 #include "vorn/vorn-demangle.h"
 #include "vorn/vorntypes.h"
 #include "vornsupport/print-utils.h"
+#include "vornsupport/stack-guard.h"
 
 /* The DIE-to-type table.  */
 
@@ -2821,5 +2822,8 @@ read_type_die (struct die_info *die, struct dwarf2_cu *cu)
   if (this_type)
     return this_type;
 
+  /* Types read the types they refer to first: a chain of them that is
+     too long, or loops through types read later, ends in an error.  */
+  check_stack_space ();
   return read_type_die_1 (die, cu);
 }
