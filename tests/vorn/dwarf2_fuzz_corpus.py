@@ -57,6 +57,7 @@ DW_AT_low_pc, DW_AT_high_pc, DW_AT_specification = 0x11, 0x12, 0x47
 DW_FORM_string, DW_FORM_data1, DW_FORM_ref4 = 0x08, 0x0b, 0x13
 DW_FORM_addr, DW_FORM_data4, DW_FORM_ref_addr = 0x01, 0x06, 0x10
 DW_TAG_structure_type, DW_AT_containing_type = 0x13, 0x1d
+DW_TAG_pointer_type = 0x0f
 DW_AT_addr_base, DW_FORM_rnglistx = 0x73, 0x23
 DW_LANG_C99, DW_LANG_C_plus_plus, DW_ATE_signed = 0x0c, 0x04, 0x05
 
@@ -96,6 +97,8 @@ ABBREVS = (abbrev(1, DW_TAG_compile_unit, True,
                     [(DW_AT_addr_base, DW_FORM_rnglistx)])
            + abbrev(13, DW_TAG_variable, False,
                     [(DW_AT_specification, DW_FORM_ref_addr)])
+           + abbrev(14, DW_TAG_pointer_type, False,
+                    [(DW_AT_type, DW_FORM_ref4)])
            + b"\0")
 
 CU = b"\1u.c\0" + bytes([DW_LANG_C99])
@@ -139,6 +142,12 @@ UNITS = {
         + unit(b"\x0d" + struct.pack("<I", 11)),
     # A unit whose first abbreviation number is 0 in two bytes.
     "long_zero_abbrev": unit(b"\x80\0"),
+    # A variable whose type is one of two pointer types that point at
+    # each other.
+    "pointer_loop":
+        unit(CU + b"\x0e" + struct.pack("<I", 11 + len(CU) + 5)
+             + b"\x0e" + struct.pack("<I", 11 + len(CU))
+             + b"\6p\0" + struct.pack("<I", 11 + len(CU)) + b"\0"),
     # An address base in a form that is itself an index.
     "index_form_base": unit(b"\x0c\0"),
     # Two units whose unit DIEs name each other as their specification.
