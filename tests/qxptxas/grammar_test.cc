@@ -245,6 +245,14 @@ TEST(GrammarTest, ErrorTexts) {
       {".global .u32 a[2] = {1, 2, 3};", "Too many initializers for a"},
       {".global .align 3 .u32 a;", "Alignment 3 is not a power of two"},
       {".address_size 48", "Invalid .address_size 48"},
+      // Constants a directive takes as an int are not cut to 32 bits (which
+      // made these 64, 4, one element and four registers).
+      {".address_size 4294967360", "<ptx>:1:15: Constant 4294967360 is out of range"},
+      {".global .align 4294967300 .u32 a;", "Constant 4294967300 is out of range"},
+      {".global .b8 g[4294967297];", "<ptx>:1:15: Constant 4294967297 is out of range"},
+      {".global .b8 g[2][4294967297U];", "Constant 4294967297 is out of range"},
+      {".entry k() { .reg .b32 %r<4294967300>; }", "Constant 4294967300 is out of range"},
+      {".entry k() .maxntid 1, -4294967295 { }", "Constant -4294967295 is out of range"},
       {".entry k() .maxntid 0 { }", "Invalid .maxntid"},
       {".entry k() { } .entry k() { }", "Redefinition of function k"},
       {".entry k() { .reg .u32 %r<2>; L: ret; L: ret; }", "Duplicate label L"},

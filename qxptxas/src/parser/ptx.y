@@ -483,7 +483,7 @@ target
     ;
 
 addressSize
-    : TOKEN_ADDRESS_SIZE TOKEN_DECIMAL_CONSTANT { PTX_GRAMMAR_ACTION(state.AddressSize(static_cast<int>($2.value), @2);); }
+    : TOKEN_ADDRESS_SIZE TOKEN_DECIMAL_CONSTANT { PTX_GRAMMAR_ACTION(state.AddressSize(state.IntConstant($2, @2), @2);); }
     ;
 
 optTsSize
@@ -492,7 +492,7 @@ optTsSize
     ;
 
 fileDef
-    : TOKEN_FILE TOKEN_DECIMAL_CONSTANT TOKEN_STRING optTsSize { PTX_GRAMMAR_ACTION(state.FileDefine(static_cast<int>($2.value), std::string($3.text));); }
+    : TOKEN_FILE TOKEN_DECIMAL_CONSTANT TOKEN_STRING optTsSize { PTX_GRAMMAR_ACTION(state.FileDefine(state.IntConstant($2, @2), std::string($3.text));); }
     ;
 
 identifier
@@ -599,7 +599,7 @@ vectorType
 
 registerId
     : identifier { PTX_GRAMMAR_ACTION(state.RegisterDefine(std::string($1.text), @1, 0);); }
-    | identifier '<' TOKEN_DECIMAL_CONSTANT '>' { PTX_GRAMMAR_ACTION(state.RegisterDefine(std::string($1.text), @1, static_cast<int>($3.value));); }
+    | identifier '<' TOKEN_DECIMAL_CONSTANT '>' { PTX_GRAMMAR_ACTION(state.RegisterDefine(std::string($1.text), @1, state.IntConstant($3, @3));); }
     ;
 
 registerIdList
@@ -617,7 +617,7 @@ registerDef
     ;
 
 alignment
-    : TOKEN_ALIGN TOKEN_DECIMAL_CONSTANT { PTX_GRAMMAR_ACTION(state.Alignment(static_cast<int>($2.value));); }
+    : TOKEN_ALIGN TOKEN_DECIMAL_CONSTANT { PTX_GRAMMAR_ACTION(state.Alignment(state.IntConstant($2, @2));); }
     ;
 
 addrVarPrefix
@@ -636,8 +636,8 @@ addrVarPrefix
 
 arrayDimSet
     : '[' ']' { PTX_GRAMMAR_ACTION(state.ArrayDimensionSet();); }
-    | '[' TOKEN_DECIMAL_CONSTANT ']' { PTX_GRAMMAR_ACTION(state.ArrayDimensionSet(static_cast<int>($2.value), @2, false);); }
-    | arrayDimSet '[' TOKEN_DECIMAL_CONSTANT ']' { PTX_GRAMMAR_ACTION(state.ArrayDimensionSet(static_cast<int>($3.value), @3, true);); }
+    | '[' TOKEN_DECIMAL_CONSTANT ']' { PTX_GRAMMAR_ACTION(state.ArrayDimensionSet(state.IntConstant($2, @2), @2, false);); }
+    | arrayDimSet '[' TOKEN_DECIMAL_CONSTANT ']' { PTX_GRAMMAR_ACTION(state.ArrayDimensionSet(state.IntConstant($3, @3), @3, true);); }
     ;
 
 arrayDims
@@ -909,21 +909,21 @@ entryDef
     ;
 
 maxnreg
-    : TOKEN_MAXNREG TOKEN_DECIMAL_CONSTANT { PTX_GRAMMAR_ACTION(state.Maxnreg(static_cast<int>($2.value));); }
+    : TOKEN_MAXNREG TOKEN_DECIMAL_CONSTANT { PTX_GRAMMAR_ACTION(state.Maxnreg(state.IntConstant($2, @2));); }
     ;
 
 maxntid
-    : TOKEN_MAXNTID TOKEN_DECIMAL_CONSTANT { PTX_GRAMMAR_ACTION(state.Maxntid(@1, static_cast<int>($2.value), 1, 1);); }
-    | TOKEN_MAXNTID TOKEN_DECIMAL_CONSTANT ',' TOKEN_DECIMAL_CONSTANT { PTX_GRAMMAR_ACTION(state.Maxntid(@1, static_cast<int>($2.value), static_cast<int>($4.value), 1);); }
-    | TOKEN_MAXNTID TOKEN_DECIMAL_CONSTANT ',' TOKEN_DECIMAL_CONSTANT ',' TOKEN_DECIMAL_CONSTANT { PTX_GRAMMAR_ACTION(state.Maxntid(@1, static_cast<int>($2.value), static_cast<int>($4.value), static_cast<int>($6.value));); }
+    : TOKEN_MAXNTID TOKEN_DECIMAL_CONSTANT { PTX_GRAMMAR_ACTION(state.Maxntid(@1, state.IntConstant($2, @2), 1, 1);); }
+    | TOKEN_MAXNTID TOKEN_DECIMAL_CONSTANT ',' TOKEN_DECIMAL_CONSTANT { PTX_GRAMMAR_ACTION(state.Maxntid(@1, state.IntConstant($2, @2), state.IntConstant($4, @4), 1);); }
+    | TOKEN_MAXNTID TOKEN_DECIMAL_CONSTANT ',' TOKEN_DECIMAL_CONSTANT ',' TOKEN_DECIMAL_CONSTANT { PTX_GRAMMAR_ACTION(state.Maxntid(@1, state.IntConstant($2, @2), state.IntConstant($4, @4), state.IntConstant($6, @6));); }
     ;
 
 minnctapersm
-    : TOKEN_MINNCTAPERSM TOKEN_DECIMAL_CONSTANT { PTX_GRAMMAR_ACTION(state.Minnctapersm(static_cast<int>($2.value));); }
+    : TOKEN_MINNCTAPERSM TOKEN_DECIMAL_CONSTANT { PTX_GRAMMAR_ACTION(state.Minnctapersm(state.IntConstant($2, @2));); }
     ;
 
 maxnctapersm
-    : TOKEN_MAXNCTAPERSM TOKEN_DECIMAL_CONSTANT { PTX_GRAMMAR_ACTION(state.Maxnctapersm(static_cast<int>($2.value));); }
+    : TOKEN_MAXNCTAPERSM TOKEN_DECIMAL_CONSTANT { PTX_GRAMMAR_ACTION(state.Maxnctapersm(state.IntConstant($2, @2));); }
     ;
 
 performanceDirective
@@ -973,7 +973,7 @@ guard
     ;
 
 location
-    : TOKEN_LOC TOKEN_DECIMAL_CONSTANT TOKEN_DECIMAL_CONSTANT TOKEN_DECIMAL_CONSTANT { PTX_GRAMMAR_ACTION(state.Location(static_cast<int>($2.value), static_cast<int>($3.value), static_cast<int>($4.value));); }
+    : TOKEN_LOC TOKEN_DECIMAL_CONSTANT TOKEN_DECIMAL_CONSTANT TOKEN_DECIMAL_CONSTANT { PTX_GRAMMAR_ACTION(state.Location(state.IntConstant($2, @2), state.IntConstant($3, @3), state.IntConstant($4, @4));); }
     ;
 
 label

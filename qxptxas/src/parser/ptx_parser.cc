@@ -275,6 +275,13 @@ void PTXParser::State::Fail(const YYLTYPE* location, const std::string& message)
   Throw(where + message + "\n");
 }
 
+int PTXParser::State::IntConstant(const YYSTYPE& constant, const YYLTYPE& location) {
+  if (constant.value < std::numeric_limits<int>::min() || constant.value > std::numeric_limits<int>::max()) {
+    Fail(&location, "Constant " + std::to_string(constant.value) + " is out of range");
+  }
+  return static_cast<int>(constant.value);
+}
+
 void PTXParser::State::Push(PTXStatement&& s, const YYLTYPE* location) {
   stmt_array.push_back(std::move(s));
   if (location != nullptr) {

@@ -32,6 +32,7 @@ class PTXParser {
     using OperandArray = std::vector<PTXOperand>;
     using StringVectorMap = std::map<std::string, StringArray>;
     using YYLTYPE = ptx::YYLTYPE;
+    using YYSTYPE = ptx::YYSTYPE;
 
     class FunctionPrototype {
      public:
@@ -81,6 +82,9 @@ class PTXParser {
     void Version(double version, YYLTYPE& location);
     void TargetId(const std::string& identifier, YYLTYPE& location);
     void Target();
+    // An integer constant that a directive takes as an int; one that does
+    // not fit is refused rather than cut to its low 32 bits.
+    int IntConstant(const YYSTYPE& constant, const YYLTYPE& location);
     void AddressSize(int size, YYLTYPE& location);
     void TimestampSize(int64_t timestamp, int64_t size);
     void FileDefine(int file, const std::string& name);
