@@ -24,11 +24,10 @@ void _initialize_dwarf2_read ();
 
 namespace dwarf2_fuzz {
 
-/* Start the debugger's parts the readers need, its output thrown away
-   (unless DWARF2_FUZZ_VERBOSE is set), and open the template file PATH;
-   once per program.  */
-inline vorn_bfd_ref_ptr
-start (const char *path)
+/* A console whose output is thrown away, unless DWARF2_FUZZ_VERBOSE is
+   set; once per program.  */
+inline void
+quiet_console ()
 {
   FILE *null_in = fopen ("/dev/null", "r");
   FILE *null_out = (getenv ("DWARF2_FUZZ_VERBOSE") != nullptr
@@ -36,6 +35,14 @@ start (const char *path)
   _initialize_cli_interp ();
   main_ui = current_ui = new ui (null_in, null_out, null_out);
   set_top_level_interpreter ("console");
+}
+
+/* Start the debugger's parts the readers need, with a quiet console, and
+   open the template file PATH; once per program.  */
+inline vorn_bfd_ref_ptr
+start (const char *path)
+{
+  quiet_console ();
   test_arch::init ();
   _initialize_vorn_bfd ();
   _initialize_dwarf2_read ();

@@ -3,35 +3,15 @@
 // and CU vector read, and its names split into components.
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "vorn/dwarf2/read-internal.h"
-#include "vorn/interps.h"
-#include "vorn/top.h"
-
-void _initialize_cli_interp ();
-
-namespace {
-
-void
-init_debugger ()
-{
-  FILE *null_in = fopen ("/dev/null", "r");
-  FILE *null_out = (getenv ("DWARF2_FUZZ_VERBOSE") != nullptr
-		    ? stderr : fopen ("/dev/null", "w"));
-  _initialize_cli_interp ();
-  main_ui = current_ui = new ui (null_in, null_out, null_out);
-  set_top_level_interpreter ("console");
-}
-
-} // namespace
+#include "tests/vorn/dwarf2_fuzz_support.h"
 
 extern "C" int
 LLVMFuzzerTestOneInput (const uint8_t *data, size_t size)
 {
-  static bool initialized = (init_debugger (), true);
+  static bool initialized = (dwarf2_fuzz::quiet_console (), true);
   (void) initialized;
 
   mapped_index map;

@@ -23,23 +23,12 @@ import struct
 import subprocess
 import sys
 
-from dwarf2_fuzz_corpus import section
+from dwarf2_fuzz_corpus import section, uleb
 
 
 def sized(*parts):
     """PARTS each after its 4-byte length."""
     return b"".join(struct.pack("<I", len(p)) + p for p in parts)
-
-
-def uleb(v):
-    out = b""
-    while True:
-        byte = v & 0x7F
-        v >>= 7
-        if v:
-            out += bytes([byte | 0x80])
-        else:
-            return out + bytes([byte])
 
 
 def sleb(v):
