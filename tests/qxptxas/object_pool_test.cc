@@ -122,7 +122,9 @@ TEST(ObjectPoolTest, EmptiedChunkIsCarvedAgainUntilRetired) {
   GTEST_SKIP() << "sanitizer builds take the objects from the heap";
 #else
   constexpr std::uintptr_t kChunk = std::uintptr_t{2} << 20;
-  auto chunk_of = [](const void* address) { return reinterpret_cast<std::uintptr_t>(address) & ~(kChunk - 1); };
+  auto chunk_of = [](const void* address) {
+    return reinterpret_cast<std::uintptr_t>(address) & ~(kChunk - 1);
+  };
   util::PoolRetireChunk();
   std::vector<Block> blocks = Fill(std::size_t{3} << 20);
   const std::uintptr_t first = chunk_of(blocks.front().address);

@@ -258,7 +258,8 @@ TEST(InstructionTest, ExtraOperands) {
   EXPECT_FALSE(lop3.e().IsValid());
   EXPECT_FALSE(lop3.carry().IsValid());
 
-  lop3.SetExtra(PTXInstruction::ExtraE) = PTXOperand(PTXOperand::Register, PTXOperand::b32, "%r5", 0, PTXOperand::v1);
+  lop3.SetExtra(PTXInstruction::ExtraE) =
+      PTXOperand(PTXOperand::Register, PTXOperand::b32, "%r5", 0, PTXOperand::v1);
   ASSERT_NE(lop3.ExtraOperands(), nullptr);
   EXPECT_EQ(lop3.e().identifier, "%r5");
   for (auto other : {PTXInstruction::ExtraF, PTXInstruction::ExtraG, PTXInstruction::ExtraH,

@@ -263,7 +263,9 @@ std::string PTXInstruction::ToString() const {
   }
   std::string q;
   auto add = [&](const std::string& word) {
-    if (!word.empty()) q += "." + word;
+    if (word.empty()) return;
+    q += '.';
+    q += word;
   };
   auto flag = [&](BoolModifier m, const char* word) {
     if (HasModifier(m)) add(word);

@@ -1179,7 +1179,9 @@ void PTXParser::State::InstructionType(int token) {
   statement.instruction.type_array.push_back(TokenToDataType(token));
 }
 
-void PTXParser::State::CarryIn() { statement.instruction.SetExtra(PTXInstruction::ExtraCarry) = CarryRegister(); }
+void PTXParser::State::CarryIn() {
+  statement.instruction.SetExtra(PTXInstruction::ExtraCarry) = CarryRegister();
+}
 
 void PTXParser::State::Atomic(int token, YYLTYPE&) {
   statement.instruction.atomic = TokenToAtomic(token);

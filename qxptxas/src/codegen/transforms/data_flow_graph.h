@@ -41,7 +41,8 @@ class DataflowGraph : public Analysis, private parser::CtrlFlowGraph::Instructio
   // state (and the register's name) in flat arrays.
   class RegisterPointer {
    public:
-    RegisterPointer(RegisterId* pointer, Type type, int32_t slot) : type(type), slot(slot), pointer(pointer) {}
+    RegisterPointer(RegisterId* pointer, Type type, int32_t slot)
+        : type(type), slot(slot), pointer(pointer) {}
     bool operator==(const RegisterPointer& other) const { return pointer == other.pointer; }
 
     Type type;

@@ -91,7 +91,8 @@ bool LLVMKernel::EndsWithValueReturn() const {
   if (settle_as_appended_) return settled_value_return_;
   if (stmt_array_.empty()) return false;
   const LLVMStatement& last = stmt_array_.back();
-  return last.type == LLVMStatement::Instruction && last.instruction != nullptr && IsValueReturn(*last.instruction);
+  return last.type == LLVMStatement::Instruction && last.instruction != nullptr &&
+         IsValueReturn(*last.instruction);
 }
 
 void LLVMKernel::PopBack(int count) {

@@ -2,15 +2,29 @@
 #ifndef QXPTXAS_SRC_CODEGEN_TARGET_LLVMIR_PTX_TO_LLVM_INTERNAL_H_
 #define QXPTXAS_SRC_CODEGEN_TARGET_LLVMIR_PTX_TO_LLVM_INTERNAL_H_
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "qxptxas/src/codegen/target/llvmir/llvm_instruction.h"
 #include "qxptxas/src/utils.h"
 
 namespace translator {
+
+// `prefix` and the decimal `number` ("%r12"), made as one string: value
+// names are made for nearly every operand.
+inline std::string NumberedName(std::string_view prefix, long long number) {
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof(digits), number).ptr;
+  std::string name;
+  name.reserve(prefix.size() + static_cast<std::size_t>(end - digits));
+  name.append(prefix);
+  name.append(digits, static_cast<std::size_t>(end - digits));
+  return name;
+}
 
 // A scalar of `type`, in no address space.
 inline LLVMInstruction::Type Scalar(LLVMInstruction::DataType type) {

@@ -57,7 +57,7 @@ PTXToLLVMTranslator::Operand PTXToLLVMTranslator::Translate(const parser::PTXOpe
   switch (a.address_mode) {
     case P::Register:
       if (a.vec == P::v1) {
-        result.name = "%r" + std::to_string(a.array.empty() ? a.reg : a.array.front().reg);
+        result.name = NumberedName("%r", a.array.empty() ? a.reg : a.array.front().reg);
         return result;
       }
       if (a.array.empty()) return result;
@@ -82,7 +82,7 @@ PTXToLLVMTranslator::Operand PTXToLLVMTranslator::Translate(const parser::PTXOpe
         }
         return previous;
       }
-    case P::Indirect: result.name = "%r" + std::to_string(a.reg); return result;
+    case P::Indirect: result.name = NumberedName("%r", a.reg); return result;
     case P::Immediate:
       result.i64 = 0;
       switch (a.type) {

@@ -91,7 +91,7 @@ void PTXToLLVMTranslator::AddOwned(std::unique_ptr<LLVMInstruction> instruction)
   llvm_kernel_->PushBack(std::move(instruction));
 }
 
-std::string PTXToLLVMTranslator::GetTempRegister() { return "%rt" + std::to_string(temp_register_count_++); }
+std::string PTXToLLVMTranslator::GetTempRegister() { return NumberedName("%rt", temp_register_count_++); }
 
 std::string PTXToLLVMTranslator::GetInstrLocation() const {
   if (translating_instr_ == nullptr) return "";
@@ -217,22 +217,24 @@ void PTXToLLVMTranslator::TranslateInstructions() {
         if (producer == dfg_->end()) {
           node.label = std::string("%") + kInitializerBlock;
           if (recorded.emplace(reg.id, reg.type, reg.name).second) uninitialized_array_.push_back(reg);
-          node.operand.name = "%ri" + std::to_string(reg.id);
+          node.operand.name = NumberedName("%ri", reg.id);
         } else {
           node.label = "%" + producer->GetLabel();
-          node.operand.name = "%r" + std::to_string(reg.id);
+          node.operand.name = NumberedName("%r", reg.id);
         }
         node.operand.type = Translate(reg.type);
         node.reg = static_cast<uint32_t>(reg.id);
         llvm_phi.nodes.push_back(std::move(node));
       }
-      llvm_phi.d.name = "%r" + std::to_string(phi.d.id);
+      llvm_phi.d.name = NumberedName("%r", phi.d.id);
       llvm_phi.d.type = Translate(phi.d.type);
       AddOwned(std::move(owned_phi));
     }
 
     PTX_LOG_DEBUG("  Translating Instructions");
-    for (const DataflowGraph::Instruction& instruction : block->Instructions()) Translate(instruction, *block);
+    for (const DataflowGraph::Instruction& instruction : block->Instructions()) {
+      Translate(instruction, *block);
+    }
 
     if (!block->Targets().empty()) continue;
     if (block->Fallthrough() != dfg_->end()) {
@@ -320,7 +322,7 @@ void PTXToLLVMTranslator::InitializeRegisters() {
   const parser::PTXKernel* kernel = llvm_kernel_->GetPtxKernel();
   for (const DataflowGraph::Register& reg : uninitialized_array_) {
     LLVMBitcast cast;
-    cast.d.name = "%ri" + std::to_string(reg.id);
+    cast.d.name = NumberedName("%ri", reg.id);
     cast.d.type = Translate(reg.type);
     const parser::Parameter* argument = nullptr;
     if (!reg.name.empty()) {
