@@ -116,6 +116,17 @@ cfi_narrow_ra:
 	.cfi_endproc
 	.size cfi_narrow_ra, .-cfi_narrow_ra
 
+	/* The return address in the location of rbx, by an expression.  */
+	.globl cfi_ra_in_register
+	.type cfi_ra_in_register, @function
+cfi_ra_in_register:
+	.cfi_startproc
+	.cfi_escape 0x10, 0x10, 0x01, 0x53
+	nop
+	ret
+	.cfi_endproc
+	.size cfi_ra_in_register, .-cfi_ra_in_register
+
 	.globl cfi_bad_end
 cfi_bad_end:
 	nop

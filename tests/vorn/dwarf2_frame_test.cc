@@ -45,6 +45,7 @@ void cfi_cfa_value ();
 void cfi_cfa_register ();
 void cfi_cfa_of_cfa ();
 void cfi_narrow_ra ();
+void cfi_ra_in_register ();
 void cfi_bad_end ();
 }
 
@@ -390,6 +391,18 @@ TEST_F (DwarfFrameTest, FaultyPrograms)
 						    c.regnum)); }),
 		 c.expected);
     }
+
+  /* A register-location expression for the return address is the
+     register, once the frame has its id.  */
+  {
+    fake_frames frames (m_arch, { registers_at (addr_of (cfi_ra_in_register)
+						+ 1), reg_map () }, false);
+    frame_info_ptr frame = frames.frame ();
+    EXPECT_TRUE (frame_id_p (get_frame_id (frame)));
+    struct value *pc = frame_unwind_register_value (frame, PC_REGNUM);
+    EXPECT_EQ (VALUE_LVAL (pc), lval_register);
+    EXPECT_EQ (VALUE_REGNUM (pc), 3);
+  }
 
   /* A CFA expression gives the CFA as its value.  */
   {

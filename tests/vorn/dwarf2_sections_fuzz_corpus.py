@@ -175,6 +175,10 @@ FRAME_SEEDS = {
     "eh_narrow_ra": frame_input(0, 0, eh_frame(
         b"zR", bytes([0x1b]), b"", program=bytes([0x09, 0x10, 0x11])),
         b"", HERE_PCS),
+    # The return address in the location of rbx.
+    "eh_ra_in_register": frame_input(0, 0, eh_frame(
+        b"zR", bytes([0x1b]), b"", program=bytes([0x10, 0x10, 0x01, 0x53])),
+        b"", HERE_PCS),
     "both": frame_input(0, 0, eh_frame(b"zR", bytes([0x1b]), b""),
                         debug_frame(4), HERE_PCS),
 }

@@ -1232,6 +1232,10 @@ struct dwarf2_frame_cache
 /* The frame whose CFA expression is being evaluated, or null.  */
 static frame_info *cfa_being_computed;
 
+/* The frame whose id is being computed while the tail-call sniffer
+   unwinds its caller's registers, or null.  */
+static frame_info *id_being_computed;
+
 /* Evaluate a CFA or register-rule expression, with INITIAL on the
    stack.  */
 
@@ -1431,9 +1435,13 @@ dwarf2_frame_cache (frame_info_ptr this_frame, void **this_cache)
   if (cache->undefined_retaddr)
     return cache;
 
-  dwarf2_tailcall_sniffer_first (this_frame, &cache->tailcall_cache,
-				 entry_cfa_sp_offset_p ? &entry_cfa_sp_offset
-						       : nullptr);
+  {
+    scoped_restore computing
+      = make_scoped_restore (&id_being_computed, this_frame.get ());
+    dwarf2_tailcall_sniffer_first (this_frame, &cache->tailcall_cache,
+				   entry_cfa_sp_offset_p
+				   ? &entry_cfa_sp_offset : nullptr);
+  }
   return cache;
 }
 
@@ -1507,14 +1515,22 @@ dwarf2_frame_prev_register (frame_info_ptr this_frame, void **this_cache,
     case DWARF2_FRAME_REG_SAVED_EXP:
     case DWARF2_FRAME_REG_SAVED_VAL_EXP:
       {
-	rule.evaluated = true;
-	struct value *result = execute_stack_op
+	/* An expression may name this frame's registers or CFA, which
+	   need the frame's id: while the tail-call sniffer looks at the
+	   caller during the id's computation, the register is not
+	   known.  */
+	if (this_frame.get () == id_being_computed)
+	  throw_error (NOT_AVAILABLE_ERROR,
+		       _("register %s of the caller is not known while the "
+			 "frame's id is computed"),
+		       vornarch_register_name (arch, regnum));
+	scoped_restore evaluating = make_scoped_restore (&rule.evaluated,
+							 true);
+	return execute_stack_op
 	  (rule.loc.exp.start, rule.loc.exp.len, cache->addr_size,
 	   this_frame, cache->cfa, 1, cache->per_objfile,
 	   register_type (arch, regnum),
 	   rule.how == DWARF2_FRAME_REG_SAVED_EXP);
-	rule.evaluated = false;
-	return result;
       }
 
     case DWARF2_FRAME_REG_SAVED_VAL_OFFSET:
