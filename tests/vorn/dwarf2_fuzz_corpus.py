@@ -58,6 +58,8 @@ DW_FORM_string, DW_FORM_data1, DW_FORM_ref4 = 0x08, 0x0b, 0x13
 DW_FORM_addr, DW_FORM_data4, DW_FORM_ref_addr = 0x01, 0x06, 0x10
 DW_TAG_structure_type, DW_AT_containing_type = 0x13, 0x1d
 DW_TAG_pointer_type = 0x0f
+DW_TAG_namelist, DW_TAG_namelist_item, DW_AT_namelist_item = 0x2b, 0x2c, 0x44
+DW_AT_declaration, DW_FORM_flag_present = 0x3c, 0x19
 DW_AT_addr_base, DW_FORM_rnglistx = 0x73, 0x23
 DW_LANG_C99, DW_LANG_C_plus_plus, DW_ATE_signed = 0x0c, 0x04, 0x05
 
@@ -99,6 +101,11 @@ ABBREVS = (abbrev(1, DW_TAG_compile_unit, True,
                     [(DW_AT_specification, DW_FORM_ref_addr)])
            + abbrev(14, DW_TAG_pointer_type, False,
                     [(DW_AT_type, DW_FORM_ref4)])
+           + abbrev(15, DW_TAG_namelist, True,
+                    [(DW_AT_name, DW_FORM_string)])
+           + abbrev(16, DW_TAG_namelist_item, False,
+                    [(DW_AT_namelist_item, DW_FORM_ref4),
+                     (DW_AT_declaration, DW_FORM_flag_present)])
            + b"\0")
 
 CU = b"\1u.c\0" + bytes([DW_LANG_C99])
@@ -148,6 +155,12 @@ UNITS = {
         unit(CU + b"\x0e" + struct.pack("<I", 11 + len(CU) + 5)
              + b"\x0e" + struct.pack("<I", 11 + len(CU))
              + b"\6p\0" + struct.pack("<I", 11 + len(CU)) + b"\0"),
+    # A namelist whose item is marked a declaration.
+    "namelist_item_declaration":
+        unit(CU + b"\2int\0\4" + bytes([DW_ATE_signed])
+             + b"\6v\0" + struct.pack("<I", 11 + len(CU))
+             + b"\x0fn\0" + b"\x10" + struct.pack("<I", 11 + len(CU) + 7)
+             + b"\0\0"),
     # An address base in a form that is itself an index.
     "index_form_base": unit(b"\x0c\0"),
     # Two units whose unit DIEs name each other as their specification.

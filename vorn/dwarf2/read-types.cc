@@ -1033,8 +1033,9 @@ dwarf2_add_field (struct field_info *fip, struct die_info *die,
 
   fp = &new_field->field;
 
-  if ((die->tag == DW_TAG_member || die->tag == DW_TAG_namelist_item)
-      && !die_is_declaration (die, cu))
+  /* A namelist item names its variable, declaration or not.  */
+  if ((die->tag == DW_TAG_member && !die_is_declaration (die, cu))
+      || die->tag == DW_TAG_namelist_item)
     {
       if (die->tag == DW_TAG_namelist_item)
 	{
