@@ -272,8 +272,9 @@ void RuntimeLogger::consumerMain() {
     if (eager) {
       flushOut();  // a sync returns once the output is written
     } else if (!worked) {
-      // Output reaches the file when the consumer is idle, unless every
-      // chunk is still with the writer: then it waits for the next one.
+      // Output reaches the file when the consumer is idle, unless the
+      // writer is still busy: then it goes with the next chunk, so that
+      // idle moments do not fill the queue with small chunks.
       std::lock_guard<std::mutex> lock(outputMutex_);
       handOffLocked(false);
     }
@@ -517,7 +518,7 @@ void RuntimeLogger::handOffLocked(bool wait) {
     outUsed_ = 0;
     return;
   }
-  if (!wait && chunksOut_ >= kMaxChunks)
+  if (!wait && chunksOut_ > 0)
     return;
   writerCv_.wait(lock, [&] { return chunksOut_ < kMaxChunks; });
   OutputChunk chunk;

@@ -134,8 +134,8 @@ class RuntimeLogger {
   void flushOut();
   void flushLocked();
   // Hands the compressed output to the writer thread without waiting for
-  // the write; when kMaxChunks are out, waits for one to come back, or
-  // unless `wait` keeps the output for later.
+  // the write; when kMaxChunks are out, waits for one to come back.  Unless
+  // `wait`, output is kept for later while any chunk is out.
   void handOffLocked(bool wait);
   void writerMain();
   static void atforkChild();

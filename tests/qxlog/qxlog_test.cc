@@ -399,7 +399,10 @@ TEST(Consumer, ForkedChildLeavesTheParentsOutputAlone) {
   fcntl(rfd, F_SETFL, 0);
   ASSERT_TRUE(RuntimeLogger::setOutputFile(fifo));
   hsa_ext_log_set_level(QX_LOG_DEBUG);
-  constexpr int kBefore = 100000, kAfter = 10;  // some 2.5 MB of output
+  // Some 1.5 MB of output: more than the pipe and one chunk hold, so output
+  // waits at the fork, and less than the ring and the writer's queue hold,
+  // so the parent is never made to wait for a reader before it forks.
+  constexpr int kBefore = 60000, kAfter = 10;
   for (int i = 0; i < kBefore; ++i)
     QXLOG(QX_LOG_NOTICE, "parent %d", i);
   usleep(200000);  // the consumer hands its output on
