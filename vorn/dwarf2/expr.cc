@@ -519,11 +519,25 @@ split_bits (LONGEST bits, LONGEST *bytes, int *bit)
   *bit = r;
 }
 
+/* Offsets taken from an expression wrap as address arithmetic does
+   instead of overflowing.  */
+static LONGEST
+wrapping_add (LONGEST a, LONGEST b)
+{
+  return (LONGEST) ((ULONGEST) a + (ULONGEST) b);
+}
+
+static LONGEST
+bytes_to_bits (LONGEST bytes)
+{
+  return (LONGEST) ((ULONGEST) bytes * 8);
+}
+
 void
 dwarf_location::add_bit_offset (LONGEST bit_offset)
 {
-  LONGEST bit_total_offset = m_bit_suboffset + bit_offset;
-  m_offset += bit_total_offset / 8;
+  LONGEST bit_total_offset = wrapping_add (m_bit_suboffset, bit_offset);
+  m_offset = wrapping_add (m_offset, bit_total_offset / 8);
   m_bit_suboffset = bit_total_offset % 8;
 }
 
@@ -1953,7 +1967,7 @@ dwarf_expr_context::register_address (ULONGEST reg, LONGEST offset)
     = std::dynamic_pointer_cast<dwarf_memory> (value->to_location (arch));
   if (memory == nullptr)
     ill_formed_expression ();
-  memory->add_bit_offset (offset * 8);
+  memory->add_bit_offset (bytes_to_bits (offset));
   return memory;
 }
 
@@ -2807,7 +2821,7 @@ dwarf_expr_context::execute_stack_op (const vorn_byte *op_ptr,
 	    dwarf_require_integral (value->type ());
 	    dwarf_location_sp location = pop_location ();
 	    LONGEST bits = value->to_long ();
-	    location->add_bit_offset (op == DW_OP_LLVM_offset ? bits * 8
+	    location->add_bit_offset (op == DW_OP_LLVM_offset ? bytes_to_bits (bits)
 							       : bits);
 	    result_entry = location;
 	  }
