@@ -217,69 +217,96 @@ namespace parser {
 
 namespace {
 
-std::string OperandText(const PTXOperand& op) {
+// The operand as instructions write it: an inverted predicate with its "!".
+void AppendOperand(std::string& out, const PTXOperand& op) {
   if (op.address_mode == PTXOperand::Register && op.type == PTXOperand::pred &&
       op.condition == PTXOperand::InvPred) {
-    return "!" + op.GetRegisterName();
+    out += '!';
+    out += op.GetRegisterName();
+    return;
   }
-  return op.ToString();
+  op.AppendTo(out);
 }
 
-std::string Memory(const PTXOperand& op) { return "[" + OperandText(op) + "]"; }
+void AppendMemory(std::string& out, const PTXOperand& op) {
+  out += '[';
+  AppendOperand(out, op);
+  out += ']';
+}
 
 bool IsMemory(const PTXOperand& op) {
   return op.address_mode == PTXOperand::Indirect || op.address_mode == PTXOperand::Address ||
          op.address_mode == PTXOperand::Immediate;
 }
 
-std::string List(std::initializer_list<const PTXOperand*> operands) {
-  std::string text;
+// The valid ones of `operands`, separated by ", ".
+void AppendList(std::string& out, std::initializer_list<const PTXOperand*> operands) {
+  const std::size_t start = out.size();
   for (const PTXOperand* op : operands) {
     if (!op->IsValid()) continue;
-    if (!text.empty()) text += ", ";
-    text += OperandText(*op);
+    if (out.size() != start) out += ", ";
+    AppendOperand(out, *op);
   }
-  return text;
 }
 
-std::string ArrayText(const PTXOperand& list) {
-  std::string text;
+void AppendArray(std::string& out, const PTXOperand& list) {
+  const std::size_t start = out.size();
   for (const PTXOperand& element : list.array) {
-    if (!text.empty()) text += ", ";
-    text += OperandText(element);
+    if (out.size() != start) out += ", ";
+    AppendOperand(out, element);
   }
-  return text;
+}
+
+// The name of `value` in `names`, or "" for a value past the table.
+template <typename Enum, std::size_t N>
+const char* Word(Enum value, const char* const (&names)[N]) {
+  const auto index = static_cast<std::size_t>(value);
+  return index < N ? names[index] : "";
 }
 
 }  // namespace
 
 std::string PTXInstruction::ToString() const {
-  using O = PTXOperand;
   std::string text;
+  text.reserve(64);
+  AppendTo(text);
+  return text;
+}
+
+void PTXInstruction::AppendTo(std::string& text) const {
+  using O = PTXOperand;
   if (pg.condition == O::Pred || pg.condition == O::InvPred) {
-    text += std::string("@") + (pg.condition == O::InvPred ? "!" : "") + pg.GetRegisterName() + " ";
+    text += '@';
+    if (pg.condition == O::InvPred) text += '!';
+    text += pg.GetRegisterName();
+    text += ' ';
   } else if (pg.condition == O::nPT) {
     text += "@!%pt ";
   }
-  std::string q;
-  auto add = [&](const std::string& word) {
-    if (word.empty()) return;
-    q += '.';
-    q += word;
+  text += Word(opcode, kOpcodeNames);
+  // The qualifiers follow the opcode, each with its leading dot.
+  auto add = [&](const char* word) {
+    if (*word == '\0') return;
+    text += '.';
+    text += word;
   };
   auto flag = [&](BoolModifier m, const char* word) {
     if (HasModifier(m)) add(word);
   };
+  auto data_type = [&](O::DataType t) {
+    text += '.';
+    text += O::ToString(t);
+  };
   auto type1 = [&]() {
-    if (type != O::DataTypeInvalid) add(O::ToString(type));
+    if (type != O::DataTypeInvalid) data_type(type);
   };
   auto types = [&](std::size_t count) {
-    for (std::size_t i = 0; i < type_array.size() && i < count; ++i) add(O::ToString(type_array[i]));
+    for (std::size_t i = 0; i < type_array.size() && i < count; ++i) data_type(type_array[i]);
   };
   auto space = [&]() {
-    if (address_space != O::AddrSpaceInvalid) add(ToString(address_space));
+    if (address_space != O::AddrSpaceInvalid) add(Word(address_space, kSpaceNames));
   };
-  auto round = [&]() { add(ToString(round_modifier)); };
+  auto round = [&]() { add(Word(round_modifier, kRoundNames)); };
   // Qualifier groups that several instructions spell in the same order.
   auto round_ftz_sat = [&]() {
     round();
@@ -291,44 +318,57 @@ std::string PTXInstruction::ToString() const {
     flag(Aligned, "aligned");
   };
   auto ordering = [&]() {
-    add(ToString(sem_qualifier));
-    add(ToString(scope));
-  };
-  // ", <op>" when the optional operand is there.
-  auto optional = [&](const PTXOperand& op) {
-    return op.IsValid() ? ", " + OperandText(op) : std::string();
+    add(Word(sem_qualifier, kSemNames));
+    add(Word(scope, kScopeNames));
   };
   auto vector = [&]() {
-    if (vec != O::v1) add(O::ToString(vec));
+    if (vec != O::v1) add(O::ToString(vec).c_str());
+  };
+  // The operands follow after one blank, which goes again when there are none.
+  std::size_t blank = std::string::npos;
+  auto operands = [&]() {
+    blank = text.size();
+    text += ' ';
+  };
+  auto list = [&](std::initializer_list<const PTXOperand*> ops) { AppendList(text, ops); };
+  auto operand = [&](const PTXOperand& op) { AppendOperand(text, op); };
+  auto memory = [&](const PTXOperand& op) { AppendMemory(text, op); };
+  auto comma = [&]() { text += ", "; };
+  // ", <op>" when the optional operand is there.
+  auto optional = [&](const PTXOperand& op) {
+    if (!op.IsValid()) return;
+    comma();
+    operand(op);
   };
   auto dest = [&]() {
-    std::string d_text = OperandText(d);
+    operand(d);
     if (pq.IsValid() && !(HasModifier(Carry) && pq.identifier == "%cc")) {
-      d_text += "|" + OperandText(pq);
+      text += '|';
+      operand(pq);
     }
-    return d_text;
   };
-  std::string ops;
-  std::string name = ToString(opcode);
   switch (opcode) {
     case Abs:
     case Neg:
       flag(Ftz, "ftz");
       type1();
-      ops = List({&d, &a});
+      operands();
+      list({&d, &a});
       break;
     case Add:
     case Sub:
       flag(Carry, "cc");
       round_ftz_sat();
       type1();
-      ops = List({&d, &a, &b});
+      operands();
+      list({&d, &a, &b});
       break;
     case AddC:
     case SubC:
       flag(Carry, "cc");
       type1();
-      ops = List({&d, &a, &b});
+      operands();
+      list({&d, &a, &b});
       break;
     case Cos: case Ex2: case Lg2: case Rsqrt: case Sin: case Tanh:
     case Rcp: case Sqrt:
@@ -336,89 +376,134 @@ std::string PTXInstruction::ToString() const {
       flag(Approx, "approx");
       flag(Ftz, "ftz");
       types(type_array.size());
-      ops = List({&d, &a});
+      operands();
+      list({&d, &a});
       break;
     case Atom:
     case Red:
       ordering();
       space();
-      add(ToString(atomic));
+      add(Word(atomic, kAtomicNames));
       flag(Noftz, "noftz");
       type1();
+      operands();
       if (opcode == Atom) {
-        ops = OperandText(d) + ", " + Memory(a) + ", " + List({&b, &c});
+        operand(d);
+        comma();
+        memory(a);
+        comma();
+        list({&b, &c});
       } else {
-        ops = Memory(d) + ", " + OperandText(a);
+        memory(d);
+        comma();
+        operand(a);
       }
       break;
     case Activemask:
     case Nanosleep:
       type1();
-      ops = opcode == Activemask ? List({&d}) : List({&a});
+      operands();
+      if (opcode == Activemask) {
+        list({&d});
+      } else {
+        list({&a});
+      }
       break;
     case And: case Or: case Rem: case Shl: case Shr: case Xor: case CopySign:
       type1();
-      ops = List({&d, &a, &b});
+      operands();
+      list({&d, &a, &b});
       break;
     case Bar:
     case Barrier:
-      add(ToString(barrier_operation));
-      if (reduction != ReductionOpInvalid) add(ToString(reduction));
+      add(Word(barrier_operation, kBarrierNames));
+      if (reduction != ReductionOpInvalid) add(Word(reduction, kReductionNames));
       flag(Aligned, "aligned");
       if (reduction != ReductionOpInvalid) type1();
-      ops = List({&d, &a, &b, &c});
+      operands();
+      list({&d, &a, &b, &c});
       break;
     case BarWarp:
-      ops = List({&a});
+      operands();
+      list({&a});
       break;
     case Bfi: case Lop3:
       type1();
-      ops = List({&d, &a, &b, &c, &e()});
+      operands();
+      list({&d, &a, &b, &c, &e()});
       break;
     case Bfind:
       flag(Shiftamt, "shiftamt");
       type1();
-      ops = List({&d, &a});
+      operands();
+      list({&d, &a});
       break;
     case Brev: case Clz: case Popc: case Not: case CNot: case Mov:
       type1();
-      ops = List({&d, &a});
+      operands();
+      list({&d, &a});
       break;
     case Bra:
       flag(Uni_, "uni");
-      ops = a.identifier;
+      operands();
+      text += a.identifier;
       break;
     case Brx:
       add("idx");
       flag(Uni_, "uni");
-      ops = OperandText(a) + ", " + b.identifier;
+      operands();
+      operand(a);
+      comma();
+      text += b.identifier;
       break;
-    case Call: {
+    case Call:
       flag(Uni_, "uni");
-      if (!d.array.empty()) ops += "(" + ArrayText(d) + "), ";
-      ops += a.address_mode == O::FunctionName ? a.identifier : OperandText(a);
-      if (!b.array.empty() || c.IsValid()) ops += ", (" + ArrayText(b) + ")";
-      if (c.IsValid()) ops += ", " + c.identifier;
+      operands();
+      if (!d.array.empty()) {
+        text += '(';
+        AppendArray(text, d);
+        text += "), ";
+      }
+      if (a.address_mode == O::FunctionName) {
+        text += a.identifier;
+      } else {
+        operand(a);
+      }
+      if (!b.array.empty() || c.IsValid()) {
+        text += ", (";
+        AppendArray(text, b);
+        text += ')';
+      }
+      if (c.IsValid()) {
+        comma();
+        text += c.identifier;
+      }
       break;
-    }
     case Cp:
       if (cp_modifier != CpModifierInvalid) {
         flag(Async, "async");
-        add(ToString(cp_modifier));
-        if (cp_modifier == Wait_group) ops = List({&d});
+        add(Word(cp_modifier, kCpNames));
+        operands();
+        if (cp_modifier == Wait_group) list({&d});
         break;
       }
       flag(Async, "async");
       if (HasModifier(Mbarriercp)) add("mbarrier");
-      add(ToString(mbarrier_operation));
-      add(ToString(cache_operation));
-      for (O::AddressSpace s : address_space_array) add(ToString(s));
+      add(Word(mbarrier_operation, kMbarrierNames));
+      add(Word(cache_operation, kCacheNames));
+      for (O::AddressSpace s : address_space_array) add(Word(s, kSpaceNames));
       flag(Noinc, "noinc");
       if (type != O::DataTypeInvalid) {
         type1();
-        ops = Memory(d);
+        operands();
+        memory(d);
       } else {
-        ops = Memory(d) + ", " + Memory(a) + ", " + List({&b, &c});
+        operands();
+        memory(d);
+        comma();
+        memory(a);
+        comma();
+        list({&b, &c});
       }
       break;
     case Cvt:
@@ -426,19 +511,22 @@ std::string PTXInstruction::ToString() const {
         add("pack");
         add("sat");
         types(3);
-        ops = List({&d, &a, &b, &c});
+        operands();
+        list({&d, &a, &b, &c});
       } else {
         round_ftz_sat();
         flag(Relu, "relu");
         types(2);
-        ops = List({&d, &a, &b});
+        operands();
+        list({&d, &a, &b});
       }
       break;
     case Cvta:
       flag(To, "to");
       space();
       type1();
-      ops = List({&d, &a});
+      operands();
+      list({&d, &a});
       break;
     case Div:
       flag(Approx, "approx");
@@ -446,7 +534,8 @@ std::string PTXInstruction::ToString() const {
       round();
       flag(Ftz, "ftz");
       type1();
-      ops = List({&d, &a, &b});
+      operands();
+      list({&d, &a, &b});
       break;
     case Dp2a:
     case Dp4a:
@@ -455,7 +544,8 @@ std::string PTXInstruction::ToString() const {
         flag(Lo_, "lo");
       }
       types(2);
-      ops = List({&d, &a, &b, &c});
+      operands();
+      list({&d, &a, &b, &c});
       break;
     case Fence:
       ordering();
@@ -464,11 +554,13 @@ std::string PTXInstruction::ToString() const {
       round_ftz_sat();
       flag(Relu, "relu");
       type1();
-      ops = List({&d, &a, &b, &c});
+      operands();
+      list({&d, &a, &b, &c});
       break;
     case Isspacep:
       space();
-      ops = List({&d, &a});
+      operands();
+      list({&d, &a});
       break;
     case Ld:
     case Ldu:
@@ -477,19 +569,31 @@ std::string PTXInstruction::ToString() const {
       flag(Volatile, "volatile");
       ordering();
       space();
-      add(ToString(cache_operation));
+      add(Word(cache_operation, kCacheNames));
       vector();
       type1();
-      ops = opcode == St ? Memory(d) + ", " + OperandText(a) : OperandText(d) + ", " + Memory(a);
+      operands();
+      if (opcode == St) {
+        memory(d);
+        comma();
+        operand(a);
+      } else {
+        operand(d);
+        comma();
+        memory(a);
+      }
       break;
     case LdMatrix:
       sync_aligned();
       flag(M8N8, "m8n8");
-      add(ToString(ldmatrix_num));
+      add(Word(ldmatrix_num, kLdMatrixNames));
       flag(Trans, "trans");
       space();
       type1();
-      ops = OperandText(d) + ", " + Memory(a);
+      operands();
+      operand(d);
+      comma();
+      memory(a);
       break;
     case Mad:
     case Mad24:
@@ -503,15 +607,23 @@ std::string PTXInstruction::ToString() const {
       if (is_mad) flag(Carry, "cc");
       round_ftz_sat();
       type1();
-      ops = is_mad ? List({&d, &a, &b, &c}) : List({&d, &a, &b});
+      operands();
+      if (is_mad) {
+        list({&d, &a, &b, &c});
+      } else {
+        list({&d, &a, &b});
+      }
       break;
     }
     case Match:
     case Vote:
-      add(ToString(vote_mode));
+      add(Word(vote_mode, kVoteNames));
       flag(Sync, "sync");
       type1();
-      ops = dest() + ", " + List({&a, &b});
+      operands();
+      dest();
+      comma();
+      list({&a, &b});
       break;
     case Max:
     case Min:
@@ -520,66 +632,81 @@ std::string PTXInstruction::ToString() const {
       flag(Xorsign, "xorsign");
       flag(Absolute, "abs");
       type1();
-      ops = List({&d, &a, &b});
+      operands();
+      list({&d, &a, &b});
       break;
     case Mbarrier:
-      add(ToString(mbarrier_operation));
+      add(Word(mbarrier_operation, kMbarrierNames));
       space();
       flag(Nocomplete, "noComplete");
       flag(Parity, "parity");
       type1();
+      operands();
       if (IsMemory(d)) {
-        ops = Memory(d) + optional(a);
+        memory(d);
+        optional(a);
       } else if (IsMemory(a)) {
-        ops = OperandText(d) + ", " + Memory(a) + optional(b);
+        operand(d);
+        comma();
+        memory(a);
+        optional(b);
       } else {
-        ops = List({&d, &a});
+        list({&d, &a});
       }
       break;
     case Membar:
-      add(ToString(level));
+      add(Word(level, kLevelNames));
       break;
     case Mma:
       sync_aligned();
-      add(ToString(mma_shape));
-      add(ToString(layout_a));
-      add(ToString(layout_b));
+      add(Word(mma_shape, kShapeNames));
+      add(Word(layout_a, kLayoutNames));
+      add(Word(layout_b, kLayoutNames));
       flag(Satfinite, "satfinite");
       types(4);
-      ops = List({&d, &a, &b, &c});
+      operands();
+      list({&d, &a, &b, &c});
       break;
     case Prefetch:
     case Prefetchu:
       if (opcode == Prefetch) space();
-      add(ToString(cache_level));
-      ops = Memory(d);
+      add(Word(cache_level, kCacheLevelNames));
+      operands();
+      memory(d);
       break;
     case Prmt:
       type1();
-      add(ToString(permute_mode));
-      ops = List({&d, &a, &b, &c});
+      add(Word(permute_mode, kPermuteNames));
+      operands();
+      list({&d, &a, &b, &c});
       break;
     case Redux:
       flag(Sync, "sync");
-      add(ToString(reduction));
+      add(Word(reduction, kReductionNames));
       type1();
-      ops = List({&d, &a, &b});
+      operands();
+      list({&d, &a, &b});
       break;
     case Ret:
       flag(Uni_, "uni");
-      if (a.array.size() == 1) ops = OperandText(a.array[0]);
+      operands();
+      if (a.array.size() == 1) operand(a.array[0]);
       break;
     case Set:
     case SetP:
-      add(ToString(comparison));
-      add(ToString(bool_operation));
+      add(Word(comparison, kCmpNames));
+      add(Word(bool_operation, kBoolOpNames));
       flag(Ftz, "ftz");
       if (opcode == Set) {
         types(2);
-        ops = List({&d, &a, &b, &c});
+        operands();
+        list({&d, &a, &b, &c});
       } else {
         type1();
-        ops = dest() + ", " + List({&a, &b, &c});
+        operands();
+        dest();
+        comma();
+        list({&a, &b, &c});
       }
       break;
     case Shf:
@@ -588,117 +715,151 @@ std::string PTXInstruction::ToString() const {
       flag(CLamp, "clamp");
       flag(Wrap, "wrap");
       type1();
-      ops = List({&d, &a, &b, &c});
+      operands();
+      list({&d, &a, &b, &c});
       break;
     case Shfl:
       flag(Sync, "sync");
-      add(ToString(shuffle_mode));
+      add(Word(shuffle_mode, kShuffleNames));
       type1();
-      ops = dest() + ", " + List({&a, &b, &c, &e()});
+      operands();
+      dest();
+      comma();
+      list({&a, &b, &c, &e()});
       break;
     case SlCt:
       flag(Ftz, "ftz");
       types(2);
-      ops = List({&d, &a, &b, &c});
+      operands();
+      list({&d, &a, &b, &c});
       break;
     case Suld:
     case Sust:
-      add(ToString(format_mode));
-      add(ToString(geometry));
-      add(ToString(cache_operation));
+      add(Word(format_mode, kFormatNames));
+      add(Word(geometry, kGeometryNames));
+      add(Word(cache_operation, kCacheNames));
       vector();
       types(type_array.size());
-      add(ToString(clamp_operation));
+      add(Word(clamp_operation, kClampNames));
+      operands();
       if (opcode == Suld) {
-        ops = OperandText(d) + ", [" + List({&a, &b}) + "]";
+        operand(d);
+        text += ", [";
+        list({&a, &b});
+        text += ']';
       } else {
-        ops = "[" + List({&d, &a}) + "], " + OperandText(b);
+        text += '[';
+        list({&d, &a});
+        text += "], ";
+        operand(b);
       }
       break;
     case Sured:
-      add(ToString(format_mode));
-      add(ToString(reduction));
-      add(ToString(geometry));
+      add(Word(format_mode, kFormatNames));
+      add(Word(reduction, kReductionNames));
+      add(Word(geometry, kGeometryNames));
       type1();
-      add(ToString(clamp_operation));
-      ops = "[" + List({&d, &a}) + "], " + OperandText(b);
+      add(Word(clamp_operation, kClampNames));
+      operands();
+      text += '[';
+      list({&d, &a});
+      text += "], ";
+      operand(b);
       break;
     case Suq:
     case Txq:
-      add(ToString(surface_query));
+      add(Word(surface_query, kQueryNames));
       type1();
-      ops = OperandText(d) + ", " + Memory(a);
+      operands();
+      operand(d);
+      comma();
+      memory(a);
       break;
     case TestP:
-      add(ToString(float_mode));
+      add(Word(float_mode, kFloatModeNames));
       type1();
-      ops = List({&d, &a});
+      operands();
+      list({&d, &a});
       break;
     case Tex: {
-      add(ToString(mipmaps));
-      add(ToString(geometry));
+      add(Word(mipmaps, kMipmapNames));
+      add(Word(geometry, kGeometryNames));
       vector();
       types(2);
-      ops = dest() + ", [" + List({&a, &b, &c}) + "]";
-      const std::string rest = List({&e(), &f(), &g(), &h()});
-      if (!rest.empty()) ops += ", " + rest;
+      operands();
+      dest();
+      text += ", [";
+      list({&a, &b, &c});
+      text += ']';
+      const std::size_t rest = text.size();
+      comma();
+      list({&e(), &f(), &g(), &h()});
+      if (text.size() == rest + 2) text.resize(rest);
       break;
     }
     case Tld4:
-      add(ToString(color_component));
+      add(Word(color_component, kColorNames));
       add("2d");
       add("v4");
       types(2);
-      ops = OperandText(d) + ", [" + List({&a, &b}) + "]";
+      operands();
+      operand(d);
+      text += ", [";
+      list({&a, &b});
+      text += ']';
       break;
     case Vshr:
       types(3);
-      add(ToString(vsh_op2_mode));
+      add(Word(vsh_op2_mode, kVshNames));
       flag(CLamp, "clamp");
       flag(Wrap, "wrap");
       flag(Sat, "sat");
-      ops = List({&d, &a, &b, &c});
+      operands();
+      list({&d, &a, &b, &c});
       break;
     case Wmma:
-      add(ToString(wmma_action));
+      add(Word(wmma_action, kActionNames));
       if (wmma_action == WmmaLoad) {
-        add(ToString(wmma_matrix_id));
+        add(Word(wmma_matrix_id, kMatrixNames));
       } else if (wmma_action == WmmaStore) {
         add("d");
       }
       sync_aligned();
-      add(ToString(layout_a));
-      add(ToString(layout_b));
-      add(ToString(mma_shape));
+      add(Word(layout_a, kLayoutNames));
+      add(Word(layout_b, kLayoutNames));
+      add(Word(mma_shape, kShapeNames));
       if (wmma_action == WmmaMma) {
-        add(ToString(bool_operation));
+        add(Word(bool_operation, kBoolOpNames));
         flag(Popc_, "popc");
         types(4);
         flag(Satfinite, "satfinite");
         round();
-        ops = List({&d, &a, &b, &c});
+        operands();
+        list({&d, &a, &b, &c});
       } else {
         space();
         type1();
-        ops = wmma_action == WmmaLoad ? OperandText(d) + ", " + Memory(a)
-                                      : Memory(d) + ", " + OperandText(a);
-        ops += optional(b);
+        operands();
+        if (wmma_action == WmmaLoad) {
+          operand(d);
+          comma();
+          memory(a);
+        } else {
+          memory(d);
+          comma();
+          operand(a);
+        }
+        optional(b);
       }
       break;
     case Bfe: case Fns: case Sad: case SelP:
     default:
       type1();
-      ops = List({&d, &a, &b, &c});
+      operands();
+      list({&d, &a, &b, &c});
       break;
   }
-  text.reserve(text.size() + name.size() + q.size() + ops.size() + 1);
-  text += name;
-  text += q;
-  if (!ops.empty()) {
-    text += ' ';
-    text += ops;
-  }
-  return text;
+  if (blank != std::string::npos && text.size() == blank + 1) text.resize(blank);
 }
 
 std::string PTXInstruction::Valid() const {

@@ -299,6 +299,9 @@ class PTXInstruction : public Instruction {
 
   // The instruction in PTX syntax, without the closing ";".
   std::string ToString() const override;
+  // Appends ToString()'s text to `out`: no temporaries, for callers that
+  // write many instructions into one text.
+  void AppendTo(std::string& out) const;
   std::string Valid() const override;
   Instruction* Clone(bool copy) const override;
 

@@ -1,6 +1,7 @@
 // PTX operands: type facts, constructors and PTX text.
 #include "qxptxas/src/parser/ptx_operand.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -72,22 +73,53 @@ constexpr const char* kSpecialNames[] = {
 static_assert(sizeof(kSpecialNames) / sizeof(kSpecialNames[0]) ==
               PTXOperand::SpecialRegisterInvalid);
 
-std::string Hex(uint64_t value, int digits) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof(buffer), "%0*llx", digits, static_cast<unsigned long long>(value));
-  return buffer;
+template <typename Integer>
+void AppendDecimal(std::string& out, Integer value) {
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+  out.append(buffer, result.ptr);
+}
+
+// `digits` lower-case hexadecimal digits, zero-padded, as "%0*llx" gives them.
+void AppendHex(std::string& out, uint64_t value, int digits) {
+  char buffer[16];
+  const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value, 16);
+  const auto length = static_cast<int>(result.ptr - buffer);
+  if (length < digits) out.append(static_cast<std::size_t>(digits - length), '0');
+  out.append(buffer, result.ptr);
+}
+
+const char* IndexName(PTXOperand::VectorIndex index) {
+  switch (index) {
+    case PTXOperand::ix: return "x";
+    case PTXOperand::iy: return "y";
+    case PTXOperand::iz: return "z";
+    case PTXOperand::iw: return "w";
+    default: return "";
+  }
+}
+
+void AppendSpecial(std::string& out, PTXOperand::SpecialRegister special) {
+  if (special == PTXOperand::warpsize) {
+    out += "WARP_SZ";
+  } else if (static_cast<unsigned>(special) >= PTXOperand::SpecialRegisterInvalid) {
+    out += "SpecialRegisterInvalid";
+  } else {
+    out += '%';
+    out += kSpecialNames[special];
+  }
 }
 
 template <typename List>
-std::string Join(const List& operands, const char* open, const char* close) {
-  std::string text = open;
+void AppendJoined(std::string& out, const List& operands, char open, char close) {
+  out += open;
   bool first = true;
   for (const PTXOperand& element : operands) {
-    if (!first) text += ", ";
+    if (!first) out += ", ";
     first = false;
-    text += element.ToString();
+    element.AppendTo(out);
   }
-  return text + close;
+  out += close;
 }
 
 }  // namespace
@@ -145,15 +177,7 @@ std::string PTXOperand::ToString(VectorType vec) {
   }
 }
 
-std::string PTXOperand::ToString(VectorIndex index) {
-  switch (index) {
-    case ix: return "x";
-    case iy: return "y";
-    case iz: return "z";
-    case iw: return "w";
-    default: return "";
-  }
-}
+std::string PTXOperand::ToString(VectorIndex index) { return IndexName(index); }
 
 std::string PTXOperand::ToString(SelIndex index) {
   switch (index) {
@@ -183,9 +207,9 @@ std::string PTXOperand::ToString(AddressMode mode) {
 }
 
 std::string PTXOperand::ToString(SpecialRegister special) {
-  if (special == warpsize) return "WARP_SZ";
-  if (static_cast<unsigned>(special) >= SpecialRegisterInvalid) return "SpecialRegisterInvalid";
-  return std::string("%") + kSpecialNames[special];
+  std::string text;
+  AppendSpecial(text, special);
+  return text;
 }
 
 PTXOperand::PTXOperand()
@@ -248,67 +272,107 @@ PTXOperand::PTXOperand(SpecialRegister r, VectorIndex i, DataType t) : PTXOperan
 int PTXOperand::Bytes() const { return Bytes(type) * static_cast<int>(vec); }
 
 std::string PTXOperand::ToString() const {
+  std::string text;
+  AppendTo(text);
+  return text;
+}
+
+void PTXOperand::AppendTo(std::string& out) const {
   switch (address_mode) {
     case BitBucket:
-      return "_";
+      out += '_';
+      return;
     case Indirect:
-    case Address: {
-      std::string text = identifier;
-      if (text.empty() && address_mode == Indirect) text = "%r" + std::to_string(reg);
-      if (offset != 0) text += " + " + std::to_string(offset);
-      return text;
-    }
+    case Address:
+      if (!identifier.empty()) {
+        out += identifier;
+      } else if (address_mode == Indirect) {
+        out += "%r";
+        AppendDecimal(out, reg);
+      }
+      if (offset != 0) {
+        out += " + ";
+        AppendDecimal(out, offset);
+      }
+      return;
     case Immediate:
       switch (type) {
         case s8: case s16: case s32: case s64:
         case u8: case u16: case u32: case u64:
         case b8: case b16: case b32: case b64:
         case pred:
-          return std::to_string(imm_int);
+          AppendDecimal(out, imm_int);
+          return;
         case f16:
-        case f32: {
-          uint32_t bits = static_cast<uint32_t>(imm_uint);
-          return "0f" + Hex(bits, 8);
-        }
+        case f32:
+          out += "0f";
+          AppendHex(out, static_cast<uint32_t>(imm_uint), 8);
+          return;
         case f64: {
           uint64_t bits;
           std::memcpy(&bits, &imm_float, sizeof(bits));
-          return "0d" + Hex(bits, 16);
+          out += "0d";
+          AppendHex(out, bits, 16);
+          return;
         }
         default:
           PTX_FAIL("Invalid immediate type " << ToString(type));
       }
     case Special:
+      AppendSpecial(out, special);
       if ((special == tid || special == ntid || special == ctaid || special == nctaid ||
            special == smid || special == nsmid || special == gridid) &&
           vec == v1) {
         PTX_ASSERT(array.empty());
-        return ToString(special) + "." + ToString(v_index);
+        out += '.';
+        out += IndexName(v_index);
       }
-      return ToString(special);
+      return;
     case ArgumentList:
-      return Join(array, "(", ")");
+      AppendJoined(out, array, '(', ')');
+      return;
     default:
       break;
   }
   // Register, Label, FunctionName, Invalid.
   if (type == pred) {
-    if (condition == PT || condition == nPT) return "%pt";
-    if (!identifier.empty()) return identifier;
-    return std::string(condition == InvPred ? "!" : "") + "%p" + std::to_string(reg);
+    if (condition == PT || condition == nPT) {
+      out += "%pt";
+    } else if (!identifier.empty()) {
+      out += identifier;
+    } else {
+      if (condition == InvPred) out += '!';
+      out += "%p";
+      AppendDecimal(out, reg);
+    }
+    return;
   }
-  const std::string name = identifier.empty() ? "%r" + std::to_string(reg) : identifier;
+  auto name = [&]() {
+    if (!identifier.empty()) {
+      out += identifier;
+    } else {
+      out += "%r";
+      AppendDecimal(out, reg);
+    }
+  };
   if (vec == v1) {
-    if (address_mode == Register && !array.empty()) return Join(array, "{", "}");
-    return name;
+    if (address_mode == Register && !array.empty()) {
+      AppendJoined(out, array, '{', '}');
+    } else {
+      name();
+    }
+    return;
   }
   if (!array.empty()) {
     PTX_ASSERT((vec == v2 && array.size() == 2) || (vec == v4 && array.size() == 4) ||
                (vec == v8 && array.size() == 8));
-    return Join(array, "{", "}");
+    AppendJoined(out, array, '{', '}');
+    return;
   }
   PTX_ASSERT(v_index != iAll);
-  return name + "." + ToString(v_index);
+  name();
+  out += '.';
+  out += IndexName(v_index);
 }
 
 std::string PTXOperand::GetRegisterName() const {

@@ -215,6 +215,8 @@ class PTXOperand {
   bool IsVector() const { return IsRegister() && vec != v1; }
   int Bytes() const;
   std::string ToString() const;
+  // Appends ToString()'s text to `out`.
+  void AppendTo(std::string& out) const;
   std::string GetRegisterName() const;
 
   // Members are ordered by size, so that an instruction's many operands
