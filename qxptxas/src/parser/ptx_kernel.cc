@@ -120,39 +120,35 @@ bool EndsBlock(const PTXInstruction& instruction) {
 
 void PTXKernel::BuildCfg() {
   // Split the body into blocks: a label starts one (labels that follow each
-  // other share it), a branch, return or exit ends one.
-  struct Pending {
-    std::vector<std::string> labels;
-    BasicBlock::InstructionList instructions;
-  };
-  std::vector<Pending> pending(1);
-  for (const PTXStatement* statement : body_) {
-    if (statement->directive == PTXStatement::Label) {
-      if (!pending.back().instructions.empty()) pending.emplace_back();
-      pending.back().labels.push_back(statement->name);
-    } else {
-      // The graph borrows the module's instructions rather than holding a
-      // second copy of every one; only the data-flow graph's renumbering
-      // changes them, and it puts the numbers back when it lets go.
-      pending.back().instructions.push_back(const_cast<PTXInstruction*>(&statement->instruction));
-      if (EndsBlock(statement->instruction)) pending.emplace_back();
-    }
-  }
-  if (pending.back().instructions.empty() && pending.back().labels.empty()) pending.pop_back();
-
+  // other share it), a branch, return or exit ends one.  A block is made
+  // when its first label or instruction comes, so none is left empty at the
+  // end.  The graph borrows the module's instructions rather than holding a
+  // second copy of every one; only the data-flow graph's renumbering changes
+  // them, and it puts the numbers back when it lets go.
   CtrlFlowGraph& cfg = *cfg_;
   std::vector<CtrlFlowGraph::iterator> blocks;
-  for (const Pending& block : pending) {
-    const int id = cfg.NewId();
-    blocks.push_back(cfg.InsertBlock(BasicBlock(&cfg, id, block.instructions, BasicBlock::Borrows)));
-    for (const std::string& label : block.labels) label_blocks_.emplace(label, id);
+  bool block_ended = true;
+  auto open_block = [&]() {
+    blocks.push_back(cfg.InsertBlock(BasicBlock(&cfg, cfg.NewId())));
+    block_ended = false;
+  };
+  for (const PTXStatement* statement : body_) {
+    if (statement->directive == PTXStatement::Label) {
+      if (block_ended || !blocks.back()->instructions.empty()) open_block();
+      label_blocks_.emplace(statement->name, blocks.back()->id);
+    } else {
+      if (block_ended) open_block();
+      blocks.back()->instructions.emplace_back(const_cast<PTXInstruction*>(&statement->instruction),
+                                               InstructionRelease(false));
+      if (EndsBlock(statement->instruction)) block_ended = true;
+    }
   }
-  std::map<int, CtrlFlowGraph::iterator> by_id;
-  for (CtrlFlowGraph::iterator block : blocks) by_id[block->id] = block;
+  // Block ids are consecutive from the first one's.
+  const int first_id = blocks.empty() ? 0 : blocks.front()->id;
   auto block_of = [&](const std::string& label) {
     auto found = label_blocks_.find(label);
     PTX_ASSERT_MSG(found != label_blocks_.end(), "Undefined label " << label << " in " << name_);
-    return by_id.at(found->second);
+    return blocks[static_cast<std::size_t>(found->second - first_id)];
   };
 
   using Edge = CtrlFlowGraph::Edge;

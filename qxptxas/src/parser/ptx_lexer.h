@@ -59,6 +59,8 @@ class PTXLexer : public ptxFlexLexer {
  private:
   int Text(int token);
   int Text(int token, const char* text, int length);
+  // A one-character token whose text is the character itself.
+  int Punctuation(int token);
   int Keyword(int token);
   int Signed(int token, int base, bool is_unsigned);
   int Binary(int token, bool is_unsigned);
