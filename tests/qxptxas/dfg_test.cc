@@ -197,6 +197,100 @@ TEST(DfgTest, DiamondJoinsBothArms) {
   EXPECT_TRUE(join->Targets().empty());
 }
 
+// Each case's phis, exactly: a join merges a register only where different
+// values of it meet and it is read later; the first block ("") holds the
+// registers read before any write.
+TEST(DfgTest, PhisOnlyWhereDifferentValuesMeet) {
+  struct Case {
+    const char* name;
+    const char* body;
+    std::set<std::pair<std::string, std::string>> phis;  // block label, register
+  };
+  const Case cases[] = {
+      {"diamond, one arm writes",
+       " ld.param.u32 %r1, [a]; mov.u32 %r2, 0; setp.lt.s32 %p1, %r1, 0;\n"
+       " @%p1 bra ELSE; mov.u32 %r3, 5; bra.uni JOIN;\n"
+       "ELSE: add.u32 %r2, %r1, 1;\n"
+       "JOIN: add.u32 %r4, %r2, %r1; st.global.u32 [%rd1], %r4; ret;\n",
+       {{"JOIN", "%r2"}, {"", "%rd1"}}},
+      {"diamond, both arms write",
+       " ld.param.u32 %r1, [a]; setp.lt.s32 %p1, %r1, 0;\n"
+       " @%p1 bra ELSE; mov.u32 %r2, 5; bra.uni JOIN;\n"
+       "ELSE: add.u32 %r2, %r1, 1;\n"
+       "JOIN: st.global.u32 [%rd1], %r2; ret;\n",
+       {{"JOIN", "%r2"}, {"", "%rd1"}}},
+      {"diamond, neither arm writes",
+       " ld.param.u32 %r1, [a]; mov.u32 %r2, 3; setp.lt.s32 %p1, %r1, 0;\n"
+       " @%p1 bra ELSE; mov.u32 %r3, 5; bra.uni JOIN;\n"
+       "ELSE: mov.u32 %r3, 6;\n"
+       "JOIN: add.u32 %r4, %r2, %r1; st.global.u32 [%rd1], %r4; ret;\n",
+       {{"", "%rd1"}}},
+      {"a write dead after the join",
+       " ld.param.u32 %r1, [a]; setp.lt.s32 %p1, %r1, 0;\n"
+       " @%p1 bra JOIN; add.u32 %r1, %r1, 1;\n"
+       "JOIN: mov.u32 %r1, 2; st.global.u32 [%rd1], %r1; ret;\n",
+       {{"", "%rd1"}}},
+      {"loop-carried value",
+       " ld.param.u32 %r1, [a]; mov.u32 %r2, 0;\n"
+       "LOOP: add.u32 %r2, %r2, 1; setp.lt.u32 %p1, %r2, %r1; @%p1 bra LOOP;\n"
+       " st.global.u32 [%rd1], %r2; ret;\n",
+       {{"LOOP", "%r2"}, {"", "%rd1"}}},
+      {"a value unchanged around a loop",
+       " ld.param.u32 %r1, [a]; mov.u32 %r2, 0; mov.u32 %r3, 7;\n"
+       "LOOP: add.u32 %r2, %r2, %r3; setp.lt.u32 %p1, %r2, %r1; @%p1 bra LOOP;\n"
+       " add.u32 %r4, %r2, %r3; st.global.u32 [%rd1], %r4; ret;\n",
+       {{"LOOP", "%r2"}, {"", "%rd1"}}},
+      {"nested loops",
+       " ld.param.u32 %r1, [a]; mov.u32 %r2, 0; mov.u32 %r5, 0;\n"
+       "OUTER: mov.u32 %r3, 0;\n"
+       "INNER: add.u32 %r3, %r3, 1; add.u32 %r5, %r5, %r3; setp.lt.u32 %p1, %r3, %r1; @%p1 bra INNER;\n"
+       " add.u32 %r2, %r2, 1; setp.lt.u32 %p2, %r2, %r1; @%p2 bra OUTER;\n"
+       " st.global.u32 [%rd1], %r5; ret;\n",
+       {{"OUTER", "%r2"}, {"OUTER", "%r5"}, {"INNER", "%r3"}, {"INNER", "%r5"}, {"", "%rd1"}}},
+      {"read before any write on one path",
+       " ld.param.u32 %r1, [a]; setp.lt.s32 %p1, %r1, 0;\n"
+       " @%p1 bra JOIN; mov.u32 %r2, 1;\n"
+       "JOIN: st.global.u32 [%rd1], %r2; ret;\n",
+       {{"JOIN", "%r2"}, {"", "%r2"}, {"", "%rd1"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    parser::Module module(Wave64);
+    module.LoadText(std::string(".version 7.0\n.target sm_80\n.address_size 64\n"
+                                ".entry k (.param .u32 a) {\n"
+                                " .reg .pred %p<3>; .reg .u32 %r<6>; .reg .u64 %rd<2>;\n") +
+                    c.body + "}\n");
+    const parser::PTXKernel& kernel = *module.GetKernels()[0];
+    transforms::PassManager manager;
+    transforms::DcePass dce;
+    manager.AddPass(&dce);
+    manager.RunOnKernel(*module.GetKernels()[0]);
+    auto* dfg = static_cast<DataflowGraph*>(manager.GetAnalysis("DataflowGraphAnalysis"));
+    for (auto type : {DataflowGraph::Default, DataflowGraph::Minimal}) {
+      dfg->ConvertToSSAType(type);
+      CheckSsa(*dfg);
+      std::map<int, std::string> labels = {{dfg->begin()->GetId(), ""}};
+      for (const char* label : {"ELSE", "JOIN", "LOOP", "OUTER", "INNER"}) {
+        if (kernel.GetLabelBlock(label) >= 0) labels[kernel.GetLabelBlock(label)] = label;
+      }
+      std::set<std::pair<std::string, std::string>> phis;
+      for (const auto& block : *dfg) {
+        for (const auto& phi : block.Phis()) {
+          ASSERT_EQ(labels.count(block.GetId()), 1u) << "a phi in " << block.GetLabel();
+          EXPECT_TRUE(phis.emplace(labels[block.GetId()], phi.d.name).second) << phi.d.name << " twice";
+          // The inputs of a phi are different values.
+          std::set<int> inputs;
+          for (const auto& source : phi.s) inputs.insert(source.id);
+          if (&block != &*dfg->begin()) {
+            EXPECT_GE(inputs.size(), 2u) << phi.ToString();
+          }
+        }
+      }
+      EXPECT_EQ(phis, c.phis) << dfg->ToString();
+    }
+  }
+}
+
 TEST(DfgTest, ValuesNoBlockProducesComeFromTheFirstBlock) {
   Loaded loaded("uninitialized.ptx");
   DataflowGraph& dfg = loaded.Graph(0, DataflowGraph::Default);

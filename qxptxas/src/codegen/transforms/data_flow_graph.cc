@@ -4,18 +4,20 @@
 // reaches, in its executable sequence, behind an Entry block that mirrors
 // the graph's (empty) entry block.  Each instruction is the control-flow
 // graph's own, annotated with pointers to the register numbers it writes and
-// reads; the original numbers are put back when this graph lets go.  Single-assignment form renames every write to a fresh value id and
-// places a phi for each register alive at a join; registers that may be read
-// before any write get a phi in the first block whose input no block
-// produces, which the translator defines in its register-initializer block.
+// reads; the original numbers are put back when this graph lets go.  Blocks
+// and registers get dense numbers (positions, slots) by which the analysis
+// keeps flat lists: edges, dominators, and liveness found register by
+// register.  Single-assignment form renames every write to a fresh value id
+// in a walk over the dominator tree, with a phi only where different values
+// of a live register meet (its iterated dominance frontier); registers that
+// may be read before any write get a phi in the first block whose input no
+// block produces, which the translator defines in its register-initializer
+// block.
 #include "qxptxas/src/codegen/transforms/data_flow_graph.h"
 
 #include <algorithm>
-#include <deque>
 #include <iterator>
 #include <sstream>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -134,9 +136,8 @@ DataflowGraph::Block::Block(DataflowGraph& dfg, Type type)
 bool DataflowGraph::Block::HasFallthrough() const { return fallthrough_ != dfg_->blocks_.end(); }
 
 DataflowGraph::const_iterator DataflowGraph::Block::Producer(const Register& r) const {
-  if (r.producer >= 0 || r.producer < -1) {
-    const auto found = dfg_->blocks_by_id_.find(r.producer);
-    if (found != dfg_->blocks_by_id_.end()) return found->second;
+  if (r.producer >= 0 && static_cast<std::size_t>(r.producer) < dfg_->by_id_.size()) {
+    return dfg_->by_id_[static_cast<std::size_t>(r.producer)];
   }
   return dfg_->blocks_.end();
 }
@@ -147,49 +148,87 @@ void DataflowGraph::Block::ResolveTypes(DataflowGraph::Type& a, const DataflowGr
   if (a == parser::PTXOperand::DataTypeInvalid) a = b;
 }
 
-// One step of the backward liveness computation over sorted id lists
-// (original register numbers); true when alive-in changed.
-bool DataflowGraph::Block::Compute(bool) {
-  std::vector<RegisterId>& out = dfg_->scratch_out_;
-  std::vector<RegisterId>& merged = dfg_->scratch_merged_;
-  out.clear();
-  for (iterator successor : successors_) {
-    const std::vector<RegisterId>& in = successor->live_in_ids_;
-    merged.clear();
-    std::set_union(out.begin(), out.end(), in.begin(), in.end(), std::back_inserter(merged));
-    out.swap(merged);
+bool DataflowGraph::Block::Compute(bool first) {
+  if (released_) return false;
+  DataflowGraph& dfg = *dfg_;
+  const int32_t self = index_;
+  // A slot's value before the block is kept once, to be restored when the
+  // walk leaves the block's subtree of the dominator tree.
+  auto assign = [&dfg, self](int32_t slot, RegisterId value) {
+    if (dfg.written_by_[slot] != self) {
+      dfg.written_by_[slot] = self;
+      dfg.overwritten_.emplace_back(slot, dfg.current_[slot]);
+    }
+    dfg.current_[slot] = value;
+  };
+  auto value_of = [&dfg, this](int32_t slot) {
+    const RegisterId value = dfg.current_[slot];
+    PTX_ASSERT_MSG(value >= 0, "No value of " << dfg.registers_[slot].name << " reaches " << label_);
+    return value;
+  };
+
+  for (std::size_t k = 0; k < phis_.size(); ++k) {
+    PhiInstruction& phi = phis_[k];
+    phi.d.id = dfg.next_ssa_id_++;
+    if (first) phi.s[0].id = dfg.next_ssa_id_++;
+    assign(phi_slots_[k], phi.d.id);
   }
-  std::vector<RegisterId>& through = dfg_->scratch_through_;
-  through.clear();
-  std::set_difference(out.begin(), out.end(), defs_.begin(), defs_.end(), std::back_inserter(through));
-  std::vector<RegisterId>& in = dfg_->scratch_in_;
-  in.clear();
-  std::set_union(through.begin(), through.end(), uses_.begin(), uses_.end(), std::back_inserter(in));
-  const bool changed = in != live_in_ids_;
-  if (changed) live_in_ids_ = in;
-  live_out_ids_ = out;
-  return changed;
+  for (int32_t k = dfg.live_in_.first[self]; k < dfg.live_in_.first[self + 1]; ++k) {
+    dfg.live_in_values_[k] = value_of(dfg.live_in_.items[k]);
+  }
+  for (Instruction& instruction : instructions_) {
+    for (RegisterPointer& r : instruction.s) *r.pointer = value_of(r.slot);
+    for (RegisterPointer& r : instruction.d) {
+      *r.pointer = dfg.next_ssa_id_++;
+      assign(r.slot, *r.pointer);
+    }
+  }
+  for (int32_t k = dfg.live_out_.first[self]; k < dfg.live_out_.first[self + 1]; ++k) {
+    dfg.live_out_values_[k] = value_of(dfg.live_out_.items[k]);
+  }
+
+  // What this block passes to the phis of its successors.
+  for (const int32_t* successor = dfg.successor_index_.begin(self); successor != dfg.successor_index_.end(self);
+       ++successor) {
+    Block& to = *dfg.order_[*successor];
+    if (to.phis_.empty()) continue;
+    const Incoming* incoming = dfg.incoming_.data() + dfg.incoming_first_[*successor];
+    while (incoming->predecessor != self) ++incoming;
+    for (std::size_t k = 0; k < to.phis_.size(); ++k) {
+      const RegisterId value = value_of(to.phi_slots_[k]);
+      for (int32_t n = 0; n < incoming->count; ++n) {
+        Register& input = to.phis_[k].s[static_cast<std::size_t>(incoming->first + n)];
+        input.id = value;
+        input.producer = id_;
+      }
+    }
+  }
+  return true;
 }
 
 void DataflowGraph::Block::MakeAliveSets() const {
   if (alive_sets_made_) return;
+  const DataflowGraph& dfg = *dfg_;
   alive_in_.clear();
   alive_out_.clear();
-  for (std::size_t k = 0; k < live_in_ids_.size(); ++k) {
-    const Register& r = dfg_->registers_[dfg_->slots_.at(live_in_ids_[k])];
-    alive_in_.emplace(live_in_values_[k], r.name, r.type);
+  for (int32_t k = dfg.live_in_.first[index_]; k < dfg.live_in_.first[index_ + 1]; ++k) {
+    const Register& r = dfg.registers_[dfg.live_in_.items[k]];
+    alive_in_.emplace(dfg.live_in_values_[k], r.name, r.type);
   }
-  for (std::size_t k = 0; k < live_out_ids_.size(); ++k) {
-    const Register& r = dfg_->registers_[dfg_->slots_.at(live_out_ids_[k])];
-    alive_out_.emplace(live_out_values_[k], r.name, r.type);
+  for (int32_t k = dfg.live_out_.first[index_]; k < dfg.live_out_.first[index_ + 1]; ++k) {
+    const Register& r = dfg.registers_[dfg.live_out_.items[k]];
+    alive_out_.emplace(dfg.live_out_values_[k], r.name, r.type);
   }
   alive_sets_made_ = true;
 }
 
-void DataflowGraph::Block::SetAliveValues(std::vector<RegisterId> in, std::vector<RegisterId> out) {
-  live_in_values_ = std::move(in);
-  live_out_values_ = std::move(out);
-  alive_sets_made_ = false;
+void DataflowGraph::Adjacency::Build(std::size_t keys, const std::vector<std::pair<int32_t, int32_t>>& pairs) {
+  first.assign(keys + 1, 0);
+  for (const auto& [key, item] : pairs) ++first[static_cast<std::size_t>(key) + 1];
+  for (std::size_t k = 0; k < keys; ++k) first[k + 1] += first[k];
+  items.resize(pairs.size());
+  std::vector<int32_t> next(first.begin(), first.end() - 1);
+  for (const auto& [key, item] : pairs) items[static_cast<std::size_t>(next[static_cast<std::size_t>(key)]++)] = item;
 }
 
 DataflowGraph::DataflowGraph()
@@ -205,27 +244,53 @@ void DataflowGraph::ReleaseInstructions() {
 void DataflowGraph::ReleaseBlockRecords(iterator block) {
   PhiInstructionArray().swap(block->phis_);
   InstructionArray().swap(block->instructions_);
+  std::vector<int32_t>().swap(block->phi_slots_);
+  block->released_ = true;
 }
 
 void DataflowGraph::Clear() {
-  for (const auto& [pointer, id] : original_ids_) *pointer = id;
+  // Every pointer's slot names its original register number.
+  if (ssa_type_ != None) {
+    for (const RegisterPointerArray& chunk : pointer_chunks_) {
+      for (const RegisterPointer& r : chunk) *r.pointer = registers_[static_cast<std::size_t>(r.slot)].id;
+    }
+  }
   if (cfg_ != nullptr) cfg_->RemoveInstructionUser(this);
   cfg_ = nullptr;
   blocks_.clear();
-  blocks_by_id_.clear();
-  original_ids_.clear();
+  order_.clear();
+  by_id_.clear();
   registers_.clear();
-  slots_.clear();
+  slot_table_.clear();
   pointer_chunks_.clear();
   ssa_type_ = None;
   next_ssa_id_ = 0;
 }
 
 int32_t DataflowGraph::SlotOf(const PTXOperand& op) {
-  const auto [found, added] = slots_.try_emplace(op.reg, static_cast<int32_t>(registers_.size()));
-  // The first operand that names a register gives its name and type.
-  if (added) registers_.emplace_back(op.reg, op.identifier, op.type);
-  return found->second;
+  if (2 * (registers_.size() + 1) > slot_table_.size()) {
+    // Grow and re-enter every register; the table stays at most half full.
+    const std::size_t size = std::max<std::size_t>(64, 2 * slot_table_.size());
+    slot_table_.assign(size, {0, -1});
+    for (std::size_t slot = 0; slot < registers_.size(); ++slot) {
+      std::size_t k = (static_cast<uint32_t>(registers_[slot].id) * 0x9E3779B1u) & (size - 1);
+      while (slot_table_[k].second >= 0) k = (k + 1) & (size - 1);
+      slot_table_[k] = {registers_[slot].id, static_cast<int32_t>(slot)};
+    }
+  }
+  const std::size_t mask = slot_table_.size() - 1;
+  // Multiplying by an odd number maps consecutive numbers to distinct
+  // entries.
+  for (std::size_t k = (static_cast<uint32_t>(op.reg) * 0x9E3779B1u) & mask;; k = (k + 1) & mask) {
+    std::pair<RegisterId, int32_t>& entry = slot_table_[k];
+    if (entry.second < 0) {
+      // The first operand that names a register gives its name and type.
+      entry = {op.reg, static_cast<int32_t>(registers_.size())};
+      registers_.emplace_back(op.reg, op.identifier, op.type);
+      return entry.second;
+    }
+    if (entry.first == op.reg) return entry.second;
+  }
 }
 
 DataflowGraph::RegisterPointerRange DataflowGraph::StorePointers(const std::vector<PTXOperand*>& operands) {
@@ -238,12 +303,31 @@ DataflowGraph::RegisterPointerRange DataflowGraph::StorePointers(const std::vect
   }
   RegisterPointerArray& chunk = pointer_chunks_.back();
   const std::size_t first = chunk.size();
-  for (PTXOperand* op : operands) {
-    original_ids_.emplace_back(&op->reg, op->reg);
-    chunk.emplace_back(&op->reg, op->type, SlotOf(*op));
-  }
+  for (PTXOperand* op : operands) chunk.emplace_back(&op->reg, op->type, SlotOf(*op));
   return RegisterPointerRange(chunk.data() + first, operands.size());
 }
+
+namespace {
+
+// How many control transfers the translation of `from`'s end makes into
+// `to`: one, except for an indexed branch, whose switch gets one case per
+// listed label other than its default target.
+int EdgeCount(const DataflowGraph::Block& from, DataflowGraph::const_iterator to,
+              const parser::PTXKernel& kernel) {
+  if (from.Instructions().empty()) return 1;
+  const auto* last = static_cast<const PTXInstruction*>(from.Instructions().back().i);
+  if (last->opcode != PTXInstruction::Brx || from.Targets().empty()) return 1;
+  const int default_id =
+      from.HasFallthrough() ? from.Fallthrough()->GetId() : (*from.Targets().begin())->GetId();
+  int count = to->GetId() == default_id ? 1 : 0;
+  for (const PTXOperand& label : last->b.array) {
+    const int id = kernel.GetLabelBlock(label.identifier);
+    if (id == to->GetId() && id != default_id) ++count;
+  }
+  return std::max(count, 1);
+}
+
+}  // namespace
 
 void DataflowGraph::Analyze(parser::PTXKernel& kernel) {
   Clear();
@@ -253,39 +337,91 @@ void DataflowGraph::Analyze(parser::PTXKernel& kernel) {
   cfg.SetInstructionUser(this);
   const parser::CtrlFlowGraph::BlockPointerArray sequence = cfg.ExecutableSequence();
 
-  // Blocks the entry reaches.
-  std::unordered_set<parser::CtrlFlowGraph::iterator, parser::BlockIteratorHash> reachable;
-  std::deque<parser::CtrlFlowGraph::iterator> work = {cfg.GetEntryBlock()};
-  reachable.insert(cfg.GetEntryBlock());
+  // Blocks the entry reaches, marked by control-flow block id.
+  int max_id = 0;
+  for (parser::CtrlFlowGraph::iterator block : sequence) max_id = std::max(max_id, block->id);
+  std::vector<char> reached(static_cast<std::size_t>(max_id) + 1, 0);
+  std::vector<parser::CtrlFlowGraph::iterator> work = {cfg.GetEntryBlock()};
+  reached[static_cast<std::size_t>(cfg.GetEntryBlock()->id)] = 1;
   while (!work.empty()) {
-    parser::CtrlFlowGraph::iterator block = work.front();
-    work.pop_front();
+    parser::CtrlFlowGraph::iterator block = work.back();
+    work.pop_back();
     for (parser::CtrlFlowGraph::iterator successor : block->successors) {
-      if (reachable.insert(successor).second) work.push_back(successor);
-    }
-  }
-
-  std::unordered_map<int, iterator> by_cfg_id;
-  for (parser::CtrlFlowGraph::iterator cfg_block : sequence) {
-    if (cfg_block == cfg.GetExitBlock() || reachable.count(cfg_block) == 0) continue;
-    iterator block = blocks_.insert(blocks_.end(), Block(*this, cfg_block));
-    if (cfg_block == cfg.GetEntryBlock()) block->type_ = Block::Entry;
-    by_cfg_id[cfg_block->id] = block;
-    blocks_by_id_.emplace(block->id_, block);
-  }
-
-  for (iterator block = blocks_.begin(); block != blocks_.end(); ++block) {
-    for (parser::CtrlFlowGraph::edge_iterator edge : block->block_->out_edges) {
-      auto tail = by_cfg_id.find(edge->tail->id);
-      if (tail == by_cfg_id.end()) continue;  // the exit block
-      if (edge->type == parser::CtrlFlowGraph::Edge::FallThrough) {
-        block->fallthrough_ = tail->second;
-      } else {
-        block->targets_.insert(tail->second);
+      char& mark = reached[static_cast<std::size_t>(successor->id)];
+      if (mark == 0) {
+        mark = 1;
+        work.push_back(successor);
       }
-      block->successors_.insert(tail->second);
-      tail->second->predecessors_.insert(block);
     }
+  }
+
+  by_id_.assign(reached.size(), blocks_.end());
+  for (parser::CtrlFlowGraph::iterator cfg_block : sequence) {
+    if (cfg_block == cfg.GetExitBlock() || reached[static_cast<std::size_t>(cfg_block->id)] == 0) continue;
+    iterator block = blocks_.emplace(blocks_.end(), *this, cfg_block);
+    if (cfg_block == cfg.GetEntryBlock()) block->type_ = Block::Entry;
+    block->index_ = static_cast<int32_t>(order_.size());
+    order_.push_back(block);
+    by_id_[static_cast<std::size_t>(cfg_block->id)] = block;
+  }
+  const std::size_t n = order_.size();
+
+  std::vector<std::pair<int32_t, int32_t>> edges;
+  for (iterator block : order_) {
+    for (parser::CtrlFlowGraph::edge_iterator edge : block->block_->out_edges) {
+      const iterator tail = by_id_[static_cast<std::size_t>(edge->tail->id)];
+      if (tail == blocks_.end()) continue;  // the exit block
+      if (edge->type == parser::CtrlFlowGraph::Edge::FallThrough) {
+        block->fallthrough_ = tail;
+      } else {
+        block->targets_.insert(tail);
+      }
+      if (block->successors_.insert(tail).second) {
+        tail->predecessors_.insert(block);
+        edges.emplace_back(block->index_, tail->index_);
+      }
+    }
+  }
+  successor_index_.Build(n, edges);
+  for (auto& [from, to] : edges) std::swap(from, to);
+  predecessor_index_.Build(n, edges);
+  PTX_ASSERT_MSG(n == 0 || predecessor_index_.size(0) == 0,
+                 "The first block of " << kernel.GetName() << " has predecessors");
+
+  Adjacency uses;
+  Adjacency defs;
+  ScanInstructions(uses, defs);
+
+  // The inputs of each join's phis: per predecessor, in the order of their
+  // ids, one per control transfer.
+  incoming_first_.assign(n + 1, 0);
+  incoming_.clear();
+  input_count_.assign(n, 0);
+  std::vector<int32_t> predecessors;
+  for (std::size_t j = 0; j < n; ++j) {
+    incoming_first_[j] = static_cast<int32_t>(incoming_.size());
+    if (predecessor_index_.size(j) < 2) continue;
+    predecessors.assign(predecessor_index_.begin(j), predecessor_index_.end(j));
+    std::sort(predecessors.begin(), predecessors.end(),
+              [this](int32_t x, int32_t y) { return order_[x]->id_ < order_[y]->id_; });
+    int32_t inputs = 0;
+    for (int32_t p : predecessors) {
+      const int32_t count = EdgeCount(*order_[p], order_[j], kernel);
+      incoming_.push_back({p, inputs, count});
+      inputs += count;
+    }
+    input_count_[j] = inputs;
+  }
+  incoming_first_[n] = static_cast<int32_t>(incoming_.size());
+
+  if (n != 0) ComputeLiveness(uses, defs, ComputeDominators());
+  // The number table is only needed while instructions are scanned.
+  std::vector<std::pair<RegisterId, int32_t>>().swap(slot_table_);
+  PTX_LOG_DEBUG("Data-flow graph of " << kernel.GetName() << ":\n" << ToString());
+}
+
+void DataflowGraph::ScanInstructions(Adjacency& uses, Adjacency& defs) {
+  for (iterator block : order_) {
     block->instructions_.reserve(block->block_->instructions.size());
     for (const parser::BasicBlock::InstructionPointer& cfg_instruction : block->block_->instructions) {
       Instruction& added = block->instructions_.emplace_back();
@@ -316,269 +452,240 @@ void DataflowGraph::Analyze(parser::PTXKernel& kernel) {
     }
   }
 
-  // Upward-exposed reads and writes of each block, then liveness.
-  auto sort_unique = [](std::vector<RegisterId>& ids) {
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-  };
-  // A register is written in the block being scanned when its stamp is that
-  // block's number.
-  std::vector<std::size_t> written(registers_.size(), 0);
-  std::size_t stamp = 0;
-  for (Block& block : blocks_) {
-    ++stamp;
-    block.uses_.clear();
-    block.defs_.clear();
-    for (const Instruction& instruction : block.instructions_) {
+  // Per register: the blocks that read it before any write of theirs, and
+  // the blocks that write it, each in list order.  A slot is marked with the
+  // position of the block being scanned.
+  const std::size_t slots = registers_.size();
+  std::vector<int32_t> written(slots, -1);
+  std::vector<int32_t> exposed(slots, -1);
+  std::vector<std::pair<int32_t, int32_t>> use_pairs;
+  std::vector<std::pair<int32_t, int32_t>> def_pairs;
+  for (iterator block : order_) {
+    const int32_t b = block->index_;
+    for (const Instruction& instruction : block->instructions_) {
       for (const RegisterPointer& r : instruction.s) {
-        if (written[r.slot] != stamp) block.uses_.push_back(*r.pointer);
+        if (written[r.slot] != b && exposed[r.slot] != b) {
+          exposed[r.slot] = b;
+          use_pairs.emplace_back(r.slot, b);
+        }
       }
       for (const RegisterPointer& r : instruction.d) {
-        std::size_t& mark = written[r.slot];
-        if (mark != stamp) {
-          mark = stamp;
-          block.defs_.push_back(*r.pointer);
+        if (written[r.slot] != b) {
+          written[r.slot] = b;
+          def_pairs.emplace_back(r.slot, b);
         }
       }
     }
-    sort_unique(block.uses_);
-    sort_unique(block.defs_);
   }
-  ComputeLiveness();
-  PTX_LOG_DEBUG("Data-flow graph of " << kernel.GetName() << ":\n" << ToString());
+  uses.Build(slots, use_pairs);
+  defs.Build(slots, def_pairs);
 }
 
-void DataflowGraph::ComputeLiveness() {
-  for (Block& block : blocks_) {
-    block.live_in_ids_.clear();
-    block.live_out_ids_.clear();
-  }
-  bool changed = true;
-  while (changed) {
-    changed = false;
-    for (auto block = blocks_.rbegin(); block != blocks_.rend(); ++block) {
-      if (block->Compute(false)) changed = true;
+DataflowGraph::Adjacency DataflowGraph::ComputeDominators() {
+  // Reverse postorder of a depth-first walk from the first block.
+  const std::size_t n = order_.size();
+  std::vector<int32_t> rpo(n, -1);
+  std::vector<std::pair<int32_t, int32_t>> stack = {{0, 0}};
+  std::vector<int32_t> postorder;
+  postorder.reserve(n);
+  rpo[0] = 0;
+  while (!stack.empty()) {
+    auto& [block, next] = stack.back();
+    if (static_cast<std::size_t>(next) < successor_index_.size(block)) {
+      const int32_t successor = successor_index_.begin(block)[next++];
+      if (rpo[successor] < 0) {
+        rpo[successor] = 0;
+        stack.emplace_back(successor, 0);
+      }
+    } else {
+      postorder.push_back(block);
+      stack.pop_back();
     }
   }
+  PTX_ASSERT_MSG(postorder.size() == n, "Not every block of " << kernel_->GetName() << " is reached");
+  for (std::size_t k = 0; k < n; ++k) rpo[postorder[k]] = static_cast<int32_t>(n - 1 - k);
+
+  // The iterative method over reverse postorder: a block's dominator is
+  // the nearest common dominator of its processed predecessors.
+  idom_.assign(n, -1);
+  idom_[0] = 0;
+  auto intersect = [&](int32_t a, int32_t b) {
+    while (a != b) {
+      while (rpo[a] > rpo[b]) a = idom_[a];
+      while (rpo[b] > rpo[a]) b = idom_[b];
+    }
+    return a;
+  };
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (auto block = postorder.rbegin(); block != postorder.rend(); ++block) {
+      if (*block == 0) continue;
+      int32_t dominator = -1;
+      for (const int32_t* p = predecessor_index_.begin(*block); p != predecessor_index_.end(*block); ++p) {
+        if (idom_[*p] < 0) continue;
+        dominator = dominator < 0 ? *p : intersect(*p, dominator);
+      }
+      if (idom_[*block] != dominator) {
+        idom_[*block] = dominator;
+        changed = true;
+      }
+    }
+  }
+
+  std::vector<std::pair<int32_t, int32_t>> pairs;
+  pairs.reserve(n);
+  for (std::size_t b = 1; b < n; ++b) pairs.emplace_back(idom_[b], static_cast<int32_t>(b));
+  children_.Build(n, pairs);
+
+  // A join is in the frontier of every block from each predecessor up to,
+  // not including, the join's dominator.
+  pairs.clear();
+  std::vector<int32_t> last(n, -1);
+  for (std::size_t j = 0; j < n; ++j) {
+    if (predecessor_index_.size(j) < 2) continue;
+    for (const int32_t* p = predecessor_index_.begin(j); p != predecessor_index_.end(j); ++p) {
+      for (int32_t runner = *p; runner != idom_[j]; runner = idom_[runner]) {
+        if (last[runner] == static_cast<int32_t>(j)) break;
+        last[runner] = static_cast<int32_t>(j);
+        pairs.emplace_back(runner, static_cast<int32_t>(j));
+      }
+    }
+  }
+  Adjacency frontier;
+  frontier.Build(n, pairs);
+  return frontier;
+}
+
+void DataflowGraph::ComputeLiveness(const Adjacency& uses, const Adjacency& defs, const Adjacency& frontier) {
+  // Register by register: alive where a read is reached from the block's
+  // start without a write, walking back over predecessors from the blocks
+  // that read it first; then phis on the iterated frontier of its writes
+  // wherever it is alive.  Blocks are marked with the slot being done, so
+  // the lists come out by block with ascending slots.
+  const std::size_t n = order_.size();
+  std::vector<int32_t> alive_in(n, -1);
+  std::vector<int32_t> alive_out(n, -1);
+  std::vector<int32_t> writes(n, -1);
+  std::vector<int32_t> has_phi(n, -1);
+  std::vector<std::pair<int32_t, int32_t>> in_pairs;
+  std::vector<std::pair<int32_t, int32_t>> out_pairs;
+  std::vector<std::pair<int32_t, int32_t>> phi_pairs;
+  std::vector<int32_t> work;
+  for (int32_t slot = 0; slot < static_cast<int32_t>(registers_.size()); ++slot) {
+    for (const int32_t* d = defs.begin(slot); d != defs.end(slot); ++d) writes[*d] = slot;
+    work.assign(uses.begin(slot), uses.end(slot));
+    while (!work.empty()) {
+      const int32_t block = work.back();
+      work.pop_back();
+      if (alive_in[block] == slot) continue;
+      alive_in[block] = slot;
+      in_pairs.emplace_back(block, slot);
+      for (const int32_t* p = predecessor_index_.begin(block); p != predecessor_index_.end(block); ++p) {
+        if (alive_out[*p] != slot) {
+          alive_out[*p] = slot;
+          out_pairs.emplace_back(*p, slot);
+        }
+        if (writes[*p] != slot && alive_in[*p] != slot) work.push_back(*p);
+      }
+    }
+    work.assign(defs.begin(slot), defs.end(slot));
+    while (!work.empty()) {
+      const int32_t block = work.back();
+      work.pop_back();
+      for (const int32_t* j = frontier.begin(block); j != frontier.end(block); ++j) {
+        if (has_phi[*j] == slot) continue;
+        has_phi[*j] = slot;
+        // A phi where the register is dead is not placed, and is no write.
+        if (alive_in[*j] != slot) continue;
+        phi_pairs.emplace_back(*j, slot);
+        if (writes[*j] != slot) work.push_back(*j);
+      }
+    }
+  }
+  live_in_.Build(n, in_pairs);
+  live_out_.Build(n, out_pairs);
+  phi_placement_.Build(n, phi_pairs);
   // In the None form every register is its own value.
-  for (Block& block : blocks_) block.SetAliveValues(block.live_in_ids_, block.live_out_ids_);
+  live_in_values_.resize(live_in_.items.size());
+  live_out_values_.resize(live_out_.items.size());
+  for (std::size_t k = 0; k < live_in_.items.size(); ++k) live_in_values_[k] = registers_[live_in_.items[k]].id;
+  for (std::size_t k = 0; k < live_out_.items.size(); ++k) {
+    live_out_values_[k] = registers_[live_out_.items[k]].id;
+  }
 }
 
 void DataflowGraph::ConvertToSSAType(SsaType type) {
   ToNone();
-  if (type == Default) ToSsa(false);
-  if (type == Minimal) ToSsa(true);
+  if (type != None) ToSsa();
   ssa_type_ = type;
 }
 
 void DataflowGraph::ToNone() {
   // A graph that was never converted is in the None form already.
   if (ssa_type_ == None) return;
-  for (const auto& [pointer, id] : original_ids_) *pointer = id;
-  for (Block& block : blocks_) block.phis_.clear();
-  // The liveness in original numbering is still that of the None form.
-  for (Block& block : blocks_) block.SetAliveValues(block.live_in_ids_, block.live_out_ids_);
+  for (const RegisterPointerArray& chunk : pointer_chunks_) {
+    for (const RegisterPointer& r : chunk) *r.pointer = registers_[static_cast<std::size_t>(r.slot)].id;
+  }
+  for (Block& block : blocks_) {
+    block.phis_.clear();
+    block.phi_slots_.clear();
+    block.alive_sets_made_ = false;
+  }
+  for (std::size_t k = 0; k < live_in_.items.size(); ++k) live_in_values_[k] = registers_[live_in_.items[k]].id;
+  for (std::size_t k = 0; k < live_out_.items.size(); ++k) {
+    live_out_values_[k] = registers_[live_out_.items[k]].id;
+  }
   ssa_type_ = None;
 }
 
-namespace {
-
-// How many control transfers the translation of `from`'s end makes into
-// `to`: one, except for an indexed branch, whose switch gets one case per
-// listed label other than its default target.
-int EdgeCount(const DataflowGraph::Block& from, DataflowGraph::const_iterator to,
-              const parser::PTXKernel& kernel) {
-  if (from.Instructions().empty()) return 1;
-  const auto* last = static_cast<const PTXInstruction*>(from.Instructions().back().i);
-  if (last->opcode != PTXInstruction::Brx || from.Targets().empty()) return 1;
-  const int default_id =
-      from.HasFallthrough() ? from.Fallthrough()->GetId() : (*from.Targets().begin())->GetId();
-  int count = to->GetId() == default_id ? 1 : 0;
-  for (const PTXOperand& label : last->b.array) {
-    const int id = kernel.GetLabelBlock(label.identifier);
-    if (id == to->GetId() && id != default_id) ++count;
+void DataflowGraph::ToSsa() {
+  if (order_.empty()) return;
+  // The phis, their inputs still to be numbered: in the first block one
+  // for every register alive on entry, fed by the register initializer; at
+  // the joins those placed by the analysis, one input per control transfer.
+  for (iterator block : order_) {
+    if (block->released_) continue;
+    const std::size_t b = static_cast<std::size_t>(block->index_);
+    const bool first = b == 0;
+    const Adjacency& placed = first ? live_in_ : phi_placement_;
+    block->phis_.clear();
+    block->phi_slots_.assign(placed.begin(b), placed.end(b));
+    block->phis_.reserve(placed.size(b));
+    for (int32_t slot : block->phi_slots_) {
+      const Register& original = registers_[static_cast<std::size_t>(slot)];
+      const Register value(-1, original.name, original.type);
+      block->phis_.emplace_back(value, RegisterArray(first ? 1 : static_cast<std::size_t>(input_count_[b]), value));
+    }
   }
-  return std::max(count, 1);
-}
 
-}  // namespace
-
-void DataflowGraph::ToSsa(bool minimal) {
-  // Value ids by original register id, sorted by the original id.
-  using ValueList = std::vector<std::pair<RegisterId, RegisterId>>;
-  auto value_of = [](const ValueList& values, RegisterId id) {
-    const auto found = std::lower_bound(
-        values.begin(), values.end(), id,
-        [](const std::pair<RegisterId, RegisterId>& entry, RegisterId key) { return entry.first < key; });
-    PTX_ASSERT(found != values.end() && found->first == id);
-    return found->second;
-  };
-  std::unordered_map<const Block*, ValueList> in_values;
-  std::unordered_map<const Block*, ValueList> out_values;
-  // Phis per block with the original register they merge, by that register.
-  std::unordered_map<const Block*, std::vector<std::pair<RegisterId, PhiInstruction*>>> phi_of;
+  // Renaming walks the dominator tree: a block sees the values its
+  // dominators leave, which are those reaching it where no phi merges.
   next_ssa_id_ = 0;
-
-  for (iterator block = blocks_.begin(); block != blocks_.end(); ++block) {
-    const bool first = block == blocks_.begin();
-    const bool join = block->predecessors_.size() >= 2;
-    if (!first && !join) continue;
-    ValueList& in = in_values[&*block];
-    auto& phis = phi_of[&*block];
-    // The list does not grow past this, so the phis noted stay in place.
-    block->phis_.reserve(block->live_in_ids_.size());
-    for (RegisterId id : block->live_in_ids_) {
-      const Register& original = registers_[slots_.at(id)];
-      Register d(next_ssa_id_++, original.name, original.type);
-      RegisterArray sources;
-      if (first && block->predecessors_.empty()) {
-        // Nothing produces this value: the translator initializes it.
-        sources.emplace_back(next_ssa_id_++, original.name, original.type, -1);
+  current_.assign(registers_.size(), -1);
+  written_by_.assign(registers_.size(), -1);
+  overwritten_.clear();
+  // Block positions; a marker entry (-2 - saved) restores what the
+  // subtree overwrote.
+  std::vector<int32_t> stack = {0};
+  while (!stack.empty()) {
+    const int32_t entry = stack.back();
+    stack.pop_back();
+    if (entry < 0) {
+      const std::size_t saved = static_cast<std::size_t>(-2 - entry);
+      while (overwritten_.size() > saved) {
+        current_[overwritten_.back().first] = overwritten_.back().second;
+        overwritten_.pop_back();
       }
-      block->phis_.emplace_back(d, sources);
-      phis.emplace_back(id, &block->phis_.back());
-      in.emplace_back(id, d.id);
+      continue;
     }
+    stack.push_back(-2 - static_cast<int32_t>(overwritten_.size()));
+    order_[entry]->Compute(entry == 0);
+    for (const int32_t* child = children_.end(entry); child != children_.begin(entry);) stack.push_back(*--child);
   }
-
-  // The current value of each original register while a block is renamed:
-  // registers get dense slots, and a slot holds a value of the block being
-  // renamed when its stamp is that block's.
-  std::vector<RegisterId> current(registers_.size());
-  std::vector<std::size_t> stamp(registers_.size(), 0);
-  std::size_t block_stamp = 0;
-  auto current_of = [&](std::size_t slot, const Block& block) {
-    PTX_ASSERT_MSG(stamp[slot] == block_stamp,
-                   "No value of " << registers_[slot].name << " reaches " << block.GetLabel());
-    return current[slot];
-  };
-
-  // Rename in an order where a block with one predecessor follows it.
-  std::unordered_set<const Block*> done;
-  std::deque<iterator> ready;
-  for (iterator block = blocks_.begin(); block != blocks_.end(); ++block) {
-    if (in_values.count(&*block) != 0) ready.push_back(block);
-  }
-  std::size_t processed = 0;
-  while (!ready.empty()) {
-    iterator block = ready.front();
-    ready.pop_front();
-    if (!done.insert(&*block).second) continue;
-    ++block_stamp;
-    for (const auto& [id, value] : in_values[&*block]) {
-      const std::size_t slot = slots_.at(id);
-      current[slot] = value;
-      stamp[slot] = block_stamp;
-    }
-    for (Instruction& instruction : block->instructions_) {
-      for (RegisterPointer& r : instruction.s) *r.pointer = current_of(r.slot, *block);
-      for (RegisterPointer& r : instruction.d) {
-        *r.pointer = next_ssa_id_++;
-        current[r.slot] = *r.pointer;
-        stamp[r.slot] = block_stamp;
-      }
-    }
-    // What leaves the block: the values of the registers alive at its end.
-    ValueList& out = out_values[&*block];
-    out.reserve(block->live_out_ids_.size());
-    for (RegisterId id : block->live_out_ids_) out.emplace_back(id, current_of(slots_.at(id), *block));
-    ++processed;
-    for (iterator successor : block->successors_) {
-      if (successor->predecessors_.size() == 1 && done.count(&*successor) == 0) {
-        ValueList& in = in_values[&*successor];
-        in.clear();
-        for (RegisterId id : successor->live_in_ids_) in.emplace_back(id, current_of(slots_.at(id), *block));
-        ready.push_back(successor);
-      }
-    }
-  }
-  PTX_ASSERT_MSG(processed == blocks_.size(),
-                 "Not every block of " << kernel_->GetName() << " received its values");
-
-  // Inputs of the join phis, one per incoming control transfer.
-  for (iterator block = blocks_.begin(); block != blocks_.end(); ++block) {
-    if (block->predecessors_.size() < 2) continue;
-    std::vector<iterator> predecessors(block->predecessors_.begin(), block->predecessors_.end());
-    std::sort(predecessors.begin(), predecessors.end(),
-              [](iterator x, iterator y) { return x->GetId() < y->GetId(); });
-    std::vector<int> counts;
-    std::size_t inputs = 0;
-    for (iterator predecessor : predecessors) {
-      counts.push_back(EdgeCount(*predecessor, block, *kernel_));
-      inputs += static_cast<std::size_t>(counts.back());
-    }
-    for (auto& [id, phi] : phi_of[&*block]) {
-      phi->s.reserve(inputs);
-      for (std::size_t k = 0; k < predecessors.size(); ++k) {
-        const RegisterId value = value_of(out_values.at(&*predecessors[k]), id);
-        for (int n = 0; n < counts[k]; ++n) {
-          phi->s.emplace_back(value, phi->d.name, phi->d.type, predecessors[k]->GetId());
-        }
-      }
-    }
-  }
-
-  if (minimal) {
-    // Drop the join phis that merge one value (or only themselves with it).
-    std::unordered_map<RegisterId, RegisterId> replace;
-    auto resolve = [&](RegisterId id) {
-      for (auto found = replace.find(id); found != replace.end(); found = replace.find(id)) {
-        id = found->second;
-      }
-      return id;
-    };
-    bool changed = true;
-    while (changed) {
-      changed = false;
-      for (iterator block = blocks_.begin(); block != blocks_.end(); ++block) {
-        if (block->predecessors_.size() < 2) continue;
-        for (auto phi = block->phis_.begin(); phi != block->phis_.end();) {
-          RegisterId single = -1;
-          bool trivial = true;
-          for (const Register& source : phi->s) {
-            const RegisterId value = resolve(source.id);
-            if (value == phi->d.id) continue;
-            if (single >= 0 && value != single) trivial = false;
-            single = value;
-          }
-          if (trivial && single >= 0) {
-            replace[phi->d.id] = single;
-            phi = block->phis_.erase(phi);
-            changed = true;
-          } else {
-            ++phi;
-          }
-        }
-      }
-    }
-    for (Block& block : blocks_) {
-      for (PhiInstruction& phi : block.phis_) {
-        for (Register& source : phi.s) source.id = resolve(source.id);
-      }
-      for (Instruction& instruction : block.instructions_) {
-        for (RegisterPointer& r : instruction.s) *r.pointer = resolve(*r.pointer);
-      }
-    }
-    for (auto& [block, values] : in_values) {
-      for (auto& [id, value] : values) value = resolve(value);
-    }
-    for (auto& [block, values] : out_values) {
-      for (auto& [id, value] : values) value = resolve(value);
-    }
-  }
-
-  // Alive sets in value ids.
-  for (Block& block : blocks_) {
-    const ValueList& in = in_values[&block];
-    const ValueList& out = out_values[&block];
-    std::vector<RegisterId> in_values_of_block;
-    std::vector<RegisterId> out_values_of_block;
-    in_values_of_block.reserve(block.live_in_ids_.size());
-    out_values_of_block.reserve(block.live_out_ids_.size());
-    for (RegisterId id : block.live_in_ids_) in_values_of_block.push_back(value_of(in, id));
-    for (RegisterId id : block.live_out_ids_) out_values_of_block.push_back(value_of(out, id));
-    block.SetAliveValues(std::move(in_values_of_block), std::move(out_values_of_block));
-  }
+  for (Block& block : blocks_) block.alive_sets_made_ = false;
+  std::vector<RegisterId>().swap(current_);
+  std::vector<int32_t>().swap(written_by_);
+  std::vector<std::pair<int32_t, RegisterId>>().swap(overwritten_);
   PTX_LOG_DEBUG("Single-assignment form of " << kernel_->GetName() << ":\n" << ToString());
 }
 

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <list>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -178,12 +177,14 @@ class DataflowGraph : public Analysis, private parser::CtrlFlowGraph::Instructio
 
     bool Equal(const RegisterSet& a, const RegisterSet& b);
     void ResolveTypes(DataflowGraph::Type& a, const DataflowGraph::Type& b);
-    bool Compute(bool hint);
-    // alive_in_ and alive_out_ from the id and value lists, once.
+    // One step of the walk that renames the graph: the block's phis and
+    // writes get new values, its reads and alive registers the values that
+    // reach them, and its successors' phis their inputs from it.  `first`:
+    // the block's phis take their inputs from the register initializer.
+    // False when the block's records were released (nothing renamed).
+    bool Compute(bool first);
+    // alive_in_ and alive_out_ from the graph's flat liveness lists, once.
     void MakeAliveSets() const;
-    // The alive sets of the current form: the values of the registers alive
-    // at both ends.
-    void SetAliveValues(std::vector<RegisterId> in, std::vector<RegisterId> out);
 
     mutable RegisterSet alive_in_;
     mutable RegisterSet alive_out_;
@@ -198,17 +199,13 @@ class DataflowGraph : public Analysis, private parser::CtrlFlowGraph::Instructio
     DataflowGraph* dfg_;
     int id_;
     std::string label_;
-    // Register ids read before any write in the block and written in it
-    // (original numbering), for liveness; all sorted.
-    std::vector<RegisterId> uses_;
-    std::vector<RegisterId> defs_;
-    // The alive registers in original numbering, and the value each has in
-    // the current form, from which alive_in_ and alive_out_ are made.
-    std::vector<RegisterId> live_in_ids_;
-    std::vector<RegisterId> live_out_ids_;
-    std::vector<RegisterId> live_in_values_;
-    std::vector<RegisterId> live_out_values_;
+    // Position in the list: the index of the block's entries in the
+    // graph's dense arrays.
+    int32_t index_ = 0;
+    // The register slot of each phi, in the order of phis_.
+    std::vector<int32_t> phi_slots_;
     mutable bool alive_sets_made_ = false;
+    bool released_ = false;
   };
 
   DataflowGraph();
@@ -231,10 +228,12 @@ class DataflowGraph : public Analysis, private parser::CtrlFlowGraph::Instructio
   std::size_t size() const { return blocks_.size(); }
 
   // None: original register numbers, no phis.  Default: every write gets a
-  // new value id, and each join gets a phi for every register alive there;
-  // the first block gets a phi (whose input no block produces) for every
-  // register that may be read before it is written.  Minimal: Default
-  // without the join phis whose inputs are all the same value.
+  // new value id, and a join gets a phi for a register only where
+  // different values of it meet and it is alive (the register's iterated
+  // dominance frontier, pruned by liveness); the first block gets a phi
+  // (whose input no block produces) for every register that may be read
+  // before it is written.  Minimal selects the same form: no phi of it has
+  // a single input value.
   void ConvertToSSAType(SsaType type);
   SsaType GetSsaType() const { return ssa_type_; }
   // Lets go of the block's phis and instruction records once its user is
@@ -246,38 +245,83 @@ class DataflowGraph : public Analysis, private parser::CtrlFlowGraph::Instructio
   std::string ToString() const;
 
  private:
+  // A list of int32 per block or per register slot: the entries of k are
+  // items[first[k]] up to items[first[k + 1]].
+  struct Adjacency {
+    std::vector<int32_t> first;
+    std::vector<int32_t> items;
+    const int32_t* begin(std::size_t k) const { return items.data() + first[k]; }
+    const int32_t* end(std::size_t k) const { return items.data() + first[k + 1]; }
+    std::size_t size(std::size_t k) const { return static_cast<std::size_t>(first[k + 1] - first[k]); }
+    // From (key, item) pairs; items keep their order within a key.
+    void Build(std::size_t keys, const std::vector<std::pair<int32_t, int32_t>>& pairs);
+  };
+  // Where the inputs a predecessor gives a join's phis go: `count` of them
+  // (one per control transfer) from position `first`.
+  struct Incoming {
+    int32_t predecessor;
+    int32_t first;
+    int32_t count;
+  };
+
   void Clear();
   void ReleaseInstructions() override;
   // The slot of the register of `op`, made when the register is new.
   int32_t SlotOf(const parser::PTXOperand& op);
   // Pointers to the registers of `operands`, in the graph's storage.
   RegisterPointerRange StorePointers(const std::vector<parser::PTXOperand*>& operands);
-  void ComputeLiveness();
+  // The instruction records of every block and the blocks that read each
+  // register before writing it (`uses`) and that write it (`defs`).
+  void ScanInstructions(Adjacency& uses, Adjacency& defs);
+  // Immediate dominators and the dominator tree; returns the dominance
+  // frontier of each block.
+  Adjacency ComputeDominators();
+  // Liveness and the placement of join phis, register by register.
+  void ComputeLiveness(const Adjacency& uses, const Adjacency& defs, const Adjacency& frontier);
   void ToNone();
-  void ToSsa(bool minimal);
+  void ToSsa();
 
   BlockList blocks_;
-  // The first listed block of each id, for Producer.
-  std::unordered_map<int, iterator> blocks_by_id_;
+  // The listed blocks by position, and by id for Producer.
+  std::vector<iterator> order_;
+  std::vector<iterator> by_id_;
   SsaType ssa_type_;
   const parser::PTXKernel* kernel_;
   parser::CtrlFlowGraph* cfg_ = nullptr;
-  // Original register number of every register pointer, in instruction order.
-  std::vector<std::pair<RegisterId*, RegisterId>> original_ids_;
-  // The dense slot of every original register number, and by slot its
-  // number, name and type.
-  std::unordered_map<RegisterId, int32_t> slots_;
+  // By slot: the original register number, name and type.
   std::vector<Register> registers_;
+  // Register number to slot while the graph is built: open addressing,
+  // a power of two in size, empty entries hold -1.
+  std::vector<std::pair<RegisterId, int32_t>> slot_table_;
   // The instructions' register pointers, in chunks that never move.
   std::vector<RegisterPointerArray> pointer_chunks_;
-  // Scratch lists of the register scan and the liveness steps, kept for
-  // their capacity.
+  // Scratch lists of the register scan, kept for their capacity.
   std::vector<parser::PTXOperand*> scratch_reads_;
   std::vector<parser::PTXOperand*> scratch_writes_;
-  std::vector<RegisterId> scratch_out_;
-  std::vector<RegisterId> scratch_merged_;
-  std::vector<RegisterId> scratch_through_;
-  std::vector<RegisterId> scratch_in_;
+  // Distinct successors and predecessors by position; the inputs of each
+  // join, by predecessor id.
+  Adjacency successor_index_;
+  Adjacency predecessor_index_;
+  std::vector<int32_t> incoming_first_;
+  std::vector<Incoming> incoming_;
+  std::vector<int32_t> input_count_;
+  // Immediate dominators by position (the first block is its own) and the
+  // dominator tree's children.
+  std::vector<int32_t> idom_;
+  Adjacency children_;
+  // Alive slots on entry and on exit of each block, ascending, and the value
+  // each has in the current form (same layout).
+  Adjacency live_in_;
+  Adjacency live_out_;
+  std::vector<RegisterId> live_in_values_;
+  std::vector<RegisterId> live_out_values_;
+  // The join phis the single-assignment forms place: slots by block.
+  Adjacency phi_placement_;
+  // The renaming walk's current value of each slot (-1: none reaches),
+  // with the values it overwrote, to restore on leaving a subtree.
+  std::vector<RegisterId> current_;
+  std::vector<int32_t> written_by_;
+  std::vector<std::pair<int32_t, RegisterId>> overwritten_;
   RegisterId next_ssa_id_;
 };
 

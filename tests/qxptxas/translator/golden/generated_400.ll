@@ -1,6 +1,8 @@
 ; PTX module translated for gfx906
 target triple = "amdgcn-amd-amdhsa"
 
+@scratch = internal addrspace(3) global [1024 x i8] undef, align 4
+
 
 define protected amdgpu_kernel void @generated(i64 %data, i32 %count) nounwind
 {
@@ -8,28 +10,27 @@ define protected amdgpu_kernel void @generated(i64 %data, i32 %count) nounwind
 	%rt1 = alloca i32, align 4, addrspace(5)
 	br label %$RegisterInitializerBlock
 $RegisterInitializerBlock:
-	%ri81 = bitcast i64 0 to i64
 	%ri79 = bitcast i64 0 to i64
 	%ri77 = bitcast i64 0 to i64
 	%ri75 = bitcast i64 0 to i64
 	%ri73 = bitcast i64 0 to i64
-	%ri71 = bitcast i64 0 to i64
-	%ri69 = bitcast i64 0 to i64
-	%ri67 = bitcast float 0x0000000000000000 to float
-	%ri65 = bitcast float 0x0000000000000000 to float
-	%ri63 = bitcast float 0x0000000000000000 to float
-	%ri61 = bitcast float 0x0000000000000000 to float
+	%ri71 = bitcast float 0x0000000000000000 to float
+	%ri69 = bitcast float 0x0000000000000000 to float
+	%ri67 = bitcast i32 0 to i32
+	%ri65 = bitcast i32 0 to i32
+	%ri63 = bitcast i32 0 to i32
+	%ri61 = bitcast i64 0 to i64
 	%ri59 = bitcast float 0x0000000000000000 to float
 	%ri57 = bitcast float 0x0000000000000000 to float
-	%ri55 = bitcast float 0x0000000000000000 to float
-	%ri53 = bitcast float 0x0000000000000000 to float
-	%ri51 = bitcast float 0x0000000000000000 to float
-	%ri49 = bitcast float 0x0000000000000000 to float
+	%ri55 = bitcast i64 0 to i64
+	%ri53 = bitcast i64 0 to i64
+	%ri51 = bitcast i32 0 to i32
+	%ri49 = bitcast i32 0 to i32
 	%ri47 = bitcast float 0x0000000000000000 to float
 	%ri45 = bitcast float 0x0000000000000000 to float
 	%ri43 = bitcast float 0x0000000000000000 to float
-	%ri41 = bitcast i32 0 to i32
-	%ri39 = bitcast i32 0 to i32
+	%ri41 = bitcast float 0x0000000000000000 to float
+	%ri39 = bitcast float 0x0000000000000000 to float
 	%ri37 = bitcast i32 0 to i32
 	%ri35 = bitcast i32 0 to i32
 	%ri33 = bitcast i32 0 to i32
@@ -38,12 +39,12 @@ $RegisterInitializerBlock:
 	%ri27 = bitcast i32 0 to i32
 	%ri25 = bitcast i32 0 to i32
 	%ri23 = bitcast i32 0 to i32
-	%ri21 = bitcast i32 0 to i32
-	%ri19 = bitcast i32 0 to i32
-	%ri17 = bitcast i32 0 to i32
-	%ri15 = bitcast i32 0 to i32
-	%ri13 = bitcast i32 0 to i32
-	%ri11 = bitcast i32 0 to i32
+	%ri21 = bitcast float 0x0000000000000000 to float
+	%ri19 = bitcast i64 0 to i64
+	%ri17 = bitcast float 0x0000000000000000 to float
+	%ri15 = bitcast float 0x0000000000000000 to float
+	%ri13 = bitcast i64 0 to i64
+	%ri11 = bitcast i64 0 to i64
 	%ri9 = bitcast i32 0 to i32
 	%ri7 = bitcast i32 0 to i32
 	%ri5 = bitcast i32 0 to i32
@@ -56,12 +57,12 @@ BB_0_0:
 	%r4 = phi i32 [ %ri5, %$RegisterInitializerBlock ]
 	%r6 = phi i32 [ %ri7, %$RegisterInitializerBlock ]
 	%r8 = phi i32 [ %ri9, %$RegisterInitializerBlock ]
-	%r10 = phi i32 [ %ri11, %$RegisterInitializerBlock ]
-	%r12 = phi i32 [ %ri13, %$RegisterInitializerBlock ]
-	%r14 = phi i32 [ %ri15, %$RegisterInitializerBlock ]
-	%r16 = phi i32 [ %ri17, %$RegisterInitializerBlock ]
-	%r18 = phi i32 [ %ri19, %$RegisterInitializerBlock ]
-	%r20 = phi i32 [ %ri21, %$RegisterInitializerBlock ]
+	%r10 = phi i64 [ %ri11, %$RegisterInitializerBlock ]
+	%r12 = phi i64 [ %ri13, %$RegisterInitializerBlock ]
+	%r14 = phi float [ %ri15, %$RegisterInitializerBlock ]
+	%r16 = phi float [ %ri17, %$RegisterInitializerBlock ]
+	%r18 = phi i64 [ %ri19, %$RegisterInitializerBlock ]
+	%r20 = phi float [ %ri21, %$RegisterInitializerBlock ]
 	%r22 = phi i32 [ %ri23, %$RegisterInitializerBlock ]
 	%r24 = phi i32 [ %ri25, %$RegisterInitializerBlock ]
 	%r26 = phi i32 [ %ri27, %$RegisterInitializerBlock ]
@@ -70,1646 +71,1498 @@ BB_0_0:
 	%r32 = phi i32 [ %ri33, %$RegisterInitializerBlock ]
 	%r34 = phi i32 [ %ri35, %$RegisterInitializerBlock ]
 	%r36 = phi i32 [ %ri37, %$RegisterInitializerBlock ]
-	%r38 = phi i32 [ %ri39, %$RegisterInitializerBlock ]
-	%r40 = phi i32 [ %ri41, %$RegisterInitializerBlock ]
+	%r38 = phi float [ %ri39, %$RegisterInitializerBlock ]
+	%r40 = phi float [ %ri41, %$RegisterInitializerBlock ]
 	%r42 = phi float [ %ri43, %$RegisterInitializerBlock ]
 	%r44 = phi float [ %ri45, %$RegisterInitializerBlock ]
 	%r46 = phi float [ %ri47, %$RegisterInitializerBlock ]
-	%r48 = phi float [ %ri49, %$RegisterInitializerBlock ]
-	%r50 = phi float [ %ri51, %$RegisterInitializerBlock ]
-	%r52 = phi float [ %ri53, %$RegisterInitializerBlock ]
-	%r54 = phi float [ %ri55, %$RegisterInitializerBlock ]
+	%r48 = phi i32 [ %ri49, %$RegisterInitializerBlock ]
+	%r50 = phi i32 [ %ri51, %$RegisterInitializerBlock ]
+	%r52 = phi i64 [ %ri53, %$RegisterInitializerBlock ]
+	%r54 = phi i64 [ %ri55, %$RegisterInitializerBlock ]
 	%r56 = phi float [ %ri57, %$RegisterInitializerBlock ]
 	%r58 = phi float [ %ri59, %$RegisterInitializerBlock ]
-	%r60 = phi float [ %ri61, %$RegisterInitializerBlock ]
-	%r62 = phi float [ %ri63, %$RegisterInitializerBlock ]
-	%r64 = phi float [ %ri65, %$RegisterInitializerBlock ]
-	%r66 = phi float [ %ri67, %$RegisterInitializerBlock ]
-	%r68 = phi i64 [ %ri69, %$RegisterInitializerBlock ]
-	%r70 = phi i64 [ %ri71, %$RegisterInitializerBlock ]
+	%r60 = phi i64 [ %ri61, %$RegisterInitializerBlock ]
+	%r62 = phi i32 [ %ri63, %$RegisterInitializerBlock ]
+	%r64 = phi i32 [ %ri65, %$RegisterInitializerBlock ]
+	%r66 = phi i32 [ %ri67, %$RegisterInitializerBlock ]
+	%r68 = phi float [ %ri69, %$RegisterInitializerBlock ]
+	%r70 = phi float [ %ri71, %$RegisterInitializerBlock ]
 	%r72 = phi i64 [ %ri73, %$RegisterInitializerBlock ]
 	%r74 = phi i64 [ %ri75, %$RegisterInitializerBlock ]
 	%r76 = phi i64 [ %ri77, %$RegisterInitializerBlock ]
 	%r78 = phi i64 [ %ri79, %$RegisterInitializerBlock ]
-	%r80 = phi i64 [ %ri81, %$RegisterInitializerBlock ]
 	br label %BB_0_2
 BB_0_2:
 ; ld.param.u64 %rd1, [data]
 	store i64 %data, i64 addrspace(5)* %rt0, align 8
-	%r728 = load i64, i64 addrspace(5)* %rt0, align 8
+	%r80 = load i64, i64 addrspace(5)* %rt0, align 8
 ; ld.param.u32 %r1, [count]
 	store i32 %count, i32 addrspace(5)* %rt1, align 4
-	%r729 = load i32, i32 addrspace(5)* %rt1, align 4
+	%r81 = load i32, i32 addrspace(5)* %rt1, align 4
 ; cvta.to.global.u64 %rd2, %rd1
-	%rt2 = inttoptr i64 %r728 to i64*
+	%rt2 = inttoptr i64 %r80 to i64*
 	%rt3 = addrspacecast i64* %rt2 to i64 addrspace(1)*
-	%r730 = ptrtoint i64 addrspace(1)* %rt3 to i64
+	%r82 = ptrtoint i64 addrspace(1)* %rt3 to i64
 ; mov.u32 %r2, %tid.x
 	%rt4 = call i64 @__ockl_get_local_id(i32 0)
 	%rt5 = trunc i64 %rt4 to i32
-	%r731 = bitcast i32 %rt5 to i32
+	%r83 = bitcast i32 %rt5 to i32
 ; add.s32 %r3, %r3, %r3
-	%r732 = add i32 %r0, %r0
+	%r84 = add i32 %r0, %r0
 ; mad.lo.s32 %r4, %r10, %r14, %r16
-	%rt6 = mul i32 %r10, %r14
-	%r733 = add i32 %r18, %rt6
+	%rt6 = mul i32 %r2, %r4
+	%r85 = add i32 %r6, %rt6
 ; mul.wide.s32 %rd5, %r5, 4
-	%rt7 = sext i32 %r2 to i64
-	%r734 = mul i64 %rt7, 4
+	%rt7 = sext i32 %r8 to i64
+	%r86 = mul i64 %rt7, 4
 ; add.s64 %rd12, %rd2, %rd6
-	%r735 = add i64 %r730, %r70
+	%r87 = add i64 %r82, %r10
 ; ld.global.u32 %r3, [%rd13]
-	%rt8 = inttoptr i64 %r80 to i32 addrspace(1)*
-	%r736 = load i32, i32 addrspace(1)* %rt8, align 4
+	%rt8 = inttoptr i64 %r12 to i32 addrspace(1)*
+	%r88 = load i32, i32 addrspace(1)* %rt8, align 4
 ; cvt.rn.f32.s32 %f6, %r10
 	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r737 = sitofp i32 %r10 to float
+	%r89 = sitofp i32 %r2 to float
 	call void asm sideeffect "", "~{memory}"()
 ; mul.rn.f32 %f14, %f7, %f14
 	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r738 = fmul float %r52, %r66
+	%r90 = fmul float %r14, %r16
 	call void asm sideeffect "", "~{memory}"()
 ; st.global.f32 [%rd10 + 4], %f8
-	%rt9 = add i64 %r76, 4
+	%rt9 = add i64 %r18, 4
 	%rt10 = inttoptr i64 %rt9 to float addrspace(1)*
-	store float %r54, float addrspace(1)* %rt10, align 4
-; add.s32 %r11, %r3, %r7
-	%r739 = add i32 %r736, %r4
-; mad.lo.s32 %r12, %r10, %r18, %r8
-	%rt11 = mul i32 %r10, %r22
-	%r740 = add i32 %r6, %rt11
-; mul.wide.s32 %rd7, %r13, 4
-	%rt12 = sext i32 %r12 to i64
-	%r741 = mul i64 %rt12, 4
-; add.s64 %rd14, %rd2, %rd8
-	%r742 = add i64 %r730, %r72
-; ld.global.u32 %r3, [%rd9]
-	%rt13 = inttoptr i64 %r74 to i32 addrspace(1)*
-	%r743 = load i32, i32 addrspace(1)* %rt13, align 4
-; cvt.rn.f32.s32 %f7, %r10
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r744 = sitofp i32 %r10 to float
+	store float %r20, float addrspace(1)* %rt10, align 4
+; lop3.b32 %r11, %r3, %r7, %r23, 150
+	%r91 = call i32 @__qxd_lop3_b32_150(i32 %r88, i32 %r22, i32 %r24, i32 150)
+; shf.l.wrap.b32 %r12, %r10, %r18, %r8
+	%rt11 = call i32 @llvm.umin.i32(i32 %r28, i32 32)
+	%rt12 = and i32 %r28, 31
+	%rt13 = select i1 false, i32 %rt11, i32 %rt12
+	%rt14 = zext i32 %r26 to i64
+	%rt15 = zext i32 %r2 to i64
+	%rt16 = sub i32 32, %rt13
+	%rt17 = zext i32 %rt13 to i64
+	%rt18 = zext i32 %rt16 to i64
+	%rt19 = shl i64 %rt14, %rt17
+	%rt20 = lshr i64 %rt15, %rt18
+	%rt21 = or i64 %rt19, %rt20
+	%r92 = trunc i64 %rt21 to i32
+; shr.s32 %r17, %r13, %r29
+	%rt22 = icmp ult i32 %r32, 32
+	%rt24 = select i1 %rt22, i32 %r32, i32 31
+	%rt25 = select i1 %rt22, i32 0, i32 1
+	%rt23 = ashr i32 %r30, %rt24
+	%r93 = ashr i32 %rt23, %rt25
+; bfe.u32 %r12, %r14, 8, 4
+	%r94 = call i32 @__qxd_bfe_b32(i32 %r4, i32 8, i32 4, i1 false)
+; popc.b32 %r19, %r3
+	%r95 = call i32 @llvm.ctpop.i32(i32 %r88)
+; prmt.b32 %r16, %r10, %r6, 12816
+	%r96 = call i32 @__qxd_prmt(i32 %r2, i32 %r34, i32 12816)
+; dp4a.u32.u32 %r17, %r17, %r17, %r17
+	%r97 = call i32 @__qxd_dp4a_u32_u32(i32 %r93, i32 %r93, i32 %r93)
+; div.u32 %r28, %r18, %r24
+	%rt28 = icmp eq i32 %r36, 0
+	%rt29 = select i1 %rt28, i32 1, i32 %r36
+	%rt30 = udiv i32 %r26, %rt29
+	%r98 = select i1 %rt28, i32 -1, i32 %rt30
 	call void asm sideeffect "", "~{memory}"()
-; mul.rn.f32 %f8, %f1, %f8
+; min.s32 %r15, %r19, %r11
+	%r99 = call i32 @llvm.smin.i32(i32 %r95, i32 %r91)
+; fma.rn.f32 %f4, %f11, %f4, %f11
 	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r745 = fmul float %r42, %r54
-	call void asm sideeffect "", "~{memory}"()
-; st.global.f32 [%rd12 + 4], %f9
-	%rt14 = add i64 %r735, 4
-	%rt15 = inttoptr i64 %rt14 to float addrspace(1)*
-	store float %r56, float addrspace(1)* %rt15, align 4
-; add.s32 %r19, %r3, %r11
-	%r746 = add i32 %r743, %r739
-; mad.lo.s32 %r20, %r10, %r22, %r28
-	%rt16 = mul i32 %r10, %r26
-	%r747 = add i32 %r36, %rt16
-; mul.wide.s32 %rd3, %r21, 4
-	%rt17 = sext i32 %r24 to i64
-	%r748 = mul i64 %rt17, 4
-; add.s64 %rd10, %rd2, %rd4
-	%r749 = add i64 %r730, %r68
-; ld.global.u32 %r3, [%rd11]
-	%rt18 = inttoptr i64 %r78 to i32 addrspace(1)*
-	%r750 = load i32, i32 addrspace(1)* %rt18, align 4
-; cvt.rn.f32.s32 %f1, %r10
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r751 = sitofp i32 %r10 to float
-	call void asm sideeffect "", "~{memory}"()
-; mul.rn.f32 %f9, %f2, %f9
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r752 = fmul float %r44, %r56
-	call void asm sideeffect "", "~{memory}"()
-; st.global.f32 [%rd14 + 4], %f10
-	%rt19 = add i64 %r742, 4
-	%rt20 = inttoptr i64 %rt19 to float addrspace(1)*
-	store float %r58, float addrspace(1)* %rt20, align 4
-; add.s32 %r27, %r3, %r15
-	%r753 = add i32 %r750, %r16
-; mad.lo.s32 %r28, %r10, %r26, %r20
-	%rt21 = mul i32 %r10, %r34
-	%r754 = add i32 %r747, %rt21
-; mul.wide.s32 %rd5, %r29, 4
-	%rt22 = sext i32 %r38 to i64
-	%r755 = mul i64 %rt22, 4
-; add.s64 %rd12, %rd2, %rd6
-	%r756 = add i64 %r730, %r70
-; ld.global.u32 %r3, [%rd13]
-	%rt23 = inttoptr i64 %r80 to i32 addrspace(1)*
-	%r757 = load i32, i32 addrspace(1)* %rt23, align 4
-; cvt.rn.f32.s32 %f2, %r10
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r758 = sitofp i32 %r10 to float
-	call void asm sideeffect "", "~{memory}"()
-; mul.rn.f32 %f10, %f3, %f10
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r759 = fmul float %r46, %r58
-	call void asm sideeffect "", "~{memory}"()
-; st.global.f32 [%rd10 + 4], %f11
-	%rt24 = add i64 %r749, 4
-	%rt25 = inttoptr i64 %rt24 to float addrspace(1)*
-	store float %r60, float addrspace(1)* %rt25, align 4
-; add.s32 %r7, %r3, %r19
-	%r760 = add i32 %r757, %r746
-; mad.lo.s32 %r8, %r10, %r30, %r12
-	%rt26 = mul i32 %r10, %r40
-	%r761 = add i32 %r740, %rt26
-; mul.wide.s32 %rd7, %r9, 4
-	%rt27 = sext i32 %r8 to i64
-	%r762 = mul i64 %rt27, 4
-; add.s64 %rd14, %rd2, %rd8
-	%r763 = add i64 %r730, %r72
-; ld.global.u32 %r3, [%rd9]
-	%rt28 = inttoptr i64 %r74 to i32 addrspace(1)*
-	%r764 = load i32, i32 addrspace(1)* %rt28, align 4
-; cvt.rn.f32.s32 %f3, %r10
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r765 = sitofp i32 %r10 to float
-	call void asm sideeffect "", "~{memory}"()
-; mul.rn.f32 %f11, %f4, %f11
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r766 = fmul float %r48, %r60
-	call void asm sideeffect "", "~{memory}"()
-; st.global.f32 [%rd12 + 4], %f12
-	%rt29 = add i64 %r756, 4
-	%rt30 = inttoptr i64 %rt29 to float addrspace(1)*
-	store float %r62, float addrspace(1)* %rt30, align 4
-; setp.lt.s32 %p1, %r15, %r1
-	%r767 = icmp slt i32 %r16, %r729
+	%r100 = call float @llvm.fma.f32(float %r38, float %r40, float %r38)
+; max.f32 %f12, %f5, %f12
+	%rt32 = fcmp uno float 0x0000000000000000, %r44
+	%rt33 = select i1 %rt32, float %r42, float %r44
+	%rt31 = fcmp ogt float %r42, %r44
+	%r101 = select i1 %rt31, float %r42, float %rt33
+; ex2.approx.f32 %f6, %f13
+	%r102 = call float @llvm.exp2.f32(float %r46)
+; rsqrt.approx.f32 %f14, %f7
+	%rt34 = call float @llvm.sqrt.f32(float %r14)
+	%r103 = fdiv float 0x3FF0000000000000, %rt34
+; testp.finite.f32 %p2, %f8
+	%rt35 = fcmp olt float %r20, 0x0000000000000000
+	%rt36 = fsub float 0x0000000000000000, %r20
+	%rt37 = select i1 %rt35, float %rt36, float %r20
+	%r104 = fcmp one float %rt37, 0x7FF0000000000000
+; atom.shared.add.u32 %r25, [scratch], %r17
+	%rt38 = addrspacecast [1024 x i8] addrspace(3)* @scratch to [1024 x i8]*
+	%rt39 = getelementptr [1024 x i8], [1024 x i8]* %rt38, i64 0, i64 0
+	%rt40 = bitcast i8* %rt39 to i32*
+	%rt41 = addrspacecast i32* %rt40 to i32 addrspace(3)*
+	%r105 = atomicrmw add i32 addrspace(3)* %rt41, i32 %r97 syncscope("agent") monotonic
+; bar.sync 0
+	call void @llvm.amdgcn.s.barrier()
+; shfl.sync.down.b32 %r3, %r27, 1, 31, -1
+	%rt43 = bitcast i32 %r48 to i32
+	%rt42 = call [2 x i32] @__qxd_shfl_down_sync_b32_wave64(i64 -1, i32 %rt43, i64 1, i64 31)
+	%rt44 = extractvalue [2 x i32] %rt42, 0
+	%r106 = bitcast i32 %rt44 to i32
+; vote.ballot.sync.b32 %r26, %p2, -1
+	call void @llvm.amdgcn.wave.barrier()
+	%r107 = call i32 @__qxd_vote_ballot_b32_wave64(i1 %r104, i64 -1)
+	call void @llvm.amdgcn.wave.barrier()
+; redux.sync.add.u32 %r5, %r9, -1
+	%r108 = call i32 @__qxd_redux_sync_add_u32_wave64(i64 -1, i32 %r50)
+; membar.gl
+	fence syncscope("agent") acq_rel
+; setp.lt.s32 %p1, %r3, %r1
+	%r109 = icmp slt i32 %r106, %r81
 ; @%p1 bra $L__skip0
-	br i1 %r767, label %BB_0_4, label %BB_0_3
+	br i1 %r109, label %BB_0_4, label %BB_0_3
 BB_0_3:
-; add.s32 %r15, %r15, 1
-	%r776 = add i32 %r16, 1
+; add.s32 %r3, %r3, 1
+	%r110 = add i32 %r106, 1
 	br label %BB_0_4
 BB_0_4:
-	%r82 = phi i32 [ %r729, %BB_0_2 ], [ %r729, %BB_0_3 ]
-	%r83 = phi i32 [ %r764, %BB_0_2 ], [ %r764, %BB_0_3 ]
-	%r84 = phi i32 [ %r733, %BB_0_2 ], [ %r733, %BB_0_3 ]
-	%r85 = phi i32 [ %r760, %BB_0_2 ], [ %r760, %BB_0_3 ]
-	%r86 = phi i32 [ %r761, %BB_0_2 ], [ %r761, %BB_0_3 ]
-	%r87 = phi i32 [ %r8, %BB_0_2 ], [ %r8, %BB_0_3 ]
-	%r88 = phi i32 [ %r10, %BB_0_2 ], [ %r10, %BB_0_3 ]
-	%r89 = phi i32 [ %r739, %BB_0_2 ], [ %r739, %BB_0_3 ]
-	%r90 = phi i32 [ %r740, %BB_0_2 ], [ %r740, %BB_0_3 ]
-	%r91 = phi i32 [ %r16, %BB_0_2 ], [ %r776, %BB_0_3 ]
-	%r92 = phi i32 [ %r18, %BB_0_2 ], [ %r18, %BB_0_3 ]
-	%r93 = phi i32 [ %r20, %BB_0_2 ], [ %r20, %BB_0_3 ]
-	%r94 = phi i32 [ %r747, %BB_0_2 ], [ %r747, %BB_0_3 ]
-	%r95 = phi i32 [ %r28, %BB_0_2 ], [ %r28, %BB_0_3 ]
-	%r96 = phi i32 [ %r30, %BB_0_2 ], [ %r30, %BB_0_3 ]
-	%r97 = phi i32 [ %r32, %BB_0_2 ], [ %r32, %BB_0_3 ]
-	%r98 = phi i32 [ %r754, %BB_0_2 ], [ %r754, %BB_0_3 ]
-	%r99 = phi i32 [ %r38, %BB_0_2 ], [ %r38, %BB_0_3 ]
-	%r100 = phi i32 [ %r40, %BB_0_2 ], [ %r40, %BB_0_3 ]
-	%r101 = phi float [ %r751, %BB_0_2 ], [ %r751, %BB_0_3 ]
-	%r102 = phi float [ %r758, %BB_0_2 ], [ %r758, %BB_0_3 ]
-	%r103 = phi float [ %r765, %BB_0_2 ], [ %r765, %BB_0_3 ]
-	%r104 = phi float [ %r48, %BB_0_2 ], [ %r48, %BB_0_3 ]
-	%r105 = phi float [ %r50, %BB_0_2 ], [ %r50, %BB_0_3 ]
-	%r106 = phi float [ %r737, %BB_0_2 ], [ %r737, %BB_0_3 ]
-	%r107 = phi float [ %r745, %BB_0_2 ], [ %r745, %BB_0_3 ]
-	%r108 = phi float [ %r752, %BB_0_2 ], [ %r752, %BB_0_3 ]
-	%r109 = phi float [ %r759, %BB_0_2 ], [ %r759, %BB_0_3 ]
-	%r110 = phi float [ %r766, %BB_0_2 ], [ %r766, %BB_0_3 ]
-	%r111 = phi float [ %r62, %BB_0_2 ], [ %r62, %BB_0_3 ]
-	%r112 = phi float [ %r64, %BB_0_2 ], [ %r64, %BB_0_3 ]
-	%r113 = phi float [ %r738, %BB_0_2 ], [ %r738, %BB_0_3 ]
-	%r114 = phi i64 [ %r730, %BB_0_2 ], [ %r730, %BB_0_3 ]
-	%r115 = phi i64 [ %r748, %BB_0_2 ], [ %r748, %BB_0_3 ]
-	%r116 = phi i64 [ %r755, %BB_0_2 ], [ %r755, %BB_0_3 ]
-	%r117 = phi i64 [ %r762, %BB_0_2 ], [ %r762, %BB_0_3 ]
-	%r118 = phi i64 [ %r749, %BB_0_2 ], [ %r749, %BB_0_3 ]
-	%r119 = phi i64 [ %r78, %BB_0_2 ], [ %r78, %BB_0_3 ]
-	%r120 = phi i64 [ %r756, %BB_0_2 ], [ %r756, %BB_0_3 ]
-	%r121 = phi i64 [ %r763, %BB_0_2 ], [ %r763, %BB_0_3 ]
-; add.s32 %r18, %r24, %r28
-	%r426 = add i32 %r96, %r98
-; mad.lo.s32 %r19, %r3, %r11, %r15
-	%rt31 = mul i32 %r83, %r89
-	%r427 = add i32 %r91, %rt31
-; mul.wide.s32 %rd6, %r20, 4
-	%rt32 = sext i32 %r94 to i64
-	%r428 = mul i64 %rt32, 4
-; add.s64 %rd13, %rd2, %rd7
-	%r429 = add i64 %r114, %r117
-; ld.global.u32 %r24, [%rd14]
-	%rt33 = inttoptr i64 %r121 to i32 addrspace(1)*
-	%r430 = load i32, i32 addrspace(1)* %rt33, align 4
-; cvt.rn.f32.s32 %f7, %r3
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r431 = sitofp i32 %r83 to float
-	call void asm sideeffect "", "~{memory}"()
-; mul.rn.f32 %f8, %f1, %f8
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r432 = fmul float %r101, %r107
-	call void asm sideeffect "", "~{memory}"()
-; st.global.f32 [%rd11 + 4], %f9
-	%rt34 = add i64 %r119, 4
-	%rt35 = inttoptr i64 %rt34 to float addrspace(1)*
-	store float %r108, float addrspace(1)* %rt35, align 4
-; add.s32 %r26, %r24, %r4
-	%r433 = add i32 %r430, %r84
-; mad.lo.s32 %r27, %r3, %r15, %r7
-	%rt36 = mul i32 %r83, %r91
-	%r434 = add i32 %r85, %rt36
-; mul.wide.s32 %rd8, %r28, 4
-	%rt37 = sext i32 %r98 to i64
-	%r435 = mul i64 %rt37, 4
-; add.s64 %rd9, %rd2, %rd3
-	%r436 = add i64 %r114, %r115
-; ld.global.u32 %r24, [%rd10]
-	%rt38 = inttoptr i64 %r118 to i32 addrspace(1)*
-	%r437 = load i32, i32 addrspace(1)* %rt38, align 4
-; cvt.rn.f32.s32 %f1, %r3
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r438 = sitofp i32 %r83 to float
-	call void asm sideeffect "", "~{memory}"()
-; mul.rn.f32 %f9, %f2, %f9
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r439 = fmul float %r102, %r108
-	call void asm sideeffect "", "~{memory}"()
-; st.global.f32 [%rd13 + 4], %f10
-	%rt39 = add i64 %r429, 4
-	%rt40 = inttoptr i64 %rt39 to float addrspace(1)*
-	store float %r109, float addrspace(1)* %rt40, align 4
+	%r111 = phi i32 [ %r106, %BB_0_2 ], [ %r110, %BB_0_3 ]
 ; add.s32 %r6, %r24, %r8
-	%r440 = add i32 %r437, %r86
+	%r112 = add i32 %r36, %r28
 ; mad.lo.s32 %r7, %r3, %r19, %r27
-	%rt41 = mul i32 %r83, %r427
-	%r441 = add i32 %r434, %rt41
-; mul.wide.s32 %rd4, %r8, 4
-	%rt42 = sext i32 %r86 to i64
-	%r442 = mul i64 %rt42, 4
-; add.s64 %rd11, %rd2, %rd5
-	%r443 = add i64 %r114, %r116
-; ld.global.u32 %r24, [%rd12]
-	%rt43 = inttoptr i64 %r120 to i32 addrspace(1)*
-	%r444 = load i32, i32 addrspace(1)* %rt43, align 4
+	%rt45 = mul i32 %r111, %r95
+	%r113 = add i32 %r48, %rt45
+; mul.wide.s32 %rd6, %r8, 4
+	%rt46 = sext i32 %r28 to i64
+	%r114 = mul i64 %rt46, 4
+; add.s64 %rd13, %rd2, %rd7
+	%r115 = add i64 %r82, %r52
+; ld.global.u32 %r24, [%rd14]
+	%rt47 = inttoptr i64 %r54 to i32 addrspace(1)*
+	%r116 = load i32, i32 addrspace(1)* %rt47, align 4
 ; cvt.rn.f32.s32 %f2, %r3
 	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r445 = sitofp i32 %r83 to float
+	%r117 = sitofp i32 %r111 to float
 	call void asm sideeffect "", "~{memory}"()
 ; mul.rn.f32 %f10, %f3, %f10
 	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r446 = fmul float %r103, %r109
-	call void asm sideeffect "", "~{memory}"()
-; st.global.f32 [%rd9 + 4], %f11
-	%rt44 = add i64 %r436, 4
-	%rt45 = inttoptr i64 %rt44 to float addrspace(1)*
-	store float %r110, float addrspace(1)* %rt45, align 4
-; add.s32 %r14, %r24, %r12
-	%r447 = add i32 %r444, %r90
-; mad.lo.s32 %r15, %r3, %r23, %r19
-	%rt46 = mul i32 %r83, %r95
-	%r448 = add i32 %r427, %rt46
-; mul.wide.s32 %rd6, %r16, 4
-	%rt47 = sext i32 %r92 to i64
-	%r449 = mul i64 %rt47, 4
-; add.s64 %rd13, %rd2, %rd7
-	%r450 = add i64 %r114, %r117
-; ld.global.u32 %r24, [%rd14]
-	%rt48 = inttoptr i64 %r121 to i32 addrspace(1)*
-	%r451 = load i32, i32 addrspace(1)* %rt48, align 4
-; cvt.rn.f32.s32 %f3, %r3
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r452 = sitofp i32 %r83 to float
-	call void asm sideeffect "", "~{memory}"()
-; mul.rn.f32 %f11, %f4, %f11
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r453 = fmul float %r104, %r110
-	call void asm sideeffect "", "~{memory}"()
-; st.global.f32 [%rd11 + 4], %f12
-	%rt49 = add i64 %r443, 4
-	%rt50 = inttoptr i64 %rt49 to float addrspace(1)*
-	store float %r111, float addrspace(1)* %rt50, align 4
-; add.s32 %r22, %r24, %r16
-	%r454 = add i32 %r451, %r92
-; mad.lo.s32 %r23, %r3, %r27, %r11
-	%rt51 = mul i32 %r83, %r434
-	%r455 = add i32 %r89, %rt51
-; mul.wide.s32 %rd8, %r24, 4
-	%rt52 = sext i32 %r451 to i64
-	%r456 = mul i64 %rt52, 4
-; add.s64 %rd9, %rd2, %rd3
-	%r457 = add i64 %r114, %r115
-; ld.global.u32 %r24, [%rd10]
-	%rt53 = inttoptr i64 %r118 to i32 addrspace(1)*
-	%r458 = load i32, i32 addrspace(1)* %rt53, align 4
-; cvt.rn.f32.s32 %f4, %r3
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r459 = sitofp i32 %r83 to float
-	call void asm sideeffect "", "~{memory}"()
-; mul.rn.f32 %f12, %f5, %f12
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r460 = fmul float %r105, %r111
-	call void asm sideeffect "", "~{memory}"()
-; st.global.f32 [%rd13 + 4], %f13
-	%rt54 = add i64 %r450, 4
-	%rt55 = inttoptr i64 %rt54 to float addrspace(1)*
-	store float %r112, float addrspace(1)* %rt55, align 4
-; setp.lt.s32 %p1, %r30, %r1
-	%r461 = icmp slt i32 %r100, %r82
-; @%p1 bra $L__skip1
-	br i1 %r461, label %BB_0_6, label %BB_0_5
-BB_0_5:
-; add.s32 %r30, %r30, 1
-	%r768 = add i32 %r100, 1
-	br label %BB_0_6
-BB_0_6:
-	%r122 = phi i32 [ %r82, %BB_0_4 ], [ %r82, %BB_0_5 ]
-	%r123 = phi i32 [ %r83, %BB_0_4 ], [ %r83, %BB_0_5 ]
-	%r124 = phi i32 [ %r84, %BB_0_4 ], [ %r84, %BB_0_5 ]
-	%r125 = phi i32 [ %r441, %BB_0_4 ], [ %r441, %BB_0_5 ]
-	%r126 = phi i32 [ %r86, %BB_0_4 ], [ %r86, %BB_0_5 ]
-	%r127 = phi i32 [ %r87, %BB_0_4 ], [ %r87, %BB_0_5 ]
-	%r128 = phi i32 [ %r88, %BB_0_4 ], [ %r88, %BB_0_5 ]
-	%r129 = phi i32 [ %r89, %BB_0_4 ], [ %r89, %BB_0_5 ]
-	%r130 = phi i32 [ %r90, %BB_0_4 ], [ %r90, %BB_0_5 ]
-	%r131 = phi i32 [ %r447, %BB_0_4 ], [ %r447, %BB_0_5 ]
-	%r132 = phi i32 [ %r448, %BB_0_4 ], [ %r448, %BB_0_5 ]
-	%r133 = phi i32 [ %r92, %BB_0_4 ], [ %r92, %BB_0_5 ]
-	%r134 = phi i32 [ %r93, %BB_0_4 ], [ %r93, %BB_0_5 ]
-	%r135 = phi i32 [ %r426, %BB_0_4 ], [ %r426, %BB_0_5 ]
-	%r136 = phi i32 [ %r427, %BB_0_4 ], [ %r427, %BB_0_5 ]
-	%r137 = phi i32 [ %r94, %BB_0_4 ], [ %r94, %BB_0_5 ]
-	%r138 = phi i32 [ %r455, %BB_0_4 ], [ %r455, %BB_0_5 ]
-	%r139 = phi i32 [ %r458, %BB_0_4 ], [ %r458, %BB_0_5 ]
-	%r140 = phi i32 [ %r97, %BB_0_4 ], [ %r97, %BB_0_5 ]
-	%r141 = phi i32 [ %r433, %BB_0_4 ], [ %r433, %BB_0_5 ]
-	%r142 = phi i32 [ %r434, %BB_0_4 ], [ %r434, %BB_0_5 ]
-	%r143 = phi i32 [ %r99, %BB_0_4 ], [ %r99, %BB_0_5 ]
-	%r144 = phi float [ %r445, %BB_0_4 ], [ %r445, %BB_0_5 ]
-	%r145 = phi float [ %r452, %BB_0_4 ], [ %r452, %BB_0_5 ]
-	%r146 = phi float [ %r459, %BB_0_4 ], [ %r459, %BB_0_5 ]
-	%r147 = phi float [ %r105, %BB_0_4 ], [ %r105, %BB_0_5 ]
-	%r148 = phi float [ %r106, %BB_0_4 ], [ %r106, %BB_0_5 ]
-	%r149 = phi float [ %r431, %BB_0_4 ], [ %r431, %BB_0_5 ]
-	%r150 = phi float [ %r432, %BB_0_4 ], [ %r432, %BB_0_5 ]
-	%r151 = phi float [ %r439, %BB_0_4 ], [ %r439, %BB_0_5 ]
-	%r152 = phi float [ %r446, %BB_0_4 ], [ %r446, %BB_0_5 ]
-	%r153 = phi float [ %r453, %BB_0_4 ], [ %r453, %BB_0_5 ]
-	%r154 = phi float [ %r460, %BB_0_4 ], [ %r460, %BB_0_5 ]
-	%r155 = phi float [ %r112, %BB_0_4 ], [ %r112, %BB_0_5 ]
-	%r156 = phi float [ %r113, %BB_0_4 ], [ %r113, %BB_0_5 ]
-	%r157 = phi i64 [ %r114, %BB_0_4 ], [ %r114, %BB_0_5 ]
-	%r158 = phi i64 [ %r442, %BB_0_4 ], [ %r442, %BB_0_5 ]
-	%r159 = phi i64 [ %r449, %BB_0_4 ], [ %r449, %BB_0_5 ]
-	%r160 = phi i64 [ %r456, %BB_0_4 ], [ %r456, %BB_0_5 ]
-	%r161 = phi i64 [ %r457, %BB_0_4 ], [ %r457, %BB_0_5 ]
-	%r162 = phi i64 [ %r443, %BB_0_4 ], [ %r443, %BB_0_5 ]
-	%r163 = phi i64 [ %r120, %BB_0_4 ], [ %r120, %BB_0_5 ]
-	%r164 = phi i64 [ %r450, %BB_0_4 ], [ %r450, %BB_0_5 ]
-; add.s32 %r5, %r17, %r25
-	%r462 = add i32 %r134, %r140
-; mad.lo.s32 %r6, %r24, %r8, %r14
-	%rt56 = mul i32 %r139, %r126
-	%r463 = add i32 %r131, %rt56
-; mul.wide.s32 %rd7, %r7, 4
-	%rt57 = sext i32 %r125 to i64
-	%r464 = mul i64 %rt57, 4
-; add.s64 %rd14, %rd2, %rd8
-	%r465 = add i64 %r157, %r160
-; ld.global.u32 %r17, [%rd9]
-	%rt58 = inttoptr i64 %r161 to i32 addrspace(1)*
-	%r466 = load i32, i32 addrspace(1)* %rt58, align 4
-; cvt.rn.f32.s32 %f1, %r24
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r467 = sitofp i32 %r139 to float
-	call void asm sideeffect "", "~{memory}"()
-; mul.rn.f32 %f9, %f2, %f9
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r468 = fmul float %r144, %r151
-	call void asm sideeffect "", "~{memory}"()
-; st.global.f32 [%rd12 + 4], %f10
-	%rt59 = add i64 %r163, 4
-	%rt60 = inttoptr i64 %rt59 to float addrspace(1)*
-	store float %r152, float addrspace(1)* %rt60, align 4
-; add.s32 %r13, %r17, %r29
-	%r469 = add i32 %r466, %r143
-; mad.lo.s32 %r14, %r24, %r12, %r6
-	%rt61 = mul i32 %r139, %r130
-	%r470 = add i32 %r463, %rt61
-; mul.wide.s32 %rd3, %r15, 4
-	%rt62 = sext i32 %r132 to i64
-	%r471 = mul i64 %rt62, 4
-; add.s64 %rd10, %rd2, %rd4
-	%r472 = add i64 %r157, %r158
-; ld.global.u32 %r17, [%rd11]
-	%rt63 = inttoptr i64 %r162 to i32 addrspace(1)*
-	%r473 = load i32, i32 addrspace(1)* %rt63, align 4
-; cvt.rn.f32.s32 %f2, %r24
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r474 = sitofp i32 %r139 to float
-	call void asm sideeffect "", "~{memory}"()
-; mul.rn.f32 %f10, %f3, %f10
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r475 = fmul float %r145, %r152
-	call void asm sideeffect "", "~{memory}"()
-; st.global.f32 [%rd14 + 4], %f11
-	%rt64 = add i64 %r465, 4
-	%rt65 = inttoptr i64 %rt64 to float addrspace(1)*
-	store float %r153, float addrspace(1)* %rt65, align 4
-; add.s32 %r21, %r17, %r5
-	%r476 = add i32 %r473, %r462
-; mad.lo.s32 %r22, %r24, %r16, %r26
-	%rt66 = mul i32 %r139, %r133
-	%r477 = add i32 %r141, %rt66
-; mul.wide.s32 %rd5, %r23, 4
-	%rt67 = sext i32 %r138 to i64
-	%r478 = mul i64 %rt67, 4
-; add.s64 %rd12, %rd2, %rd6
-	%r479 = add i64 %r157, %r159
-; ld.global.u32 %r17, [%rd13]
-	%rt68 = inttoptr i64 %r164 to i32 addrspace(1)*
-	%r480 = load i32, i32 addrspace(1)* %rt68, align 4
-; cvt.rn.f32.s32 %f3, %r24
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r481 = sitofp i32 %r139 to float
-	call void asm sideeffect "", "~{memory}"()
-; mul.rn.f32 %f11, %f4, %f11
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r482 = fmul float %r146, %r153
-	call void asm sideeffect "", "~{memory}"()
-; st.global.f32 [%rd10 + 4], %f12
-	%rt69 = add i64 %r472, 4
-	%rt70 = inttoptr i64 %rt69 to float addrspace(1)*
-	store float %r154, float addrspace(1)* %rt70, align 4
-; add.s32 %r29, %r17, %r9
-	%r483 = add i32 %r480, %r127
-; mad.lo.s32 %r30, %r24, %r20, %r18
-	%rt71 = mul i32 %r139, %r137
-	%r484 = add i32 %r135, %rt71
-; mul.wide.s32 %rd7, %r3, 4
-	%rt72 = sext i32 %r123 to i64
-	%r485 = mul i64 %rt72, 4
-; add.s64 %rd14, %rd2, %rd8
-	%r486 = add i64 %r157, %r160
-; ld.global.u32 %r17, [%rd9]
-	%rt73 = inttoptr i64 %r161 to i32 addrspace(1)*
-	%r487 = load i32, i32 addrspace(1)* %rt73, align 4
-; cvt.rn.f32.s32 %f4, %r24
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r488 = sitofp i32 %r139 to float
-	call void asm sideeffect "", "~{memory}"()
-; mul.rn.f32 %f12, %f5, %f12
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r489 = fmul float %r147, %r154
-	call void asm sideeffect "", "~{memory}"()
-; st.global.f32 [%rd12 + 4], %f13
-	%rt74 = add i64 %r479, 4
-	%rt75 = inttoptr i64 %rt74 to float addrspace(1)*
-	store float %r155, float addrspace(1)* %rt75, align 4
-; add.s32 %r9, %r17, %r13
-	%r490 = add i32 %r487, %r469
-; mad.lo.s32 %r10, %r24, %r24, %r10
-	%rt76 = mul i32 %r139, %r139
-	%r491 = add i32 %r128, %rt76
-; mul.wide.s32 %rd3, %r11, 4
-	%rt77 = sext i32 %r129 to i64
-	%r492 = mul i64 %rt77, 4
-; add.s64 %rd10, %rd2, %rd4
-	%r493 = add i64 %r157, %r158
-; ld.global.u32 %r17, [%rd11]
-	%rt78 = inttoptr i64 %r162 to i32 addrspace(1)*
-	%r494 = load i32, i32 addrspace(1)* %rt78, align 4
-; cvt.rn.f32.s32 %f5, %r24
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r495 = sitofp i32 %r139 to float
-	call void asm sideeffect "", "~{memory}"()
-; mul.rn.f32 %f13, %f6, %f13
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r496 = fmul float %r148, %r155
-	call void asm sideeffect "", "~{memory}"()
-; st.global.f32 [%rd14 + 4], %f14
-	%rt79 = add i64 %r486, 4
-	%rt80 = inttoptr i64 %rt79 to float addrspace(1)*
-	store float %r156, float addrspace(1)* %rt80, align 4
-; setp.lt.s32 %p1, %r17, %r1
-	%r497 = icmp slt i32 %r494, %r122
-; @%p1 bra $L__skip2
-	br i1 %r497, label %BB_0_8, label %BB_0_7
-BB_0_7:
-; add.s32 %r17, %r17, 1
-	%r769 = add i32 %r494, 1
-	br label %BB_0_8
-BB_0_8:
-	%r165 = phi i32 [ %r122, %BB_0_6 ], [ %r122, %BB_0_7 ]
-	%r166 = phi i32 [ %r123, %BB_0_6 ], [ %r123, %BB_0_7 ]
-	%r167 = phi i32 [ %r124, %BB_0_6 ], [ %r124, %BB_0_7 ]
-	%r168 = phi i32 [ %r462, %BB_0_6 ], [ %r462, %BB_0_7 ]
-	%r169 = phi i32 [ %r463, %BB_0_6 ], [ %r463, %BB_0_7 ]
-	%r170 = phi i32 [ %r490, %BB_0_6 ], [ %r490, %BB_0_7 ]
-	%r171 = phi i32 [ %r491, %BB_0_6 ], [ %r491, %BB_0_7 ]
-	%r172 = phi i32 [ %r130, %BB_0_6 ], [ %r130, %BB_0_7 ]
-	%r173 = phi i32 [ %r469, %BB_0_6 ], [ %r469, %BB_0_7 ]
-	%r174 = phi i32 [ %r470, %BB_0_6 ], [ %r470, %BB_0_7 ]
-	%r175 = phi i32 [ %r494, %BB_0_6 ], [ %r769, %BB_0_7 ]
-	%r176 = phi i32 [ %r135, %BB_0_6 ], [ %r135, %BB_0_7 ]
-	%r177 = phi i32 [ %r136, %BB_0_6 ], [ %r136, %BB_0_7 ]
-	%r178 = phi i32 [ %r477, %BB_0_6 ], [ %r477, %BB_0_7 ]
-	%r179 = phi i32 [ %r138, %BB_0_6 ], [ %r138, %BB_0_7 ]
-	%r180 = phi i32 [ %r140, %BB_0_6 ], [ %r140, %BB_0_7 ]
-	%r181 = phi i32 [ %r141, %BB_0_6 ], [ %r141, %BB_0_7 ]
-	%r182 = phi i32 [ %r142, %BB_0_6 ], [ %r142, %BB_0_7 ]
-	%r183 = phi i32 [ %r484, %BB_0_6 ], [ %r484, %BB_0_7 ]
-	%r184 = phi float [ %r467, %BB_0_6 ], [ %r467, %BB_0_7 ]
-	%r185 = phi float [ %r481, %BB_0_6 ], [ %r481, %BB_0_7 ]
-	%r186 = phi float [ %r488, %BB_0_6 ], [ %r488, %BB_0_7 ]
-	%r187 = phi float [ %r495, %BB_0_6 ], [ %r495, %BB_0_7 ]
-	%r188 = phi float [ %r148, %BB_0_6 ], [ %r148, %BB_0_7 ]
-	%r189 = phi float [ %r149, %BB_0_6 ], [ %r149, %BB_0_7 ]
-	%r190 = phi float [ %r150, %BB_0_6 ], [ %r150, %BB_0_7 ]
-	%r191 = phi float [ %r468, %BB_0_6 ], [ %r468, %BB_0_7 ]
-	%r192 = phi float [ %r475, %BB_0_6 ], [ %r475, %BB_0_7 ]
-	%r193 = phi float [ %r482, %BB_0_6 ], [ %r482, %BB_0_7 ]
-	%r194 = phi float [ %r489, %BB_0_6 ], [ %r489, %BB_0_7 ]
-	%r195 = phi float [ %r496, %BB_0_6 ], [ %r496, %BB_0_7 ]
-	%r196 = phi float [ %r156, %BB_0_6 ], [ %r156, %BB_0_7 ]
-	%r197 = phi i64 [ %r157, %BB_0_6 ], [ %r157, %BB_0_7 ]
-	%r198 = phi i64 [ %r492, %BB_0_6 ], [ %r492, %BB_0_7 ]
-	%r199 = phi i64 [ %r478, %BB_0_6 ], [ %r478, %BB_0_7 ]
-	%r200 = phi i64 [ %r485, %BB_0_6 ], [ %r485, %BB_0_7 ]
-	%r201 = phi i64 [ %r493, %BB_0_6 ], [ %r493, %BB_0_7 ]
-	%r202 = phi i64 [ %r479, %BB_0_6 ], [ %r479, %BB_0_7 ]
-	%r203 = phi i64 [ %r164, %BB_0_6 ], [ %r164, %BB_0_7 ]
-	%r204 = phi i64 [ %r486, %BB_0_6 ], [ %r486, %BB_0_7 ]
-; add.s32 %r20, %r10, %r22
-	%r498 = add i32 %r171, %r178
-; mad.lo.s32 %r21, %r17, %r5, %r13
-	%rt81 = mul i32 %r175, %r168
-	%r499 = add i32 %r173, %rt81
-; mul.wide.s32 %rd8, %r22, 4
-	%rt82 = sext i32 %r178 to i64
-	%r500 = mul i64 %rt82, 4
-; add.s64 %rd9, %rd2, %rd3
-	%r501 = add i64 %r197, %r198
-; ld.global.u32 %r10, [%rd10]
-	%rt83 = inttoptr i64 %r201 to i32 addrspace(1)*
-	%r502 = load i32, i32 addrspace(1)* %rt83, align 4
-; cvt.rn.f32.s32 %f2, %r17
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r503 = sitofp i32 %r175 to float
-	call void asm sideeffect "", "~{memory}"()
-; mul.rn.f32 %f10, %f3, %f10
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r504 = fmul float %r185, %r192
-	call void asm sideeffect "", "~{memory}"()
-; st.global.f32 [%rd13 + 4], %f11
-	%rt84 = add i64 %r203, 4
-	%rt85 = inttoptr i64 %rt84 to float addrspace(1)*
-	store float %r193, float addrspace(1)* %rt85, align 4
-; add.s32 %r28, %r10, %r26
-	%r505 = add i32 %r502, %r181
-; mad.lo.s32 %r29, %r17, %r9, %r5
-	%rt86 = mul i32 %r175, %r170
-	%r506 = add i32 %r168, %rt86
-; mul.wide.s32 %rd4, %r30, 4
-	%rt87 = sext i32 %r183 to i64
-	%r507 = mul i64 %rt87, 4
-; add.s64 %rd11, %rd2, %rd5
-	%r508 = add i64 %r197, %r199
-; ld.global.u32 %r10, [%rd12]
-	%rt88 = inttoptr i64 %r202 to i32 addrspace(1)*
-	%r509 = load i32, i32 addrspace(1)* %rt88, align 4
-; cvt.rn.f32.s32 %f3, %r17
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r510 = sitofp i32 %r175 to float
-	call void asm sideeffect "", "~{memory}"()
-; mul.rn.f32 %f11, %f4, %f11
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r511 = fmul float %r186, %r193
-	call void asm sideeffect "", "~{memory}"()
-; st.global.f32 [%rd9 + 4], %f12
-	%rt89 = add i64 %r501, 4
-	%rt90 = inttoptr i64 %rt89 to float addrspace(1)*
-	store float %r194, float addrspace(1)* %rt90, align 4
-; add.s32 %r8, %r10, %r30
-	%r512 = add i32 %r509, %r183
-; mad.lo.s32 %r9, %r17, %r13, %r25
-	%rt91 = mul i32 %r175, %r173
-	%r513 = add i32 %r180, %rt91
-; mul.wide.s32 %rd6, %r10, 4
-	%rt92 = sext i32 %r509 to i64
-	%r514 = mul i64 %rt92, 4
-; add.s64 %rd13, %rd2, %rd7
-	%r515 = add i64 %r197, %r200
-; ld.global.u32 %r10, [%rd14]
-	%rt93 = inttoptr i64 %r204 to i32 addrspace(1)*
-	%r516 = load i32, i32 addrspace(1)* %rt93, align 4
-; cvt.rn.f32.s32 %f4, %r17
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r517 = sitofp i32 %r175 to float
-	call void asm sideeffect "", "~{memory}"()
-; mul.rn.f32 %f12, %f5, %f12
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r518 = fmul float %r187, %r194
-	call void asm sideeffect "", "~{memory}"()
-; st.global.f32 [%rd11 + 4], %f13
-	%rt94 = add i64 %r508, 4
-	%rt95 = inttoptr i64 %rt94 to float addrspace(1)*
-	store float %r195, float addrspace(1)* %rt95, align 4
-; add.s32 %r16, %r10, %r6
-	%r519 = add i32 %r516, %r169
-; mad.lo.s32 %r17, %r17, %r17, %r17
-	%rt96 = mul i32 %r175, %r175
-	%r520 = add i32 %r175, %rt96
-; mul.wide.s32 %rd8, %r18, 4
-	%rt97 = sext i32 %r176 to i64
-	%r521 = mul i64 %rt97, 4
-; add.s64 %rd9, %rd2, %rd3
-	%r522 = add i64 %r197, %r198
-; ld.global.u32 %r10, [%rd10]
-	%rt98 = inttoptr i64 %r201 to i32 addrspace(1)*
-	%r523 = load i32, i32 addrspace(1)* %rt98, align 4
-; cvt.rn.f32.s32 %f5, %r17
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r524 = sitofp i32 %r520 to float
-	call void asm sideeffect "", "~{memory}"()
-; mul.rn.f32 %f13, %f6, %f13
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r525 = fmul float %r188, %r195
-	call void asm sideeffect "", "~{memory}"()
-; st.global.f32 [%rd13 + 4], %f14
-	%rt99 = add i64 %r515, 4
-	%rt100 = inttoptr i64 %rt99 to float addrspace(1)*
-	store float %r196, float addrspace(1)* %rt100, align 4
-; add.s32 %r24, %r10, %r10
-	%r526 = add i32 %r523, %r523
-; mad.lo.s32 %r25, %r17, %r21, %r9
-	%rt101 = mul i32 %r520, %r499
-	%r527 = add i32 %r513, %rt101
-; mul.wide.s32 %rd4, %r26, 4
-	%rt102 = sext i32 %r181 to i64
-	%r528 = mul i64 %rt102, 4
-; add.s64 %rd11, %rd2, %rd5
-	%r529 = add i64 %r197, %r199
-; ld.global.u32 %r10, [%rd12]
-	%rt103 = inttoptr i64 %r202 to i32 addrspace(1)*
-	%r530 = load i32, i32 addrspace(1)* %rt103, align 4
-; cvt.rn.f32.s32 %f6, %r17
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r531 = sitofp i32 %r520 to float
-	call void asm sideeffect "", "~{memory}"()
-; mul.rn.f32 %f14, %f7, %f14
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r532 = fmul float %r189, %r196
-	call void asm sideeffect "", "~{memory}"()
-; st.global.f32 [%rd9 + 4], %f8
-	%rt104 = add i64 %r522, 4
-	%rt105 = inttoptr i64 %rt104 to float addrspace(1)*
-	store float %r190, float addrspace(1)* %rt105, align 4
-; setp.lt.s32 %p1, %r4, %r1
-	%r533 = icmp slt i32 %r167, %r165
-; @%p1 bra $L__skip3
-	br i1 %r533, label %BB_0_10, label %BB_0_9
-BB_0_9:
-; add.s32 %r4, %r4, 1
-	%r770 = add i32 %r167, 1
-	br label %BB_0_10
-BB_0_10:
-	%r205 = phi i32 [ %r165, %BB_0_8 ], [ %r165, %BB_0_9 ]
-	%r206 = phi i32 [ %r166, %BB_0_8 ], [ %r166, %BB_0_9 ]
-	%r207 = phi i32 [ %r167, %BB_0_8 ], [ %r770, %BB_0_9 ]
-	%r208 = phi i32 [ %r168, %BB_0_8 ], [ %r168, %BB_0_9 ]
-	%r209 = phi i32 [ %r169, %BB_0_8 ], [ %r169, %BB_0_9 ]
-	%r210 = phi i32 [ %r513, %BB_0_8 ], [ %r513, %BB_0_9 ]
-	%r211 = phi i32 [ %r530, %BB_0_8 ], [ %r530, %BB_0_9 ]
-	%r212 = phi i32 [ %r172, %BB_0_8 ], [ %r172, %BB_0_9 ]
-	%r213 = phi i32 [ %r173, %BB_0_8 ], [ %r173, %BB_0_9 ]
-	%r214 = phi i32 [ %r174, %BB_0_8 ], [ %r174, %BB_0_9 ]
-	%r215 = phi i32 [ %r520, %BB_0_8 ], [ %r520, %BB_0_9 ]
-	%r216 = phi i32 [ %r176, %BB_0_8 ], [ %r176, %BB_0_9 ]
-	%r217 = phi i32 [ %r177, %BB_0_8 ], [ %r177, %BB_0_9 ]
-	%r218 = phi i32 [ %r498, %BB_0_8 ], [ %r498, %BB_0_9 ]
-	%r219 = phi i32 [ %r499, %BB_0_8 ], [ %r499, %BB_0_9 ]
-	%r220 = phi i32 [ %r179, %BB_0_8 ], [ %r179, %BB_0_9 ]
-	%r221 = phi i32 [ %r526, %BB_0_8 ], [ %r526, %BB_0_9 ]
-	%r222 = phi i32 [ %r527, %BB_0_8 ], [ %r527, %BB_0_9 ]
-	%r223 = phi i32 [ %r182, %BB_0_8 ], [ %r182, %BB_0_9 ]
-	%r224 = phi i32 [ %r505, %BB_0_8 ], [ %r505, %BB_0_9 ]
-	%r225 = phi i32 [ %r506, %BB_0_8 ], [ %r506, %BB_0_9 ]
-	%r226 = phi i32 [ %r183, %BB_0_8 ], [ %r183, %BB_0_9 ]
-	%r227 = phi float [ %r184, %BB_0_8 ], [ %r184, %BB_0_9 ]
-	%r228 = phi float [ %r503, %BB_0_8 ], [ %r503, %BB_0_9 ]
-	%r229 = phi float [ %r517, %BB_0_8 ], [ %r517, %BB_0_9 ]
-	%r230 = phi float [ %r524, %BB_0_8 ], [ %r524, %BB_0_9 ]
-	%r231 = phi float [ %r531, %BB_0_8 ], [ %r531, %BB_0_9 ]
-	%r232 = phi float [ %r189, %BB_0_8 ], [ %r189, %BB_0_9 ]
-	%r233 = phi float [ %r190, %BB_0_8 ], [ %r190, %BB_0_9 ]
-	%r234 = phi float [ %r191, %BB_0_8 ], [ %r191, %BB_0_9 ]
-	%r235 = phi float [ %r504, %BB_0_8 ], [ %r504, %BB_0_9 ]
-	%r236 = phi float [ %r511, %BB_0_8 ], [ %r511, %BB_0_9 ]
-	%r237 = phi float [ %r518, %BB_0_8 ], [ %r518, %BB_0_9 ]
-	%r238 = phi float [ %r525, %BB_0_8 ], [ %r525, %BB_0_9 ]
-	%r239 = phi float [ %r532, %BB_0_8 ], [ %r532, %BB_0_9 ]
-	%r240 = phi i64 [ %r197, %BB_0_8 ], [ %r197, %BB_0_9 ]
-	%r241 = phi i64 [ %r528, %BB_0_8 ], [ %r528, %BB_0_9 ]
-	%r242 = phi i64 [ %r514, %BB_0_8 ], [ %r514, %BB_0_9 ]
-	%r243 = phi i64 [ %r521, %BB_0_8 ], [ %r521, %BB_0_9 ]
-	%r244 = phi i64 [ %r522, %BB_0_8 ], [ %r522, %BB_0_9 ]
-	%r245 = phi i64 [ %r529, %BB_0_8 ], [ %r529, %BB_0_9 ]
-	%r246 = phi i64 [ %r515, %BB_0_8 ], [ %r515, %BB_0_9 ]
-	%r247 = phi i64 [ %r204, %BB_0_8 ], [ %r204, %BB_0_9 ]
-; add.s32 %r7, %r3, %r19
-	%r534 = add i32 %r206, %r217
-; mad.lo.s32 %r8, %r10, %r30, %r12
-	%rt106 = mul i32 %r211, %r226
-	%r535 = add i32 %r212, %rt106
-; mul.wide.s32 %rd3, %r9, 4
-	%rt107 = sext i32 %r210 to i64
-	%r536 = mul i64 %rt107, 4
-; add.s64 %rd10, %rd2, %rd4
-	%r537 = add i64 %r240, %r241
-; ld.global.u32 %r3, [%rd11]
-	%rt108 = inttoptr i64 %r245 to i32 addrspace(1)*
-	%r538 = load i32, i32 addrspace(1)* %rt108, align 4
-; cvt.rn.f32.s32 %f3, %r10
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r539 = sitofp i32 %r211 to float
-	call void asm sideeffect "", "~{memory}"()
-; mul.rn.f32 %f11, %f4, %f11
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r540 = fmul float %r229, %r236
-	call void asm sideeffect "", "~{memory}"()
-; st.global.f32 [%rd14 + 4], %f12
-	%rt109 = add i64 %r247, 4
-	%rt110 = inttoptr i64 %rt109 to float addrspace(1)*
-	store float %r237, float addrspace(1)* %rt110, align 4
-; add.s32 %r15, %r3, %r23
-	%r541 = add i32 %r538, %r220
-; mad.lo.s32 %r16, %r10, %r6, %r4
-	%rt111 = mul i32 %r211, %r209
-	%r542 = add i32 %r207, %rt111
-; mul.wide.s32 %rd5, %r17, 4
-	%rt112 = sext i32 %r215 to i64
-	%r543 = mul i64 %rt112, 4
-; add.s64 %rd12, %rd2, %rd6
-	%r544 = add i64 %r240, %r242
-; ld.global.u32 %r3, [%rd13]
-	%rt113 = inttoptr i64 %r246 to i32 addrspace(1)*
-	%r545 = load i32, i32 addrspace(1)* %rt113, align 4
-; cvt.rn.f32.s32 %f4, %r10
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r546 = sitofp i32 %r211 to float
-	call void asm sideeffect "", "~{memory}"()
-; mul.rn.f32 %f12, %f5, %f12
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r547 = fmul float %r230, %r237
-	call void asm sideeffect "", "~{memory}"()
-; st.global.f32 [%rd10 + 4], %f13
-	%rt114 = add i64 %r537, 4
-	%rt115 = inttoptr i64 %rt114 to float addrspace(1)*
-	store float %r238, float addrspace(1)* %rt115, align 4
-; add.s32 %r23, %r3, %r27
-	%r548 = add i32 %r545, %r223
-; mad.lo.s32 %r24, %r10, %r10, %r24
-	%rt116 = mul i32 %r211, %r211
-	%r549 = add i32 %r221, %rt116
-; mul.wide.s32 %rd7, %r25, 4
-	%rt117 = sext i32 %r222 to i64
-	%r550 = mul i64 %rt117, 4
-; add.s64 %rd14, %rd2, %rd8
-	%r551 = add i64 %r240, %r243
-; ld.global.u32 %r3, [%rd9]
-	%rt118 = inttoptr i64 %r244 to i32 addrspace(1)*
-	%r552 = load i32, i32 addrspace(1)* %rt118, align 4
-; cvt.rn.f32.s32 %f5, %r10
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r553 = sitofp i32 %r211 to float
-	call void asm sideeffect "", "~{memory}"()
-; mul.rn.f32 %f13, %f6, %f13
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r554 = fmul float %r231, %r238
-	call void asm sideeffect "", "~{memory}"()
-; st.global.f32 [%rd12 + 4], %f14
-	%rt119 = add i64 %r544, 4
-	%rt120 = inttoptr i64 %rt119 to float addrspace(1)*
-	store float %r239, float addrspace(1)* %rt120, align 4
-; add.s32 %r3, %r3, %r3
-	%r555 = add i32 %r552, %r552
-; mad.lo.s32 %r4, %r10, %r14, %r16
-	%rt121 = mul i32 %r211, %r214
-	%r556 = add i32 %r542, %rt121
-; mul.wide.s32 %rd3, %r5, 4
-	%rt122 = sext i32 %r208 to i64
-	%r557 = mul i64 %rt122, 4
-; add.s64 %rd10, %rd2, %rd4
-	%r558 = add i64 %r240, %r241
-; ld.global.u32 %r3, [%rd11]
-	%rt123 = inttoptr i64 %r245 to i32 addrspace(1)*
-	%r559 = load i32, i32 addrspace(1)* %rt123, align 4
-; cvt.rn.f32.s32 %f6, %r10
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r560 = sitofp i32 %r211 to float
-	call void asm sideeffect "", "~{memory}"()
-; mul.rn.f32 %f14, %f7, %f14
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r561 = fmul float %r232, %r239
-	call void asm sideeffect "", "~{memory}"()
-; st.global.f32 [%rd14 + 4], %f8
-	%rt124 = add i64 %r551, 4
-	%rt125 = inttoptr i64 %rt124 to float addrspace(1)*
-	store float %r233, float addrspace(1)* %rt125, align 4
-; add.s32 %r11, %r3, %r7
-	%r562 = add i32 %r559, %r534
-; mad.lo.s32 %r12, %r10, %r18, %r8
-	%rt126 = mul i32 %r211, %r216
-	%r563 = add i32 %r535, %rt126
-; mul.wide.s32 %rd5, %r13, 4
-	%rt127 = sext i32 %r213 to i64
-	%r564 = mul i64 %rt127, 4
-; add.s64 %rd12, %rd2, %rd6
-	%r565 = add i64 %r240, %r242
-; ld.global.u32 %r3, [%rd13]
-	%rt128 = inttoptr i64 %r246 to i32 addrspace(1)*
-	%r566 = load i32, i32 addrspace(1)* %rt128, align 4
-; cvt.rn.f32.s32 %f7, %r10
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r567 = sitofp i32 %r211 to float
-	call void asm sideeffect "", "~{memory}"()
-; mul.rn.f32 %f8, %f1, %f8
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r568 = fmul float %r227, %r233
-	call void asm sideeffect "", "~{memory}"()
-; st.global.f32 [%rd10 + 4], %f9
-	%rt129 = add i64 %r558, 4
-	%rt130 = inttoptr i64 %rt129 to float addrspace(1)*
-	store float %r234, float addrspace(1)* %rt130, align 4
-; setp.lt.s32 %p1, %r19, %r1
-	%r569 = icmp slt i32 %r217, %r205
-; @%p1 bra $L__skip4
-	br i1 %r569, label %BB_0_12, label %BB_0_11
-BB_0_11:
-; add.s32 %r19, %r19, 1
-	%r771 = add i32 %r217, 1
-	br label %BB_0_12
-BB_0_12:
-	%r248 = phi i32 [ %r205, %BB_0_10 ], [ %r205, %BB_0_11 ]
-	%r249 = phi i32 [ %r566, %BB_0_10 ], [ %r566, %BB_0_11 ]
-	%r250 = phi i32 [ %r556, %BB_0_10 ], [ %r556, %BB_0_11 ]
-	%r251 = phi i32 [ %r209, %BB_0_10 ], [ %r209, %BB_0_11 ]
-	%r252 = phi i32 [ %r534, %BB_0_10 ], [ %r534, %BB_0_11 ]
-	%r253 = phi i32 [ %r535, %BB_0_10 ], [ %r535, %BB_0_11 ]
-	%r254 = phi i32 [ %r562, %BB_0_10 ], [ %r562, %BB_0_11 ]
-	%r255 = phi i32 [ %r563, %BB_0_10 ], [ %r563, %BB_0_11 ]
-	%r256 = phi i32 [ %r213, %BB_0_10 ], [ %r213, %BB_0_11 ]
-	%r257 = phi i32 [ %r214, %BB_0_10 ], [ %r214, %BB_0_11 ]
-	%r258 = phi i32 [ %r541, %BB_0_10 ], [ %r541, %BB_0_11 ]
-	%r259 = phi i32 [ %r542, %BB_0_10 ], [ %r542, %BB_0_11 ]
-	%r260 = phi i32 [ %r215, %BB_0_10 ], [ %r215, %BB_0_11 ]
-	%r261 = phi i32 [ %r218, %BB_0_10 ], [ %r218, %BB_0_11 ]
-	%r262 = phi i32 [ %r219, %BB_0_10 ], [ %r219, %BB_0_11 ]
-	%r263 = phi i32 [ %r549, %BB_0_10 ], [ %r549, %BB_0_11 ]
-	%r264 = phi i32 [ %r223, %BB_0_10 ], [ %r223, %BB_0_11 ]
-	%r265 = phi i32 [ %r224, %BB_0_10 ], [ %r224, %BB_0_11 ]
-	%r266 = phi i32 [ %r225, %BB_0_10 ], [ %r225, %BB_0_11 ]
-	%r267 = phi float [ %r227, %BB_0_10 ], [ %r227, %BB_0_11 ]
-	%r268 = phi float [ %r228, %BB_0_10 ], [ %r228, %BB_0_11 ]
-	%r269 = phi float [ %r539, %BB_0_10 ], [ %r539, %BB_0_11 ]
-	%r270 = phi float [ %r553, %BB_0_10 ], [ %r553, %BB_0_11 ]
-	%r271 = phi float [ %r560, %BB_0_10 ], [ %r560, %BB_0_11 ]
-	%r272 = phi float [ %r567, %BB_0_10 ], [ %r567, %BB_0_11 ]
-	%r273 = phi float [ %r568, %BB_0_10 ], [ %r568, %BB_0_11 ]
-	%r274 = phi float [ %r234, %BB_0_10 ], [ %r234, %BB_0_11 ]
-	%r275 = phi float [ %r235, %BB_0_10 ], [ %r235, %BB_0_11 ]
-	%r276 = phi float [ %r540, %BB_0_10 ], [ %r540, %BB_0_11 ]
-	%r277 = phi float [ %r547, %BB_0_10 ], [ %r547, %BB_0_11 ]
-	%r278 = phi float [ %r554, %BB_0_10 ], [ %r554, %BB_0_11 ]
-	%r279 = phi float [ %r561, %BB_0_10 ], [ %r561, %BB_0_11 ]
-	%r280 = phi i64 [ %r240, %BB_0_10 ], [ %r240, %BB_0_11 ]
-	%r281 = phi i64 [ %r557, %BB_0_10 ], [ %r557, %BB_0_11 ]
-	%r282 = phi i64 [ %r564, %BB_0_10 ], [ %r564, %BB_0_11 ]
-	%r283 = phi i64 [ %r550, %BB_0_10 ], [ %r550, %BB_0_11 ]
-	%r284 = phi i64 [ %r244, %BB_0_10 ], [ %r244, %BB_0_11 ]
-	%r285 = phi i64 [ %r558, %BB_0_10 ], [ %r558, %BB_0_11 ]
-	%r286 = phi i64 [ %r565, %BB_0_10 ], [ %r565, %BB_0_11 ]
-	%r287 = phi i64 [ %r551, %BB_0_10 ], [ %r551, %BB_0_11 ]
-; add.s32 %r22, %r24, %r16
-	%r570 = add i32 %r263, %r259
-; mad.lo.s32 %r23, %r3, %r27, %r11
-	%rt131 = mul i32 %r249, %r264
-	%r571 = add i32 %r254, %rt131
-; mul.wide.s32 %rd4, %r24, 4
-	%rt132 = sext i32 %r263 to i64
-	%r572 = mul i64 %rt132, 4
-; add.s64 %rd11, %rd2, %rd5
-	%r573 = add i64 %r280, %r282
-; ld.global.u32 %r24, [%rd12]
-	%rt133 = inttoptr i64 %r286 to i32 addrspace(1)*
-	%r574 = load i32, i32 addrspace(1)* %rt133, align 4
-; cvt.rn.f32.s32 %f4, %r3
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r575 = sitofp i32 %r249 to float
-	call void asm sideeffect "", "~{memory}"()
-; mul.rn.f32 %f12, %f5, %f12
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r576 = fmul float %r270, %r277
-	call void asm sideeffect "", "~{memory}"()
-; st.global.f32 [%rd9 + 4], %f13
-	%rt134 = add i64 %r284, 4
-	%rt135 = inttoptr i64 %rt134 to float addrspace(1)*
-	store float %r278, float addrspace(1)* %rt135, align 4
-; add.s32 %r30, %r24, %r20
-	%r577 = add i32 %r574, %r261
-; mad.lo.s32 %r3, %r3, %r3, %r3
-	%rt136 = mul i32 %r249, %r249
-	%r578 = add i32 %r249, %rt136
-; mul.wide.s32 %rd6, %r4, 4
-	%rt137 = sext i32 %r250 to i64
-	%r579 = mul i64 %rt137, 4
-; add.s64 %rd13, %rd2, %rd7
-	%r580 = add i64 %r280, %r283
-; ld.global.u32 %r24, [%rd14]
-	%rt138 = inttoptr i64 %r287 to i32 addrspace(1)*
-	%r581 = load i32, i32 addrspace(1)* %rt138, align 4
-; cvt.rn.f32.s32 %f5, %r3
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r582 = sitofp i32 %r578 to float
-	call void asm sideeffect "", "~{memory}"()
-; mul.rn.f32 %f13, %f6, %f13
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r583 = fmul float %r271, %r278
-	call void asm sideeffect "", "~{memory}"()
-; st.global.f32 [%rd11 + 4], %f14
-	%rt139 = add i64 %r573, 4
-	%rt140 = inttoptr i64 %rt139 to float addrspace(1)*
-	store float %r279, float addrspace(1)* %rt140, align 4
-; add.s32 %r10, %r24, %r24
-	%r584 = add i32 %r581, %r581
-; mad.lo.s32 %r11, %r3, %r7, %r23
-	%rt141 = mul i32 %r578, %r252
-	%r585 = add i32 %r571, %rt141
-; mul.wide.s32 %rd8, %r12, 4
-	%rt142 = sext i32 %r255 to i64
-	%r586 = mul i64 %rt142, 4
-; add.s64 %rd9, %rd2, %rd3
-	%r587 = add i64 %r280, %r281
-; ld.global.u32 %r24, [%rd10]
-	%rt143 = inttoptr i64 %r285 to i32 addrspace(1)*
-	%r588 = load i32, i32 addrspace(1)* %rt143, align 4
-; cvt.rn.f32.s32 %f6, %r3
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r589 = sitofp i32 %r578 to float
-	call void asm sideeffect "", "~{memory}"()
-; mul.rn.f32 %f14, %f7, %f14
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r590 = fmul float %r272, %r279
-	call void asm sideeffect "", "~{memory}"()
-; st.global.f32 [%rd13 + 4], %f8
-	%rt144 = add i64 %r580, 4
-	%rt145 = inttoptr i64 %rt144 to float addrspace(1)*
-	store float %r273, float addrspace(1)* %rt145, align 4
-; add.s32 %r18, %r24, %r28
-	%r591 = add i32 %r588, %r265
-; mad.lo.s32 %r19, %r3, %r11, %r15
-	%rt146 = mul i32 %r578, %r585
-	%r592 = add i32 %r258, %rt146
-; mul.wide.s32 %rd4, %r20, 4
-	%rt147 = sext i32 %r261 to i64
-	%r593 = mul i64 %rt147, 4
-; add.s64 %rd11, %rd2, %rd5
-	%r594 = add i64 %r280, %r282
-; ld.global.u32 %r24, [%rd12]
-	%rt148 = inttoptr i64 %r286 to i32 addrspace(1)*
-	%r595 = load i32, i32 addrspace(1)* %rt148, align 4
-; cvt.rn.f32.s32 %f7, %r3
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r596 = sitofp i32 %r578 to float
-	call void asm sideeffect "", "~{memory}"()
-; mul.rn.f32 %f8, %f1, %f8
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r597 = fmul float %r267, %r273
-	call void asm sideeffect "", "~{memory}"()
-; st.global.f32 [%rd9 + 4], %f9
-	%rt149 = add i64 %r587, 4
-	%rt150 = inttoptr i64 %rt149 to float addrspace(1)*
-	store float %r274, float addrspace(1)* %rt150, align 4
-; add.s32 %r26, %r24, %r4
-	%r598 = add i32 %r595, %r250
-; mad.lo.s32 %r27, %r3, %r15, %r7
-	%rt151 = mul i32 %r578, %r258
-	%r599 = add i32 %r252, %rt151
-; mul.wide.s32 %rd6, %r28, 4
-	%rt152 = sext i32 %r265 to i64
-	%r600 = mul i64 %rt152, 4
-; add.s64 %rd13, %rd2, %rd7
-	%r601 = add i64 %r280, %r283
-; ld.global.u32 %r24, [%rd14]
-	%rt153 = inttoptr i64 %r287 to i32 addrspace(1)*
-	%r602 = load i32, i32 addrspace(1)* %rt153, align 4
-; cvt.rn.f32.s32 %f1, %r3
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r603 = sitofp i32 %r578 to float
-	call void asm sideeffect "", "~{memory}"()
-; mul.rn.f32 %f9, %f2, %f9
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r604 = fmul float %r268, %r274
-	call void asm sideeffect "", "~{memory}"()
-; st.global.f32 [%rd11 + 4], %f10
-	%rt154 = add i64 %r594, 4
-	%rt155 = inttoptr i64 %rt154 to float addrspace(1)*
-	store float %r275, float addrspace(1)* %rt155, align 4
-; setp.lt.s32 %p1, %r6, %r1
-	%r605 = icmp slt i32 %r251, %r248
-; @%p1 bra $L__skip5
-	br i1 %r605, label %BB_0_14, label %BB_0_13
-BB_0_13:
-; add.s32 %r6, %r6, 1
-	%r772 = add i32 %r251, 1
-	br label %BB_0_14
-BB_0_14:
-	%r288 = phi i32 [ %r248, %BB_0_12 ], [ %r248, %BB_0_13 ]
-	%r289 = phi i32 [ %r578, %BB_0_12 ], [ %r578, %BB_0_13 ]
-	%r290 = phi i32 [ %r250, %BB_0_12 ], [ %r250, %BB_0_13 ]
-	%r291 = phi i32 [ %r252, %BB_0_12 ], [ %r252, %BB_0_13 ]
-	%r292 = phi i32 [ %r253, %BB_0_12 ], [ %r253, %BB_0_13 ]
-	%r293 = phi i32 [ %r584, %BB_0_12 ], [ %r584, %BB_0_13 ]
-	%r294 = phi i32 [ %r585, %BB_0_12 ], [ %r585, %BB_0_13 ]
-	%r295 = phi i32 [ %r255, %BB_0_12 ], [ %r255, %BB_0_13 ]
-	%r296 = phi i32 [ %r256, %BB_0_12 ], [ %r256, %BB_0_13 ]
-	%r297 = phi i32 [ %r257, %BB_0_12 ], [ %r257, %BB_0_13 ]
-	%r298 = phi i32 [ %r258, %BB_0_12 ], [ %r258, %BB_0_13 ]
-	%r299 = phi i32 [ %r260, %BB_0_12 ], [ %r260, %BB_0_13 ]
-	%r300 = phi i32 [ %r592, %BB_0_12 ], [ %r592, %BB_0_13 ]
-	%r301 = phi i32 [ %r262, %BB_0_12 ], [ %r262, %BB_0_13 ]
-	%r302 = phi i32 [ %r570, %BB_0_12 ], [ %r570, %BB_0_13 ]
-	%r303 = phi i32 [ %r571, %BB_0_12 ], [ %r571, %BB_0_13 ]
-	%r304 = phi i32 [ %r602, %BB_0_12 ], [ %r602, %BB_0_13 ]
-	%r305 = phi i32 [ %r599, %BB_0_12 ], [ %r599, %BB_0_13 ]
-	%r306 = phi i32 [ %r265, %BB_0_12 ], [ %r265, %BB_0_13 ]
-	%r307 = phi i32 [ %r266, %BB_0_12 ], [ %r266, %BB_0_13 ]
-	%r308 = phi i32 [ %r577, %BB_0_12 ], [ %r577, %BB_0_13 ]
-	%r309 = phi float [ %r603, %BB_0_12 ], [ %r603, %BB_0_13 ]
-	%r310 = phi float [ %r268, %BB_0_12 ], [ %r268, %BB_0_13 ]
-	%r311 = phi float [ %r269, %BB_0_12 ], [ %r269, %BB_0_13 ]
-	%r312 = phi float [ %r575, %BB_0_12 ], [ %r575, %BB_0_13 ]
-	%r313 = phi float [ %r589, %BB_0_12 ], [ %r589, %BB_0_13 ]
-	%r314 = phi float [ %r596, %BB_0_12 ], [ %r596, %BB_0_13 ]
-	%r315 = phi float [ %r597, %BB_0_12 ], [ %r597, %BB_0_13 ]
-	%r316 = phi float [ %r604, %BB_0_12 ], [ %r604, %BB_0_13 ]
-	%r317 = phi float [ %r275, %BB_0_12 ], [ %r275, %BB_0_13 ]
-	%r318 = phi float [ %r276, %BB_0_12 ], [ %r276, %BB_0_13 ]
-	%r319 = phi float [ %r576, %BB_0_12 ], [ %r576, %BB_0_13 ]
-	%r320 = phi float [ %r583, %BB_0_12 ], [ %r583, %BB_0_13 ]
-	%r321 = phi float [ %r590, %BB_0_12 ], [ %r590, %BB_0_13 ]
-	%r322 = phi i64 [ %r280, %BB_0_12 ], [ %r280, %BB_0_13 ]
-	%r323 = phi i64 [ %r593, %BB_0_12 ], [ %r593, %BB_0_13 ]
-	%r324 = phi i64 [ %r600, %BB_0_12 ], [ %r600, %BB_0_13 ]
-	%r325 = phi i64 [ %r586, %BB_0_12 ], [ %r586, %BB_0_13 ]
-	%r326 = phi i64 [ %r587, %BB_0_12 ], [ %r587, %BB_0_13 ]
-	%r327 = phi i64 [ %r285, %BB_0_12 ], [ %r285, %BB_0_13 ]
-	%r328 = phi i64 [ %r594, %BB_0_12 ], [ %r594, %BB_0_13 ]
-	%r329 = phi i64 [ %r601, %BB_0_12 ], [ %r601, %BB_0_13 ]
-; add.s32 %r9, %r17, %r13
-	%r606 = add i32 %r299, %r296
-; mad.lo.s32 %r10, %r24, %r24, %r10
-	%rt156 = mul i32 %r304, %r304
-	%r607 = add i32 %r293, %rt156
-; mul.wide.s32 %rd5, %r11, 4
-	%rt157 = sext i32 %r294 to i64
-	%r608 = mul i64 %rt157, 4
-; add.s64 %rd12, %rd2, %rd6
-	%r609 = add i64 %r322, %r324
-; ld.global.u32 %r17, [%rd13]
-	%rt158 = inttoptr i64 %r329 to i32 addrspace(1)*
-	%r610 = load i32, i32 addrspace(1)* %rt158, align 4
-; cvt.rn.f32.s32 %f5, %r24
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r611 = sitofp i32 %r304 to float
-	call void asm sideeffect "", "~{memory}"()
-; mul.rn.f32 %f13, %f6, %f13
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r612 = fmul float %r313, %r320
-	call void asm sideeffect "", "~{memory}"()
-; st.global.f32 [%rd10 + 4], %f14
-	%rt159 = add i64 %r327, 4
-	%rt160 = inttoptr i64 %rt159 to float addrspace(1)*
-	store float %r321, float addrspace(1)* %rt160, align 4
-; add.s32 %r17, %r17, %r17
-	%r613 = add i32 %r610, %r610
-; mad.lo.s32 %r18, %r24, %r28, %r30
-	%rt161 = mul i32 %r304, %r306
-	%r614 = add i32 %r308, %rt161
-; mul.wide.s32 %rd7, %r19, 4
-	%rt162 = sext i32 %r300 to i64
-	%r615 = mul i64 %rt162, 4
-; add.s64 %rd14, %rd2, %rd8
-	%r616 = add i64 %r322, %r325
-; ld.global.u32 %r17, [%rd9]
-	%rt163 = inttoptr i64 %r326 to i32 addrspace(1)*
-	%r617 = load i32, i32 addrspace(1)* %rt163, align 4
-; cvt.rn.f32.s32 %f6, %r24
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r618 = sitofp i32 %r304 to float
-	call void asm sideeffect "", "~{memory}"()
-; mul.rn.f32 %f14, %f7, %f14
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r619 = fmul float %r314, %r321
-	call void asm sideeffect "", "~{memory}"()
-; st.global.f32 [%rd12 + 4], %f8
-	%rt164 = add i64 %r609, 4
-	%rt165 = inttoptr i64 %rt164 to float addrspace(1)*
-	store float %r315, float addrspace(1)* %rt165, align 4
-; add.s32 %r25, %r17, %r21
-	%r620 = add i32 %r617, %r301
-; mad.lo.s32 %r26, %r24, %r4, %r22
-	%rt166 = mul i32 %r304, %r290
-	%r621 = add i32 %r302, %rt166
-; mul.wide.s32 %rd3, %r27, 4
-	%rt167 = sext i32 %r305 to i64
-	%r622 = mul i64 %rt167, 4
-; add.s64 %rd10, %rd2, %rd4
-	%r623 = add i64 %r322, %r323
-; ld.global.u32 %r17, [%rd11]
-	%rt168 = inttoptr i64 %r328 to i32 addrspace(1)*
-	%r624 = load i32, i32 addrspace(1)* %rt168, align 4
-; cvt.rn.f32.s32 %f7, %r24
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r625 = sitofp i32 %r304 to float
-	call void asm sideeffect "", "~{memory}"()
-; mul.rn.f32 %f8, %f1, %f8
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r626 = fmul float %r309, %r315
-	call void asm sideeffect "", "~{memory}"()
-; st.global.f32 [%rd14 + 4], %f9
-	%rt169 = add i64 %r616, 4
-	%rt170 = inttoptr i64 %rt169 to float addrspace(1)*
-	store float %r316, float addrspace(1)* %rt170, align 4
-; add.s32 %r5, %r17, %r25
-	%r627 = add i32 %r624, %r620
-; mad.lo.s32 %r6, %r24, %r8, %r14
-	%rt171 = mul i32 %r304, %r292
-	%r628 = add i32 %r297, %rt171
-; mul.wide.s32 %rd5, %r7, 4
-	%rt172 = sext i32 %r291 to i64
-	%r629 = mul i64 %rt172, 4
-; add.s64 %rd12, %rd2, %rd6
-	%r630 = add i64 %r322, %r324
-; ld.global.u32 %r17, [%rd13]
-	%rt173 = inttoptr i64 %r329 to i32 addrspace(1)*
-	%r631 = load i32, i32 addrspace(1)* %rt173, align 4
-; cvt.rn.f32.s32 %f1, %r24
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r632 = sitofp i32 %r304 to float
-	call void asm sideeffect "", "~{memory}"()
-; mul.rn.f32 %f9, %f2, %f9
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r633 = fmul float %r310, %r316
-	call void asm sideeffect "", "~{memory}"()
-; st.global.f32 [%rd10 + 4], %f10
-	%rt174 = add i64 %r623, 4
-	%rt175 = inttoptr i64 %rt174 to float addrspace(1)*
-	store float %r317, float addrspace(1)* %rt175, align 4
-; add.s32 %r13, %r17, %r29
-	%r634 = add i32 %r631, %r307
-; mad.lo.s32 %r14, %r24, %r12, %r6
-	%rt176 = mul i32 %r304, %r295
-	%r635 = add i32 %r628, %rt176
-; mul.wide.s32 %rd7, %r15, 4
-	%rt177 = sext i32 %r298 to i64
-	%r636 = mul i64 %rt177, 4
-; add.s64 %rd14, %rd2, %rd8
-	%r637 = add i64 %r322, %r325
-; ld.global.u32 %r17, [%rd9]
-	%rt178 = inttoptr i64 %r326 to i32 addrspace(1)*
-	%r638 = load i32, i32 addrspace(1)* %rt178, align 4
-; cvt.rn.f32.s32 %f2, %r24
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r639 = sitofp i32 %r304 to float
-	call void asm sideeffect "", "~{memory}"()
-; mul.rn.f32 %f10, %f3, %f10
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r640 = fmul float %r311, %r317
-	call void asm sideeffect "", "~{memory}"()
-; st.global.f32 [%rd12 + 4], %f11
-	%rt179 = add i64 %r630, 4
-	%rt180 = inttoptr i64 %rt179 to float addrspace(1)*
-	store float %r318, float addrspace(1)* %rt180, align 4
-; setp.lt.s32 %p1, %r21, %r1
-	%r641 = icmp slt i32 %r301, %r288
-; @%p1 bra $L__skip6
-	br i1 %r641, label %BB_0_16, label %BB_0_15
-BB_0_15:
-; add.s32 %r21, %r21, 1
-	%r773 = add i32 %r301, 1
-	br label %BB_0_16
-BB_0_16:
-	%r330 = phi i32 [ %r288, %BB_0_14 ], [ %r288, %BB_0_15 ]
-	%r331 = phi i32 [ %r289, %BB_0_14 ], [ %r289, %BB_0_15 ]
-	%r332 = phi i32 [ %r628, %BB_0_14 ], [ %r628, %BB_0_15 ]
-	%r333 = phi i32 [ %r291, %BB_0_14 ], [ %r291, %BB_0_15 ]
-	%r334 = phi i32 [ %r292, %BB_0_14 ], [ %r292, %BB_0_15 ]
-	%r335 = phi i32 [ %r606, %BB_0_14 ], [ %r606, %BB_0_15 ]
-	%r336 = phi i32 [ %r607, %BB_0_14 ], [ %r607, %BB_0_15 ]
-	%r337 = phi i32 [ %r635, %BB_0_14 ], [ %r635, %BB_0_15 ]
-	%r338 = phi i32 [ %r298, %BB_0_14 ], [ %r298, %BB_0_15 ]
-	%r339 = phi i32 [ %r638, %BB_0_14 ], [ %r638, %BB_0_15 ]
-	%r340 = phi i32 [ %r614, %BB_0_14 ], [ %r614, %BB_0_15 ]
-	%r341 = phi i32 [ %r301, %BB_0_14 ], [ %r773, %BB_0_15 ]
-	%r342 = phi i32 [ %r302, %BB_0_14 ], [ %r302, %BB_0_15 ]
-	%r343 = phi i32 [ %r303, %BB_0_14 ], [ %r303, %BB_0_15 ]
-	%r344 = phi i32 [ %r621, %BB_0_14 ], [ %r621, %BB_0_15 ]
-	%r345 = phi i32 [ %r307, %BB_0_14 ], [ %r307, %BB_0_15 ]
-	%r346 = phi i32 [ %r308, %BB_0_14 ], [ %r308, %BB_0_15 ]
-	%r347 = phi float [ %r632, %BB_0_14 ], [ %r632, %BB_0_15 ]
-	%r348 = phi float [ %r639, %BB_0_14 ], [ %r639, %BB_0_15 ]
-	%r349 = phi float [ %r311, %BB_0_14 ], [ %r311, %BB_0_15 ]
-	%r350 = phi float [ %r312, %BB_0_14 ], [ %r312, %BB_0_15 ]
-	%r351 = phi float [ %r611, %BB_0_14 ], [ %r611, %BB_0_15 ]
-	%r352 = phi float [ %r625, %BB_0_14 ], [ %r625, %BB_0_15 ]
-	%r353 = phi float [ %r626, %BB_0_14 ], [ %r626, %BB_0_15 ]
-	%r354 = phi float [ %r633, %BB_0_14 ], [ %r633, %BB_0_15 ]
-	%r355 = phi float [ %r640, %BB_0_14 ], [ %r640, %BB_0_15 ]
-	%r356 = phi float [ %r318, %BB_0_14 ], [ %r318, %BB_0_15 ]
-	%r357 = phi float [ %r319, %BB_0_14 ], [ %r319, %BB_0_15 ]
-	%r358 = phi float [ %r612, %BB_0_14 ], [ %r612, %BB_0_15 ]
-	%r359 = phi float [ %r619, %BB_0_14 ], [ %r619, %BB_0_15 ]
-	%r360 = phi i64 [ %r322, %BB_0_14 ], [ %r322, %BB_0_15 ]
-	%r361 = phi i64 [ %r622, %BB_0_14 ], [ %r622, %BB_0_15 ]
-	%r362 = phi i64 [ %r629, %BB_0_14 ], [ %r629, %BB_0_15 ]
-	%r363 = phi i64 [ %r636, %BB_0_14 ], [ %r636, %BB_0_15 ]
-	%r364 = phi i64 [ %r623, %BB_0_14 ], [ %r623, %BB_0_15 ]
-	%r365 = phi i64 [ %r328, %BB_0_14 ], [ %r328, %BB_0_15 ]
-	%r366 = phi i64 [ %r630, %BB_0_14 ], [ %r630, %BB_0_15 ]
-	%r367 = phi i64 [ %r637, %BB_0_14 ], [ %r637, %BB_0_15 ]
-; add.s32 %r24, %r10, %r10
-	%r642 = add i32 %r336, %r336
-; mad.lo.s32 %r25, %r17, %r21, %r9
-	%rt181 = mul i32 %r339, %r341
-	%r643 = add i32 %r335, %rt181
-; mul.wide.s32 %rd6, %r26, 4
-	%rt182 = sext i32 %r344 to i64
-	%r644 = mul i64 %rt182, 4
-; add.s64 %rd13, %rd2, %rd7
-	%r645 = add i64 %r360, %r363
-; ld.global.u32 %r10, [%rd14]
-	%rt183 = inttoptr i64 %r367 to i32 addrspace(1)*
-	%r646 = load i32, i32 addrspace(1)* %rt183, align 4
-; cvt.rn.f32.s32 %f6, %r17
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r647 = sitofp i32 %r339 to float
-	call void asm sideeffect "", "~{memory}"()
-; mul.rn.f32 %f14, %f7, %f14
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r648 = fmul float %r352, %r359
-	call void asm sideeffect "", "~{memory}"()
-; st.global.f32 [%rd11 + 4], %f8
-	%rt184 = add i64 %r365, 4
-	%rt185 = inttoptr i64 %rt184 to float addrspace(1)*
-	store float %r353, float addrspace(1)* %rt185, align 4
-; add.s32 %r4, %r10, %r14
-	%r649 = add i32 %r646, %r337
-; mad.lo.s32 %r5, %r17, %r25, %r29
-	%rt186 = mul i32 %r339, %r643
-	%r650 = add i32 %r345, %rt186
-; mul.wide.s32 %rd8, %r6, 4
-	%rt187 = sext i32 %r332 to i64
-	%r651 = mul i64 %rt187, 4
-; add.s64 %rd9, %rd2, %rd3
-	%r652 = add i64 %r360, %r361
-; ld.global.u32 %r10, [%rd10]
-	%rt188 = inttoptr i64 %r364 to i32 addrspace(1)*
-	%r653 = load i32, i32 addrspace(1)* %rt188, align 4
-; cvt.rn.f32.s32 %f7, %r17
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r654 = sitofp i32 %r339 to float
-	call void asm sideeffect "", "~{memory}"()
-; mul.rn.f32 %f8, %f1, %f8
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r655 = fmul float %r347, %r353
-	call void asm sideeffect "", "~{memory}"()
-; st.global.f32 [%rd13 + 4], %f9
-	%rt189 = add i64 %r645, 4
-	%rt190 = inttoptr i64 %rt189 to float addrspace(1)*
-	store float %r354, float addrspace(1)* %rt190, align 4
-; add.s32 %r12, %r10, %r18
-	%r656 = add i32 %r653, %r340
-; mad.lo.s32 %r13, %r17, %r29, %r21
-	%rt191 = mul i32 %r339, %r345
-	%r657 = add i32 %r341, %rt191
-; mul.wide.s32 %rd4, %r14, 4
-	%rt192 = sext i32 %r337 to i64
-	%r658 = mul i64 %rt192, 4
-; add.s64 %rd11, %rd2, %rd5
-	%r659 = add i64 %r360, %r362
-; ld.global.u32 %r10, [%rd12]
-	%rt193 = inttoptr i64 %r366 to i32 addrspace(1)*
-	%r660 = load i32, i32 addrspace(1)* %rt193, align 4
-; cvt.rn.f32.s32 %f1, %r17
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r661 = sitofp i32 %r339 to float
-	call void asm sideeffect "", "~{memory}"()
-; mul.rn.f32 %f9, %f2, %f9
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r662 = fmul float %r348, %r354
-	call void asm sideeffect "", "~{memory}"()
-; st.global.f32 [%rd9 + 4], %f10
-	%rt194 = add i64 %r652, 4
-	%rt195 = inttoptr i64 %rt194 to float addrspace(1)*
-	store float %r355, float addrspace(1)* %rt195, align 4
-; add.s32 %r20, %r10, %r22
-	%r663 = add i32 %r660, %r342
-; mad.lo.s32 %r21, %r17, %r5, %r13
-	%rt196 = mul i32 %r339, %r650
-	%r664 = add i32 %r657, %rt196
-; mul.wide.s32 %rd6, %r22, 4
-	%rt197 = sext i32 %r342 to i64
-	%r665 = mul i64 %rt197, 4
-; add.s64 %rd13, %rd2, %rd7
-	%r666 = add i64 %r360, %r363
-; ld.global.u32 %r10, [%rd14]
-	%rt198 = inttoptr i64 %r367 to i32 addrspace(1)*
-	%r667 = load i32, i32 addrspace(1)* %rt198, align 4
-; cvt.rn.f32.s32 %f2, %r17
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r668 = sitofp i32 %r339 to float
-	call void asm sideeffect "", "~{memory}"()
-; mul.rn.f32 %f10, %f3, %f10
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r669 = fmul float %r349, %r355
+	%r118 = fmul float %r56, %r58
 	call void asm sideeffect "", "~{memory}"()
 ; st.global.f32 [%rd11 + 4], %f11
-	%rt199 = add i64 %r659, 4
-	%rt200 = inttoptr i64 %rt199 to float addrspace(1)*
-	store float %r356, float addrspace(1)* %rt200, align 4
-; add.s32 %r28, %r10, %r26
-	%r670 = add i32 %r667, %r344
-; mad.lo.s32 %r29, %r17, %r9, %r5
-	%rt201 = mul i32 %r339, %r335
-	%r671 = add i32 %r650, %rt201
-; mul.wide.s32 %rd8, %r30, 4
-	%rt202 = sext i32 %r346 to i64
-	%r672 = mul i64 %rt202, 4
-; add.s64 %rd9, %rd2, %rd3
-	%r673 = add i64 %r360, %r361
-; ld.global.u32 %r10, [%rd10]
-	%rt203 = inttoptr i64 %r364 to i32 addrspace(1)*
-	%r674 = load i32, i32 addrspace(1)* %rt203, align 4
-; cvt.rn.f32.s32 %f3, %r17
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r675 = sitofp i32 %r339 to float
+	%rt48 = add i64 %r60, 4
+	%rt49 = inttoptr i64 %rt48 to float addrspace(1)*
+	store float %r38, float addrspace(1)* %rt49, align 4
+; lop3.b32 %r14, %r24, %r12, %r6, 150
+	%r119 = call i32 @__qxd_lop3_b32_150(i32 %r116, i32 %r94, i32 %r112, i32 150)
+; shf.l.wrap.b32 %r15, %r3, %r23, %r19
+	%rt50 = call i32 @llvm.umin.i32(i32 %r95, i32 32)
+	%rt51 = and i32 %r95, 31
+	%rt52 = select i1 false, i32 %rt50, i32 %rt51
+	%rt53 = zext i32 %r24 to i64
+	%rt54 = zext i32 %r111 to i64
+	%rt55 = sub i32 32, %rt52
+	%rt56 = zext i32 %rt52 to i64
+	%rt57 = zext i32 %rt55 to i64
+	%rt58 = shl i64 %rt53, %rt56
+	%rt59 = lshr i64 %rt54, %rt57
+	%rt60 = or i64 %rt58, %rt59
+	%r120 = trunc i64 %rt60 to i32
+; shr.s32 %r10, %r16, %r6
+	%rt61 = icmp ult i32 %r112, 32
+	%rt63 = select i1 %rt61, i32 %r112, i32 31
+	%rt64 = select i1 %rt61, i32 0, i32 1
+	%rt62 = ashr i32 %r96, %rt63
+	%r121 = ashr i32 %rt62, %rt64
+; bfe.u32 %r17, %r17, 8, 4
+	%r122 = call i32 @__qxd_bfe_b32(i32 %r97, i32 8, i32 4, i1 false)
+; popc.b32 %r30, %r24
+	%r123 = call i32 @llvm.ctpop.i32(i32 %r116)
+; prmt.b32 %r19, %r3, %r11, 12816
+	%r124 = call i32 @__qxd_prmt(i32 %r111, i32 %r91, i32 12816)
+; dp4a.u32.u32 %r10, %r20, %r22, %r28
+	%r125 = call i32 @__qxd_dp4a_u32_u32(i32 %r62, i32 %r64, i32 %r98)
+; div.u32 %r5, %r21, %r17
+	%rt67 = icmp eq i32 %r122, 0
+	%rt68 = select i1 %rt67, i32 1, i32 %r122
+	%rt69 = udiv i32 %r66, %rt68
+	%r126 = select i1 %rt67, i32 -1, i32 %rt69
 	call void asm sideeffect "", "~{memory}"()
-; mul.rn.f32 %f11, %f4, %f11
+; min.s32 %r26, %r22, %r16
+	%r127 = call i32 @llvm.smin.i32(i32 %r64, i32 %r96)
+; fma.rn.f32 %f7, %f14, %f7, %f14
 	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r676 = fmul float %r350, %r356
-	call void asm sideeffect "", "~{memory}"()
-; st.global.f32 [%rd13 + 4], %f12
-	%rt204 = add i64 %r666, 4
-	%rt205 = inttoptr i64 %rt204 to float addrspace(1)*
-	store float %r357, float addrspace(1)* %rt205, align 4
-; setp.lt.s32 %p1, %r8, %r1
-	%r677 = icmp slt i32 %r334, %r330
-; @%p1 bra $L__skip7
-	br i1 %r677, label %BB_0_18, label %BB_0_17
-BB_0_17:
-; add.s32 %r8, %r8, 1
-	%r774 = add i32 %r334, 1
-	br label %BB_0_18
-BB_0_18:
-	%r368 = phi i32 [ %r330, %BB_0_16 ], [ %r330, %BB_0_17 ]
-	%r369 = phi i32 [ %r331, %BB_0_16 ], [ %r331, %BB_0_17 ]
-	%r370 = phi i32 [ %r649, %BB_0_16 ], [ %r649, %BB_0_17 ]
-	%r371 = phi i32 [ %r332, %BB_0_16 ], [ %r332, %BB_0_17 ]
-	%r372 = phi i32 [ %r333, %BB_0_16 ], [ %r333, %BB_0_17 ]
-	%r373 = phi i32 [ %r334, %BB_0_16 ], [ %r774, %BB_0_17 ]
-	%r374 = phi i32 [ %r335, %BB_0_16 ], [ %r335, %BB_0_17 ]
-	%r375 = phi i32 [ %r674, %BB_0_16 ], [ %r674, %BB_0_17 ]
-	%r376 = phi i32 [ %r657, %BB_0_16 ], [ %r657, %BB_0_17 ]
-	%r377 = phi i32 [ %r338, %BB_0_16 ], [ %r338, %BB_0_17 ]
-	%r378 = phi i32 [ %r339, %BB_0_16 ], [ %r339, %BB_0_17 ]
-	%r379 = phi i32 [ %r340, %BB_0_16 ], [ %r340, %BB_0_17 ]
-	%r380 = phi i32 [ %r664, %BB_0_16 ], [ %r664, %BB_0_17 ]
-	%r381 = phi i32 [ %r342, %BB_0_16 ], [ %r342, %BB_0_17 ]
-	%r382 = phi i32 [ %r343, %BB_0_16 ], [ %r343, %BB_0_17 ]
-	%r383 = phi i32 [ %r642, %BB_0_16 ], [ %r642, %BB_0_17 ]
-	%r384 = phi i32 [ %r344, %BB_0_16 ], [ %r344, %BB_0_17 ]
-	%r385 = phi i32 [ %r670, %BB_0_16 ], [ %r670, %BB_0_17 ]
-	%r386 = phi i32 [ %r671, %BB_0_16 ], [ %r671, %BB_0_17 ]
-	%r387 = phi i32 [ %r346, %BB_0_16 ], [ %r346, %BB_0_17 ]
-	%r388 = phi float [ %r661, %BB_0_16 ], [ %r661, %BB_0_17 ]
-	%r389 = phi float [ %r668, %BB_0_16 ], [ %r668, %BB_0_17 ]
-	%r390 = phi float [ %r675, %BB_0_16 ], [ %r675, %BB_0_17 ]
-	%r391 = phi float [ %r350, %BB_0_16 ], [ %r350, %BB_0_17 ]
-	%r392 = phi float [ %r351, %BB_0_16 ], [ %r351, %BB_0_17 ]
-	%r393 = phi float [ %r655, %BB_0_16 ], [ %r655, %BB_0_17 ]
-	%r394 = phi float [ %r662, %BB_0_16 ], [ %r662, %BB_0_17 ]
-	%r395 = phi float [ %r669, %BB_0_16 ], [ %r669, %BB_0_17 ]
-	%r396 = phi float [ %r676, %BB_0_16 ], [ %r676, %BB_0_17 ]
-	%r397 = phi float [ %r357, %BB_0_16 ], [ %r357, %BB_0_17 ]
-	%r398 = phi float [ %r358, %BB_0_16 ], [ %r358, %BB_0_17 ]
-	%r399 = phi i64 [ %r360, %BB_0_16 ], [ %r360, %BB_0_17 ]
-	%r400 = phi i64 [ %r658, %BB_0_16 ], [ %r658, %BB_0_17 ]
-	%r401 = phi i64 [ %r665, %BB_0_16 ], [ %r665, %BB_0_17 ]
-	%r402 = phi i64 [ %r672, %BB_0_16 ], [ %r672, %BB_0_17 ]
-	%r403 = phi i64 [ %r673, %BB_0_16 ], [ %r673, %BB_0_17 ]
-	%r404 = phi i64 [ %r659, %BB_0_16 ], [ %r659, %BB_0_17 ]
-	%r405 = phi i64 [ %r366, %BB_0_16 ], [ %r366, %BB_0_17 ]
-	%r406 = phi i64 [ %r666, %BB_0_16 ], [ %r666, %BB_0_17 ]
-; add.s32 %r11, %r3, %r7
-	%r678 = add i32 %r369, %r372
-; mad.lo.s32 %r12, %r10, %r18, %r8
-	%rt206 = mul i32 %r375, %r379
-	%r679 = add i32 %r373, %rt206
-; mul.wide.s32 %rd7, %r13, 4
-	%rt207 = sext i32 %r376 to i64
-	%r680 = mul i64 %rt207, 4
+	%r128 = call float @llvm.fma.f32(float %r103, float %r14, float %r103)
+; max.f32 %f8, %f1, %f8
+	%rt71 = fcmp uno float 0x0000000000000000, %r20
+	%rt72 = select i1 %rt71, float %r68, float %r20
+	%rt70 = fcmp ogt float %r68, %r20
+	%r129 = select i1 %rt70, float %r68, float %rt72
+; ex2.approx.f32 %f2, %f9
+	%r130 = call float @llvm.exp2.f32(float %r70)
+; rsqrt.approx.f32 %f10, %f3
+	%rt73 = call float @llvm.sqrt.f32(float %r56)
+	%r131 = fdiv float 0x3FF0000000000000, %rt73
+; testp.finite.f32 %p2, %f11
+	%rt74 = fcmp olt float %r38, 0x0000000000000000
+	%rt75 = fsub float 0x0000000000000000, %r38
+	%rt76 = select i1 %rt74, float %rt75, float %r38
+	%r132 = fcmp one float %rt76, 0x7FF0000000000000
+; atom.shared.add.u32 %r28, [scratch], %r10
+	%rt77 = addrspacecast [1024 x i8] addrspace(3)* @scratch to [1024 x i8]*
+	%rt78 = getelementptr [1024 x i8], [1024 x i8]* %rt77, i64 0, i64 0
+	%rt79 = bitcast i8* %rt78 to i32*
+	%rt80 = addrspacecast i32* %rt79 to i32 addrspace(3)*
+	%r133 = atomicrmw add i32 addrspace(3)* %rt80, i32 %r125 syncscope("agent") monotonic
+; bar.sync 0
+	call void @llvm.amdgcn.s.barrier()
+; shfl.sync.down.b32 %r24, %r30, 1, 31, -1
+	%rt82 = bitcast i32 %r123 to i32
+	%rt81 = call [2 x i32] @__qxd_shfl_down_sync_b32_wave64(i64 -1, i32 %rt82, i64 1, i64 31)
+	%rt83 = extractvalue [2 x i32] %rt81, 0
+	%r134 = bitcast i32 %rt83 to i32
+; vote.ballot.sync.b32 %r3, %p2, -1
+	call void @llvm.amdgcn.wave.barrier()
+	%r135 = call i32 @__qxd_vote_ballot_b32_wave64(i1 %r132, i64 -1)
+	call void @llvm.amdgcn.wave.barrier()
+; redux.sync.add.u32 %r16, %r14, -1
+	%r136 = call i32 @__qxd_redux_sync_add_u32_wave64(i64 -1, i32 %r119)
+; membar.gl
+	fence syncscope("agent") acq_rel
+; setp.lt.s32 %p1, %r6, %r1
+	%r137 = icmp slt i32 %r112, %r81
+; @%p1 bra $L__skip1
+	br i1 %r137, label %BB_0_6, label %BB_0_5
+BB_0_5:
+; add.s32 %r6, %r6, 1
+	%r138 = add i32 %r112, 1
+	br label %BB_0_6
+BB_0_6:
+; add.s32 %r9, %r17, %r13
+	%r139 = add i32 %r122, %r30
+; mad.lo.s32 %r10, %r24, %r24, %r10
+	%rt84 = mul i32 %r134, %r134
+	%r140 = add i32 %r125, %rt84
+; mul.wide.s32 %rd7, %r11, 4
+	%rt85 = sext i32 %r91 to i64
+	%r141 = mul i64 %rt85, 4
 ; add.s64 %rd14, %rd2, %rd8
-	%r681 = add i64 %r399, %r402
-; ld.global.u32 %r3, [%rd9]
-	%rt208 = inttoptr i64 %r403 to i32 addrspace(1)*
-	%r682 = load i32, i32 addrspace(1)* %rt208, align 4
-; cvt.rn.f32.s32 %f7, %r10
+	%r142 = add i64 %r82, %r72
+; ld.global.u32 %r17, [%rd9]
+	%rt86 = inttoptr i64 %r74 to i32 addrspace(1)*
+	%r143 = load i32, i32 addrspace(1)* %rt86, align 4
+; cvt.rn.f32.s32 %f5, %r24
 	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r683 = sitofp i32 %r375 to float
+	%r144 = sitofp i32 %r134 to float
 	call void asm sideeffect "", "~{memory}"()
-; mul.rn.f32 %f8, %f1, %f8
+; mul.rn.f32 %f13, %f6, %f13
 	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r684 = fmul float %r388, %r393
+	%r145 = fmul float %r102, %r46
 	call void asm sideeffect "", "~{memory}"()
-; st.global.f32 [%rd12 + 4], %f9
-	%rt209 = add i64 %r405, 4
-	%rt210 = inttoptr i64 %rt209 to float addrspace(1)*
-	store float %r394, float addrspace(1)* %rt210, align 4
-; add.s32 %r19, %r3, %r11
-	%r685 = add i32 %r682, %r678
-; mad.lo.s32 %r20, %r10, %r22, %r28
-	%rt211 = mul i32 %r375, %r381
-	%r686 = add i32 %r385, %rt211
-; mul.wide.s32 %rd3, %r21, 4
-	%rt212 = sext i32 %r380 to i64
-	%r687 = mul i64 %rt212, 4
-; add.s64 %rd10, %rd2, %rd4
-	%r688 = add i64 %r399, %r400
-; ld.global.u32 %r3, [%rd11]
-	%rt213 = inttoptr i64 %r404 to i32 addrspace(1)*
-	%r689 = load i32, i32 addrspace(1)* %rt213, align 4
-; cvt.rn.f32.s32 %f1, %r10
+; st.global.f32 [%rd12 + 4], %f14
+	%rt87 = add i64 %r87, 4
+	%rt88 = inttoptr i64 %rt87 to float addrspace(1)*
+	store float %r103, float addrspace(1)* %rt88, align 4
+; lop3.b32 %r17, %r17, %r17, %r17, 150
+	%r146 = call i32 @__qxd_lop3_b32_150(i32 %r143, i32 %r143, i32 %r143, i32 150)
+; shf.l.wrap.b32 %r18, %r24, %r28, %r30
+	%rt89 = call i32 @llvm.umin.i32(i32 %r123, i32 32)
+	%rt90 = and i32 %r123, 31
+	%rt91 = select i1 false, i32 %rt89, i32 %rt90
+	%rt92 = zext i32 %r133 to i64
+	%rt93 = zext i32 %r134 to i64
+	%rt94 = sub i32 32, %rt91
+	%rt95 = zext i32 %rt91 to i64
+	%rt96 = zext i32 %rt94 to i64
+	%rt97 = shl i64 %rt92, %rt95
+	%rt98 = lshr i64 %rt93, %rt96
+	%rt99 = or i64 %rt97, %rt98
+	%r147 = trunc i64 %rt99 to i32
+; shr.s32 %r3, %r19, %r11
+	%rt100 = icmp ult i32 %r91, 32
+	%rt102 = select i1 %rt100, i32 %r91, i32 31
+	%rt103 = select i1 %rt100, i32 0, i32 1
+	%rt101 = ashr i32 %r124, %rt102
+	%r148 = ashr i32 %rt101, %rt103
+; bfe.u32 %r22, %r20, 8, 4
+	%r149 = call i32 @__qxd_bfe_b32(i32 %r62, i32 8, i32 4, i1 false)
+; popc.b32 %r13, %r17
+	%r150 = call i32 @llvm.ctpop.i32(i32 %r146)
+; prmt.b32 %r22, %r24, %r16, 12816
+	%r151 = call i32 @__qxd_prmt(i32 %r134, i32 %r136, i32 12816)
+; dp4a.u32.u32 %r3, %r23, %r27, %r11
+	%r152 = call i32 @__qxd_dp4a_u32_u32(i32 %r24, i32 %r48, i32 %r91)
+; div.u32 %r10, %r24, %r10
+	%rt106 = icmp eq i32 %r140, 0
+	%rt107 = select i1 %rt106, i32 1, i32 %r140
+	%rt108 = udiv i32 %r134, %rt107
+	%r153 = select i1 %rt106, i32 -1, i32 %rt108
+	call void asm sideeffect "", "~{memory}"()
+; min.s32 %r9, %r25, %r21
+	%r154 = call i32 @llvm.smin.i32(i32 %r105, i32 %r66)
+; fma.rn.f32 %f3, %f10, %f3, %f10
 	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r690 = sitofp i32 %r375 to float
+	%r155 = call float @llvm.fma.f32(float %r131, float %r56, float %r131)
+; max.f32 %f11, %f4, %f11
+	%rt110 = fcmp uno float 0x0000000000000000, %r38
+	%rt111 = select i1 %rt110, float %r100, float %r38
+	%rt109 = fcmp ogt float %r100, %r38
+	%r156 = select i1 %rt109, float %r100, float %rt111
+; ex2.approx.f32 %f5, %f12
+	%r157 = call float @llvm.exp2.f32(float %r101)
+; rsqrt.approx.f32 %f13, %f6
+	%rt112 = call float @llvm.sqrt.f32(float %r102)
+	%r158 = fdiv float 0x3FF0000000000000, %rt112
+; testp.finite.f32 %p2, %f14
+	%rt113 = fcmp olt float %r103, 0x0000000000000000
+	%rt114 = fsub float 0x0000000000000000, %r103
+	%rt115 = select i1 %rt113, float %rt114, float %r103
+	%r159 = fcmp one float %rt115, 0x7FF0000000000000
+; atom.shared.add.u32 %r3, [scratch], %r3
+	%rt116 = addrspacecast [1024 x i8] addrspace(3)* @scratch to [1024 x i8]*
+	%rt117 = getelementptr [1024 x i8], [1024 x i8]* %rt116, i64 0, i64 0
+	%rt118 = bitcast i8* %rt117 to i32*
+	%rt119 = addrspacecast i32* %rt118 to i32 addrspace(3)*
+	%r160 = atomicrmw add i32 addrspace(3)* %rt119, i32 %r152 syncscope("agent") monotonic
+; bar.sync 0
+	call void @llvm.amdgcn.s.barrier()
+; shfl.sync.down.b32 %r17, %r5, 1, 31, -1
+	%rt121 = bitcast i32 %r126 to i32
+	%rt120 = call [2 x i32] @__qxd_shfl_down_sync_b32_wave64(i64 -1, i32 %rt121, i64 1, i64 31)
+	%rt122 = extractvalue [2 x i32] %rt120, 0
+	%r161 = bitcast i32 %rt122 to i32
+; vote.ballot.sync.b32 %r8, %p2, -1
+	call void @llvm.amdgcn.wave.barrier()
+	%r162 = call i32 @__qxd_vote_ballot_b32_wave64(i1 %r159, i64 -1)
+	call void @llvm.amdgcn.wave.barrier()
+; redux.sync.add.u32 %r27, %r19, -1
+	%r163 = call i32 @__qxd_redux_sync_add_u32_wave64(i64 -1, i32 %r124)
+; membar.gl
+	fence syncscope("agent") acq_rel
+; setp.lt.s32 %p1, %r9, %r1
+	%r164 = icmp slt i32 %r154, %r81
+; @%p1 bra $L__skip2
+	br i1 %r164, label %BB_0_8, label %BB_0_7
+BB_0_7:
+; add.s32 %r9, %r9, 1
+	%r165 = add i32 %r154, 1
+	br label %BB_0_8
+BB_0_8:
+	%r166 = phi i32 [ %r154, %BB_0_6 ], [ %r165, %BB_0_7 ]
+; add.s32 %r12, %r10, %r18
+	%r167 = add i32 %r153, %r147
+; mad.lo.s32 %r13, %r17, %r29, %r21
+	%rt123 = mul i32 %r161, %r32
+	%r168 = add i32 %r66, %rt123
+; mul.wide.s32 %rd8, %r14, 4
+	%rt124 = sext i32 %r119 to i64
+	%r169 = mul i64 %rt124, 4
+; add.s64 %rd9, %rd2, %rd3
+	%r170 = add i64 %r82, %r76
+; ld.global.u32 %r10, [%rd10]
+	%rt125 = inttoptr i64 %r18 to i32 addrspace(1)*
+	%r171 = load i32, i32 addrspace(1)* %rt125, align 4
+; cvt.rn.f32.s32 %f1, %r17
+	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
+	%r172 = sitofp i32 %r161 to float
 	call void asm sideeffect "", "~{memory}"()
 ; mul.rn.f32 %f9, %f2, %f9
 	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r691 = fmul float %r389, %r394
+	%r173 = fmul float %r130, %r70
 	call void asm sideeffect "", "~{memory}"()
-; st.global.f32 [%rd14 + 4], %f10
-	%rt214 = add i64 %r681, 4
-	%rt215 = inttoptr i64 %rt214 to float addrspace(1)*
-	store float %r395, float addrspace(1)* %rt215, align 4
-; add.s32 %r27, %r3, %r15
-	%r692 = add i32 %r689, %r377
-; mad.lo.s32 %r28, %r10, %r26, %r20
-	%rt216 = mul i32 %r375, %r384
-	%r693 = add i32 %r686, %rt216
-; mul.wide.s32 %rd5, %r29, 4
-	%rt217 = sext i32 %r386 to i64
-	%r694 = mul i64 %rt217, 4
-; add.s64 %rd12, %rd2, %rd6
-	%r695 = add i64 %r399, %r401
-; ld.global.u32 %r3, [%rd13]
-	%rt218 = inttoptr i64 %r406 to i32 addrspace(1)*
-	%r696 = load i32, i32 addrspace(1)* %rt218, align 4
-; cvt.rn.f32.s32 %f2, %r10
+; st.global.f32 [%rd13 + 4], %f10
+	%rt126 = add i64 %r115, 4
+	%rt127 = inttoptr i64 %rt126 to float addrspace(1)*
+	store float %r131, float addrspace(1)* %rt127, align 4
+; lop3.b32 %r20, %r10, %r22, %r28, 150
+	%r174 = call i32 @__qxd_lop3_b32_150(i32 %r171, i32 %r151, i32 %r133, i32 150)
+; shf.l.wrap.b32 %r21, %r17, %r5, %r13
+	%rt128 = call i32 @llvm.umin.i32(i32 %r168, i32 32)
+	%rt129 = and i32 %r168, 31
+	%rt130 = select i1 false, i32 %rt128, i32 %rt129
+	%rt131 = zext i32 %r126 to i64
+	%rt132 = zext i32 %r161 to i64
+	%rt133 = sub i32 32, %rt130
+	%rt134 = zext i32 %rt130 to i64
+	%rt135 = zext i32 %rt133 to i64
+	%rt136 = shl i64 %rt131, %rt134
+	%rt137 = lshr i64 %rt132, %rt135
+	%rt138 = or i64 %rt136, %rt137
+	%r175 = trunc i64 %rt138 to i32
+; shr.s32 %r24, %r22, %r16
+	%rt139 = icmp ult i32 %r136, 32
+	%rt141 = select i1 %rt139, i32 %r136, i32 31
+	%rt142 = select i1 %rt139, i32 0, i32 1
+	%rt140 = ashr i32 %r151, %rt141
+	%r176 = ashr i32 %rt140, %rt142
+; bfe.u32 %r27, %r23, 8, 4
+	%r177 = call i32 @__qxd_bfe_b32(i32 %r24, i32 8, i32 4, i1 false)
+; popc.b32 %r24, %r10
+	%r178 = call i32 @llvm.ctpop.i32(i32 %r171)
+; prmt.b32 %r25, %r17, %r21, 12816
+	%r179 = call i32 @__qxd_prmt(i32 %r161, i32 %r175, i32 12816)
+; dp4a.u32.u32 %r24, %r26, %r4, %r22
+	%r180 = call i32 @__qxd_dp4a_u32_u32(i32 %r127, i32 %r85, i32 %r151)
+; div.u32 %r15, %r27, %r3
+	%rt145 = icmp eq i32 %r160, 0
+	%rt146 = select i1 %rt145, i32 1, i32 %r160
+	%rt147 = udiv i32 %r177, %rt146
+	%r181 = select i1 %rt145, i32 -1, i32 %rt147
+	call void asm sideeffect "", "~{memory}"()
+; min.s32 %r20, %r28, %r26
+	%r182 = call i32 @llvm.smin.i32(i32 %r133, i32 %r127)
+; fma.rn.f32 %f6, %f13, %f6, %f13
 	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r697 = sitofp i32 %r375 to float
-	call void asm sideeffect "", "~{memory}"()
-; mul.rn.f32 %f10, %f3, %f10
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r698 = fmul float %r390, %r395
-	call void asm sideeffect "", "~{memory}"()
-; st.global.f32 [%rd10 + 4], %f11
-	%rt219 = add i64 %r688, 4
-	%rt220 = inttoptr i64 %rt219 to float addrspace(1)*
-	store float %r396, float addrspace(1)* %rt220, align 4
-; add.s32 %r7, %r3, %r19
-	%r699 = add i32 %r696, %r685
-; mad.lo.s32 %r8, %r10, %r30, %r12
-	%rt221 = mul i32 %r375, %r387
-	%r700 = add i32 %r679, %rt221
-; mul.wide.s32 %rd7, %r9, 4
-	%rt222 = sext i32 %r374 to i64
-	%r701 = mul i64 %rt222, 4
-; add.s64 %rd14, %rd2, %rd8
-	%r702 = add i64 %r399, %r402
-; ld.global.u32 %r3, [%rd9]
-	%rt223 = inttoptr i64 %r403 to i32 addrspace(1)*
-	%r703 = load i32, i32 addrspace(1)* %rt223, align 4
-; cvt.rn.f32.s32 %f3, %r10
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r704 = sitofp i32 %r375 to float
-	call void asm sideeffect "", "~{memory}"()
-; mul.rn.f32 %f11, %f4, %f11
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r705 = fmul float %r391, %r396
-	call void asm sideeffect "", "~{memory}"()
-; st.global.f32 [%rd12 + 4], %f12
-	%rt224 = add i64 %r695, 4
-	%rt225 = inttoptr i64 %rt224 to float addrspace(1)*
-	store float %r397, float addrspace(1)* %rt225, align 4
+	%r183 = call float @llvm.fma.f32(float %r158, float %r102, float %r158)
+; max.f32 %f14, %f7, %f14
+	%rt149 = fcmp uno float 0x0000000000000000, %r103
+	%rt150 = select i1 %rt149, float %r128, float %r103
+	%rt148 = fcmp ogt float %r128, %r103
+	%r184 = select i1 %rt148, float %r128, float %rt150
+; ex2.approx.f32 %f1, %f8
+	%r185 = call float @llvm.exp2.f32(float %r129)
+; rsqrt.approx.f32 %f9, %f2
+	%rt151 = call float @llvm.sqrt.f32(float %r130)
+	%r186 = fdiv float 0x3FF0000000000000, %rt151
+; testp.finite.f32 %p2, %f10
+	%rt152 = fcmp olt float %r131, 0x0000000000000000
+	%rt153 = fsub float 0x0000000000000000, %r131
+	%rt154 = select i1 %rt152, float %rt153, float %r131
+	%r187 = fcmp one float %rt154, 0x7FF0000000000000
+; atom.shared.add.u32 %r6, [scratch], %r24
+	%rt155 = addrspacecast [1024 x i8] addrspace(3)* @scratch to [1024 x i8]*
+	%rt156 = getelementptr [1024 x i8], [1024 x i8]* %rt155, i64 0, i64 0
+	%rt157 = bitcast i8* %rt156 to i32*
+	%rt158 = addrspacecast i32* %rt157 to i32 addrspace(3)*
+	%r188 = atomicrmw add i32 addrspace(3)* %rt158, i32 %r180 syncscope("agent") monotonic
+; bar.sync 0
+	call void @llvm.amdgcn.s.barrier()
+; shfl.sync.down.b32 %r10, %r8, 1, 31, -1
+	%rt160 = bitcast i32 %r162 to i32
+	%rt159 = call [2 x i32] @__qxd_shfl_down_sync_b32_wave64(i64 -1, i32 %rt160, i64 1, i64 31)
+	%rt161 = extractvalue [2 x i32] %rt159, 0
+	%r189 = bitcast i32 %rt161 to i32
+; vote.ballot.sync.b32 %r13, %p2, -1
+	call void @llvm.amdgcn.wave.barrier()
+	%r190 = call i32 @__qxd_vote_ballot_b32_wave64(i1 %r187, i64 -1)
+	call void @llvm.amdgcn.wave.barrier()
+; redux.sync.add.u32 %r10, %r24, -1
+	%r191 = call i32 @__qxd_redux_sync_add_u32_wave64(i64 -1, i32 %r180)
+; membar.gl
+	fence syncscope("agent") acq_rel
+; setp.lt.s32 %p1, %r12, %r1
+	%r192 = icmp slt i32 %r167, %r81
+; @%p1 bra $L__skip3
+	br i1 %r192, label %BB_0_10, label %BB_0_9
+BB_0_9:
+; add.s32 %r12, %r12, 1
+	%r193 = add i32 %r167, 1
+	br label %BB_0_10
+BB_0_10:
 ; add.s32 %r15, %r3, %r23
-	%r706 = add i32 %r703, %r382
+	%r194 = add i32 %r160, %r24
 ; mad.lo.s32 %r16, %r10, %r6, %r4
-	%rt226 = mul i32 %r375, %r371
-	%r707 = add i32 %r370, %rt226
+	%rt162 = mul i32 %r191, %r188
+	%r195 = add i32 %r85, %rt162
 ; mul.wide.s32 %rd3, %r17, 4
-	%rt227 = sext i32 %r378 to i64
-	%r708 = mul i64 %rt227, 4
+	%rt163 = sext i32 %r161 to i64
+	%r196 = mul i64 %rt163, 4
 ; add.s64 %rd10, %rd2, %rd4
-	%r709 = add i64 %r399, %r400
+	%r197 = add i64 %r82, %r78
 ; ld.global.u32 %r3, [%rd11]
-	%rt228 = inttoptr i64 %r404 to i32 addrspace(1)*
-	%r710 = load i32, i32 addrspace(1)* %rt228, align 4
+	%rt164 = inttoptr i64 %r60 to i32 addrspace(1)*
+	%r198 = load i32, i32 addrspace(1)* %rt164, align 4
 ; cvt.rn.f32.s32 %f4, %r10
 	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r711 = sitofp i32 %r375 to float
+	%r199 = sitofp i32 %r191 to float
 	call void asm sideeffect "", "~{memory}"()
 ; mul.rn.f32 %f12, %f5, %f12
 	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r712 = fmul float %r392, %r397
+	%r200 = fmul float %r157, %r101
 	call void asm sideeffect "", "~{memory}"()
 ; st.global.f32 [%rd14 + 4], %f13
-	%rt229 = add i64 %r702, 4
-	%rt230 = inttoptr i64 %rt229 to float addrspace(1)*
-	store float %r398, float addrspace(1)* %rt230, align 4
-; setp.lt.s32 %p1, %r23, %r1
-	%r713 = icmp slt i32 %r382, %r368
-; @%p1 bra $L__skip8
-	br i1 %r713, label %BB_0_20, label %BB_0_19
-BB_0_19:
-; add.s32 %r23, %r23, 1
-	%r775 = add i32 %r382, 1
-	br label %BB_0_20
-BB_0_20:
-	%r407 = phi i32 [ %r710, %BB_0_18 ], [ %r710, %BB_0_19 ]
-	%r408 = phi i32 [ %r370, %BB_0_18 ], [ %r370, %BB_0_19 ]
-	%r409 = phi i32 [ %r699, %BB_0_18 ], [ %r699, %BB_0_19 ]
-	%r410 = phi i32 [ %r700, %BB_0_18 ], [ %r700, %BB_0_19 ]
-	%r411 = phi i32 [ %r706, %BB_0_18 ], [ %r706, %BB_0_19 ]
-	%r412 = phi i32 [ %r685, %BB_0_18 ], [ %r685, %BB_0_19 ]
-	%r413 = phi i32 [ %r383, %BB_0_18 ], [ %r383, %BB_0_19 ]
-	%r414 = phi i32 [ %r693, %BB_0_18 ], [ %r693, %BB_0_19 ]
-	%r415 = phi float [ %r697, %BB_0_18 ], [ %r697, %BB_0_19 ]
-	%r416 = phi float [ %r704, %BB_0_18 ], [ %r704, %BB_0_19 ]
-	%r417 = phi float [ %r691, %BB_0_18 ], [ %r691, %BB_0_19 ]
-	%r418 = phi float [ %r698, %BB_0_18 ], [ %r698, %BB_0_19 ]
-	%r419 = phi float [ %r705, %BB_0_18 ], [ %r705, %BB_0_19 ]
-	%r420 = phi i64 [ %r399, %BB_0_18 ], [ %r399, %BB_0_19 ]
-	%r421 = phi i64 [ %r708, %BB_0_18 ], [ %r708, %BB_0_19 ]
-	%r422 = phi i64 [ %r694, %BB_0_18 ], [ %r694, %BB_0_19 ]
-	%r423 = phi i64 [ %r709, %BB_0_18 ], [ %r709, %BB_0_19 ]
-	%r424 = phi i64 [ %r695, %BB_0_18 ], [ %r695, %BB_0_19 ]
-	%r425 = phi i64 [ %r406, %BB_0_18 ], [ %r406, %BB_0_19 ]
-; add.s32 %r26, %r24, %r4
-	%r714 = add i32 %r413, %r408
-; mad.lo.s32 %r27, %r3, %r15, %r7
-	%rt231 = mul i32 %r407, %r411
-	%r715 = add i32 %r409, %rt231
-; mul.wide.s32 %rd8, %r28, 4
-	%rt232 = sext i32 %r414 to i64
-	%r716 = mul i64 %rt232, 4
-; add.s64 %rd9, %rd2, %rd3
-	%r717 = add i64 %r420, %r421
-; ld.global.u32 %r24, [%rd10]
-	%rt233 = inttoptr i64 %r423 to i32 addrspace(1)*
-	%r718 = load i32, i32 addrspace(1)* %rt233, align 4
-; cvt.rn.f32.s32 %f1, %r3
-	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r719 = sitofp i32 %r407 to float
+	%rt165 = add i64 %r142, 4
+	%rt166 = inttoptr i64 %rt165 to float addrspace(1)*
+	store float %r158, float addrspace(1)* %rt166, align 4
+; lop3.b32 %r23, %r3, %r27, %r11, 150
+	%r201 = call i32 @__qxd_lop3_b32_150(i32 %r198, i32 %r177, i32 %r91, i32 150)
+; shf.l.wrap.b32 %r24, %r10, %r10, %r24
+	%rt167 = call i32 @llvm.umin.i32(i32 %r180, i32 32)
+	%rt168 = and i32 %r180, 31
+	%rt169 = select i1 false, i32 %rt167, i32 %rt168
+	%rt170 = zext i32 %r191 to i64
+	%rt171 = zext i32 %r191 to i64
+	%rt172 = sub i32 32, %rt169
+	%rt173 = zext i32 %rt169 to i64
+	%rt174 = zext i32 %rt172 to i64
+	%rt175 = shl i64 %rt170, %rt173
+	%rt176 = lshr i64 %rt171, %rt174
+	%rt177 = or i64 %rt175, %rt176
+	%r202 = trunc i64 %rt177 to i32
+; shr.s32 %r17, %r25, %r21
+	%rt178 = icmp ult i32 %r175, 32
+	%rt180 = select i1 %rt178, i32 %r175, i32 31
+	%rt181 = select i1 %rt178, i32 0, i32 1
+	%rt179 = ashr i32 %r179, %rt180
+	%r203 = ashr i32 %rt179, %rt181
+; bfe.u32 %r4, %r26, 8, 4
+	%r204 = call i32 @__qxd_bfe_b32(i32 %r127, i32 8, i32 4, i1 false)
+; popc.b32 %r7, %r3
+	%r205 = call i32 @llvm.ctpop.i32(i32 %r198)
+; prmt.b32 %r28, %r10, %r26, 12816
+	%r206 = call i32 @__qxd_prmt(i32 %r191, i32 %r127, i32 12816)
+; dp4a.u32.u32 %r17, %r29, %r9, %r5
+	%r207 = call i32 @__qxd_dp4a_u32_u32(i32 %r32, i32 %r166, i32 %r126)
+; div.u32 %r20, %r30, %r24
+	%rt184 = icmp eq i32 %r202, 0
+	%rt185 = select i1 %rt184, i32 1, i32 %r202
+	%rt186 = udiv i32 %r123, %rt185
+	%r208 = select i1 %rt184, i32 -1, i32 %rt186
 	call void asm sideeffect "", "~{memory}"()
-; mul.rn.f32 %f9, %f2, %f9
+; min.s32 %r3, %r3, %r3
+	%r209 = call i32 @llvm.smin.i32(i32 %r198, i32 %r198)
+; fma.rn.f32 %f2, %f9, %f2, %f9
 	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r720 = fmul float %r415, %r417
-	call void asm sideeffect "", "~{memory}"()
-; st.global.f32 [%rd13 + 4], %f10
-	%rt234 = add i64 %r425, 4
-	%rt235 = inttoptr i64 %rt234 to float addrspace(1)*
-	store float %r418, float addrspace(1)* %rt235, align 4
-; add.s32 %r6, %r24, %r8
-	%r721 = add i32 %r718, %r410
-; mad.lo.s32 %r7, %r3, %r19, %r27
-	%rt236 = mul i32 %r407, %r412
-	%r722 = add i32 %r715, %rt236
-; mul.wide.s32 %rd4, %r8, 4
-	%rt237 = sext i32 %r410 to i64
-	%r723 = mul i64 %rt237, 4
+	%r210 = call float @llvm.fma.f32(float %r186, float %r130, float %r186)
+; max.f32 %f10, %f3, %f10
+	%rt188 = fcmp uno float 0x0000000000000000, %r131
+	%rt189 = select i1 %rt188, float %r155, float %r131
+	%rt187 = fcmp ogt float %r155, %r131
+	%r211 = select i1 %rt187, float %r155, float %rt189
+; ex2.approx.f32 %f4, %f11
+	%r212 = call float @llvm.exp2.f32(float %r156)
+; rsqrt.approx.f32 %f12, %f5
+	%rt190 = call float @llvm.sqrt.f32(float %r157)
+	%r213 = fdiv float 0x3FF0000000000000, %rt190
+; testp.finite.f32 %p2, %f13
+	%rt191 = fcmp olt float %r158, 0x0000000000000000
+	%rt192 = fsub float 0x0000000000000000, %r158
+	%rt193 = select i1 %rt191, float %rt192, float %r158
+	%r214 = fcmp one float %rt193, 0x7FF0000000000000
+; atom.shared.add.u32 %r9, [scratch], %r17
+	%rt194 = addrspacecast [1024 x i8] addrspace(3)* @scratch to [1024 x i8]*
+	%rt195 = getelementptr [1024 x i8], [1024 x i8]* %rt194, i64 0, i64 0
+	%rt196 = bitcast i8* %rt195 to i32*
+	%rt197 = addrspacecast i32* %rt196 to i32 addrspace(3)*
+	%r215 = atomicrmw add i32 addrspace(3)* %rt197, i32 %r207 syncscope("agent") monotonic
+; bar.sync 0
+	call void @llvm.amdgcn.s.barrier()
+; shfl.sync.down.b32 %r3, %r11, 1, 31, -1
+	%rt199 = bitcast i32 %r91 to i32
+	%rt198 = call [2 x i32] @__qxd_shfl_down_sync_b32_wave64(i64 -1, i32 %rt199, i64 1, i64 31)
+	%rt200 = extractvalue [2 x i32] %rt198, 0
+	%r216 = bitcast i32 %rt200 to i32
+; vote.ballot.sync.b32 %r18, %p2, -1
+	call void @llvm.amdgcn.wave.barrier()
+	%r217 = call i32 @__qxd_vote_ballot_b32_wave64(i1 %r214, i64 -1)
+	call void @llvm.amdgcn.wave.barrier()
+; redux.sync.add.u32 %r21, %r29, -1
+	%r218 = call i32 @__qxd_redux_sync_add_u32_wave64(i64 -1, i32 %r32)
+; membar.gl
+	fence syncscope("agent") acq_rel
+; setp.lt.s32 %p1, %r15, %r1
+	%r219 = icmp slt i32 %r194, %r81
+; @%p1 bra $L__skip4
+	br i1 %r219, label %BB_0_12, label %BB_0_11
+BB_0_11:
+; add.s32 %r15, %r15, 1
+	%r220 = add i32 %r194, 1
+	br label %BB_0_12
+BB_0_12:
+	%r221 = phi i32 [ %r194, %BB_0_10 ], [ %r220, %BB_0_11 ]
+; add.s32 %r18, %r24, %r28
+	%r222 = add i32 %r202, %r206
+; mad.lo.s32 %r19, %r3, %r11, %r15
+	%rt201 = mul i32 %r216, %r91
+	%r223 = add i32 %r221, %rt201
+; mul.wide.s32 %rd4, %r20, 4
+	%rt202 = sext i32 %r208 to i64
+	%r224 = mul i64 %rt202, 4
 ; add.s64 %rd11, %rd2, %rd5
-	%r724 = add i64 %r420, %r422
+	%r225 = add i64 %r82, %r86
 ; ld.global.u32 %r24, [%rd12]
-	%rt238 = inttoptr i64 %r424 to i32 addrspace(1)*
-	%r725 = load i32, i32 addrspace(1)* %rt238, align 4
-; cvt.rn.f32.s32 %f2, %r3
+	%rt203 = inttoptr i64 %r87 to i32 addrspace(1)*
+	%r226 = load i32, i32 addrspace(1)* %rt203, align 4
+; cvt.rn.f32.s32 %f7, %r3
 	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r726 = sitofp i32 %r407 to float
+	%r227 = sitofp i32 %r216 to float
+	call void asm sideeffect "", "~{memory}"()
+; mul.rn.f32 %f8, %f1, %f8
+	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
+	%r228 = fmul float %r185, %r129
+	call void asm sideeffect "", "~{memory}"()
+; st.global.f32 [%rd9 + 4], %f9
+	%rt204 = add i64 %r170, 4
+	%rt205 = inttoptr i64 %rt204 to float addrspace(1)*
+	store float %r186, float addrspace(1)* %rt205, align 4
+; lop3.b32 %r26, %r24, %r4, %r22, 150
+	%r229 = call i32 @__qxd_lop3_b32_150(i32 %r226, i32 %r204, i32 %r151, i32 150)
+; shf.l.wrap.b32 %r27, %r3, %r15, %r7
+	%rt206 = call i32 @llvm.umin.i32(i32 %r205, i32 32)
+	%rt207 = and i32 %r205, 31
+	%rt208 = select i1 false, i32 %rt206, i32 %rt207
+	%rt209 = zext i32 %r221 to i64
+	%rt210 = zext i32 %r216 to i64
+	%rt211 = sub i32 32, %rt208
+	%rt212 = zext i32 %rt208 to i64
+	%rt213 = zext i32 %rt211 to i64
+	%rt214 = shl i64 %rt209, %rt212
+	%rt215 = lshr i64 %rt210, %rt213
+	%rt216 = or i64 %rt214, %rt215
+	%r230 = trunc i64 %rt216 to i32
+; shr.s32 %r10, %r28, %r26
+	%rt217 = icmp ult i32 %r229, 32
+	%rt219 = select i1 %rt217, i32 %r229, i32 31
+	%rt220 = select i1 %rt217, i32 0, i32 1
+	%rt218 = ashr i32 %r206, %rt219
+	%r231 = ashr i32 %rt218, %rt220
+; bfe.u32 %r9, %r29, 8, 4
+	%r232 = call i32 @__qxd_bfe_b32(i32 %r32, i32 8, i32 4, i1 false)
+; popc.b32 %r18, %r24
+	%r233 = call i32 @llvm.ctpop.i32(i32 %r226)
+; prmt.b32 %r3, %r3, %r3, 12816
+	%r234 = call i32 @__qxd_prmt(i32 %r216, i32 %r216, i32 12816)
+; dp4a.u32.u32 %r10, %r4, %r14, %r16
+	%r235 = call i32 @__qxd_dp4a_u32_u32(i32 %r204, i32 %r119, i32 %r195)
+; div.u32 %r25, %r5, %r17
+	%rt223 = icmp eq i32 %r207, 0
+	%rt224 = select i1 %rt223, i32 1, i32 %r207
+	%rt225 = udiv i32 %r126, %rt224
+	%r236 = select i1 %rt223, i32 -1, i32 %rt225
+	call void asm sideeffect "", "~{memory}"()
+; min.s32 %r14, %r6, %r8
+	%r237 = call i32 @llvm.smin.i32(i32 %r188, i32 %r162)
+; fma.rn.f32 %f5, %f12, %f5, %f12
+	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
+	%r238 = call float @llvm.fma.f32(float %r213, float %r157, float %r213)
+; max.f32 %f13, %f6, %f13
+	%rt227 = fcmp uno float 0x0000000000000000, %r158
+	%rt228 = select i1 %rt227, float %r183, float %r158
+	%rt226 = fcmp ogt float %r183, %r158
+	%r239 = select i1 %rt226, float %r183, float %rt228
+; ex2.approx.f32 %f7, %f14
+	%r240 = call float @llvm.exp2.f32(float %r184)
+; rsqrt.approx.f32 %f8, %f1
+	%rt229 = call float @llvm.sqrt.f32(float %r185)
+	%r241 = fdiv float 0x3FF0000000000000, %rt229
+; testp.finite.f32 %p2, %f9
+	%rt230 = fcmp olt float %r186, 0x0000000000000000
+	%rt231 = fsub float 0x0000000000000000, %r186
+	%rt232 = select i1 %rt230, float %rt231, float %r186
+	%r242 = fcmp one float %rt232, 0x7FF0000000000000
+; atom.shared.add.u32 %r12, [scratch], %r10
+	%rt233 = addrspacecast [1024 x i8] addrspace(3)* @scratch to [1024 x i8]*
+	%rt234 = getelementptr [1024 x i8], [1024 x i8]* %rt233, i64 0, i64 0
+	%rt235 = bitcast i8* %rt234 to i32*
+	%rt236 = addrspacecast i32* %rt235 to i32 addrspace(3)*
+	%r243 = atomicrmw add i32 addrspace(3)* %rt236, i32 %r235 syncscope("agent") monotonic
+; bar.sync 0
+	call void @llvm.amdgcn.s.barrier()
+; shfl.sync.down.b32 %r24, %r14, 1, 31, -1
+	%rt238 = bitcast i32 %r237 to i32
+	%rt237 = call [2 x i32] @__qxd_shfl_down_sync_b32_wave64(i64 -1, i32 %rt238, i64 1, i64 31)
+	%rt239 = extractvalue [2 x i32] %rt237, 0
+	%r244 = bitcast i32 %rt239 to i32
+; vote.ballot.sync.b32 %r23, %p2, -1
+	call void @llvm.amdgcn.wave.barrier()
+	%r245 = call i32 @__qxd_vote_ballot_b32_wave64(i1 %r242, i64 -1)
+	call void @llvm.amdgcn.wave.barrier()
+; redux.sync.add.u32 %r4, %r6, -1
+	%r246 = call i32 @__qxd_redux_sync_add_u32_wave64(i64 -1, i32 %r188)
+; membar.gl
+	fence syncscope("agent") acq_rel
+; setp.lt.s32 %p1, %r18, %r1
+	%r247 = icmp slt i32 %r233, %r81
+; @%p1 bra $L__skip5
+	br i1 %r247, label %BB_0_14, label %BB_0_13
+BB_0_13:
+; add.s32 %r18, %r18, 1
+	%r248 = add i32 %r233, 1
+	br label %BB_0_14
+BB_0_14:
+	%r249 = phi i32 [ %r233, %BB_0_12 ], [ %r248, %BB_0_13 ]
+; add.s32 %r21, %r17, %r5
+	%r250 = add i32 %r207, %r126
+; mad.lo.s32 %r22, %r24, %r16, %r26
+	%rt240 = mul i32 %r244, %r195
+	%r251 = add i32 %r229, %rt240
+; mul.wide.s32 %rd5, %r23, 4
+	%rt241 = sext i32 %r245 to i64
+	%r252 = mul i64 %rt241, 4
+; add.s64 %rd12, %rd2, %rd6
+	%r253 = add i64 %r82, %r114
+; ld.global.u32 %r17, [%rd13]
+	%rt242 = inttoptr i64 %r115 to i32 addrspace(1)*
+	%r254 = load i32, i32 addrspace(1)* %rt242, align 4
+; cvt.rn.f32.s32 %f3, %r24
+	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
+	%r255 = sitofp i32 %r244 to float
+	call void asm sideeffect "", "~{memory}"()
+; mul.rn.f32 %f11, %f4, %f11
+	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
+	%r256 = fmul float %r212, %r156
+	call void asm sideeffect "", "~{memory}"()
+; st.global.f32 [%rd10 + 4], %f12
+	%rt243 = add i64 %r197, 4
+	%rt244 = inttoptr i64 %rt243 to float addrspace(1)*
+	store float %r213, float addrspace(1)* %rt244, align 4
+; lop3.b32 %r29, %r17, %r9, %r5, 150
+	%r257 = call i32 @__qxd_lop3_b32_150(i32 %r254, i32 %r232, i32 %r126, i32 150)
+; shf.l.wrap.b32 %r30, %r24, %r20, %r18
+	%rt245 = call i32 @llvm.umin.i32(i32 %r249, i32 32)
+	%rt246 = and i32 %r249, 31
+	%rt247 = select i1 false, i32 %rt245, i32 %rt246
+	%rt248 = zext i32 %r208 to i64
+	%rt249 = zext i32 %r244 to i64
+	%rt250 = sub i32 32, %rt247
+	%rt251 = zext i32 %rt247 to i64
+	%rt252 = zext i32 %rt250 to i64
+	%rt253 = shl i64 %rt248, %rt251
+	%rt254 = lshr i64 %rt249, %rt252
+	%rt255 = or i64 %rt253, %rt254
+	%r258 = trunc i64 %rt255 to i32
+; shr.s32 %r3, %r3, %r3
+	%rt256 = icmp ult i32 %r234, 32
+	%rt258 = select i1 %rt256, i32 %r234, i32 31
+	%rt259 = select i1 %rt256, i32 0, i32 1
+	%rt257 = ashr i32 %r234, %rt258
+	%r259 = ashr i32 %rt257, %rt259
+; bfe.u32 %r14, %r4, 8, 4
+	%r260 = call i32 @__qxd_bfe_b32(i32 %r246, i32 8, i32 4, i1 false)
+; popc.b32 %r29, %r17
+	%r261 = call i32 @llvm.ctpop.i32(i32 %r254)
+; prmt.b32 %r6, %r24, %r8, 12816
+	%r262 = call i32 @__qxd_prmt(i32 %r244, i32 %r162, i32 12816)
+; dp4a.u32.u32 %r3, %r7, %r19, %r27
+	%r263 = call i32 @__qxd_dp4a_u32_u32(i32 %r205, i32 %r223, i32 %r230)
+; div.u32 %r30, %r8, %r10
+	%rt262 = icmp eq i32 %r235, 0
+	%rt263 = select i1 %rt262, i32 1, i32 %r235
+	%rt264 = udiv i32 %r162, %rt263
+	%r264 = select i1 %rt262, i32 -1, i32 %rt264
+	call void asm sideeffect "", "~{memory}"()
+; min.s32 %r25, %r9, %r13
+	%r265 = call i32 @llvm.smin.i32(i32 %r232, i32 %r190)
+; fma.rn.f32 %f1, %f8, %f1, %f8
+	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
+	%r266 = call float @llvm.fma.f32(float %r241, float %r185, float %r241)
+; max.f32 %f9, %f2, %f9
+	%rt266 = fcmp uno float 0x0000000000000000, %r186
+	%rt267 = select i1 %rt266, float %r210, float %r186
+	%rt265 = fcmp ogt float %r210, %r186
+	%r267 = select i1 %rt265, float %r210, float %rt267
+; ex2.approx.f32 %f3, %f10
+	%r268 = call float @llvm.exp2.f32(float %r211)
+; rsqrt.approx.f32 %f11, %f4
+	%rt268 = call float @llvm.sqrt.f32(float %r212)
+	%r269 = fdiv float 0x3FF0000000000000, %rt268
+; testp.finite.f32 %p2, %f12
+	%rt269 = fcmp olt float %r213, 0x0000000000000000
+	%rt270 = fsub float 0x0000000000000000, %r213
+	%rt271 = select i1 %rt269, float %rt270, float %r213
+	%r270 = fcmp one float %rt271, 0x7FF0000000000000
+; atom.shared.add.u32 %r15, [scratch], %r3
+	%rt272 = addrspacecast [1024 x i8] addrspace(3)* @scratch to [1024 x i8]*
+	%rt273 = getelementptr [1024 x i8], [1024 x i8]* %rt272, i64 0, i64 0
+	%rt274 = bitcast i8* %rt273 to i32*
+	%rt275 = addrspacecast i32* %rt274 to i32 addrspace(3)*
+	%r271 = atomicrmw add i32 addrspace(3)* %rt275, i32 %r263 syncscope("agent") monotonic
+; bar.sync 0
+	call void @llvm.amdgcn.s.barrier()
+; shfl.sync.down.b32 %r17, %r17, 1, 31, -1
+	%rt277 = bitcast i32 %r254 to i32
+	%rt276 = call [2 x i32] @__qxd_shfl_down_sync_b32_wave64(i64 -1, i32 %rt277, i64 1, i64 31)
+	%rt278 = extractvalue [2 x i32] %rt276, 0
+	%r272 = bitcast i32 %rt278 to i32
+; vote.ballot.sync.b32 %r28, %p2, -1
+	call void @llvm.amdgcn.wave.barrier()
+	%r273 = call i32 @__qxd_vote_ballot_b32_wave64(i1 %r270, i64 -1)
+	call void @llvm.amdgcn.wave.barrier()
+; redux.sync.add.u32 %r15, %r11, -1
+	%r274 = call i32 @__qxd_redux_sync_add_u32_wave64(i64 -1, i32 %r91)
+; membar.gl
+	fence syncscope("agent") acq_rel
+; setp.lt.s32 %p1, %r21, %r1
+	%r275 = icmp slt i32 %r250, %r81
+; @%p1 bra $L__skip6
+	br i1 %r275, label %BB_0_16, label %BB_0_15
+BB_0_15:
+; add.s32 %r21, %r21, 1
+	%r276 = add i32 %r250, 1
+	br label %BB_0_16
+BB_0_16:
+	%r277 = phi i32 [ %r250, %BB_0_14 ], [ %r276, %BB_0_15 ]
+; add.s32 %r24, %r10, %r10
+	%r278 = add i32 %r235, %r235
+; mad.lo.s32 %r25, %r17, %r21, %r9
+	%rt279 = mul i32 %r272, %r277
+	%r279 = add i32 %r232, %rt279
+; mul.wide.s32 %rd6, %r26, 4
+	%rt280 = sext i32 %r229 to i64
+	%r280 = mul i64 %rt280, 4
+; add.s64 %rd13, %rd2, %rd7
+	%r281 = add i64 %r82, %r141
+; ld.global.u32 %r10, [%rd14]
+	%rt281 = inttoptr i64 %r142 to i32 addrspace(1)*
+	%r282 = load i32, i32 addrspace(1)* %rt281, align 4
+; cvt.rn.f32.s32 %f6, %r17
+	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
+	%r283 = sitofp i32 %r272 to float
+	call void asm sideeffect "", "~{memory}"()
+; mul.rn.f32 %f14, %f7, %f14
+	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
+	%r284 = fmul float %r240, %r184
+	call void asm sideeffect "", "~{memory}"()
+; st.global.f32 [%rd11 + 4], %f8
+	%rt282 = add i64 %r225, 4
+	%rt283 = inttoptr i64 %rt282 to float addrspace(1)*
+	store float %r241, float addrspace(1)* %rt283, align 4
+; lop3.b32 %r4, %r10, %r14, %r16, 150
+	%r285 = call i32 @__qxd_lop3_b32_150(i32 %r282, i32 %r260, i32 %r195, i32 150)
+; shf.l.wrap.b32 %r5, %r17, %r25, %r29
+	%rt284 = call i32 @llvm.umin.i32(i32 %r261, i32 32)
+	%rt285 = and i32 %r261, 31
+	%rt286 = select i1 false, i32 %rt284, i32 %rt285
+	%rt287 = zext i32 %r279 to i64
+	%rt288 = zext i32 %r272 to i64
+	%rt289 = sub i32 32, %rt286
+	%rt290 = zext i32 %rt286 to i64
+	%rt291 = zext i32 %rt289 to i64
+	%rt292 = shl i64 %rt287, %rt290
+	%rt293 = lshr i64 %rt288, %rt291
+	%rt294 = or i64 %rt292, %rt293
+	%r286 = trunc i64 %rt294 to i32
+; shr.s32 %r24, %r6, %r8
+	%rt295 = icmp ult i32 %r162, 32
+	%rt297 = select i1 %rt295, i32 %r162, i32 31
+	%rt298 = select i1 %rt295, i32 0, i32 1
+	%rt296 = ashr i32 %r262, %rt297
+	%r287 = ashr i32 %rt296, %rt298
+; bfe.u32 %r19, %r7, 8, 4
+	%r288 = call i32 @__qxd_bfe_b32(i32 %r205, i32 8, i32 4, i1 false)
+; popc.b32 %r12, %r10
+	%r289 = call i32 @llvm.ctpop.i32(i32 %r282)
+; prmt.b32 %r9, %r17, %r13, 12816
+	%r290 = call i32 @__qxd_prmt(i32 %r272, i32 %r190, i32 12816)
+; dp4a.u32.u32 %r24, %r10, %r24, %r10
+	%r291 = call i32 @__qxd_dp4a_u32_u32(i32 %r282, i32 %r287, i32 %r282)
+; div.u32 %r7, %r11, %r3
+	%rt301 = icmp eq i32 %r263, 0
+	%rt302 = select i1 %rt301, i32 1, i32 %r263
+	%rt303 = udiv i32 %r91, %rt302
+	%r292 = select i1 %rt301, i32 -1, i32 %rt303
+	call void asm sideeffect "", "~{memory}"()
+; min.s32 %r8, %r12, %r18
+	%r293 = call i32 @llvm.smin.i32(i32 %r289, i32 %r249)
+; fma.rn.f32 %f4, %f11, %f4, %f11
+	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
+	%r294 = call float @llvm.fma.f32(float %r269, float %r212, float %r269)
+; max.f32 %f12, %f5, %f12
+	%rt305 = fcmp uno float 0x0000000000000000, %r213
+	%rt306 = select i1 %rt305, float %r238, float %r213
+	%rt304 = fcmp ogt float %r238, %r213
+	%r295 = select i1 %rt304, float %r238, float %rt306
+; ex2.approx.f32 %f6, %f13
+	%r296 = call float @llvm.exp2.f32(float %r239)
+; rsqrt.approx.f32 %f14, %f7
+	%rt307 = call float @llvm.sqrt.f32(float %r240)
+	%r297 = fdiv float 0x3FF0000000000000, %rt307
+; testp.finite.f32 %p2, %f8
+	%rt308 = fcmp olt float %r241, 0x0000000000000000
+	%rt309 = fsub float 0x0000000000000000, %r241
+	%rt310 = select i1 %rt308, float %rt309, float %r241
+	%r298 = fcmp one float %rt310, 0x7FF0000000000000
+; atom.shared.add.u32 %r18, [scratch], %r24
+	%rt311 = addrspacecast [1024 x i8] addrspace(3)* @scratch to [1024 x i8]*
+	%rt312 = getelementptr [1024 x i8], [1024 x i8]* %rt311, i64 0, i64 0
+	%rt313 = bitcast i8* %rt312 to i32*
+	%rt314 = addrspacecast i32* %rt313 to i32 addrspace(3)*
+	%r299 = atomicrmw add i32 addrspace(3)* %rt314, i32 %r291 syncscope("agent") monotonic
+; bar.sync 0
+	call void @llvm.amdgcn.s.barrier()
+; shfl.sync.down.b32 %r10, %r20, 1, 31, -1
+	%rt316 = bitcast i32 %r208 to i32
+	%rt315 = call [2 x i32] @__qxd_shfl_down_sync_b32_wave64(i64 -1, i32 %rt316, i64 1, i64 31)
+	%rt317 = extractvalue [2 x i32] %rt315, 0
+	%r300 = bitcast i32 %rt317 to i32
+; vote.ballot.sync.b32 %r5, %p2, -1
+	call void @llvm.amdgcn.wave.barrier()
+	%r301 = call i32 @__qxd_vote_ballot_b32_wave64(i1 %r298, i64 -1)
+	call void @llvm.amdgcn.wave.barrier()
+; redux.sync.add.u32 %r26, %r16, -1
+	%r302 = call i32 @__qxd_redux_sync_add_u32_wave64(i64 -1, i32 %r195)
+; membar.gl
+	fence syncscope("agent") acq_rel
+; setp.lt.s32 %p1, %r24, %r1
+	%r303 = icmp slt i32 %r291, %r81
+; @%p1 bra $L__skip7
+	br i1 %r303, label %BB_0_18, label %BB_0_17
+BB_0_17:
+; add.s32 %r24, %r24, 1
+	%r304 = add i32 %r291, 1
+	br label %BB_0_18
+BB_0_18:
+; add.s32 %r27, %r3, %r15
+	%r305 = add i32 %r263, %r274
+; mad.lo.s32 %r28, %r10, %r26, %r20
+	%rt318 = mul i32 %r300, %r302
+	%r306 = add i32 %r208, %rt318
+; mul.wide.s32 %rd7, %r29, 4
+	%rt319 = sext i32 %r261 to i64
+	%r307 = mul i64 %rt319, 4
+; add.s64 %rd14, %rd2, %rd8
+	%r308 = add i64 %r82, %r169
+; ld.global.u32 %r3, [%rd9]
+	%rt320 = inttoptr i64 %r170 to i32 addrspace(1)*
+	%r309 = load i32, i32 addrspace(1)* %rt320, align 4
+; cvt.rn.f32.s32 %f2, %r10
+	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
+	%r310 = sitofp i32 %r300 to float
 	call void asm sideeffect "", "~{memory}"()
 ; mul.rn.f32 %f10, %f3, %f10
 	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
-	%r727 = fmul float %r416, %r418
+	%r311 = fmul float %r268, %r211
 	call void asm sideeffect "", "~{memory}"()
-; st.global.f32 [%rd9 + 4], %f11
-	%rt239 = add i64 %r717, 4
-	%rt240 = inttoptr i64 %rt239 to float addrspace(1)*
-	store float %r419, float addrspace(1)* %rt240, align 4
+; st.global.f32 [%rd12 + 4], %f11
+	%rt321 = add i64 %r253, 4
+	%rt322 = inttoptr i64 %rt321 to float addrspace(1)*
+	store float %r269, float addrspace(1)* %rt322, align 4
+; lop3.b32 %r7, %r3, %r19, %r27, 150
+	%r312 = call i32 @__qxd_lop3_b32_150(i32 %r309, i32 %r288, i32 %r305, i32 150)
+; shf.l.wrap.b32 %r8, %r10, %r30, %r12
+	%rt323 = call i32 @llvm.umin.i32(i32 %r289, i32 32)
+	%rt324 = and i32 %r289, 31
+	%rt325 = select i1 false, i32 %rt323, i32 %rt324
+	%rt326 = zext i32 %r264 to i64
+	%rt327 = zext i32 %r300 to i64
+	%rt328 = sub i32 32, %rt325
+	%rt329 = zext i32 %rt325 to i64
+	%rt330 = zext i32 %rt328 to i64
+	%rt331 = shl i64 %rt326, %rt329
+	%rt332 = lshr i64 %rt327, %rt330
+	%rt333 = or i64 %rt331, %rt332
+	%r313 = trunc i64 %rt333 to i32
+; shr.s32 %r17, %r9, %r13
+	%rt334 = icmp ult i32 %r190, 32
+	%rt336 = select i1 %rt334, i32 %r190, i32 31
+	%rt337 = select i1 %rt334, i32 0, i32 1
+	%rt335 = ashr i32 %r290, %rt336
+	%r314 = ashr i32 %rt335, %rt337
+; bfe.u32 %r24, %r10, 8, 4
+	%r315 = call i32 @__qxd_bfe_b32(i32 %r300, i32 8, i32 4, i1 false)
+; popc.b32 %r23, %r3
+	%r316 = call i32 @llvm.ctpop.i32(i32 %r309)
+; prmt.b32 %r12, %r10, %r18, 12816
+	%r317 = call i32 @__qxd_prmt(i32 %r300, i32 %r299, i32 12816)
+; dp4a.u32.u32 %r17, %r13, %r29, %r21
+	%r318 = call i32 @__qxd_dp4a_u32_u32(i32 %r190, i32 %r261, i32 %r277)
+; div.u32 %r12, %r14, %r24
+	%rt340 = icmp eq i32 %r315, 0
+	%rt341 = select i1 %rt340, i32 1, i32 %r315
+	%rt342 = udiv i32 %r260, %rt341
+	%r319 = select i1 %rt340, i32 -1, i32 %rt342
+	call void asm sideeffect "", "~{memory}"()
+; min.s32 %r19, %r15, %r23
+	%r320 = call i32 @llvm.smin.i32(i32 %r274, i32 %r316)
+; fma.rn.f32 %f7, %f14, %f7, %f14
+	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
+	%r321 = call float @llvm.fma.f32(float %r297, float %r240, float %r297)
+; max.f32 %f8, %f1, %f8
+	%rt344 = fcmp uno float 0x0000000000000000, %r241
+	%rt345 = select i1 %rt344, float %r266, float %r241
+	%rt343 = fcmp ogt float %r266, %r241
+	%r322 = select i1 %rt343, float %r266, float %rt345
+; ex2.approx.f32 %f2, %f9
+	%r323 = call float @llvm.exp2.f32(float %r267)
+; rsqrt.approx.f32 %f10, %f3
+	%rt346 = call float @llvm.sqrt.f32(float %r268)
+	%r324 = fdiv float 0x3FF0000000000000, %rt346
+; testp.finite.f32 %p2, %f11
+	%rt347 = fcmp olt float %r269, 0x0000000000000000
+	%rt348 = fsub float 0x0000000000000000, %r269
+	%rt349 = select i1 %rt347, float %rt348, float %r269
+	%r325 = fcmp one float %rt349, 0x7FF0000000000000
+; atom.shared.add.u32 %r21, [scratch], %r17
+	%rt350 = addrspacecast [1024 x i8] addrspace(3)* @scratch to [1024 x i8]*
+	%rt351 = getelementptr [1024 x i8], [1024 x i8]* %rt350, i64 0, i64 0
+	%rt352 = bitcast i8* %rt351 to i32*
+	%rt353 = addrspacecast i32* %rt352 to i32 addrspace(3)*
+	%r326 = atomicrmw add i32 addrspace(3)* %rt353, i32 %r318 syncscope("agent") monotonic
+; bar.sync 0
+	call void @llvm.amdgcn.s.barrier()
+; shfl.sync.down.b32 %r3, %r23, 1, 31, -1
+	%rt355 = bitcast i32 %r316 to i32
+	%rt354 = call [2 x i32] @__qxd_shfl_down_sync_b32_wave64(i64 -1, i32 %rt355, i64 1, i64 31)
+	%rt356 = extractvalue [2 x i32] %rt354, 0
+	%r327 = bitcast i32 %rt356 to i32
+; vote.ballot.sync.b32 %r10, %p2, -1
+	call void @llvm.amdgcn.wave.barrier()
+	%r328 = call i32 @__qxd_vote_ballot_b32_wave64(i1 %r325, i64 -1)
+	call void @llvm.amdgcn.wave.barrier()
+; redux.sync.add.u32 %r9, %r21, -1
+	%r329 = call i32 @__qxd_redux_sync_add_u32_wave64(i64 -1, i32 %r326)
+; membar.gl
+	fence syncscope("agent") acq_rel
+; setp.lt.s32 %p1, %r27, %r1
+	%r330 = icmp slt i32 %r305, %r81
+; @%p1 bra $L__skip8
+	br i1 %r330, label %BB_0_20, label %BB_0_19
+BB_0_19:
+; add.s32 %r27, %r27, 1
+	%r331 = add i32 %r305, 1
+	br label %BB_0_20
+BB_0_20:
+; add.s32 %r30, %r24, %r20
+	%r332 = add i32 %r315, %r208
+; mad.lo.s32 %r3, %r3, %r3, %r3
+	%rt357 = mul i32 %r327, %r327
+	%r333 = add i32 %r327, %rt357
+; mul.wide.s32 %rd8, %r4, 4
+	%rt358 = sext i32 %r285 to i64
+	%r334 = mul i64 %rt358, 4
+; add.s64 %rd9, %rd2, %rd3
+	%r335 = add i64 %r82, %r196
+; ld.global.u32 %r24, [%rd10]
+	%rt359 = inttoptr i64 %r197 to i32 addrspace(1)*
+	%r336 = load i32, i32 addrspace(1)* %rt359, align 4
+; cvt.rn.f32.s32 %f5, %r3
+	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
+	%r337 = sitofp i32 %r333 to float
+	call void asm sideeffect "", "~{memory}"()
+; mul.rn.f32 %f13, %f6, %f13
+	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
+	%r338 = fmul float %r296, %r239
+	call void asm sideeffect "", "~{memory}"()
+; st.global.f32 [%rd13 + 4], %f14
+	%rt360 = add i64 %r281, 4
+	%rt361 = inttoptr i64 %rt360 to float addrspace(1)*
+	store float %r297, float addrspace(1)* %rt361, align 4
+; lop3.b32 %r10, %r24, %r24, %r10, 150
+	%r339 = call i32 @__qxd_lop3_b32_150(i32 %r336, i32 %r336, i32 %r328, i32 150)
+; shf.l.wrap.b32 %r11, %r3, %r7, %r23
+	%rt362 = call i32 @llvm.umin.i32(i32 %r316, i32 32)
+	%rt363 = and i32 %r316, 31
+	%rt364 = select i1 false, i32 %rt362, i32 %rt363
+	%rt365 = zext i32 %r312 to i64
+	%rt366 = zext i32 %r333 to i64
+	%rt367 = sub i32 32, %rt364
+	%rt368 = zext i32 %rt364 to i64
+	%rt369 = zext i32 %rt367 to i64
+	%rt370 = shl i64 %rt365, %rt368
+	%rt371 = lshr i64 %rt366, %rt369
+	%rt372 = or i64 %rt370, %rt371
+	%r340 = trunc i64 %rt372 to i32
+; shr.s32 %r10, %r12, %r18
+	%rt373 = icmp ult i32 %r299, 32
+	%rt375 = select i1 %rt373, i32 %r299, i32 31
+	%rt376 = select i1 %rt373, i32 0, i32 1
+	%rt374 = ashr i32 %r319, %rt375
+	%r341 = ashr i32 %rt374, %rt376
+; bfe.u32 %r29, %r13, 8, 4
+	%r342 = call i32 @__qxd_bfe_b32(i32 %r190, i32 8, i32 4, i1 false)
+; popc.b32 %r6, %r24
+	%r343 = call i32 @llvm.ctpop.i32(i32 %r336)
+; prmt.b32 %r15, %r3, %r23, 12816
+	%r344 = call i32 @__qxd_prmt(i32 %r333, i32 %r316, i32 12816)
+; dp4a.u32.u32 %r10, %r16, %r6, %r4
+	%r345 = call i32 @__qxd_dp4a_u32_u32(i32 %r195, i32 %r343, i32 %r285)
+; div.u32 %r17, %r17, %r17
+	%rt379 = icmp eq i32 %r318, 0
+	%rt380 = select i1 %rt379, i32 1, i32 %r318
+	%rt381 = udiv i32 %r318, %rt380
+	%r346 = select i1 %rt379, i32 -1, i32 %rt381
+	call void asm sideeffect "", "~{memory}"()
+; min.s32 %r30, %r18, %r28
+	%r347 = call i32 @llvm.smin.i32(i32 %r299, i32 %r306)
+; fma.rn.f32 %f3, %f10, %f3, %f10
+	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
+	%r348 = call float @llvm.fma.f32(float %r324, float %r268, float %r324)
+; max.f32 %f11, %f4, %f11
+	%rt383 = fcmp uno float 0x0000000000000000, %r269
+	%rt384 = select i1 %rt383, float %r294, float %r269
+	%rt382 = fcmp ogt float %r294, %r269
+	%r349 = select i1 %rt382, float %r294, float %rt384
+; ex2.approx.f32 %f5, %f12
+	%r350 = call float @llvm.exp2.f32(float %r295)
+; rsqrt.approx.f32 %f13, %f6
+	%rt385 = call float @llvm.sqrt.f32(float %r296)
+	%r351 = fdiv float 0x3FF0000000000000, %rt385
+; testp.finite.f32 %p2, %f14
+	%rt386 = fcmp olt float %r297, 0x0000000000000000
+	%rt387 = fsub float 0x0000000000000000, %r297
+	%rt388 = select i1 %rt386, float %rt387, float %r297
+	%r352 = fcmp one float %rt388, 0x7FF0000000000000
+; atom.shared.add.u32 %r24, [scratch], %r10
+	%rt389 = addrspacecast [1024 x i8] addrspace(3)* @scratch to [1024 x i8]*
+	%rt390 = getelementptr [1024 x i8], [1024 x i8]* %rt389, i64 0, i64 0
+	%rt391 = bitcast i8* %rt390 to i32*
+	%rt392 = addrspacecast i32* %rt391 to i32 addrspace(3)*
+	%r353 = atomicrmw add i32 addrspace(3)* %rt392, i32 %r345 syncscope("agent") monotonic
+; bar.sync 0
+	call void @llvm.amdgcn.s.barrier()
+; shfl.sync.down.b32 %r24, %r26, 1, 31, -1
+	%rt394 = bitcast i32 %r302 to i32
+	%rt393 = call [2 x i32] @__qxd_shfl_down_sync_b32_wave64(i64 -1, i32 %rt394, i64 1, i64 31)
+	%rt395 = extractvalue [2 x i32] %rt393, 0
+	%r354 = bitcast i32 %rt395 to i32
+; vote.ballot.sync.b32 %r15, %p2, -1
+	call void @llvm.amdgcn.wave.barrier()
+	%r355 = call i32 @__qxd_vote_ballot_b32_wave64(i1 %r352, i64 -1)
+	call void @llvm.amdgcn.wave.barrier()
+; redux.sync.add.u32 %r20, %r26, -1
+	%r356 = call i32 @__qxd_redux_sync_add_u32_wave64(i64 -1, i32 %r302)
+; membar.gl
+	fence syncscope("agent") acq_rel
+; setp.lt.s32 %p1, %r30, %r1
+	%r357 = icmp slt i32 %r347, %r81
+; @%p1 bra $L__skip9
+	br i1 %r357, label %BB_0_22, label %BB_0_21
+BB_0_21:
+; add.s32 %r30, %r30, 1
+	%r358 = add i32 %r347, 1
+	br label %BB_0_22
+BB_0_22:
+	%r359 = phi i32 [ %r347, %BB_0_20 ], [ %r358, %BB_0_21 ]
+; add.s32 %r5, %r17, %r25
+	%r360 = add i32 %r346, %r279
+; mad.lo.s32 %r6, %r24, %r8, %r14
+	%rt396 = mul i32 %r354, %r313
+	%r361 = add i32 %r260, %rt396
+; mul.wide.s32 %rd3, %r7, 4
+	%rt397 = sext i32 %r312 to i64
+	%r362 = mul i64 %rt397, 4
+; add.s64 %rd10, %rd2, %rd4
+	%r363 = add i64 %r82, %r224
+; ld.global.u32 %r17, [%rd11]
+	%rt398 = inttoptr i64 %r225 to i32 addrspace(1)*
+	%r364 = load i32, i32 addrspace(1)* %rt398, align 4
+; cvt.rn.f32.s32 %f1, %r24
+	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
+	%r365 = sitofp i32 %r354 to float
+	call void asm sideeffect "", "~{memory}"()
+; mul.rn.f32 %f9, %f2, %f9
+	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
+	%r366 = fmul float %r323, %r267
+	call void asm sideeffect "", "~{memory}"()
+; st.global.f32 [%rd14 + 4], %f10
+	%rt399 = add i64 %r308, 4
+	%rt400 = inttoptr i64 %rt399 to float addrspace(1)*
+	store float %r324, float addrspace(1)* %rt400, align 4
+; lop3.b32 %r13, %r17, %r29, %r21, 150
+	%r367 = call i32 @__qxd_lop3_b32_150(i32 %r364, i32 %r342, i32 %r326, i32 150)
+; shf.l.wrap.b32 %r14, %r24, %r12, %r6
+	%rt401 = call i32 @llvm.umin.i32(i32 %r361, i32 32)
+	%rt402 = and i32 %r361, 31
+	%rt403 = select i1 false, i32 %rt401, i32 %rt402
+	%rt404 = zext i32 %r319 to i64
+	%rt405 = zext i32 %r354 to i64
+	%rt406 = sub i32 32, %rt403
+	%rt407 = zext i32 %rt403 to i64
+	%rt408 = zext i32 %rt406 to i64
+	%rt409 = shl i64 %rt404, %rt407
+	%rt410 = lshr i64 %rt405, %rt408
+	%rt411 = or i64 %rt409, %rt410
+	%r368 = trunc i64 %rt411 to i32
+; shr.s32 %r3, %r15, %r23
+	%rt412 = icmp ult i32 %r316, 32
+	%rt414 = select i1 %rt412, i32 %r316, i32 31
+	%rt415 = select i1 %rt412, i32 0, i32 1
+	%rt413 = ashr i32 %r355, %rt414
+	%r369 = ashr i32 %rt413, %rt415
+; bfe.u32 %r6, %r16, 8, 4
+	%r370 = call i32 @__qxd_bfe_b32(i32 %r195, i32 8, i32 4, i1 false)
+; popc.b32 %r17, %r17
+	%r371 = call i32 @llvm.ctpop.i32(i32 %r364)
+; prmt.b32 %r18, %r24, %r28, 12816
+	%r372 = call i32 @__qxd_prmt(i32 %r354, i32 %r306, i32 12816)
+; dp4a.u32.u32 %r3, %r19, %r11, %r15
+	%r373 = call i32 @__qxd_dp4a_u32_u32(i32 %r320, i32 %r340, i32 %r355)
+; div.u32 %r22, %r20, %r10
+	%rt418 = icmp eq i32 %r345, 0
+	%rt419 = select i1 %rt418, i32 1, i32 %r345
+	%rt420 = udiv i32 %r356, %rt419
+	%r374 = select i1 %rt418, i32 -1, i32 %rt420
+	call void asm sideeffect "", "~{memory}"()
+; min.s32 %r13, %r21, %r5
+	%r375 = call i32 @llvm.smin.i32(i32 %r326, i32 %r360)
+; fma.rn.f32 %f6, %f13, %f6, %f13
+	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
+	%r376 = call float @llvm.fma.f32(float %r351, float %r296, float %r351)
+; max.f32 %f14, %f7, %f14
+	%rt422 = fcmp uno float 0x0000000000000000, %r297
+	%rt423 = select i1 %rt422, float %r321, float %r297
+	%rt421 = fcmp ogt float %r321, %r297
+	%r377 = select i1 %rt421, float %r321, float %rt423
+; ex2.approx.f32 %f1, %f8
+	%r378 = call float @llvm.exp2.f32(float %r322)
+; rsqrt.approx.f32 %f9, %f2
+	%rt424 = call float @llvm.sqrt.f32(float %r323)
+	%r379 = fdiv float 0x3FF0000000000000, %rt424
+; testp.finite.f32 %p2, %f10
+	%rt425 = fcmp olt float %r324, 0x0000000000000000
+	%rt426 = fsub float 0x0000000000000000, %r324
+	%rt427 = select i1 %rt425, float %rt426, float %r324
+	%r380 = fcmp one float %rt427, 0x7FF0000000000000
+; atom.shared.add.u32 %r27, [scratch], %r3
+	%rt428 = addrspacecast [1024 x i8] addrspace(3)* @scratch to [1024 x i8]*
+	%rt429 = getelementptr [1024 x i8], [1024 x i8]* %rt428, i64 0, i64 0
+	%rt430 = bitcast i8* %rt429 to i32*
+	%rt431 = addrspacecast i32* %rt430 to i32 addrspace(3)*
+	%r381 = atomicrmw add i32 addrspace(3)* %rt431, i32 %r373 syncscope("agent") monotonic
+; bar.sync 0
+	call void @llvm.amdgcn.s.barrier()
+; shfl.sync.down.b32 %r17, %r29, 1, 31, -1
+	%rt433 = bitcast i32 %r342 to i32
+	%rt432 = call [2 x i32] @__qxd_shfl_down_sync_b32_wave64(i64 -1, i32 %rt433, i64 1, i64 31)
+	%rt434 = extractvalue [2 x i32] %rt432, 0
+	%r382 = bitcast i32 %rt434 to i32
+; vote.ballot.sync.b32 %r20, %p2, -1
+	call void @llvm.amdgcn.wave.barrier()
+	%r383 = call i32 @__qxd_vote_ballot_b32_wave64(i1 %r380, i64 -1)
+	call void @llvm.amdgcn.wave.barrier()
+; redux.sync.add.u32 %r3, %r3, -1
+	%r384 = call i32 @__qxd_redux_sync_add_u32_wave64(i64 -1, i32 %r373)
+; membar.gl
+	fence syncscope("agent") acq_rel
+; setp.lt.s32 %p1, %r5, %r1
+	%r385 = icmp slt i32 %r360, %r81
+; @%p1 bra $L__skip10
+	br i1 %r385, label %BB_0_24, label %BB_0_23
+BB_0_23:
+; add.s32 %r5, %r5, 1
+	%r386 = add i32 %r360, 1
+	br label %BB_0_24
+BB_0_24:
+	%r387 = phi i32 [ %r360, %BB_0_22 ], [ %r386, %BB_0_23 ]
+; add.s32 %r8, %r10, %r30
+	%r388 = add i32 %r345, %r359
+; mad.lo.s32 %r9, %r17, %r13, %r25
+	%rt435 = mul i32 %r382, %r375
+	%r389 = add i32 %r279, %rt435
+; mul.wide.s32 %rd4, %r10, 4
+	%rt436 = sext i32 %r345 to i64
+	%r390 = mul i64 %rt436, 4
+; add.s64 %rd11, %rd2, %rd5
+	%r391 = add i64 %r82, %r252
+; ld.global.u32 %r10, [%rd12]
+	%rt437 = inttoptr i64 %r253 to i32 addrspace(1)*
+	%r392 = load i32, i32 addrspace(1)* %rt437, align 4
+; cvt.rn.f32.s32 %f4, %r17
+	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
+	%r393 = sitofp i32 %r382 to float
+	call void asm sideeffect "", "~{memory}"()
+; mul.rn.f32 %f12, %f5, %f12
+	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
+	%r394 = fmul float %r350, %r295
+	call void asm sideeffect "", "~{memory}"()
+; st.global.f32 [%rd9 + 4], %f13
+	%rt438 = add i64 %r335, 4
+	%rt439 = inttoptr i64 %rt438 to float addrspace(1)*
+	store float %r351, float addrspace(1)* %rt439, align 4
+; lop3.b32 %r16, %r10, %r6, %r4, 150
+	%r395 = call i32 @__qxd_lop3_b32_150(i32 %r392, i32 %r370, i32 %r285, i32 150)
+; shf.l.wrap.b32 %r17, %r17, %r17, %r17
+	%rt440 = call i32 @llvm.umin.i32(i32 %r382, i32 32)
+	%rt441 = and i32 %r382, 31
+	%rt442 = select i1 false, i32 %rt440, i32 %rt441
+	%rt443 = zext i32 %r382 to i64
+	%rt444 = zext i32 %r382 to i64
+	%rt445 = sub i32 32, %rt442
+	%rt446 = zext i32 %rt442 to i64
+	%rt447 = zext i32 %rt445 to i64
+	%rt448 = shl i64 %rt443, %rt446
+	%rt449 = lshr i64 %rt444, %rt447
+	%rt450 = or i64 %rt448, %rt449
+	%r396 = trunc i64 %rt450 to i32
+; shr.s32 %r24, %r18, %r28
+	%rt451 = icmp ult i32 %r306, 32
+	%rt453 = select i1 %rt451, i32 %r306, i32 31
+	%rt454 = select i1 %rt451, i32 0, i32 1
+	%rt452 = ashr i32 %r372, %rt453
+	%r397 = ashr i32 %rt452, %rt454
+; bfe.u32 %r11, %r19, 8, 4
+	%r398 = call i32 @__qxd_bfe_b32(i32 %r320, i32 8, i32 4, i1 false)
+; popc.b32 %r28, %r10
+	%r399 = call i32 @llvm.ctpop.i32(i32 %r392)
+; prmt.b32 %r21, %r17, %r5, 12816
+	%r400 = call i32 @__qxd_prmt(i32 %r396, i32 %r387, i32 12816)
+; dp4a.u32.u32 %r24, %r22, %r16, %r26
+	%r401 = call i32 @__qxd_dp4a_u32_u32(i32 %r374, i32 %r395, i32 %r302)
+; div.u32 %r27, %r23, %r3
+	%rt457 = icmp eq i32 %r384, 0
+	%rt458 = select i1 %rt457, i32 1, i32 %r384
+	%rt459 = udiv i32 %r316, %rt458
+	%r402 = select i1 %rt457, i32 -1, i32 %rt459
+	call void asm sideeffect "", "~{memory}"()
+; min.s32 %r24, %r24, %r10
+	%r403 = call i32 @llvm.smin.i32(i32 %r401, i32 %r392)
+; fma.rn.f32 %f2, %f9, %f2, %f9
+	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
+	%r404 = call float @llvm.fma.f32(float %r379, float %r323, float %r379)
+; max.f32 %f10, %f3, %f10
+	%rt461 = fcmp uno float 0x0000000000000000, %r324
+	%rt462 = select i1 %rt461, float %r348, float %r324
+	%rt460 = fcmp ogt float %r348, %r324
+	%r405 = select i1 %rt460, float %r348, float %rt462
+; ex2.approx.f32 %f4, %f11
+	%r406 = call float @llvm.exp2.f32(float %r349)
+; rsqrt.approx.f32 %f12, %f5
+	%rt463 = call float @llvm.sqrt.f32(float %r350)
+	%r407 = fdiv float 0x3FF0000000000000, %rt463
+; testp.finite.f32 %p2, %f13
+	%rt464 = fcmp olt float %r351, 0x0000000000000000
+	%rt465 = fsub float 0x0000000000000000, %r351
+	%rt466 = select i1 %rt464, float %rt465, float %r351
+	%r408 = fcmp one float %rt466, 0x7FF0000000000000
+; atom.shared.add.u32 %r30, [scratch], %r24
+	%rt467 = addrspacecast [1024 x i8] addrspace(3)* @scratch to [1024 x i8]*
+	%rt468 = getelementptr [1024 x i8], [1024 x i8]* %rt467, i64 0, i64 0
+	%rt469 = bitcast i8* %rt468 to i32*
+	%rt470 = addrspacecast i32* %rt469 to i32 addrspace(3)*
+	%r409 = atomicrmw add i32 addrspace(3)* %rt470, i32 %r403 syncscope("agent") monotonic
+; bar.sync 0
+	call void @llvm.amdgcn.s.barrier()
+; shfl.sync.down.b32 %r10, %r4, 1, 31, -1
+	%rt472 = bitcast i32 %r285 to i32
+	%rt471 = call [2 x i32] @__qxd_shfl_down_sync_b32_wave64(i64 -1, i32 %rt472, i64 1, i64 31)
+	%rt473 = extractvalue [2 x i32] %rt471, 0
+	%r410 = bitcast i32 %rt473 to i32
+; vote.ballot.sync.b32 %r25, %p2, -1
+	call void @llvm.amdgcn.wave.barrier()
+	%r411 = call i32 @__qxd_vote_ballot_b32_wave64(i1 %r408, i64 -1)
+	call void @llvm.amdgcn.wave.barrier()
+; redux.sync.add.u32 %r14, %r8, -1
+	%r412 = call i32 @__qxd_redux_sync_add_u32_wave64(i64 -1, i32 %r388)
+; membar.gl
+	fence syncscope("agent") acq_rel
+; setp.lt.s32 %p1, %r8, %r1
+	%r413 = icmp slt i32 %r388, %r81
+; @%p1 bra $L__skip11
+	br i1 %r413, label %BB_0_26, label %BB_0_25
+BB_0_25:
+; add.s32 %r8, %r8, 1
+	%r414 = add i32 %r388, 1
+	br label %BB_0_26
+BB_0_26:
+	%r415 = phi i32 [ %r388, %BB_0_24 ], [ %r414, %BB_0_25 ]
+; add.s32 %r11, %r3, %r7
+	%r416 = add i32 %r384, %r312
+; mad.lo.s32 %r12, %r10, %r18, %r8
+	%rt474 = mul i32 %r410, %r372
+	%r417 = add i32 %r415, %rt474
+; mul.wide.s32 %rd5, %r13, 4
+	%rt475 = sext i32 %r375 to i64
+	%r418 = mul i64 %rt475, 4
+; add.s64 %rd12, %rd2, %rd6
+	%r419 = add i64 %r82, %r280
+; ld.global.u32 %r3, [%rd13]
+	%rt476 = inttoptr i64 %r281 to i32 addrspace(1)*
+	%r420 = load i32, i32 addrspace(1)* %rt476, align 4
+; cvt.rn.f32.s32 %f7, %r10
+	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
+	%r421 = sitofp i32 %r410 to float
+	call void asm sideeffect "", "~{memory}"()
+; mul.rn.f32 %f8, %f1, %f8
+	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
+	%r422 = fmul float %r378, %r322
+	call void asm sideeffect "", "~{memory}"()
+; st.global.f32 [%rd10 + 4], %f9
+	%rt477 = add i64 %r363, 4
+	%rt478 = inttoptr i64 %rt477 to float addrspace(1)*
+	store float %r379, float addrspace(1)* %rt478, align 4
+; lop3.b32 %r19, %r3, %r11, %r15, 150
+	%r423 = call i32 @__qxd_lop3_b32_150(i32 %r420, i32 %r416, i32 %r355, i32 150)
+; shf.l.wrap.b32 %r20, %r10, %r22, %r28
+	%rt479 = call i32 @llvm.umin.i32(i32 %r399, i32 32)
+	%rt480 = and i32 %r399, 31
+	%rt481 = select i1 false, i32 %rt479, i32 %rt480
+	%rt482 = zext i32 %r374 to i64
+	%rt483 = zext i32 %r410 to i64
+	%rt484 = sub i32 32, %rt481
+	%rt485 = zext i32 %rt481 to i64
+	%rt486 = zext i32 %rt484 to i64
+	%rt487 = shl i64 %rt482, %rt485
+	%rt488 = lshr i64 %rt483, %rt486
+	%rt489 = or i64 %rt487, %rt488
+	%r424 = trunc i64 %rt489 to i32
+; shr.s32 %r17, %r21, %r5
+	%rt490 = icmp ult i32 %r387, 32
+	%rt492 = select i1 %rt490, i32 %r387, i32 31
+	%rt493 = select i1 %rt490, i32 0, i32 1
+	%rt491 = ashr i32 %r400, %rt492
+	%r425 = ashr i32 %rt491, %rt493
+; bfe.u32 %r16, %r22, 8, 4
+	%r426 = call i32 @__qxd_bfe_b32(i32 %r374, i32 8, i32 4, i1 false)
+; popc.b32 %r11, %r3
+	%r427 = call i32 @llvm.ctpop.i32(i32 %r420)
+; prmt.b32 %r24, %r10, %r10, 12816
+	%r428 = call i32 @__qxd_prmt(i32 %r410, i32 %r410, i32 12816)
+; dp4a.u32.u32 %r17, %r25, %r21, %r9
+	%r429 = call i32 @__qxd_dp4a_u32_u32(i32 %r411, i32 %r400, i32 %r389)
+; div.u32 %r4, %r26, %r24
+	%rt496 = icmp eq i32 %r428, 0
+	%rt497 = select i1 %rt496, i32 1, i32 %r428
+	%rt498 = udiv i32 %r302, %rt497
+	%r430 = select i1 %rt496, i32 -1, i32 %rt498
+	call void asm sideeffect "", "~{memory}"()
+; min.s32 %r7, %r27, %r15
+	%r431 = call i32 @llvm.smin.i32(i32 %r402, i32 %r355)
+; fma.rn.f32 %f5, %f12, %f5, %f12
+	call void asm sideeffect "s_setreg_imm32_b32 $0 $1", "B,B,~{memory}"(i32 2049, i32 0)
+	%r432 = call float @llvm.fma.f32(float %r407, float %r350, float %r407)
+; max.f32 %f13, %f6, %f13
+	%rt500 = fcmp uno float 0x0000000000000000, %r351
+	%rt501 = select i1 %rt500, float %r376, float %r351
+	%rt499 = fcmp ogt float %r376, %r351
+	%r433 = select i1 %rt499, float %r376, float %rt501
+; ex2.approx.f32 %f7, %f14
+	%r434 = call float @llvm.exp2.f32(float %r377)
+; rsqrt.approx.f32 %f8, %f1
+	%rt502 = call float @llvm.sqrt.f32(float %r378)
+	%r435 = fdiv float 0x3FF0000000000000, %rt502
+; testp.finite.f32 %p2, %f9
+	%rt503 = fcmp olt float %r379, 0x0000000000000000
+	%rt504 = fsub float 0x0000000000000000, %r379
+	%rt505 = select i1 %rt503, float %rt504, float %r379
+	%r436 = fcmp one float %rt505, 0x7FF0000000000000
+; atom.shared.add.u32 %r5, [scratch], %r17
+	%rt506 = addrspacecast [1024 x i8] addrspace(3)* @scratch to [1024 x i8]*
+	%rt507 = getelementptr [1024 x i8], [1024 x i8]* %rt506, i64 0, i64 0
+	%rt508 = bitcast i8* %rt507 to i32*
+	%rt509 = addrspacecast i32* %rt508 to i32 addrspace(3)*
+	%r437 = atomicrmw add i32 addrspace(3)* %rt509, i32 %r429 syncscope("agent") monotonic
+; bar.sync 0
+	call void @llvm.amdgcn.s.barrier()
+; shfl.sync.down.b32 %r3, %r7, 1, 31, -1
+	%rt511 = bitcast i32 %r431 to i32
+	%rt510 = call [2 x i32] @__qxd_shfl_down_sync_b32_wave64(i64 -1, i32 %rt511, i64 1, i64 31)
+	%rt512 = extractvalue [2 x i32] %rt510, 0
+	%r438 = bitcast i32 %rt512 to i32
+; vote.ballot.sync.b32 %r30, %p2, -1
+	call void @llvm.amdgcn.wave.barrier()
+	%r439 = call i32 @__qxd_vote_ballot_b32_wave64(i1 %r436, i64 -1)
+	call void @llvm.amdgcn.wave.barrier()
+; redux.sync.add.u32 %r25, %r13, -1
+	%r440 = call i32 @__qxd_redux_sync_add_u32_wave64(i64 -1, i32 %r375)
+; membar.gl
+	fence syncscope("agent") acq_rel
+; setp.lt.s32 %p1, %r11, %r1
+	%r441 = icmp slt i32 %r427, %r81
+; @%p1 bra $L__skip12
+	br i1 %r441, label %BB_0_28, label %BB_0_27
+BB_0_27:
+; add.s32 %r11, %r11, 1
+	%r442 = add i32 %r427, 1
+	br label %BB_0_28
+BB_0_28:
 ; ret
 	ret void
 }
 
 declare i64 @__ockl_get_local_id(i32)
+declare i32 @__qxd_bfe_b32(i32, i32, i32, i1)
+declare i32 @__qxd_dp4a_u32_u32(i32, i32, i32)
+declare i32 @__qxd_lop3_b32_150(i32, i32, i32, i32)
+declare i32 @__qxd_prmt(i32, i32, i32)
+declare i32 @__qxd_redux_sync_add_u32_wave64(i64, i32)
+declare [2 x i32] @__qxd_shfl_down_sync_b32_wave64(i64, i32, i64, i64)
+declare i32 @__qxd_vote_ballot_b32_wave64(i1, i64)
+declare void @llvm.amdgcn.s.barrier()
+declare void @llvm.amdgcn.wave.barrier()
+declare i32 @llvm.ctpop.i32(i32)
+declare float @llvm.exp2.f32(float)
+declare float @llvm.fma.f32(float, float, float)
+declare i32 @llvm.smin.i32(i32, i32)
+declare float @llvm.sqrt.f32(float)
+declare i32 @llvm.umin.i32(i32, i32)
