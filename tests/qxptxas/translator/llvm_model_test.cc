@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "qxptxas/src/codegen/target/llvmir/ir_writer.h"
 #include "qxptxas/src/codegen/target/llvmir/llvm_instruction.h"
 #include "qxptxas/src/codegen/target/llvmir/llvm_kernel.h"
 #include "qxptxas/src/codegen/target/llvmir/llvm_statement.h"
@@ -603,6 +604,52 @@ TEST(LLVMKernelTest, LargeSettledText) {
   std::string out;
   for (const std::string& piece : pieces) out += piece;
   EXPECT_EQ(out, expected);
+}
+
+// A line longer than a whole piece of settled text, settled as appended
+// between short ones, comes out whole and in its place.
+TEST(LLVMKernelTest, LineLongerThanAPiece) {
+  LLVMKernel kernel;
+  kernel.SettleAsAppended(true);
+  std::string expected;
+  for (int k = 0; k < 3000; ++k) {
+    const std::string comment = k == 1500 ? std::string(300000, 'y') : "line " + std::to_string(k);
+    kernel.PushBackComment(comment);
+    expected += "; " + comment + "\n";
+  }
+  kernel.SettleAsAppended(false);
+  EXPECT_EQ(kernel.Assemble(), expected);
+  std::vector<std::string> pieces;
+  kernel.TakeAssembly(pieces);
+  std::string out;
+  for (const std::string& piece : pieces) out += piece;
+  EXPECT_EQ(out, expected);
+}
+
+// The writer appends after the text it was given, growing the string as it
+// goes, writes numbers as the renderers need them, and leaves the string
+// holding exactly what was written.
+TEST(IRWriterTest, AppendsAndGrows) {
+  std::string text = "head";
+  {
+    IRWriter out(text);
+    out += ' ';
+    out += "literal";
+    out += std::string_view("|view|");
+    out.PutDecimal(-1234567890123LL);
+    out += ' ';
+    out.PutHex(0xABCULL, 4);
+    out += ' ';
+    out.PutHex(0x123456789ABCDEF0ULL, 2);
+    out += ' ';
+    out.PutHex(0, 1);
+    const std::size_t mark = out.size();
+    out += "dropped";
+    EXPECT_EQ(out.Since(mark), "dropped");
+    out.Truncate(mark);
+    for (int k = 0; k < 10000; ++k) out += 'z';
+  }
+  EXPECT_EQ(text, "head literal|view|-1234567890123 0ABC 123456789ABCDEF0 0" + std::string(10000, 'z'));
 }
 
 }  // namespace

@@ -2,19 +2,15 @@
 // renderer per instruction kind (typed pointers, amdgcn address spaces).
 #include "qxptxas/src/codegen/target/llvmir/llvm_instruction.h"
 
-#include <cinttypes>
-#include <cstdio>
 #include <cstring>
 
-#include "qxptxas/src/spell.h"
+#include "qxptxas/src/codegen/target/llvmir/ir_writer.h"
 
 namespace translator {
 
 namespace {
 
-using util::Spell;
-
-constexpr const char* kOpcodeNames[] = {
+constexpr std::string_view kOpcodeNames[] = {
     "add",         "addrspacecast", "alloca",      "and",         "ashr",        "atomicrmw",
     "bitcast",     "br",            "call",        "callbr",      "catchpad",    "catchret",
     "catchswitch", "cleanuppad",    "cleanupret",  "cmpxchg",     "extractelement",
@@ -30,22 +26,41 @@ constexpr const char* kOpcodeNames[] = {
 };
 static_assert(sizeof(kOpcodeNames) / sizeof(kOpcodeNames[0]) == LLVMInstruction::InvalidOpcode);
 
-constexpr const char* kDataTypeNames[] = {"i1",   "i8",    "i16",    "i32",   "i64",
+// The name of `value` in `names`, or "" for a value past the table.
+template <typename Enum, std::size_t N>
+std::string_view Word(Enum value, const std::string_view (&names)[N]) {
+  const auto index = static_cast<std::size_t>(value);
+  return index < N ? names[index] : std::string_view();
+}
+
+// The text that `render` writes.
+template <typename Render>
+std::string Rendered(Render render) {
+  std::string text;
+  {
+    IRWriter out(text);
+    render(out);
+  }
+  return text;
+}
+
+
+constexpr std::string_view kDataTypeNames[] = {"i1",   "i8",    "i16",    "i32",   "i64",
                                           "i128", "half",  "float",  "double", "bfloat"};
-constexpr const char* kAtomicNames[] = {"xchg", "add", "sub", "and",  "nand", "or",  "xor",
+constexpr std::string_view kAtomicNames[] = {"xchg", "add", "sub", "and",  "nand", "or",  "xor",
                                         "max",  "min", "umax", "umin", "fadd", "fsub"};
-constexpr const char* kScopeNames[] = {"", "agent", "workgroup"};
-constexpr const char* kOrderingNames[] = {"unordered", "monotonic", "acquire",
+constexpr std::string_view kScopeNames[] = {"", "agent", "workgroup"};
+constexpr std::string_view kOrderingNames[] = {"unordered", "monotonic", "acquire",
                                           "release",   "acq_rel",   "seq_cst"};
-constexpr const char* kComparisonNames[] = {
+constexpr std::string_view kComparisonNames[] = {
     "false", "oeq", "ogt", "oge", "olt", "ole", "one", "ord", "ueq", "ugt", "uge",
     "ult",   "ule", "une", "uno", "true", "eq", "ne",  "sgt", "sge", "slt", "sle"};
-constexpr const char* kAttributeNames[] = {"zeroext", "signext", "inreg",     "byval",
+constexpr std::string_view kAttributeNames[] = {"zeroext", "signext", "inreg",     "byval",
                                            "sret",    "noalias", "nocapture", "nest"};
-constexpr const char* kAddressSpaceNames[] = {"", "addrspace(1)", "addrspace(2)", "addrspace(3)",
+constexpr std::string_view kAddressSpaceNames[] = {"", "addrspace(1)", "addrspace(2)", "addrspace(3)",
                                               "addrspace(4)", "addrspace(5)"};
-constexpr const char* kConventionNames[] = {"ccc", "fastcc", "coldcc"};
-constexpr const char* kFunctionAttributeNames[] = {
+constexpr std::string_view kConventionNames[] = {"ccc", "fastcc", "coldcc"};
+constexpr std::string_view kFunctionAttributeNames[] = {
     "alwaysinline", "noinline", "optsize",   "noreturn",        "nounwind", "readnone",
     "readonly",     "ssp",      "sspreq",    "noredzone",       "noimplicitfloat", "naked"};
 
@@ -61,78 +76,82 @@ struct NameChars {
 };
 constexpr NameChars kNameChars;
 
-bool IsNameChar(char c) { return kNameChars.table[static_cast<unsigned char>(c)]; }
-
-std::string Hex(uint64_t value, int digits) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof(buffer), "%0*" PRIX64, digits, value);
-  return buffer;
-}
-
-std::string FloatLiteral(double value) {
+void PutFloatLiteral(IRWriter& out, double value) {
   uint64_t bits = 0;
   std::memcpy(&bits, &value, sizeof(bits));
-  return "0x" + Hex(bits, 16);
+  out += "0x";
+  out.PutHex(bits, 16);
 }
 
 // LLVM writes a float constant as the double of the same value.  Widening
 // through the FPU would quiet a signalling NaN, so a NaN's payload is moved
 // into the double's bits directly.
-std::string SingleLiteral(float value) {
+void PutSingleLiteral(IRWriter& out, float value) {
   uint32_t bits = 0;
   std::memcpy(&bits, &value, sizeof(bits));
   if ((bits & 0x7f800000u) != 0x7f800000u || (bits & 0x007fffffu) == 0) {
-    return FloatLiteral(static_cast<double>(value));
+    PutFloatLiteral(out, static_cast<double>(value));
+    return;
   }
   const uint64_t wide = (static_cast<uint64_t>(bits >> 31) << 63) | (uint64_t{0x7ff} << 52) |
                         (static_cast<uint64_t>(bits & 0x007fffffu) << 29);
-  return "0x" + Hex(wide, 16);
+  out += "0x";
+  out.PutHex(wide, 16);
 }
 
 using Value = LLVMInstruction::Value;
 
-std::string ScalarLiteral(LLVMInstruction::DataType type, const Value& v) {
+void PutScalarLiteral(IRWriter& out, LLVMInstruction::DataType type, const Value& v) {
   switch (type) {
-    case LLVMInstruction::I1: return v.i8 != 0 ? "true" : "false";
-    case LLVMInstruction::I8: return std::to_string(v.i8);
-    case LLVMInstruction::I16: return std::to_string(v.i16);
-    case LLVMInstruction::I32: return std::to_string(v.i32);
+    case LLVMInstruction::I1:
+      if (v.i8 != 0) {
+        out += "true";
+      } else {
+        out += "false";
+      }
+      return;
+    case LLVMInstruction::I8: out.PutDecimal(int{v.i8}); return;
+    case LLVMInstruction::I16: out.PutDecimal(int{v.i16}); return;
+    case LLVMInstruction::I32: out.PutDecimal(v.i32); return;
     case LLVMInstruction::I64:
-    case LLVMInstruction::I128: return std::to_string(v.i64);
-    case LLVMInstruction::F16: return "0xH" + Hex(v.f16, 4);
-    case LLVMInstruction::BF16: return "0xR" + Hex(v.f16, 4);
-    case LLVMInstruction::F32: return SingleLiteral(v.f32);
-    case LLVMInstruction::F64: return FloatLiteral(v.f64);
-    default: return "undef";
+    case LLVMInstruction::I128: out.PutDecimal(v.i64); return;
+    case LLVMInstruction::F16:
+      out += "0xH";
+      out.PutHex(v.f16, 4);
+      return;
+    case LLVMInstruction::BF16:
+      out += "0xR";
+      out.PutHex(v.f16, 4);
+      return;
+    case LLVMInstruction::F32: PutSingleLiteral(out, v.f32); return;
+    case LLVMInstruction::F64: PutFloatLiteral(out, v.f64); return;
+    default: out += "undef"; return;
   }
 }
 
 // The texts below are appended to one string, so that an instruction's text
 // is built without temporaries; the ToString functions are made of them.
-void AppendType(std::string& out, const LLVMInstruction::Type& t);
+void AppendType(IRWriter& out, const LLVMInstruction::Type& t);
 
 // The element type of an aggregate or the pointee of a pointer.
-void AppendInner(std::string& out, const LLVMInstruction::Type& t, bool pointee) {
+void AppendInner(IRWriter& out, const LLVMInstruction::Type& t, bool pointee) {
   if (!t.members.empty()) {
     const std::size_t start = out.size();
     AppendType(out, t.members[0]);
-    if (pointee && out.compare(start, std::string::npos, "void") == 0) out.replace(start, 4, "i8");
+    if (pointee && out.Since(start) == "void") {
+      out.Truncate(start);
+      out += "i8";
+    }
     return;
   }
   if (t.type == LLVMInstruction::InvalidDataType) {
-    out += pointee ? "i8" : "void";
+    out += pointee ? std::string_view("i8") : std::string_view("void");
     return;
   }
   if (t.type < LLVMInstruction::InvalidDataType) out += kDataTypeNames[t.type];
 }
 
-std::string InnerText(const LLVMInstruction::Type& t, bool pointee) {
-  std::string out;
-  AppendInner(out, t, pointee);
-  return out;
-}
-
-void AppendType(std::string& out, const LLVMInstruction::Type& t) {
+void AppendType(IRWriter& out, const LLVMInstruction::Type& t) {
   using Type = LLVMInstruction::Type;
   switch (t.category) {
     case Type::Element:
@@ -144,11 +163,11 @@ void AppendType(std::string& out, const LLVMInstruction::Type& t) {
       return;
     case Type::Vector:
     case Type::Array:
-      out += t.category == Type::Vector ? "<" : "[";
-      out += std::to_string(t.vector);
+      out += t.category == Type::Vector ? '<' : '[';
+      out.PutDecimal(t.vector);
       out += " x ";
       AppendInner(out, t, false);
-      out += t.category == Type::Vector ? ">" : "]";
+      out += t.category == Type::Vector ? '>' : ']';
       return;
     case Type::Pointer:
       AppendInner(out, t, true);
@@ -164,12 +183,20 @@ void AppendType(std::string& out, const LLVMInstruction::Type& t) {
         out += t.label;
         return;
       }
-      out += t.category == Type::Structure ? "{ " : "<{ ";
+      if (t.category == Type::Structure) {
+        out += "{ ";
+      } else {
+        out += "<{ ";
+      }
       for (std::size_t k = 0; k < t.members.size(); ++k) {
         if (k) out += ", ";
         AppendType(out, t.members[k]);
       }
-      out += t.category == Type::Structure ? " }" : " }>";
+      if (t.category == Type::Structure) {
+        out += " }";
+      } else {
+        out += " }>";
+      }
       return;
     case Type::Function:
       // A function value is referred to through its pointer.
@@ -190,54 +217,46 @@ void AppendType(std::string& out, const LLVMInstruction::Type& t) {
   }
 }
 
-std::string EscapeString(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
+void PutEscaped(IRWriter& out, std::string_view text) {
   for (char c : text) {
     if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20) {
       out += '\\';
-      out += Hex(static_cast<unsigned char>(c), 2);
+      out.PutHex(static_cast<unsigned char>(c), 2);
     } else {
       out += c;
     }
   }
-  return out;
 }
 
-void AppendName(std::string& out, const std::string& name);
-void AppendValue(std::string& out, const LLVMInstruction::Operand& o);
+void AppendName(IRWriter& out, const std::string& name);
+void PutFunctionAttributes(IRWriter& out, int attributes);
+void AppendValue(IRWriter& out, const LLVMInstruction::Operand& o);
 
-void AppendTyped(std::string& out, const LLVMInstruction::Operand& o) {
+void AppendTyped(IRWriter& out, const LLVMInstruction::Operand& o) {
   AppendType(out, o.type);
   out += ' ';
   AppendValue(out, o);
 }
 
-void AppendResult(std::string& out, const LLVMInstruction::Operand& d) {
+void AppendResult(IRWriter& out, const LLVMInstruction::Operand& d) {
   AppendName(out, d.name);
   out += " = ";
 }
 
-// A fresh text for one instruction, with room for a typical line.
-std::string Line() {
-  std::string out;
-  out.reserve(96);
-  return out;
-}
-
-std::string Indices(const std::vector<int>& indices, bool typed) {
-  std::string out;
+void PutIndices(IRWriter& out, const std::vector<int>& indices, bool typed) {
   for (int index : indices) {
     out += ", ";
     if (typed) out += "i64 ";
-    out += std::to_string(index);
+    out.PutDecimal(index);
   }
-  return out;
 }
 
-std::string ScopeText(LLVMInstruction::SyncScope scope) {
-  const std::string name = LLVMInstruction::ToString(scope);
-  return name.empty() ? "" : " syncscope(\"" + name + "\")";
+void PutScope(IRWriter& out, LLVMInstruction::SyncScope scope) {
+  const std::string_view name = Word(scope, kScopeNames);
+  if (name.empty()) return;
+  out += " syncscope(\"";
+  out += name;
+  out += "\")";
 }
 
 std::string Missing(const char* what) { return std::string("missing ") + what; }
@@ -246,31 +265,27 @@ std::string Missing(const char* what) { return std::string("missing ") + what; }
 
 // ---- keywords ----
 
-std::string LLVMInstruction::ToString(Opcode opcode) { return Spell(opcode, kOpcodeNames); }
-std::string LLVMInstruction::ToString(DataType type) { return Spell(type, kDataTypeNames); }
+std::string LLVMInstruction::ToString(Opcode opcode) { return std::string(Word(opcode, kOpcodeNames)); }
+std::string LLVMInstruction::ToString(DataType type) { return std::string(Word(type, kDataTypeNames)); }
 std::string LLVMInstruction::ToString(CallingConvention convention) {
-  return Spell(convention, kConventionNames);
+  return std::string(Word(convention, kConventionNames));
 }
 std::string LLVMInstruction::ToString(ParameterAttribute attribute) {
-  return Spell(attribute, kAttributeNames);
+  return std::string(Word(attribute, kAttributeNames));
 }
-std::string LLVMInstruction::ToString(Atomic atomic) { return Spell(atomic, kAtomicNames); }
+std::string LLVMInstruction::ToString(Atomic atomic) { return std::string(Word(atomic, kAtomicNames)); }
 std::string LLVMInstruction::ToString(Comparison comparison) {
-  return Spell(comparison, kComparisonNames);
+  return std::string(Word(comparison, kComparisonNames));
 }
-std::string LLVMInstruction::ToString(AddressSpace space) { return Spell(space, kAddressSpaceNames); }
-std::string LLVMInstruction::ToString(SyncScope scope) { return Spell(scope, kScopeNames); }
-std::string LLVMInstruction::ToString(Ordering ordering) { return Spell(ordering, kOrderingNames); }
+std::string LLVMInstruction::ToString(AddressSpace space) { return std::string(Word(space, kAddressSpaceNames)); }
+std::string LLVMInstruction::ToString(SyncScope scope) { return std::string(Word(scope, kScopeNames)); }
+std::string LLVMInstruction::ToString(Ordering ordering) { return std::string(Word(ordering, kOrderingNames)); }
 
 std::string LLVMInstruction::FunctionAttributesToString(int attributes) {
-  std::string out;
-  for (std::size_t bit = 0; bit < sizeof(kFunctionAttributeNames) / sizeof(kFunctionAttributeNames[0]);
-       ++bit) {
-    if ((attributes & (1 << bit)) == 0) continue;
-    if (!out.empty()) out += " ";
-    out += kFunctionAttributeNames[bit];
-  }
-  return out;
+  // The keywords each follow a blank; the first one's is dropped.
+  std::string text = Rendered([&](IRWriter& out) { PutFunctionAttributes(out, attributes); });
+  if (!text.empty()) text.erase(0, 1);
+  return text;
 }
 
 bool LLVMInstruction::IsInt(DataType type) { return type <= I128; }
@@ -294,24 +309,29 @@ uint32_t LLVMInstruction::Bits(DataType type) {
 
 namespace {
 
-void AppendName(std::string& out, const std::string& name) {
+void AppendName(IRWriter& out, const std::string& name) {
   if (name.size() < 2 || (name[0] != '%' && name[0] != '@') || name[1] == '"') {
     out += name;
     return;
   }
-  bool plain = !(name[1] >= '0' && name[1] <= '9');
-  for (std::size_t k = 1; plain && k < name.size(); ++k) plain = IsNameChar(name[k]);
+  const auto* next = reinterpret_cast<const unsigned char*>(name.data()) + 1;
+  const auto* const end = reinterpret_cast<const unsigned char*>(name.data()) + name.size();
+  bool plain = !(*next >= '0' && *next <= '9');
+  if (plain) {
+    while (next != end && kNameChars.table[*next]) ++next;
+    plain = next == end;
+  }
   if (plain) {
     out += name;
     return;
   }
   out += name[0];
   out += '"';
-  out += EscapeString(name.substr(1));
+  PutEscaped(out, std::string_view(name).substr(1));
   out += '"';
 }
 
-void AppendValue(std::string& out, const LLVMInstruction::Operand& o) {
+void AppendValue(IRWriter& out, const LLVMInstruction::Operand& o) {
   using Type = LLVMInstruction::Type;
   if (!o.constant) {
     if (o.name.empty()) {
@@ -327,16 +347,15 @@ void AppendValue(std::string& out, const LLVMInstruction::Operand& o) {
     case Type::Vector:
     case Type::Array: {
       const LLVMInstruction::DataType element = o.type.members.empty() ? o.type.type : o.type.members[0].type;
-      const std::string element_text = InnerText(o.type, false);
-      out += o.type.category == Type::Vector ? "<" : "[";
+      out += o.type.category == Type::Vector ? '<' : '[';
       for (LLVMI32 k = 0; k < o.type.vector; ++k) {
         const Value& v = static_cast<std::size_t>(k) < o.values.size() ? o.values[k] : scalar;
         if (k) out += ", ";
-        out += element_text;
+        AppendInner(out, o.type, false);
         out += ' ';
-        out += ScalarLiteral(element, v);
+        PutScalarLiteral(out, element, v);
       }
-      out += o.type.category == Type::Vector ? ">" : "]";
+      out += o.type.category == Type::Vector ? '>' : ']';
       return;
     }
     case Type::Pointer:
@@ -346,35 +365,29 @@ void AppendValue(std::string& out, const LLVMInstruction::Operand& o) {
         return;
       }
       out += "inttoptr (i64 ";
-      out += std::to_string(o.i64);
+      out.PutDecimal(o.i64);
       out += " to ";
       AppendType(out, o.type);
       out += ')';
       return;
-    default: out += ScalarLiteral(o.type.type, scalar); return;
+    default: PutScalarLiteral(out, o.type.type, scalar); return;
   }
 }
 
 }  // namespace
 
 std::string LLVMInstruction::QuoteName(const std::string& name) {
-  std::string out;
-  AppendName(out, name);
-  return out;
+  return Rendered([&](IRWriter& out) { AppendName(out, name); });
 }
 
 // ---- types and operands ----
 
 std::string LLVMInstruction::ToString() const {
-  std::string out = Line();
-  AppendTo(out);
-  return out;
+  return Rendered([&](IRWriter& out) { AppendTo(out); });
 }
 
 std::string LLVMInstruction::Type::ToString() const {
-  std::string out;
-  AppendType(out, *this);
-  return out;
+  return Rendered([&](IRWriter& out) { AppendType(out, *this); });
 }
 
 bool LLVMInstruction::Type::operator==(const Type& other) const {
@@ -400,15 +413,11 @@ LLVMInstruction::Operand::Operand(LLVMF64 value)
     : constant(true), type(F64, Type::Element, 1, InvalidAddrSpace), f64(value) {}
 
 std::string LLVMInstruction::Operand::ToString() const {
-  std::string out;
-  AppendValue(out, *this);
-  return out;
+  return Rendered([&](IRWriter& out) { AppendValue(out, *this); });
 }
 
 std::string LLVMInstruction::Operand::TypedString() const {
-  std::string out;
-  AppendTyped(out, *this);
-  return out;
+  return Rendered([&](IRWriter& out) { AppendTyped(out, *this); });
 }
 
 // ---- shapes ----
@@ -416,14 +425,14 @@ std::string LLVMInstruction::Operand::TypedString() const {
 namespace {
 
 // "<type> a, b": the second operand shares the first one's type.
-void AppendOperandPair(std::string& out, const LLVMInstruction::Operand& a, const LLVMInstruction::Operand& b) {
+void AppendOperandPair(IRWriter& out, const LLVMInstruction::Operand& a, const LLVMInstruction::Operand& b) {
   AppendTyped(out, a);
   out += ", ";
   AppendValue(out, b);
 }
 
 // "<type> a, <type> b".
-void AppendTypedPair(std::string& out, const LLVMInstruction::Operand& a, const LLVMInstruction::Operand& b) {
+void AppendTypedPair(IRWriter& out, const LLVMInstruction::Operand& a, const LLVMInstruction::Operand& b) {
   AppendTyped(out, a);
   out += ", ";
   AppendTyped(out, b);
@@ -437,18 +446,18 @@ std::string LLVMUnaryInstruction::Valid() const {
   return "";
 }
 
-void LLVMConversionInstruction::AppendTo(std::string& out) const {
+void LLVMConversionInstruction::AppendTo(IRWriter& out) const {
   AppendResult(out, d);
-  out += LLVMInstruction::ToString(opcode);
+  out += Word(opcode, kOpcodeNames);
   out += ' ';
   AppendTyped(out, a);
   out += " to ";
   AppendType(out, d.type);
 }
 
-void LLVMBinaryInstruction::AppendTo(std::string& out) const {
+void LLVMBinaryInstruction::AppendTo(IRWriter& out) const {
   AppendResult(out, d);
-  out += LLVMInstruction::ToString(opcode);
+  out += Word(opcode, kOpcodeNames);
   out += ' ';
   AppendOperandPair(out, a, b);
 }
@@ -460,16 +469,16 @@ std::string LLVMBinaryInstruction::Valid() const {
   return "";
 }
 
-void LLVMComparisonInstruction::AppendTo(std::string& out) const {
+void LLVMComparisonInstruction::AppendTo(IRWriter& out) const {
   AppendResult(out, d);
-  out += LLVMInstruction::ToString(opcode);
+  out += Word(opcode, kOpcodeNames);
   out += ' ';
-  out += LLVMInstruction::ToString(comparison);
+  out += Word(comparison, kComparisonNames);
   out += ' ';
   AppendOperandPair(out, a, b);
 }
 
-void LLVMAdd::AppendTo(std::string& out) const {
+void LLVMAdd::AppendTo(IRWriter& out) const {
   AppendResult(out, d);
   out += "add";
   if (no_unsigned_wrap) out += " nuw";
@@ -478,7 +487,7 @@ void LLVMAdd::AppendTo(std::string& out) const {
   AppendOperandPair(out, a, b);
 }
 
-void LLVMFneg::AppendTo(std::string& out) const {
+void LLVMFneg::AppendTo(IRWriter& out) const {
   AppendResult(out, d);
   out += "fneg ";
   AppendTyped(out, a);
@@ -488,20 +497,30 @@ void LLVMFneg::AppendTo(std::string& out) const {
 
 namespace {
 
-void AppendAccessKind(std::string& out, bool atomic, bool is_volatile) {
+void PutAlignment(IRWriter& out, LLVMI32 alignment) {
+  if (alignment <= 0) return;
+  out += ", align ";
+  out.PutDecimal(alignment);
+}
+
+void AppendAccessKind(IRWriter& out, bool atomic, bool is_volatile) {
   if (atomic) out += "atomic ";
   if (is_volatile) out += "volatile ";
 }
 
-void AppendAccessOrder(std::string& out, bool atomic, LLVMInstruction::SyncScope scope,
+void AppendAccessOrder(IRWriter& out, bool atomic, LLVMInstruction::SyncScope scope,
                        LLVMInstruction::Ordering ordering, LLVMI32 alignment) {
-  if (atomic) out += ScopeText(scope) + " " + LLVMInstruction::ToString(ordering);
-  if (alignment > 0) out += ", align " + std::to_string(alignment);
+  if (atomic) {
+    PutScope(out, scope);
+    out += ' ';
+    out += Word(ordering, kOrderingNames);
+  }
+  PutAlignment(out, alignment);
 }
 
 }  // namespace
 
-void LLVMLoad::AppendTo(std::string& out) const {
+void LLVMLoad::AppendTo(IRWriter& out) const {
   const bool atomic = ordering != OrderingInvalid;
   AppendResult(out, d);
   out += "load ";
@@ -518,7 +537,7 @@ std::string LLVMLoad::Valid() const {
   return reason;
 }
 
-void LLVMStore::AppendTo(std::string& out) const {
+void LLVMStore::AppendTo(IRWriter& out) const {
   const bool atomic = ordering != OrderingInvalid;
   out += "store ";
   AppendAccessKind(out, atomic, is_volatile);
@@ -532,14 +551,20 @@ std::string LLVMStore::Valid() const {
   return "";
 }
 
-void LLVMAlloca::AppendTo(std::string& out) const {
+void LLVMAlloca::AppendTo(IRWriter& out) const {
   AppendResult(out, d);
   out += "alloca ";
   AppendInner(out, d.type, true);
-  if (elements != 1) out += ", i32 " + std::to_string(elements);
-  if (alignment > 0) out += ", align " + std::to_string(alignment);
-  const std::string space = LLVMInstruction::ToString(d.type.address_space);
-  if (!space.empty()) out += ", " + space;
+  if (elements != 1) {
+    out += ", i32 ";
+    out.PutDecimal(elements);
+  }
+  PutAlignment(out, alignment);
+  const std::string_view space = Word(d.type.address_space, kAddressSpaceNames);
+  if (!space.empty()) {
+    out += ", ";
+    out += space;
+  }
 }
 
 std::string LLVMAlloca::Valid() const {
@@ -548,13 +573,13 @@ std::string LLVMAlloca::Valid() const {
   return "";
 }
 
-void LLVMGetelementptr::AppendTo(std::string& out) const {
+void LLVMGetelementptr::AppendTo(IRWriter& out) const {
   AppendResult(out, d);
   out += "getelementptr ";
   AppendInner(out, a.type, true);
   out += ", ";
   AppendTyped(out, a);
-  out += Indices(indices, true);
+  PutIndices(out, indices, true);
 }
 
 std::string LLVMGetelementptr::Valid() const {
@@ -564,11 +589,11 @@ std::string LLVMGetelementptr::Valid() const {
   return "";
 }
 
-void LLVMExtractvalue::AppendTo(std::string& out) const {
+void LLVMExtractvalue::AppendTo(IRWriter& out) const {
   AppendResult(out, d);
   out += "extractvalue ";
   AppendTyped(out, a);
-  out += Indices(indices, false);
+  PutIndices(out, indices, false);
 }
 
 std::string LLVMExtractvalue::Valid() const {
@@ -578,11 +603,11 @@ std::string LLVMExtractvalue::Valid() const {
   return "";
 }
 
-void LLVMInsertvalue::AppendTo(std::string& out) const {
+void LLVMInsertvalue::AppendTo(IRWriter& out) const {
   AppendResult(out, d);
   out += "insertvalue ";
   AppendTypedPair(out, a, b);
-  out += Indices(indices, false);
+  PutIndices(out, indices, false);
 }
 
 std::string LLVMInsertvalue::Valid() const {
@@ -592,13 +617,13 @@ std::string LLVMInsertvalue::Valid() const {
   return "";
 }
 
-void LLVMExtractelement::AppendTo(std::string& out) const {
+void LLVMExtractelement::AppendTo(IRWriter& out) const {
   AppendResult(out, d);
   out += "extractelement ";
   AppendTypedPair(out, a, b);
 }
 
-void LLVMInsertelement::AppendTo(std::string& out) const {
+void LLVMInsertelement::AppendTo(IRWriter& out) const {
   AppendResult(out, d);
   out += "insertelement ";
   AppendTypedPair(out, a, b);
@@ -613,7 +638,7 @@ std::string LLVMInsertelement::Valid() const {
   return "";
 }
 
-void LLVMSelect::AppendTo(std::string& out) const {
+void LLVMSelect::AppendTo(IRWriter& out) const {
   AppendResult(out, d);
   out += "select ";
   AppendTyped(out, condition);
@@ -627,15 +652,15 @@ std::string LLVMSelect::Valid() const {
   return reason;
 }
 
-void LLVMAtomicrmw::AppendTo(std::string& out) const {
+void LLVMAtomicrmw::AppendTo(IRWriter& out) const {
   AppendResult(out, d);
   out += "atomicrmw ";
-  out += LLVMInstruction::ToString(operation);
+  out += Word(operation, kAtomicNames);
   out += ' ';
   AppendTypedPair(out, a, b);
-  out += ScopeText(scope);
+  PutScope(out, scope);
   out += ' ';
-  out += LLVMInstruction::ToString(ordering);
+  out += Word(ordering, kOrderingNames);
 }
 
 std::string LLVMAtomicrmw::Valid() const {
@@ -645,7 +670,7 @@ std::string LLVMAtomicrmw::Valid() const {
   return reason;
 }
 
-void LLVMCmpxchg::AppendTo(std::string& out) const {
+void LLVMCmpxchg::AppendTo(IRWriter& out) const {
   // The failure ordering may not release.
   Ordering failure = ordering;
   if (failure == Release) failure = Monotonic;
@@ -655,11 +680,11 @@ void LLVMCmpxchg::AppendTo(std::string& out) const {
   AppendTypedPair(out, a, b);
   out += ", ";
   AppendTyped(out, c);
-  out += ScopeText(scope);
+  PutScope(out, scope);
   out += ' ';
-  out += LLVMInstruction::ToString(ordering);
+  out += Word(ordering, kOrderingNames);
   out += ' ';
-  out += LLVMInstruction::ToString(failure);
+  out += Word(failure, kOrderingNames);
 }
 
 std::string LLVMCmpxchg::Valid() const {
@@ -669,8 +694,11 @@ std::string LLVMCmpxchg::Valid() const {
   return reason;
 }
 
-void LLVMFence::AppendTo(std::string& out) const {
-  out += "fence" + ScopeText(scope) + " " + LLVMInstruction::ToString(ordering);
+void LLVMFence::AppendTo(IRWriter& out) const {
+  out += "fence";
+  PutScope(out, scope);
+  out += ' ';
+  out += Word(ordering, kOrderingNames);
 }
 
 std::string LLVMFence::Valid() const {
@@ -682,7 +710,7 @@ std::string LLVMFence::Valid() const {
 
 namespace {
 
-void AppendArguments(std::string& out, const LLVMInstruction::ParameterVector& parameters) {
+void AppendArguments(IRWriter& out, const LLVMInstruction::ParameterVector& parameters) {
   out += '(';
   for (std::size_t k = 0; k < parameters.size(); ++k) {
     if (k) out += ", ";
@@ -701,23 +729,38 @@ std::string MissingResultOrArgument(const LLVMInstruction::Parameter& d,
   return "";
 }
 
-std::string ReturnText(const LLVMInstruction::Parameter& d) {
-  return d.type.IsVoid() ? "void" : d.type.ToString();
+void PutReturnType(IRWriter& out, const LLVMInstruction::Parameter& d) {
+  if (d.type.IsVoid()) {
+    out += "void";
+  } else {
+    AppendType(out, d.type);
+  }
+}
+
+void PutFunctionAttributes(IRWriter& out, int attributes) {
+  for (std::size_t bit = 0; bit < sizeof(kFunctionAttributeNames) / sizeof(kFunctionAttributeNames[0]);
+       ++bit) {
+    if ((attributes & (1 << bit)) == 0) continue;
+    out += ' ';
+    out += kFunctionAttributeNames[bit];
+  }
 }
 
 }  // namespace
 
-void LLVMCall::AppendTo(std::string& out) const {
+void LLVMCall::AppendTo(IRWriter& out) const {
   if (!d.type.IsVoid()) AppendResult(out, d);
   out += "call ";
-  const std::string convention_text = LLVMInstruction::ToString(convention);
-  if (!convention_text.empty()) out += convention_text + " ";
-  out += ReturnText(d);
+  const std::string_view convention_text = Word(convention, kConventionNames);
+  if (!convention_text.empty()) {
+    out += convention_text;
+    out += ' ';
+  }
+  PutReturnType(out, d);
   out += ' ';
   AppendName(out, name);
   AppendArguments(out, parameters);
-  const std::string attributes = FunctionAttributesToString(function_attributes);
-  if (!attributes.empty()) out += " " + attributes;
+  PutFunctionAttributes(out, function_attributes);
 }
 
 std::string LLVMCall::Valid() const {
@@ -725,19 +768,19 @@ std::string LLVMCall::Valid() const {
   return MissingResultOrArgument(d, parameters);
 }
 
-void LLVMAsmCall::AppendTo(std::string& out) const {
+void LLVMAsmCall::AppendTo(IRWriter& out) const {
   if (!d.type.IsVoid()) AppendResult(out, d);
   out += "call ";
-  out += ReturnText(d);
+  PutReturnType(out, d);
   out += " asm ";
   if (!flags.empty()) {
     out += flags;
     out += ' ';
   }
   out += '"';
-  out += EscapeString(name);
+  PutEscaped(out, name);
   out += "\", \"";
-  out += EscapeString(constraints);
+  PutEscaped(out, constraints);
   out += '"';
   AppendArguments(out, parameters);
 }
@@ -746,7 +789,7 @@ std::string LLVMAsmCall::Valid() const {
   return MissingResultOrArgument(d, parameters);
 }
 
-void LLVMBr::AppendTo(std::string& out) const {
+void LLVMBr::AppendTo(IRWriter& out) const {
   if (!condition.Valid()) {
     out += "br label ";
     AppendName(out, true_target);
@@ -766,7 +809,7 @@ std::string LLVMBr::Valid() const {
   return "";
 }
 
-void LLVMSwitch::AppendTo(std::string& out) const {
+void LLVMSwitch::AppendTo(IRWriter& out) const {
   out += "switch ";
   AppendTyped(out, comparison);
   out += ", label ";
@@ -790,12 +833,12 @@ std::string LLVMSwitch::Valid() const {
   return "";
 }
 
-void LLVMPhi::AppendTo(std::string& out) const {
+void LLVMPhi::AppendTo(IRWriter& out) const {
   AppendResult(out, d);
   out += "phi ";
   AppendType(out, d.type);
   for (std::size_t k = 0; k < nodes.size(); ++k) {
-    out += k ? ", [ " : " [ ";
+    out += k ? std::string_view(", [ ") : std::string_view(" [ ");
     AppendValue(out, nodes[k].operand);
     out += ", ";
     AppendName(out, nodes[k].label);
@@ -812,7 +855,7 @@ std::string LLVMPhi::Valid() const {
   return "";
 }
 
-void LLVMRet::AppendTo(std::string& out) const {
+void LLVMRet::AppendTo(IRWriter& out) const {
   if (!d.Valid() || d.type.IsVoid()) {
     out += "ret void";
     return;
@@ -821,6 +864,9 @@ void LLVMRet::AppendTo(std::string& out) const {
   AppendTyped(out, d);
 }
 
-void LLVMPlaceholder::AppendTo(std::string& out) const { out += "; placeholder " + text; }
+void LLVMPlaceholder::AppendTo(IRWriter& out) const {
+  out += "; placeholder ";
+  out += text;
+}
 
 }  // namespace translator

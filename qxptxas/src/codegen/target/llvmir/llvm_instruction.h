@@ -12,6 +12,8 @@
 
 namespace translator {
 
+class IRWriter;
+
 using LLVMI1 = bool;
 using LLVMI8 = int8_t;
 using LLVMI16 = int16_t;
@@ -299,9 +301,9 @@ class LLVMInstruction : public parser::Instruction {
 
   // The instruction's text, from AppendTo.
   std::string ToString() const final;
-  // Appends the instruction's text to `out`: a kernel's lines are written
+  // Writes the instruction's text to `out`: a kernel's lines are written
   // straight into its text, without a string each.
-  virtual void AppendTo(std::string& out) const = 0;
+  virtual void AppendTo(IRWriter& out) const = 0;
   std::string Valid() const override = 0;
   LLVMInstruction* Clone(bool copy = true) const override = 0;
 
@@ -338,7 +340,7 @@ class LLVMUnaryInstruction : public LLVMInstruction {
 class LLVMConversionInstruction : public LLVMUnaryInstruction {
  public:
   explicit LLVMConversionInstruction(Opcode opcode) : LLVMUnaryInstruction(opcode) {}
-  void AppendTo(std::string& out) const override;
+  void AppendTo(IRWriter& out) const override;
 };
 
 class LLVMBinaryInstruction : public LLVMInstruction {
@@ -351,7 +353,7 @@ class LLVMBinaryInstruction : public LLVMInstruction {
     b = other.b;
     return *this;
   }
-  void AppendTo(std::string& out) const override;
+  void AppendTo(IRWriter& out) const override;
   std::string Valid() const override;
 
   Operand d;
@@ -362,7 +364,7 @@ class LLVMBinaryInstruction : public LLVMInstruction {
 class LLVMComparisonInstruction : public LLVMBinaryInstruction {
  public:
   explicit LLVMComparisonInstruction(Opcode opcode) : LLVMBinaryInstruction(opcode) {}
-  void AppendTo(std::string& out) const override;
+  void AppendTo(IRWriter& out) const override;
 
   Comparison comparison = Eq;
 };
@@ -401,7 +403,7 @@ class LLVMAdd : public LLVMBinaryInstruction {
     this->a = a;
     this->b = b;
   }
-  void AppendTo(std::string& out) const override;
+  void AppendTo(IRWriter& out) const override;
   LLVMInstruction* Clone(bool = true) const override { return new LLVMAdd(*this); }
 
   bool no_unsigned_wrap = false;
@@ -444,7 +446,7 @@ QXPTXAS_CONVERSION(LLVMAddrspacecast, Addrspacecast)
 class LLVMFneg : public LLVMUnaryInstruction {
  public:
   LLVMFneg() : LLVMUnaryInstruction(Fneg) {}
-  void AppendTo(std::string& out) const override;
+  void AppendTo(IRWriter& out) const override;
   LLVMInstruction* Clone(bool = true) const override { return new LLVMFneg(*this); }
 };
 
@@ -452,7 +454,7 @@ class LLVMFneg : public LLVMUnaryInstruction {
 class LLVMLoad : public LLVMUnaryInstruction {
  public:
   LLVMLoad() : LLVMUnaryInstruction(Load) {}
-  void AppendTo(std::string& out) const override;
+  void AppendTo(IRWriter& out) const override;
   std::string Valid() const override;
   LLVMInstruction* Clone(bool = true) const override { return new LLVMLoad(*this); }
 
@@ -466,7 +468,7 @@ class LLVMLoad : public LLVMUnaryInstruction {
 class LLVMStore : public LLVMUnaryInstruction {
  public:
   LLVMStore() : LLVMUnaryInstruction(Store) {}
-  void AppendTo(std::string& out) const override;
+  void AppendTo(IRWriter& out) const override;
   std::string Valid() const override;
   LLVMInstruction* Clone(bool = true) const override { return new LLVMStore(*this); }
 
@@ -480,7 +482,7 @@ class LLVMAlloca : public LLVMInstruction {
  public:
   LLVMAlloca(LLVMI32 elements = 1, LLVMI32 alignment = 0)
       : LLVMInstruction(Alloca), elements(elements), alignment(alignment) {}
-  void AppendTo(std::string& out) const override;
+  void AppendTo(IRWriter& out) const override;
   std::string Valid() const override;
   LLVMInstruction* Clone(bool = true) const override { return new LLVMAlloca(*this); }
 
@@ -493,7 +495,7 @@ class LLVMGetelementptr : public LLVMInstruction {
  public:
   using IndexVector = std::vector<int>;
   LLVMGetelementptr() : LLVMInstruction(Getelementptr) {}
-  void AppendTo(std::string& out) const override;
+  void AppendTo(IRWriter& out) const override;
   std::string Valid() const override;
   LLVMInstruction* Clone(bool = true) const override { return new LLVMGetelementptr(*this); }
 
@@ -506,7 +508,7 @@ class LLVMExtractvalue : public LLVMInstruction {
  public:
   using IndexVector = std::vector<int>;
   LLVMExtractvalue() : LLVMInstruction(Extractvalue) {}
-  void AppendTo(std::string& out) const override;
+  void AppendTo(IRWriter& out) const override;
   std::string Valid() const override;
   LLVMInstruction* Clone(bool = true) const override { return new LLVMExtractvalue(*this); }
 
@@ -519,7 +521,7 @@ class LLVMInsertvalue : public LLVMInstruction {
  public:
   using IndexVector = std::vector<int>;
   LLVMInsertvalue() : LLVMInstruction(Insertvalue) {}
-  void AppendTo(std::string& out) const override;
+  void AppendTo(IRWriter& out) const override;
   std::string Valid() const override;
   LLVMInstruction* Clone(bool = true) const override { return new LLVMInsertvalue(*this); }
 
@@ -533,7 +535,7 @@ class LLVMInsertvalue : public LLVMInstruction {
 class LLVMExtractelement : public LLVMBinaryInstruction {
  public:
   LLVMExtractelement() : LLVMBinaryInstruction(Extractelement) {}
-  void AppendTo(std::string& out) const override;
+  void AppendTo(IRWriter& out) const override;
   LLVMInstruction* Clone(bool = true) const override { return new LLVMExtractelement(*this); }
 };
 
@@ -541,7 +543,7 @@ class LLVMExtractelement : public LLVMBinaryInstruction {
 class LLVMInsertelement : public LLVMBinaryInstruction {
  public:
   LLVMInsertelement() : LLVMBinaryInstruction(Insertelement) {}
-  void AppendTo(std::string& out) const override;
+  void AppendTo(IRWriter& out) const override;
   std::string Valid() const override;
   LLVMInstruction* Clone(bool = true) const override { return new LLVMInsertelement(*this); }
 
@@ -552,7 +554,7 @@ class LLVMInsertelement : public LLVMBinaryInstruction {
 class LLVMSelect : public LLVMBinaryInstruction {
  public:
   LLVMSelect() : LLVMBinaryInstruction(Select) {}
-  void AppendTo(std::string& out) const override;
+  void AppendTo(IRWriter& out) const override;
   std::string Valid() const override;
   LLVMInstruction* Clone(bool = true) const override { return new LLVMSelect(*this); }
 
@@ -562,7 +564,7 @@ class LLVMSelect : public LLVMBinaryInstruction {
 class LLVMAtomicrmw : public LLVMBinaryInstruction {
  public:
   LLVMAtomicrmw() : LLVMBinaryInstruction(Atomicrmw) {}
-  void AppendTo(std::string& out) const override;
+  void AppendTo(IRWriter& out) const override;
   std::string Valid() const override;
   LLVMInstruction* Clone(bool = true) const override { return new LLVMAtomicrmw(*this); }
 
@@ -574,7 +576,7 @@ class LLVMAtomicrmw : public LLVMBinaryInstruction {
 class LLVMCmpxchg : public LLVMBinaryInstruction {
  public:
   LLVMCmpxchg() : LLVMBinaryInstruction(Cmpxchg) {}
-  void AppendTo(std::string& out) const override;
+  void AppendTo(IRWriter& out) const override;
   std::string Valid() const override;
   LLVMInstruction* Clone(bool = true) const override { return new LLVMCmpxchg(*this); }
 
@@ -586,7 +588,7 @@ class LLVMCmpxchg : public LLVMBinaryInstruction {
 class LLVMFence : public LLVMInstruction {
  public:
   LLVMFence() : LLVMInstruction(Fence) {}
-  void AppendTo(std::string& out) const override;
+  void AppendTo(IRWriter& out) const override;
   std::string Valid() const override;
   LLVMInstruction* Clone(bool = true) const override { return new LLVMFence(*this); }
 
@@ -597,7 +599,7 @@ class LLVMFence : public LLVMInstruction {
 class LLVMCall : public LLVMInstruction {
  public:
   LLVMCall() : LLVMInstruction(Call) {}
-  void AppendTo(std::string& out) const override;
+  void AppendTo(IRWriter& out) const override;
   std::string Valid() const override;
   LLVMInstruction* Clone(bool = true) const override { return new LLVMCall(*this); }
 
@@ -618,7 +620,7 @@ class LLVMCall : public LLVMInstruction {
 class LLVMAsmCall : public LLVMCall {
  public:
   LLVMAsmCall() : LLVMCall(Call) {}
-  void AppendTo(std::string& out) const override;
+  void AppendTo(IRWriter& out) const override;
   std::string Valid() const override;
   LLVMInstruction* Clone(bool = true) const override { return new LLVMAsmCall(*this); }
 
@@ -629,7 +631,7 @@ class LLVMAsmCall : public LLVMCall {
 class LLVMBr : public LLVMInstruction {
  public:
   LLVMBr() : LLVMInstruction(Br) {}
-  void AppendTo(std::string& out) const override;
+  void AppendTo(IRWriter& out) const override;
   std::string Valid() const override;
   LLVMInstruction* Clone(bool = true) const override { return new LLVMBr(*this); }
 
@@ -652,7 +654,7 @@ class LLVMSwitch : public LLVMInstruction {
   using NodeVector = std::vector<Node>;
 
   LLVMSwitch() : LLVMInstruction(Switch) {}
-  void AppendTo(std::string& out) const override;
+  void AppendTo(IRWriter& out) const override;
   std::string Valid() const override;
   LLVMInstruction* Clone(bool = true) const override { return new LLVMSwitch(*this); }
 
@@ -676,7 +678,7 @@ class LLVMPhi : public LLVMInstruction {
   using NodeVector = std::vector<Node>;
 
   LLVMPhi() : LLVMInstruction(Phi) {}
-  void AppendTo(std::string& out) const override;
+  void AppendTo(IRWriter& out) const override;
   std::string Valid() const override;
   LLVMInstruction* Clone(bool = true) const override { return new LLVMPhi(*this); }
 
@@ -687,7 +689,7 @@ class LLVMPhi : public LLVMInstruction {
 class LLVMRet : public LLVMInstruction {
  public:
   LLVMRet() : LLVMInstruction(Ret) {}
-  void AppendTo(std::string& out) const override;
+  void AppendTo(IRWriter& out) const override;
   std::string Valid() const override { return ""; }
   LLVMInstruction* Clone(bool = true) const override { return new LLVMRet(*this); }
 
@@ -699,7 +701,7 @@ class LLVMRet : public LLVMInstruction {
 class LLVMPlaceholder : public LLVMInstruction {
  public:
   explicit LLVMPlaceholder(Opcode opcode = Placeholder) : LLVMInstruction(opcode) {}
-  void AppendTo(std::string& out) const override;
+  void AppendTo(IRWriter& out) const override;
   std::string Valid() const override { return ""; }
   LLVMInstruction* Clone(bool = true) const override { return new LLVMPlaceholder(*this); }
 

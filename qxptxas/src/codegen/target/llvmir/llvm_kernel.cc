@@ -1,7 +1,9 @@
 // Collecting a translated kernel's statements and joining their text.
 #include "qxptxas/src/codegen/target/llvmir/llvm_kernel.h"
 
+#include "qxptxas/src/codegen/target/llvmir/ir_writer.h"
 #include "qxptxas/src/huge_pages.h"
+#include "qxptxas/src/parser/ptx_instruction.h"
 #include "qxptxas/src/parser/ptx_kernel.h"
 
 namespace translator {
@@ -25,7 +27,10 @@ template <typename Append>
 void LLVMKernel::SettleLine(Append append) {
   std::string& piece = SettledPiece();
   const std::size_t before = piece.size();
-  append(piece);
+  {
+    IRWriter out(piece);
+    append(out);
+  }
   settled_size_ += piece.size() - before;
 }
 
@@ -38,7 +43,7 @@ void LLVMKernel::PushBack(const LLVMStatement& statement) {
     stmt_array_.push_back(statement);
     return;
   }
-  SettleLine([&](std::string& out) { AppendLine(statement, out); });
+  SettleLine([&](IRWriter& out) { AppendLine(statement, out); });
   settled_value_return_ = statement.type == LLVMStatement::Instruction && statement.instruction != nullptr &&
                           IsValueReturn(*statement.instruction);
 }
@@ -56,7 +61,7 @@ void LLVMKernel::PushBack(const LLVMInstruction& instruction) {
     stmt_array_.emplace_back(instruction);
     return;
   }
-  SettleLine([&](std::string& out) { AppendLine(instruction, out); });
+  SettleLine([&](IRWriter& out) { AppendLine(instruction, out); });
   settled_value_return_ = IsValueReturn(instruction);
 }
 
@@ -73,11 +78,25 @@ void LLVMKernel::PushBackComment(std::string text) {
     stmt_array_.emplace_back(LLVMStatement::Comment, std::move(text));
     return;
   }
-  SettleLine([&](std::string& out) {
+  SettleLine([&](IRWriter& out) {
     out += "; ";
     out += text;
     out += '\n';
   });
+  settled_value_return_ = false;
+}
+
+void LLVMKernel::PushBackComment(const parser::PTXInstruction& instruction) {
+  if (!settle_as_appended_) {
+    stmt_array_.emplace_back(LLVMStatement::Comment, instruction.ToString());
+    return;
+  }
+  std::string& piece = SettledPiece();
+  const std::size_t before = piece.size();
+  piece += "; ";
+  instruction.AppendTo(piece);
+  piece += '\n';
+  settled_size_ += piece.size() - before;
   settled_value_return_ = false;
 }
 
@@ -100,13 +119,13 @@ void LLVMKernel::PopBack(int count) {
   if (front_count_ > stmt_array_.size()) front_count_ = stmt_array_.size();
 }
 
-void LLVMKernel::AppendLine(const LLVMStatement& statement, std::string& out) {
+void LLVMKernel::AppendLine(const LLVMStatement& statement, IRWriter& out) {
   if (statement.type == LLVMStatement::Instruction) out += '\t';
   statement.AppendTo(out);
   out += '\n';
 }
 
-void LLVMKernel::AppendLine(const LLVMInstruction& instruction, std::string& out) {
+void LLVMKernel::AppendLine(const LLVMInstruction& instruction, IRWriter& out) {
   out += '\t';
   instruction.AppendTo(out);
   out += '\n';
@@ -123,7 +142,7 @@ std::string& LLVMKernel::SettledPiece() {
 
 void LLVMKernel::Settle() {
   for (std::size_t k = front_count_; k < stmt_array_.size(); ++k) {
-    SettleLine([&](std::string& out) { AppendLine(stmt_array_[k], out); });
+    SettleLine([&](IRWriter& out) { AppendLine(stmt_array_[k], out); });
   }
   stmt_array_.erase(stmt_array_.begin() + static_cast<std::ptrdiff_t>(front_count_), stmt_array_.end());
 }
@@ -134,19 +153,28 @@ std::string LLVMKernel::Assemble() const {
   std::string text;
   text.reserve(settled_size_ + stmt_array_.size() * 48);
   util::AdviseHugePages(text.data(), text.capacity());
-  for (std::size_t k = 0; k < front_count_; ++k) AppendLine(stmt_array_[k], text);
-  for (const std::string& piece : settled_) text += piece;
-  for (std::size_t k = front_count_; k < stmt_array_.size(); ++k) AppendLine(stmt_array_[k], text);
+  {
+    IRWriter out(text);
+    for (std::size_t k = 0; k < front_count_; ++k) AppendLine(stmt_array_[k], out);
+    for (const std::string& piece : settled_) out += piece;
+    for (std::size_t k = front_count_; k < stmt_array_.size(); ++k) AppendLine(stmt_array_[k], out);
+  }
   return text;
 }
 
 void LLVMKernel::TakeAssembly(std::vector<std::string>& pieces) {
   std::string front;
-  for (std::size_t k = 0; k < front_count_; ++k) AppendLine(stmt_array_[k], front);
+  {
+    IRWriter out(front);
+    for (std::size_t k = 0; k < front_count_; ++k) AppendLine(stmt_array_[k], out);
+  }
   pieces.push_back(std::move(front));
   for (std::string& piece : settled_) pieces.push_back(std::move(piece));
   std::string rest;
-  for (std::size_t k = front_count_; k < stmt_array_.size(); ++k) AppendLine(stmt_array_[k], rest);
+  {
+    IRWriter out(rest);
+    for (std::size_t k = front_count_; k < stmt_array_.size(); ++k) AppendLine(stmt_array_[k], out);
+  }
   pieces.push_back(std::move(rest));
   settled_.clear();
   settled_size_ = 0;

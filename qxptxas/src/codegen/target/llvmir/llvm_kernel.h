@@ -15,6 +15,7 @@
 #include "qxptxas/src/parser/kernel.h"
 
 namespace parser {
+class PTXInstruction;
 class PTXKernel;
 }
 
@@ -37,6 +38,9 @@ class LLVMKernel : public parser::Kernel {
   void PushBack(std::unique_ptr<LLVMInstruction> instruction);
   // Appends a comment statement holding `text`, built in place.
   void PushBackComment(std::string text);
+  // Appends a comment statement holding the text of `instruction`
+  // (ToString()); settled as appended, the text is written in place.
+  void PushBackComment(const parser::PTXInstruction& instruction);
   // Puts a statement before all others, settled text included.
   void PushFront(const LLVMStatement& statement) {
     stmt_array_.push_front(statement);
@@ -72,12 +76,12 @@ class LLVMKernel : public parser::Kernel {
   void TakeAssembly(std::vector<std::string>& pieces);
 
  private:
-  // Appends the line of `statement` to `out`.
-  static void AppendLine(const LLVMStatement& statement, std::string& out);
-  static void AppendLine(const LLVMInstruction& instruction, std::string& out);
+  // Writes the line of `statement` to `out`.
+  static void AppendLine(const LLVMStatement& statement, IRWriter& out);
+  static void AppendLine(const LLVMInstruction& instruction, IRWriter& out);
   // The settled piece that the next line goes to.
   std::string& SettledPiece();
-  // Settles one line made by `append`, which writes it to a string.
+  // Settles one line made by `append`, which writes it to an IRWriter.
   template <typename Append>
   void SettleLine(Append append);
   static bool IsValueReturn(const LLVMInstruction& instruction);

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "qxptxas/src/codegen/target/llvmir/ir_writer.h"
+
 namespace translator {
 
 namespace {
@@ -197,7 +199,7 @@ std::string LLVMStatement::VariableText() const {
   return out;
 }
 
-void LLVMStatement::AppendTo(std::string& out) const {
+void LLVMStatement::AppendTo(IRWriter& out) const {
   switch (type) {
     case Instruction:
       if (instruction) instruction->AppendTo(out);

@@ -83,8 +83,8 @@ class LLVMStatement {
   virtual ~LLVMStatement() = default;
 
   std::string ToString() const;
-  // Appends ToString() to `out`.
-  void AppendTo(std::string& out) const;
+  // Writes ToString() to `out`.
+  void AppendTo(IRWriter& out) const;
 
   static std::string ToString(Linkage linkage);
   static std::string ToString(Visibility visibility);

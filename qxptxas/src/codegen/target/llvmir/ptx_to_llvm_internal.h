@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -14,15 +15,35 @@
 
 namespace translator {
 
-// `prefix` and the decimal `number` ("%r12"), made as one string: value
-// names are made for nearly every operand.
+// Sets `name` to `prefix` and the decimal `number` ("%r12"), reusing its
+// room: value names are made for nearly every operand.
+inline void AssignNumberedName(std::string& name, std::string_view prefix, long long number) {
+  // The digits are written from the end of the buffer, the prefix before
+  // them.
+  char text[64];
+  char* const end = text + sizeof(text);
+  char* first = end;
+  unsigned long long magnitude =
+      number < 0 ? 0ULL - static_cast<unsigned long long>(number) : static_cast<unsigned long long>(number);
+  do {
+    *--first = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (number < 0) *--first = '-';
+  if (prefix.size() > static_cast<std::size_t>(first - text)) {
+    name.assign(prefix);
+    name.append(first, end);
+    return;
+  }
+  first -= prefix.size();
+  for (std::size_t k = 0; k < prefix.size(); ++k) first[k] = prefix[k];
+  name.assign(first, static_cast<std::size_t>(end - first));
+}
+
+// `prefix` and the decimal `number`, as a new string.
 inline std::string NumberedName(std::string_view prefix, long long number) {
-  char digits[24];
-  const char* end = std::to_chars(digits, digits + sizeof(digits), number).ptr;
   std::string name;
-  name.reserve(prefix.size() + static_cast<std::size_t>(end - digits));
-  name.append(prefix);
-  name.append(digits, static_cast<std::size_t>(end - digits));
+  AssignNumberedName(name, prefix, number);
   return name;
 }
 

@@ -46,7 +46,6 @@ L::Operand Recast(const L::Operand& value, const L::Type& target, const std::str
 
 PTXToLLVMTranslator::Operand PTXToLLVMTranslator::Translate(const parser::PTXOperand& a) {
   Operand result;
-  result.name = a.identifier;
   result.constant = a.address_mode == P::Immediate;
   result.type = Translate(a.type);
   const auto lanes = static_cast<LLVMI32>(a.vec);
@@ -57,10 +56,13 @@ PTXToLLVMTranslator::Operand PTXToLLVMTranslator::Translate(const parser::PTXOpe
   switch (a.address_mode) {
     case P::Register:
       if (a.vec == P::v1) {
-        result.name = NumberedName("%r", a.array.empty() ? a.reg : a.array.front().reg);
+        AssignNumberedName(result.name, "%r", a.array.empty() ? a.reg : a.array.front().reg);
         return result;
       }
-      if (a.array.empty()) return result;
+      if (a.array.empty()) {
+        result.name = a.identifier;
+        return result;
+      }
       {
         Type vector_type = Translate(a.type);
         vector_type.category = Type::Vector;
@@ -82,8 +84,9 @@ PTXToLLVMTranslator::Operand PTXToLLVMTranslator::Translate(const parser::PTXOpe
         }
         return previous;
       }
-    case P::Indirect: result.name = NumberedName("%r", a.reg); return result;
+    case P::Indirect: AssignNumberedName(result.name, "%r", a.reg); return result;
     case P::Immediate:
+      result.name = a.identifier;
       result.i64 = 0;
       switch (a.type) {
         case P::s8:

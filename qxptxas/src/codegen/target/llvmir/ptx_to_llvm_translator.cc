@@ -82,15 +82,6 @@ void PTXToLLVMTranslator::Add(const LLVMInstruction& instruction) {
   llvm_kernel_->PushBack(instruction);
 }
 
-void PTXToLLVMTranslator::AddOwned(std::unique_ptr<LLVMInstruction> instruction) {
-  const std::string reason = instruction->Valid();
-  TRANSLATOR_CHECK(reason.empty(), "i.Valid() == \"\"",
-                   "Instruction " << instruction->ToString() << " is not valid: " << reason);
-  PTX_LOG_DEBUG("    Added instruction '" << instruction->ToString() << "'");
-  NoteBranchToFirstBlock(*instruction);
-  llvm_kernel_->PushBack(std::move(instruction));
-}
-
 std::string PTXToLLVMTranslator::GetTempRegister() { return NumberedName("%rt", temp_register_count_++); }
 
 std::string PTXToLLVMTranslator::GetInstrLocation() const {
@@ -199,6 +190,8 @@ void PTXToLLVMTranslator::TranslateInstructions() {
   // into text.
   first_block_label_ = FirstBlockLabel();
   llvm_kernel_->SettleAsAppended(true);
+  const std::string initializer_label = std::string("%") + kInitializerBlock;
+  LLVMPhi llvm_phi;
   for (auto block = dfg_->begin(); block != dfg_->end(); ++block) {
     // A translated block's phis and instruction records are not read again;
     // their memory serves the text that grows meanwhile.
@@ -206,29 +199,30 @@ void PTXToLLVMTranslator::TranslateInstructions() {
     NewBlock(block->GetLabel());
     PTX_LOG_DEBUG("  Translating Phi Instructions");
     for (const DataflowGraph::PhiInstruction& phi : block->Phis()) {
-      // Phis are a large part of a kernel's statements: each is built where
-      // the kernel keeps it.
-      auto owned_phi = std::make_unique<LLVMPhi>();
-      LLVMPhi& llvm_phi = *owned_phi;
-      llvm_phi.nodes.reserve(phi.s.size());
-      for (const DataflowGraph::Register& reg : phi.s) {
-        LLVMPhi::Node node;
+      // Phis are a large part of a kernel's statements, and each becomes
+      // text when added: one phi object is refilled for all of them, its
+      // nodes and their names keeping their room.
+      llvm_phi.nodes.resize(phi.s.size());
+      for (std::size_t k = 0; k < phi.s.size(); ++k) {
+        const DataflowGraph::Register& reg = phi.s[k];
+        LLVMPhi::Node& node = llvm_phi.nodes[k];
         const auto producer = block->Producer(reg);
         if (producer == dfg_->end()) {
-          node.label = std::string("%") + kInitializerBlock;
+          node.label.assign(initializer_label);
           if (recorded.emplace(reg.id, reg.type, reg.name).second) uninitialized_array_.push_back(reg);
-          node.operand.name = NumberedName("%ri", reg.id);
+          AssignNumberedName(node.operand.name, "%ri", reg.id);
         } else {
-          node.label = "%" + producer->GetLabel();
-          node.operand.name = NumberedName("%r", reg.id);
+          const std::string& label = producer->GetLabel();
+          node.label.assign(1, '%');
+          node.label.append(label);
+          AssignNumberedName(node.operand.name, "%r", reg.id);
         }
         node.operand.type = Translate(reg.type);
         node.reg = static_cast<uint32_t>(reg.id);
-        llvm_phi.nodes.push_back(std::move(node));
       }
-      llvm_phi.d.name = NumberedName("%r", phi.d.id);
+      AssignNumberedName(llvm_phi.d.name, "%r", phi.d.id);
       llvm_phi.d.type = Translate(phi.d.type);
-      AddOwned(std::move(owned_phi));
+      Add(llvm_phi);
     }
 
     PTX_LOG_DEBUG("  Translating Instructions");
@@ -367,7 +361,7 @@ void PTXToLLVMTranslator::Translate(const parser::PTXInstruction& i, const Block
   using P = parser::PTXInstruction;
   PTX_LOG_DEBUG("   Translating: " << i.ToString());
   translating_instr_ = &i;
-  llvm_kernel_->PushBackComment(i.ToString());
+  llvm_kernel_->PushBackComment(i);
   const std::string reason = i.Valid();
   TRANSLATOR_CHECK(reason.empty(), "i.Valid() == \"\"",
                    "Instruction " << i.ToString() << " is not valid: " << reason << GetInstrLocation());

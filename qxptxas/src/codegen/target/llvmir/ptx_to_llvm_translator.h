@@ -239,9 +239,6 @@ class PTXToLLVMTranslator : public Translator {
   const parser::PTXStatement* FindLocalVariable(const std::string& name);
   // Refuses a form that has no translation yet.
   [[noreturn]] void NotSupported(const parser::PTXInstruction& i);
-  // Add for an instruction built on the heap, which the kernel takes over
-  // instead of copying.
-  void AddOwned(std::unique_ptr<LLVMInstruction> instruction);
   // Notes whether an instruction added while the kernel settles statements
   // as they are appended branches to the first block.
   void NoteBranchToFirstBlock(const LLVMInstruction& instruction);

@@ -1,0 +1,105 @@
+// Appending LLVM IR text to a string a piece at a time, without the
+// bookkeeping of a string append per piece: while a writer writes, the
+// string runs past the text by some room, which the writer fills; when the
+// writer is done, the string is cut back to the text.
+#ifndef QXPTXAS_SRC_CODEGEN_TARGET_LLVMIR_IR_WRITER_H_
+#define QXPTXAS_SRC_CODEGEN_TARGET_LLVMIR_IR_WRITER_H_
+
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace translator {
+
+class IRWriter {
+ public:
+  // Appends to `out`, which holds the written text again once the writer
+  // is destroyed.
+  explicit IRWriter(std::string& out)
+      : out_(out), begin_(out.data()), cur_(begin_ + out.size()), end_(cur_) {}
+  IRWriter(const IRWriter&) = delete;
+  IRWriter& operator=(const IRWriter&) = delete;
+  ~IRWriter() { out_.resize(size()); }
+
+  // Bytes written, those before the writer came included.
+  std::size_t size() const { return static_cast<std::size_t>(cur_ - begin_); }
+  // The text written from byte `from` on.
+  std::string_view Since(std::size_t from) const { return std::string_view(begin_ + from, size() - from); }
+  // Forgets what was written from byte `size` on.
+  void Truncate(std::size_t size) { cur_ = begin_ + size; }
+
+  IRWriter& operator+=(char c) {
+    if (cur_ == end_) Grow(1);
+    *cur_++ = c;
+    return *this;
+  }
+  IRWriter& operator+=(std::string_view text) {
+    Put(text.data(), text.size());
+    return *this;
+  }
+  IRWriter& operator+=(const std::string& text) {
+    Put(text.data(), text.size());
+    return *this;
+  }
+  // A literal's length is known where it is written.
+  template <std::size_t N>
+  IRWriter& operator+=(const char (&text)[N]) {
+    Put(text, N - 1);
+    return *this;
+  }
+  void Put(const char* text, std::size_t count) {
+    if (static_cast<std::size_t>(end_ - cur_) < count) Grow(count);
+    std::memcpy(cur_, text, count);
+    cur_ += count;
+  }
+  // `value` in decimal.
+  template <typename Integer>
+  void PutDecimal(Integer value) {
+    if (end_ - cur_ < 24) Grow(24);
+    cur_ = std::to_chars(cur_, end_, value).ptr;
+  }
+  // `value` in upper-case hexadecimal, at least `digits` digits.
+  void PutHex(uint64_t value, int digits) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    int count = 1;
+    while (count < 16 && (value >> (4 * count)) != 0) ++count;
+    if (count < digits) count = digits;
+    if (end_ - cur_ < count) Grow(static_cast<std::size_t>(count));
+    for (int k = count - 1; k >= 0; --k) {
+      cur_[k] = kDigits[value & 0xf];
+      value >>= 4;
+    }
+    cur_ += count;
+  }
+
+ private:
+  // Makes room for `count` more bytes and a little over, within the
+  // string's capacity while it has enough (room is zero-filled when made,
+  // so it is made in small steps), else by doubling the capacity.
+  void Grow(std::size_t count) {
+    const std::size_t used = size();
+    const std::size_t want = used + count + kRoom;
+    if (want > out_.capacity()) {
+      const std::size_t doubled = 2 * out_.capacity();
+      out_.reserve(want > doubled ? want : doubled);
+    }
+    out_.resize(want);
+    begin_ = out_.data();
+    cur_ = begin_ + used;
+    end_ = begin_ + want;
+  }
+
+  static constexpr std::size_t kRoom = 192;
+
+  std::string& out_;
+  char* begin_;
+  char* cur_;
+  char* end_;
+};
+
+}  // namespace translator
+
+#endif  // QXPTXAS_SRC_CODEGEN_TARGET_LLVMIR_IR_WRITER_H_
