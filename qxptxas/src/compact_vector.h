@@ -44,6 +44,10 @@ class CompactVector {
   CompactVector(CompactVector&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
   CompactVector& operator=(const CompactVector& other) {
     if (this != &other) {
+      if (other.empty()) {
+        Release();
+        return *this;
+      }
       CompactVector copy(other);
       swap(copy);
     }
@@ -61,7 +65,11 @@ class CompactVector {
     swap(copy);
     return *this;
   }
-  ~CompactVector() { Release(); }
+  // Most lists stay empty: their destruction is one test, inline, and only
+  // a list with storage calls out (the elements may hold lists themselves).
+  ~CompactVector() {
+    if (block_ != nullptr) Free();
+  }
 
   size_type size() const noexcept { return block_ != nullptr ? block_->size : 0; }
   size_type capacity() const noexcept { return block_ != nullptr ? block_->capacity : 0; }
@@ -215,7 +223,10 @@ class CompactVector {
   }
 
   void Release() noexcept {
-    if (block_ == nullptr) return;
+    if (block_ != nullptr) Free();
+  }
+
+  void Free() noexcept {
     std::destroy(begin(), end());
     ::operator delete(block_);
     block_ = nullptr;

@@ -145,8 +145,15 @@ TEST(OperandTest, OperandTexts) {
       {O(O::BitBucket, "_"), "_"},
       {O(O::ctaid, O::iy, O::u32), "%ctaid.y"},
       {O(O::laneid, O::iAll, O::u32), "%laneid"},
+      {immediate(O::f32, 1), "0f00000001"},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.op.ToString(), c.text);
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.op.ToString(), c.text);
+    // AppendTo keeps what the string held.
+    std::string text = "x ";
+    c.op.AppendTo(text);
+    EXPECT_EQ(text, std::string("x ") + c.text);
+  }
   EXPECT_EQ(inverted.GetRegisterName(), "%p2");
   EXPECT_EQ(O(O::BitBucket, "_").GetRegisterName(), "_");
   EXPECT_EQ(O(O::Register, O::u32, 9u, 0, O::v1).GetRegisterName(), "%r9");
@@ -236,6 +243,11 @@ TEST(InstructionTest, DefaultsCopiesAndClones) {
   add.type = PTXOperand::s32;
   add.modifier = PTXInstruction::Sat;
   EXPECT_EQ(add.ToString(), "add.sat.s32 %r1, %r2, %r3");
+  std::string line = "; ";
+  add.AppendTo(line);
+  EXPECT_EQ(line, "; add.sat.s32 %r1, %r2, %r3");
+  // No operands, no blank after the opcode.
+  EXPECT_EQ(PTXInstruction(PTXInstruction::Exit).ToString(), "exit");
   EXPECT_EQ(add.Valid(), "");
   parser::Instruction* clone = add.Clone(true);
   EXPECT_EQ(clone->ToString(), add.ToString());

@@ -333,7 +333,7 @@ bool PTXParser::State::FindOperand(const std::string& name, PTXOperand* result) 
       return true;
     }
     if (numbered) {
-      auto range = context->register_ranges.find(name.substr(0, digits));
+      auto range = context->register_ranges.find(std::string_view(name).substr(0, digits));
       if (range != context->register_ranges.end()) {
         // At most nine digits: the index fits.
         int index = 0;
@@ -365,11 +365,18 @@ PTXParser::State::FunctionPrototype* PTXParser::State::GetPrototype(const std::s
 
 PTXOperand PTXParser::State::LookUp(const std::string& name, const YYLTYPE* location) {
   PTXOperand result;
-  if (FindOperand(name, &result)) return result;
-  if (FindSpecial(name, &result)) return result;
+  LookUpInto(name, location, &result);
+  return result;
+}
+
+void PTXParser::State::LookUpInto(const std::string& name, const YYLTYPE* location,
+                                  PTXOperand* result) {
+  if (FindOperand(name, result)) return;
+  if (FindSpecial(name, result)) return;
   FunctionPrototype* function = GetPrototype(name);
   if (function != nullptr && function->fun_type != FunctionPrototype::FuncInvalid) {
-    return PTXOperand(PTXOperand::FunctionName, name);
+    *result = PTXOperand(PTXOperand::FunctionName, name);
+    return;
   }
   Fail(location, "Undefined identifier " + name);
 }
@@ -1030,7 +1037,9 @@ void PTXParser::State::SelIndex(int token) { pending_sel_ = TokenToSelIndex(toke
 
 void PTXParser::State::NonLabelOperand(const std::string& name, YYLTYPE& location,
                                        bool inverted) {
-  PTXOperand op = LookUp(name, &location);
+  // Built where it stays; a failure ends the parse, list and all.
+  PTXOperand& op = operand_array.emplace_back();
+  LookUpInto(name, &location, &op);
   if (inverted) {
     if (op.type != PTXOperand::pred || op.address_mode != PTXOperand::Register) {
       Fail(&location, "!" + name + ": only a predicate can be negated");
@@ -1053,7 +1062,6 @@ void PTXParser::State::NonLabelOperand(const std::string& name, YYLTYPE& locatio
   if (pending_sel_ != PTXOperand::SelIndexNone) op.sel_index = pending_sel_;
   pending_index_ = PTXOperand::iAll;
   pending_sel_ = PTXOperand::SelIndexNone;
-  operand_array.push_back(std::move(op));
 }
 
 void PTXParser::State::EmptyOperand(int where) {

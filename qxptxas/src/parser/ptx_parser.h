@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -58,10 +59,16 @@ class PTXParser {
         int count;
       };
 
+      // Finds a set by the prefix of a register name without copying it.
+      struct PrefixHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+      };
+
       int id;
       std::unordered_map<std::string, PTXOperand> operand_map;
       std::unordered_map<std::string, FunctionPrototype> prototype_map;
-      std::unordered_map<std::string, RegisterRange> register_ranges;
+      std::unordered_map<std::string, RegisterRange, PrefixHash, std::equal_to<>> register_ranges;
     };
     using ContextStack = std::vector<Context>;
 
@@ -265,6 +272,8 @@ class PTXParser {
                          const YYLTYPE& location);
     void ParameterListMark(PTXStatement::Directive mark, bool& in_list, const YYLTYPE& location);
     PTXOperand LookUp(const std::string& name, const YYLTYPE* location);
+    // LookUp into `result`.
+    void LookUpInto(const std::string& name, const YYLTYPE* location, PTXOperand* result);
     bool FindOperand(const std::string& name, PTXOperand* result);
     PTXOperand MakeRegisterOperand(PTXOperand::DataType type, PTXOperand::VectorType vec,
                                    const std::string& name, int id);
