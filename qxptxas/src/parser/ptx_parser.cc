@@ -483,16 +483,16 @@ void PTXParser::State::IdentifierList2(const std::string& identifier) {
 }
 
 void PTXParser::State::AddInitialValue(PTXStatement::Data data) {
-  statement.array.value_array.push_back(data);
-  statement.array.data_count = static_cast<int32_t>(statement.array.value_array.size());
+  Current().array.value_array.push_back(data);
+  Current().array.data_count = static_cast<int32_t>(Current().array.value_array.size());
 }
 
 void PTXParser::State::DecimalListSingle(int64_t value) {
   PTXStatement::Data data;
   data.u64 = 0;
-  if (statement.type == PTXOperand::f32) {
+  if (Current().type == PTXOperand::f32) {
     data.f32 = static_cast<float>(value);
-  } else if (statement.type == PTXOperand::f64) {
+  } else if (Current().type == PTXOperand::f64) {
     data.f64 = static_cast<double>(value);
   } else {
     data.s64 = value;
@@ -503,26 +503,26 @@ void PTXParser::State::DecimalListSingle(int64_t value) {
 void PTXParser::State::SymbolListSingle(const std::string& name, bool has_generic) {
   PTXOperand found;
   if (!FindOperand(name, &found) && GetPrototype(name) == nullptr) {
-    Fail(nullptr, "Undefined symbol " + name + " in the initializer of " + statement.name);
+    Fail(nullptr, "Undefined symbol " + name + " in the initializer of " + Current().name);
   }
-  statement.array.symbol_array.emplace_back(
-      name, static_cast<int>(statement.array.value_array.size()) - 1, has_generic);
+  Current().array.symbol_array.emplace_back(
+      name, static_cast<int>(Current().array.value_array.size()) - 1, has_generic);
 }
 
 void PTXParser::State::InitializeDataList(YYLTYPE&, bool) {
-  statement.array.dim_count_array.push_back(statement.array.data_count -
-                                            statement.array.v_data_count);
-  statement.array.v_data_count = statement.array.data_count;
+  Current().array.dim_count_array.push_back(Current().array.data_count -
+                                            Current().array.v_data_count);
+  Current().array.v_data_count = Current().array.data_count;
 }
 
-void PTXParser::State::InitializeDimList(YYLTYPE&) { ++statement.array.current_dim; }
+void PTXParser::State::InitializeDimList(YYLTYPE&) { ++Current().array.current_dim; }
 
 void PTXParser::State::FloatList(double value) {
   PTXStatement::Data data;
   data.u64 = 0;
-  if (statement.type == PTXOperand::f32) {
+  if (Current().type == PTXOperand::f32) {
     data.f32 = static_cast<float>(value);
-  } else if (statement.type == PTXOperand::f64) {
+  } else if (Current().type == PTXOperand::f64) {
     data.f64 = value;
   } else {
     std::memcpy(&data.u64, &value, sizeof(value));
@@ -533,7 +533,7 @@ void PTXParser::State::FloatList(double value) {
 void PTXParser::State::SingleList(float value) {
   PTXStatement::Data data;
   data.u64 = 0;
-  if (statement.type == PTXOperand::f64) {
+  if (Current().type == PTXOperand::f64) {
     data.f64 = value;
   } else {
     data.f32 = value;
@@ -543,14 +543,14 @@ void PTXParser::State::SingleList(float value) {
 
 void PTXParser::State::Assignment() {
   initializer_ = true;
-  statement.array.value_array.clear();
-  statement.array.symbol_array.clear();
+  Current().array.value_array.clear();
+  Current().array.symbol_array.clear();
 }
 
 // ---------------------------------------------------------------------------
 // State: module directives and declarations
 
-void PTXParser::State::DataType(int token) { statement.type = TokenToDataType(token); }
+void PTXParser::State::DataType(int token) { Current().type = TokenToDataType(token); }
 
 void PTXParser::State::StatementEnd(YYLTYPE& location) {
   if (statement_pending_) Push(std::move(statement), &location);
@@ -564,18 +564,18 @@ void PTXParser::State::Preprocessor(int token, YYLTYPE& location) {
 void PTXParser::State::Version(double version, YYLTYPE& location) {
   if (!(version > 0 && version < 100)) Fail(&location, "Invalid .version");
   Renew(statement, PTXStatement::Version);
-  statement.version_major = static_cast<int32_t>(version);
-  statement.version_minor =
-      static_cast<int32_t>(std::lround((version - statement.version_major) * 10));
+  Current().version_major = static_cast<int32_t>(version);
+  Current().version_minor =
+      static_cast<int32_t>(std::lround((version - Current().version_major) * 10));
   statement_pending_ = true;
 }
 
 void PTXParser::State::TargetId(const std::string& identifier, YYLTYPE&) {
-  if (statement.directive != PTXStatement::Target) {
+  if (Current().directive != PTXStatement::Target) {
     Renew(statement, PTXStatement::Target);
     statement_pending_ = true;
   }
-  statement.target_array.push_back(identifier);
+  Current().target_array.push_back(identifier);
 }
 
 void PTXParser::State::Target() { statement_pending_ = true; }
@@ -583,29 +583,29 @@ void PTXParser::State::Target() { statement_pending_ = true; }
 void PTXParser::State::AddressSize(int size, YYLTYPE& location) {
   if (size != 32 && size != 64) Fail(&location, "Invalid .address_size " + std::to_string(size));
   Renew(statement, PTXStatement::AddressSize);
-  statement.address_size = size;
+  Current().address_size = size;
   statement_pending_ = true;
 }
 
 void PTXParser::State::TimestampSize(int64_t timestamp, int64_t size) {
-  statement.source_timestamp = timestamp;
-  statement.source_size = size;
+  Current().source_timestamp = timestamp;
+  Current().source_size = size;
 }
 
 void PTXParser::State::FileDefine(int file, const std::string& name) {
-  const int64_t timestamp = statement.source_timestamp;
-  const int64_t size = statement.source_size;
+  const int64_t timestamp = Current().source_timestamp;
+  const int64_t size = Current().source_size;
   Renew(statement, PTXStatement::File);
-  statement.source_file = file;
-  statement.name = name;
-  statement.source_timestamp = timestamp;
-  statement.source_size = size;
+  Current().source_file = file;
+  Current().name = name;
+  Current().source_timestamp = timestamp;
+  Current().source_size = size;
   statement_pending_ = true;
 }
 
 void PTXParser::State::RegisterDefine(const std::string& name, YYLTYPE& location, int count) {
   if (count < 0) Fail(&location, "Invalid register count for " + name);
-  if (statement.type == PTXOperand::DataTypeInvalid) Fail(&location, "Register without type");
+  if (Current().type == PTXOperand::DataTypeInvalid) Fail(&location, "Register without type");
   const int ids = count == 0 ? 1 : count;
   if (static_cast<int64_t>(rename_id) + ids > kMaxRegisterIds) {
     Fail(&location, "Too many registers");
@@ -616,7 +616,7 @@ void PTXParser::State::RegisterDefine(const std::string& name, YYLTYPE& location
   declaration.address_mode = PTXOperand::Register;
   declaration.array.stride_array.clear();
   if (count > 0) declaration.array.stride_array.push_back(count);
-  PTXOperand base = MakeRegisterOperand(statement.type, statement.array.vec,
+  PTXOperand base = MakeRegisterOperand(Current().type, Current().array.vec,
                                         count > 0 ? name + "0" : name, rename_id);
   if (count > 0) {
     CheckUndeclared(name, location);
@@ -630,38 +630,38 @@ void PTXParser::State::RegisterDefine(const std::string& name, YYLTYPE& location
 
 void PTXParser::State::RegisterSeperator(YYLTYPE&) {}
 
-void PTXParser::State::VectorType(int token) { statement.array.vec = TokenToVector(token); }
+void PTXParser::State::VectorType(int token) { Current().array.vec = TokenToVector(token); }
 
 void PTXParser::State::Alignment(int value) {
   if (value <= 0 || (value & (value - 1)) != 0) {
     Fail(nullptr, "Alignment " + std::to_string(value) + " is not a power of two");
   }
-  statement.alignment = value;
+  Current().alignment = value;
   alignment = value;
 }
 
 void PTXParser::State::ArrayDimensionSet() {
-  if (!statement.array.stride_array.empty()) {
+  if (!Current().array.stride_array.empty()) {
     Fail(nullptr, "Only the outermost array dimension may be unsized");
   }
-  statement.array.stride_array.push_back(0);
+  Current().array.stride_array.push_back(0);
 }
 
 void PTXParser::State::ArrayDimensionSet(int size, YYLTYPE& location, bool) {
   if (size <= 0) Fail(&location, "Invalid array dimension " + std::to_string(size));
   int64_t total = size;
-  for (int32_t stride : statement.array.stride_array) total *= std::max(stride, 1);
-  if (total * static_cast<int64_t>(statement.array.vec) > (1 << 28)) {
+  for (int32_t stride : Current().array.stride_array) total *= std::max(stride, 1);
+  if (total * static_cast<int64_t>(Current().array.vec) > (1 << 28)) {
     Fail(&location, "Array too large");
   }
-  statement.array.stride_array.push_back(size);
+  Current().array.stride_array.push_back(size);
 }
 
 void PTXParser::State::NoArrayDimensions() {}
 void PTXParser::State::ArrayDimensions() {}
 
 void PTXParser::State::Attribute(bool visible, bool external, bool weak, bool common) {
-  statement.attribute = visible    ? PTXStatement::Visible
+  Current().attribute = visible    ? PTXStatement::Visible
                         : external ? PTXStatement::Extern
                         : weak     ? PTXStatement::Weak
                         : common   ? PTXStatement::Common
@@ -669,8 +669,8 @@ void PTXParser::State::Attribute(bool visible, bool external, bool weak, bool co
 }
 
 void PTXParser::State::LocationAddress(int token) {
-  statement.directive = TokenToDirective(token);
-  directive = statement.directive;
+  Current().directive = TokenToDirective(token);
+  directive = Current().directive;
 }
 
 void PTXParser::State::InitializableDefine(const std::string& name, YYLTYPE& location,
@@ -710,7 +710,7 @@ void PTXParser::State::DefineReference(PTXStatement::Directive d, int space,
   PTXStatement declaration(d);
   declaration.space = TokenToTextureSpace(space);
   declaration.name = name;
-  declaration.attribute = statement.attribute;
+  declaration.attribute = Current().attribute;
   DeclareAddress(name, PTXOperand::u64, PTXOperand::v1, PTXOperand::Texture, location);
   Push(std::move(declaration), &location);
 }
@@ -734,11 +734,11 @@ void PTXParser::State::UninitializableDefine(const std::string& name, YYLTYPE& l
   DeclareAddress(name, declaration.type, declaration.array.vec,
                  ToAddressSpace(declaration.directive), location);
   Push(std::move(declaration), &location);
-  statement.array.stride_array.clear();
+  Current().array.stride_array.clear();
 }
 
 void PTXParser::State::ParameterAttribute(int space) {
-  statement.ptr_address_space = space < 0 ? PTXOperand::Generic : TokenToAddressSpace(space);
+  Current().ptr_address_space = space < 0 ? PTXOperand::Generic : TokenToAddressSpace(space);
 }
 
 void PTXParser::State::ParameterDeclaration(const std::string& name, YYLTYPE& location) {
@@ -808,7 +808,7 @@ void PTXParser::State::CloseBrace(YYLTYPE& location) {
 
 void PTXParser::State::FunctionBegin(YYLTYPE& location) {
   PTXStatement function(PTXStatement::Func);
-  function.attribute = statement.attribute;
+  function.attribute = Current().attribute;
   Push(std::move(function), &location);
   PushFunctionScope();
   in_entry = false;
@@ -845,7 +845,7 @@ void PTXParser::State::FuncEntryDeclaration(YYLTYPE& location, bool has_body) {
 void PTXParser::State::Entry(const std::string& name, YYLTYPE& location) {
   PTXStatement entry(PTXStatement::Entry);
   entry.name = name;
-  entry.attribute = statement.attribute;
+  entry.attribute = Current().attribute;
   Push(std::move(entry), &location);
   PushFunctionScope();
   in_entry = true;
@@ -860,21 +860,21 @@ void PTXParser::State::EntryDeclaration(YYLTYPE& location, bool has_body) {
 
 void PTXParser::State::Location(int file, int line, int column) {
   Renew(statement, PTXStatement::Loc);
-  statement.source_file = file;
-  statement.source_line = line;
-  statement.source_column = column;
+  Current().source_file = file;
+  Current().source_line = line;
+  Current().source_column = column;
   statement_pending_ = true;
 }
 
 void PTXParser::State::Label(const std::string& name) {
   Renew(statement, PTXStatement::Label);
-  statement.name = name;
+  Current().name = name;
   statement_pending_ = true;
 }
 
 void PTXParser::State::Pragma(const std::string& text) {
   Renew(statement, PTXStatement::Pragma);
-  statement.name = text;
+  Current().name = text;
   statement_pending_ = true;
 }
 
@@ -887,10 +887,10 @@ void PTXParser::State::ParameterType(int token) {
 void PTXParser::State::CallPrototype(const std::string& label, const std::string&,
                                      YYLTYPE& location, int noreturn) {
   Renew(statement, PTXStatement::FunctionPrototype);
-  statement.name = label;
-  statement.ret_type_array = pending_ret_types_;
-  statement.arg_type_array = pending_arg_types_;
-  statement.performance_tuning =
+  Current().name = label;
+  Current().ret_type_array = pending_ret_types_;
+  Current().arg_type_array = pending_arg_types_;
+  Current().performance_tuning =
       noreturn == TOKEN_NORETURN ? PTXStatement::NoReturn : PTXStatement::NoPerformanceTuning;
   statement_pending_ = true;
   FunctionPrototype declared;
@@ -907,11 +907,11 @@ void PTXParser::State::CallPrototype(const std::string& label, const std::string
 
 void PTXParser::State::CallTargets(const std::string& label, YYLTYPE& location) {
   Renew(statement, PTXStatement::CallTargets);
-  statement.name = label;
+  Current().name = label;
   for (const std::string& target : id_array) {
     if (GetPrototype(target) == nullptr) Fail(&location, "Undefined function " + target);
   }
-  statement.target_array = id_array;
+  Current().target_array = id_array;
   call_targets_maps[label] = id_array;
   id_array.clear();
   statement_pending_ = true;
@@ -919,8 +919,8 @@ void PTXParser::State::CallTargets(const std::string& label, YYLTYPE& location) 
 
 void PTXParser::State::BranchTargets(const std::string& label, YYLTYPE&) {
   Renew(statement, PTXStatement::BranchTargets);
-  statement.name = label;
-  statement.branch_target_lists = id_array;
+  Current().name = label;
+  Current().branch_target_lists = id_array;
   call_targets_maps[label] = id_array;
   id_array.clear();
   statement_pending_ = true;
@@ -959,8 +959,10 @@ void PTXParser::State::AddSpecialRegisters() {
 // State: instructions
 
 void PTXParser::State::BeginInstruction() {
-  Renew(statement, PTXStatement::Instruction);
-  statement.instruction.file_name = shared_file_name;
+  // The instruction is built where it stays, at the end of the list.
+  stmt_array.emplace_back(PTXStatement::Instruction);
+  building_instruction_ = true;
+  Current().instruction.file_name = shared_file_name;
   statement_pending_ = false;
   operand_array.clear();
   operand = PTXOperand();
@@ -987,23 +989,28 @@ void PTXParser::State::Guard(const std::string& name, YYLTYPE& location, bool in
     }
     guard.condition = inverted ? PTXOperand::InvPred : PTXOperand::Pred;
   }
-  statement.instruction.pg = guard;
+  Current().instruction.pg = guard;
 }
 
 void PTXParser::State::Guard() { BeginInstruction(); }
 
 void PTXParser::State::EntryStatement(YYLTYPE& location) {
-  statement.line = location.first_line;
-  statement.column = location.first_column;
-  statement.instruction.line = location.first_line;
-  statement.instruction.column = location.first_column;
-  statement.instruction.file_name = shared_file_name;
+  Current().line = location.first_line;
+  Current().column = location.first_column;
+  Current().instruction.line = location.first_line;
+  Current().instruction.column = location.first_column;
+  Current().instruction.file_name = shared_file_name;
 }
 
 void PTXParser::State::Instruction() {
   if (!fun_scope_created) Fail(nullptr, "Instruction outside of a function body");
-  Push(std::move(statement));
-  ResetStatement();
+  building_instruction_ = false;
+  // `statement` was not touched while the instruction was built, and every
+  // statement before it ended with ResetStatement: it is fresh already.
+  statement_pending_ = false;
+  initializer_ = false;
+  directive = PTXStatement::DirectiveInvalid;
+  alignment = 1;
 }
 
 void PTXParser::State::ConstantOperand(int64_t value) {
@@ -1172,43 +1179,43 @@ void PTXParser::State::ReturnOperand() {
 }
 
 void PTXParser::State::BoolModifier(int token, YYLTYPE&) {
-  statement.instruction.modifier |= TokenToBoolModifier(token);
+  Current().instruction.modifier |= TokenToBoolModifier(token);
 }
 
 void PTXParser::State::AddressSpace(int token, YYLTYPE&) {
-  statement.instruction.address_space = TokenToAddressSpace(token);
+  Current().instruction.address_space = TokenToAddressSpace(token);
 }
 
 void PTXParser::State::RoundModifier(int token, YYLTYPE&) {
-  statement.instruction.round_modifier = TokenToRoundModifier(token);
+  Current().instruction.round_modifier = TokenToRoundModifier(token);
 }
 
 void PTXParser::State::InstructionType(int token) {
-  statement.instruction.type_array.push_back(TokenToDataType(token));
+  Current().instruction.type_array.push_back(TokenToDataType(token));
 }
 
 void PTXParser::State::CarryIn() {
-  statement.instruction.SetExtra(PTXInstruction::ExtraCarry) = CarryRegister();
+  Current().instruction.SetExtra(PTXInstruction::ExtraCarry) = CarryRegister();
 }
 
 void PTXParser::State::Atomic(int token, YYLTYPE&) {
-  statement.instruction.atomic = TokenToAtomic(token);
+  Current().instruction.atomic = TokenToAtomic(token);
 }
 
 void PTXParser::State::Scope(int token, YYLTYPE&) {
-  statement.instruction.scope = TokenToScope(token);
+  Current().instruction.scope = TokenToScope(token);
 }
 
 void PTXParser::State::SemQualifier(int token, YYLTYPE&) {
-  statement.instruction.sem_qualifier = TokenToSemQualifier(token);
+  Current().instruction.sem_qualifier = TokenToSemQualifier(token);
 }
 
 void PTXParser::State::BarrierOperation(int token, YYLTYPE&) {
-  statement.instruction.barrier_operation = TokenToBarrierOp(token);
+  Current().instruction.barrier_operation = TokenToBarrierOp(token);
 }
 
 void PTXParser::State::Reduction(int token, YYLTYPE&) {
-  statement.instruction.reduction = TokenToReductionOperation(token);
+  Current().instruction.reduction = TokenToReductionOperation(token);
 }
 
 void PTXParser::State::CallPrototypeName(const std::string& name) { prototype_name_ = name; }
@@ -1221,39 +1228,39 @@ void PTXParser::State::BranchTlist(const std::string& name, YYLTYPE& location) {
 }
 
 void PTXParser::State::MultiAddressSpace(int token, YYLTYPE&) {
-  statement.instruction.address_space_array.push_back(TokenToAddressSpace(token));
+  Current().instruction.address_space_array.push_back(TokenToAddressSpace(token));
 }
 
 void PTXParser::State::CpAsyncModifier(int token) {
-  statement.instruction.cp_modifier = TokenToCpModfier(token);
+  Current().instruction.cp_modifier = TokenToCpModfier(token);
 }
 
 void PTXParser::State::InstrVectorType(int token, YYLTYPE&) {
-  statement.instruction.vec = TokenToVector(token);
+  Current().instruction.vec = TokenToVector(token);
 }
 
 void PTXParser::State::LdMatrixNum(int token, YYLTYPE&) {
-  statement.instruction.ldmatrix_num = TokenToLdMatrixNum(token);
+  Current().instruction.ldmatrix_num = TokenToLdMatrixNum(token);
 }
 
 void PTXParser::State::MbarrierOperation(int token, YYLTYPE&) {
-  statement.instruction.mbarrier_operation = TokenToMbarrierOp(token);
+  Current().instruction.mbarrier_operation = TokenToMbarrierOp(token);
 }
 
-void PTXParser::State::Level(int token) { statement.instruction.level = TokenToLevel(token); }
+void PTXParser::State::Level(int token) { Current().instruction.level = TokenToLevel(token); }
 
 void PTXParser::State::MmaLayout(int token, YYLTYPE&) {
   if (mma_layout_count_++ == 0) {
-    statement.instruction.layout_a = TokenToMmaLayout(token);
+    Current().instruction.layout_a = TokenToMmaLayout(token);
   } else {
-    statement.instruction.layout_b = TokenToMmaLayout(token);
+    Current().instruction.layout_b = TokenToMmaLayout(token);
   }
 }
 
 void PTXParser::State::WmmaLayout(int token, YYLTYPE& location) { MmaLayout(token, location); }
 
 void PTXParser::State::MmaShape(int token, YYLTYPE&) {
-  statement.instruction.mma_shape = TokenToMmaShape(token);
+  Current().instruction.mma_shape = TokenToMmaShape(token);
 }
 
 void PTXParser::State::IndexedOperand(const std::string& name, YYLTYPE& location, int64_t index) {
@@ -1276,19 +1283,19 @@ void PTXParser::State::IndexedOperand(const std::string& name, YYLTYPE& location
 }
 
 void PTXParser::State::DefaultPermute() {
-  statement.instruction.permute_mode = PTXInstruction::DefaultPermute;
+  Current().instruction.permute_mode = PTXInstruction::DefaultPermute;
 }
 
 void PTXParser::State::Permute(int token) {
-  statement.instruction.permute_mode = TokenToPermuteMode(token);
+  Current().instruction.permute_mode = TokenToPermuteMode(token);
 }
 
 void PTXParser::State::CacheLevel(int token, YYLTYPE&) {
-  statement.instruction.cache_level = TokenToCacheLevel(token);
+  Current().instruction.cache_level = TokenToCacheLevel(token);
 }
 
 void PTXParser::State::OperandCIsAPredicate() {
-  PTXOperand& c = statement.instruction.c;
+  PTXOperand& c = Current().instruction.c;
   if (c.address_mode == PTXOperand::Immediate) {
     c.imm_int = c.imm_int != 0;
     c.type = PTXOperand::pred;
@@ -1298,63 +1305,63 @@ void PTXParser::State::OperandCIsAPredicate() {
 }
 
 void PTXParser::State::Comparison(int token, YYLTYPE&) {
-  statement.instruction.comparison = TokenToCmpOperation(token);
+  Current().instruction.comparison = TokenToCmpOperation(token);
 }
 
 void PTXParser::State::Boolean(int token, YYLTYPE&) {
-  statement.instruction.bool_operation = TokenToBoolOperation(token);
+  Current().instruction.bool_operation = TokenToBoolOperation(token);
 }
 
 void PTXParser::State::Shuffle(int token) {
-  statement.instruction.shuffle_mode = TokenToShuffleMode(token);
+  Current().instruction.shuffle_mode = TokenToShuffleMode(token);
 }
 
 void PTXParser::State::Geometry(int token, YYLTYPE&) {
-  statement.instruction.geometry = TokenToGeometry(token);
+  Current().instruction.geometry = TokenToGeometry(token);
 }
 
 void PTXParser::State::CacheOperation(int token, YYLTYPE&) {
-  statement.instruction.cache_operation = TokenToCacheOperation(token);
+  Current().instruction.cache_operation = TokenToCacheOperation(token);
 }
 
 void PTXParser::State::ClampOperation(int token, YYLTYPE&) {
-  statement.instruction.clamp_operation = TokenToClampOperation(token);
+  Current().instruction.clamp_operation = TokenToClampOperation(token);
 }
 
 void PTXParser::State::FormatMode(int token, YYLTYPE&) {
-  statement.instruction.format_mode = TokenToFormatMode(token);
+  Current().instruction.format_mode = TokenToFormatMode(token);
 }
 
 void PTXParser::State::SurfaceQuery(int token) {
-  statement.instruction.surface_query = TokenToSurfaceQuery(token);
+  Current().instruction.surface_query = TokenToSurfaceQuery(token);
 }
 
 void PTXParser::State::FloatMode(int token) {
-  statement.instruction.float_mode = TokenToFloatMode(token);
+  Current().instruction.float_mode = TokenToFloatMode(token);
 }
 
 void PTXParser::State::Mipmaps(int token, YYLTYPE&) {
-  statement.instruction.mipmaps = TokenToMipmaps(token);
+  Current().instruction.mipmaps = TokenToMipmaps(token);
 }
 
 void PTXParser::State::ColorComponent(int token) {
-  statement.instruction.color_component = TokenToColorComponent(token);
+  Current().instruction.color_component = TokenToColorComponent(token);
 }
 
 void PTXParser::State::Vote(int token) {
-  statement.instruction.vote_mode = TokenToVoteMode(token);
+  Current().instruction.vote_mode = TokenToVoteMode(token);
 }
 
 void PTXParser::State::VshOp2(int token) {
-  statement.instruction.vsh_op2_mode = TokenToVshOp2Mode(token);
+  Current().instruction.vsh_op2_mode = TokenToVshOp2Mode(token);
 }
 
 void PTXParser::State::WmmaMatrixId(int token, YYLTYPE&) {
-  statement.instruction.wmma_matrix_id = TokenToWmmaMatrixId(token);
+  Current().instruction.wmma_matrix_id = TokenToWmmaMatrixId(token);
 }
 
 void PTXParser::State::WmmaActionType(int token, YYLTYPE&) {
-  statement.instruction.wmma_action = TokenToWmmaActionType(token);
+  Current().instruction.wmma_action = TokenToWmmaActionType(token);
 }
 
 void PTXParser::State::Convert(int token, YYLTYPE&) { InstructionType(token); }
@@ -1363,7 +1370,7 @@ void PTXParser::State::ConvertD(int token, YYLTYPE&) { InstructionType(token); }
 void PTXParser::State::Tex(int token) { InstructionType(token); }
 
 void PTXParser::State::SetImmediateOperandType() {
-  PTXInstruction& ins = statement.instruction;
+  PTXInstruction& ins = Current().instruction;
   PTXOperand* extra = ins.ExtraOperands();
   PTXOperand* const e = extra != nullptr ? &extra[PTXInstruction::ExtraE] : nullptr;
   auto target_type = [&](PTXOperand* slot) -> PTXOperand::DataType {
@@ -1437,7 +1444,7 @@ void PTXParser::State::SetImmediateOperandType() {
 
 void PTXParser::State::FinishInstruction(PTXInstruction::Opcode opcode, PTXOperand::DataType type) {
   using I = PTXInstruction;
-  PTXInstruction& ins = statement.instruction;
+  PTXInstruction& ins = Current().instruction;
   ins.opcode = opcode;
   ins.type = type;
   if (opcode == I::InvalidOpcode) Fail(nullptr, "Unknown instruction");
@@ -1467,7 +1474,7 @@ void PTXParser::State::FinishInstruction(PTXInstruction::Opcode opcode, PTXOpera
   if (opcode == I::Brx) ins.b = branch_list_;
   // bar.red reports its type through the data-type keyword alone.
   if ((opcode == I::Bar || opcode == I::Barrier) && ins.reduction != I::ReductionOpInvalid) {
-    ins.type = statement.type;
+    ins.type = Current().type;
   }
   if (pending_pq_.IsValid()) ins.pq = pending_pq_;
   if (ins.HasModifier(I::Carry) && (opcode == I::Add || opcode == I::Sub || opcode == I::AddC ||
@@ -1482,7 +1489,7 @@ void PTXParser::State::Instruction(const std::string& opcode, int type) {
 }
 
 void PTXParser::State::Instruction(const std::string& opcode, YYLTYPE&) {
-  const PTXInstruction::DataTypeArray& types = statement.instruction.type_array;
+  const PTXInstruction::DataTypeArray& types = Current().instruction.type_array;
   FinishInstruction(StringToOpcode(opcode),
                     types.empty() ? PTXOperand::DataTypeInvalid : types.front());
 }
@@ -1493,13 +1500,13 @@ void PTXParser::State::Instruction(const std::string& opcode) {
 
 void PTXParser::State::Tld4(int token) {
   // The coordinate type is the last data-type keyword read.
-  statement.instruction.type_array = {TokenToDataType(token), statement.type};
+  Current().instruction.type_array = {TokenToDataType(token), Current().type};
   FinishInstruction(PTXInstruction::Tld4, TokenToDataType(token));
 }
 
 void PTXParser::State::Call(const std::string& name, YYLTYPE& location) {
   using I = PTXInstruction;
-  PTXInstruction& ins = statement.instruction;
+  PTXInstruction& ins = Current().instruction;
   ins.opcode = I::Call;
   ins.d = ArgumentList(return_operands_);
   ins.b = ArgumentList(operand_array);

@@ -261,6 +261,9 @@ class PTXParser {
 
    private:
     void Push(PTXStatement&& statement, const YYLTYPE* location = nullptr);
+    // The statement the grammar's operations fill: the instruction being
+    // built at the end of stmt_array, else `statement`.
+    PTXStatement& Current() { return building_instruction_ ? stmt_array.back() : statement; }
     void ResetStatement();
     void BeginInstruction();
     void CheckUndeclared(const std::string& name, const YYLTYPE& location);
@@ -286,6 +289,7 @@ class PTXParser {
     [[noreturn]] void Fail(const YYLTYPE* location, const std::string& message);
 
     bool statement_pending_ = false;
+    bool building_instruction_ = false;
     int body_depth_ = 0;
     int function_context_depth_ = 0;
     int mma_layout_count_ = 0;
