@@ -403,6 +403,8 @@ TEST(DfgTest, ReleasedBlockRecordsKeepTheGraph) {
   }
   EXPECT_EQ(labels_after, labels);
   EXPECT_EQ(targets_after, targets);
+  // Alive sets not made before the release are no longer known.
+  EXPECT_ANY_THROW(dfg.begin()->AliveIn());
   dfg.ConvertToSSAType(DataflowGraph::None);
   EXPECT_EQ(CfgRegisterNumbers(kernel), original);
 }

@@ -151,51 +151,29 @@ void DataflowGraph::Block::ResolveTypes(DataflowGraph::Type& a, const DataflowGr
 bool DataflowGraph::Block::Compute(bool first) {
   if (released_) return false;
   DataflowGraph& dfg = *dfg_;
-  const int32_t self = index_;
-  // A slot's value before the block is kept once, to be restored when the
-  // walk leaves the block's subtree of the dominator tree.
-  auto assign = [&dfg, self](int32_t slot, RegisterId value) {
-    if (dfg.written_by_[slot] != self) {
-      dfg.written_by_[slot] = self;
-      dfg.overwritten_.emplace_back(slot, dfg.current_[slot]);
-    }
-    dfg.current_[slot] = value;
-  };
-  auto value_of = [&dfg, this](int32_t slot) {
-    const RegisterId value = dfg.current_[slot];
-    PTX_ASSERT_MSG(value >= 0, "No value of " << dfg.registers_[slot].name << " reaches " << label_);
-    return value;
-  };
-
   for (std::size_t k = 0; k < phis_.size(); ++k) {
     PhiInstruction& phi = phis_[k];
     phi.d.id = dfg.next_ssa_id_++;
     if (first) phi.s[0].id = dfg.next_ssa_id_++;
-    assign(phi_slots_[k], phi.d.id);
-  }
-  for (int32_t k = dfg.live_in_.first[self]; k < dfg.live_in_.first[self + 1]; ++k) {
-    dfg.live_in_values_[k] = value_of(dfg.live_in_.items[k]);
+    dfg.SetCurrent(index_, phi_slots_[k], phi.d.id);
   }
   for (Instruction& instruction : instructions_) {
-    for (RegisterPointer& r : instruction.s) *r.pointer = value_of(r.slot);
+    for (RegisterPointer& r : instruction.s) *r.pointer = dfg.CurrentValue(r.slot, *this);
     for (RegisterPointer& r : instruction.d) {
       *r.pointer = dfg.next_ssa_id_++;
-      assign(r.slot, *r.pointer);
+      dfg.SetCurrent(index_, r.slot, *r.pointer);
     }
-  }
-  for (int32_t k = dfg.live_out_.first[self]; k < dfg.live_out_.first[self + 1]; ++k) {
-    dfg.live_out_values_[k] = value_of(dfg.live_out_.items[k]);
   }
 
   // What this block passes to the phis of its successors.
-  for (const int32_t* successor = dfg.successor_index_.begin(self); successor != dfg.successor_index_.end(self);
-       ++successor) {
+  for (const int32_t* successor = dfg.successor_index_.begin(index_);
+       successor != dfg.successor_index_.end(index_); ++successor) {
     Block& to = *dfg.order_[*successor];
     if (to.phis_.empty()) continue;
     const Incoming* incoming = dfg.incoming_.data() + dfg.incoming_first_[*successor];
-    while (incoming->predecessor != self) ++incoming;
+    while (incoming->predecessor != index_) ++incoming;
     for (std::size_t k = 0; k < to.phis_.size(); ++k) {
-      const RegisterId value = value_of(to.phi_slots_[k]);
+      const RegisterId value = dfg.CurrentValue(to.phi_slots_[k], *this);
       for (int32_t n = 0; n < incoming->count; ++n) {
         Register& input = to.phis_[k].s[static_cast<std::size_t>(incoming->first + n)];
         input.id = value;
@@ -204,22 +182,6 @@ bool DataflowGraph::Block::Compute(bool first) {
     }
   }
   return true;
-}
-
-void DataflowGraph::Block::MakeAliveSets() const {
-  if (alive_sets_made_) return;
-  const DataflowGraph& dfg = *dfg_;
-  alive_in_.clear();
-  alive_out_.clear();
-  for (int32_t k = dfg.live_in_.first[index_]; k < dfg.live_in_.first[index_ + 1]; ++k) {
-    const Register& r = dfg.registers_[dfg.live_in_.items[k]];
-    alive_in_.emplace(dfg.live_in_values_[k], r.name, r.type);
-  }
-  for (int32_t k = dfg.live_out_.first[index_]; k < dfg.live_out_.first[index_ + 1]; ++k) {
-    const Register& r = dfg.registers_[dfg.live_out_.items[k]];
-    alive_out_.emplace(dfg.live_out_values_[k], r.name, r.type);
-  }
-  alive_sets_made_ = true;
 }
 
 void DataflowGraph::Adjacency::Build(std::size_t keys, const std::vector<std::pair<int32_t, int32_t>>& pairs) {
@@ -246,6 +208,7 @@ void DataflowGraph::ReleaseBlockRecords(iterator block) {
   InstructionArray().swap(block->instructions_);
   std::vector<int32_t>().swap(block->phi_slots_);
   block->released_ = true;
+  released_any_ = true;
 }
 
 void DataflowGraph::Clear() {
@@ -263,6 +226,9 @@ void DataflowGraph::Clear() {
   registers_.clear();
   slot_table_.clear();
   pointer_chunks_.clear();
+  entry_alive_.clear();
+  alive_sets_made_ = false;
+  released_any_ = false;
   ssa_type_ = None;
   next_ssa_id_ = 0;
 }
@@ -293,18 +259,21 @@ int32_t DataflowGraph::SlotOf(const PTXOperand& op) {
   }
 }
 
-DataflowGraph::RegisterPointerRange DataflowGraph::StorePointers(const std::vector<PTXOperand*>& operands) {
-  if (operands.empty()) return RegisterPointerRange();
+void DataflowGraph::StorePointers(Instruction& instruction, const std::vector<PTXOperand*>& reads,
+                                  const std::vector<PTXOperand*>& writes) {
+  const std::size_t count = reads.size() + writes.size();
+  if (count == 0) return;
   constexpr std::size_t kChunk = 4096;
-  if (pointer_chunks_.empty() ||
-      pointer_chunks_.back().capacity() - pointer_chunks_.back().size() < operands.size()) {
+  if (pointer_chunks_.empty() || pointer_chunks_.back().capacity() - pointer_chunks_.back().size() < count) {
     pointer_chunks_.emplace_back();
-    pointer_chunks_.back().reserve(std::max(kChunk, operands.size()));
+    pointer_chunks_.back().reserve(std::max(kChunk, count));
   }
   RegisterPointerArray& chunk = pointer_chunks_.back();
   const std::size_t first = chunk.size();
-  for (PTXOperand* op : operands) chunk.emplace_back(&op->reg, op->type, SlotOf(*op));
-  return RegisterPointerRange(chunk.data() + first, operands.size());
+  for (PTXOperand* op : reads) chunk.emplace_back(&op->reg, op->type, SlotOf(*op));
+  for (PTXOperand* op : writes) chunk.emplace_back(&op->reg, op->type, SlotOf(*op));
+  instruction.s = RegisterPointerRange(chunk.data() + first, reads.size());
+  instruction.d = RegisterPointerRange(chunk.data() + first + reads.size(), writes.size());
 }
 
 namespace {
@@ -388,9 +357,7 @@ void DataflowGraph::Analyze(parser::PTXKernel& kernel) {
   PTX_ASSERT_MSG(n == 0 || predecessor_index_.size(0) == 0,
                  "The first block of " << kernel.GetName() << " has predecessors");
 
-  Adjacency uses;
-  Adjacency defs;
-  ScanInstructions(uses, defs);
+  ScanInstructions();
 
   // The inputs of each join's phis: per predecessor, in the order of their
   // ids, one per control transfer.
@@ -414,13 +381,19 @@ void DataflowGraph::Analyze(parser::PTXKernel& kernel) {
   }
   incoming_first_[n] = static_cast<int32_t>(incoming_.size());
 
-  if (n != 0) ComputeLiveness(uses, defs, ComputeDominators());
+  if (n != 0) {
+    Adjacency uses;
+    Adjacency defs;
+    FindUsesAndDefs(uses, defs);
+    const Adjacency frontier = ComputeDominators();
+    ComputeLiveness(uses, defs, &frontier, nullptr, nullptr);
+  }
   // The number table is only needed while instructions are scanned.
   std::vector<std::pair<RegisterId, int32_t>>().swap(slot_table_);
   PTX_LOG_DEBUG("Data-flow graph of " << kernel.GetName() << ":\n" << ToString());
 }
 
-void DataflowGraph::ScanInstructions(Adjacency& uses, Adjacency& defs) {
+void DataflowGraph::ScanInstructions() {
   for (iterator block : order_) {
     block->instructions_.reserve(block->block_->instructions.size());
     for (const parser::BasicBlock::InstructionPointer& cfg_instruction : block->block_->instructions) {
@@ -447,11 +420,12 @@ void DataflowGraph::ScanInstructions(Adjacency& uses, Adjacency& defs) {
       if (PTXOperand* extra = ptx->ExtraOperands()) {
         for (int k = 0; k < PTXInstruction::kExtraOperands; ++k) Collect(extra[k], false, unused, reads);
       }
-      added.s = StorePointers(reads);
-      added.d = StorePointers(writes);
+      StorePointers(added, reads, writes);
     }
   }
+}
 
+void DataflowGraph::FindUsesAndDefs(Adjacency& uses, Adjacency& defs) const {
   // Per register: the blocks that read it before any write of theirs, and
   // the blocks that write it, each in list order.  A slot is marked with the
   // position of the block being scanned.
@@ -556,62 +530,59 @@ DataflowGraph::Adjacency DataflowGraph::ComputeDominators() {
   return frontier;
 }
 
-void DataflowGraph::ComputeLiveness(const Adjacency& uses, const Adjacency& defs, const Adjacency& frontier) {
+void DataflowGraph::ComputeLiveness(const Adjacency& uses, const Adjacency& defs, const Adjacency* frontier,
+                                    Adjacency* alive_in, Adjacency* alive_out) {
   // Register by register: alive where a read is reached from the block's
   // start without a write, walking back over predecessors from the blocks
   // that read it first; then phis on the iterated frontier of its writes
   // wherever it is alive.  Blocks are marked with the slot being done, so
   // the lists come out by block with ascending slots.
   const std::size_t n = order_.size();
-  std::vector<int32_t> alive_in(n, -1);
-  std::vector<int32_t> alive_out(n, -1);
+  std::vector<int32_t> in_mark(n, -1);
+  std::vector<int32_t> out_mark(n, -1);
   std::vector<int32_t> writes(n, -1);
   std::vector<int32_t> has_phi(n, -1);
   std::vector<std::pair<int32_t, int32_t>> in_pairs;
   std::vector<std::pair<int32_t, int32_t>> out_pairs;
   std::vector<std::pair<int32_t, int32_t>> phi_pairs;
   std::vector<int32_t> work;
+  if (frontier != nullptr) entry_alive_.clear();
   for (int32_t slot = 0; slot < static_cast<int32_t>(registers_.size()); ++slot) {
     for (const int32_t* d = defs.begin(slot); d != defs.end(slot); ++d) writes[*d] = slot;
     work.assign(uses.begin(slot), uses.end(slot));
     while (!work.empty()) {
       const int32_t block = work.back();
       work.pop_back();
-      if (alive_in[block] == slot) continue;
-      alive_in[block] = slot;
-      in_pairs.emplace_back(block, slot);
+      if (in_mark[block] == slot) continue;
+      in_mark[block] = slot;
+      if (alive_in != nullptr) in_pairs.emplace_back(block, slot);
+      if (block == 0 && frontier != nullptr) entry_alive_.push_back(slot);
       for (const int32_t* p = predecessor_index_.begin(block); p != predecessor_index_.end(block); ++p) {
-        if (alive_out[*p] != slot) {
-          alive_out[*p] = slot;
+        if (alive_out != nullptr && out_mark[*p] != slot) {
+          out_mark[*p] = slot;
           out_pairs.emplace_back(*p, slot);
         }
-        if (writes[*p] != slot && alive_in[*p] != slot) work.push_back(*p);
+        if (writes[*p] != slot && in_mark[*p] != slot) work.push_back(*p);
       }
     }
+    if (frontier == nullptr) continue;
     work.assign(defs.begin(slot), defs.end(slot));
     while (!work.empty()) {
       const int32_t block = work.back();
       work.pop_back();
-      for (const int32_t* j = frontier.begin(block); j != frontier.end(block); ++j) {
+      for (const int32_t* j = frontier->begin(block); j != frontier->end(block); ++j) {
         if (has_phi[*j] == slot) continue;
         has_phi[*j] = slot;
         // A phi where the register is dead is not placed, and is no write.
-        if (alive_in[*j] != slot) continue;
+        if (in_mark[*j] != slot) continue;
         phi_pairs.emplace_back(*j, slot);
         if (writes[*j] != slot) work.push_back(*j);
       }
     }
   }
-  live_in_.Build(n, in_pairs);
-  live_out_.Build(n, out_pairs);
-  phi_placement_.Build(n, phi_pairs);
-  // In the None form every register is its own value.
-  live_in_values_.resize(live_in_.items.size());
-  live_out_values_.resize(live_out_.items.size());
-  for (std::size_t k = 0; k < live_in_.items.size(); ++k) live_in_values_[k] = registers_[live_in_.items[k]].id;
-  for (std::size_t k = 0; k < live_out_.items.size(); ++k) {
-    live_out_values_[k] = registers_[live_out_.items[k]].id;
-  }
+  if (frontier != nullptr) phi_placement_.Build(n, phi_pairs);
+  if (alive_in != nullptr) alive_in->Build(n, in_pairs);
+  if (alive_out != nullptr) alive_out->Build(n, out_pairs);
 }
 
 void DataflowGraph::ConvertToSSAType(SsaType type) {
@@ -629,38 +600,13 @@ void DataflowGraph::ToNone() {
   for (Block& block : blocks_) {
     block.phis_.clear();
     block.phi_slots_.clear();
-    block.alive_sets_made_ = false;
   }
-  for (std::size_t k = 0; k < live_in_.items.size(); ++k) live_in_values_[k] = registers_[live_in_.items[k]].id;
-  for (std::size_t k = 0; k < live_out_.items.size(); ++k) {
-    live_out_values_[k] = registers_[live_out_.items[k]].id;
-  }
+  alive_sets_made_ = false;
   ssa_type_ = None;
 }
 
-void DataflowGraph::ToSsa() {
-  if (order_.empty()) return;
-  // The phis, their inputs still to be numbered: in the first block one
-  // for every register alive on entry, fed by the register initializer; at
-  // the joins those placed by the analysis, one input per control transfer.
-  for (iterator block : order_) {
-    if (block->released_) continue;
-    const std::size_t b = static_cast<std::size_t>(block->index_);
-    const bool first = b == 0;
-    const Adjacency& placed = first ? live_in_ : phi_placement_;
-    block->phis_.clear();
-    block->phi_slots_.assign(placed.begin(b), placed.end(b));
-    block->phis_.reserve(placed.size(b));
-    for (int32_t slot : block->phi_slots_) {
-      const Register& original = registers_[static_cast<std::size_t>(slot)];
-      const Register value(-1, original.name, original.type);
-      block->phis_.emplace_back(value, RegisterArray(first ? 1 : static_cast<std::size_t>(input_count_[b]), value));
-    }
-  }
-
-  // Renaming walks the dominator tree: a block sees the values its
-  // dominators leave, which are those reaching it where no phi merges.
-  next_ssa_id_ = 0;
+template <typename Visit>
+void DataflowGraph::WalkDominatorTree(Visit visit) {
   current_.assign(registers_.size(), -1);
   written_by_.assign(registers_.size(), -1);
   overwritten_.clear();
@@ -679,14 +625,102 @@ void DataflowGraph::ToSsa() {
       continue;
     }
     stack.push_back(-2 - static_cast<int32_t>(overwritten_.size()));
-    order_[entry]->Compute(entry == 0);
+    visit(*order_[entry]);
     for (const int32_t* child = children_.end(entry); child != children_.begin(entry);) stack.push_back(*--child);
   }
-  for (Block& block : blocks_) block.alive_sets_made_ = false;
   std::vector<RegisterId>().swap(current_);
   std::vector<int32_t>().swap(written_by_);
   std::vector<std::pair<int32_t, RegisterId>>().swap(overwritten_);
+}
+
+void DataflowGraph::SetCurrent(int32_t block, int32_t slot, RegisterId value) {
+  // A slot's value before the block is kept once, to be restored when the
+  // walk leaves the block's subtree.
+  if (written_by_[slot] != block) {
+    written_by_[slot] = block;
+    overwritten_.emplace_back(slot, current_[slot]);
+  }
+  current_[slot] = value;
+}
+
+DataflowGraph::RegisterId DataflowGraph::CurrentValue(int32_t slot, const Block& block) const {
+  const RegisterId value = current_[slot];
+  PTX_ASSERT_MSG(value >= 0, "No value of " << registers_[slot].name << " reaches " << block.GetLabel());
+  return value;
+}
+
+void DataflowGraph::ToSsa() {
+  if (order_.empty()) return;
+  // The phis, their inputs still to be numbered: in the first block one
+  // for every register alive on entry, fed by the register initializer; at
+  // the joins those placed by the analysis, one input per control transfer.
+  for (iterator block : order_) {
+    if (block->released_) continue;
+    const std::size_t b = static_cast<std::size_t>(block->index_);
+    const bool first = b == 0;
+    if (first) {
+      block->phi_slots_ = entry_alive_;
+    } else {
+      block->phi_slots_.assign(phi_placement_.begin(b), phi_placement_.end(b));
+    }
+    block->phis_.clear();
+    block->phis_.reserve(block->phi_slots_.size());
+    for (int32_t slot : block->phi_slots_) {
+      const Register& original = registers_[static_cast<std::size_t>(slot)];
+      const Register value(-1, original.name, original.type);
+      block->phis_.emplace_back(value, RegisterArray(first ? 1 : static_cast<std::size_t>(input_count_[b]), value));
+    }
+  }
+  // Renaming walks the dominator tree: a block sees the values its
+  // dominators leave, which are those reaching it where no phi merges.
+  next_ssa_id_ = 0;
+  WalkDominatorTree([](Block& block) { block.Compute(block.index_ == 0); });
+  alive_sets_made_ = false;
   PTX_LOG_DEBUG("Single-assignment form of " << kernel_->GetName() << ":\n" << ToString());
+}
+
+void DataflowGraph::MakeAliveSets() {
+  if (alive_sets_made_ || order_.empty()) return;
+  PTX_ASSERT_MSG(!released_any_,
+                 "The alive sets of " << kernel_->GetName() << " are asked for after blocks were released");
+  Adjacency uses;
+  Adjacency defs;
+  FindUsesAndDefs(uses, defs);
+  Adjacency in;
+  Adjacency out;
+  ComputeLiveness(uses, defs, nullptr, &in, &out);
+  // The value of each alive register: in the None form its own number, in
+  // the single-assignment forms the one the renaming walk gave it.
+  std::vector<RegisterId> in_values(in.items.size());
+  std::vector<RegisterId> out_values(out.items.size());
+  if (ssa_type_ == None) {
+    for (std::size_t k = 0; k < in.items.size(); ++k) in_values[k] = registers_[in.items[k]].id;
+    for (std::size_t k = 0; k < out.items.size(); ++k) out_values[k] = registers_[out.items[k]].id;
+  } else {
+    WalkDominatorTree([&](Block& block) {
+      const int32_t b = block.index_;
+      for (std::size_t k = 0; k < block.phis_.size(); ++k) SetCurrent(b, block.phi_slots_[k], block.phis_[k].d.id);
+      for (int32_t k = in.first[b]; k < in.first[b + 1]; ++k) in_values[k] = CurrentValue(in.items[k], block);
+      for (const Instruction& instruction : block.instructions_) {
+        for (const RegisterPointer& r : instruction.d) SetCurrent(b, r.slot, *r.pointer);
+      }
+      for (int32_t k = out.first[b]; k < out.first[b + 1]; ++k) out_values[k] = CurrentValue(out.items[k], block);
+    });
+  }
+  for (Block& block : blocks_) {
+    const int32_t b = block.index_;
+    block.alive_in_.clear();
+    block.alive_out_.clear();
+    for (int32_t k = in.first[b]; k < in.first[b + 1]; ++k) {
+      const Register& r = registers_[in.items[k]];
+      block.alive_in_.emplace(in_values[k], r.name, r.type);
+    }
+    for (int32_t k = out.first[b]; k < out.first[b + 1]; ++k) {
+      const Register& r = registers_[out.items[k]];
+      block.alive_out_.emplace(out_values[k], r.name, r.type);
+    }
+  }
+  alive_sets_made_ = true;
 }
 
 std::string DataflowGraph::ToString() const {

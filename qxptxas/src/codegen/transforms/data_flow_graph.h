@@ -146,21 +146,23 @@ class DataflowGraph : public Analysis, private parser::CtrlFlowGraph::Instructio
     const BlockPointerSet& Predecessors() const { return predecessors_; }
     BlockPointerSet& Successors() { return successors_; }
     const BlockPointerSet& Successors() const { return successors_; }
-    // The alive sets are made when they are first asked for.
+    // The alive sets of every block are made when one is first asked for
+    // in the graph's current form (before any block's records are
+    // released; asking later fails).
     RegisterSet& AliveIn() {
-      MakeAliveSets();
+      dfg_->MakeAliveSets();
       return alive_in_;
     }
     const RegisterSet& AliveIn() const {
-      MakeAliveSets();
+      dfg_->MakeAliveSets();
       return alive_in_;
     }
     RegisterSet& AliveOut() {
-      MakeAliveSets();
+      dfg_->MakeAliveSets();
       return alive_out_;
     }
     const RegisterSet& AliveOut() const {
-      MakeAliveSets();
+      dfg_->MakeAliveSets();
       return alive_out_;
     }
 
@@ -178,16 +180,14 @@ class DataflowGraph : public Analysis, private parser::CtrlFlowGraph::Instructio
     bool Equal(const RegisterSet& a, const RegisterSet& b);
     void ResolveTypes(DataflowGraph::Type& a, const DataflowGraph::Type& b);
     // One step of the walk that renames the graph: the block's phis and
-    // writes get new values, its reads and alive registers the values that
-    // reach them, and its successors' phis their inputs from it.  `first`:
-    // the block's phis take their inputs from the register initializer.
-    // False when the block's records were released (nothing renamed).
+    // writes get new values, its reads the values that reach them, and its
+    // successors' phis their inputs from it.  `first`: the block's phis take
+    // their inputs from the register initializer.  False when the block's
+    // records were released (nothing renamed).
     bool Compute(bool first);
-    // alive_in_ and alive_out_ from the graph's flat liveness lists, once.
-    void MakeAliveSets() const;
 
-    mutable RegisterSet alive_in_;
-    mutable RegisterSet alive_out_;
+    RegisterSet alive_in_;
+    RegisterSet alive_out_;
     iterator fallthrough_;
     BlockPointerSet targets_;
     BlockPointerSet predecessors_;
@@ -204,7 +204,6 @@ class DataflowGraph : public Analysis, private parser::CtrlFlowGraph::Instructio
     int32_t index_ = 0;
     // The register slot of each phi, in the order of phis_.
     std::vector<int32_t> phi_slots_;
-    mutable bool alive_sets_made_ = false;
     bool released_ = false;
   };
 
@@ -268,18 +267,34 @@ class DataflowGraph : public Analysis, private parser::CtrlFlowGraph::Instructio
   void ReleaseInstructions() override;
   // The slot of the register of `op`, made when the register is new.
   int32_t SlotOf(const parser::PTXOperand& op);
-  // Pointers to the registers of `operands`, in the graph's storage.
-  RegisterPointerRange StorePointers(const std::vector<parser::PTXOperand*>& operands);
-  // The instruction records of every block and the blocks that read each
-  // register before writing it (`uses`) and that write it (`defs`).
-  void ScanInstructions(Adjacency& uses, Adjacency& defs);
+  // Pointers to the registers `instruction` reads and writes, in the
+  // graph's storage, one after the other.
+  void StorePointers(Instruction& instruction, const std::vector<parser::PTXOperand*>& reads,
+                     const std::vector<parser::PTXOperand*>& writes);
+  // The instruction records of every block.
+  void ScanInstructions();
+  // The blocks that read each register before writing it (`uses`) and that
+  // write it (`defs`), from the instruction records.
+  void FindUsesAndDefs(Adjacency& uses, Adjacency& defs) const;
   // Immediate dominators and the dominator tree; returns the dominance
   // frontier of each block.
   Adjacency ComputeDominators();
-  // Liveness and the placement of join phis, register by register.
-  void ComputeLiveness(const Adjacency& uses, const Adjacency& defs, const Adjacency& frontier);
+  // Liveness, register by register.  With a frontier: the registers alive
+  // on entry of the first block and the placement of join phis; without:
+  // the lists of alive registers of every block.
+  void ComputeLiveness(const Adjacency& uses, const Adjacency& defs, const Adjacency* frontier,
+                       Adjacency* alive_in, Adjacency* alive_out);
   void ToNone();
   void ToSsa();
+  // Visits the blocks in preorder of the dominator tree; what a block sets
+  // through SetCurrent is undone when the walk leaves its subtree.
+  template <typename Visit>
+  void WalkDominatorTree(Visit visit);
+  void SetCurrent(int32_t block, int32_t slot, RegisterId value);
+  // The value of `slot` that reaches the walk's current point.
+  RegisterId CurrentValue(int32_t slot, const Block& block) const;
+  // Every block's alive sets in the current form, once.
+  void MakeAliveSets();
 
   BlockList blocks_;
   // The listed blocks by position, and by id for Producer.
@@ -309,14 +324,12 @@ class DataflowGraph : public Analysis, private parser::CtrlFlowGraph::Instructio
   // dominator tree's children.
   std::vector<int32_t> idom_;
   Adjacency children_;
-  // Alive slots on entry and on exit of each block, ascending, and the value
-  // each has in the current form (same layout).
-  Adjacency live_in_;
-  Adjacency live_out_;
-  std::vector<RegisterId> live_in_values_;
-  std::vector<RegisterId> live_out_values_;
-  // The join phis the single-assignment forms place: slots by block.
+  // The registers alive on entry of the first block, ascending, and the
+  // join phis the single-assignment forms place: slots by block.
+  std::vector<int32_t> entry_alive_;
   Adjacency phi_placement_;
+  bool alive_sets_made_ = false;
+  bool released_any_ = false;
   // The renaming walk's current value of each slot (-1: none reaches),
   // with the values it overwrote, to restore on leaving a subtree.
   std::vector<RegisterId> current_;
