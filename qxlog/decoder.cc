@@ -9,7 +9,7 @@ namespace QxLogInternal {
 namespace {
 
 constexpr char kMagic[8] = {'Q', 'X', 'L', 'O', 'G', 'B', 'I', 'N'};
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;
 
 template <typename T>
 void Put(std::string &out, T v) {
@@ -42,6 +42,16 @@ struct Reader {
     pos += n;
     return true;
   }
+  bool Varint(uint64_t *v) {
+    *v = 0;
+    for (int shift = 0; shift < 64 && pos < data.size(); shift += 7) {
+      const auto b = static_cast<unsigned char>(data[pos++]);
+      *v |= static_cast<uint64_t>(b & 0x7F) << shift;
+      if ((b & 0x80) == 0)
+        return true;
+    }
+    return false;
+  }
   bool Text(std::string *out) {
     uint32_t n;
     std::string_view v;
@@ -60,7 +70,8 @@ struct Arg {
   std::string_view text;
 };
 
-bool UnpackArguments(const DecodedSite &site, std::string_view data, std::vector<Arg> *args) {
+// The arguments at the start of data; *used is how many bytes they take.
+bool UnpackArguments(const DecodedSite &site, std::string_view data, std::vector<Arg> *args, size_t *used) {
   size_t nibbleBytes = static_cast<size_t>(site.numNibbles + 1) / 2;
   if (site.numNibbles < 0 || data.size() < nibbleBytes)
     return false;
@@ -97,7 +108,8 @@ bool UnpackArguments(const DecodedSite &site, std::string_view data, std::vector
     a.text = data.substr(pos, end - pos);
     pos = end + 1;
   }
-  return pos == data.size();
+  *used = pos;
+  return true;
 }
 
 // The value of an integer argument as a signed number of width bytes.
@@ -155,7 +167,7 @@ std::string EncodeFileHeader(double cyclesPerSec) {
 }
 
 std::string EncodeSiteEntry(uint32_t logId, const StaticLogInfo &site) {
-  std::string out(1, 'S');
+  std::string out(1, static_cast<char>(kSiteEntry));
   Put(out, logId);
   Put(out, site.lineNum);
   Put(out, site.severity);
@@ -168,16 +180,24 @@ std::string EncodeSiteEntry(uint32_t logId, const StaticLogInfo &site) {
   return out;
 }
 
-std::string EncodeRecordHead(uint32_t logId, uint32_t bufferId, uint64_t timestamp, uint32_t length) {
-  std::string out(kRecordHeadSize, '\0');
-  PutRecordHead(out.data(), logId, bufferId, timestamp, length);
+std::string EncodeBufferEntry(uint32_t bufferId, uint64_t timestamp) {
+  std::string out(kBufferEntrySize, '\0');
+  PutBufferEntry(out.data(), bufferId, timestamp);
   return out;
 }
 
-bool FormatArguments(const DecodedSite &site, std::string_view data, std::string *text) {
+std::string EncodeRecordHead(uint32_t logId, uint64_t timestampDelta) {
+  char head[kMaxRecordHead];
+  return std::string(head, static_cast<size_t>(PutRecordHead(head, logId, timestampDelta) - head));
+}
+
+bool FormatArguments(const DecodedSite &site, std::string_view data, std::string *text, size_t *used) {
   std::vector<Arg> args;
-  if (!UnpackArguments(site, data, &args))
+  size_t length = 0;
+  if (!UnpackArguments(site, data, &args, &length) || (used == nullptr && length != data.size()))
     return false;
+  if (used != nullptr)
+    *used = length;
   text->clear();
   const std::string &f = site.format;
   size_t next = 0;
@@ -299,10 +319,14 @@ std::string DecodeEntries(std::string_view data, DecodedLog &log) {
     return "not a QxLog file";
   if (!r.Get(&version) || version != kVersion || !r.Get(&log.cyclesPerSec))
     return "unsupported QxLog file version";
+  // Records before the first buffer entry are damage.
+  bool inBuffer = false;
+  uint32_t bufferId = 0;
+  uint64_t timestamp = 0;
   while (r.pos < data.size()) {
-    char tag = data[r.pos++];
+    const auto tag = static_cast<unsigned char>(data[r.pos++]);
     uint32_t id;
-    if (tag == 'S') {
+    if (tag == kSiteEntry) {
       DecodedSite site;
       uint8_t severity;
       int32_t n, nibbles;
@@ -325,20 +349,31 @@ std::string DecodeEntries(std::string_view data, DecodedLog &log) {
       }
       log.sites[id] = std::move(site);
       log.known[id] = true;
-    } else if (tag == 'R') {
+    } else if (tag == kBufferEntry) {
+      if (!r.Get(&bufferId) || !r.Get(&timestamp))
+        return "truncated buffer entry";
+      inBuffer = true;
+    } else if (tag <= kRecordWithId) {
       DecodedRecord rec;
-      uint32_t len;
-      std::string_view args;
-      if (!r.Get(&rec.logId) || !r.Get(&rec.bufferId) || !r.Get(&rec.timestamp) || !r.Get(&len) ||
-          !r.Bytes(len, &args))
+      uint64_t logId = tag, delta;
+      if ((tag == kRecordWithId && !r.Varint(&logId)) || !r.Varint(&delta))
         return "truncated record";
-      if (rec.logId >= log.sites.size() || !log.known[rec.logId])
+      if (!inBuffer)
+        return "record outside a buffer";
+      if (logId >= log.sites.size() || !log.known[logId])
         return "record of an unknown site";
-      if (!FormatArguments(log.sites[rec.logId], args, &rec.text))
+      size_t used = 0;
+      if (!FormatArguments(log.sites[logId], data.substr(r.pos), &rec.text, &used))
         return "record that does not match its site";
+      r.pos += used;
+      timestamp += delta;
+      rec.logId = static_cast<uint32_t>(logId);
+      rec.bufferId = bufferId;
+      rec.timestamp = timestamp;
       log.records.push_back(std::move(rec));
-    } else
-        return "unknown entry";
+    } else {
+      return "unknown entry";
+    }
   }
   return {};
 }

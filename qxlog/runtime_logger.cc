@@ -395,7 +395,12 @@ uint64_t RuntimeLogger::processRegion(StagingBuffer &sb, char *p, uint64_t avail
     appendOut(header.data(), header.size());
     headerWritten_ = true;
     announced.clear();  // a new file names its sites anew
+    outBufferKnown_ = false;
   }
+  // The records of another buffer than the last one written start with a
+  // buffer entry.
+  bool inBuffer = outBufferKnown_ && outBufferId_ == sb.bufferId;
+  uint64_t timestamp = outTimestamp_;
   uint64_t used = 0, records = 0;
   // The output position and the site of the last record stay in registers
   // through the loop: a buffer's records mostly come from a few sites.
@@ -426,7 +431,7 @@ uint64_t RuntimeLogger::processRegion(StagingBuffer &sb, char *p, uint64_t avail
     if (site != nullptr && writing) {
       // Compressed arguments never exceed twice the raw ones, and the
       // packing may store a value's full width past its bytes.
-      const size_t need = kRecordHeadSize + 2 * size_t{head.entrySize} + 16;
+      const size_t need = kBufferEntrySize + kMaxRecordHead + 2 * size_t{head.entrySize} + 16;
       if (static_cast<size_t>(outEnd - out) < need) {
         outUsed_ = static_cast<size_t>(out - outBuf_.data());
         out = growOut(need);
@@ -434,17 +439,25 @@ uint64_t RuntimeLogger::processRegion(StagingBuffer &sb, char *p, uint64_t avail
       }
       if (static_cast<size_t>(outEnd - out) > need + kPrefetchAhead)
         prefetchForWrite(out + kPrefetchAhead);
+      if (__builtin_expect(!inBuffer || head.timestamp < timestamp, 0)) {
+        out = PutBufferEntry(out, sb.bufferId, head.timestamp);
+        timestamp = head.timestamp;
+        inBuffer = true;
+      }
+      out = PutRecordHead(out, head.fmtId, head.timestamp - timestamp);
+      timestamp = head.timestamp;
       char *in = p + used + sizeof head;
-      char *args = out + kRecordHeadSize;
-      site->compressionFunction(site->numNibbles, site->paramTypes, &in, &args);
-      const uint32_t len = static_cast<uint32_t>(args - out - kRecordHeadSize);
-      PutRecordHead(out, head.fmtId, sb.bufferId, head.timestamp, len);
-      out = args;
+      site->compressionFunction(site->numNibbles, site->paramTypes, &in, &out);
     }
     used += head.entrySize;
     ++records;
   }
   outUsed_ = static_cast<size_t>(out - outBuf_.data());
+  if (inBuffer) {
+    outBufferKnown_ = true;
+    outBufferId_ = sb.bufferId;
+    outTimestamp_ = timestamp;
+  }
   sb.recordsConsumed += records;
   if (outUsed_ >= kFlushBytes)
     handOffLocked(true);

@@ -170,6 +170,11 @@ class RuntimeLogger {
   std::vector<char> outBuf_;
   size_t outUsed_ = 0;
   bool headerWritten_ = false;
+  // The buffer and the time stamp the next record's difference counts
+  // from, once a buffer entry is written.
+  bool outBufferKnown_ = false;
+  uint32_t outBufferId_ = 0;
+  uint64_t outTimestamp_ = 0;
 
   // The writer thread and the chunks of output it writes in order.  The
   // consumer goes on compressing while several chunks wait, so a slow

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -250,6 +251,16 @@ std::string ReadFile(const std::string &path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// Waits until everything logged is written, closes the output file and
+// decodes it; the file is removed.
+DecodedLog SyncAndDecode(const char *path) {
+  hsa_ext_log_sync();
+  EXPECT_TRUE(RuntimeLogger::setOutputFile(""));
+  DecodedLog log = DecodeLog(ReadFile(path));
+  unlink(path);
+  return log;
+}
+
 // Every thread logs a numbered sequence through real call sites, far more
 // than one staging buffer holds; the decoded output must hold each record
 // once, in each thread's order, with the text printf gives.
@@ -275,10 +286,7 @@ TEST(Consumer, RecordsOfManyThreadsDecodeToTheirValues) {
     });
   for (auto &th : threads)
     th.join();
-  hsa_ext_log_sync();
-  ASSERT_TRUE(RuntimeLogger::setOutputFile(""));
-  DecodedLog log = DecodeLog(ReadFile(path));
-  unlink(path);
+  DecodedLog log = SyncAndDecode(path);
   ASSERT_EQ(log.error, "");
   ASSERT_EQ(log.records.size(), static_cast<size_t>(kThreads * kRecords));
   std::map<uint32_t, int> next;  // buffer id -> next record index
@@ -376,10 +384,7 @@ TEST(Consumer, FullBufferBlocksTheProducerInsteadOfDropping) {
   EXPECT_EQ(written.load(), stalled);
   g_gate_open = true;
   producer.join();
-  hsa_ext_log_sync();
-  ASSERT_TRUE(RuntimeLogger::setOutputFile(""));
-  DecodedLog log = DecodeLog(ReadFile(path));
-  unlink(path);
+  DecodedLog log = SyncAndDecode(path);
   EXPECT_EQ(log.error, "");
   EXPECT_EQ(log.records.size(), static_cast<size_t>(kRecords));
 }
@@ -471,11 +476,88 @@ TEST(Decoder, RefusesDamagedInput) {
     std::string text;
     EXPECT_FALSE(FormatArguments(site, std::string("\x01\x05" "ab\0", 5), &text)) << format;
   }
-  std::string header = EncodeFileHeader(1e9);
-  EXPECT_EQ(DecodeLog("nope").error, "not a QxLog file");
-  EXPECT_EQ(DecodeLog(header + "R").error, "truncated record");
-  EXPECT_EQ(DecodeLog(header + EncodeRecordHead(0, 0, 0, 0)).error, "record of an unknown site");
-  EXPECT_EQ(DecodeLog(header + "Z").error, "unknown entry");
+  const std::string header = EncodeFileHeader(1e9);
+  const std::string buffer = EncodeBufferEntry(0, 0);
+  StaticLogInfo info{nullptr, "f.cc", 1, QX_LOG_NOTICE, "%d %s", 2, 1, site.types.data()};
+  const std::string known = header + EncodeSiteEntry(0, info) + buffer;
+  const struct {
+    std::string file;
+    std::string error;
+  } files[] = {
+      {"nope", "not a QxLog file"},
+      {header.substr(0, 8) + std::string("\x01\0\0\0", 4), "unsupported QxLog file version"},
+      {header + "\xF0", "truncated record"},
+      {header + "\xF0\x80", "truncated record"},  // a varint cut short
+      {header + buffer + "\x07", "truncated record"},
+      {header + "\xF2\x01\x02", "truncated buffer entry"},
+      {header + EncodeRecordHead(0, 0), "record outside a buffer"},
+      {header + buffer + EncodeRecordHead(0, 0), "record of an unknown site"},
+      {known + EncodeRecordHead(0, 1) + std::string("\x01\x05" "ab", 4), "record that does not match its site"},
+      {header + "\xF3", "unknown entry"},
+  };
+  for (const auto &f : files)
+    EXPECT_EQ(DecodeLog(f.file).error, f.error) << Hex(f.file);
+  // The records before the damage stay.
+  DecodedLog log = DecodeLog(known + EncodeRecordHead(0, 1) + std::string("\x01\x05" "ab\0", 5) + "\xF3");
+  ASSERT_EQ(log.records.size(), 1u);
+  EXPECT_EQ(log.records[0].text, "5 ab");
+}
+
+// Records keep their site ids (also those past the ones a record's first
+// byte holds), buffers and time stamps exactly, whatever the differences
+// between the stamps: small, large, none and backwards.
+void NoArguments(int, const ParamType *, char **, char **) {}
+
+TEST(Consumer, KeepsEverySiteIdBufferAndTimeStamp) {
+  char path[] = "/tmp/qxlog-stamps-XXXXXX";
+  close(mkstemp(path));
+  ASSERT_TRUE(RuntimeLogger::setOutputFile(path));
+  std::vector<int> sites(300, UNASSIGNED_LOGID);
+  for (int &id : sites)
+    hsa_ext_log_register_static_info(&id, StaticLogInfo{&NoArguments, "stamp.cc", 1, QX_LOG_NOTICE, "stamp", 0,
+                                                        0, nullptr});
+  const uint64_t stamps[] = {1000, 1001, 1001, 1129, 1000000, 999, 0, ~uint64_t{0}, 5};
+  struct Want {
+    uint32_t site;
+    uint64_t stamp;
+  };
+  std::vector<Want> want;
+  auto produce = [&](int first) {
+    std::vector<Want> mine;
+    for (size_t i = 0; i < std::size(stamps); ++i) {
+      const int site = sites[(first + 37 * i) % sites.size()];
+      char *p = hsa_ext_log_reserve_alloc(16);
+      const uint32_t head[2] = {static_cast<uint32_t>(site), 16};
+      std::memcpy(p, head, sizeof head);
+      std::memcpy(p + 8, &stamps[i], 8);
+      hsa_ext_log_finish_alloc(16);
+      mine.push_back({static_cast<uint32_t>(site), stamps[i]});
+    }
+    return mine;
+  };
+  std::vector<Want> mine = produce(0), theirs;
+  std::thread other([&] { theirs = produce(250); });
+  other.join();
+  DecodedLog log = SyncAndDecode(path);
+  ASSERT_EQ(log.error, "");
+  ASSERT_EQ(log.records.size(), mine.size() + theirs.size());
+  std::map<uint32_t, std::vector<Want>> by_buffer;
+  for (const DecodedRecord &r : log.records)
+    by_buffer[r.bufferId].push_back({r.logId, r.timestamp});
+  ASSERT_EQ(by_buffer.size(), 2u);
+  for (const std::vector<Want> *expected : {&mine, &theirs}) {
+    bool found = false;
+    for (auto &[id, got] : by_buffer) {
+      if (got.size() != expected->size() || got[0].site != (*expected)[0].site)
+        continue;
+      found = true;
+      for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].site, (*expected)[i].site) << i;
+        EXPECT_EQ(got[i].stamp, (*expected)[i].stamp) << i;
+      }
+    }
+    EXPECT_TRUE(found);
+  }
 }
 
 }  // namespace
