@@ -55,6 +55,13 @@ class IRWriter {
     std::memcpy(cur_, text, count);
     cur_ += count;
   }
+  // Room for `count` more bytes, at the returned position; what is written
+  // there counts once Commit is given its end.
+  char* Room(std::size_t count) {
+    if (static_cast<std::size_t>(end_ - cur_) < count) Grow(count);
+    return cur_;
+  }
+  void Commit(char* end) { cur_ = end; }
   // `value` in decimal.
   template <typename Integer>
   void PutDecimal(Integer value) {

@@ -310,20 +310,26 @@ uint32_t LLVMInstruction::Bits(DataType type) {
 namespace {
 
 void AppendName(IRWriter& out, const std::string& name) {
-  if (name.size() < 2 || (name[0] != '%' && name[0] != '@') || name[1] == '"') {
+  const std::size_t size = name.size();
+  if (size < 2 || (name[0] != '%' && name[0] != '@') || name[1] == '"') {
     out += name;
     return;
   }
-  const auto* next = reinterpret_cast<const unsigned char*>(name.data()) + 1;
-  const auto* const end = reinterpret_cast<const unsigned char*>(name.data()) + name.size();
-  bool plain = !(*next >= '0' && *next <= '9');
-  if (plain) {
-    while (next != end && kNameChars.table[*next]) ++next;
-    plain = next == end;
-  }
-  if (plain) {
-    out += name;
-    return;
+  // A plain name is copied as it is checked; a name that needs quotes is
+  // then written over the copy.
+  const auto* text = reinterpret_cast<const unsigned char*>(name.data());
+  if (!(text[1] >= '0' && text[1] <= '9')) {
+    char* to = out.Room(size);
+    to[0] = static_cast<char>(text[0]);
+    std::size_t k = 1;
+    while (k < size && kNameChars.table[text[k]]) {
+      to[k] = static_cast<char>(text[k]);
+      ++k;
+    }
+    if (k == size) {
+      out.Commit(to + size);
+      return;
+    }
   }
   out += name[0];
   out += '"';

@@ -4,7 +4,9 @@
 #define QXPTXAS_SRC_CODEGEN_TARGET_LLVMIR_LLVM_INSTRUCTION_H_
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qxptxas/src/object_pool.h"
@@ -211,6 +213,37 @@ class LLVMInstruction : public parser::Instruction {
     Type() = default;
     Type(DataType type, Category category, LLVMI32 vector, AddressSpace address_space)
         : type(type), category(category), vector(vector), address_space(address_space) {}
+    // Copied member by member, the members deeply; most types have neither
+    // members nor a label, whose copies are then skipped.
+    Type(const Type& other)
+        : type(other.type), category(other.category), vector(other.vector), address_space(other.address_space) {
+      if (!other.members.empty()) members = other.members;
+      if (!other.label.empty()) label = other.label;
+    }
+    Type(Type&& other) noexcept
+        : type(other.type), category(other.category), vector(other.vector), address_space(other.address_space) {
+      if (!other.members.empty()) members = std::move(other.members);
+      if (!other.label.empty()) label = std::move(other.label);
+    }
+    Type& operator=(const Type& other) {
+      if (!members.empty() || !other.members.empty()) members = other.members;
+      type = other.type;
+      category = other.category;
+      if (!label.empty() || !other.label.empty()) label = other.label;
+      vector = other.vector;
+      address_space = other.address_space;
+      return *this;
+    }
+    Type& operator=(Type&& other) noexcept {
+      if (!members.empty() || !other.members.empty()) members = std::move(other.members);
+      type = other.type;
+      category = other.category;
+      if (!label.empty() || !other.label.empty()) label = std::move(other.label);
+      vector = other.vector;
+      address_space = other.address_space;
+      return *this;
+    }
+    ~Type() = default;
 
     // The type's LLVM IR text ("i32", "<2 x half>", "float addrspace(1)*").
     std::string ToString() const;
@@ -251,6 +284,35 @@ class LLVMInstruction : public parser::Instruction {
     explicit Operand(LLVMF32 value);
     explicit Operand(LLVMF64 value);
     Operand(const std::string& name, const Type& type) : name(name), type(type), i64(0) {}
+    // Copied and moved member by member; empty names and value lists, the
+    // common case, are not copied.
+    Operand(const Operand& other) : constant(other.constant), type(other.type) {
+      if (!other.name.empty()) name = other.name;
+      CopyLiteral(other);
+      if (!other.values.empty()) values = other.values;
+    }
+    Operand(Operand&& other) noexcept : constant(other.constant), type(std::move(other.type)) {
+      if (!other.name.empty()) name = std::move(other.name);
+      CopyLiteral(other);
+      if (!other.values.empty()) values = std::move(other.values);
+    }
+    Operand& operator=(const Operand& other) {
+      if (!name.empty() || !other.name.empty()) name = other.name;
+      constant = other.constant;
+      type = other.type;
+      CopyLiteral(other);
+      if (!values.empty() || !other.values.empty()) values = other.values;
+      return *this;
+    }
+    Operand& operator=(Operand&& other) noexcept {
+      if (!name.empty() || !other.name.empty()) name = std::move(other.name);
+      constant = other.constant;
+      type = std::move(other.type);
+      CopyLiteral(other);
+      if (!values.empty() || !other.values.empty()) values = std::move(other.values);
+      return *this;
+    }
+    ~Operand() = default;
 
     // Named, or a literal.
     bool Valid() const { return constant || !name.empty(); }
@@ -274,6 +336,10 @@ class LLVMInstruction : public parser::Instruction {
       LLVMF64 f64;
     };
     ValueVector values;
+
+   private:
+    // The literal's bytes, whichever member holds them.
+    void CopyLiteral(const Operand& other) { std::memcpy(&i64, &other.i64, sizeof(i64)); }
   };
 
   class Parameter : public Operand {

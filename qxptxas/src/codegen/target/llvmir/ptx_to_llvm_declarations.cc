@@ -384,7 +384,7 @@ const LLVMStatementMap& PTXToLLVMTranslator::GetGlobalDeclFunctions() {
 void PTXToLLVMTranslator::AddFunctionDecl(const std::string& name) {
   const LLVMStatement* declaration = GetFunctionDecl(name);
   if (declaration == nullptr) PTX_FAIL("Missing function declaration: " << name);
-  decl_used_functions_.emplace(name, *declaration);
+  decl_used_functions_.try_emplace(name, *declaration);
 }
 
 void PTXToLLVMTranslator::AddFuncDeclaration(const LLVMCall& call) {

@@ -44,7 +44,32 @@ L::Operand Recast(const L::Operand& value, const L::Type& target, const std::str
 
 // ---- operands ----
 
+PTXToLLVMTranslator::Operand PTXToLLVMTranslator::GatherElements(const parser::PTXOperand& a) {
+  const auto lanes = static_cast<LLVMI32>(a.vec);
+  Type vector_type = Translate(a.type);
+  vector_type.category = Type::Vector;
+  vector_type.vector *= lanes;
+  Operand previous;
+  for (std::size_t k = 0; k < a.array.size(); ++k) {
+    LLVMInsertelement insert;
+    insert.d = NewTemp(vector_type);
+    if (k == 0) {
+      insert.a = insert.d;
+      insert.a.name = "undef";
+    } else {
+      insert.a = previous;
+    }
+    insert.b = Translate(a.array[k]);
+    insert.c = Operand(static_cast<LLVMI32>(k));
+    Add(insert);
+    previous = insert.d;
+  }
+  return previous;
+}
+
 PTXToLLVMTranslator::Operand PTXToLLVMTranslator::Translate(const parser::PTXOperand& a) {
+  if (a.address_mode == P::Register && a.vec != P::v1 && !a.array.empty()) return GatherElements(a);
+  // Every other form is built in `result`, which is what is returned.
   Operand result;
   result.constant = a.address_mode == P::Immediate;
   result.type = Translate(a.type);
@@ -59,31 +84,9 @@ PTXToLLVMTranslator::Operand PTXToLLVMTranslator::Translate(const parser::PTXOpe
         AssignNumberedName(result.name, "%r", a.array.empty() ? a.reg : a.array.front().reg);
         return result;
       }
-      if (a.array.empty()) {
-        result.name = a.identifier;
-        return result;
-      }
-      {
-        Type vector_type = Translate(a.type);
-        vector_type.category = Type::Vector;
-        vector_type.vector *= lanes;
-        Operand previous;
-        for (std::size_t k = 0; k < a.array.size(); ++k) {
-          LLVMInsertelement insert;
-          insert.d = NewTemp(vector_type);
-          if (k == 0) {
-            insert.a = insert.d;
-            insert.a.name = "undef";
-          } else {
-            insert.a = previous;
-          }
-          insert.b = Translate(a.array[k]);
-          insert.c = Operand(static_cast<LLVMI32>(k));
-          Add(insert);
-          previous = insert.d;
-        }
-        return previous;
-      }
+      // A vector without element registers.
+      result.name = a.identifier;
+      return result;
     case P::Indirect: AssignNumberedName(result.name, "%r", a.reg); return result;
     case P::Immediate:
       result.name = a.identifier;

@@ -192,6 +192,14 @@ void PTXToLLVMTranslator::TranslateInstructions() {
   llvm_kernel_->SettleAsAppended(true);
   const std::string initializer_label = std::string("%") + kInitializerBlock;
   LLVMPhi llvm_phi;
+  // The block (null: the initializer block) and register type that each
+  // node of llvm_phi was last filled from.
+  struct NodeSource {
+    bool filled = false;
+    const Block* block = nullptr;
+    DataType type = DataType::DataTypeInvalid;
+  };
+  std::vector<NodeSource> node_sources;
   for (auto block = dfg_->begin(); block != dfg_->end(); ++block) {
     // A translated block's phis and instruction records are not read again;
     // their memory serves the text that grows meanwhile.
@@ -200,24 +208,38 @@ void PTXToLLVMTranslator::TranslateInstructions() {
     PTX_LOG_DEBUG("  Translating Phi Instructions");
     for (const DataflowGraph::PhiInstruction& phi : block->Phis()) {
       // Phis are a large part of a kernel's statements, and each becomes
-      // text when added: one phi object is refilled for all of them, its
-      // nodes and their names keeping their room.
+      // text when added: one phi object is refilled for all of them.  A
+      // node keeps its label and type from the phi before when its block
+      // and register type are the same (`node_sources`), as they mostly are.
       llvm_phi.nodes.resize(phi.s.size());
+      node_sources.resize(phi.s.size());
       for (std::size_t k = 0; k < phi.s.size(); ++k) {
         const DataflowGraph::Register& reg = phi.s[k];
         LLVMPhi::Node& node = llvm_phi.nodes[k];
+        NodeSource& source = node_sources[k];
         const auto producer = block->Producer(reg);
-        if (producer == dfg_->end()) {
-          node.label.assign(initializer_label);
+        const bool initial = producer == dfg_->end();
+        const Block* from = initial ? nullptr : &*producer;
+        if (!source.filled || from != source.block) {
+          if (initial) {
+            node.label.assign(initializer_label);
+          } else {
+            node.label.assign(1, '%');
+            node.label.append(producer->GetLabel());
+          }
+          source.block = from;
+        }
+        if (initial) {
           if (recorded.emplace(reg.id, reg.type, reg.name).second) uninitialized_array_.push_back(reg);
           AssignNumberedName(node.operand.name, "%ri", reg.id);
         } else {
-          const std::string& label = producer->GetLabel();
-          node.label.assign(1, '%');
-          node.label.append(label);
           AssignNumberedName(node.operand.name, "%r", reg.id);
         }
-        node.operand.type = Translate(reg.type);
+        if (!source.filled || reg.type != source.type) {
+          node.operand.type = Translate(reg.type);
+          source.type = reg.type;
+        }
+        source.filled = true;
         node.reg = static_cast<uint32_t>(reg.id);
       }
       AssignNumberedName(llvm_phi.d.name, "%r", phi.d.id);

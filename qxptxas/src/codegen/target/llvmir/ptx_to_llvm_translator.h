@@ -277,6 +277,9 @@ class PTXToLLVMTranslator : public Translator {
   std::map<std::string, parser::PTXStatement> parameter_statements_;
 
  private:
+  // The element registers of a vector operand gathered into one vector
+  // value, lane by lane.
+  Operand GatherElements(const parser::PTXOperand& a);
   // ---- sequences the instruction families share ----
   // One instruction of a common shape, filled in and added.
   void AddUnary(LLVMUnaryInstruction&& op, const Operand& d, const Operand& a);
