@@ -2,6 +2,7 @@
 // into kernels, prototypes, globals and textures.
 #include "qxptxas/src/parser/module.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <set>
 #include <utility>
@@ -110,6 +111,7 @@ void Module::TransformGuard() {
            statement.instruction.opcode != PTXInstruction::Bra &&
            statement.instruction.pg.condition != PTXOperand::PT;
   };
+  if (std::none_of(stmt_array_.begin(), stmt_array_.end(), guarded)) return;
   std::set<std::string> labels;
   for (const PTXStatement& statement : stmt_array_) {
     if (statement.directive == PTXStatement::Label) labels.insert(statement.name);
