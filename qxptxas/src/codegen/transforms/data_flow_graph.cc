@@ -97,6 +97,14 @@ void Collect(PTXOperand& op, bool write, std::vector<PTXOperand*>& d, std::vecto
   }
 }
 
+// Collect for an operand that may hold no register at all (most do not).
+inline void CollectOperand(PTXOperand& op, bool write, std::vector<PTXOperand*>& d, std::vector<PTXOperand*>& s) {
+  const PTXOperand::AddressMode mode = op.address_mode;
+  if (mode == PTXOperand::Register || mode == PTXOperand::Indirect || mode == PTXOperand::ArgumentList) {
+    Collect(op, write, d, s);
+  }
+}
+
 }  // namespace
 
 std::size_t DataflowGraph::BlockVectorHash::operator()(const_iterator block) const {
@@ -226,6 +234,8 @@ void DataflowGraph::Clear() {
   registers_.clear();
   slot_table_.clear();
   pointer_chunks_.clear();
+  uses_ = Adjacency();
+  defs_ = Adjacency();
   entry_alive_.clear();
   alive_sets_made_ = false;
   released_any_ = false;
@@ -382,11 +392,8 @@ void DataflowGraph::Analyze(parser::PTXKernel& kernel) {
   incoming_first_[n] = static_cast<int32_t>(incoming_.size());
 
   if (n != 0) {
-    Adjacency uses;
-    Adjacency defs;
-    FindUsesAndDefs(uses, defs);
     const Adjacency frontier = ComputeDominators();
-    ComputeLiveness(uses, defs, &frontier, nullptr, nullptr);
+    ComputeLiveness(&frontier, nullptr, nullptr);
   }
   // The number table is only needed while instructions are scanned.
   std::vector<std::pair<RegisterId, int32_t>>().swap(slot_table_);
@@ -394,7 +401,12 @@ void DataflowGraph::Analyze(parser::PTXKernel& kernel) {
 }
 
 void DataflowGraph::ScanInstructions() {
+  std::vector<int32_t> written;
+  std::vector<int32_t> exposed;
+  std::vector<std::pair<int32_t, int32_t>> use_pairs;
+  std::vector<std::pair<int32_t, int32_t>> def_pairs;
   for (iterator block : order_) {
+    const int32_t b = block->index_;
     block->instructions_.reserve(block->block_->instructions.size());
     for (const parser::BasicBlock::InstructionPointer& cfg_instruction : block->block_->instructions) {
       Instruction& added = block->instructions_.emplace_back();
@@ -408,42 +420,31 @@ void DataflowGraph::ScanInstructions() {
       reads.clear();
       writes.clear();
       std::vector<PTXOperand*> unused;
-      Collect(ptx->pg, false, unused, reads);
-      const bool d_read = DestinationIsRead(*ptx);
-      for (PTXOperand* op : {&ptx->d, &ptx->pq}) {
-        Collect(*op, !(op == &ptx->d && d_read), writes, reads);
-      }
-      for (PTXOperand* op : {&ptx->a, &ptx->b, &ptx->c}) {
-        if (ptx->opcode == PTXInstruction::Call && op == &ptx->c) continue;
-        Collect(*op, false, unused, reads);
-      }
+      CollectOperand(ptx->pg, false, unused, reads);
+      CollectOperand(ptx->d, !DestinationIsRead(*ptx), writes, reads);
+      CollectOperand(ptx->pq, true, writes, reads);
+      CollectOperand(ptx->a, false, unused, reads);
+      CollectOperand(ptx->b, false, unused, reads);
+      if (ptx->opcode != PTXInstruction::Call) CollectOperand(ptx->c, false, unused, reads);
       if (PTXOperand* extra = ptx->ExtraOperands()) {
-        for (int k = 0; k < PTXInstruction::kExtraOperands; ++k) Collect(extra[k], false, unused, reads);
+        for (int k = 0; k < PTXInstruction::kExtraOperands; ++k) CollectOperand(extra[k], false, unused, reads);
       }
       StorePointers(added, reads, writes);
-    }
-  }
-}
 
-void DataflowGraph::FindUsesAndDefs(Adjacency& uses, Adjacency& defs) const {
-  // Per register: the blocks that read it before any write of theirs, and
-  // the blocks that write it, each in list order.  A slot is marked with the
-  // position of the block being scanned.
-  const std::size_t slots = registers_.size();
-  std::vector<int32_t> written(slots, -1);
-  std::vector<int32_t> exposed(slots, -1);
-  std::vector<std::pair<int32_t, int32_t>> use_pairs;
-  std::vector<std::pair<int32_t, int32_t>> def_pairs;
-  for (iterator block : order_) {
-    const int32_t b = block->index_;
-    for (const Instruction& instruction : block->instructions_) {
-      for (const RegisterPointer& r : instruction.s) {
+      // Per register: the blocks that read it before any write of theirs,
+      // and the blocks that write it.  A slot is marked with the position of
+      // the block being scanned.
+      if (written.size() < registers_.size()) {
+        written.resize(registers_.size(), -1);
+        exposed.resize(registers_.size(), -1);
+      }
+      for (const RegisterPointer& r : added.s) {
         if (written[r.slot] != b && exposed[r.slot] != b) {
           exposed[r.slot] = b;
           use_pairs.emplace_back(r.slot, b);
         }
       }
-      for (const RegisterPointer& r : instruction.d) {
+      for (const RegisterPointer& r : added.d) {
         if (written[r.slot] != b) {
           written[r.slot] = b;
           def_pairs.emplace_back(r.slot, b);
@@ -451,8 +452,8 @@ void DataflowGraph::FindUsesAndDefs(Adjacency& uses, Adjacency& defs) const {
       }
     }
   }
-  uses.Build(slots, use_pairs);
-  defs.Build(slots, def_pairs);
+  uses_.Build(registers_.size(), use_pairs);
+  defs_.Build(registers_.size(), def_pairs);
 }
 
 DataflowGraph::Adjacency DataflowGraph::ComputeDominators() {
@@ -530,53 +531,56 @@ DataflowGraph::Adjacency DataflowGraph::ComputeDominators() {
   return frontier;
 }
 
-void DataflowGraph::ComputeLiveness(const Adjacency& uses, const Adjacency& defs, const Adjacency* frontier,
-                                    Adjacency* alive_in, Adjacency* alive_out) {
+void DataflowGraph::ComputeLiveness(const Adjacency* frontier, Adjacency* alive_in, Adjacency* alive_out) {
   // Register by register: alive where a read is reached from the block's
   // start without a write, walking back over predecessors from the blocks
   // that read it first; then phis on the iterated frontier of its writes
-  // wherever it is alive.  Blocks are marked with the slot being done, so
-  // the lists come out by block with ascending slots.
+  // wherever it is alive.  Blocks are marked with the slot being done (a
+  // block joins the walk once per slot), so the lists come out by block
+  // with ascending slots.
   const std::size_t n = order_.size();
   std::vector<int32_t> in_mark(n, -1);
   std::vector<int32_t> out_mark(n, -1);
   std::vector<int32_t> writes(n, -1);
   std::vector<int32_t> has_phi(n, -1);
+  std::vector<int32_t> work(n);
   std::vector<std::pair<int32_t, int32_t>> in_pairs;
   std::vector<std::pair<int32_t, int32_t>> out_pairs;
   std::vector<std::pair<int32_t, int32_t>> phi_pairs;
-  std::vector<int32_t> work;
   if (frontier != nullptr) entry_alive_.clear();
   for (int32_t slot = 0; slot < static_cast<int32_t>(registers_.size()); ++slot) {
-    for (const int32_t* d = defs.begin(slot); d != defs.end(slot); ++d) writes[*d] = slot;
-    work.assign(uses.begin(slot), uses.end(slot));
-    while (!work.empty()) {
-      const int32_t block = work.back();
-      work.pop_back();
-      if (in_mark[block] == slot) continue;
-      in_mark[block] = slot;
+    for (const int32_t* d = defs_.begin(slot); d != defs_.end(slot); ++d) writes[*d] = slot;
+    std::size_t top = 0;
+    for (const int32_t* u = uses_.begin(slot); u != uses_.end(slot); ++u) {
+      in_mark[*u] = slot;
+      work[top++] = *u;
+    }
+    while (top != 0) {
+      const int32_t block = work[--top];
       if (alive_in != nullptr) in_pairs.emplace_back(block, slot);
-      if (block == 0 && frontier != nullptr) entry_alive_.push_back(slot);
       for (const int32_t* p = predecessor_index_.begin(block); p != predecessor_index_.end(block); ++p) {
         if (alive_out != nullptr && out_mark[*p] != slot) {
           out_mark[*p] = slot;
           out_pairs.emplace_back(*p, slot);
         }
-        if (writes[*p] != slot && in_mark[*p] != slot) work.push_back(*p);
+        if (writes[*p] != slot && in_mark[*p] != slot) {
+          in_mark[*p] = slot;
+          work[top++] = *p;
+        }
       }
     }
     if (frontier == nullptr) continue;
-    work.assign(defs.begin(slot), defs.end(slot));
-    while (!work.empty()) {
-      const int32_t block = work.back();
-      work.pop_back();
+    if (in_mark[0] == slot) entry_alive_.push_back(slot);
+    for (const int32_t* d = defs_.begin(slot); d != defs_.end(slot); ++d) work[top++] = *d;
+    while (top != 0) {
+      const int32_t block = work[--top];
       for (const int32_t* j = frontier->begin(block); j != frontier->end(block); ++j) {
         if (has_phi[*j] == slot) continue;
         has_phi[*j] = slot;
         // A phi where the register is dead is not placed, and is no write.
         if (in_mark[*j] != slot) continue;
         phi_pairs.emplace_back(*j, slot);
-        if (writes[*j] != slot) work.push_back(*j);
+        if (writes[*j] != slot) work[top++] = *j;
       }
     }
   }
@@ -683,12 +687,9 @@ void DataflowGraph::MakeAliveSets() {
   if (alive_sets_made_ || order_.empty()) return;
   PTX_ASSERT_MSG(!released_any_,
                  "The alive sets of " << kernel_->GetName() << " are asked for after blocks were released");
-  Adjacency uses;
-  Adjacency defs;
-  FindUsesAndDefs(uses, defs);
   Adjacency in;
   Adjacency out;
-  ComputeLiveness(uses, defs, nullptr, &in, &out);
+  ComputeLiveness(nullptr, &in, &out);
   // The value of each alive register: in the None form its own number, in
   // the single-assignment forms the one the renaming walk gave it.
   std::vector<RegisterId> in_values(in.items.size());

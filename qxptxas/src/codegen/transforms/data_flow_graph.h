@@ -271,19 +271,15 @@ class DataflowGraph : public Analysis, private parser::CtrlFlowGraph::Instructio
   // graph's storage, one after the other.
   void StorePointers(Instruction& instruction, const std::vector<parser::PTXOperand*>& reads,
                      const std::vector<parser::PTXOperand*>& writes);
-  // The instruction records of every block.
+  // The instruction records of every block, and uses_ and defs_.
   void ScanInstructions();
-  // The blocks that read each register before writing it (`uses`) and that
-  // write it (`defs`), from the instruction records.
-  void FindUsesAndDefs(Adjacency& uses, Adjacency& defs) const;
   // Immediate dominators and the dominator tree; returns the dominance
   // frontier of each block.
   Adjacency ComputeDominators();
   // Liveness, register by register.  With a frontier: the registers alive
   // on entry of the first block and the placement of join phis; without:
   // the lists of alive registers of every block.
-  void ComputeLiveness(const Adjacency& uses, const Adjacency& defs, const Adjacency* frontier,
-                       Adjacency* alive_in, Adjacency* alive_out);
+  void ComputeLiveness(const Adjacency* frontier, Adjacency* alive_in, Adjacency* alive_out);
   void ToNone();
   void ToSsa();
   // Visits the blocks in preorder of the dominator tree; what a block sets
@@ -324,6 +320,10 @@ class DataflowGraph : public Analysis, private parser::CtrlFlowGraph::Instructio
   // dominator tree's children.
   std::vector<int32_t> idom_;
   Adjacency children_;
+  // By slot: the blocks that read the register before writing it, and the
+  // blocks that write it, in list order.
+  Adjacency uses_;
+  Adjacency defs_;
   // The registers alive on entry of the first block, ascending, and the
   // join phis the single-assignment forms place: slots by block.
   std::vector<int32_t> entry_alive_;
