@@ -131,12 +131,24 @@ std::string DataflowGraph::PhiInstruction::ToString() const {
 }
 
 DataflowGraph::Block::Block(DataflowGraph& dfg, parser::CtrlFlowGraph::iterator block)
-    : type_(Body), block_(block), dfg_(&dfg), id_(block->id), label_(block->GetLabel()) {
+    : targets_(&dfg.arena_),
+      predecessors_(&dfg.arena_),
+      successors_(&dfg.arena_),
+      type_(Body),
+      block_(block),
+      dfg_(&dfg),
+      id_(block->id),
+      label_(block->GetLabel()) {
   fallthrough_ = dfg.blocks_.end();
 }
 
 DataflowGraph::Block::Block(DataflowGraph& dfg, Type type)
-    : type_(type), dfg_(&dfg), id_(-1 - static_cast<int>(type)) {
+    : targets_(&dfg.arena_),
+      predecessors_(&dfg.arena_),
+      successors_(&dfg.arena_),
+      type_(type),
+      dfg_(&dfg),
+      id_(-1 - static_cast<int>(type)) {
   fallthrough_ = dfg.blocks_.end();
   label_ = type == Entry ? "$Entry" : type == Exit ? "$Exit" : "$Block";
 }
@@ -154,6 +166,26 @@ bool DataflowGraph::Block::Equal(const RegisterSet& a, const RegisterSet& b) { r
 
 void DataflowGraph::Block::ResolveTypes(DataflowGraph::Type& a, const DataflowGraph::Type& b) {
   if (a == parser::PTXOperand::DataTypeInvalid) a = b;
+}
+
+inline void DataflowGraph::SetCurrent(int32_t block, int32_t slot, RegisterId value) {
+  // A slot's value before the block is kept once, to be restored when the
+  // walk leaves the block's subtree.
+  if (written_by_[slot] != block) {
+    written_by_[slot] = block;
+    overwritten_.emplace_back(slot, current_[slot]);
+  }
+  current_[slot] = value;
+}
+
+inline DataflowGraph::RegisterId DataflowGraph::CurrentValue(int32_t slot, const Block& block) const {
+  const RegisterId value = current_[slot];
+  if (value < 0) FailNoValue(slot, block);
+  return value;
+}
+
+void DataflowGraph::FailNoValue(int32_t slot, const Block& block) const {
+  PTX_FAIL("No value of " << registers_[slot].name << " reaches " << block.GetLabel());
 }
 
 bool DataflowGraph::Block::Compute(bool first) {
@@ -202,7 +234,7 @@ void DataflowGraph::Adjacency::Build(std::size_t keys, const std::vector<std::pa
 }
 
 DataflowGraph::DataflowGraph()
-    : Analysis("DataflowGraphAnalysis", {}), ssa_type_(None), kernel_(nullptr), next_ssa_id_(0) {}
+    : Analysis("DataflowGraphAnalysis", {}), blocks_(&arena_), ssa_type_(None), kernel_(nullptr), next_ssa_id_(0) {}
 
 DataflowGraph::~DataflowGraph() { Clear(); }
 
@@ -229,6 +261,7 @@ void DataflowGraph::Clear() {
   if (cfg_ != nullptr) cfg_->RemoveInstructionUser(this);
   cfg_ = nullptr;
   blocks_.clear();
+  arena_.release();
   order_.clear();
   by_id_.clear();
   registers_.clear();
@@ -243,29 +276,31 @@ void DataflowGraph::Clear() {
   next_ssa_id_ = 0;
 }
 
-int32_t DataflowGraph::SlotOf(const PTXOperand& op) {
-  if (2 * (registers_.size() + 1) > slot_table_.size()) {
-    // Grow and re-enter every register; the table stays at most half full.
-    const std::size_t size = std::max<std::size_t>(64, 2 * slot_table_.size());
-    slot_table_.assign(size, {0, -1});
-    for (std::size_t slot = 0; slot < registers_.size(); ++slot) {
-      std::size_t k = (static_cast<uint32_t>(registers_[slot].id) * 0x9E3779B1u) & (size - 1);
-      while (slot_table_[k].second >= 0) k = (k + 1) & (size - 1);
-      slot_table_[k] = {registers_[slot].id, static_cast<int32_t>(slot)};
-    }
+void DataflowGraph::GrowSlotTable() {
+  // Re-enters every register; the table stays at most half full.
+  const std::size_t size = std::max<std::size_t>(64, 2 * slot_table_.size());
+  slot_table_.assign(size, {0, -1});
+  for (std::size_t slot = 0; slot < registers_.size(); ++slot) {
+    std::size_t k = (static_cast<uint32_t>(registers_[slot].id) * 0x9E3779B1u) & (size - 1);
+    while (slot_table_[k].second >= 0) k = (k + 1) & (size - 1);
+    slot_table_[k] = {registers_[slot].id, static_cast<int32_t>(slot)};
   }
+}
+
+inline int32_t DataflowGraph::SlotOf(const PTXOperand& op) {
+  if (2 * (registers_.size() + 1) > slot_table_.size()) GrowSlotTable();
   const std::size_t mask = slot_table_.size() - 1;
   // Multiplying by an odd number maps consecutive numbers to distinct
   // entries.
   for (std::size_t k = (static_cast<uint32_t>(op.reg) * 0x9E3779B1u) & mask;; k = (k + 1) & mask) {
     std::pair<RegisterId, int32_t>& entry = slot_table_[k];
+    if (entry.first == op.reg && entry.second >= 0) return entry.second;
     if (entry.second < 0) {
       // The first operand that names a register gives its name and type.
       entry = {op.reg, static_cast<int32_t>(registers_.size())};
       registers_.emplace_back(op.reg, op.identifier, op.type);
       return entry.second;
     }
-    if (entry.first == op.reg) return entry.second;
   }
 }
 
@@ -405,6 +440,12 @@ void DataflowGraph::ScanInstructions() {
   std::vector<int32_t> exposed;
   std::vector<std::pair<int32_t, int32_t>> use_pairs;
   std::vector<std::pair<int32_t, int32_t>> def_pairs;
+  // About one of each per instruction; memory reserved and not used is
+  // never touched.
+  std::size_t instructions = 0;
+  for (iterator block : order_) instructions += block->block_->instructions.size();
+  use_pairs.reserve(2 * instructions);
+  def_pairs.reserve(instructions);
   for (iterator block : order_) {
     const int32_t b = block->index_;
     block->instructions_.reserve(block->block_->instructions.size());
@@ -635,22 +676,6 @@ void DataflowGraph::WalkDominatorTree(Visit visit) {
   std::vector<RegisterId>().swap(current_);
   std::vector<int32_t>().swap(written_by_);
   std::vector<std::pair<int32_t, RegisterId>>().swap(overwritten_);
-}
-
-void DataflowGraph::SetCurrent(int32_t block, int32_t slot, RegisterId value) {
-  // A slot's value before the block is kept once, to be restored when the
-  // walk leaves the block's subtree.
-  if (written_by_[slot] != block) {
-    written_by_[slot] = block;
-    overwritten_.emplace_back(slot, current_[slot]);
-  }
-  current_[slot] = value;
-}
-
-DataflowGraph::RegisterId DataflowGraph::CurrentValue(int32_t slot, const Block& block) const {
-  const RegisterId value = current_[slot];
-  PTX_ASSERT_MSG(value >= 0, "No value of " << registers_[slot].name << " reaches " << block.GetLabel());
-  return value;
 }
 
 void DataflowGraph::ToSsa() {

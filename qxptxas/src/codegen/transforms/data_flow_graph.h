@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <memory_resource>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -31,7 +32,9 @@ class DataflowGraph : public Analysis, private parser::CtrlFlowGraph::Instructio
   enum SsaType : uint32_t { None = 0, Default = 1, Minimal = 2 };
 
   class Block;
-  using BlockList = std::list<Block>;
+  // The graph's blocks and their edge sets live in the graph's arena,
+  // given back at once when the graph is cleared.
+  using BlockList = std::pmr::list<Block>;
   using iterator = BlockList::iterator;
   using const_iterator = BlockList::const_iterator;
 
@@ -101,7 +104,7 @@ class DataflowGraph : public Analysis, private parser::CtrlFlowGraph::Instructio
   using RegisterArray = std::vector<Register>;
   using RegisterPointerArray = std::vector<RegisterPointer>;
   using RegisterSet = std::unordered_set<Register, RegisterHash>;
-  using BlockPointerSet = std::unordered_set<iterator, BlockVectorHash>;
+  using BlockPointerSet = std::pmr::unordered_set<iterator, BlockVectorHash>;
 
   class Instruction {
    public:
@@ -267,6 +270,7 @@ class DataflowGraph : public Analysis, private parser::CtrlFlowGraph::Instructio
   void ReleaseInstructions() override;
   // The slot of the register of `op`, made when the register is new.
   int32_t SlotOf(const parser::PTXOperand& op);
+  void GrowSlotTable();
   // Pointers to the registers `instruction` reads and writes, in the
   // graph's storage, one after the other.
   void StorePointers(Instruction& instruction, const std::vector<parser::PTXOperand*>& reads,
@@ -289,9 +293,11 @@ class DataflowGraph : public Analysis, private parser::CtrlFlowGraph::Instructio
   void SetCurrent(int32_t block, int32_t slot, RegisterId value);
   // The value of `slot` that reaches the walk's current point.
   RegisterId CurrentValue(int32_t slot, const Block& block) const;
+  [[noreturn]] void FailNoValue(int32_t slot, const Block& block) const;
   // Every block's alive sets in the current form, once.
   void MakeAliveSets();
 
+  std::pmr::monotonic_buffer_resource arena_;
   BlockList blocks_;
   // The listed blocks by position, and by id for Producer.
   std::vector<iterator> order_;
