@@ -218,14 +218,17 @@ void AppendType(IRWriter& out, const LLVMInstruction::Type& t) {
 }
 
 void PutEscaped(IRWriter& out, std::string_view text) {
-  for (char c : text) {
-    if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20) {
-      out += '\\';
-      out.PutHex(static_cast<unsigned char>(c), 2);
-    } else {
-      out += c;
-    }
+  // Runs of characters that need no escape go in whole.
+  std::size_t run = 0;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const char c = text[k];
+    if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20) continue;
+    out.Put(text.data() + run, k - run);
+    out += '\\';
+    out.PutHex(static_cast<unsigned char>(c), 2);
+    run = k + 1;
   }
+  out.Put(text.data() + run, text.size() - run);
 }
 
 void AppendName(IRWriter& out, const std::string& name);
@@ -744,6 +747,7 @@ void PutReturnType(IRWriter& out, const LLVMInstruction::Parameter& d) {
 }
 
 void PutFunctionAttributes(IRWriter& out, int attributes) {
+  if (attributes == 0) return;
   for (std::size_t bit = 0; bit < sizeof(kFunctionAttributeNames) / sizeof(kFunctionAttributeNames[0]);
        ++bit) {
     if ((attributes & (1 << bit)) == 0) continue;

@@ -504,7 +504,10 @@ void PTXToLLVMTranslator::AddUtilityFunctions() {
   // Pointer arguments are declared with their element types.
   context.setOpaquePointers(false);
 #endif
-  auto parsed = llvm::parseBitcodeFile((*buffer)->getMemBufferRef(), context);
+  // Only the functions' names and signatures are read; their bodies, most
+  // of the work of reading the file, are left unread (a lazily loaded
+  // module, which refers to the buffer while it lives).
+  auto parsed = llvm::getLazyBitcodeModule((*buffer)->getMemBufferRef(), context);
   if (!parsed) {
     const std::string error = llvm::toString(parsed.takeError());
     TRANSLATOR_THROW("Parse '" << path << "' failed: " << error);
