@@ -247,6 +247,15 @@ TEST(DfgTest, PhisOnlyWhereDifferentValuesMeet) {
        " add.u32 %r2, %r2, 1; setp.lt.u32 %p2, %r2, %r1; @%p2 bra OUTER;\n"
        " st.global.u32 [%rd1], %r5; ret;\n",
        {{"OUTER", "%r2"}, {"OUTER", "%r5"}, {"INNER", "%r3"}, {"INNER", "%r5"}, {"", "%rd1"}}},
+      {"a join of many branches",
+       " ld.param.u32 %r1, [a]; mov.u32 %r2, 0;\n"
+       " add.u32 %r2, %r2, 1; setp.lt.u32 %p1, %r2, %r1; @%p1 bra END;\n"
+       " add.u32 %r2, %r2, 2; setp.lt.u32 %p1, %r2, %r1; @%p1 bra END;\n"
+       " add.u32 %r2, %r2, 3; setp.lt.u32 %p1, %r2, %r1; @%p1 bra END;\n"
+       " add.u32 %r2, %r2, 4; setp.lt.u32 %p1, %r2, %r1; @%p1 bra END;\n"
+       " add.u32 %r2, %r2, 5;\n"
+       "END: st.global.u32 [%rd1], %r2; ret;\n",
+       {{"END", "%r2"}, {"", "%rd1"}}},
       {"read before any write on one path",
        " ld.param.u32 %r1, [a]; setp.lt.s32 %p1, %r1, 0;\n"
        " @%p1 bra JOIN; mov.u32 %r2, 1;\n"
@@ -270,7 +279,7 @@ TEST(DfgTest, PhisOnlyWhereDifferentValuesMeet) {
       dfg->ConvertToSSAType(type);
       CheckSsa(*dfg);
       std::map<int, std::string> labels = {{dfg->begin()->GetId(), ""}};
-      for (const char* label : {"ELSE", "JOIN", "LOOP", "OUTER", "INNER"}) {
+      for (const char* label : {"ELSE", "JOIN", "LOOP", "OUTER", "INNER", "END"}) {
         if (kernel.GetLabelBlock(label) >= 0) labels[kernel.GetLabelBlock(label)] = label;
       }
       std::set<std::pair<std::string, std::string>> phis;

@@ -210,8 +210,10 @@ bool DataflowGraph::Block::Compute(bool first) {
        successor != dfg.successor_index_.end(index_); ++successor) {
     Block& to = *dfg.order_[*successor];
     if (to.phis_.empty()) continue;
-    const Incoming* incoming = dfg.incoming_.data() + dfg.incoming_first_[*successor];
-    while (incoming->predecessor != index_) ++incoming;
+    // The join's inputs are by predecessor id; a join may have many.
+    const Incoming* incoming = std::lower_bound(
+        dfg.incoming_.data() + dfg.incoming_first_[*successor], dfg.incoming_.data() + dfg.incoming_first_[*successor + 1],
+        id_, [&dfg](const Incoming& entry, int id) { return dfg.order_[entry.predecessor]->id_ < id; });
     for (std::size_t k = 0; k < to.phis_.size(); ++k) {
       const RegisterId value = dfg.CurrentValue(to.phi_slots_[k], *this);
       for (int32_t n = 0; n < incoming->count; ++n) {
@@ -522,24 +524,35 @@ DataflowGraph::Adjacency DataflowGraph::ComputeDominators() {
   for (std::size_t k = 0; k < n; ++k) rpo[postorder[k]] = static_cast<int32_t>(n - 1 - k);
 
   // The iterative method over reverse postorder: a block's dominator is
-  // the nearest common dominator of its processed predecessors.
+  // the nearest common dominator of its processed predecessors.  The
+  // nodes each meeting climbs are marked for the block being done: a climb
+  // that reaches a marked node has reached a descendant of the candidate,
+  // so a join of many predecessors costs the nodes below its dominator
+  // once, not once per predecessor.
   idom_.assign(n, -1);
   idom_[0] = 0;
-  auto intersect = [&](int32_t a, int32_t b) {
-    while (a != b) {
-      while (rpo[a] > rpo[b]) a = idom_[a];
-      while (rpo[b] > rpo[a]) b = idom_[b];
+  std::vector<int32_t> climbed(n, -1);
+  int32_t stamp = 0;
+  auto meet = [&](int32_t a, int32_t candidate) {
+    while (a != candidate) {
+      while (rpo[a] > rpo[candidate]) {
+        if (climbed[a] == stamp) return candidate;
+        climbed[a] = stamp;
+        a = idom_[a];
+      }
+      while (rpo[candidate] > rpo[a]) candidate = idom_[candidate];
     }
-    return a;
+    return candidate;
   };
   for (bool changed = true; changed;) {
     changed = false;
     for (auto block = postorder.rbegin(); block != postorder.rend(); ++block) {
       if (*block == 0) continue;
+      ++stamp;
       int32_t dominator = -1;
       for (const int32_t* p = predecessor_index_.begin(*block); p != predecessor_index_.end(*block); ++p) {
         if (idom_[*p] < 0) continue;
-        dominator = dominator < 0 ? *p : intersect(*p, dominator);
+        dominator = dominator < 0 ? *p : meet(*p, dominator);
       }
       if (idom_[*block] != dominator) {
         idom_[*block] = dominator;
