@@ -339,7 +339,7 @@ TEST(ModuleTest, LoadSplitsTheModule) {
   EXPECT_EQ(header.GetPrototypes().at("helper").linking_directive,
             parser::PTXKernel::Prototype::Extern);
   EXPECT_EQ(header.GetAddressSize(), 64);
-  EXPECT_EQ(header.GetVersion().version_minor, 8);
+  EXPECT_EQ(header.GetVersion().version_minor(), 8);
   EXPECT_TRUE(header.GetKernels().empty());
 
   // A failed load leaves the module unloaded.

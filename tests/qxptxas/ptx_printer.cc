@@ -51,8 +51,8 @@ std::string PrintModule(const std::vector<PTXStatement>& statements) {
         continue;
       case PTXStatement::BranchTargets: {
         out << s.name << ": .branchtargets ";
-        for (std::size_t i = 0; i < s.branch_target_lists.size(); ++i) {
-          out << (i ? ", " : "") << s.branch_target_lists[i];
+        for (std::size_t i = 0; i < s.branch_target_lists().size(); ++i) {
+          out << (i ? ", " : "") << s.branch_target_lists()[i];
         }
         out << ";\n";
         continue;

@@ -32,6 +32,12 @@ TEST(StatementTest, SizesAndDefaults) {
   EXPECT_EQ(global.Elements(), 1);
   EXPECT_EQ(global.alignment, 1);
   EXPECT_EQ(global.instruction.opcode, parser::PTXInstruction::InvalidOpcode);
+  // The fields of the rarer directives read their defaults until written.
+  const PTXStatement& untouched = global;
+  EXPECT_TRUE(untouched.target_array().empty());
+  EXPECT_EQ(untouched.section_name(), "");
+  EXPECT_EQ(untouched.maxntid()[2], 0);
+  EXPECT_EQ(untouched.source_timestamp(), 0);
   EXPECT_NE(FailureText([&] { global.Bytes(); }).find("data_type != DataTypeInvalid"),
             std::string::npos);
   EXPECT_THROW(global.InitializedBytes(), util::Exception);
@@ -60,8 +66,16 @@ TEST(StatementTest, CopiesAreIndependent) {
   source->name = "table";
   source->array.symbol_array.emplace_back("f", 0, true);
   source->instruction.d.array.push_back(PTXOperand(PTXOperand::Register, PTXOperand::u32, "%r1", 0, PTXOperand::v1));
+  source->target_array() = {"sm_80"};
+  source->maxntid()[1] = 7;
   PTXStatement copy = *source;
+  PTXStatement assigned(PTXStatement::Version);
+  assigned = *source;
   delete source;
+  for (const PTXStatement* s : {&copy, &assigned}) {
+    EXPECT_EQ(s->target_array().front(), "sm_80");
+    EXPECT_EQ(s->maxntid()[1], 7);
+  }
   EXPECT_EQ(copy.name, "table");
   EXPECT_EQ(copy.array.symbol_array[0].name, "f");
   EXPECT_EQ(copy.instruction.d.array[0].identifier, "%r1");
@@ -109,16 +123,16 @@ TEST(StatementTest, Texts) {
   PTXStatement proto(PTXStatement::FunctionPrototype);
   proto.name = "proto";
   PTXStatement proto2 = proto;
-  proto2.ret_type_array = {PTXOperand::u32};
-  proto2.arg_type_array = {PTXOperand::f32, PTXOperand::u64};
+  proto2.ret_type_array() = {PTXOperand::u32};
+  proto2.arg_type_array() = {PTXOperand::f32, PTXOperand::u64};
 
   PTXStatement target(PTXStatement::Target);
-  target.target_array = {std::string(30, 'a'), std::string(30, 'b'), std::string(30, 'c'), "d"};
+  target.target_array() = {std::string(30, 'a'), std::string(30, 'b'), std::string(30, 'c'), "d"};
 
   PTXStatement file(PTXStatement::File);
-  file.source_file = 1;
+  file.source_file() = 1;
   file.name = "a.cu";
-  file.source_timestamp = 5;
+  file.source_timestamp() = 5;
 
   PTXStatement maxntid(PTXStatement::Maxntid);
   maxntid.array.value_array = {Value(256), Value(1), Value(0xffffffff00000002ull)};

@@ -188,7 +188,7 @@ void Module::ExtractPTXKernels() {
         target_ = statement;
         break;
       case PTXStatement::AddressSize:
-        address_size_ = statement.address_size;
+        address_size_ = statement.address_size();
         break;
       case PTXStatement::Const:
       case PTXStatement::Global:
@@ -248,10 +248,10 @@ void Module::ExtractPTXKernels() {
         called.identifier = part.name;
         called.call_type = PTXKernel::Prototype::Func;
         called.performance_tuning = part.performance_tuning;
-        for (PTXOperand::DataType type : part.ret_type_array) {
+        for (PTXOperand::DataType type : part.ret_type_array()) {
           called.ret_args_array.push_back(TypeOnlyParameter(type, true));
         }
-        for (PTXOperand::DataType type : part.arg_type_array) {
+        for (PTXOperand::DataType type : part.arg_type_array()) {
           called.args_array.push_back(TypeOnlyParameter(type, false));
         }
         prototype_map_.emplace(part.name, called);

@@ -137,26 +137,10 @@ PTXInstruction::PTXInstruction(Opcode opcode)
 
 Instruction* PTXInstruction::Clone(bool) const { return new PTXInstruction(*this); }
 
-PTXInstruction::ExtraBlock& PTXInstruction::ExtraBlock::operator=(const ExtraBlock& other) {
-  if (this == &other) return *this;
-  if (other.operands_ == nullptr) {
-    operands_.reset();
-    return *this;
-  }
-  PTXOperand* operands = Make();
-  std::copy(other.operands_.get(), other.operands_.get() + kExtraOperands, operands);
-  return *this;
-}
-
-PTXOperand* PTXInstruction::ExtraBlock::Make() {
-  if (operands_ == nullptr) operands_ = std::make_unique<PTXOperand[]>(kExtraOperands);
-  return operands_.get();
-}
-
 const PTXOperand& PTXInstruction::Extra(ExtraOperand which) const {
   static const PTXOperand kNone;
-  const PTXOperand* operands = extra_.get();
-  return operands != nullptr ? operands[which] : kNone;
+  const auto* operands = extra_.get();
+  return operands != nullptr ? (*operands)[which] : kNone;
 }
 
 PTXOperand& PTXInstruction::SetExtra(ExtraOperand which) { return extra_.Make()[which]; }

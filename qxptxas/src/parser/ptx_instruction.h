@@ -2,11 +2,13 @@
 #ifndef QXPTXAS_SRC_PARSER_PTX_INSTRUCTION_H_
 #define QXPTXAS_SRC_PARSER_PTX_INSTRUCTION_H_
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "qxptxas/src/lazy_block.h"
 #include "qxptxas/src/object_pool.h"
 #include "qxptxas/src/parser/instruction.h"
 #include "qxptxas/src/parser/ptx_operand.h"
@@ -403,7 +405,7 @@ class PTXInstruction : public Instruction {
   // the extra ones yet.
   PTXOperand& SetExtra(ExtraOperand which);
   // The kExtraOperands extra operands in order, or null when none was set.
-  PTXOperand* ExtraOperands() { return extra_.get(); }
+  PTXOperand* ExtraOperands() { return extra_.get() != nullptr ? extra_.get()->data() : nullptr; }
 
   int32_t line;
   int32_t column;
@@ -415,24 +417,8 @@ class PTXInstruction : public Instruction {
   const std::string& FileName() const;
 
  private:
-  // Owns the extra operands and copies them with the instruction.
-  class ExtraBlock {
-   public:
-    ExtraBlock() = default;
-    ExtraBlock(const ExtraBlock& other) { *this = other; }
-    ExtraBlock(ExtraBlock&& other) noexcept = default;
-    ExtraBlock& operator=(const ExtraBlock& other);
-    ExtraBlock& operator=(ExtraBlock&& other) noexcept = default;
-    ~ExtraBlock() = default;
-
-    PTXOperand* get() const { return operands_.get(); }
-    PTXOperand* Make();
-
-   private:
-    std::unique_ptr<PTXOperand[]> operands_;
-  };
-
-  ExtraBlock extra_;
+  // Copied with the instruction.
+  util::LazyBlock<std::array<PTXOperand, kExtraOperands>> extra_;
 };
 
 }  // namespace parser

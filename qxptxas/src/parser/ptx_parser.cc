@@ -564,9 +564,9 @@ void PTXParser::State::Preprocessor(int token, YYLTYPE& location) {
 void PTXParser::State::Version(double version, YYLTYPE& location) {
   if (!(version > 0 && version < 100)) Fail(&location, "Invalid .version");
   Renew(statement, PTXStatement::Version);
-  Current().version_major = static_cast<int32_t>(version);
-  Current().version_minor =
-      static_cast<int32_t>(std::lround((version - Current().version_major) * 10));
+  Current().version_major() = static_cast<int32_t>(version);
+  Current().version_minor() =
+      static_cast<int32_t>(std::lround((version - Current().version_major()) * 10));
   statement_pending_ = true;
 }
 
@@ -575,7 +575,7 @@ void PTXParser::State::TargetId(const std::string& identifier, YYLTYPE&) {
     Renew(statement, PTXStatement::Target);
     statement_pending_ = true;
   }
-  Current().target_array.push_back(identifier);
+  Current().target_array().push_back(identifier);
 }
 
 void PTXParser::State::Target() { statement_pending_ = true; }
@@ -583,23 +583,23 @@ void PTXParser::State::Target() { statement_pending_ = true; }
 void PTXParser::State::AddressSize(int size, YYLTYPE& location) {
   if (size != 32 && size != 64) Fail(&location, "Invalid .address_size " + std::to_string(size));
   Renew(statement, PTXStatement::AddressSize);
-  Current().address_size = size;
+  Current().address_size() = size;
   statement_pending_ = true;
 }
 
 void PTXParser::State::TimestampSize(int64_t timestamp, int64_t size) {
-  Current().source_timestamp = timestamp;
-  Current().source_size = size;
+  Current().source_timestamp() = timestamp;
+  Current().source_size() = size;
 }
 
 void PTXParser::State::FileDefine(int file, const std::string& name) {
-  const int64_t timestamp = Current().source_timestamp;
-  const int64_t size = Current().source_size;
+  const int64_t timestamp = Current().source_timestamp();
+  const int64_t size = Current().source_size();
   Renew(statement, PTXStatement::File);
-  Current().source_file = file;
+  Current().source_file() = file;
   Current().name = name;
-  Current().source_timestamp = timestamp;
-  Current().source_size = size;
+  Current().source_timestamp() = timestamp;
+  Current().source_size() = size;
   statement_pending_ = true;
 }
 
@@ -860,9 +860,9 @@ void PTXParser::State::EntryDeclaration(YYLTYPE& location, bool has_body) {
 
 void PTXParser::State::Location(int file, int line, int column) {
   Renew(statement, PTXStatement::Loc);
-  Current().source_file = file;
-  Current().source_line = line;
-  Current().source_column = column;
+  Current().source_file() = file;
+  Current().source_line() = line;
+  Current().source_column() = column;
   statement_pending_ = true;
 }
 
@@ -888,8 +888,8 @@ void PTXParser::State::CallPrototype(const std::string& label, const std::string
                                      YYLTYPE& location, int noreturn) {
   Renew(statement, PTXStatement::FunctionPrototype);
   Current().name = label;
-  Current().ret_type_array = pending_ret_types_;
-  Current().arg_type_array = pending_arg_types_;
+  Current().ret_type_array() = pending_ret_types_;
+  Current().arg_type_array() = pending_arg_types_;
   Current().performance_tuning =
       noreturn == TOKEN_NORETURN ? PTXStatement::NoReturn : PTXStatement::NoPerformanceTuning;
   statement_pending_ = true;
@@ -911,7 +911,7 @@ void PTXParser::State::CallTargets(const std::string& label, YYLTYPE& location) 
   for (const std::string& target : id_array) {
     if (GetPrototype(target) == nullptr) Fail(&location, "Undefined function " + target);
   }
-  Current().target_array = id_array;
+  Current().target_array() = id_array;
   call_targets_maps[label] = id_array;
   id_array.clear();
   statement_pending_ = true;
@@ -920,7 +920,7 @@ void PTXParser::State::CallTargets(const std::string& label, YYLTYPE& location) 
 void PTXParser::State::BranchTargets(const std::string& label, YYLTYPE&) {
   Renew(statement, PTXStatement::BranchTargets);
   Current().name = label;
-  Current().branch_target_lists = id_array;
+  Current().branch_target_lists() = id_array;
   call_targets_maps[label] = id_array;
   id_array.clear();
   statement_pending_ = true;
@@ -933,9 +933,9 @@ void PTXParser::State::Maxnreg(int count) {
 void PTXParser::State::Maxntid(YYLTYPE& location, int x, int y, int z) {
   if (x <= 0 || y <= 0 || z <= 0) Fail(&location, "Invalid .maxntid");
   PTXStatement performance = TuningStatement(PTXStatement::Maxntid, {x, y, z});
-  performance.maxntid[0] = x;
-  performance.maxntid[1] = y;
-  performance.maxntid[2] = z;
+  performance.maxntid()[0] = x;
+  performance.maxntid()[1] = y;
+  performance.maxntid()[2] = z;
   Push(std::move(performance), &location);
 }
 
@@ -2204,7 +2204,7 @@ void PTXParser::CheckLabels() {
           for (const PTXOperand& target : ins.b.array) references.emplace_back(target.identifier, &s);
         }
       } else if (s.directive == PTXStatement::BranchTargets) {
-        for (const std::string& target : s.branch_target_lists) references.emplace_back(target, &s);
+        for (const std::string& target : s.branch_target_lists()) references.emplace_back(target, &s);
       }
     }
     for (const auto& [name, where] : references) {

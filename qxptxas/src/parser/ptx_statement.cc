@@ -49,16 +49,13 @@ PTXStatement::PTXStatement(Directive d)
       in_parameter_list(false),
       line(0),
       column(0),
-      source_file(0),
-      source_line(0),
-      source_column(0),
-      version_major(0),
-      version_minor(0),
-      alignment(1),
-      maxntid{0, 0, 0},
-      address_size(0),
-      source_size(0),
-      source_timestamp(0) {}
+      alignment(1) {}
+
+const PTXStatement::DirectiveFields& PTXStatement::Fields() const {
+  static const DirectiveFields kNone;
+  const DirectiveFields* fields = fields_.get();
+  return fields != nullptr ? *fields : kNone;
+}
 
 int PTXStatement::Elements() const {
   int count = static_cast<int>(array.vec);
@@ -227,14 +224,14 @@ std::string PTXStatement::ToString() const {
       out << instruction.ToString() << ";";
       break;
     case AddressSize:
-      out << ".address_size " << address_size;
+      out << ".address_size " << address_size();
       break;
     case BranchTargets:
       break;
     case CallTargets: {
       out << name << ": .calltargets ";
-      for (std::size_t i = 0; i < target_array.size(); ++i) {
-        out << (i ? ", " : "") << target_array[i];
+      for (std::size_t i = 0; i < target_array().size(); ++i) {
+        out << (i ? ", " : "") << target_array()[i];
       }
       out << ";";
       break;
@@ -248,9 +245,9 @@ std::string PTXStatement::ToString() const {
       out << ".entry " << name;
       break;
     case File:
-      out << ".file " << source_file << " \"" << name << "\"";
-      if (source_timestamp != 0 || source_size != 0) {
-        out << ", " << source_timestamp << ", " << source_size;
+      out << ".file " << source_file() << " \"" << name << "\"";
+      if (source_timestamp() != 0 || source_size() != 0) {
+        out << ", " << source_timestamp() << ", " << source_size();
       }
       break;
     case Func:
@@ -258,13 +255,13 @@ std::string PTXStatement::ToString() const {
       break;
     case FunctionPrototype: {
       out << name << ": .callprototype ";
-      if (!ret_type_array.empty()) {
+      if (!ret_type_array().empty()) {
         out << "(";
-        type_only_params(ret_type_array);
+        type_only_params(ret_type_array());
         out << ") ";
       }
       out << name << " (";
-      type_only_params(arg_type_array);
+      type_only_params(arg_type_array());
       out << ");";
       break;
     }
@@ -276,7 +273,7 @@ std::string PTXStatement::ToString() const {
           << array.Dimensions() << ";";
       break;
     case Loc:
-      out << ".loc " << source_file << " " << source_line << " " << source_column;
+      out << ".loc " << source_file() << " " << source_line() << " " << source_column();
       break;
     case Maxnreg:
     case Maxntid:
@@ -330,7 +327,7 @@ std::string PTXStatement::ToString() const {
       break;
     }
     case Section:
-      out << ".section " << section_type << ", " << section_name;
+      out << ".section " << section_type() << ", " << section_name();
       break;
     case Shared:
       PTX_ASSERT(alignment != 0);
@@ -343,16 +340,16 @@ std::string PTXStatement::ToString() const {
     case Target: {
       out << ".target ";
       std::string list;
-      for (std::size_t i = 0; i < target_array.size(); ++i) {
+      for (std::size_t i = 0; i < target_array().size(); ++i) {
         if (i) list += ", ";
-        list += target_array[i];
+        list += target_array()[i];
         if (i >= 1 && list.size() > 80) break;
       }
       out << list;
       break;
     }
     case Version:
-      out << ".version " << version_major << "." << version_minor;
+      out << ".version " << version_major() << "." << version_minor();
       break;
     case StartScope:
       out << "{";

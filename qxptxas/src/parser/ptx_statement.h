@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "qxptxas/src/compact_vector.h"
+#include "qxptxas/src/lazy_block.h"
 #include "qxptxas/src/parser/ptx_instruction.h"
 #include "qxptxas/src/parser/ptx_operand.h"
 
@@ -142,28 +143,53 @@ class PTXStatement {
   AddressSpace ptr_address_space;
   AddressMode address_mode;
   StaticArray array;
-  StringArray target_array;
-  StringArray branch_target_lists;
-  DataTypeArray ret_type_array;
-  DataTypeArray arg_type_array;
   PerformanceTuning performance_tuning;
   std::string name;
-  std::string section_type;
-  std::string section_name;
   bool in_return_list;
   bool in_parameter_list;
   int32_t line;
   int32_t column;
-  int32_t source_file;
-  int32_t source_line;
-  int32_t source_column;
-  int32_t version_major;
-  int32_t version_minor;
   int32_t alignment;
-  int32_t maxntid[3];
-  int32_t address_size;
-  int64_t source_size;
-  int64_t source_timestamp;
+
+  // The fields of the few directives that have them (.target, .calltargets,
+  // .branchtargets, .callprototype, .section, .file, .loc, .version,
+  // .maxntid, .address_size).  They are kept in a block of their own, made
+  // when one is written: the many instruction statements carry one pointer
+  // instead.  Reading one that was never written gives its default (empty,
+  // 0); the writable forms make the block.
+  using Extents = int32_t[3];
+#define QXPTXAS_DIRECTIVE_FIELDS(X) \
+  X(StringArray, target_array)        \
+  X(StringArray, branch_target_lists) \
+  X(DataTypeArray, ret_type_array)    \
+  X(DataTypeArray, arg_type_array)    \
+  X(std::string, section_type)        \
+  X(std::string, section_name)        \
+  X(int32_t, source_file)             \
+  X(int32_t, source_line)             \
+  X(int32_t, source_column)           \
+  X(int32_t, version_major)           \
+  X(int32_t, version_minor)           \
+  X(Extents, maxntid)                 \
+  X(int32_t, address_size)            \
+  X(int64_t, source_size)             \
+  X(int64_t, source_timestamp)
+#define QXPTXAS_DIRECTIVE_ACCESSORS(type, field)          \
+  const type& field() const { return Fields().field; } \
+  type& field() { return fields_.Make().field; }
+  QXPTXAS_DIRECTIVE_FIELDS(QXPTXAS_DIRECTIVE_ACCESSORS)
+#undef QXPTXAS_DIRECTIVE_ACCESSORS
+
+ private:
+  struct DirectiveFields {
+#define QXPTXAS_DIRECTIVE_FIELD(type, field) type field{};
+    QXPTXAS_DIRECTIVE_FIELDS(QXPTXAS_DIRECTIVE_FIELD)
+#undef QXPTXAS_DIRECTIVE_FIELD
+  };
+#undef QXPTXAS_DIRECTIVE_FIELDS
+  const DirectiveFields& Fields() const;
+
+  util::LazyBlock<DirectiveFields> fields_;
 };
 
 }  // namespace parser

@@ -202,7 +202,7 @@ void PTXToLLVMTranslator::AddKernelPrefix() {
   for (const parser::PTXStatement& performance : kernel->GetPerformance()) {
     if (performance.directive == parser::PTXStatement::Maxntid) {
       definition.max_threads =
-          std::max({performance.maxntid[0], performance.maxntid[1], performance.maxntid[2]});
+          std::max({performance.maxntid()[0], performance.maxntid()[1], performance.maxntid()[2]});
     }
   }
   llvm_kernel_->PushFront(definition);
