@@ -22,13 +22,25 @@ void EraseFirst(Array& array, const Value& value) {
   if (found != array.end()) array.erase(found);
 }
 
+// Where the lists of a block of `cfg` live: the graph's arena, or the
+// general heap for a block of no graph.
+std::pmr::memory_resource* MemoryOf(CtrlFlowGraph* cfg) {
+  return cfg != nullptr ? cfg->Memory() : std::pmr::get_default_resource();
+}
+
 }  // namespace
 
 BasicBlock::BasicBlock(CtrlFlowGraph* cfg, int id, const InstructionList& instructions)
     : BasicBlock(cfg, id, instructions, Clones) {}
 
 BasicBlock::BasicBlock(CtrlFlowGraph* cfg, int id, const InstructionList& instructions, Ownership ownership)
-    : id(id), cfg(cfg) {
+    : id(id),
+      instructions(MemoryOf(cfg)),
+      successors(MemoryOf(cfg)),
+      predecessors(MemoryOf(cfg)),
+      in_edges(MemoryOf(cfg)),
+      out_edges(MemoryOf(cfg)),
+      cfg(cfg) {
   for (Instruction* instruction : instructions) {
     if (ownership == Borrows) {
       this->instructions.emplace_back(instruction, InstructionRelease(false));
@@ -40,6 +52,15 @@ BasicBlock::BasicBlock(CtrlFlowGraph* cfg, int id, const InstructionList& instru
 
 BasicBlock::BasicBlock(int id, const InstructionList& instructions)
     : BasicBlock(nullptr, id, instructions) {}
+
+BasicBlock::BasicBlock(BasicBlock&& other, std::pmr::memory_resource* memory)
+    : id(other.id),
+      instructions(std::move(other.instructions), memory),
+      successors(std::move(other.successors), memory),
+      predecessors(std::move(other.predecessors), memory),
+      in_edges(std::move(other.in_edges), memory),
+      out_edges(std::move(other.out_edges), memory),
+      cfg(other.cfg) {}
 
 void BasicBlock::Clear() {
   if (cfg != nullptr && !instructions.empty()) cfg->ReleaseInstructionUser();
@@ -108,7 +129,8 @@ std::string BasicBlock::DotFormatter::ToString(const Edge* edge) const {
   return edge->type == Edge::Branch ? "[color=blue]" : "";
 }
 
-CtrlFlowGraph::CtrlFlowGraph(PTXKernel* kernel) : kernel(kernel), next_id_(2) {
+CtrlFlowGraph::CtrlFlowGraph(PTXKernel* kernel)
+    : kernel(kernel), blocks_(&arena_), edges_(&arena_), next_id_(2) {
   entry_ = blocks_.insert(blocks_.end(), BasicBlock(this, 0));
   exit_ = blocks_.insert(blocks_.end(), BasicBlock(this, 1));
 }
@@ -144,7 +166,9 @@ std::string CtrlFlowGraph::ToString(Edge::Type type) {
 }
 
 CtrlFlowGraph::iterator CtrlFlowGraph::InsertBlock(BasicBlock&& block) {
-  iterator inserted = blocks_.insert(blocks_.end(), std::move(block));
+  // The block's lists move into this graph's arena (they are in it already
+  // when the block was made for this graph).
+  iterator inserted = blocks_.emplace(blocks_.end(), std::move(block), &arena_);
   inserted->cfg = this;
   PTX_LOG_DEBUG("Inserting block '" << inserted->GetLabel() << "' (" << inserted->id << ")");
   return inserted;
@@ -188,6 +212,7 @@ void CtrlFlowGraph::Clear() {
   for (BasicBlock& block : blocks_) block.Clear();
   blocks_.clear();
   edges_.clear();
+  arena_.release();
   entry_ = InsertBlock(BasicBlock(this, 0));
   exit_ = InsertBlock(BasicBlock(this, 1));
   next_id_ = 2;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <memory_resource>
 #include <ostream>
 #include <string>
 #include <unordered_map>
@@ -41,9 +42,11 @@ class BasicBlock {
   // Instructions handed in to be cloned, or to be borrowed.
   using InstructionList = std::list<Instruction*>;
   using InstructionPointer = std::unique_ptr<Instruction, InstructionRelease>;
-  using OwnedInstructions = std::list<InstructionPointer>;
+  // A graph's blocks, edges, instruction lists and adjacency arrays live in
+  // the graph's arena, given back at once when the graph is cleared.
+  using OwnedInstructions = std::pmr::list<InstructionPointer>;
   enum Ownership : uint8_t { Clones, Borrows };
-  using BlockList = std::list<BasicBlock>;
+  using BlockList = std::pmr::list<BasicBlock>;
   using iterator = BlockList::iterator;
   using const_iterator = BlockList::const_iterator;
 
@@ -57,11 +60,11 @@ class BasicBlock {
     Type type;
   };
 
-  using EdgeList = std::list<Edge>;
+  using EdgeList = std::pmr::list<Edge>;
   using edge_iterator = EdgeList::iterator;
   using const_edge_iterator = EdgeList::const_iterator;
-  using BlockPointerArray = std::vector<iterator>;
-  using EdgePointerArray = std::vector<edge_iterator>;
+  using BlockPointerArray = std::pmr::vector<iterator>;
+  using EdgePointerArray = std::pmr::vector<edge_iterator>;
 
   // GraphViz attribute lists for blocks and edges.
   class DotFormatter {
@@ -89,6 +92,8 @@ class BasicBlock {
   // cloning them (Instructions, then the constructor).
   BasicBlock(const BasicBlock& other) = delete;
   BasicBlock(BasicBlock&& other) = default;
+  // Moves `other` into storage from `memory`.
+  BasicBlock(BasicBlock&& other, std::pmr::memory_resource* memory);
   BasicBlock& operator=(const BasicBlock& other) = delete;
   BasicBlock& operator=(BasicBlock&& other) = default;
   // A graph's blocks are cleared through Clear first, so that the
@@ -201,6 +206,8 @@ class CtrlFlowGraph {
   std::ostream& Write(std::ostream& out) const;
 
   PTXKernel* GetKernel() const { return kernel; }
+  // The arena of the graph's blocks and edges.
+  std::pmr::memory_resource* Memory() { return &arena_; }
 
   PTXKernel* kernel;
 
@@ -208,6 +215,7 @@ class CtrlFlowGraph {
   std::ostream& Write(std::ostream& out, BasicBlock::DotFormatter& formatter) const;
 
  private:
+  std::pmr::monotonic_buffer_resource arena_;
   BlockList blocks_;
   EdgeList edges_;
   iterator entry_;
