@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,11 +50,20 @@ RuntimeLogger::StagingBuffer::StagingBuffer(uint32_t id)
       cyclesPer10ns(PerfUtils::Cycles::fromNanoseconds(10)),
       readCursor(nullptr),
       bufferId(id) {
-  std::memset(storage, 0, sizeof storage);
+  // storage is zero as mapped.
   writeCursor.store(storage);
   recordedEnd.store(storage + STAGING_BUFFER_SIZE);
   readCursor.store(storage);
 }
+
+void *RuntimeLogger::StagingBuffer::operator new(size_t size) {
+  void *p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+  if (p == MAP_FAILED)
+    throw std::bad_alloc();
+  return p;
+}
+
+void RuntimeLogger::StagingBuffer::operator delete(void *p, size_t size) { ::munmap(p, size); }
 
 char *RuntimeLogger::StagingBuffer::reserveSpaceInternal(size_t nbytes, bool blocking) {
   char *const end = storage + STAGING_BUFFER_SIZE;

@@ -30,6 +30,13 @@ class RuntimeLogger {
    public:
     explicit StagingBuffer(uint32_t id);
 
+    // A buffer is its own mapping of fresh, zero-filled pages, all of them
+    // made present by the one system call that maps them: cheaper than a
+    // fault on each page when the producer first writes it, or than
+    // zero-filling memory the allocator hands out.
+    static void *operator new(size_t size);
+    static void operator delete(void *p, size_t size);
+
     // Waits until nbytes contiguous bytes are free, wrapping to the start of
     // storage when the tail is too short; nullptr only when !blocking.
     char *reserveSpaceInternal(size_t nbytes, bool blocking);

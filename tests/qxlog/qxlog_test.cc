@@ -197,17 +197,24 @@ TEST(Reservation, FastPathNeedsMoreThanItTakes) {
   }).join();
 }
 
-TEST(Reservation, EveryThreadGetsItsOwnBufferId) {
+// A thread's first record makes its buffer, with the next id and storage
+// zero past that record.
+TEST(Reservation, EveryThreadGetsItsOwnZeroedBuffer) {
   std::vector<uint32_t> ids(6);
+  std::vector<size_t> nonzero(ids.size());
   std::vector<std::thread> threads;
   for (size_t i = 0; i < ids.size(); ++i)
-    threads.emplace_back([&ids, i] {
+    threads.emplace_back([&, i] {
       hsa_ext_log_reserve_alloc(16);
       hsa_ext_log_finish_alloc(16);
-      ids[i] = RuntimeLogger::stagingBuffer->bufferId;
+      RuntimeLogger::StagingBuffer *sb = RuntimeLogger::stagingBuffer;
+      ids[i] = sb->bufferId;
+      nonzero[i] = static_cast<size_t>(
+          std::count_if(sb->storage + 16, std::end(sb->storage), [](char c) { return c != 0; }));
     });
   for (auto &t : threads)
     t.join();
+  EXPECT_EQ(nonzero, std::vector<size_t>(ids.size(), 0));
   std::sort(ids.begin(), ids.end());
   EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
 }
