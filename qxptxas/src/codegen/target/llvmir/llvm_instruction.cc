@@ -44,21 +44,20 @@ std::string Rendered(Render render) {
   return text;
 }
 
-
-constexpr std::string_view kDataTypeNames[] = {"i1",   "i8",    "i16",    "i32",   "i64",
-                                          "i128", "half",  "float",  "double", "bfloat"};
-constexpr std::string_view kAtomicNames[] = {"xchg", "add", "sub", "and",  "nand", "or",  "xor",
-                                        "max",  "min", "umax", "umin", "fadd", "fsub"};
+constexpr std::string_view kDataTypeNames[] = {"i1",   "i8",   "i16",   "i32",    "i64",
+                                               "i128", "half", "float", "double", "bfloat"};
+constexpr std::string_view kAtomicNames[] = {"xchg", "add", "sub",  "and",  "nand", "or",  "xor",
+                                             "max",  "min", "umax", "umin", "fadd", "fsub"};
 constexpr std::string_view kScopeNames[] = {"", "agent", "workgroup"};
 constexpr std::string_view kOrderingNames[] = {"unordered", "monotonic", "acquire",
-                                          "release",   "acq_rel",   "seq_cst"};
+                                               "release",   "acq_rel",   "seq_cst"};
 constexpr std::string_view kComparisonNames[] = {
     "false", "oeq", "ogt", "oge", "olt", "ole", "one", "ord", "ueq", "ugt", "uge",
     "ult",   "ule", "une", "uno", "true", "eq", "ne",  "sgt", "sge", "slt", "sle"};
 constexpr std::string_view kAttributeNames[] = {"zeroext", "signext", "inreg",     "byval",
-                                           "sret",    "noalias", "nocapture", "nest"};
-constexpr std::string_view kAddressSpaceNames[] = {"", "addrspace(1)", "addrspace(2)", "addrspace(3)",
-                                              "addrspace(4)", "addrspace(5)"};
+                                                "sret",    "noalias", "nocapture", "nest"};
+constexpr std::string_view kAddressSpaceNames[] = {"",             "addrspace(1)", "addrspace(2)",
+                                                   "addrspace(3)", "addrspace(4)", "addrspace(5)"};
 constexpr std::string_view kConventionNames[] = {"ccc", "fastcc", "coldcc"};
 constexpr std::string_view kFunctionAttributeNames[] = {
     "alwaysinline", "noinline", "optsize",   "noreturn",        "nounwind", "readnone",

@@ -207,10 +207,10 @@ void PTXToLLVMTranslator::TranslateInstructions() {
     NewBlock(block->GetLabel());
     PTX_LOG_DEBUG("  Translating Phi Instructions");
     for (const DataflowGraph::PhiInstruction& phi : block->Phis()) {
-      // Phis are a large part of a kernel's statements, and each becomes
-      // text when added: one phi object is refilled for all of them.  A
-      // node keeps its label and type from the phi before when its block
-      // and register type are the same (`node_sources`), as they mostly are.
+      // Each phi becomes text when added, so one phi object is refilled
+      // for all of them.  A node keeps its label and type from the phi
+      // before when its block and register type are the same
+      // (`node_sources`), as they mostly are.
       llvm_phi.nodes.resize(phi.s.size());
       node_sources.resize(phi.s.size());
       for (std::size_t k = 0; k < phi.s.size(); ++k) {
