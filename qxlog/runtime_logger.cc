@@ -411,7 +411,7 @@ uint64_t RuntimeLogger::processRegion(StagingBuffer &sb, char *p, uint64_t avail
   // buffer entry.
   bool inBuffer = outBufferKnown_ && outBufferId_ == sb.bufferId;
   uint64_t timestamp = outTimestamp_;
-  uint64_t used = 0, records = 0;
+  uint64_t used = 0;
   // The output position and the site of the last record stay in registers
   // through the loop: a buffer's records mostly come from a few sites.
   char *out = outBuf_.data() + outUsed_;
@@ -460,7 +460,6 @@ uint64_t RuntimeLogger::processRegion(StagingBuffer &sb, char *p, uint64_t avail
       site->compressionFunction(site->numNibbles, site->paramTypes, &in, &out);
     }
     used += head.entrySize;
-    ++records;
   }
   outUsed_ = static_cast<size_t>(out - outBuf_.data());
   if (inBuffer) {
@@ -468,7 +467,6 @@ uint64_t RuntimeLogger::processRegion(StagingBuffer &sb, char *p, uint64_t avail
     outBufferId_ = sb.bufferId;
     outTimestamp_ = timestamp;
   }
-  sb.recordsConsumed += records;
   if (outUsed_ >= kFlushBytes)
     handOffLocked(true);
   return used;

@@ -49,13 +49,12 @@ class RuntimeLogger {
     void notifyProducer();
 
     // Producer fields.  The cursors are atomics so that publication and
-    // release are ordered for both sides.  The consumer writes none of them
-    // (its count of records is raised once per region it takes), so the
-    // producer's line stays in its own cache.
+    // release are ordered for both sides.  The consumer writes none of
+    // them, so the producer's line stays in its own cache.
     std::atomic<char *> writeCursor;
     std::atomic<char *> recordedEnd;
     uint64_t contiguousFree;
-    uint64_t recordsConsumed = 0;  // consumer's count
+    uint64_t recordsConsumed = 0;  // unused: the consumer keeps off this line
     uint32_t wraps = 0;
     uint64_t reserveCount = 0;
     char consumerScratch[80] = {};
