@@ -212,17 +212,6 @@ std::string PTXOperand::ToString(SpecialRegister special) {
   return text;
 }
 
-PTXOperand::PTXOperand()
-    : imm_uint(0),
-      offset(0),
-      reg(0),
-      address_mode(Invalid),
-      type(s32),
-      v_index(ix),
-      sel_index(SelIndexNone),
-      vec(v1),
-      address_space(AddrSpaceInvalid) {}
-
 PTXOperand::PTXOperand(const std::string& l) : PTXOperand(Label, l) {}
 
 PTXOperand::PTXOperand(AddressMode m, const std::string& i) : PTXOperand() {

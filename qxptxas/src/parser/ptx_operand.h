@@ -194,7 +194,17 @@ class PTXOperand {
   static std::string ToString(AddressMode mode);
   static std::string ToString(SpecialRegister special);
 
-  PTXOperand();
+  // Inline: every instruction builds several, most of which stay as built.
+  PTXOperand()
+      : imm_uint(0),
+        offset(0),
+        reg(0),
+        address_mode(Invalid),
+        type(s32),
+        v_index(ix),
+        sel_index(SelIndexNone),
+        vec(v1),
+        address_space(AddrSpaceInvalid) {}
   explicit PTXOperand(const std::string& l);
   PTXOperand(AddressMode m, const std::string& i);
   PTXOperand(AddressMode m, DataType t, const std::string& i, int o, VectorType v);

@@ -616,8 +616,9 @@ void PTXParser::State::RegisterDefine(const std::string& name, YYLTYPE& location
   declaration.address_mode = PTXOperand::Register;
   declaration.array.stride_array.clear();
   if (count > 0) declaration.array.stride_array.push_back(count);
+  // A set's base goes without a name: each lookup gives it the one it found.
   PTXOperand base = MakeRegisterOperand(Current().type, Current().array.vec,
-                                        count > 0 ? name + "0" : name, rename_id);
+                                        count > 0 ? std::string() : name, rename_id);
   if (count > 0) {
     CheckUndeclared(name, location);
     context_stack.back().register_ranges.emplace(name, Context::RegisterRange{base, count});

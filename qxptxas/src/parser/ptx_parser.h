@@ -55,7 +55,7 @@ class PTXParser {
 
       // A parameterized register set "%r<100>": names prefix0 .. prefix99.
       struct RegisterRange {
-        PTXOperand base;  // the operand of prefix0
+        PTXOperand base;  // the operand of prefix0, but without a name
         int count;
       };
 
