@@ -269,9 +269,17 @@ void DataflowGraph::Clear() {
   registers_.clear();
   slot_table_.clear();
   pointer_chunks_.clear();
+  successor_index_ = Adjacency();
+  predecessor_index_ = Adjacency();
+  incoming_first_.clear();
+  incoming_.clear();
+  input_count_.clear();
+  idom_.clear();
+  children_ = Adjacency();
   uses_ = Adjacency();
   defs_ = Adjacency();
   entry_alive_.clear();
+  phi_placement_ = Adjacency();
   alive_sets_made_ = false;
   released_any_ = false;
   ssa_type_ = None;
