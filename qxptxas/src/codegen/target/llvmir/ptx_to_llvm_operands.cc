@@ -72,7 +72,7 @@ PTXToLLVMTranslator::Operand PTXToLLVMTranslator::Translate(const parser::PTXOpe
   // Every other form is built in `result`, which is what is returned.
   Operand result;
   result.constant = a.address_mode == P::Immediate;
-  result.type = Translate(a.type);
+  SetType(result.type, a.type);
   const auto lanes = static_cast<LLVMI32>(a.vec);
   if (a.vec != P::v1) {
     result.type.category = Type::Vector;

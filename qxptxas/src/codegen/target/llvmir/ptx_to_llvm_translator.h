@@ -277,6 +277,9 @@ class PTXToLLVMTranslator : public Translator {
   std::map<std::string, parser::PTXStatement> parameter_statements_;
 
  private:
+  // Translate(DataType) into a type without members or label, whose other
+  // fields it sets: an operand's type is made in place.
+  void SetType(Type& translated, DataType type);
   // The element registers of a vector operand gathered into one vector
   // value, lane by lane.
   Operand GatherElements(const parser::PTXOperand& a);

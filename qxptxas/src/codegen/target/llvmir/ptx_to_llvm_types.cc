@@ -17,28 +17,39 @@ using I = parser::PTXInstruction;
 using L = LLVMInstruction;
 
 PTXToLLVMTranslator::Type PTXToLLVMTranslator::Translate(DataType type) {
-  auto element = [](L::DataType t) { return Type(t, Type::Element, 1, L::InvalidAddrSpace); };
+  Type translated;
+  SetType(translated, type);
+  return translated;
+}
+
+void PTXToLLVMTranslator::SetType(Type& translated, DataType type) {
+  auto set = [&](L::DataType t, Type::Category category, LLVMI32 vector) {
+    translated.type = t;
+    translated.category = category;
+    translated.vector = vector;
+    translated.address_space = L::InvalidAddrSpace;
+  };
   switch (type) {
     case P::s8:
     case P::u8:
-    case P::b8: return element(L::I8);
+    case P::b8: set(L::I8, Type::Element, 1); return;
     case P::s16:
     case P::u16:
-    case P::b16: return element(L::I16);
+    case P::b16: set(L::I16, Type::Element, 1); return;
     case P::s32:
     case P::u32:
-    case P::b32: return element(L::I32);
+    case P::b32: set(L::I32, Type::Element, 1); return;
     case P::s64:
     case P::u64:
-    case P::b64: return element(L::I64);
-    case P::f16: return element(L::F16);
-    case P::f16x2: return Type(L::F16, Type::Vector, 2, L::InvalidAddrSpace);
+    case P::b64: set(L::I64, Type::Element, 1); return;
+    case P::f16: set(L::F16, Type::Element, 1); return;
+    case P::f16x2: set(L::F16, Type::Vector, 2); return;
     case P::f32:
-    case P::tf32: return element(L::F32);
-    case P::f64: return element(L::F64);
-    case P::bf16: return element(L::BF16);
-    case P::bf16x2: return Type(L::BF16, Type::Vector, 2, L::InvalidAddrSpace);
-    case P::pred: return element(L::I1);
+    case P::tf32: set(L::F32, Type::Element, 1); return;
+    case P::f64: set(L::F64, Type::Element, 1); return;
+    case P::bf16: set(L::BF16, Type::Element, 1); return;
+    case P::bf16x2: set(L::BF16, Type::Vector, 2); return;
+    case P::pred: set(L::I1, Type::Element, 1); return;
     default: PTX_FAIL("ptx data type " << P::ToString(type) << " is not supported" << GetInstrLocation());
   }
 }
