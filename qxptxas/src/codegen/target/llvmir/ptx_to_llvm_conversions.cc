@@ -34,12 +34,17 @@ void PTXToLLVMTranslator::SetFloatRoundingMode(DataType type, uint32_t round) {
   if (round == I::rp) value = 1;
   if (round == I::rm) value = 2;
   if (round == I::rz) value = 3;
-  LLVMAsmCall call;
-  call.name = "s_setreg_imm32_b32 $0 $1";
-  call.flags = "sideeffect";
-  call.constraints = "B,B,~{memory}";
-  call.parameters.push_back(Operand(type == P::f32 ? kRoundF32Field : kRoundF64F16Field));
-  call.parameters.push_back(Operand(value));
+  // Most float instructions write the mode: the call is made once and
+  // only its two literals change.
+  LLVMAsmCall& call = rounding_mode_call_;
+  if (call.parameters.empty()) {
+    call.name = "s_setreg_imm32_b32 $0 $1";
+    call.flags = "sideeffect";
+    call.constraints = "B,B,~{memory}";
+    call.parameters.assign(2, Operand(LLVMI32{0}));
+  }
+  call.parameters[0].i32 = type == P::f32 ? kRoundF32Field : kRoundF64F16Field;
+  call.parameters[1].i32 = value;
   Add(call);
 }
 
@@ -53,9 +58,12 @@ void PTXToLLVMTranslator::SetFloatFtzMode(DataType type, bool ftz) {
 }
 
 void PTXToLLVMTranslator::MemoryBarrier() {
-  LLVMAsmCall call;
-  call.flags = "sideeffect";
-  call.constraints = "~{memory}";
+  // Made once, as it never changes.
+  LLVMAsmCall& call = memory_barrier_call_;
+  if (call.flags.empty()) {
+    call.flags = "sideeffect";
+    call.constraints = "~{memory}";
+  }
   Add(call);
 }
 

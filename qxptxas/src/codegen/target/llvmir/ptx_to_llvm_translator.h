@@ -275,6 +275,10 @@ class PTXToLLVMTranslator : public Translator {
   std::string first_block_label_;
   // Declarations made from the kernel's header parameters, by name.
   std::map<std::string, parser::PTXStatement> parameter_statements_;
+  // The write of the rounding mode and the memory barrier, which many
+  // instructions add: each is built once and then reused.
+  LLVMAsmCall rounding_mode_call_;
+  LLVMAsmCall memory_barrier_call_;
 
  private:
   // Translate(DataType) into a type without members or label, whose other
