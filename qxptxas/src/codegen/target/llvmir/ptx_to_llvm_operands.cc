@@ -68,9 +68,12 @@ PTXToLLVMTranslator::Operand PTXToLLVMTranslator::GatherElements(const parser::P
 }
 
 PTXToLLVMTranslator::Operand PTXToLLVMTranslator::Translate(const parser::PTXOperand& a) {
-  if (a.address_mode == P::Register && a.vec != P::v1 && !a.array.empty()) return GatherElements(a);
-  // Every other form is built in `result`, which is what is returned.
+  // Every return returns `result`, so that it is built in the caller's place.
   Operand result;
+  if (a.address_mode == P::Register && a.vec != P::v1 && !a.array.empty()) {
+    result = GatherElements(a);
+    return result;
+  }
   result.constant = a.address_mode == P::Immediate;
   SetType(result.type, a.type);
   const auto lanes = static_cast<LLVMI32>(a.vec);
