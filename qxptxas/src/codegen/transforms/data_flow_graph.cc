@@ -211,9 +211,11 @@ bool DataflowGraph::Block::Compute(bool first) {
     Block& to = *dfg.order_[*successor];
     if (to.phis_.empty()) continue;
     // The join's inputs are by predecessor id; a join may have many.
-    const Incoming* incoming = std::lower_bound(
-        dfg.incoming_.data() + dfg.incoming_first_[*successor], dfg.incoming_.data() + dfg.incoming_first_[*successor + 1],
-        id_, [&dfg](const Incoming& entry, int id) { return dfg.order_[entry.predecessor]->id_ < id; });
+    const Incoming* first = dfg.incoming_.data() + dfg.incoming_first_[*successor];
+    const Incoming* last = dfg.incoming_.data() + dfg.incoming_first_[*successor + 1];
+    const Incoming* incoming = std::lower_bound(first, last, id_, [&dfg](const Incoming& entry, int id) {
+      return dfg.order_[entry.predecessor]->id_ < id;
+    });
     for (std::size_t k = 0; k < to.phis_.size(); ++k) {
       const RegisterId value = dfg.CurrentValue(to.phi_slots_[k], *this);
       for (int32_t n = 0; n < incoming->count; ++n) {
