@@ -250,11 +250,11 @@ PTXOperand::PTXOperand(SpecialRegister r, VectorIndex i, DataType t) : PTXOperan
   special = r;
   v_index = i;
   vec = i == iAll ? v4 : v1;
-  identifier = ToString(r);
   if (i == iAll) {
+    identifier = ToString(r);
     for (VectorIndex element : {ix, iy, iz, iw}) array.emplace_back(r, element, t);
   } else {
-    identifier += "." + ToString(i);
+    identifier = ToString(r) + "." + ToString(i);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "qxptxas/src/compact_string.h"
 #include "qxptxas/src/compact_vector.h"
 
 namespace parser {
@@ -231,7 +232,7 @@ class PTXOperand {
 
   // Members are ordered by size, so that an instruction's many operands
   // carry no padding.
-  std::string identifier;
+  util::CompactString identifier;
   PTXOperandArray array;
   union {
     int64_t imm_int;
