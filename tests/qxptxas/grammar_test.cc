@@ -124,7 +124,7 @@ TEST(GrammarTest, StatementListOfAFunction) {
   EXPECT_EQ(statements[4].address_mode, PTXOperand::Register);
   EXPECT_TRUE(statements[8].in_parameter_list);
   EXPECT_EQ(statements[8].address_mode, PTXOperand::Address);
-  EXPECT_EQ(statements[12].array.stride_array, std::vector<int32_t>{2});
+  EXPECT_EQ(statements[12].array().stride_array, std::vector<int32_t>{2});
   // Registers of one declaration get consecutive numbers; the source
   // position of an instruction is its opcode's.
   const PTXInstruction& add = statements[15].instruction;

@@ -45,12 +45,12 @@ TEST(StatementTest, SizesAndDefaults) {
 
   PTXStatement array(PTXStatement::Global);
   array.type = PTXOperand::f32;
-  array.array.vec = PTXOperand::v4;
-  array.array.stride_array = {2, 3};
+  array.array().vec = PTXOperand::v4;
+  array.array().stride_array = {2, 3};
   EXPECT_EQ(array.Elements(), 24);
   EXPECT_EQ(array.Bytes(), 96);
   EXPECT_EQ(array.AccessAlignment(), 16);
-  array.array.stride_array = {0, 3};
+  array.array().stride_array = {0, 3};
   EXPECT_EQ(array.Elements(), 0);
 
   EXPECT_EQ(PTXStatement::ToString(PTXStatement::AddressSize), "AddressSize");
@@ -64,7 +64,7 @@ TEST(StatementTest, SizesAndDefaults) {
 TEST(StatementTest, CopiesAreIndependent) {
   auto* source = new PTXStatement(PTXStatement::Global);
   source->name = "table";
-  source->array.symbol_array.emplace_back("f", 0, true);
+  source->array().symbol_array.emplace_back("f", 0, true);
   source->instruction.d.array.push_back(PTXOperand(PTXOperand::Register, PTXOperand::u32, "%r1", 0, PTXOperand::v1));
   source->target_array() = {"sm_80"};
   source->maxntid()[1] = 7;
@@ -77,7 +77,7 @@ TEST(StatementTest, CopiesAreIndependent) {
     EXPECT_EQ(s->maxntid()[1], 7);
   }
   EXPECT_EQ(copy.name, "table");
-  EXPECT_EQ(copy.array.symbol_array[0].name, "f");
+  EXPECT_EQ(copy.array().symbol_array[0].name, "f");
   EXPECT_EQ(copy.instruction.d.array[0].identifier, "%r1");
 }
 
@@ -86,33 +86,33 @@ TEST(StatementTest, Texts) {
   tab.name = "tab";
   tab.type = PTXOperand::u32;
   tab.alignment = 4;
-  tab.array.vec = PTXOperand::v2;
-  tab.array.stride_array = {2};
-  tab.array.value_array = {Value(1), Value(2), Value(3), Value(4)};
+  tab.array().vec = PTXOperand::v2;
+  tab.array().stride_array = {2};
+  tab.array().value_array = {Value(1), Value(2), Value(3), Value(4)};
 
   PTXStatement scalar(PTXStatement::Global);
   scalar.name = "x";
   scalar.type = PTXOperand::s32;
-  scalar.array.value_array = {Value(5)};
+  scalar.array().value_array = {Value(5)};
 
   PTXStatement shared(PTXStatement::Shared);
   shared.name = "s";
   shared.type = PTXOperand::b8;
-  shared.array.stride_array = {16};
+  shared.array().stride_array = {16};
 
   PTXStatement symbols(PTXStatement::Const);
   symbols.name = "c";
   symbols.type = PTXOperand::u64;
-  symbols.array.stride_array = {3};
-  symbols.array.value_array = {Value(0), Value(0), Value(0)};
-  symbols.array.symbol_array = {PTXStatement::Symbol("x", 2, true), PTXStatement::Symbol("y", 0, false)};
+  symbols.array().stride_array = {3};
+  symbols.array().value_array = {Value(0), Value(0), Value(0)};
+  symbols.array().symbol_array = {PTXStatement::Symbol("x", 2, true), PTXStatement::Symbol("y", 0, false)};
 
   PTXStatement reg(PTXStatement::Reg);
   reg.name = "%r";
   reg.type = PTXOperand::b32;
-  reg.array.stride_array = {8};
+  reg.array().stride_array = {8};
   PTXStatement reg0 = reg;
-  reg0.array.stride_array = {0};
+  reg0.array().stride_array = {0};
 
   PTXStatement param(PTXStatement::Param);
   param.name = "p";
@@ -135,7 +135,7 @@ TEST(StatementTest, Texts) {
   file.source_timestamp() = 5;
 
   PTXStatement maxntid(PTXStatement::Maxntid);
-  maxntid.array.value_array = {Value(256), Value(1), Value(0xffffffff00000002ull)};
+  maxntid.array().value_array = {Value(256), Value(1), Value(0xffffffff00000002ull)};
 
   struct Case {
     const PTXStatement& statement;
@@ -182,22 +182,22 @@ TEST(StatementTest, TextFailures) {
   global.alignment = 0;
   PTXStatement param(PTXStatement::Param);
   param.type = PTXOperand::u32;
-  param.array.value_array = {Value(1)};
+  param.array().value_array = {Value(1)};
   PTXStatement reg(PTXStatement::Reg);
   reg.type = PTXOperand::u32;
-  reg.array.stride_array = {2, 2};
+  reg.array().stride_array = {2, 2};
   PTXStatement scalar(PTXStatement::Global);
   scalar.type = PTXOperand::u32;
-  scalar.array.value_array = {Value(1), Value(2)};
+  scalar.array().value_array = {Value(1), Value(2)};
   PTXStatement short_array(PTXStatement::Global);
   short_array.type = PTXOperand::u32;
-  short_array.array.stride_array = {3};
-  short_array.array.value_array = {Value(1)};
+  short_array.array().stride_array = {3};
+  short_array.array().value_array = {Value(1)};
   PTXStatement long_array = short_array;
-  long_array.array.value_array = {Value(1), Value(2), Value(3), Value(4)};
+  long_array.array().value_array = {Value(1), Value(2), Value(3), Value(4)};
   PTXStatement untyped(PTXStatement::Global);
   untyped.type = PTXOperand::pred;
-  untyped.array.value_array = {Value(1)};
+  untyped.array().value_array = {Value(1)};
   const Case cases[] = {
       {global, "'alignment != 0'"},
       {param, "'array.value_array.empty()'"},

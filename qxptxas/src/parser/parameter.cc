@@ -20,13 +20,13 @@ Parameter::Parameter(const PTXStatement& declaration, bool is_argument, bool is_
     : type(declaration.type),
       name(declaration.name),
       alignment(declaration.alignment),
-      vector(declaration.array.vec),
-      stride_array(declaration.array.stride_array.begin(), declaration.array.stride_array.end()),
+      vector(declaration.array().vec),
+      stride_array(declaration.array().stride_array.begin(), declaration.array().stride_array.end()),
       is_argument(is_argument),
       is_return_argument(is_return_argument),
       ptr_address_space(declaration.ptr_address_space),
       address_mode(declaration.address_mode) {
-  for (const PTXStatement::Data& data : declaration.array.value_array) {
+  for (const PTXStatement::Data& data : declaration.array().value_array) {
     ValueType value;
     value.val_u64 = data.u64;
     value_array.push_back(value);

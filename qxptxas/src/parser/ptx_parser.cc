@@ -182,7 +182,7 @@ PTXStatement TuningStatement(PTXStatement::Directive directive, std::initializer
   for (int value : values) {
     PTXStatement::Data data;
     data.u64 = static_cast<uint64_t>(static_cast<int64_t>(value));
-    performance.array.value_array.push_back(data);
+    performance.array().value_array.push_back(data);
   }
   return performance;
 }
@@ -483,8 +483,8 @@ void PTXParser::State::IdentifierList2(const std::string& identifier) {
 }
 
 void PTXParser::State::AddInitialValue(PTXStatement::Data data) {
-  Current().array.value_array.push_back(data);
-  Current().array.data_count = static_cast<int32_t>(Current().array.value_array.size());
+  Current().array().value_array.push_back(data);
+  Current().array().data_count = static_cast<int32_t>(Current().array().value_array.size());
 }
 
 void PTXParser::State::DecimalListSingle(int64_t value) {
@@ -505,17 +505,17 @@ void PTXParser::State::SymbolListSingle(const std::string& name, bool has_generi
   if (!FindOperand(name, &found) && GetPrototype(name) == nullptr) {
     Fail(nullptr, "Undefined symbol " + name + " in the initializer of " + Current().name);
   }
-  Current().array.symbol_array.emplace_back(
-      name, static_cast<int>(Current().array.value_array.size()) - 1, has_generic);
+  Current().array().symbol_array.emplace_back(
+      name, static_cast<int>(Current().array().value_array.size()) - 1, has_generic);
 }
 
 void PTXParser::State::InitializeDataList(YYLTYPE&, bool) {
-  Current().array.dim_count_array.push_back(Current().array.data_count -
-                                            Current().array.v_data_count);
-  Current().array.v_data_count = Current().array.data_count;
+  Current().array().dim_count_array.push_back(Current().array().data_count -
+                                            Current().array().v_data_count);
+  Current().array().v_data_count = Current().array().data_count;
 }
 
-void PTXParser::State::InitializeDimList(YYLTYPE&) { ++Current().array.current_dim; }
+void PTXParser::State::InitializeDimList(YYLTYPE&) { ++Current().array().current_dim; }
 
 void PTXParser::State::FloatList(double value) {
   PTXStatement::Data data;
@@ -543,8 +543,8 @@ void PTXParser::State::SingleList(float value) {
 
 void PTXParser::State::Assignment() {
   initializer_ = true;
-  Current().array.value_array.clear();
-  Current().array.symbol_array.clear();
+  Current().array().value_array.clear();
+  Current().array().symbol_array.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -614,10 +614,10 @@ void PTXParser::State::RegisterDefine(const std::string& name, YYLTYPE& location
   declaration.directive = PTXStatement::Reg;
   declaration.name = name;
   declaration.address_mode = PTXOperand::Register;
-  declaration.array.stride_array.clear();
-  if (count > 0) declaration.array.stride_array.push_back(count);
+  declaration.array().stride_array.clear();
+  if (count > 0) declaration.array().stride_array.push_back(count);
   // A set's base goes without a name: each lookup gives it the one it found.
-  PTXOperand base = MakeRegisterOperand(Current().type, Current().array.vec,
+  PTXOperand base = MakeRegisterOperand(Current().type, Current().array().vec,
                                         count > 0 ? std::string() : name, rename_id);
   if (count > 0) {
     CheckUndeclared(name, location);
@@ -631,7 +631,7 @@ void PTXParser::State::RegisterDefine(const std::string& name, YYLTYPE& location
 
 void PTXParser::State::RegisterSeperator(YYLTYPE&) {}
 
-void PTXParser::State::VectorType(int token) { Current().array.vec = TokenToVector(token); }
+void PTXParser::State::VectorType(int token) { Current().array().vec = TokenToVector(token); }
 
 void PTXParser::State::Alignment(int value) {
   if (value <= 0 || (value & (value - 1)) != 0) {
@@ -642,20 +642,20 @@ void PTXParser::State::Alignment(int value) {
 }
 
 void PTXParser::State::ArrayDimensionSet() {
-  if (!Current().array.stride_array.empty()) {
+  if (!Current().array().stride_array.empty()) {
     Fail(nullptr, "Only the outermost array dimension may be unsized");
   }
-  Current().array.stride_array.push_back(0);
+  Current().array().stride_array.push_back(0);
 }
 
 void PTXParser::State::ArrayDimensionSet(int size, YYLTYPE& location, bool) {
   if (size <= 0) Fail(&location, "Invalid array dimension " + std::to_string(size));
   int64_t total = size;
-  for (int32_t stride : Current().array.stride_array) total *= std::max(stride, 1);
-  if (total * static_cast<int64_t>(Current().array.vec) > (1 << 28)) {
+  for (int32_t stride : Current().array().stride_array) total *= std::max(stride, 1);
+  if (total * static_cast<int64_t>(Current().array().vec) > (1 << 28)) {
     Fail(&location, "Array too large");
   }
-  Current().array.stride_array.push_back(size);
+  Current().array().stride_array.push_back(size);
 }
 
 void PTXParser::State::NoArrayDimensions() {}
@@ -679,7 +679,7 @@ void PTXParser::State::InitializableDefine(const std::string& name, YYLTYPE& loc
   PTXStatement declaration = statement;
   declaration.name = name;
   if (declaration.type == PTXOperand::DataTypeInvalid) Fail(&location, name + " has no type");
-  PTXStatement::StaticArray& array = declaration.array;
+  PTXStatement::StaticArray& array = declaration.array();
   if (initializer_) {
     if (declaration.directive != PTXStatement::Global &&
         declaration.directive != PTXStatement::Const) {
@@ -732,10 +732,10 @@ void PTXParser::State::UninitializableDefine(const std::string& name, YYLTYPE& l
   PTXStatement declaration = statement;
   declaration.name = name;
   if (declaration.type == PTXOperand::DataTypeInvalid) Fail(&location, name + " has no type");
-  DeclareAddress(name, declaration.type, declaration.array.vec,
+  DeclareAddress(name, declaration.type, declaration.array().vec,
                  ToAddressSpace(declaration.directive), location);
   Push(std::move(declaration), &location);
-  Current().array.stride_array.clear();
+  Current().array().stride_array.clear();
 }
 
 void PTXParser::State::ParameterAttribute(int space) {
@@ -751,12 +751,12 @@ void PTXParser::State::ParameterDeclaration(const std::string& name, YYLTYPE& lo
   if (declaration.directive == PTXStatement::Reg) {
     if (rename_id + 1 > kMaxRegisterIds) Fail(&location, "Too many registers");
     declaration.address_mode = PTXOperand::Register;
-    Declare(name, MakeRegisterOperand(declaration.type, declaration.array.vec, name, rename_id++),
+    Declare(name, MakeRegisterOperand(declaration.type, declaration.array().vec, name, rename_id++),
             location);
   } else {
     declaration.directive = PTXStatement::Param;
     declaration.address_mode = PTXOperand::Address;
-    DeclareAddress(name, declaration.type, declaration.array.vec, PTXOperand::Param, location);
+    DeclareAddress(name, declaration.type, declaration.array().vec, PTXOperand::Param, location);
   }
   if (in_return_list) {
     prototype.ret_type_array.push_back(declaration.type);

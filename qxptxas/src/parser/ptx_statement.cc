@@ -51,6 +51,12 @@ PTXStatement::PTXStatement(Directive d)
       column(0),
       alignment(1) {}
 
+const PTXStatement::StaticArray& PTXStatement::array() const {
+  static const StaticArray kNone;
+  const StaticArray* array = array_.get();
+  return array != nullptr ? *array : kNone;
+}
+
 const PTXStatement::DirectiveFields& PTXStatement::Fields() const {
   static const DirectiveFields kNone;
   const DirectiveFields* fields = fields_.get();
@@ -58,8 +64,8 @@ const PTXStatement::DirectiveFields& PTXStatement::Fields() const {
 }
 
 int PTXStatement::Elements() const {
-  int count = static_cast<int>(array.vec);
-  for (int32_t stride : array.stride_array) count *= stride;
+  int count = static_cast<int>(array().vec);
+  for (int32_t stride : array().stride_array) count *= stride;
   return count;
 }
 
@@ -69,11 +75,11 @@ int PTXStatement::Bytes() const {
 }
 
 int PTXStatement::InitializedBytes() const {
-  return PTXOperand::Bytes(type) * static_cast<int>(array.value_array.size());
+  return PTXOperand::Bytes(type) * static_cast<int>(array().value_array.size());
 }
 
 int PTXStatement::AccessAlignment() const {
-  const int natural = PTXOperand::Bytes(type) * static_cast<int>(array.vec);
+  const int natural = PTXOperand::Bytes(type) * static_cast<int>(array().vec);
   return alignment > natural ? alignment : natural;
 }
 
@@ -200,6 +206,7 @@ std::string PTXStatement::StaticArray::Initializer(DataType type) const {
 }
 
 std::string PTXStatement::ToString() const {
+  const StaticArray& array = this->array();
   std::ostringstream out;
   const std::string attr =
       attribute != NoAttribute ? "." + ToString(attribute) + " " : std::string();

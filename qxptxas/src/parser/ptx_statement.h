@@ -142,7 +142,6 @@ class PTXStatement {
   Attribute attribute;
   AddressSpace ptr_address_space;
   AddressMode address_mode;
-  StaticArray array;
   PerformanceTuning performance_tuning;
   std::string name;
   bool in_return_list;
@@ -150,6 +149,13 @@ class PTXStatement {
   int32_t line;
   int32_t column;
   int32_t alignment;
+
+  // The dimensions and initial values of a declaration, kept in a block of
+  // their own like the directive fields below: an instruction statement
+  // carries one pointer.  Reading one never written gives the default (no
+  // dimensions, v1, no values); the writable form makes the block.
+  const StaticArray& array() const;
+  StaticArray& array() { return array_.Make(); }
 
   // The fields of the few directives that have them (.target, .calltargets,
   // .branchtargets, .callprototype, .section, .file, .loc, .version,
@@ -189,6 +195,7 @@ class PTXStatement {
 #undef QXPTXAS_DIRECTIVE_FIELDS
   const DirectiveFields& Fields() const;
 
+  util::LazyBlock<StaticArray> array_;
   util::LazyBlock<DirectiveFields> fields_;
 };
 

@@ -220,8 +220,8 @@ PTXToLLVMTranslator::Operand PTXToLLVMTranslator::AllocLocalVariable(const parse
   LLVMAlloca slot(1, stmt.AccessAlignment());
   slot.d.name = name.empty() ? GetTempRegister() : name;
   Type pointer(Translate(stmt.type).type, Type::Pointer, 1, LLVMInstruction::Private);
-  if (stmt.array.vec != parser::PTXOperand::v1 || !stmt.array.stride_array.empty()) {
-    pointer.members = {ParameterType(stmt.type, stmt.array.vec, !stmt.array.stride_array.empty(),
+  if (stmt.array().vec != parser::PTXOperand::v1 || !stmt.array().stride_array.empty()) {
+    pointer.members = {ParameterType(stmt.type, stmt.array().vec, !stmt.array().stride_array.empty(),
                                      stmt.Elements())};
   } else if (Translate(stmt.type).category == Type::Vector) {
     pointer.members = {Translate(stmt.type)};
@@ -238,7 +238,7 @@ IRType VariableType(const IRType& element, const parser::PTXStatement& stmt) {
   const int elements = stmt.Elements();
   if (elements == 1) return element;
   IRType type = element;
-  type.category = stmt.array.vec != parser::PTXOperand::v1 ? IRType::Vector : IRType::Array;
+  type.category = stmt.array().vec != parser::PTXOperand::v1 ? IRType::Vector : IRType::Array;
   type.vector = stmt.attribute == parser::PTXStatement::Extern ? 0 : elements;
   return type;
 }
@@ -275,7 +275,7 @@ void PTXToLLVMTranslator::AddGlobalsDeclaration() {
     variable.operand.type = VariableType(Translate(stmt.type), stmt);
     variable.alignment = stmt.alignment;
     if (stmt.directive == parser::PTXStatement::Global || stmt.directive == parser::PTXStatement::Const) {
-      for (const parser::PTXStatement::Symbol& symbol : stmt.array.symbol_array) {
+      for (const parser::PTXStatement::Symbol& symbol : stmt.array().symbol_array) {
         LLVMStatement::Symbol entry(symbol.name, LLVMInstruction::Generic, symbol.has_generic);
         const auto target = globals.find(symbol.name);
         if (target != globals.end() && IsDeclaredVariable(target->second.directive)) {
@@ -303,7 +303,7 @@ void PTXToLLVMTranslator::AddGlobalsDeclaration() {
         }
         variable.symbols.emplace(symbol.offset, entry);
       }
-      for (const parser::PTXStatement::Data& value : stmt.array.value_array) {
+      for (const parser::PTXStatement::Data& value : stmt.array().value_array) {
         variable.initializer.push_back(static_cast<int64_t>(value.u64));
       }
     }
@@ -344,7 +344,7 @@ void PTXToLLVMTranslator::AddLocalsDeclaration() {
     variable.operand.type = VariableType(Translate(stmt.type), stmt);
     variable.alignment = stmt.alignment;
     if (stmt.directive != parser::PTXStatement::Shared) {
-      for (const parser::PTXStatement::Data& value : stmt.array.value_array) {
+      for (const parser::PTXStatement::Data& value : stmt.array().value_array) {
         variable.initializer.push_back(static_cast<int64_t>(value.u64));
       }
     }

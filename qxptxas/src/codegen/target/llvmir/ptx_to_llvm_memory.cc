@@ -141,13 +141,13 @@ void PTXToLLVMTranslator::TranslateLd(const parser::PTXInstruction& i) {
   if (local != locals.end() && local->second.directive == parser::PTXStatement::Global) {
     const parser::PTXStatement& stmt = local->second;
     const auto& prototypes = module_.GetPrototypes();
-    if (!stmt.array.symbol_array.empty() && prototypes.count(stmt.array.symbol_array.front().name) != 0) {
+    if (!stmt.array().symbol_array.empty() && prototypes.count(stmt.array().symbol_array.front().name) != 0) {
       const std::size_t index = static_cast<std::size_t>(i.a.offset / P::Bytes(stmt.type));
-      TRANSLATOR_CHECK(i.a.offset >= 0 && index < stmt.array.symbol_array.size(),
+      TRANSLATOR_CHECK(i.a.offset >= 0 && index < stmt.array().symbol_array.size(),
                        "index < stmt.array.symbol_array.size()",
                        "ld operand a" << i.a.identifier << " offset is larger than array size");
       parser::PTXOperand function = i.a;
-      function.identifier = stmt.array.symbol_array[index].name;
+      function.identifier = stmt.array().symbol_array[index].name;
       LLVMPtrtoint cast;
       cast.a = GetFunctionPointer(function);
       cast.a.name = "@" + function.identifier;

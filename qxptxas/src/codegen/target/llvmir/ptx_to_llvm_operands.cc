@@ -222,7 +222,7 @@ PTXToLLVMTranslator::Operand PTXToLLVMTranslator::GetGlobalVarPointer(const pars
     if (it == local_variables_.end()) it = local_variables_.emplace(key, AllocLocalVariable(*stmt, key)).first;
     const Operand& stored = it->second;
     if (stmt->Elements() == 1) return stored;
-    const int lanes = static_cast<int>(stmt->array.vec);
+    const int lanes = static_cast<int>(stmt->array().vec);
     const int index = operand.offset / P::Bytes(stmt->type);
     LLVMGetelementptr gep;
     gep.a = stored;
@@ -246,7 +246,7 @@ PTXToLLVMTranslator::Operand PTXToLLVMTranslator::GetGlobalVarPointer(const pars
     Add(cast);
     return cast.d;
   }
-  const Type aggregate(element, stmt->array.vec == P::v1 ? Type::Array : Type::Vector,
+  const Type aggregate(element, stmt->array().vec == P::v1 ? Type::Array : Type::Vector,
                        stmt->attribute == parser::PTXStatement::Extern ? 0 : stmt->Elements(),
                        L::InvalidAddrSpace);
   base.type.members = {aggregate};
@@ -273,8 +273,8 @@ PTXToLLVMTranslator::Operand PTXToLLVMTranslator::GetLocalVarPointer(const parse
   is_handled_offset = false;
   const L::DataType element = Translate(stmt->type).type;
   const int bytes = P::Bytes(stmt->type);
-  const int lanes = static_cast<int>(stmt->array.vec);
-  const bool has_dimensions = !stmt->array.stride_array.empty();
+  const int lanes = static_cast<int>(stmt->array().vec);
+  const bool has_dimensions = !stmt->array().stride_array.empty();
   const int index = operand.offset / bytes;
 
   // Indices of the element at `index` within an aggregate of `lanes`-wide
@@ -315,7 +315,7 @@ PTXToLLVMTranslator::Operand PTXToLLVMTranslator::GetLocalVarPointer(const parse
                      "stmt.array.stride_array.size() > 0)",
                      "Vector are not supported for parameter addresse");
     is_handled_offset = true;
-    const Type aggregate = ParameterType(stmt->type, stmt->array.vec, true, stmt->Elements());
+    const Type aggregate = ParameterType(stmt->type, stmt->array().vec, true, stmt->Elements());
     Operand base;
     if (llvm_kernel_->GetPtxKernel()->IsFunction()) {
       base = AllocLocalVariable(*stmt, "");

@@ -169,8 +169,8 @@ const parser::PTXStatement* PTXToLLVMTranslator::FindLocalVariable(const std::st
       statement.type = argument.type;
       statement.name = argument.name;
       statement.alignment = argument.alignment;
-      statement.array.vec = argument.vector;
-      statement.array.stride_array = argument.stride_array;
+      statement.array().vec = argument.vector;
+      statement.array().stride_array = argument.stride_array;
       statement.address_mode = argument.address_mode;
       statement.ptr_address_space = argument.ptr_address_space;
       // A return parameter is storage of the function, not an incoming value.
