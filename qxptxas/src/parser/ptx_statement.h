@@ -143,7 +143,7 @@ class PTXStatement {
   AddressSpace ptr_address_space;
   AddressMode address_mode;
   PerformanceTuning performance_tuning;
-  std::string name;
+  util::CompactString name;
   bool in_return_list;
   bool in_parameter_list;
   int32_t line;
