@@ -372,7 +372,6 @@ class PTXInstruction : public Instruction {
   CpAsyncModifier cp_modifier;
   VectorType vec;
   PTXOperand::AddressSpace address_space;
-  AddressSpaceArray address_space_array;
   Atomic atomic;
   Scope scope;
   SemQualifier sem_qualifier;
@@ -382,6 +381,8 @@ class PTXInstruction : public Instruction {
   LdMatrixNum ldmatrix_num;
   WmmaMatrixId wmma_matrix_id;
   WmmaActionType wmma_action;
+  // After the one-byte fields, which it would otherwise split into padding.
+  AddressSpaceArray address_space_array;
 
   PTXOperand pg;     // guard; condition PT when unguarded
   PTXOperand pq;     // second destination (setp's second predicate, carry-out of .cc)

@@ -37,8 +37,8 @@ static_assert(sizeof(kDirectiveNames) / sizeof(kDirectiveNames[0]) ==
 }  // namespace
 
 PTXStatement::PTXStatement(Directive d)
-    : directive(d),
-      instruction(PTXInstruction::InvalidOpcode),
+    : instruction(PTXInstruction::InvalidOpcode),
+      directive(d),
       type(PTXOperand::DataTypeInvalid),
       space(InvalidSpace),
       attribute(NoAttribute),

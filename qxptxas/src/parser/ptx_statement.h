@@ -135,8 +135,9 @@ class PTXStatement {
   static std::string ToString(Attribute attribute);
   static std::string ToString(Directive directive);
 
-  Directive directive;
+  // The instruction first and the one-byte fields together: no padding.
   PTXInstruction instruction;
+  Directive directive;
   DataType type;
   TextureSpace space;
   Attribute attribute;
