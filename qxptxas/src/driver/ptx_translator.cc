@@ -10,6 +10,7 @@
 
 #include "qxptxas/src/codegen/passes/dce_pass.h"
 #include "qxptxas/src/codegen/passes/pass.h"
+#include "qxptxas/src/huge_pages.h"
 #include "qxptxas/src/logger.h"
 #include "qxptxas/src/object_pool.h"
 #include "qxptxas/src/parser/module.h"
@@ -88,7 +89,7 @@ void PtxTranslator::Translate(const std::string& arch, parser::Module& module) {
   translator::PTXToLLVMTranslator llvm_translator(wave_mode_, arch, module);
   llvm_translator.SetPassManager(&pass_manager);
   // The kernels' text, in pieces, each kernel followed by an empty line.
-  std::vector<std::string> kernels;
+  std::vector<translator::TextBuffer> kernels;
   for (const std::unique_ptr<parser::PTXKernel>& kernel : module.GetKernels()) {
     pass_manager.RunOnKernel(*kernel);
     std::unique_ptr<parser::Kernel> translated(llvm_translator.Translate(kernel.get()));
@@ -115,25 +116,25 @@ void PtxTranslator::Translate(const std::string& arch, parser::Module& module) {
     declarations += statement.ToString();
     declarations += "\n";
   }
-  std::vector<std::string> pieces;
+  std::vector<translator::TextBuffer> pieces;
   pieces.reserve(kernels.size() + 2);
-  pieces.push_back(std::move(head));
-  for (std::string& piece : kernels) pieces.push_back(std::move(piece));
-  pieces.push_back(std::move(declarations));
+  pieces.emplace_back(head);
+  for (translator::TextBuffer& piece : kernels) pieces.push_back(std::move(piece));
+  pieces.emplace_back(declarations);
   translated_size_ = 0;
-  for (const std::string& piece : pieces) translated_size_ += piece.size();
+  for (const translator::TextBuffer& piece : pieces) translated_size_ += piece.size();
   translated_text_ = std::move(pieces);
 }
 
 std::string PtxTranslator::GetTranslatedText() const {
   std::string text;
   text.reserve(translated_size_);
-  for (const std::string& piece : translated_text_) text += piece;
+  for (const translator::TextBuffer& piece : translated_text_) text += piece.view();
   return text;
 }
 
 void PtxTranslator::CopyTranslatedText(char* out, std::size_t count) const {
-  for (const std::string& piece : translated_text_) {
+  for (const translator::TextBuffer& piece : translated_text_) {
     if (count == 0) break;
     const std::size_t n = piece.size() < count ? piece.size() : count;
     std::memcpy(out, piece.data(), n);
@@ -169,7 +170,7 @@ void PtxTranslator::WriteTranslatedText(const char* out_file) const {
   PTX_ASSERT_MSG(out_file != nullptr, "The output file name is null");
   std::ofstream out(out_file, std::ios::binary | std::ios::trunc);
   PTX_ASSERT_MSG(out.is_open(), "Cannot open " << out_file);
-  for (const std::string& piece : translated_text_) {
+  for (const translator::TextBuffer& piece : translated_text_) {
     out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
   }
   out.flush();
@@ -180,6 +181,7 @@ const char* PtxTranslator::TranslateTextToMemBuf(const char* arch, const char* t
   TranslateText(arch, text);
   char* copy = static_cast<char*>(std::malloc(translated_size_ + 1));
   PTX_ASSERT_MSG(copy != nullptr, "Out of memory for the translated text");
+  util::AdviseHugePages(copy, translated_size_ + 1);
   CopyTranslatedText(copy, translated_size_);
   copy[translated_size_] = '\0';
   return copy;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "qxptxas/src/codegen/target/llvmir/text_buffer.h"
 #include "qxptxas/src/driver/ptx_driver.h"
 
 namespace parser {
@@ -52,7 +53,7 @@ class PtxTranslator {
   WaveMode wave_mode_;
   // The text in the pieces it was made in (a big kernel's text is never
   // joined into a second copy); translated_size_ bytes in all.
-  std::vector<std::string> translated_text_;
+  std::vector<translator::TextBuffer> translated_text_;
   std::size_t translated_size_ = 0;
 };
 

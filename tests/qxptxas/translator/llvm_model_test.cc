@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -546,10 +547,11 @@ TEST(LLVMKernelTest, SettledTextKeepsItsPlace) {
   EXPECT_EQ(kernel.Assemble(), "; first\n{\nA:\n\tret void\nB:\n; after\n");
   kernel.PushBack(LLVMStatement(LLVMStatement::EndFunctionBody));
 
-  std::vector<std::string> pieces = {"head\n"};
+  std::vector<TextBuffer> pieces;
+  pieces.emplace_back("head\n");
   kernel.TakeAssembly(pieces);
   std::string out;
-  for (const std::string& piece : pieces) out += piece;
+  for (const TextBuffer& piece : pieces) out += piece.view();
   EXPECT_EQ(out, "head\n" + expected);
   EXPECT_EQ(kernel.Assemble(), "");
 }
@@ -598,11 +600,11 @@ TEST(LLVMKernelTest, LargeSettledText) {
   }
   kernel.Settle();
   EXPECT_EQ(kernel.Assemble(), expected);
-  std::vector<std::string> pieces;
+  std::vector<TextBuffer> pieces;
   kernel.TakeAssembly(pieces);
   EXPECT_GT(pieces.size(), 2u);
   std::string out;
-  for (const std::string& piece : pieces) out += piece;
+  for (const TextBuffer& piece : pieces) out += piece.view();
   EXPECT_EQ(out, expected);
 }
 
@@ -619,37 +621,85 @@ TEST(LLVMKernelTest, LineLongerThanAPiece) {
   }
   kernel.SettleAsAppended(false);
   EXPECT_EQ(kernel.Assemble(), expected);
-  std::vector<std::string> pieces;
+  std::vector<TextBuffer> pieces;
   kernel.TakeAssembly(pieces);
   std::string out;
-  for (const std::string& piece : pieces) out += piece;
+  for (const TextBuffer& piece : pieces) out += piece.view();
   EXPECT_EQ(out, expected);
 }
 
-// The writer appends after the text it was given, growing the string as it
-// goes, writes numbers as the renderers need them, and leaves the string
-// holding exactly what was written.
+// The writer appends after the text it was given, growing the string or
+// buffer as it goes, writes numbers as the renderers need them, and leaves
+// it holding exactly what was written.
+template <typename Sink>
+void WriteSample(Sink& sink) {
+  IRWriter out(sink);
+  out += ' ';
+  out += "literal";
+  out += std::string_view("|view|");
+  out.PutDecimal(-1234567890123LL);
+  out += ' ';
+  out.PutHex(0xABCULL, 4);
+  out += ' ';
+  out.PutHex(0x123456789ABCDEF0ULL, 2);
+  out += ' ';
+  out.PutHex(0, 1);
+  const std::size_t mark = out.size();
+  out += "dropped";
+  EXPECT_EQ(out.Since(mark), "dropped");
+  out.Truncate(mark);
+  for (int k = 0; k < 10000; ++k) out += 'z';
+}
+
 TEST(IRWriterTest, AppendsAndGrows) {
+  const std::string expected = "head literal|view|-1234567890123 0ABC 123456789ABCDEF0 0" + std::string(10000, 'z');
   std::string text = "head";
-  {
-    IRWriter out(text);
-    out += ' ';
-    out += "literal";
-    out += std::string_view("|view|");
-    out.PutDecimal(-1234567890123LL);
-    out += ' ';
-    out.PutHex(0xABCULL, 4);
-    out += ' ';
-    out.PutHex(0x123456789ABCDEF0ULL, 2);
-    out += ' ';
-    out.PutHex(0, 1);
-    const std::size_t mark = out.size();
-    out += "dropped";
-    EXPECT_EQ(out.Since(mark), "dropped");
-    out.Truncate(mark);
-    for (int k = 0; k < 10000; ++k) out += 'z';
+  WriteSample(text);
+  EXPECT_EQ(text, expected);
+  TextBuffer buffer(std::string_view("head"));
+  WriteSample(buffer);
+  EXPECT_EQ(buffer.view(), expected);
+}
+
+// A buffer keeps its text through growth from a small block to a mapping of
+// its own and on through the mapping's growth, and through moves; lines
+// written by a writer land exactly at its end.
+TEST(TextBufferTest, KeepsTextWhileGrowing) {
+  TextBuffer buffer;
+  EXPECT_TRUE(buffer.empty());
+  EXPECT_EQ(buffer.view(), "");
+  std::string expected;
+  // Runs of lines of about 1.5 MB, by turns from one writer (the first
+  // crosses the size at which the buffer moves to a mapping) and appended.
+  for (int run = 0; run < 8; ++run) {
+    std::optional<IRWriter> out;
+    if (run % 2 == 0) out.emplace(buffer);
+    for (int k = run * 50000; k < (run + 1) * 50000; ++k) {
+      const std::string line = "line " + std::to_string(k) + std::string(k % 37, 'x') + "\n";
+      if (out) {
+        *out += line;
+      } else {
+        buffer.Append(line);
+      }
+      expected += line;
+    }
+    out.reset();
+    if (run == 1 || run == 6) {
+      TextBuffer moved(std::move(buffer));
+      EXPECT_TRUE(buffer.empty());
+      buffer = std::move(moved);
+    }
   }
-  EXPECT_EQ(text, "head literal|view|-1234567890123 0ABC 123456789ABCDEF0 0" + std::string(10000, 'z'));
+  ASSERT_GT(buffer.size(), std::size_t{8} << 20);
+  EXPECT_GE(buffer.capacity(), buffer.size());
+  EXPECT_TRUE(buffer.view() == expected);
+  buffer.Reserve(buffer.capacity() + 1);
+  EXPECT_TRUE(buffer.view() == expected);
+  buffer.Clear();
+  EXPECT_TRUE(buffer.empty());
+  EXPECT_EQ(buffer.capacity(), 0u);
+  buffer.Append("again");
+  EXPECT_EQ(buffer.view(), "again");
 }
 
 }  // namespace

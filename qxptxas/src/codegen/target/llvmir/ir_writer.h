@@ -1,7 +1,7 @@
-// Appending LLVM IR text to a string a piece at a time, without the
-// bookkeeping of a string append per piece: while a writer writes, the
-// string runs past the text by some room, which the writer fills; when the
-// writer is done, the string is cut back to the text.
+// Appending LLVM IR text to a string or a text buffer a piece at a time,
+// without the bookkeeping of a string append per piece: while a writer
+// writes, the string runs past the text by some room, which the writer
+// fills; when the writer is done, the string is cut back to the text.
 #ifndef QXPTXAS_SRC_CODEGEN_TARGET_LLVMIR_IR_WRITER_H_
 #define QXPTXAS_SRC_CODEGEN_TARGET_LLVMIR_IR_WRITER_H_
 
@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "qxptxas/src/codegen/target/llvmir/text_buffer.h"
+
 namespace translator {
 
 class IRWriter {
@@ -19,10 +21,19 @@ class IRWriter {
   // Appends to `out`, which holds the written text again once the writer
   // is destroyed.
   explicit IRWriter(std::string& out)
-      : out_(out), begin_(out.data()), cur_(begin_ + out.size()), end_(cur_) {}
+      : string_(&out), begin_(out.data()), cur_(begin_ + out.size()), end_(cur_) {}
+  // A buffer's room needs no filling: the writer writes into all of it.
+  explicit IRWriter(TextBuffer& out)
+      : buffer_(&out), begin_(out.data()), cur_(begin_ + out.size()), end_(begin_ + out.capacity()) {}
   IRWriter(const IRWriter&) = delete;
   IRWriter& operator=(const IRWriter&) = delete;
-  ~IRWriter() { out_.resize(size()); }
+  ~IRWriter() {
+    if (string_ != nullptr) {
+      string_->resize(size());
+    } else {
+      buffer_->SetSize(size());
+    }
+  }
 
   // Bytes written, those before the writer came included.
   std::size_t size() const { return static_cast<std::size_t>(cur_ - begin_); }
@@ -83,25 +94,36 @@ class IRWriter {
   }
 
  private:
-  // Makes room for `count` more bytes and a little over, within the
-  // string's capacity while it has enough (room is zero-filled when made,
-  // so it is made in small steps), else by doubling the capacity.
+  // Makes room for `count` more bytes and a little over.  A string's room
+  // is made within its capacity while it has enough (room is zero-filled
+  // when made, so it is made in small steps), else by doubling the
+  // capacity; a buffer's room is all of its capacity.
   void Grow(std::size_t count) {
     const std::size_t used = size();
     const std::size_t want = used + count + kRoom;
-    if (want > out_.capacity()) {
-      const std::size_t doubled = 2 * out_.capacity();
-      out_.reserve(want > doubled ? want : doubled);
+    if (buffer_ != nullptr) {
+      // What the writer wrote is the text that growing keeps.
+      buffer_->SetSize(used);
+      buffer_->Reserve(want);
+      begin_ = buffer_->data();
+      end_ = begin_ + buffer_->capacity();
+    } else {
+      if (want > string_->capacity()) {
+        const std::size_t doubled = 2 * string_->capacity();
+        string_->reserve(want > doubled ? want : doubled);
+      }
+      string_->resize(want);
+      begin_ = string_->data();
+      end_ = begin_ + want;
     }
-    out_.resize(want);
-    begin_ = out_.data();
     cur_ = begin_ + used;
-    end_ = begin_ + want;
   }
 
   static constexpr std::size_t kRoom = 192;
 
-  std::string& out_;
+  // The one of the two that is written to.
+  std::string* string_ = nullptr;
+  TextBuffer* buffer_ = nullptr;
   char* begin_;
   char* cur_;
   char* end_;

@@ -14,24 +14,10 @@ LLVMKernel::LLVMKernel(const parser::Kernel* kernel)
     : parser::Kernel(kernel->GetId(), kernel->GetName(), kernel->IsFunction(), kernel->GetModule()),
       ptx_kernel_(static_cast<const parser::PTXKernel*>(kernel)) {}
 
-namespace {
-
-// Settled text is kept in pieces of this size (a piece may run over by its
-// last line): small enough to come from the memory that the translation
-// releases meanwhile, rather than from fresh pages.
-constexpr std::size_t kSettledPiece = std::size_t{64} << 10;
-
-}  // namespace
-
 template <typename Append>
 void LLVMKernel::SettleLine(Append append) {
-  std::string& piece = SettledPiece();
-  const std::size_t before = piece.size();
-  {
-    IRWriter out(piece);
-    append(out);
-  }
-  settled_size_ += piece.size() - before;
+  IRWriter out(settled_);
+  append(out);
 }
 
 bool LLVMKernel::IsValueReturn(const LLVMInstruction& instruction) {
@@ -91,12 +77,13 @@ void LLVMKernel::PushBackComment(const parser::PTXInstruction& instruction) {
     stmt_array_.emplace_back(LLVMStatement::Comment, instruction.ToString());
     return;
   }
-  std::string& piece = SettledPiece();
-  const std::size_t before = piece.size();
-  piece += "; ";
-  instruction.AppendTo(piece);
-  piece += '\n';
-  settled_size_ += piece.size() - before;
+  comment_.clear();
+  instruction.AppendTo(comment_);
+  SettleLine([&](IRWriter& out) {
+    out += "; ";
+    out += comment_;
+    out += '\n';
+  });
   settled_value_return_ = false;
 }
 
@@ -131,15 +118,6 @@ void LLVMKernel::AppendLine(const LLVMInstruction& instruction, IRWriter& out) {
   out += '\n';
 }
 
-std::string& LLVMKernel::SettledPiece() {
-  if (settled_.empty() || settled_.back().size() >= kSettledPiece) {
-    settled_.emplace_back();
-    // A little over a piece, so that the line that fills it fits.
-    settled_.back().reserve(kSettledPiece + kSettledPiece / 8);
-  }
-  return settled_.back();
-}
-
 void LLVMKernel::Settle() {
   for (std::size_t k = front_count_; k < stmt_array_.size(); ++k) {
     SettleLine([&](IRWriter& out) { AppendLine(stmt_array_[k], out); });
@@ -151,33 +129,32 @@ std::string LLVMKernel::Assemble() const {
   // Lines average well under 48 characters; room that stays unused is
   // never touched.
   std::string text;
-  text.reserve(settled_size_ + stmt_array_.size() * 48);
+  text.reserve(settled_.size() + stmt_array_.size() * 48);
   util::AdviseHugePages(text.data(), text.capacity());
   {
     IRWriter out(text);
     for (std::size_t k = 0; k < front_count_; ++k) AppendLine(stmt_array_[k], out);
-    for (const std::string& piece : settled_) out += piece;
+    out += settled_.view();
     for (std::size_t k = front_count_; k < stmt_array_.size(); ++k) AppendLine(stmt_array_[k], out);
   }
   return text;
 }
 
-void LLVMKernel::TakeAssembly(std::vector<std::string>& pieces) {
-  std::string front;
+void LLVMKernel::TakeAssembly(std::vector<TextBuffer>& pieces) {
+  TextBuffer front;
   {
     IRWriter out(front);
     for (std::size_t k = 0; k < front_count_; ++k) AppendLine(stmt_array_[k], out);
   }
   pieces.push_back(std::move(front));
-  for (std::string& piece : settled_) pieces.push_back(std::move(piece));
-  std::string rest;
+  pieces.push_back(std::move(settled_));
+  TextBuffer rest;
   {
     IRWriter out(rest);
     for (std::size_t k = front_count_; k < stmt_array_.size(); ++k) AppendLine(stmt_array_[k], out);
   }
   pieces.push_back(std::move(rest));
-  settled_.clear();
-  settled_size_ = 0;
+  settled_.Clear();
   stmt_array_.clear();
   front_count_ = 0;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "qxptxas/src/codegen/target/llvmir/llvm_statement.h"
+#include "qxptxas/src/codegen/target/llvmir/text_buffer.h"
 #include "qxptxas/src/parser/kernel.h"
 
 namespace parser {
@@ -26,7 +27,6 @@ class LLVMKernel : public parser::Kernel {
   LLVMKernel();
   // `kernel` must be a parser::PTXKernel; it is not owned.
   explicit LLVMKernel(const parser::Kernel* kernel);
-  LLVMKernel(const LLVMKernel& other) = default;
   LLVMKernel(LLVMKernel&& other) = default;
   ~LLVMKernel() override = default;
 
@@ -73,14 +73,12 @@ class LLVMKernel : public parser::Kernel {
   // Appends the text of Assemble() to `pieces` as one or more pieces,
   // handing over the settled text without copying it; the kernel is left
   // empty.
-  void TakeAssembly(std::vector<std::string>& pieces);
+  void TakeAssembly(std::vector<TextBuffer>& pieces);
 
  private:
   // Writes the line of `statement` to `out`.
   static void AppendLine(const LLVMStatement& statement, IRWriter& out);
   static void AppendLine(const LLVMInstruction& instruction, IRWriter& out);
-  // The settled piece that the next line goes to.
-  std::string& SettledPiece();
   // Settles one line made by `append`, which writes it to an IRWriter.
   template <typename Append>
   void SettleLine(Append append);
@@ -90,10 +88,11 @@ class LLVMKernel : public parser::Kernel {
   // How many of stmt_array_'s first statements were pushed to the front;
   // the settled text goes between them and the rest.
   std::size_t front_count_ = 0;
-  // The settled text, in pieces of about kSettledPiece bytes, so that
-  // growing it never copies it all.
-  std::vector<std::string> settled_;
-  std::size_t settled_size_ = 0;
+  // The settled text.
+  TextBuffer settled_;
+  // The text of the instruction PushBackComment writes, made again for
+  // each and kept for its capacity.
+  std::string comment_;
   bool settle_as_appended_ = false;
   // Whether the last line settled as appended was a `ret` of a value.
   bool settled_value_return_ = false;

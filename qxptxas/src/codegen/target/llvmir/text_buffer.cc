@@ -1,0 +1,117 @@
+// The text buffer's memory: a malloc block while small, then a mapping of
+// its own aligned to huge pages.
+#include "qxptxas/src/codegen/target/llvmir/text_buffer.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+#include "qxptxas/src/huge_pages.h"
+
+namespace translator {
+
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+// Below this a buffer stays a malloc block: most kernels' text is small, and
+// a mapping of its own would hold at least a whole huge page.
+constexpr std::size_t kMapThreshold = std::size_t{1} << 20;
+
+#if defined(__linux__)
+// A fresh mapping of `bytes` (a multiple of kHugePage) that starts on a huge
+// page, or nullptr.
+char* MapAligned(std::size_t bytes) {
+  void* raw = mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  const auto start = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t aligned = (start + kHugePage - 1) & ~std::uintptr_t{kHugePage - 1};
+  if (aligned > start) munmap(raw, aligned - start);
+  const std::uintptr_t tail = start + bytes + kHugePage - (aligned + bytes);
+  if (tail > 0) munmap(reinterpret_cast<void*>(aligned + bytes), tail);
+  return reinterpret_cast<char*>(aligned);
+}
+#endif
+
+}  // namespace
+
+TextBuffer::TextBuffer(TextBuffer&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)),
+      mapped_(std::exchange(other.mapped_, false)) {}
+
+TextBuffer& TextBuffer::operator=(TextBuffer&& other) noexcept {
+  if (this != &other) {
+    Release();
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+    capacity_ = std::exchange(other.capacity_, 0);
+    mapped_ = std::exchange(other.mapped_, false);
+  }
+  return *this;
+}
+
+void TextBuffer::Append(std::string_view text) {
+  Reserve(size_ + text.size());
+  if (!text.empty()) std::memcpy(data_ + size_, text.data(), text.size());
+  size_ += text.size();
+}
+
+void TextBuffer::Grow(std::size_t capacity) {
+  std::size_t want = 2 * capacity_;
+  if (want < capacity) want = capacity;
+  if (want < 256) want = 256;
+#if defined(__linux__)
+  if (want > kMapThreshold) {
+    want = (want + kHugePage - 1) & ~(kHugePage - 1);
+    if (mapped_) {
+      // In place where the addresses after the mapping are free, else moved
+      // page table and all to a fresh range that starts on a huge page.
+      void* moved = mremap(data_, capacity_, want, 0);
+      if (moved == MAP_FAILED) {
+        char* target = MapAligned(want);
+        if (target == nullptr) throw std::bad_alloc();
+        moved = mremap(data_, capacity_, want, MREMAP_MAYMOVE | MREMAP_FIXED, target);
+        if (moved == MAP_FAILED) {
+          munmap(target, want);
+          throw std::bad_alloc();
+        }
+      }
+      data_ = static_cast<char*>(moved);
+    } else {
+      char* mapped = MapAligned(want);
+      if (mapped == nullptr) throw std::bad_alloc();
+      if (size_ != 0) std::memcpy(mapped, data_, size_);
+      std::free(data_);
+      data_ = mapped;
+      mapped_ = true;
+    }
+    capacity_ = want;
+    util::AdviseHugePages(data_, capacity_);
+    return;
+  }
+#endif
+  void* grown = std::realloc(data_, want);
+  if (grown == nullptr) throw std::bad_alloc();
+  data_ = static_cast<char*>(grown);
+  capacity_ = want;
+}
+
+void TextBuffer::Release() {
+  if (data_ == nullptr) return;
+#if defined(__linux__)
+  if (mapped_) {
+    munmap(data_, capacity_);
+    return;
+  }
+#endif
+  std::free(data_);
+}
+
+}  // namespace translator
