@@ -296,6 +296,37 @@ TEST(GrammarTest, DeepNestingUsesTheHeapNotTheStack) {
   EXPECT_FALSE(error.empty());
 }
 
+TEST(GrammarTest, LargeKernelsParseWhole) {
+  // Big enough that the statement list's room is faulted in on a thread of
+  // its own; short lines outgrow the room reserved for the text's size, so
+  // the list moves while that thread works.
+  struct Case {
+    const char* name;
+    const char* line;
+    int count;
+    PTXInstruction::Opcode opcode;
+  };
+  const Case cases[] = {
+      {"room as reserved", "  add.s32 %r1, %r2, 1234567;\n", 30000, PTXInstruction::Add},
+      {"room outgrown", "ret;\n", 120000, PTXInstruction::Ret},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = ".version 7.0\n.target sm_80\n.address_size 64\n.entry k()\n{\n.reg .b32 %r<4>;\n";
+    for (int i = 0; i < c.count; ++i) text += c.line;
+    text += "}\n";
+    const std::vector<PTXStatement> statements = Parse(text);
+    int instructions = 0;
+    for (const PTXStatement& s : statements) {
+      if (s.directive != PTXStatement::Instruction) continue;
+      ASSERT_EQ(s.instruction.opcode, c.opcode);
+      ASSERT_EQ(s.line, 7 + instructions);
+      ++instructions;
+    }
+    EXPECT_EQ(instructions, c.count);
+  }
+}
+
 TEST(ModuleTest, LoadSplitsTheModule) {
   parser::Module module(Wave64);
   EXPECT_THROW(module.GetPrototypes(), util::Exception);

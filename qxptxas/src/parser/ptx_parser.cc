@@ -284,6 +284,7 @@ int PTXParser::State::IntConstant(const YYSTYPE& constant, const YYLTYPE& locati
 
 void PTXParser::State::Push(PTXStatement&& s, const YYLTYPE* location) {
   stmt_array.push_back(std::move(s));
+  StatementAdded();
   if (location != nullptr) {
     stmt_array.back().line = location->first_line;
     stmt_array.back().column = location->first_column;
@@ -962,6 +963,7 @@ void PTXParser::State::AddSpecialRegisters() {
 void PTXParser::State::BeginInstruction() {
   // The instruction is built where it stays, at the end of the list.
   stmt_array.emplace_back(PTXStatement::Instruction);
+  StatementAdded();
   building_instruction_ = true;
   Current().instruction.file_name = shared_file_name;
   statement_pending_ = false;
@@ -2093,9 +2095,22 @@ void PTXParser::Reset(std::istream& input) {
 void PTXParser::Parse(std::istream& input) {
   Reset(input);
   state_.stmt_array.reserve(ExpectedStatements(input));
-  util::AdviseHugePages(state_.stmt_array.data(), state_.stmt_array.capacity() * sizeof(PTXStatement));
+  const std::size_t reserved = state_.stmt_array.capacity() * sizeof(PTXStatement);
+  util::AdviseHugePages(state_.stmt_array.data(), reserved);
+  // The first touch of the statements' room, the system clearing each fresh
+  // page, is a large part of a big parse: it happens on another processor.
+  util::PageWarmer warmer(state_.stmt_array.data(), reserved);
+  state_.stmt_warmer = &warmer;
   PTXLexer lexer(&input, nullptr);
-  const int result = ptx::yyparse(lexer, state_);
+  int result = 0;
+  try {
+    result = ptx::yyparse(lexer, state_);
+  } catch (...) {
+    state_.stmt_warmer = nullptr;
+    throw;
+  }
+  state_.stmt_warmer = nullptr;
+  warmer.Stop();
   if (lexer.HasError()) {
     YYLTYPE location = {lexer.GetErrorLine(), lexer.GetErrorColumn(), 0, 0};
     Throw(ToString(location, state_) + GetPrettyMsg(&input, &location, lexer.GetError()));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "qxptxas/src/driver/ptx_driver.h"
+#include "qxptxas/src/huge_pages.h"
 #include "qxptxas/src/parser/ptx_instruction.h"
 #include "qxptxas/src/parser/ptx_operand.h"
 #include "qxptxas/src/parser/ptx_statement.h"
@@ -237,6 +238,8 @@ class PTXParser {
     std::string file_name;
     // file_name, as the instructions hold it.
     std::shared_ptr<const std::string> shared_file_name;
+    // Faults stmt_array's reserved room in ahead of the statements, when set.
+    util::PageWarmer* stmt_warmer = nullptr;
     std::string fun_name;
     int context_id;
     int rename_id;
@@ -261,6 +264,10 @@ class PTXParser {
 
    private:
     void Push(PTXStatement&& statement, const YYLTYPE* location = nullptr);
+    // Tells stmt_warmer how far stmt_array is filled.
+    void StatementAdded() {
+      if (stmt_warmer != nullptr) stmt_warmer->Reached(stmt_array.data() + stmt_array.size());
+    }
     // The statement the grammar's operations fill: the instruction being
     // built at the end of stmt_array, else `statement`.
     PTXStatement& Current() { return building_instruction_ ? stmt_array.back() : statement; }
