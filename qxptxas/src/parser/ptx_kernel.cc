@@ -73,6 +73,7 @@ PTXKernel::PTXKernel(int id, const std::string& name, bool is_function, const Mo
     }
   }
   std::size_t kept = 0;
+  std::size_t labels = 0;
   for (const PTXStatement* statement : body) {
     switch (statement->directive) {
       case PTXStatement::Const:
@@ -82,8 +83,11 @@ PTXKernel::PTXKernel(int id, const std::string& name, bool is_function, const Mo
       case PTXStatement::Shared:
         locals_.emplace(statement->name, *statement);
         break;
-      case PTXStatement::Instruction:
       case PTXStatement::Label:
+        ++labels;
+        body[kept++] = statement;
+        break;
+      case PTXStatement::Instruction:
         body[kept++] = statement;
         break;
       default:
@@ -92,6 +96,9 @@ PTXKernel::PTXKernel(int id, const std::string& name, bool is_function, const Mo
   }
   body.resize(kept);
   body_ = std::move(body);
+  // Mostly a block starts at a label or after a branch to one, and has
+  // about two edges.
+  cfg_->Reserve(2 * labels + 2, 4 * labels + 4, kept - labels);
   BuildCfg();
 }
 

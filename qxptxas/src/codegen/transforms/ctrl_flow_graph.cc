@@ -165,6 +165,14 @@ std::string CtrlFlowGraph::ToString(Edge::Type type) {
   }
 }
 
+void CtrlFlowGraph::Reserve(std::size_t blocks, std::size_t edges, std::size_t instructions) {
+  // A list node is its value and two links; an adjacency entry takes about
+  // twice its size while its array grows, and every edge has four.
+  constexpr std::size_t kNode = 2 * sizeof(void*);
+  arena_.Reserve(blocks * (sizeof(BasicBlock) + kNode) + edges * (sizeof(Edge) + kNode + 4 * 2 * sizeof(void*)) +
+                 instructions * (sizeof(BasicBlock::InstructionPointer) + kNode));
+}
+
 CtrlFlowGraph::iterator CtrlFlowGraph::InsertBlock(BasicBlock&& block) {
   // The block's lists move into this graph's arena (they are in it already
   // when the block was made for this graph).
@@ -212,7 +220,7 @@ void CtrlFlowGraph::Clear() {
   for (BasicBlock& block : blocks_) block.Clear();
   blocks_.clear();
   edges_.clear();
-  arena_.release();
+  arena_.Release();
   entry_ = InsertBlock(BasicBlock(this, 0));
   exit_ = InsertBlock(BasicBlock(this, 1));
   next_id_ = 2;

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "qxptxas/src/codegen/transforms/graph_arena.h"
 #include "qxptxas/src/parser/instruction.h"
 
 namespace parser {
@@ -208,6 +209,9 @@ class CtrlFlowGraph {
   PTXKernel* GetKernel() const { return kernel; }
   // The arena of the graph's blocks and edges.
   std::pmr::memory_resource* Memory() { return &arena_; }
+  // Makes room for about this many more blocks, edges and instructions in
+  // one piece of memory.
+  void Reserve(std::size_t blocks, std::size_t edges, std::size_t instructions);
 
   PTXKernel* kernel;
 
@@ -215,7 +219,7 @@ class CtrlFlowGraph {
   std::ostream& Write(std::ostream& out, BasicBlock::DotFormatter& formatter) const;
 
  private:
-  std::pmr::monotonic_buffer_resource arena_;
+  transforms::GraphArena arena_;
   BlockList blocks_;
   EdgeList edges_;
   iterator entry_;

@@ -228,7 +228,22 @@ bool DataflowGraph::Block::Compute(bool first) {
   return true;
 }
 
-void DataflowGraph::Adjacency::Build(std::size_t keys, const std::vector<std::pair<int32_t, int32_t>>& pairs) {
+namespace {
+
+// Empties `array` and lets go of its memory.
+template <typename T>
+void Forget(std::pmr::vector<T>& array) {
+  array = std::pmr::vector<T>(array.get_allocator());
+}
+
+}  // namespace
+
+void DataflowGraph::Adjacency::Reset() {
+  Forget(first);
+  Forget(items);
+}
+
+void DataflowGraph::Adjacency::Build(std::size_t keys, std::span<const std::pair<int32_t, int32_t>> pairs) {
   first.assign(keys + 1, 0);
   for (const auto& [key, item] : pairs) ++first[static_cast<std::size_t>(key) + 1];
   for (std::size_t k = 0; k < keys; ++k) first[k + 1] += first[k];
@@ -238,7 +253,20 @@ void DataflowGraph::Adjacency::Build(std::size_t keys, const std::vector<std::pa
 }
 
 DataflowGraph::DataflowGraph()
-    : Analysis("DataflowGraphAnalysis", {}), blocks_(&arena_), ssa_type_(None), kernel_(nullptr), next_ssa_id_(0) {}
+    : Analysis("DataflowGraphAnalysis", {}),
+      blocks_(&arena_),
+      ssa_type_(None),
+      kernel_(nullptr),
+      successor_index_(&arena_),
+      predecessor_index_(&arena_),
+      children_(&arena_),
+      uses_(&arena_),
+      defs_(&arena_),
+      phi_placement_(&arena_),
+      current_(&arena_),
+      written_by_(&arena_),
+      overwritten_(&arena_),
+      next_ssa_id_(0) {}
 
 DataflowGraph::~DataflowGraph() { Clear(); }
 
@@ -256,36 +284,39 @@ void DataflowGraph::ReleaseBlockRecords(iterator block) {
 }
 
 void DataflowGraph::Clear() {
-  // Every pointer's slot names its original register number.
-  if (ssa_type_ != None) {
-    for (const RegisterPointerArray& chunk : pointer_chunks_) {
-      for (const RegisterPointer& r : chunk) *r.pointer = registers_[static_cast<std::size_t>(r.slot)].id;
-    }
-  }
+  if (ssa_type_ != None) RestoreNumbers();
   if (cfg_ != nullptr) cfg_->RemoveInstructionUser(this);
   cfg_ = nullptr;
   blocks_.clear();
-  arena_.release();
+  pointer_chunks_.clear();
+  pointer_room_ = 0;
+  arena_.Release();
   order_.clear();
   by_id_.clear();
   registers_.clear();
   slot_table_.clear();
-  pointer_chunks_.clear();
-  successor_index_ = Adjacency();
-  predecessor_index_ = Adjacency();
+  successor_index_.Reset();
+  predecessor_index_.Reset();
   incoming_first_.clear();
   incoming_.clear();
   input_count_.clear();
   idom_.clear();
-  children_ = Adjacency();
-  uses_ = Adjacency();
-  defs_ = Adjacency();
+  children_.Reset();
+  uses_.Reset();
+  defs_.Reset();
   entry_alive_.clear();
-  phi_placement_ = Adjacency();
+  phi_placement_.Reset();
   alive_sets_made_ = false;
   released_any_ = false;
   ssa_type_ = None;
   next_ssa_id_ = 0;
+}
+
+void DataflowGraph::RestoreNumbers() {
+  // Every pointer's slot names its original register number.
+  for (const RegisterPointerRange& chunk : pointer_chunks_) {
+    for (const RegisterPointer& r : chunk) *r.pointer = registers_[static_cast<std::size_t>(r.slot)].id;
+  }
 }
 
 void DataflowGraph::GrowSlotTable() {
@@ -321,16 +352,20 @@ void DataflowGraph::StorePointers(Instruction& instruction, const std::vector<PT
   const std::size_t count = reads.size() + writes.size();
   if (count == 0) return;
   constexpr std::size_t kChunk = 4096;
-  if (pointer_chunks_.empty() || pointer_chunks_.back().capacity() - pointer_chunks_.back().size() < count) {
-    pointer_chunks_.emplace_back();
-    pointer_chunks_.back().reserve(std::max(kChunk, count));
+  if (pointer_room_ < count) {
+    pointer_room_ = std::max(kChunk, count);
+    void* chunk = arena_.allocate(pointer_room_ * sizeof(RegisterPointer), alignof(RegisterPointer));
+    pointer_chunks_.emplace_back(static_cast<RegisterPointer*>(chunk), 0);
   }
-  RegisterPointerArray& chunk = pointer_chunks_.back();
-  const std::size_t first = chunk.size();
-  for (PTXOperand* op : reads) chunk.emplace_back(&op->reg, op->type, SlotOf(*op));
-  for (PTXOperand* op : writes) chunk.emplace_back(&op->reg, op->type, SlotOf(*op));
-  instruction.s = RegisterPointerRange(chunk.data() + first, reads.size());
-  instruction.d = RegisterPointerRange(chunk.data() + first + reads.size(), writes.size());
+  RegisterPointerRange& chunk = pointer_chunks_.back();
+  RegisterPointer* const first = chunk.end();
+  RegisterPointer* next = first;
+  for (PTXOperand* op : reads) ::new (next++) RegisterPointer(&op->reg, op->type, SlotOf(*op));
+  for (PTXOperand* op : writes) ::new (next++) RegisterPointer(&op->reg, op->type, SlotOf(*op));
+  chunk = RegisterPointerRange(chunk.begin(), chunk.size() + count);
+  pointer_room_ -= count;
+  instruction.s = RegisterPointerRange(first, reads.size());
+  instruction.d = RegisterPointerRange(first + reads.size(), writes.size());
 }
 
 namespace {
@@ -352,6 +387,14 @@ int EdgeCount(const DataflowGraph::Block& from, DataflowGraph::const_iterator to
   }
   return std::max(count, 1);
 }
+
+}  // namespace
+
+namespace {
+
+// What a small hash set of block handles takes besides the set itself: its
+// bucket array and a few nodes.
+constexpr std::size_t kSetBytes = 13 * sizeof(void*) + 2 * 4 * sizeof(void*);
 
 }  // namespace
 
@@ -381,6 +424,11 @@ void DataflowGraph::Analyze(parser::PTXKernel& kernel) {
     }
   }
 
+  // The blocks, their edge sets and the register pointers (about three
+  // per instruction, with the scan's lists) take one piece of the arena.
+  std::size_t instructions = 0;
+  for (parser::CtrlFlowGraph::iterator block : sequence) instructions += block->instructions.size();
+  arena_.Reserve(sequence.size() * (sizeof(Block) + 3 * kSetBytes) + instructions * (3 * sizeof(RegisterPointer) + 24));
   by_id_.assign(reached.size(), blocks_.end());
   for (parser::CtrlFlowGraph::iterator cfg_block : sequence) {
     if (cfg_block == cfg.GetExitBlock() || reached[static_cast<std::size_t>(cfg_block->id)] == 0) continue;
@@ -450,8 +498,8 @@ void DataflowGraph::Analyze(parser::PTXKernel& kernel) {
 void DataflowGraph::ScanInstructions() {
   std::vector<int32_t> written;
   std::vector<int32_t> exposed;
-  std::vector<std::pair<int32_t, int32_t>> use_pairs;
-  std::vector<std::pair<int32_t, int32_t>> def_pairs;
+  std::pmr::vector<std::pair<int32_t, int32_t>> use_pairs(&arena_);
+  std::pmr::vector<std::pair<int32_t, int32_t>> def_pairs(&arena_);
   // About one of each per instruction; memory reserved and not used is
   // never touched.
   std::size_t instructions = 0;
@@ -590,7 +638,7 @@ DataflowGraph::Adjacency DataflowGraph::ComputeDominators() {
       }
     }
   }
-  Adjacency frontier;
+  Adjacency frontier(&arena_);
   frontier.Build(n, pairs);
   return frontier;
 }
@@ -662,9 +710,7 @@ void DataflowGraph::ConvertToSSAType(SsaType type) {
 void DataflowGraph::ToNone() {
   // A graph that was never converted is in the None form already.
   if (ssa_type_ == None) return;
-  for (const RegisterPointerArray& chunk : pointer_chunks_) {
-    for (const RegisterPointer& r : chunk) *r.pointer = registers_[static_cast<std::size_t>(r.slot)].id;
-  }
+  RestoreNumbers();
   for (Block& block : blocks_) {
     block.phis_.clear();
     block.phi_slots_.clear();
@@ -677,7 +723,12 @@ template <typename Visit>
 void DataflowGraph::WalkDominatorTree(Visit visit) {
   current_.assign(registers_.size(), -1);
   written_by_.assign(registers_.size(), -1);
+  // A block saves each slot it writes once: at most one entry per write
+  // list entry and phi, reserved so the list never moves.
+  std::size_t phis = 0;
+  for (iterator block : order_) phis += block->phi_slots_.size();
   overwritten_.clear();
+  overwritten_.reserve(defs_.items.size() + phis);
   // Block positions; a marker entry (-2 - saved) restores what the
   // subtree overwrote.
   std::vector<int32_t> stack = {0};
@@ -696,9 +747,9 @@ void DataflowGraph::WalkDominatorTree(Visit visit) {
     visit(*order_[entry]);
     for (const int32_t* child = children_.end(entry); child != children_.begin(entry);) stack.push_back(*--child);
   }
-  std::vector<RegisterId>().swap(current_);
-  std::vector<int32_t>().swap(written_by_);
-  std::vector<std::pair<int32_t, RegisterId>>().swap(overwritten_);
+  Forget(current_);
+  Forget(written_by_);
+  Forget(overwritten_);
 }
 
 void DataflowGraph::ToSsa() {
@@ -735,8 +786,8 @@ void DataflowGraph::MakeAliveSets() {
   if (alive_sets_made_ || order_.empty()) return;
   PTX_ASSERT_MSG(!released_any_,
                  "The alive sets of " << kernel_->GetName() << " are asked for after blocks were released");
-  Adjacency in;
-  Adjacency out;
+  Adjacency in(&arena_);
+  Adjacency out(&arena_);
   ComputeLiveness(nullptr, &in, &out);
   // The value of each alive register: in the None form its own number, in
   // the single-assignment forms the one the renaming walk gave it.

@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <list>
 #include <memory_resource>
+#include <span>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "qxptxas/src/codegen/transforms/analysis.h"
 #include "qxptxas/src/codegen/transforms/ctrl_flow_graph.h"
+#include "qxptxas/src/codegen/transforms/graph_arena.h"
 #include "qxptxas/src/parser/instruction.h"
 #include "qxptxas/src/parser/ptx_operand.h"
 
@@ -250,13 +252,16 @@ class DataflowGraph : public Analysis, private parser::CtrlFlowGraph::Instructio
   // A list of int32 per block or per register slot: the entries of k are
   // items[first[k]] up to items[first[k + 1]].
   struct Adjacency {
-    std::vector<int32_t> first;
-    std::vector<int32_t> items;
+    explicit Adjacency(std::pmr::memory_resource* memory) : first(memory), items(memory) {}
+    std::pmr::vector<int32_t> first;
+    std::pmr::vector<int32_t> items;
     const int32_t* begin(std::size_t k) const { return items.data() + first[k]; }
     const int32_t* end(std::size_t k) const { return items.data() + first[k + 1]; }
     std::size_t size(std::size_t k) const { return static_cast<std::size_t>(first[k + 1] - first[k]); }
     // From (key, item) pairs; items keep their order within a key.
-    void Build(std::size_t keys, const std::vector<std::pair<int32_t, int32_t>>& pairs);
+    void Build(std::size_t keys, std::span<const std::pair<int32_t, int32_t>> pairs);
+    // Empty lists, their memory let go.
+    void Reset();
   };
   // Where the inputs a predecessor gives a join's phis go: `count` of them
   // (one per control transfer) from position `first`.
@@ -268,6 +273,8 @@ class DataflowGraph : public Analysis, private parser::CtrlFlowGraph::Instructio
 
   void Clear();
   void ReleaseInstructions() override;
+  // Puts the original register numbers back into the instructions.
+  void RestoreNumbers();
   // The slot of the register of `op`, made when the register is new.
   int32_t SlotOf(const parser::PTXOperand& op);
   void GrowSlotTable();
@@ -297,7 +304,7 @@ class DataflowGraph : public Analysis, private parser::CtrlFlowGraph::Instructio
   // Every block's alive sets in the current form, once.
   void MakeAliveSets();
 
-  std::pmr::monotonic_buffer_resource arena_;
+  GraphArena arena_;
   BlockList blocks_;
   // The listed blocks by position, and by id for Producer.
   std::vector<iterator> order_;
@@ -310,8 +317,9 @@ class DataflowGraph : public Analysis, private parser::CtrlFlowGraph::Instructio
   // Register number to slot while the graph is built: open addressing,
   // a power of two in size, empty entries hold -1.
   std::vector<std::pair<RegisterId, int32_t>> slot_table_;
-  // The instructions' register pointers, in chunks that never move.
-  std::vector<RegisterPointerArray> pointer_chunks_;
+  // The instructions' register pointers, in chunks of the arena.
+  std::vector<RegisterPointerRange> pointer_chunks_;
+  std::size_t pointer_room_ = 0;
   // Scratch lists of the register scan, kept for their capacity.
   std::vector<parser::PTXOperand*> scratch_reads_;
   std::vector<parser::PTXOperand*> scratch_writes_;
@@ -338,9 +346,9 @@ class DataflowGraph : public Analysis, private parser::CtrlFlowGraph::Instructio
   bool released_any_ = false;
   // The renaming walk's current value of each slot (-1: none reaches),
   // with the values it overwrote, to restore on leaving a subtree.
-  std::vector<RegisterId> current_;
-  std::vector<int32_t> written_by_;
-  std::vector<std::pair<int32_t, RegisterId>> overwritten_;
+  std::pmr::vector<RegisterId> current_;
+  std::pmr::vector<int32_t> written_by_;
+  std::pmr::vector<std::pair<int32_t, RegisterId>> overwritten_;
   RegisterId next_ssa_id_;
 };
 
