@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include <llvm/Support/Error.h>
 #include <llvm/Support/MemoryBuffer.h>
 
+#include "qxptxas/src/codegen/target/llvmir/device_library.h"
 #include "qxptxas/src/codegen/target/llvmir/ptx_to_llvm_internal.h"
 #include "qxptxas/src/codegen/target/llvmir/ptx_to_llvm_translator.h"
 #include "qxptxas/src/logger.h"
@@ -499,33 +501,49 @@ void PTXToLLVMTranslator::AddUtilityFunctions() {
                                             /*IsVolatile=*/false);
   if (!buffer) TRANSLATOR_THROW("Open '" << path << "' failed: " << buffer.getError().message());
 
+  // Only the functions' names and types are needed.  They are read straight
+  // from the module's records; a file in a form that scan does not read is
+  // loaded as a lazy module instead (bodies left unread; the module refers
+  // to the buffer while it lives).
   llvm::LLVMContext context;
 #if LLVM_VERSION_MAJOR >= 15
   // Pointer arguments are declared with their element types.
   context.setOpaquePointers(false);
 #endif
-  // Only the functions' names and signatures are read; their bodies, most
-  // of the work of reading the file, are left unread (a lazily loaded
-  // module, which refers to the buffer while it lives).
-  auto parsed = llvm::getLazyBitcodeModule((*buffer)->getMemBufferRef(), context);
-  if (!parsed) {
-    const std::string error = llvm::toString(parsed.takeError());
-    TRANSLATOR_THROW("Parse '" << path << "' failed: " << error);
+  std::optional<std::vector<LibraryFunction>> functions =
+      ScanBitcodeFunctions((*buffer)->getMemBufferRef(), context);
+  std::optional<llvm::LLVMContext> lazy_context;
+  std::unique_ptr<llvm::Module> library;
+  if (!functions) {
+    lazy_context.emplace();
+#if LLVM_VERSION_MAJOR >= 15
+    lazy_context->setOpaquePointers(false);
+#endif
+    auto parsed = llvm::getLazyBitcodeModule((*buffer)->getMemBufferRef(), *lazy_context);
+    if (!parsed) {
+      const std::string error = llvm::toString(parsed.takeError());
+      TRANSLATOR_THROW("Parse '" << path << "' failed: " << error);
+    }
+    library = std::move(*parsed);
+    functions.emplace();
+    for (llvm::Function& function : *library) {
+      functions->push_back({function.getName(), function.getFunctionType()});
+    }
   }
-  std::unique_ptr<llvm::Module> library = std::move(*parsed);
   auto catalogue = std::make_shared<LibraryCatalogue>();
   const std::string prefix = kLibraryPrefix;
-  for (llvm::Function& function : *library) {
-    const std::string name = function.getName().str();
-    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+  for (const LibraryFunction& function : *functions) {
+    if (!function.name.startswith(prefix)) continue;
+    const std::string name = function.name.str();
     LLVMStatement declaration = Declaration(name, IRType(), {});
-    const Type result = Translate(function.getReturnType());
+    const Type result = Translate(function.type->getReturnType());
     if (result.type != LLVMInstruction::InvalidDataType) declaration.operand.type = result;
-    for (llvm::Argument& argument : function.args()) {
+    declaration.parameters.reserve(function.type->getNumParams());
+    for (llvm::Type* argument : function.type->params()) {
       LLVMInstruction::Parameter parameter;
       parameter.type = Type(LLVMInstruction::InvalidDataType, Type::InvalidCategory, 1,
                             LLVMInstruction::InvalidAddrSpace);
-      parameter.type = Translate(argument.getType());
+      parameter.type = Translate(argument);
       declaration.parameters.push_back(parameter);
     }
     catalogue->declarations.emplace(name, std::move(declaration));
