@@ -182,6 +182,44 @@ TEST(GrammarTest, OperandSlots) {
   EXPECT_EQ(instruction(7).a.identifier, "%r1");
 }
 
+// A register of a set "%r<4>" and a register declared by itself with a name
+// of the set's form: in each scope the one declared by itself is found
+// first, whichever came first; an inner scope hides the outer ones.
+TEST(GrammarTest, RegisterNamesFindTheirDeclaration) {
+  struct Case {
+    const char* name;
+    const char* body;
+    const char* used;
+    PTXOperand::DataType found;  // u32 for the set's register, u16 for the other
+  };
+  const Case cases[] = {
+      {"set then single", ".reg .u32 %r<4>; .reg .u16 %r2; nanosleep.u32 %r2;", "%r2", PTXOperand::u16},
+      {"single then set", ".reg .u16 %r2; .reg .u32 %r<4>; nanosleep.u32 %r2;", "%r2", PTXOperand::u16},
+      {"other single", ".reg .u32 %r<4>; .reg .u16 %r12; nanosleep.u32 %r2;", "%r2", PTXOperand::u32},
+      {"set inside", ".reg .u16 %r2; { .reg .u32 %r<4>; nanosleep.u32 %r2; }", "%r2", PTXOperand::u32},
+      {"single inside", ".reg .u32 %r<4>; { .reg .u16 %r2; nanosleep.u32 %r2; }", "%r2", PTXOperand::u16},
+      {"past the inner set", ".reg .u16 %r6; { .reg .u32 %r<4>; nanosleep.u32 %r6; }", "%r6", PTXOperand::u16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<PTXStatement> statements =
+        Parse(std::string(".entry k ()\n{\n") + c.body + "\n}\n");
+    const PTXStatement* last = nullptr;
+    for (const PTXStatement& s : statements) {
+      if (s.directive == PTXStatement::Instruction) last = &s;
+    }
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->instruction.a.type, c.found);
+    EXPECT_EQ(last->instruction.a.identifier, c.used);
+  }
+  for (const char* undefined : {"%r4", "%r02", "%r"}) {
+    SCOPED_TRACE(undefined);
+    const std::string error =
+        ParseError(std::string(".entry k ()\n{\n.reg .u32 %r<4>; nanosleep.u32 ") + undefined + ";\n}\n");
+    EXPECT_NE(error.find(std::string("Undefined identifier ") + undefined), std::string::npos) << error;
+  }
+}
+
 // An indexed branch reads its index and the labels of its .branchtargets
 // list, in list order, and writes nothing.
 TEST(GrammarTest, IndexedBranchCarriesItsTargets) {

@@ -67,6 +67,11 @@ class PTXLexer : public ptxFlexLexer {
   int FloatBits(int token);
   int Double(int token);
   int Fail(const std::string& message);
+  // Counts the line feeds of the current match into yylineno: the rules that
+  // can match one call it, instead of the scanner checking every match.
+  void CountLines();
+  // The grammar's error token.
+  static constexpr int kErrorToken = 256;
   const char* Pool(const char* text, int length);
 
   // Token texts, packed into chunks that live as long as the scanner.

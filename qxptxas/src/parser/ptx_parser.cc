@@ -164,6 +164,18 @@ bool FindSpecial(const std::string& name, PTXOperand* result) {
   throw exception;
 }
 
+// The length of the set prefix of a parameterized register name "%r12"
+// ("%r"), or 0 when `name` cannot name a register of a set: no digits, a
+// leading zero, more than nine digits or nothing before them.
+std::size_t RegisterPrefix(std::string_view name) {
+  std::size_t digits = name.size();
+  while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9') --digits;
+  const bool numbered = digits < name.size() && digits > 0 &&
+                        !(name.size() - digits > 1 && name[digits] == '0') &&
+                        name.size() - digits <= 9;
+  return numbered ? digits : 0;
+}
+
 // The innermost declaration of `name` in the `map` of the open scopes.
 template <typename Map>
 typename Map::mapped_type* FindInScopes(PTXParser::State::ContextStack& stack,
@@ -309,7 +321,22 @@ void PTXParser::State::CheckUndeclared(const std::string& name, const YYLTYPE& l
 void PTXParser::State::Declare(const std::string& name, const PTXOperand& op,
                                const YYLTYPE& location) {
   CheckUndeclared(name, location);
-  context_stack.back().operand_map.emplace(name, op);
+  context_stack.back().AddOperand(name, op);
+}
+
+void PTXParser::State::Context::AddOperand(const std::string& name, const PTXOperand& op) {
+  if (!operand_map.emplace(name, op).second) return;
+  const std::size_t prefix = RegisterPrefix(name);
+  if (prefix == 0) return;
+  numbered_prefixes.insert(name.substr(0, prefix));
+  auto range = register_ranges.find(std::string_view(name).substr(0, prefix));
+  if (range != register_ranges.end()) range->second.shadowed = true;
+}
+
+void PTXParser::State::Context::AddRegisterRange(const std::string& prefix, const PTXOperand& base,
+                                                 int count) {
+  RegisterRange range{base, count, numbered_prefixes.count(prefix) != 0};
+  register_ranges.emplace(prefix, std::move(range));
 }
 
 void PTXParser::State::DeclareAddress(const std::string& name, PTXOperand::DataType type,
@@ -322,30 +349,35 @@ void PTXParser::State::DeclareAddress(const std::string& name, PTXOperand::DataT
 
 bool PTXParser::State::FindOperand(const std::string& name, PTXOperand* result) {
   // A parameterized register "%r12" belongs to the set declared as "%r<N>".
-  std::size_t digits = name.size();
-  while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9') --digits;
-  const bool numbered = digits < name.size() && digits > 0 &&
-                        !(name.size() - digits > 1 && name[digits] == '0') &&
-                        name.size() - digits <= 9;
+  // In each scope a name declared by itself comes before the set.
+  const std::size_t digits = RegisterPrefix(name);
+  int index = 0;  // at most nine digits: it fits
+  for (std::size_t k = digits; digits > 0 && k < name.size(); ++k) index = index * 10 + (name[k] - '0');
+  auto take_register = [&](const Context::RegisterRange& range) {
+    *result = range.base;
+    result->identifier = name;
+    result->reg += index;
+  };
   for (auto context = context_stack.rbegin(); context != context_stack.rend(); ++context) {
+    const Context::RegisterRange* range = nullptr;
+    if (digits > 0) {
+      auto set = context->register_ranges.find(std::string_view(name).substr(0, digits));
+      if (set != context->register_ranges.end()) range = &set->second;
+      // No name of the set's form stands by itself here: the set decides.
+      if (range != nullptr && !range->shadowed) {
+        if (index >= range->count) continue;
+        take_register(*range);
+        return true;
+      }
+    }
     auto found = context->operand_map.find(name);
     if (found != context->operand_map.end()) {
       *result = found->second;
       return true;
     }
-    if (numbered) {
-      auto range = context->register_ranges.find(std::string_view(name).substr(0, digits));
-      if (range != context->register_ranges.end()) {
-        // At most nine digits: the index fits.
-        int index = 0;
-        for (std::size_t k = digits; k < name.size(); ++k) index = index * 10 + (name[k] - '0');
-        if (index < range->second.count) {
-          *result = range->second.base;
-          result->identifier = name;
-          result->reg += index;
-          return true;
-        }
-      }
+    if (range != nullptr && index < range->count) {
+      take_register(*range);
+      return true;
     }
   }
   return false;
@@ -622,7 +654,7 @@ void PTXParser::State::RegisterDefine(const std::string& name, YYLTYPE& location
                                         count > 0 ? std::string() : name, rename_id);
   if (count > 0) {
     CheckUndeclared(name, location);
-    context_stack.back().register_ranges.emplace(name, Context::RegisterRange{base, count});
+    context_stack.back().AddRegisterRange(name, base, count);
   } else {
     Declare(name, base, location);
   }
@@ -953,7 +985,7 @@ void PTXParser::State::AddSpecialRegisters() {
   for (const SpecialName& entry : kSpecialNames) {
     PTXOperand op;
     FindSpecial(entry.name, &op);
-    context_stack.front().operand_map.emplace(entry.name, op);
+    context_stack.front().AddOperand(entry.name, op);
   }
 }
 

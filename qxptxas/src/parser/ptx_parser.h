@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "qxptxas/src/driver/ptx_driver.h"
@@ -58,18 +59,35 @@ class PTXParser {
       struct RegisterRange {
         PTXOperand base;  // the operand of prefix0, but without a name
         int count;
+        // Whether operand_map holds a name of the form prefixN as well, which
+        // a lookup then finds first.  Lookups of the many registers of an
+        // unshadowed set skip operand_map.
+        bool shadowed = false;
       };
 
-      // Finds a set by the prefix of a register name without copying it.
-      struct PrefixHash {
+      // Names are short ("%r", "%rd12", a parameter's name): a byte-wise
+      // hash costs a fraction of the library's for them.  Transparent, so a
+      // set is found by the prefix of a register name without copying it.
+      struct NameHash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+        std::size_t operator()(std::string_view text) const {
+          std::uint64_t hash = 14695981039346656037ull;
+          for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+          return static_cast<std::size_t>(hash);
+        }
       };
+
+      // Adds `name` to operand_map, marking the register set it would shadow.
+      void AddOperand(const std::string& name, const PTXOperand& operand);
+      // Adds the set "prefix<count>", shadowed by names already declared.
+      void AddRegisterRange(const std::string& prefix, const PTXOperand& base, int count);
 
       int id;
-      std::unordered_map<std::string, PTXOperand> operand_map;
+      std::unordered_map<std::string, PTXOperand, NameHash, std::equal_to<>> operand_map;
       std::unordered_map<std::string, FunctionPrototype> prototype_map;
-      std::unordered_map<std::string, RegisterRange, PrefixHash, std::equal_to<>> register_ranges;
+      std::unordered_map<std::string, RegisterRange, NameHash, std::equal_to<>> register_ranges;
+      // The set prefixes of the prefixN names in operand_map.
+      std::unordered_set<std::string, NameHash, std::equal_to<>> numbered_prefixes;
     };
     using ContextStack = std::vector<Context>;
 
