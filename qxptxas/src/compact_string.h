@@ -94,13 +94,27 @@ class CompactString {
     return block;
   }
   void Clear() { std::memset(raw_, 0, sizeof raw_); }
+  // Most strings are inline or empty: no call for them.
   void Release() {
-    if (!IsInline()) std::free(const_cast<Block*>(heap()));
+    if (!IsInline()) {
+      const Block* block = heap();
+      if (block != nullptr) std::free(const_cast<Block*>(block));
+    }
   }
   // Built aside first: the text may live in this object's own block.
   CompactString& Replace(std::string_view text) {
-    CompactString made(text);
-    return *this = std::move(made);
+    if (text.size() > kInlineCapacity) {
+      CompactString made(text);
+      return *this = std::move(made);
+    }
+    unsigned char made[sizeof raw_] = {};
+    if (!text.empty()) {
+      made[0] = static_cast<unsigned char>((text.size() << 1) | 1);
+      std::memcpy(made + 1, text.data(), text.size());
+    }
+    Release();
+    std::memcpy(raw_, made, sizeof raw_);
+    return *this;
   }
   // Precondition: the object holds nothing.
   void Assign(std::string_view text) {

@@ -54,6 +54,9 @@ TEST(CompactStringTest, CopiesMovesAndAssignments) {
     copy = std::move(moved);
     EXPECT_EQ(copy, c.after);
     EXPECT_TRUE(moved.empty());  // NOLINT
+    const std::string tail(copy.view().substr(copy.size() / 2));
+    copy = copy.view().substr(copy.size() / 2);  // part of its own text, which may go inline
+    EXPECT_EQ(copy, tail);
   }
 }
 

@@ -35,6 +35,12 @@ void Renew(PTXStatement& statement, PTXStatement::Directive d) noexcept {
   ::new (static_cast<void*>(&statement)) PTXStatement(d);
 }
 
+// The same for the default operand, made three times per instruction.
+void Renew(PTXOperand& operand) noexcept {
+  operand.~PTXOperand();
+  ::new (static_cast<void*>(&operand)) PTXOperand();
+}
+
 // The number of statements to make room for before parsing `input`: PTX
 // takes about 25 bytes or more per statement, so the list rarely moves while
 // it grows, and room that stays unused is never touched.
@@ -1000,9 +1006,9 @@ void PTXParser::State::BeginInstruction() {
   Current().instruction.file_name = shared_file_name;
   statement_pending_ = false;
   operand_array.clear();
-  operand = PTXOperand();
-  pending_pq_ = PTXOperand();
-  branch_list_ = PTXOperand();
+  Renew(operand);
+  Renew(pending_pq_);
+  Renew(branch_list_);
   prototype_name_.clear();
   return_operands_.clear();
   is_dst_pred_exist = false;
@@ -2083,8 +2089,9 @@ PTXStatement::PerformanceTuning PTXParser::TokenToPerformanceTuning(int token) {
 }
 
 PTXInstruction::Opcode PTXParser::StringToOpcode(const std::string& text) {
-  static const std::unordered_map<std::string, PTXInstruction::Opcode> kOpcodes = [] {
-    std::unordered_map<std::string, PTXInstruction::Opcode> map;
+  using OpcodeMap = std::unordered_map<std::string, PTXInstruction::Opcode, NameHash, std::equal_to<>>;
+  static const OpcodeMap kOpcodes = [] {
+    OpcodeMap map;
     for (int op = 0; op < static_cast<int>(PTXInstruction::InvalidOpcode); ++op) {
       const auto opcode = static_cast<PTXInstruction::Opcode>(op);
       map.emplace(PTXInstruction::ToString(opcode), opcode);

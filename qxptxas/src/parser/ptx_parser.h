@@ -25,6 +25,19 @@ namespace parser {
 
 class PTXLexer;
 
+// The names the parser looks up are short ("%r", "%rd12", a parameter's name,
+// an opcode word): a byte-wise hash costs a fraction of the library's for
+// them.  Transparent, so that a register set is found by the prefix of a
+// register's name without copying it.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return static_cast<std::size_t>(hash);
+  }
+};
+
 class PTXParser {
  public:
   class State {
@@ -65,17 +78,6 @@ class PTXParser {
         bool shadowed = false;
       };
 
-      // Names are short ("%r", "%rd12", a parameter's name): a byte-wise
-      // hash costs a fraction of the library's for them.  Transparent, so a
-      // set is found by the prefix of a register name without copying it.
-      struct NameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const {
-          std::uint64_t hash = 14695981039346656037ull;
-          for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-          return static_cast<std::size_t>(hash);
-        }
-      };
 
       // Adds `name` to operand_map, marking the register set it would shadow.
       void AddOperand(const std::string& name, const PTXOperand& operand);
