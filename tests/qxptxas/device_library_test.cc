@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <llvm/Bitcode/BitcodeReader.h>
@@ -18,6 +21,7 @@
 #include <llvm/Support/MemoryBuffer.h>
 #include <llvm/Support/raw_ostream.h>
 
+#include "qxptxas/include/qxptxas/ptx_driver.h"
 #include "qxptxas/src/codegen/target/llvmir/device_library.h"
 
 namespace {
@@ -114,6 +118,49 @@ TEST(DeviceLibraryScan, FormsItDoesNotReadAreDeclined) {
     const auto buffer = llvm::MemoryBuffer::getMemBuffer(text, "", false);
     EXPECT_FALSE(Scanned(buffer->getMemBufferRef())) << text;
   }
+}
+
+// Translations on several threads at once share the library read once and
+// the helper declarations they first ask for: every one gets the same text.
+TEST(DeviceLibraryScan, TranslationsOnThreadsShareTheLibrary) {
+  const char kernel[] =
+      ".version 7.0\n.target sm_80\n.address_size 64\n"
+      ".visible .entry bits (.param .u64 out)\n{\n"
+      "  .reg .b32 %r<5>;\n  .reg .b64 %rd<2>;\n"
+      "  ld.param.u64 %rd1, [out];\n  ld.global.u32 %r1, [%rd1];\n"
+      "  bfe.u32 %r2, %r1, 8, 4;\n  prmt.b32 %r3, %r1, %r2, 12816;\n"
+      "  lop3.b32 %r4, %r1, %r2, %r3, 150;\n  st.global.u32 [%rd1], %r4;\n  ret;\n}\n";
+  // A first translation without helpers leaves the library read and none of
+  // its declarations made, so the threads below make them, racing.
+  const char plain[] =
+      ".version 7.0\n.target sm_80\n.address_size 64\n"
+      ".visible .entry plain (.param .u64 out)\n{\n  ret;\n}\n";
+  const char* warm = nullptr;
+  ASSERT_TRUE(ptx2LLVMIR("gfx906", plain, Wave64, &warm, nullptr)) << PtxGetDiagMessage();
+  std::free(const_cast<char*>(warm));
+  constexpr int kThreads = 8;
+  std::vector<std::string> texts(kThreads);
+  std::atomic<bool> go{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      while (!go.load()) std::this_thread::yield();
+      const char* text = nullptr;
+      char diag[1024] = {};
+      if (ptx2LLVMIR("gfx906", kernel, Wave64, &text, diag)) {
+        texts[t] = text;
+        std::free(const_cast<char*>(text));
+      } else {
+        texts[t] = std::string("failed: ") + diag;
+      }
+    });
+  }
+  go = true;
+  for (std::thread& thread : threads) thread.join();
+  for (const char* helper : {"declare i32 @__qxd_bfe_b32(", "declare i32 @__qxd_prmt(", "@__qxd_lop3_b32_150("}) {
+    EXPECT_NE(texts[0].find(helper), std::string::npos) << helper << "\n" << texts[0];
+  }
+  for (int t = 1; t < kThreads; ++t) EXPECT_EQ(texts[t], texts[0]) << t;
 }
 
 }  // namespace

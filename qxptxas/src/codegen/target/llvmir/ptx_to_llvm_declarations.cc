@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -41,23 +42,40 @@ using Operand = LLVMInstruction::Operand;
 
 }  // namespace
 
-// The declarations read from one device library file.  Parsing the bitcode
+// The declarations read from one device library file.  Reading the bitcode
 // costs more than translating a small kernel, and every kernel needs the
 // declarations, so the last file read is remembered with what identifies
 // its contents; a file that changes is read again.  Translators look the
 // declarations up here rather than copy them.
 struct LibraryCatalogue {
+  // One helper: its name and translated types.  Its declaration statement
+  // is made when a translation first asks for it, and kept: a library has
+  // hundreds of helpers, a kernel calls a few.
+  struct Function {
+    std::string name;
+    IRType result;
+    std::vector<IRType> parameters;
+    mutable std::atomic<const LLVMStatement*> declaration{nullptr};
+  };
+
   std::string path;
   dev_t device = 0;
   ino_t inode = 0;
   off_t size = 0;
   struct timespec modified = {};
-  LLVMStatementMap declarations;
+  std::vector<Function> functions;  // sorted by name, each name once
 
   bool Describes(const std::string& file, const struct stat& status) const {
     return path == file && device == status.st_dev && inode == status.st_ino && size == status.st_size &&
            modified.tv_sec == status.st_mtim.tv_sec && modified.tv_nsec == status.st_mtim.tv_nsec;
   }
+
+  // The helper's declaration, or null when the library has none of that name.
+  const LLVMStatement* Find(const std::string& name) const;
+
+ private:
+  mutable std::mutex made_mutex_;
+  mutable std::vector<std::unique_ptr<const LLVMStatement>> made_;  // guarded by made_mutex_
 };
 
 namespace {
@@ -80,6 +98,22 @@ LLVMStatement Declaration(const std::string& name, const IRType& result,
   }
   return statement;
 }
+
+}  // namespace
+
+const LLVMStatement* LibraryCatalogue::Find(const std::string& name) const {
+  const auto found = std::lower_bound(functions.begin(), functions.end(), name,
+                                      [](const Function& function, const std::string& key) { return function.name < key; });
+  if (found == functions.end() || found->name != name) return nullptr;
+  if (const LLVMStatement* made = found->declaration.load(std::memory_order_acquire)) return made;
+  const std::lock_guard<std::mutex> lock(made_mutex_);
+  if (const LLVMStatement* made = found->declaration.load(std::memory_order_relaxed)) return made;
+  made_.push_back(std::make_unique<const LLVMStatement>(Declaration(found->name, found->result, found->parameters)));
+  found->declaration.store(made_.back().get(), std::memory_order_release);
+  return made_.back().get();
+}
+
+namespace {
 
 bool References(const LLVMInstruction& instruction, const std::string& label) {
   if (instruction.opcode == LLVMInstruction::Br) {
@@ -415,9 +449,7 @@ void PTXToLLVMTranslator::AddFuncDeclaration(const LLVMCall& call) {
 const LLVMStatement* PTXToLLVMTranslator::GetFunctionDecl(const std::string& name) const {
   const auto found = pre_decl_functions_.find(name);
   if (found != pre_decl_functions_.end()) return &found->second;
-  if (library_ == nullptr) return nullptr;
-  const auto listed = library_->declarations.find(name);
-  return listed == library_->declarations.end() ? nullptr : &listed->second;
+  return library_ == nullptr ? nullptr : library_->Find(name);
 }
 
 void PTXToLLVMTranslator::AddFuncsDeclaration() {
@@ -530,23 +562,26 @@ void PTXToLLVMTranslator::AddUtilityFunctions() {
       functions->push_back({function.getName(), function.getFunctionType()});
     }
   }
-  auto catalogue = std::make_shared<LibraryCatalogue>();
-  const std::string prefix = kLibraryPrefix;
+  std::vector<LibraryFunction> helpers;
   for (const LibraryFunction& function : *functions) {
-    if (!function.name.startswith(prefix)) continue;
-    const std::string name = function.name.str();
-    LLVMStatement declaration = Declaration(name, IRType(), {});
-    const Type result = Translate(function.type->getReturnType());
-    if (result.type != LLVMInstruction::InvalidDataType) declaration.operand.type = result;
-    declaration.parameters.reserve(function.type->getNumParams());
-    for (llvm::Type* argument : function.type->params()) {
-      LLVMInstruction::Parameter parameter;
-      parameter.type = Type(LLVMInstruction::InvalidDataType, Type::InvalidCategory, 1,
-                            LLVMInstruction::InvalidAddrSpace);
-      parameter.type = Translate(argument);
-      declaration.parameters.push_back(parameter);
-    }
-    catalogue->declarations.emplace(name, std::move(declaration));
+    if (function.name.startswith(kLibraryPrefix)) helpers.push_back(function);
+  }
+  // A repeated name keeps its first declaration.
+  const auto by_name = [](const LibraryFunction& a, const LibraryFunction& b) { return a.name < b.name; };
+  std::stable_sort(helpers.begin(), helpers.end(), by_name);
+  helpers.erase(std::unique(helpers.begin(), helpers.end(),
+                            [](const LibraryFunction& a, const LibraryFunction& b) { return a.name == b.name; }),
+                helpers.end());
+  auto catalogue = std::make_shared<LibraryCatalogue>();
+  catalogue->functions = std::vector<LibraryCatalogue::Function>(helpers.size());
+  for (std::size_t i = 0; i < helpers.size(); ++i) {
+    LibraryCatalogue::Function& function = catalogue->functions[i];
+    function.name = helpers[i].name.str();
+    function.result = Translate(helpers[i].type->getReturnType());
+    // No result keeps the declaration's default type.
+    if (function.result.type == LLVMInstruction::InvalidDataType) function.result = IRType();
+    function.parameters.reserve(helpers[i].type->getNumParams());
+    for (llvm::Type* argument : helpers[i].type->params()) function.parameters.push_back(Translate(argument));
   }
   library_ = catalogue;
   if (identified) {
