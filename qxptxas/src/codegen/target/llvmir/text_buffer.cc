@@ -84,16 +84,18 @@ void TextBuffer::Grow(std::size_t capacity) {
         }
       }
       data_ = static_cast<char*>(moved);
+      util::AdviseHugePages(data_, want);
     } else {
       char* mapped = MapAligned(want);
       if (mapped == nullptr) throw std::bad_alloc();
+      // Advised before the copy touches it, or its first pages stay small.
+      util::AdviseHugePages(mapped, want);
       if (size_ != 0) std::memcpy(mapped, data_, size_);
       std::free(data_);
       data_ = mapped;
       mapped_ = true;
     }
     capacity_ = want;
-    util::AdviseHugePages(data_, capacity_);
     return;
   }
 #endif
