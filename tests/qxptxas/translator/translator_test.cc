@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <llvm/AsmParser/Parser.h>
@@ -970,6 +971,73 @@ TEST(WholeKernelTest, RegisterReturnWithoutRetIsRefused) {
   EXPECT_NE(message.find(" without returning its registers\n"), std::string::npos) << message;
   // The partial kernel is not handed out.
   EXPECT_EQ(m.translator->GetTranslatedKernel(), nullptr);
+}
+
+// A kernel of `lines` instructions of several kinds, branching forward now
+// and then, with `last` as its final instruction.
+std::string GeneratedKernel(int lines, const std::string& last = "ret;") {
+  std::string text = std::string(kHeader) +
+                     ".visible .entry big(.param .u64 out)\n{\n .reg .pred %p<4>;\n .reg .b32 %r<16>;\n"
+                     " .reg .f32 %f<8>;\n .reg .b64 %rd<8>;\n ld.param.u64 %rd1, [out];\n";
+  for (int k = 0; k < lines; ++k) {
+    const std::string r = "%r" + std::to_string(1 + k % 13);
+    switch (k % 8) {
+      case 0: text += " add.s32 " + r + ", %r2, " + std::to_string(k) + ";\n"; break;
+      case 1: text += " mul.lo.u32 " + r + ", %r3, %r4;\n"; break;
+      case 2: text += " ld.global.u32 " + r + ", [%rd1+" + std::to_string(4 * (k % 64)) + "];\n"; break;
+      case 3: text += " st.global.u32 [%rd1+8], " + r + ";\n"; break;
+      case 4: text += " setp.lt.s32 %p1, " + r + ", %r5;\n"; break;
+      case 5: text += " add.f32 %f1, %f2, 0f3F800000;\n"; break;
+      case 6: text += " shl.b32 " + r + ", %r6, 3;\n"; break;
+      case 7:
+        text += " @%p1 bra L" + std::to_string(k) + ";\n xor.b32 %r7, %r7, " + r + ";\nL" + std::to_string(k) +
+                ":\n";
+        break;
+    }
+  }
+  return text + " " + last + "\n}\n";
+}
+
+// The comment lines of `text`, in order.
+std::vector<std::string> CommentLinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    if (text.compare(at, 2, "; ") == 0) lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+// A big kernel's comment lines are written ahead of its translation on a
+// thread of its own: they are the lines a small kernel gets, in the same
+// order, however many kernels are translated at once, and a failing
+// translation still reports its instruction.
+TEST(WholeKernelTest, BigKernelsCommentLinesAreTheSmallOnes) {
+  const std::string small = ModuleTranslation(GeneratedKernel(1000)).Translate(0);
+  const std::string big = ModuleTranslation(GeneratedKernel(12000)).Translate(0);
+  const std::vector<std::string> small_lines = CommentLinesOf(small);
+  const std::vector<std::string> big_lines = CommentLinesOf(big);
+  ASSERT_GT(small_lines.size(), 1000u);
+  ASSERT_GT(big_lines.size(), 12000u);
+  for (std::size_t k = 0; k + 1 < small_lines.size(); ++k) ASSERT_EQ(small_lines[k], big_lines[k]) << k;
+
+  constexpr int kThreads = 4;
+  std::vector<std::string> texts(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &texts] { texts[t] = ModuleTranslation(GeneratedKernel(12000)).Translate(0); });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_TRUE(texts[t] == big) << t;
+
+  const std::string failure = Failure([] {
+    ModuleTranslation(GeneratedKernel(12000, "tld4.r.2d.v4.f32.f32 {%f1, %f2, %f3, %f4}, [%rd1, {%f5, %f6}];"))
+        .Translate(0);
+  });
+  EXPECT_NE(failure.find("Opcode tld4 not supported at"), std::string::npos) << failure;
 }
 
 TEST(WholeKernelTest, ReturnWithValueInABlockWithTargetsEndsTheBlockOnce) {

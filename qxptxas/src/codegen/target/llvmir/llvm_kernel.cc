@@ -87,6 +87,15 @@ void LLVMKernel::PushBackComment(const parser::PTXInstruction& instruction) {
   settled_value_return_ = false;
 }
 
+void LLVMKernel::PushBackCommentLine(std::string_view line) {
+  if (!settle_as_appended_) {
+    stmt_array_.emplace_back(LLVMStatement::Comment, std::string(line.substr(2, line.size() - 3)));
+    return;
+  }
+  SettleLine([&](IRWriter& out) { out += line; });
+  settled_value_return_ = false;
+}
+
 void LLVMKernel::SettleAsAppended(bool on) {
   if (on) Settle();
   settle_as_appended_ = on;

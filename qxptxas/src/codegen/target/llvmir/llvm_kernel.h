@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,9 @@ class LLVMKernel : public parser::Kernel {
   // Appends a comment statement holding the text of `instruction`
   // (ToString()); settled as appended, the text is written in place.
   void PushBackComment(const parser::PTXInstruction& instruction);
+  // Appends a comment line that is already written, as PushBackComment
+  // writes one ("; <text>\n").
+  void PushBackCommentLine(std::string_view line);
   // Puts a statement before all others, settled text included.
   void PushFront(const LLVMStatement& statement) {
     stmt_array_.push_front(statement);

@@ -9,6 +9,7 @@
 #include <tuple>
 #include <utility>
 
+#include "qxptxas/src/codegen/target/llvmir/comment_lines.h"
 #include "qxptxas/src/codegen/target/llvmir/ptx_to_llvm_internal.h"
 #include "qxptxas/src/logger.h"
 #include "qxptxas/src/utils.h"
@@ -18,6 +19,11 @@ namespace translator {
 namespace {
 
 constexpr const char* kInitializerBlock = "$RegisterInitializerBlock";
+
+// Kernels of at least this many instructions have their comment lines
+// written ahead on a thread of their own; for smaller ones starting the
+// thread costs more than it saves.
+constexpr std::size_t kCommentLinesAhead = 4096;
 
 using DataflowGraph = transforms::DataflowGraph;
 
@@ -183,6 +189,20 @@ const parser::PTXStatement* PTXToLLVMTranslator::FindLocalVariable(const std::st
   return parameter == parameter_statements_.end() ? nullptr : &parameter->second;
 }
 
+std::unique_ptr<CommentLines> PTXToLLVMTranslator::StartCommentLines() const {
+  std::size_t count = 0;
+  for (auto block = dfg_->begin(); block != dfg_->end(); ++block) count += block->Instructions().size();
+  if (count < kCommentLinesAhead) return nullptr;
+  auto lines = std::make_unique<CommentLines>(count);
+  for (auto block = dfg_->begin(); block != dfg_->end(); ++block) {
+    for (const DataflowGraph::Instruction& instruction : block->Instructions()) {
+      lines->Add(*static_cast<const parser::PTXInstruction*>(instruction.i));
+    }
+  }
+  lines->Start();
+  return lines;
+}
+
 void PTXToLLVMTranslator::TranslateInstructions() {
   std::set<std::tuple<int32_t, uint32_t, std::string>> recorded;
   // The blocks' statements are not looked at again once added (what the
@@ -190,6 +210,15 @@ void PTXToLLVMTranslator::TranslateInstructions() {
   // into text.
   first_block_label_ = FirstBlockLabel();
   llvm_kernel_->SettleAsAppended(true);
+  // The comment lines are written ahead only while the blocks are
+  // translated, when nothing changes the PTX instructions.
+  const std::unique_ptr<CommentLines> comment_lines = StartCommentLines();
+  struct CommentLinesInUse {
+    PTXToLLVMTranslator& translator;
+    ~CommentLinesInUse() { translator.comment_lines_ = nullptr; }
+  } in_use{*this};
+  comment_lines_ = comment_lines.get();
+  comment_index_ = 0;
   const std::string initializer_label = std::string("%") + kInitializerBlock;
   LLVMPhi llvm_phi;
   // The block (null: the initializer block) and register type that each
@@ -383,7 +412,13 @@ void PTXToLLVMTranslator::Translate(const parser::PTXInstruction& i, const Block
   using P = parser::PTXInstruction;
   PTX_LOG_DEBUG("   Translating: " << i.ToString());
   translating_instr_ = &i;
-  llvm_kernel_->PushBackComment(i);
+  const std::string_view comment =
+      comment_lines_ != nullptr ? comment_lines_->Line(comment_index_++, i) : std::string_view();
+  if (comment.empty()) {
+    llvm_kernel_->PushBackComment(i);
+  } else {
+    llvm_kernel_->PushBackCommentLine(comment);
+  }
   const std::string reason = i.Valid();
   TRANSLATOR_CHECK(reason.empty(), "i.Valid() == \"\"",
                    "Instruction " << i.ToString() << " is not valid: " << reason << GetInstrLocation());
