@@ -135,6 +135,7 @@ DataflowGraph::Block::Block(DataflowGraph& dfg, parser::CtrlFlowGraph::iterator 
       predecessors_(&dfg.arena_),
       successors_(&dfg.arena_),
       type_(Body),
+      instructions_(&dfg.arena_),
       block_(block),
       dfg_(&dfg),
       id_(block->id),
@@ -147,6 +148,7 @@ DataflowGraph::Block::Block(DataflowGraph& dfg, Type type)
       predecessors_(&dfg.arena_),
       successors_(&dfg.arena_),
       type_(type),
+      instructions_(&dfg.arena_),
       dfg_(&dfg),
       id_(-1 - static_cast<int>(type)) {
   fallthrough_ = dfg.blocks_.end();
@@ -277,7 +279,7 @@ void DataflowGraph::ReleaseInstructions() {
 
 void DataflowGraph::ReleaseBlockRecords(iterator block) {
   PhiInstructionArray().swap(block->phis_);
-  InstructionArray().swap(block->instructions_);
+  Forget(block->instructions_);
   std::vector<int32_t>().swap(block->phi_slots_);
   block->released_ = true;
   released_any_ = true;
@@ -424,11 +426,13 @@ void DataflowGraph::Analyze(parser::PTXKernel& kernel) {
     }
   }
 
-  // The blocks, their edge sets and the register pointers (about three
-  // per instruction, with the scan's lists) take one piece of the arena.
+  // The blocks, their edge sets, the instruction records and their register
+  // pointers (about three each, with the scan's lists) take one piece of
+  // the arena.
   std::size_t instructions = 0;
   for (parser::CtrlFlowGraph::iterator block : sequence) instructions += block->instructions.size();
-  arena_.Reserve(sequence.size() * (sizeof(Block) + 3 * kSetBytes) + instructions * (3 * sizeof(RegisterPointer) + 24));
+  arena_.Reserve(sequence.size() * (sizeof(Block) + 3 * kSetBytes) +
+                 instructions * (sizeof(Instruction) + 3 * sizeof(RegisterPointer) + 24));
   by_id_.assign(reached.size(), blocks_.end());
   for (parser::CtrlFlowGraph::iterator cfg_block : sequence) {
     if (cfg_block == cfg.GetExitBlock() || reached[static_cast<std::size_t>(cfg_block->id)] == 0) continue;
@@ -463,6 +467,7 @@ void DataflowGraph::Analyze(parser::PTXKernel& kernel) {
                  "The first block of " << kernel.GetName() << " has predecessors");
 
   ScanInstructions();
+  arena_.StopWarming();
 
   // The inputs of each join's phis: per predecessor, in the order of their
   // ids, one per control transfer.

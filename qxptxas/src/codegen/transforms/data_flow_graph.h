@@ -127,7 +127,8 @@ class DataflowGraph : public Analysis, private parser::CtrlFlowGraph::Instructio
     RegisterArray s;  // one per incoming edge, in the order of the predecessors
   };
 
-  using InstructionArray = std::vector<Instruction>;
+  // In the graph's arena.
+  using InstructionArray = std::pmr::vector<Instruction>;
   using PhiInstructionArray = std::vector<PhiInstruction>;
 
   class Block {

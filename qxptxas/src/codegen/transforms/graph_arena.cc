@@ -15,8 +15,6 @@
     !defined(QXPTXAS_ARENA_USES_HEAP)
 #define QXPTXAS_ARENA_MAPS 1
 #include <sys/mman.h>
-
-#include "qxptxas/src/huge_pages.h"
 #endif
 
 namespace transforms {
@@ -58,10 +56,11 @@ void Unmap(void* chunk, std::size_t bytes) noexcept {
 
 void GraphArena::Reserve(std::size_t bytes) {
   // The rest of the current chunk is left unused.
-  if (cursor_ == 0 || bytes > end_ - cursor_) Grow(bytes + alignof(std::max_align_t));
+  if (cursor_ == 0 || bytes > end_ - cursor_) Grow(bytes + alignof(std::max_align_t), true);
 }
 
 void GraphArena::Release() noexcept {
+  StopWarming();
   while (chunks_ != nullptr) {
     Chunk* chunk = chunks_;
     chunks_ = chunk->next;
@@ -79,14 +78,16 @@ void GraphArena::Release() noexcept {
 void* GraphArena::do_allocate(std::size_t bytes, std::size_t alignment) {
   std::uintptr_t first = (cursor_ + alignment - 1) & ~(alignment - 1);
   if (cursor_ == 0 || first + bytes > end_) {
-    Grow(bytes + alignment);
+    Grow(bytes + alignment, false);
     first = (cursor_ + alignment - 1) & ~(alignment - 1);
   }
   cursor_ = first + bytes;
+  if (warmer_ != nullptr) warmer_->Reached(reinterpret_cast<void*>(cursor_));
   return reinterpret_cast<void*>(first);
 }
 
-void GraphArena::Grow(std::size_t bytes) {
+void GraphArena::Grow(std::size_t bytes, bool warm) {
+  StopWarming();
   std::size_t size = std::max(next_size_, bytes + sizeof(Chunk));
   void* memory = nullptr;
   bool mapped = false;
@@ -100,6 +101,10 @@ void GraphArena::Grow(std::size_t bytes) {
   cursor_ = reinterpret_cast<std::uintptr_t>(memory) + sizeof(Chunk);
   end_ = reinterpret_cast<std::uintptr_t>(memory) + size;
   next_size_ = 2 * size;
+  if (warm && mapped && size >= util::PageWarmer::kSmallestWarmed) {
+    warmer_ = std::make_unique<util::PageWarmer>(memory, size);
+    warmer_->Reached(reinterpret_cast<void*>(cursor_));
+  }
 }
 
 }  // namespace transforms

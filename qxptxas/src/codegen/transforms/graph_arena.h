@@ -6,7 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <memory_resource>
+
+#include "qxptxas/src/huge_pages.h"
 
 namespace transforms {
 
@@ -15,7 +18,9 @@ namespace transforms {
 // chunk of 2 MiB or more is a mapping of its own, advised to be backed by
 // huge pages: fresh memory is first touched at one fault per 2 MiB instead
 // of one per 4 KiB, the larger part of the cost of building a big graph.
-// Deallocation is a no-op.  Used by one thread at a time.
+// A large reserved chunk is faulted in on a short-lived thread a little
+// ahead of the allocations, until StopWarming.  Deallocation is a no-op.
+// Used by one thread at a time.
 class GraphArena final : public std::pmr::memory_resource {
  public:
   GraphArena() = default;
@@ -26,6 +31,8 @@ class GraphArena final : public std::pmr::memory_resource {
   // Makes the current chunk hold at least `bytes` more, taking a new one
   // unless it has that room.  Room never touched costs no memory.
   void Reserve(std::size_t bytes);
+  // The reserved room is filled: no more faulting in ahead.
+  void StopWarming() noexcept { warmer_.reset(); }
   // Gives back every chunk; what was allocated becomes invalid.
   void Release() noexcept;
 
@@ -39,12 +46,13 @@ class GraphArena final : public std::pmr::memory_resource {
   void* do_allocate(std::size_t bytes, std::size_t alignment) override;
   void do_deallocate(void*, std::size_t, std::size_t) override {}
   bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
-  void Grow(std::size_t bytes);
+  void Grow(std::size_t bytes, bool warm);
 
   Chunk* chunks_ = nullptr;
   std::uintptr_t cursor_ = 0;
   std::uintptr_t end_ = 0;
   std::size_t next_size_ = kFirstChunk;
+  std::unique_ptr<util::PageWarmer> warmer_;
 
   static constexpr std::size_t kFirstChunk = std::size_t{4} << 10;
 };
