@@ -9,6 +9,22 @@
 
 namespace parser {
 
+namespace {
+
+bool EndsBlock(const PTXInstruction& instruction) {
+  switch (instruction.opcode) {
+    case PTXInstruction::Bra:
+    case PTXInstruction::Brx:
+    case PTXInstruction::Ret:
+    case PTXInstruction::Exit:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 PTXKernel::Prototype::Prototype()
     : call_type(CallTypeInvalid),
       linking_directive(InternalHidden),
@@ -72,8 +88,13 @@ PTXKernel::PTXKernel(int id, const std::string& name, bool is_function, const Mo
       performance_.push_back(statement);
     }
   }
+  // The body splits into blocks: a label starts one (labels that follow
+  // each other share it), a branch, return or exit ends one.  A block is
+  // made when its first label or instruction comes, so none is left empty
+  // at the end.  The blocks' sizes are found on the way.
+  std::vector<std::size_t> block_sizes;
+  bool block_ended = true;
   std::size_t kept = 0;
-  std::size_t labels = 0;
   for (const PTXStatement* statement : body) {
     switch (statement->directive) {
       case PTXStatement::Const:
@@ -84,10 +105,14 @@ PTXKernel::PTXKernel(int id, const std::string& name, bool is_function, const Mo
         locals_.emplace(statement->name, *statement);
         break;
       case PTXStatement::Label:
-        ++labels;
+        if (block_ended || block_sizes.back() != 0) block_sizes.push_back(0);
+        block_ended = false;
         body[kept++] = statement;
         break;
       case PTXStatement::Instruction:
+        if (block_ended) block_sizes.push_back(0);
+        block_ended = EndsBlock(statement->instruction);
+        ++block_sizes.back();
         body[kept++] = statement;
         break;
       default:
@@ -96,10 +121,7 @@ PTXKernel::PTXKernel(int id, const std::string& name, bool is_function, const Mo
   }
   body.resize(kept);
   body_ = std::move(body);
-  // Mostly a block starts at a label or after a branch to one, and has
-  // about two edges.
-  cfg_->Reserve(2 * labels + 2, 4 * labels + 4, kept - labels);
-  BuildCfg();
+  BuildCfg(block_sizes);
 }
 
 PTXKernel::~PTXKernel() = default;
@@ -109,45 +131,32 @@ int PTXKernel::GetLabelBlock(const std::string& label) const {
   return found == label_blocks_.end() ? -1 : found->second;
 }
 
-namespace {
-
-bool EndsBlock(const PTXInstruction& instruction) {
-  switch (instruction.opcode) {
-    case PTXInstruction::Bra:
-    case PTXInstruction::Brx:
-    case PTXInstruction::Ret:
-    case PTXInstruction::Exit:
-      return true;
-    default:
-      return false;
-  }
-}
-
-}  // namespace
-
-void PTXKernel::BuildCfg() {
-  // Split the body into blocks: a label starts one (labels that follow each
-  // other share it), a branch, return or exit ends one.  A block is made
-  // when its first label or instruction comes, so none is left empty at the
-  // end.  The graph borrows the module's instructions rather than holding a
-  // second copy of every one; only the data-flow graph's renumbering changes
-  // them, and it puts the numbers back when it lets go.
+void PTXKernel::BuildCfg(const std::vector<std::size_t>& block_sizes) {
+  // The blocks are those the constructor found, in order.  The graph
+  // borrows the module's instructions rather than holding a second copy of
+  // every one; only the data-flow graph's renumbering changes them, and it
+  // puts the numbers back when it lets go.
   CtrlFlowGraph& cfg = *cfg_;
+  // Mostly a block has about two edges.
+  cfg.Reserve(block_sizes.size(), 2 * block_sizes.size() + 1, body_.size());
   std::vector<CtrlFlowGraph::iterator> blocks;
-  bool block_ended = true;
-  auto open_block = [&]() {
-    blocks.push_back(cfg.InsertBlock(BasicBlock(&cfg, cfg.NewId())));
-    block_ended = false;
-  };
+  blocks.reserve(block_sizes.size());
+  std::size_t room = 0;
   for (const PTXStatement* statement : body_) {
+    // A full block ends at the next statement; only the last block can
+    // hold labels alone.
+    if (room == 0 && blocks.size() < block_sizes.size()) {
+      blocks.push_back(cfg.InsertBlock(BasicBlock(&cfg, cfg.NewId())));
+      room = block_sizes[blocks.size() - 1];
+      blocks.back()->instructions.reserve(room);
+    }
     if (statement->directive == PTXStatement::Label) {
-      if (block_ended || !blocks.back()->instructions.empty()) open_block();
       label_blocks_.emplace(statement->name, blocks.back()->id);
     } else {
-      if (block_ended) open_block();
+      PTX_ASSERT_MSG(room != 0, "The blocks of " << name_ << " are miscounted");
       blocks.back()->instructions.emplace_back(const_cast<PTXInstruction*>(&statement->instruction),
                                                InstructionRelease(false));
-      if (EndsBlock(statement->instruction)) block_ended = true;
+      --room;
     }
   }
   // Block ids are consecutive from the first one's.

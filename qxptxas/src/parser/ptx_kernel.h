@@ -71,7 +71,9 @@ class PTXKernel : public Kernel {
   int GetLabelBlock(const std::string& label) const;
 
  private:
-  void BuildCfg();
+  // The graph of the body, split into blocks of the given numbers of
+  // instructions.
+  void BuildCfg(const std::vector<std::size_t>& block_sizes);
 
   ParameterArray arguments_;
   VariableMap locals_;

@@ -41,6 +41,7 @@ BasicBlock::BasicBlock(CtrlFlowGraph* cfg, int id, const InstructionList& instru
       in_edges(MemoryOf(cfg)),
       out_edges(MemoryOf(cfg)),
       cfg(cfg) {
+  this->instructions.reserve(instructions.size());
   for (Instruction* instruction : instructions) {
     if (ownership == Borrows) {
       this->instructions.emplace_back(instruction, InstructionRelease(false));
@@ -170,7 +171,7 @@ void CtrlFlowGraph::Reserve(std::size_t blocks, std::size_t edges, std::size_t i
   // twice its size while its array grows, and every edge has four.
   constexpr std::size_t kNode = 2 * sizeof(void*);
   arena_.Reserve(blocks * (sizeof(BasicBlock) + kNode) + edges * (sizeof(Edge) + kNode + 4 * 2 * sizeof(void*)) +
-                 instructions * (sizeof(BasicBlock::InstructionPointer) + kNode));
+                 instructions * sizeof(BasicBlock::InstructionPointer));
 }
 
 CtrlFlowGraph::iterator CtrlFlowGraph::InsertBlock(BasicBlock&& block) {

@@ -45,7 +45,7 @@ class BasicBlock {
   using InstructionPointer = std::unique_ptr<Instruction, InstructionRelease>;
   // A graph's blocks, edges, instruction lists and adjacency arrays live in
   // the graph's arena, given back at once when the graph is cleared.
-  using OwnedInstructions = std::pmr::list<InstructionPointer>;
+  using OwnedInstructions = std::pmr::vector<InstructionPointer>;
   enum Ownership : uint8_t { Clones, Borrows };
   using BlockList = std::pmr::list<BasicBlock>;
   using iterator = BlockList::iterator;
