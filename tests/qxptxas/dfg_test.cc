@@ -365,45 +365,66 @@ TEST(DfgTest, NoneRestoresTheOriginalNumbers) {
   }
 }
 
-// The register numbers of every instruction of a kernel's control-flow
-// graph, in block and operand order.
-std::vector<int> CfgRegisterNumbers(const parser::PTXKernel& kernel) {
-  std::vector<int> numbers;
+// The register numbers of every instruction of a control-flow block, in
+// operand order, appended to `numbers`.
+void AddRegisterNumbers(const parser::BasicBlock& block, std::vector<int>& numbers) {
   std::function<void(const parser::PTXOperand&)> add = [&](const parser::PTXOperand& op) {
     if (op.address_mode == parser::PTXOperand::Register || op.address_mode == parser::PTXOperand::Indirect) {
       numbers.push_back(op.reg);
     }
     for (const parser::PTXOperand& element : op.array) add(element);
   };
-  for (auto block = kernel.GetCfg()->begin(); block != kernel.GetCfg()->end(); ++block) {
-    for (const auto& instruction : block->instructions) {
-      const auto* ptx = static_cast<const parser::PTXInstruction*>(instruction.get());
-      for (const parser::PTXOperand* op : {&ptx->pg, &ptx->pq, &ptx->d, &ptx->a, &ptx->b, &ptx->c,
-                                           &ptx->e(), &ptx->carry()}) {
-        add(*op);
-      }
+  for (const auto& instruction : block.instructions) {
+    const auto* ptx = static_cast<const parser::PTXInstruction*>(instruction.get());
+    for (const parser::PTXOperand* op : {&ptx->pg, &ptx->pq, &ptx->d, &ptx->a, &ptx->b, &ptx->c,
+                                         &ptx->e(), &ptx->carry()}) {
+      add(*op);
     }
+  }
+}
+
+std::vector<int> BlockRegisterNumbers(const parser::BasicBlock& block) {
+  std::vector<int> numbers;
+  AddRegisterNumbers(block, numbers);
+  return numbers;
+}
+
+// The same for every block of a kernel's control-flow graph, in block order.
+std::vector<int> CfgRegisterNumbers(const parser::PTXKernel& kernel) {
+  std::vector<int> numbers;
+  for (auto block = kernel.GetCfg()->begin(); block != kernel.GetCfg()->end(); ++block) {
+    AddRegisterNumbers(*block, numbers);
   }
   return numbers;
 }
 
-// Releasing a block's records empties its phis and instruction list only;
-// labels and edges stay, and letting go still restores every number.
+// Releasing a block's records empties its phis and instruction list and
+// gives its instructions their numbers back; labels and edges stay, and
+// letting go still restores every number.
 TEST(DfgTest, ReleasedBlockRecordsKeepTheGraph) {
   Loaded loaded("diamond.ptx");
   const parser::PTXKernel& kernel = *loaded.module.GetKernels()[0];
   const std::vector<int> original = CfgRegisterNumbers(kernel);
+  std::map<int, std::vector<int>> original_by_block;
+  for (auto block = kernel.GetCfg()->begin(); block != kernel.GetCfg()->end(); ++block) {
+    original_by_block[block->id] = BlockRegisterNumbers(*block);
+  }
   DataflowGraph& dfg = loaded.Graph(0, DataflowGraph::Default);
   ASSERT_NE(CfgRegisterNumbers(kernel), original);
   std::vector<std::string> labels;
   std::vector<std::size_t> targets;
+  std::size_t renumbered = 0;
   for (auto block = dfg.begin(); block != dfg.end(); ++block) {
     labels.push_back(block->GetLabel());
     targets.push_back(block->Targets().size());
+    const parser::BasicBlock& cfg_block = *block->GetCfgBlock();
+    if (BlockRegisterNumbers(cfg_block) != original_by_block[cfg_block.id]) ++renumbered;
     dfg.ReleaseBlockRecords(block);
     EXPECT_TRUE(block->Phis().empty());
     EXPECT_TRUE(block->Instructions().empty());
+    EXPECT_EQ(BlockRegisterNumbers(cfg_block), original_by_block[cfg_block.id]) << block->GetLabel();
   }
+  EXPECT_GT(renumbered, 1u);
   std::vector<std::string> labels_after;
   std::vector<std::size_t> targets_after;
   for (auto block = dfg.begin(); block != dfg.end(); ++block) {

@@ -278,6 +278,9 @@ void DataflowGraph::ReleaseInstructions() {
 }
 
 void DataflowGraph::ReleaseBlockRecords(iterator block) {
+  // Its user has just read the block's instructions: putting their numbers
+  // back now finds them in the cache.
+  if (ssa_type_ != None) RestoreNumbers(*block);
   PhiInstructionArray().swap(block->phis_);
   Forget(block->instructions_);
   std::vector<int32_t>().swap(block->phi_slots_);
@@ -290,7 +293,7 @@ void DataflowGraph::Clear() {
   if (cfg_ != nullptr) cfg_->RemoveInstructionUser(this);
   cfg_ = nullptr;
   blocks_.clear();
-  pointer_chunks_.clear();
+  pointer_next_ = nullptr;
   pointer_room_ = 0;
   arena_.Release();
   order_.clear();
@@ -314,11 +317,17 @@ void DataflowGraph::Clear() {
   next_ssa_id_ = 0;
 }
 
-void DataflowGraph::RestoreNumbers() {
+void DataflowGraph::RestoreNumbers(const Block& block) {
   // Every pointer's slot names its original register number.
-  for (const RegisterPointerRange& chunk : pointer_chunks_) {
-    for (const RegisterPointer& r : chunk) *r.pointer = registers_[static_cast<std::size_t>(r.slot)].id;
+  for (const Instruction& instruction : block.instructions_) {
+    for (const RegisterPointer& r : instruction.s) *r.pointer = registers_[static_cast<std::size_t>(r.slot)].id;
+    for (const RegisterPointer& r : instruction.d) *r.pointer = registers_[static_cast<std::size_t>(r.slot)].id;
   }
+}
+
+void DataflowGraph::RestoreNumbers() {
+  // A released block has its numbers back already.
+  for (const Block& block : blocks_) RestoreNumbers(block);
 }
 
 void DataflowGraph::GrowSlotTable() {
@@ -356,15 +365,14 @@ void DataflowGraph::StorePointers(Instruction& instruction, const std::vector<PT
   constexpr std::size_t kChunk = 4096;
   if (pointer_room_ < count) {
     pointer_room_ = std::max(kChunk, count);
-    void* chunk = arena_.allocate(pointer_room_ * sizeof(RegisterPointer), alignof(RegisterPointer));
-    pointer_chunks_.emplace_back(static_cast<RegisterPointer*>(chunk), 0);
+    pointer_next_ = static_cast<RegisterPointer*>(
+        arena_.allocate(pointer_room_ * sizeof(RegisterPointer), alignof(RegisterPointer)));
   }
-  RegisterPointerRange& chunk = pointer_chunks_.back();
-  RegisterPointer* const first = chunk.end();
+  RegisterPointer* const first = pointer_next_;
   RegisterPointer* next = first;
   for (PTXOperand* op : reads) ::new (next++) RegisterPointer(&op->reg, op->type, SlotOf(*op));
   for (PTXOperand* op : writes) ::new (next++) RegisterPointer(&op->reg, op->type, SlotOf(*op));
-  chunk = RegisterPointerRange(chunk.begin(), chunk.size() + count);
+  pointer_next_ = next;
   pointer_room_ -= count;
   instruction.s = RegisterPointerRange(first, reads.size());
   instruction.d = RegisterPointerRange(first + reads.size(), writes.size());

@@ -223,7 +223,8 @@ class DataflowGraph : public Analysis, private parser::CtrlFlowGraph::Instructio
   // kernel's control-flow graph: its forms renumber their registers, and
   // the original numbers come back when the graph is cleared or destroyed,
   // before the control-flow graph deletes an instruction, and when another
-  // data-flow graph analyzes the same kernel (this graph is then empty).
+  // data-flow graph analyzes the same kernel (this graph is then empty),
+  // and for one block when its records are released.
   void Analyze(parser::PTXKernel& kernel) override;
 
   iterator begin() { return blocks_.begin(); }
@@ -243,8 +244,8 @@ class DataflowGraph : public Analysis, private parser::CtrlFlowGraph::Instructio
   SsaType GetSsaType() const { return ssa_type_; }
   // Lets go of the block's phis and instruction records once its user is
   // done with them (the translator, block by block); its label, edges and
-  // liveness stay, and the instructions keep their current numbers until
-  // the graph lets go of them.  The block is then no longer converted.
+  // liveness stay, and its instructions get their original numbers back.
+  // The block is then no longer converted.
   void ReleaseBlockRecords(iterator block);
 
   std::string ToString() const;
@@ -274,8 +275,10 @@ class DataflowGraph : public Analysis, private parser::CtrlFlowGraph::Instructio
 
   void Clear();
   void ReleaseInstructions() override;
-  // Puts the original register numbers back into the instructions.
+  // Puts the original register numbers back into the instructions of the
+  // blocks whose records are kept, or of one block.
   void RestoreNumbers();
+  void RestoreNumbers(const Block& block);
   // The slot of the register of `op`, made when the register is new.
   int32_t SlotOf(const parser::PTXOperand& op);
   void GrowSlotTable();
@@ -318,8 +321,8 @@ class DataflowGraph : public Analysis, private parser::CtrlFlowGraph::Instructio
   // Register number to slot while the graph is built: open addressing,
   // a power of two in size, empty entries hold -1.
   std::vector<std::pair<RegisterId, int32_t>> slot_table_;
-  // The instructions' register pointers, in chunks of the arena.
-  std::vector<RegisterPointerRange> pointer_chunks_;
+  // Room for the instructions' register pointers, in chunks of the arena.
+  RegisterPointer* pointer_next_ = nullptr;
   std::size_t pointer_room_ = 0;
   // Scratch lists of the register scan, kept for their capacity.
   std::vector<parser::PTXOperand*> scratch_reads_;
