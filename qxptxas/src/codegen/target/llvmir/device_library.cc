@@ -4,10 +4,10 @@
 // reader.
 #include "qxptxas/src/codegen/target/llvmir/device_library.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <utility>
 
+#include <llvm/ADT/DenseSet.h>
 #include <llvm/ADT/SmallVector.h>
 #include <llvm/ADT/StringRef.h>
 #include <llvm/Bitcode/BitcodeReader.h>
@@ -123,14 +123,51 @@ class Scanner {
           values.clear();
           blob = llvm::StringRef();
           unsigned code = 0;
-          if (!Take(stream_.readRecord(entry.ID, values, &blob), code) || !record(code, values, blob)) {
-            return false;
-          }
+          const bool read = entry.ID == llvm::bitc::UNABBREV_RECORD
+                                ? ReadUnabbreviated(code, values)
+                                : Take(stream_.readRecord(entry.ID, values, &blob), code);
+          if (!read || !record(code, values, blob)) return false;
           break;
         }
         default: return false;
       }
     }
+  }
+
+  // An unabbreviated record is its code, its length and its values, each a
+  // 6-bit variable-width number.  The library's function records are all of
+  // this kind, so they are decoded here straight from the bytes, for a
+  // fraction of the cursor's general path; the result is the same.
+  bool ReadUnabbreviated(unsigned& code, Record& values) {
+    const llvm::ArrayRef<std::uint8_t> bytes = stream_.getBitcodeBytes();
+    const std::uint64_t end = std::uint64_t{bytes.size()} * 8;
+    std::uint64_t bit = stream_.GetCurrentBitNo();
+    // As the cursor does: up to 13 chunks, the last one's excess bits lost.
+    auto number = [&](std::uint64_t& value) {
+      value = 0;
+      for (unsigned shift = 0; shift < 64; shift += 5) {
+        if (bit > end || end - bit < 6) return false;
+        const std::size_t byte = static_cast<std::size_t>(bit / 8);
+        const unsigned offset = static_cast<unsigned>(bit % 8);
+        unsigned chunk = bytes[byte] >> offset;
+        if (offset > 2) chunk |= unsigned{bytes[byte + 1]} << (8 - offset);
+        bit += 6;
+        value |= std::uint64_t{chunk & 0x1f} << shift;
+        if ((chunk & 0x20) == 0) return true;
+      }
+      return false;
+    };
+    std::uint64_t code_value = 0;
+    std::uint64_t count = 0;
+    if (!number(code_value) || !number(count) || code_value > UINT32_MAX || count > (end - bit) / 6) return false;
+    values.reserve(static_cast<std::size_t>(count));
+    for (std::uint64_t i = 0; i < count; ++i) {
+      std::uint64_t value = 0;
+      if (!number(value)) return false;
+      values.push_back(value);
+    }
+    code = static_cast<unsigned>(code_value);
+    return Succeeded(stream_.JumpToBit(bit));
   }
 
   bool SkipNested(unsigned id) {
@@ -333,13 +370,11 @@ class Scanner {
       functions.push_back({strtab_.substr(pending.offset, pending.size), pending.type});
     }
     // A module renames a repeated name; leave that to the full reader.
-    std::vector<llvm::StringRef> names;
+    llvm::DenseSet<llvm::StringRef> names;
     names.reserve(functions.size());
     for (const LibraryFunction& function : functions) {
-      if (!function.name.empty()) names.push_back(function.name);
+      if (!function.name.empty() && !names.insert(function.name).second) return {};
     }
-    std::sort(names.begin(), names.end());
-    if (std::adjacent_find(names.begin(), names.end()) != names.end()) return {};
     return functions;
   }
 
