@@ -29,11 +29,16 @@ void RuntimeLogger::ensureStagingBufferAllocated() {
   if (stagingBuffer != nullptr)
     return;
   uint32_t id;
+  StagingBuffer *spare;
   {
     std::lock_guard<std::mutex> lock(bufferRegistryMutex);
     id = bufferIdCounter++;
+    spare = spareBuffer;
+    spareBuffer = nullptr;
   }
-  auto buffer = std::make_unique<StagingBuffer>(id);
+  // The spare is as new: nothing has written it, and it takes its id now.
+  std::unique_ptr<StagingBuffer> buffer(spare != nullptr ? spare : new StagingBuffer(id));
+  buffer->bufferId = id;
   sbc.touch();
   stagingBuffer = buffer.get();
   {
@@ -42,6 +47,8 @@ void RuntimeLogger::ensureStagingBufferAllocated() {
     ++registryGeneration_;
   }
   startConsumer();
+  if (spare != nullptr)
+    requestSpareBuffer();
 }
 
 }  // namespace QxLogInternal

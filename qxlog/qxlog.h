@@ -15,6 +15,10 @@
 #include <tuple>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 enum QxLogLevel : int32_t {
   QX_LOG_SILENT = 0,
   QX_LOG_ERROR = 1,
@@ -186,6 +190,19 @@ inline constexpr bool isCharPointer =
 // through the char** after every byte stored.
 #define QXLOG_INLINE inline __attribute__((always_inline))
 
+// Sanitizers check every byte a copy or a length touches, so the copies
+// that read whole blocks are left to the library under them.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QXLOG_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define QXLOG_SANITIZED 1
+#endif
+#endif
+#ifndef QXLOG_SANITIZED
+#define QXLOG_SANITIZED 0
+#endif
+
 // Asks for the cache line at p with the intent to write it, so that a store
 // there later finds the line owned instead of waiting for another
 // processor's copy to be given up.  A hint: it never faults.
@@ -198,8 +215,9 @@ QXLOG_INLINE void prefetchForWrite(const void *p) {
 }
 
 // Copies n bytes, never touching a byte outside [0, n) of either side.
-// Short strings, the common case, take two overlapping moves of a width
-// instead of a call of the library's copy.
+// Short strings, the common case, take two overlapping moves of a width;
+// longer ones one string move, which needs no call of the library's copy
+// (a call would make every caller save its registers around it).
 QXLOG_INLINE void copyBytes(char *dst, const char *src, size_t n) {
   if (n >= 8 && n <= 16) {
     uint64_t a, b;
@@ -224,18 +242,51 @@ QXLOG_INLINE void copyBytes(char *dst, const char *src, size_t n) {
     std::memcpy(dst, &a, 4);
     std::memcpy(dst + n - 4, &b, 4);
   } else if (n > 32) {
+#if defined(__x86_64__) && !QXLOG_SANITIZED
+    __asm__ volatile("rep movsb" : "+D"(dst), "+S"(src), "+c"(n) : : "memory");
+#else
     std::memcpy(dst, src, n);
+#endif
   } else {
     for (size_t i = 0; i < n; ++i)
       dst[i] = src[i];
   }
 }
 
+// The length of a string up to its first zero byte.  Without a call of the
+// library's: it reads aligned blocks of 16 bytes, which never cross into
+// another page, and so may read bytes around the string that it ignores.
+// Sanitized builds, which would see those reads, count with the library.
+QXLOG_INLINE size_t stringLength(const char *s) {
+#if defined(__SSE2__) && !QXLOG_SANITIZED
+  // A text the compiler sees is measured when compiling.
+  if (__builtin_constant_p(__builtin_strlen(s)))
+    return __builtin_strlen(s);
+  const uintptr_t addr = reinterpret_cast<uintptr_t>(s);
+  const char *block = reinterpret_cast<const char *>(addr & ~uintptr_t{15});
+  const __m128i zero = _mm_setzero_si128();
+  unsigned mask = static_cast<unsigned>(
+                      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_load_si128(reinterpret_cast<const __m128i *>(block)), zero))) >>
+                  (addr & 15);
+  if (mask != 0)
+    return static_cast<size_t>(__builtin_ctz(mask));
+  while (true) {
+    block += 16;
+    mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_load_si128(reinterpret_cast<const __m128i *>(block)), zero)));
+    if (mask != 0)
+      return static_cast<size_t>(block - s) + static_cast<size_t>(__builtin_ctz(mask));
+  }
+#else
+  return std::strlen(s);
+#endif
+}
+
 template <typename T>
 QXLOG_INLINE size_t getArgSize(ParamType type, uint64_t &previousPrecision, const T &arg) {
   if constexpr (isCharPointer<T>) {
     if (isStringKind(type)) {
-      size_t len = arg == nullptr ? 0 : std::strlen(arg);
+      size_t len = arg == nullptr ? 0 : stringLength(arg);
       if (type >= STRING)
         len = std::min<size_t>(len, static_cast<size_t>(type));
       else if (type == STRING_WITH_DYNAMIC_PRECISION)
@@ -304,7 +355,8 @@ QXLOG_INLINE void store_arguments(char *storage, const std::array<ParamType, N> 
 // bytes past it are overwritten by what follows.
 template <int Width>
 QXLOG_INLINE int packBytes(char **out, uint64_t v) {
-  const int n = v == 0 ? 1 : std::min(Width, (64 - __builtin_clzll(v) + 7) / 8);
+  // Zero takes one byte like the values up to 255.
+  const int n = std::min(Width, (63 - __builtin_clzll(v | 1)) / 8 + 1);
   std::memcpy(*out, &v, Width);
   *out += n;
   return n;
@@ -353,6 +405,10 @@ struct NibbleCodes {
   // The area of numNibbles codes; a half byte left over is zero.
   QXLOG_INLINE void store(char *nibbles, int numNibbles) const {
     const size_t bytes = static_cast<size_t>(numNibbles + 1) / 2;
+    if (bytes == 1) {  // the most common: one or two codes
+      nibbles[0] = static_cast<char>(words[0]);
+      return;
+    }
     for (size_t i = 0; i < bytes; ++i)
       nibbles[i] = i / 8 < std::size(words) ? static_cast<char>(words[i / 8] >> (8 * (i % 8))) : 0;
   }
@@ -402,10 +458,16 @@ QXLOG_INLINE void compress_internal(int numNibbles, const ParamType *types, char
   char *nibbles = *output;
   char *out = nibbles + (numNibbles + 1) / 2;
   NibbleCodes<sizeof...(Ts)> codes;
+  // The kinds are read once: a store into the output, a char*, could be
+  // one into them for all the compiler knows, and would make it read them
+  // again in the second pass.
+  ParamType kinds[sizeof...(Ts) + 1] = {};
+  for (size_t i = 0; i < sizeof...(Ts); ++i)
+    kinds[i] = types[i];
   char *in = *input;
-  compressHelper<Ts...>(codes, types, false, &in, &out);
+  compressHelper<Ts...>(codes, kinds, false, &in, &out);
   in = *input;
-  compressHelper<Ts...>(codes, types, true, &in, &out);
+  compressHelper<Ts...>(codes, kinds, true, &in, &out);
   codes.store(nibbles, numNibbles);
   *input = in;
   *output = out;

@@ -34,6 +34,18 @@ namespace {
 
 int32_t ClampLevel(long level) { return static_cast<int32_t>(std::clamp<long>(level, QX_LOG_SILENT, QX_LOG_DEBUG)); }
 
+void WriteAll(int fd, const char *data, size_t size) {
+  size_t done = 0;
+  while (fd >= 0 && done < size) {
+    ssize_t n = ::write(fd, data + done, size - done);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      break;
+    done += static_cast<size_t>(n);
+  }
+}
+
 bool EnvFlag(const char *name) {
   const char *v = std::getenv(name);
   return v != nullptr && std::strcmp(v, "1") == 0;
@@ -109,13 +121,14 @@ char *RuntimeLogger::StagingBuffer::reserveSpaceInternal(size_t nbytes, bool blo
   return write;
 }
 
-char *RuntimeLogger::StagingBuffer::peek(uint64_t *available) {
+char *RuntimeLogger::StagingBuffer::peek(uint64_t *available, bool *beforeWrap) {
   char *write = writeCursor.load(std::memory_order_acquire);
   char *read = readCursor.load(std::memory_order_relaxed);
   if (write < read) {
     char *end = recordedEnd.load(std::memory_order_acquire);
     if (read < end) {
       *available = static_cast<uint64_t>(end - read);
+      *beforeWrap = true;
       return read;
     }
     read = storage;
@@ -124,6 +137,7 @@ char *RuntimeLogger::StagingBuffer::peek(uint64_t *available) {
     write = writeCursor.load(std::memory_order_acquire);
   }
   *available = static_cast<uint64_t>(write - read);
+  *beforeWrap = false;
   return read;
 }
 
@@ -138,6 +152,21 @@ void RuntimeLogger::StagingBuffer::consume(uint64_t nbytes) {
 void RuntimeLogger::StagingBuffer::notifyProducer() {
   if (producerWaiting.load(std::memory_order_seq_cst))
     readCursor.notify_all();
+}
+
+// ---- Output blocks
+
+RuntimeLogger::OutputBlock::OutputBlock(size_t size) {
+  void *p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+  if (p == MAP_FAILED)
+    throw std::bad_alloc();
+  data_ = static_cast<char *>(p);
+  size_ = size;
+}
+
+RuntimeLogger::OutputBlock::~OutputBlock() {
+  if (data_ != nullptr)
+    ::munmap(data_, size_);
 }
 
 RuntimeLogger::StagingBufferDestroyer::~StagingBufferDestroyer() {
@@ -192,6 +221,7 @@ RuntimeLogger::~RuntimeLogger() {
   }
   if (outputFd_ >= 0)
     ::close(outputFd_);
+  delete spareBuffer;
 }
 
 void RuntimeLogger::setLogLevel(QxLogLevel level) { qxLogSingleton.activeLevel.store(ClampLevel(level)); }
@@ -230,6 +260,7 @@ void RuntimeLogger::startConsumer() {
   {
     std::lock_guard<std::mutex> writer_lock(writerMutex_);
     writerStop_ = false;
+    spareWanted_ = true;
     writer_ = new std::thread([this] { writerMain(); });
   }
   consumer_ = new std::thread([this] { consumerMain(); });
@@ -360,27 +391,36 @@ bool RuntimeLogger::drainAll(bool eager, std::vector<StagingBuffer *> &buffers, 
     // The flag is read before the last peek, so an empty buffer of an ended
     // thread has nothing left to come.
     bool released = sb->releaseRequested.load(std::memory_order_acquire);
-    while (true) {
-      uint64_t available = 0;
-      char *p = sb->peek(&available);
+    // Every read of the write cursor takes its line from the producer, who
+    // then waits for it back on its next record: the cursor is read once
+    // per region, and the whole region taken before it is read again.
+    uint64_t available = 0;
+    bool beforeWrap = false;
+    char *p = sb->peek(&available, &beforeWrap);
+    while (available > 0) {
       // A region before the wrap is complete; behind the write cursor the
       // consumer keeps its distance, so that it never reads the lines the
       // producer is still writing.
-      if (available == 0 ||
-          (!eager && !released && available < kMinBatch && p <= sb->writeCursor.load(std::memory_order_relaxed) &&
-           !sb->producerWaiting.load(std::memory_order_relaxed)))
+      if (!eager && !released && !beforeWrap && available < kMinBatch &&
+          !sb->producerWaiting.load(std::memory_order_relaxed))
         break;
       worked = true;
       // Space goes back to the producer in slices, so that it can go on
       // writing while the consumer works through a full buffer.
-      uint64_t used = processRegion(*sb, p, available, kReleaseSlice, sites, announced);
-      sb->consume(used);
-      if (used == 0)
+      uint64_t taken = 0;
+      while (taken < available) {
+        uint64_t used = processRegion(*sb, p + taken, available - taken, kReleaseSlice, sites, announced);
+        if (used == 0)
+          break;
+        sb->consume(used);
+        taken += used;
+      }
+      if (taken < available)
         break;
+      p = sb->peek(&available, &beforeWrap);
     }
     if (released) {
-      uint64_t available = 0;
-      sb->peek(&available);
+      sb->peek(&available, &beforeWrap);
       if (available == 0) {
         {
           std::lock_guard<std::mutex> lock(bufferRegistryMutex);
@@ -407,60 +447,74 @@ uint64_t RuntimeLogger::processRegion(StagingBuffer &sb, char *p, uint64_t avail
     announced.clear();  // a new file names its sites anew
     outBufferKnown_ = false;
   }
+  if (available < sizeof(Log::UncompressedEntry))
+    return 0;
   // The records of another buffer than the last one written start with a
   // buffer entry.
   bool inBuffer = outBufferKnown_ && outBufferId_ == sb.bufferId;
   uint64_t timestamp = outTimestamp_;
-  uint64_t used = 0;
+  // A record is taken when it starts before `stop` (limit bytes in) and its
+  // head lies within the published bytes.
+  char *const end = p + available;
+  char *const stop = p + std::min(limit, available - sizeof(Log::UncompressedEntry) + 1);
+  char *rec = p;
   // The output position and the site of the last record stay in registers
   // through the loop: a buffer's records mostly come from a few sites.
   char *out = outBuf_.data() + outUsed_;
   char *outEnd = outBuf_.data() + outBuf_.size();
   uint32_t siteId = UINT32_MAX;
   const StaticLogInfo *site = nullptr;
-  while (used < limit && used + sizeof(Log::UncompressedEntry) <= available) {
+  while (rec < stop) {
     // The records were written on the producer's processor: asking for the
     // lines ahead hides the time they take to come over.
-    __builtin_prefetch(p + used + kPrefetchAhead);
+    __builtin_prefetch(rec + kReadAhead);
     Log::UncompressedEntry head;
-    std::memcpy(&head, p + used, sizeof head);
+    std::memcpy(&head, rec, sizeof head);
     // A head that cannot be a record (a reservation published without its
     // id and size) leaves nothing to step by: the rest of the published
     // bytes is dropped rather than read as records.
-    if (head.entrySize < sizeof head || used + head.entrySize > available) {
-      used = available;
+    if (head.entrySize < sizeof head || head.entrySize > static_cast<uint64_t>(end - rec)) {
+      rec = end;
       break;
     }
-    if (writing && head.fmtId != siteId) {
+    char *const next = rec + head.entrySize;
+    if (__builtin_expect(head.fmtId != siteId, 0)) {
+      if (!writing) {
+        rec = next;
+        continue;
+      }
       outUsed_ = static_cast<size_t>(out - outBuf_.data());
       site = announceSite(head.fmtId, sites, announced);
       siteId = site != nullptr ? head.fmtId : UINT32_MAX;
       out = outBuf_.data() + outUsed_;
       outEnd = outBuf_.data() + outBuf_.size();
+      if (site == nullptr) {
+        rec = next;
+        continue;
+      }
     }
-    if (site != nullptr && writing) {
-      // Compressed arguments never exceed twice the raw ones, and the
-      // packing may store a value's full width past its bytes.
-      const size_t need = kBufferEntrySize + kMaxRecordHead + 2 * size_t{head.entrySize} + 16;
-      if (static_cast<size_t>(outEnd - out) < need) {
-        outUsed_ = static_cast<size_t>(out - outBuf_.data());
-        out = growOut(need);
-        outEnd = outBuf_.data() + outBuf_.size();
-      }
-      if (static_cast<size_t>(outEnd - out) > need + kPrefetchAhead)
-        prefetchForWrite(out + kPrefetchAhead);
-      if (__builtin_expect(!inBuffer || head.timestamp < timestamp, 0)) {
-        out = PutBufferEntry(out, sb.bufferId, head.timestamp);
-        timestamp = head.timestamp;
-        inBuffer = true;
-      }
-      out = PutRecordHead(out, head.fmtId, head.timestamp - timestamp);
+    // Compressed arguments never exceed twice the raw ones, and the
+    // packing may store a value's full width past its bytes.
+    const size_t need = kBufferEntrySize + kMaxRecordHead + 2 * size_t{head.entrySize} + 16;
+    if (__builtin_expect(static_cast<size_t>(outEnd - out) < need, 0)) {
+      outUsed_ = static_cast<size_t>(out - outBuf_.data());
+      out = growOut(need);
+      outEnd = outBuf_.data() + outBuf_.size();
+    }
+    // A hint: past the block's end it does nothing.
+    prefetchForWrite(out + kWriteAhead);
+    if (__builtin_expect(!inBuffer || head.timestamp < timestamp, 0)) {
+      out = PutBufferEntry(out, sb.bufferId, head.timestamp);
       timestamp = head.timestamp;
-      char *in = p + used + sizeof head;
-      site->compressionFunction(site->numNibbles, site->paramTypes, &in, &out);
+      inBuffer = true;
     }
-    used += head.entrySize;
+    out = PutRecordHead(out, head.fmtId, head.timestamp - timestamp);
+    timestamp = head.timestamp;
+    char *in = rec + sizeof head;
+    site->compressionFunction(site->numNibbles, site->paramTypes, &in, &out);
+    rec = next;
   }
+  const uint64_t used = static_cast<uint64_t>(rec - p);
   outUsed_ = static_cast<size_t>(out - outBuf_.data());
   if (inBuffer) {
     outBufferKnown_ = true;
@@ -491,7 +545,23 @@ const StaticLogInfo *RuntimeLogger::announceSite(uint32_t fmtId, std::vector<Sta
 }
 
 char *RuntimeLogger::growOut(size_t n) {
-  outBuf_.resize(std::max({outBuf_.size() * 2, outUsed_ + n, kFlushBytes + (kFlushBytes >> 2)}));
+  const size_t want = outUsed_ + n;
+  if (outUsed_ == 0 && outBuf_.size() == 0) {
+    // A block the writer has done with, or one of those it made ahead.
+    std::lock_guard<std::mutex> lock(writerMutex_);
+    for (size_t i = 0; i < freeChunks_.size(); ++i)
+      if (freeChunks_[i].size() >= want) {
+        outBuf_.swap(freeChunks_[i]);
+        freeChunks_.erase(freeChunks_.begin() + static_cast<std::ptrdiff_t>(i));
+        return outBuf_.data();
+      }
+  }
+  // A record larger than a block, or no block free: a new one, holding
+  // what the old one held.
+  OutputBlock bigger(std::max({outBuf_.size() * 2, want, kBlockBytes}));
+  if (outUsed_ > 0)
+    std::memcpy(bigger.data(), outBuf_.data(), outUsed_);
+  outBuf_.swap(bigger);
   return outBuf_.data() + outUsed_;
 }
 
@@ -506,26 +576,22 @@ void RuntimeLogger::flushOut() {
 }
 
 void RuntimeLogger::flushLocked() {
+  {
+    // With nothing queued the rest is written here: handing it to the
+    // writer and waiting for it would add two thread wake-ups to a sync.
+    std::unique_lock<std::mutex> lock(writerMutex_);
+    if (chunksOut_ == 0) {
+      lock.unlock();
+      WriteAll(outputFd_, outBuf_.data(), outUsed_);
+      outUsed_ = 0;
+      return;
+    }
+  }
   handOffLocked(true);
   std::unique_lock<std::mutex> lock(writerMutex_);
   writerCv_.wait(lock, [&] { return chunksOut_ == 0; });
 }
 
-namespace {
-
-void WriteAll(int fd, const char *data, size_t size) {
-  size_t done = 0;
-  while (fd >= 0 && done < size) {
-    ssize_t n = ::write(fd, data + done, size - done);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      break;
-    done += static_cast<size_t>(n);
-  }
-}
-
-}  // namespace
 
 // The consumer compresses into one chunk while the writer thread writes the
 // earlier ones, so the system's cost of writing is not the consumer's.
@@ -546,22 +612,65 @@ void RuntimeLogger::handOffLocked(bool wait) {
   chunk.length = outUsed_;
   chunk.fd = outputFd_;
   chunk.data.swap(outBuf_);
-  if (!freeChunks_.empty()) {
-    outBuf_.swap(freeChunks_.back());
-    freeChunks_.pop_back();
-  }
+  for (size_t i = freeChunks_.size(); i-- > 0;)
+    if (freeChunks_[i].size() >= kBlockBytes) {
+      outBuf_.swap(freeChunks_[i]);
+      freeChunks_.erase(freeChunks_.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
   pendingChunks_.push_back(std::move(chunk));
   ++chunksOut_;
   outUsed_ = 0;
   writerCv_.notify_all();
 }
 
+void RuntimeLogger::requestSpareBuffer() {
+  {
+    std::lock_guard<std::mutex> lock(writerMutex_);
+    spareWanted_ = true;
+  }
+  writerCv_.notify_all();
+}
+
 void RuntimeLogger::writerMain() {
+  {
+    // Blocks for the consumer to fill, made here rather than when the
+    // consumer first needs them: making a block costs the system's work of
+    // providing its pages, which the consumer would do while records wait.
+    std::vector<OutputBlock> blocks;
+    try {
+      for (size_t i = 0; i < kMaxChunks + 1; ++i)
+        blocks.emplace_back(kBlockBytes);
+    } catch (const std::bad_alloc &) {
+      // The consumer makes its own when it finds none.
+    }
+    std::lock_guard<std::mutex> lock(writerMutex_);
+    for (OutputBlock &block : blocks)
+      freeChunks_.push_back(std::move(block));
+  }
   std::unique_lock<std::mutex> lock(writerMutex_);
   while (true) {
-    writerCv_.wait(lock, [&] { return pendingHead_ < pendingChunks_.size() || writerStop_; });
-    if (pendingHead_ == pendingChunks_.size())
-      return;
+    writerCv_.wait(lock, [&] { return pendingHead_ < pendingChunks_.size() || writerStop_ || spareWanted_; });
+    if (pendingHead_ == pendingChunks_.size()) {
+      if (writerStop_)
+        return;
+      // Output first; a spare buffer when nothing waits to be written.
+      spareWanted_ = false;
+      lock.unlock();
+      StagingBuffer *spare = nullptr;
+      try {
+        spare = new StagingBuffer(0);
+      } catch (const std::bad_alloc &) {
+        // The next thread makes its own.
+      }
+      {
+        std::lock_guard<std::mutex> registry_lock(bufferRegistryMutex);
+        std::swap(spare, spareBuffer);
+      }
+      delete spare;  // one was there already
+      lock.lock();
+      continue;
+    }
     OutputChunk chunk = std::move(pendingChunks_[pendingHead_++]);
     if (pendingHead_ == pendingChunks_.size()) {
       pendingChunks_.clear();

@@ -41,9 +41,10 @@ class RuntimeLogger {
     // storage when the tail is too short; nullptr only when !blocking.
     char *reserveSpaceInternal(size_t nbytes, bool blocking);
 
-    // Consumer side: the published bytes at readCursor (0 when none), and
-    // the release of nbytes of them.
-    char *peek(uint64_t *available);
+    // Consumer side: the published bytes at readCursor (0 when none),
+    // whether they end where the producer went back to the start, and the
+    // release of nbytes of them.
+    char *peek(uint64_t *available, bool *beforeWrap);
     void consume(uint64_t nbytes);
     // Wakes the producer if it waits for space.
     void notifyProducer();
@@ -74,6 +75,31 @@ class RuntimeLogger {
     void touch() {}
   };
 
+  // Memory for compressed output: a mapping of its own with every page
+  // present from the start, so writing it never waits for the system to
+  // provide a page.  Move-only.
+  class OutputBlock {
+   public:
+    OutputBlock() = default;
+    explicit OutputBlock(size_t size);
+    OutputBlock(OutputBlock &&other) noexcept { swap(other); }
+    OutputBlock &operator=(OutputBlock &&other) noexcept {
+      swap(other);
+      return *this;
+    }
+    ~OutputBlock();
+    void swap(OutputBlock &other) noexcept {
+      std::swap(data_, other.data_);
+      std::swap(size_, other.size_);
+    }
+    char *data() const { return data_; }
+    size_t size() const { return size_; }
+
+   private:
+    char *data_ = nullptr;
+    size_t size_ = 0;
+  };
+
   RuntimeLogger();
   ~RuntimeLogger();
 
@@ -99,6 +125,10 @@ class RuntimeLogger {
   std::vector<StagingBuffer *> bufferRegistry;
   uint32_t bufferIdCounter = 0;
   std::mutex bufferRegistryMutex;
+  // A buffer made ahead by the writer thread for the next thread that logs,
+  // so that its first record does not wait for a megabyte of fresh memory;
+  // guarded by bufferRegistryMutex.
+  StagingBuffer *spareBuffer = nullptr;
   std::atomic<int32_t> activeLevel;
   std::atomic<bool> echoToStderr;
   std::atomic<bool> stackOnError;
@@ -144,6 +174,8 @@ class RuntimeLogger {
   // `wait`, output is kept for later while any chunk is out.
   void handOffLocked(bool wait);
   void writerMain();
+  // Asks the writer thread for a spare staging buffer.
+  void requestSpareBuffer();
   static void atforkChild();
 
   std::mutex consumerMutex_;
@@ -162,18 +194,25 @@ class RuntimeLogger {
   // Output, touched by the consumer (and setOutputFile under consumerMutex_).
   std::mutex outputMutex_;
   int outputFd_ = -1;
-  static constexpr size_t kFlushBytes = 1 << 20;
+  // Output goes to the writer in chunks of about kFlushBytes; a block holds
+  // that and what one slice of a staging buffer can add past it.
+  static constexpr size_t kFlushBytes = 256 << 10;
   static constexpr uint64_t kReleaseSlice = 32 << 10;
+  static constexpr size_t kBlockBytes = kFlushBytes + 4 * kReleaseSlice;
   static constexpr uint64_t kMinBatch = 64 << 10;
-  static constexpr uint64_t kPrefetchAhead = 512;
+  // How far ahead the consumer asks for the lines of the records it reads
+  // (written on the producer's processor, which takes a few hundred
+  // nanoseconds to give one up) and of the output it writes.
+  static constexpr uint64_t kReadAhead = 2048;
+  static constexpr uint64_t kWriteAhead = 512;
   static constexpr int kIdleNapUs = 100;
   static constexpr int kIdlePassesBeforeEager = 5;
   static constexpr int kSpinPasses = 2;
-  static constexpr int kSpinPollUs = 5;
+  static constexpr int kSpinPollUs = 20;
   // Raised whenever bufferRegistry changes, so that the consumer copies
   // the list only then.
   std::atomic<uint64_t> registryGeneration_{0};
-  std::vector<char> outBuf_;
+  OutputBlock outBuf_;
   size_t outUsed_ = 0;
   bool headerWritten_ = false;
   // The buffer and the time stamp the next record's difference counts
@@ -187,7 +226,7 @@ class RuntimeLogger {
   // write (the system making room for the file's pages) does not stall it
   // and, behind it, the producers.
   struct OutputChunk {
-    std::vector<char> data;
+    OutputBlock data;
     size_t length = 0;
     int fd = -1;
   };
@@ -197,9 +236,12 @@ class RuntimeLogger {
   std::thread *writer_ = nullptr;
   std::vector<OutputChunk> pendingChunks_;  // FIFO: front is written first
   size_t pendingHead_ = 0;
-  std::vector<std::vector<char>> freeChunks_;
+  // Blocks the writer has written, for the consumer to fill again; the
+  // writer makes the first ones when it starts, ahead of any output.
+  std::vector<OutputBlock> freeChunks_;
   size_t chunksOut_ = 0;  // chunks pending or being written
   bool writerStop_ = false;
+  bool spareWanted_ = false;  // guarded by writerMutex_
 };
 
 }  // namespace QxLogInternal

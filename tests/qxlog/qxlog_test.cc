@@ -3,12 +3,14 @@
 // the level test and echo, and records of many threads decoded after a
 // round trip through the consumer's output file.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -141,6 +143,28 @@ TEST(RecordEncoding, SpareHalfByteIsZero) {
   compress<int, int, int>(countNibbles(types), types.data(), &in, &o);
   out.resize(static_cast<size_t>(o - out.data()));
   EXPECT_EQ(Hex(out), "21 03 01 2C 01 70 11 01");
+}
+
+// A string's length is measured in aligned blocks, which must neither miss
+// its end nor read into the next page: strings at every offset of a block,
+// of lengths across a block or two, the last ones ending at the last byte
+// before a page that cannot be read.
+TEST(RecordEncoding, StringLengthAtEveryOffset) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  char *map = static_cast<char *>(mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(map, MAP_FAILED);
+  ASSERT_EQ(mprotect(map + page, page, PROT_NONE), 0);
+  for (size_t len = 0; len <= 40; ++len)
+    for (size_t offset = 0; offset < 16; ++offset) {
+      char *s = map + 64 + offset;
+      std::memset(map, 'x', page);
+      s[len] = '\0';
+      EXPECT_EQ(stringLength(s), len) << len << " at " << offset;
+      char *last = map + page - 1 - len - offset;  // ends at the page's last byte or before it
+      last[len] = '\0';
+      EXPECT_EQ(stringLength(last), len) << len << " before the page end, " << offset;
+    }
+  munmap(map, 2 * page);
 }
 
 TEST(Registration, IdsAreDenseAndOneSiteRegistersOnce) {
@@ -352,6 +376,30 @@ TEST(Consumer, EveryFileNamesItsSites) {
     EXPECT_EQ(log.error, "") << path;
     ASSERT_EQ(log.records.size(), 1u) << path;
     EXPECT_EQ(log.records[0].text, "file record " + std::to_string(++i));
+  }
+}
+
+// Records whose output is larger than the consumer's output blocks, between
+// small ones, come out whole and in order.
+TEST(Consumer, RecordsLargerThanAnOutputBlock) {
+  char path[] = "/tmp/qxlog-large-XXXXXX";
+  close(mkstemp(path));
+  ASSERT_TRUE(RuntimeLogger::setOutputFile(path));
+  hsa_ext_log_set_level(QX_LOG_DEBUG);
+  const size_t sizes[] = {300 << 10, 700 << 10, 5, (1 << 20) - 64, 90 << 10};
+  std::vector<std::string> texts;
+  for (size_t n : sizes) {
+    std::string text(n, static_cast<char>('a' + texts.size()));
+    QXLOG(QX_LOG_NOTICE, "small %d", static_cast<int>(texts.size()));
+    QXLOG(QX_LOG_NOTICE, "%s", text.c_str());
+    texts.push_back(std::move(text));
+  }
+  DecodedLog log = SyncAndDecode(path);
+  ASSERT_EQ(log.error, "");
+  ASSERT_EQ(log.records.size(), 2 * texts.size());
+  for (size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(log.records[2 * i].text, "small " + std::to_string(i));
+    EXPECT_TRUE(log.records[2 * i + 1].text == texts[i]) << sizes[i];
   }
 }
 
