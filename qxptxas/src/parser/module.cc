@@ -235,14 +235,21 @@ void Module::ExtractPTXKernels() {
       i = j + 1;
       continue;
     }
-    // The body, from its opening brace to the matching closing one.
-    PTXKernel::StatementPointerArray body;
+    // The body, from its opening brace to the matching closing one, found
+    // first so that the list is made once at its size: a big kernel's list
+    // grown by doubling would take twice its memory fresh.
     int depth = 0;
+    std::size_t end = j;
+    for (; end < count; ++end) {
+      const PTXStatement::Directive directive = stmt_array_[end].directive;
+      if (directive == PTXStatement::StartScope) ++depth;
+      if (directive == PTXStatement::EndScope && --depth == 0) break;
+    }
+    PTXKernel::StatementPointerArray body;
+    body.reserve(end - j);
     std::size_t k = j;
-    for (; k < count; ++k) {
+    for (; k < end; ++k) {
       const PTXStatement& part = stmt_array_[k];
-      if (part.directive == PTXStatement::StartScope) ++depth;
-      if (part.directive == PTXStatement::EndScope && --depth == 0) break;
       if (part.directive == PTXStatement::FunctionPrototype) {
         PTXKernel::Prototype called;
         called.identifier = part.name;
