@@ -103,25 +103,41 @@ class CompactString {
   }
   // Built aside first: the text may live in this object's own block.
   CompactString& Replace(std::string_view text) {
-    if (text.size() > kInlineCapacity) {
-      CompactString made(text);
-      return *this = std::move(made);
-    }
+    if (text.size() > kInlineCapacity) return ReplaceLong(text);
     unsigned char made[sizeof raw_] = {};
-    if (!text.empty()) {
-      made[0] = static_cast<unsigned char>((text.size() << 1) | 1);
-      std::memcpy(made + 1, text.data(), text.size());
-    }
+    if (!text.empty()) PutInline(made, text);
     Release();
     std::memcpy(raw_, made, sizeof raw_);
     return *this;
+  }
+  // Kept out of line, so that the short path makes no call and saves no
+  // registers.
+  [[gnu::noinline]] CompactString& ReplaceLong(std::string_view text) {
+    CompactString made(text);
+    return *this = std::move(made);
+  }
+  // Writes the tag and the characters of a text of at most seven: a few
+  // moves, where a library copy of a variable length would be a call.
+  static void PutInline(unsigned char* raw, std::string_view text) {
+    const std::size_t size = text.size();
+    raw[0] = static_cast<unsigned char>((size << 1) | 1);
+    const char* from = text.data();
+    switch (size) {
+      case 7: raw[7] = static_cast<unsigned char>(from[6]); [[fallthrough]];
+      case 6: raw[6] = static_cast<unsigned char>(from[5]); [[fallthrough]];
+      case 5: raw[5] = static_cast<unsigned char>(from[4]); [[fallthrough]];
+      case 4: raw[4] = static_cast<unsigned char>(from[3]); [[fallthrough]];
+      case 3: raw[3] = static_cast<unsigned char>(from[2]); [[fallthrough]];
+      case 2: raw[2] = static_cast<unsigned char>(from[1]); [[fallthrough]];
+      case 1: raw[1] = static_cast<unsigned char>(from[0]); [[fallthrough]];
+      default: break;
+    }
   }
   // Precondition: the object holds nothing.
   void Assign(std::string_view text) {
     if (text.empty()) return;
     if (text.size() <= kInlineCapacity) {
-      raw_[0] = static_cast<unsigned char>((text.size() << 1) | 1);
-      std::memcpy(raw_ + 1, text.data(), text.size());
+      PutInline(raw_, text);
       return;
     }
     void* memory = std::malloc(offsetof(Block, text) + text.size() + 1);

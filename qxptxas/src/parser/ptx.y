@@ -1070,9 +1070,9 @@ selIndex
     ;
 
 nonLabelOperand
-    : '!' identifier { PTX_GRAMMAR_ACTION(state.NonLabelOperand(std::string($2.text), @1, true);); }
-    | identifier optVectorIndex { PTX_GRAMMAR_ACTION(state.NonLabelOperand(std::string($1.text), @1, false);); }
-    | identifier selIndex { PTX_GRAMMAR_ACTION(state.NonLabelOperand(std::string($1.text), @1, false);); }
+    : '!' identifier { PTX_GRAMMAR_ACTION(state.NonLabelOperand($2.text, @1, true);); }
+    | identifier optVectorIndex { PTX_GRAMMAR_ACTION(state.NonLabelOperand($1.text, @1, false);); }
+    | identifier selIndex { PTX_GRAMMAR_ACTION(state.NonLabelOperand($1.text, @1, false);); }
     ;
 
 operand

@@ -353,7 +353,7 @@ void PTXParser::State::DeclareAddress(const std::string& name, PTXOperand::DataT
   Declare(name, variable, location);
 }
 
-bool PTXParser::State::FindOperand(const std::string& name, PTXOperand* result) {
+bool PTXParser::State::FindOperand(std::string_view name, PTXOperand* result) {
   // A parameterized register "%r12" belongs to the set declared as "%r<N>".
   // In each scope a name declared by itself comes before the set.
   const std::size_t digits = RegisterPrefix(name);
@@ -408,16 +408,17 @@ PTXOperand PTXParser::State::LookUp(const std::string& name, const YYLTYPE* loca
   return result;
 }
 
-void PTXParser::State::LookUpInto(const std::string& name, const YYLTYPE* location,
+void PTXParser::State::LookUpInto(std::string_view name, const YYLTYPE* location,
                                   PTXOperand* result) {
   if (FindOperand(name, result)) return;
-  if (FindSpecial(name, result)) return;
-  FunctionPrototype* function = GetPrototype(name);
+  const std::string text(name);
+  if (FindSpecial(text, result)) return;
+  FunctionPrototype* function = GetPrototype(text);
   if (function != nullptr && function->fun_type != FunctionPrototype::FuncInvalid) {
-    *result = PTXOperand(PTXOperand::FunctionName, name);
+    *result = PTXOperand(PTXOperand::FunctionName, text);
     return;
   }
-  Fail(location, "Undefined identifier " + name);
+  Fail(location, "Undefined identifier " + text);
 }
 
 PTXOperand PTXParser::State::MakeRegisterOperand(PTXOperand::DataType type,
@@ -1083,14 +1084,14 @@ void PTXParser::State::VectorIndex(int token) { pending_index_ = TokenToVectorIn
 
 void PTXParser::State::SelIndex(int token) { pending_sel_ = TokenToSelIndex(token); }
 
-void PTXParser::State::NonLabelOperand(const std::string& name, YYLTYPE& location,
+void PTXParser::State::NonLabelOperand(std::string_view name, YYLTYPE& location,
                                        bool inverted) {
   // Built where it stays; a failure ends the parse, list and all.
   PTXOperand& op = operand_array.emplace_back();
   LookUpInto(name, &location, &op);
   if (inverted) {
     if (op.type != PTXOperand::pred || op.address_mode != PTXOperand::Register) {
-      Fail(&location, "!" + name + ": only a predicate can be negated");
+      Fail(&location, "!" + std::string(name) + ": only a predicate can be negated");
     }
     op.condition = PTXOperand::InvPred;
   }
@@ -1104,7 +1105,7 @@ void PTXParser::State::NonLabelOperand(const std::string& name, YYLTYPE& locatio
     } else if (op.address_mode == PTXOperand::Register && op.vec != PTXOperand::v1) {
       op.v_index = pending_index_;
     } else {
-      Fail(&location, name + " is not a vector");
+      Fail(&location, std::string(name) + " is not a vector");
     }
   }
   if (pending_sel_ != PTXOperand::SelIndexNone) op.sel_index = pending_sel_;
@@ -1489,6 +1490,10 @@ void PTXParser::State::FinishInstruction(PTXInstruction::Opcode opcode, PTXOpera
   ins.opcode = opcode;
   ins.type = type;
   if (opcode == I::InvalidOpcode) Fail(nullptr, "Unknown instruction");
+  // Constants reach the slots from the operand list alone.
+  const bool has_constant = std::any_of(operand_array.begin(), operand_array.end(), [](const PTXOperand& op) {
+    return op.address_mode == PTXOperand::Immediate;
+  });
   PTXOperand* const slots[] = {&ins.d, &ins.a, &ins.b, &ins.c};
   if (opcode == I::Bra) {
     if (operand_array.size() != 1) Fail(nullptr, "bra takes one target");
@@ -1522,7 +1527,7 @@ void PTXParser::State::FinishInstruction(PTXInstruction::Opcode opcode, PTXOpera
                                     opcode == I::SubC || opcode == I::Mad || opcode == I::MadC)) {
     ins.pq = CarryRegister();
   }
-  SetImmediateOperandType();
+  if (has_constant) SetImmediateOperandType();
 }
 
 void PTXParser::State::Instruction(const std::string& opcode, int type) {

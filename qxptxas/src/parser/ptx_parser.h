@@ -167,7 +167,7 @@ class PTXParser {
     void ConstantOperand(float value);
     void VectorIndex(int token);
     void SelIndex(int token);
-    void NonLabelOperand(const std::string& name, YYLTYPE& location, bool inverted);
+    void NonLabelOperand(std::string_view name, YYLTYPE& location, bool inverted);
     void EmptyOperand(int where);
     void LabelOperand(const std::string& name);
     void AddressableOperand(const std::string& name, int64_t offset, YYLTYPE& location,
@@ -303,8 +303,8 @@ class PTXParser {
     void ParameterListMark(PTXStatement::Directive mark, bool& in_list, const YYLTYPE& location);
     PTXOperand LookUp(const std::string& name, const YYLTYPE* location);
     // LookUp into `result`.
-    void LookUpInto(const std::string& name, const YYLTYPE* location, PTXOperand* result);
-    bool FindOperand(const std::string& name, PTXOperand* result);
+    void LookUpInto(std::string_view name, const YYLTYPE* location, PTXOperand* result);
+    bool FindOperand(std::string_view name, PTXOperand* result);
     PTXOperand MakeRegisterOperand(PTXOperand::DataType type, PTXOperand::VectorType vec,
                                    const std::string& name, int id);
     PTXOperand CarryRegister();
