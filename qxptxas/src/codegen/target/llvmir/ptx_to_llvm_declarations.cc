@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -48,13 +49,15 @@ using Operand = LLVMInstruction::Operand;
 // its contents; a file that changes is read again.  Translators look the
 // declarations up here rather than copy them.
 struct LibraryCatalogue {
-  // One helper: its name and translated types.  Its declaration statement
-  // is made when a translation first asks for it, and kept: a library has
-  // hundreds of helpers, a kernel calls a few.
+  // One helper: where its name and its translated types (the result, then
+  // the parameters) sit in the shared pools below.  Its declaration
+  // statement is made when a translation first asks for it, and kept: a
+  // library has hundreds of helpers, a kernel calls a few.
   struct Function {
-    std::string name;
-    IRType result;
-    std::vector<IRType> parameters;
+    std::size_t name = 0;
+    std::size_t name_size = 0;
+    std::size_t types = 0;
+    std::size_t parameters = 0;
     mutable std::atomic<const LLVMStatement*> declaration{nullptr};
   };
 
@@ -63,7 +66,13 @@ struct LibraryCatalogue {
   ino_t inode = 0;
   off_t size = 0;
   struct timespec modified = {};
+  std::string names;
+  std::vector<IRType> types;
   std::vector<Function> functions;  // sorted by name, each name once
+
+  std::string_view Name(const Function& function) const {
+    return std::string_view(names).substr(function.name, function.name_size);
+  }
 
   bool Describes(const std::string& file, const struct stat& status) const {
     return path == file && device == status.st_dev && inode == status.st_ino && size == status.st_size &&
@@ -102,13 +111,16 @@ LLVMStatement Declaration(const std::string& name, const IRType& result,
 }  // namespace
 
 const LLVMStatement* LibraryCatalogue::Find(const std::string& name) const {
-  const auto found = std::lower_bound(functions.begin(), functions.end(), name,
-                                      [](const Function& function, const std::string& key) { return function.name < key; });
-  if (found == functions.end() || found->name != name) return nullptr;
+  const auto found = std::lower_bound(
+      functions.begin(), functions.end(), std::string_view(name),
+      [this](const Function& function, std::string_view key) { return Name(function) < key; });
+  if (found == functions.end() || Name(*found) != name) return nullptr;
   if (const LLVMStatement* made = found->declaration.load(std::memory_order_acquire)) return made;
   const std::lock_guard<std::mutex> lock(made_mutex_);
   if (const LLVMStatement* made = found->declaration.load(std::memory_order_relaxed)) return made;
-  made_.push_back(std::make_unique<const LLVMStatement>(Declaration(found->name, found->result, found->parameters)));
+  const auto first = types.begin() + static_cast<std::ptrdiff_t>(found->types);
+  const std::vector<IRType> parameters(first + 1, first + 1 + static_cast<std::ptrdiff_t>(found->parameters));
+  made_.push_back(std::make_unique<const LLVMStatement>(Declaration(std::string(Name(*found)), *first, parameters)));
   found->declaration.store(made_.back().get(), std::memory_order_release);
   return made_.back().get();
 }
@@ -573,15 +585,26 @@ void PTXToLLVMTranslator::AddUtilityFunctions() {
                             [](const LibraryFunction& a, const LibraryFunction& b) { return a.name == b.name; }),
                 helpers.end());
   auto catalogue = std::make_shared<LibraryCatalogue>();
+  std::size_t name_bytes = 0;
+  std::size_t type_count = 0;
+  for (const LibraryFunction& helper : helpers) {
+    name_bytes += helper.name.size();
+    type_count += 1 + helper.type->getNumParams();
+  }
+  catalogue->names.reserve(name_bytes);
+  catalogue->types.reserve(type_count);
   catalogue->functions = std::vector<LibraryCatalogue::Function>(helpers.size());
   for (std::size_t i = 0; i < helpers.size(); ++i) {
     LibraryCatalogue::Function& function = catalogue->functions[i];
-    function.name = helpers[i].name.str();
-    function.result = Translate(helpers[i].type->getReturnType());
+    function.name = catalogue->names.size();
+    function.name_size = helpers[i].name.size();
+    catalogue->names.append(helpers[i].name.data(), helpers[i].name.size());
+    function.types = catalogue->types.size();
+    function.parameters = helpers[i].type->getNumParams();
+    catalogue->types.push_back(Translate(helpers[i].type->getReturnType()));
     // No result keeps the declaration's default type.
-    if (function.result.type == LLVMInstruction::InvalidDataType) function.result = IRType();
-    function.parameters.reserve(helpers[i].type->getNumParams());
-    for (llvm::Type* argument : helpers[i].type->params()) function.parameters.push_back(Translate(argument));
+    if (catalogue->types.back().type == LLVMInstruction::InvalidDataType) catalogue->types.back() = IRType();
+    for (llvm::Type* argument : helpers[i].type->params()) catalogue->types.push_back(Translate(argument));
   }
   library_ = catalogue;
   if (identified) {
