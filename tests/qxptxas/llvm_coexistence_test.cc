@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include <llvm/AsmParser/Parser.h>
@@ -21,19 +23,12 @@
 
 namespace {
 
-const char kKernel[] =
-    ".version 7.0\n"
-    ".target sm_80\n"
-    ".address_size 64\n"
-    ".visible .entry store (.param .u64 out)\n"
-    "{\n"
-    "  .reg .b32 %r<2>;\n"
-    "  .reg .b64 %rd<2>;\n"
-    "  ld.param.u64 %rd1, [out];\n"
-    "  mov.u32 %r1, 7;\n"
-    "  st.global.u32 [%rd1], %r1;\n"
-    "  ret;\n"
-    "}\n";
+std::string Kernel() {
+  std::ifstream in(std::string(QXPTXAS_CORPUS_DIR) + "/diamond.ptx");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 TEST(LlvmCoexistence, TranslationParsesAndVerifiesWithTheProgramsLlvm) {
   // The program's own option registry still works: one of its options is
@@ -43,7 +38,9 @@ TEST(LlvmCoexistence, TranslationParsesAndVerifiesWithTheProgramsLlvm) {
 
   const char* text = nullptr;
   char diag[1024] = {};
-  ASSERT_TRUE(ptx2LLVMIR("gfx90a", kKernel, Wave64, &text, diag)) << diag;
+  const std::string kernel = Kernel();
+  ASSERT_FALSE(kernel.empty());
+  ASSERT_TRUE(ptx2LLVMIR("gfx90a", kernel.c_str(), Wave64, &text, diag)) << diag;
   const std::string ir(text);
   std::free(const_cast<char*>(text));
 
@@ -54,7 +51,7 @@ TEST(LlvmCoexistence, TranslationParsesAndVerifiesWithTheProgramsLlvm) {
   std::string problems;
   llvm::raw_string_ostream out(problems);
   EXPECT_FALSE(llvm::verifyModule(*module, &out)) << out.str();
-  EXPECT_NE(module->getFunction("store"), nullptr);
+  EXPECT_NE(module->getFunction("diamond"), nullptr);
 }
 
 }  // namespace
