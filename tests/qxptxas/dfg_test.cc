@@ -398,6 +398,42 @@ std::vector<int> CfgRegisterNumbers(const parser::PTXKernel& kernel) {
   return numbers;
 }
 
+// Register numbers need not be small: a kernel whose registers are
+// numbered far apart gets the same graph, and its own numbers back.
+TEST(DfgTest, LargeRegisterNumbersGiveTheSameGraph) {
+  for (const char* file : {"loop.ptx", "diamond.ptx", "uninitialized.ptx"}) {
+    SCOPED_TRACE(file);
+    Loaded small(file);
+    const std::string expected = small.Graph(0, DataflowGraph::Default).ToString();
+    Loaded large(file);
+    parser::PTXKernel& kernel = *large.module.GetKernels()[0];
+    // Every other register far beyond the parser's dense numbers, and one
+    // past the range a register number can have.
+    std::function<void(parser::PTXOperand&)> spread = [&](parser::PTXOperand& op) {
+      if (op.address_mode == parser::PTXOperand::Register || op.address_mode == parser::PTXOperand::Indirect) {
+        if (op.reg % 2 == 1) op.reg += 1 << 24;
+        if (op.reg == 2) op.reg = -5;
+      }
+      for (parser::PTXOperand& element : op.array) spread(element);
+    };
+    for (auto block = kernel.GetCfg()->begin(); block != kernel.GetCfg()->end(); ++block) {
+      for (const auto& instruction : block->instructions) {
+        auto* ptx = static_cast<parser::PTXInstruction*>(instruction.get());
+        for (parser::PTXOperand* op : {&ptx->pg, &ptx->pq, &ptx->d, &ptx->a, &ptx->b, &ptx->c}) spread(*op);
+        if (parser::PTXOperand* extra = ptx->ExtraOperands()) {
+          for (int k = 0; k < parser::PTXInstruction::kExtraOperands; ++k) spread(extra[k]);
+        }
+      }
+    }
+    const std::vector<int> spread_numbers = CfgRegisterNumbers(kernel);
+    DataflowGraph& dfg = large.Graph(0, DataflowGraph::Default);
+    EXPECT_EQ(dfg.ToString(), expected);
+    CheckSsa(dfg);
+    dfg.ConvertToSSAType(DataflowGraph::None);
+    EXPECT_EQ(CfgRegisterNumbers(kernel), spread_numbers);
+  }
+}
+
 // Releasing a block's records empties its phis and instruction list and
 // gives its instructions their numbers back; labels and edges stay, and
 // letting go still restores every number.

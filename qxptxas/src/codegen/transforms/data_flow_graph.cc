@@ -300,6 +300,7 @@ void DataflowGraph::Clear() {
   by_id_.clear();
   registers_.clear();
   slot_table_.clear();
+  slot_by_number_.clear();
   successor_index_.Reset();
   predecessor_index_.Reset();
   incoming_first_.clear();
@@ -341,7 +342,13 @@ void DataflowGraph::GrowSlotTable() {
   }
 }
 
-inline int32_t DataflowGraph::SlotOf(const PTXOperand& op) {
+int32_t DataflowGraph::NewSlot(const PTXOperand& op) {
+  // The first operand that names a register gives its name and type.
+  registers_.emplace_back(op.reg, op.identifier, op.type);
+  return static_cast<int32_t>(registers_.size() - 1);
+}
+
+int32_t DataflowGraph::HashedSlotOf(const PTXOperand& op) {
   if (2 * (registers_.size() + 1) > slot_table_.size()) GrowSlotTable();
   const std::size_t mask = slot_table_.size() - 1;
   // Multiplying by an odd number maps consecutive numbers to distinct
@@ -350,12 +357,24 @@ inline int32_t DataflowGraph::SlotOf(const PTXOperand& op) {
     std::pair<RegisterId, int32_t>& entry = slot_table_[k];
     if (entry.first == op.reg && entry.second >= 0) return entry.second;
     if (entry.second < 0) {
-      // The first operand that names a register gives its name and type.
-      entry = {op.reg, static_cast<int32_t>(registers_.size())};
-      registers_.emplace_back(op.reg, op.identifier, op.type);
+      entry = {op.reg, NewSlot(op)};
       return entry.second;
     }
   }
+}
+
+inline int32_t DataflowGraph::SlotOf(const PTXOperand& op) {
+  // The parser numbers registers densely from 0, so mostly a table by
+  // number does; larger numbers take the hash table.
+  constexpr std::size_t kByNumber = std::size_t{1} << 20;
+  const auto number = static_cast<uint32_t>(op.reg);
+  if (number >= kByNumber) return HashedSlotOf(op);
+  if (number >= slot_by_number_.size()) {
+    slot_by_number_.resize(std::min(kByNumber, std::max<std::size_t>(2 * slot_by_number_.size(), number + 1)), -1);
+  }
+  int32_t& slot = slot_by_number_[number];
+  if (slot < 0) slot = NewSlot(op);
+  return slot;
 }
 
 void DataflowGraph::StorePointers(Instruction& instruction, const std::vector<PTXOperand*>& reads,
@@ -503,8 +522,9 @@ void DataflowGraph::Analyze(parser::PTXKernel& kernel) {
     const Adjacency frontier = ComputeDominators();
     ComputeLiveness(&frontier, nullptr, nullptr);
   }
-  // The number table is only needed while instructions are scanned.
+  // The number tables are only needed while instructions are scanned.
   std::vector<std::pair<RegisterId, int32_t>>().swap(slot_table_);
+  std::vector<int32_t>().swap(slot_by_number_);
   PTX_LOG_DEBUG("Data-flow graph of " << kernel.GetName() << ":\n" << ToString());
 }
 

@@ -281,6 +281,8 @@ class DataflowGraph : public Analysis, private parser::CtrlFlowGraph::Instructio
   void RestoreNumbers(const Block& block);
   // The slot of the register of `op`, made when the register is new.
   int32_t SlotOf(const parser::PTXOperand& op);
+  int32_t HashedSlotOf(const parser::PTXOperand& op);
+  int32_t NewSlot(const parser::PTXOperand& op);
   void GrowSlotTable();
   // Pointers to the registers `instruction` reads and writes, in the
   // graph's storage, one after the other.
@@ -318,8 +320,10 @@ class DataflowGraph : public Analysis, private parser::CtrlFlowGraph::Instructio
   parser::CtrlFlowGraph* cfg_ = nullptr;
   // By slot: the original register number, name and type.
   std::vector<Register> registers_;
-  // Register number to slot while the graph is built: open addressing,
-  // a power of two in size, empty entries hold -1.
+  // Register number to slot while the graph is built: by number (-1 for
+  // none yet), and for large numbers by open addressing, a power of two in
+  // size, empty entries holding -1.
+  std::vector<int32_t> slot_by_number_;
   std::vector<std::pair<RegisterId, int32_t>> slot_table_;
   // Room for the instructions' register pointers, in chunks of the arena.
   RegisterPointer* pointer_next_ = nullptr;
