@@ -91,8 +91,9 @@ PTXKernel::PTXKernel(int id, const std::string& name, bool is_function, const Mo
   // The body splits into blocks: a label starts one (labels that follow
   // each other share it), a branch, return or exit ends one.  A block is
   // made when its first label or instruction comes, so none is left empty
-  // at the end.  The blocks' sizes are found on the way.
-  std::vector<std::size_t> block_sizes;
+  // at the end.  The blocks' shapes are found on the way, so that the
+  // graph is built without reading the statements again.
+  std::vector<BlockShape> shapes;
   bool block_ended = true;
   std::size_t kept = 0;
   for (const PTXStatement* statement : body) {
@@ -105,14 +106,15 @@ PTXKernel::PTXKernel(int id, const std::string& name, bool is_function, const Mo
         locals_.emplace(statement->name, *statement);
         break;
       case PTXStatement::Label:
-        if (block_ended || block_sizes.back() != 0) block_sizes.push_back(0);
+        if (block_ended || shapes.back().instructions != 0) shapes.push_back({});
         block_ended = false;
+        ++shapes.back().labels;
         body[kept++] = statement;
         break;
       case PTXStatement::Instruction:
-        if (block_ended) block_sizes.push_back(0);
+        if (block_ended) shapes.push_back({});
         block_ended = EndsBlock(statement->instruction);
-        ++block_sizes.back();
+        ++shapes.back().instructions;
         body[kept++] = statement;
         break;
       default:
@@ -121,7 +123,7 @@ PTXKernel::PTXKernel(int id, const std::string& name, bool is_function, const Mo
   }
   body.resize(kept);
   body_ = std::move(body);
-  BuildCfg(block_sizes);
+  BuildCfg(shapes);
 }
 
 PTXKernel::~PTXKernel() = default;
@@ -131,32 +133,24 @@ int PTXKernel::GetLabelBlock(const std::string& label) const {
   return found == label_blocks_.end() ? -1 : found->second;
 }
 
-void PTXKernel::BuildCfg(const std::vector<std::size_t>& block_sizes) {
-  // The blocks are those the constructor found, in order.  The graph
-  // borrows the module's instructions rather than holding a second copy of
-  // every one; only the data-flow graph's renumbering changes them, and it
-  // puts the numbers back when it lets go.
+void PTXKernel::BuildCfg(const std::vector<BlockShape>& shapes) {
+  // The blocks are those the constructor found, in order, each its labels
+  // and then its instructions.  The graph borrows the module's instructions
+  // rather than holding a second copy of every one; only the data-flow
+  // graph's renumbering changes them, and it puts the numbers back when it
+  // lets go.
   CtrlFlowGraph& cfg = *cfg_;
   // Mostly a block has about two edges.
-  cfg.Reserve(block_sizes.size(), 2 * block_sizes.size() + 1, body_.size());
+  cfg.Reserve(shapes.size(), 2 * shapes.size() + 1, body_.size());
   std::vector<CtrlFlowGraph::iterator> blocks;
-  blocks.reserve(block_sizes.size());
-  std::size_t room = 0;
-  for (const PTXStatement* statement : body_) {
-    // A full block ends at the next statement; only the last block can
-    // hold labels alone.
-    if (room == 0 && blocks.size() < block_sizes.size()) {
-      blocks.push_back(cfg.InsertBlock(BasicBlock(&cfg, cfg.NewId())));
-      room = block_sizes[blocks.size() - 1];
-      blocks.back()->instructions.reserve(room);
-    }
-    if (statement->directive == PTXStatement::Label) {
-      label_blocks_.emplace(statement->name, blocks.back()->id);
-    } else {
-      PTX_ASSERT_MSG(room != 0, "The blocks of " << name_ << " are miscounted");
-      blocks.back()->instructions.emplace_back(const_cast<PTXInstruction*>(&statement->instruction),
-                                               InstructionRelease(false));
-      --room;
+  blocks.reserve(shapes.size());
+  auto next = body_.begin();
+  for (const BlockShape& shape : shapes) {
+    CtrlFlowGraph::iterator block = blocks.emplace_back(cfg.InsertBlock(BasicBlock(&cfg, cfg.NewId())));
+    for (uint32_t k = 0; k < shape.labels; ++k) label_blocks_.emplace((*next++)->name, block->id);
+    block->instructions.reserve(shape.instructions);
+    for (uint32_t k = 0; k < shape.instructions; ++k) {
+      block->instructions.emplace_back(const_cast<PTXInstruction*>(&(*next++)->instruction), InstructionRelease(false));
     }
   }
   // Block ids are consecutive from the first one's.

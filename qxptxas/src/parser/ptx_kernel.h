@@ -3,6 +3,7 @@
 #ifndef QXPTXAS_SRC_PARSER_PTX_KERNEL_H_
 #define QXPTXAS_SRC_PARSER_PTX_KERNEL_H_
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -71,9 +72,13 @@ class PTXKernel : public Kernel {
   int GetLabelBlock(const std::string& label) const;
 
  private:
-  // The graph of the body, split into blocks of the given numbers of
-  // instructions.
-  void BuildCfg(const std::vector<std::size_t>& block_sizes);
+  // How a block of the body begins: its labels, then its instructions.
+  struct BlockShape {
+    uint32_t labels = 0;
+    uint32_t instructions = 0;
+  };
+  // The graph of the body, split into blocks of the given shapes.
+  void BuildCfg(const std::vector<BlockShape>& shapes);
 
   ParameterArray arguments_;
   VariableMap locals_;
