@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qxptxas/src/codegen/passes/dce_pass.h"
@@ -71,6 +72,13 @@ TEST(CfgTest, NewGraphAndIds) {
   EXPECT_EQ(g.cfg.NewId(), 2);
   EXPECT_EQ(g.cfg.NewId(), 3);
   EXPECT_EQ(g.cfg.GetEntryBlock()->GetLabel(), "BB_0_0");
+  // Labels of ids at the ends of their range.
+  for (const auto& [id, label] : std::vector<std::pair<int, std::string>>{
+           {7, "BB_0_7"}, {2147483647, "BB_0_2147483647"}, {-2147483647 - 1, "BB_0_-2147483648"}}) {
+    g.cfg.GetExitBlock()->id = id;
+    EXPECT_EQ(g.cfg.GetExitBlock()->GetLabel(), label);
+  }
+  g.cfg.GetExitBlock()->id = 1;
   EXPECT_EQ(CtrlFlowGraph::ToString(Edge::Branch), "branch");
   EXPECT_EQ(CtrlFlowGraph::ToString(Edge::FallThrough), "fallthrough");
   EXPECT_EQ(CtrlFlowGraph::ToString(Edge::Invalid), "Invalid");

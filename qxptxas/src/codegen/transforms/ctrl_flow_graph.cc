@@ -3,6 +3,7 @@
 #include "qxptxas/src/codegen/transforms/ctrl_flow_graph.h"
 
 #include <algorithm>
+#include <charconv>
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
@@ -97,7 +98,14 @@ BasicBlock::edge_iterator BasicBlock::GetEdge(iterator block) const {
 
 std::string BasicBlock::GetLabel() const {
   const int kernel_id = cfg != nullptr && cfg->kernel != nullptr ? cfg->kernel->GetId() : 0;
-  return "BB_" + std::to_string(kernel_id) + "_" + std::to_string(id);
+  // Written in place: every block of a big kernel asks for its label.
+  constexpr int kDigits = 11;  // of an int, with its sign
+  char text[3 + kDigits + 1 + kDigits];
+  char* end = std::copy_n("BB_", 3, text);
+  end = std::to_chars(end, end + kDigits, kernel_id).ptr;
+  *end++ = '_';
+  end = std::to_chars(end, end + kDigits, id).ptr;
+  return std::string(text, end);
 }
 
 std::string BasicBlock::DotFormatter::ToGraphVizLabel(const std::string& text) {
