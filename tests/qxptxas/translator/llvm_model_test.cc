@@ -608,6 +608,61 @@ TEST(LLVMKernelTest, LargeSettledText) {
   EXPECT_EQ(out, expected);
 }
 
+// Gives a ready piece on every `every`th call.
+class EveryNthPiece : public LLVMKernel::PieceSource {
+ public:
+  explicit EveryNthPiece(int every) : every_(every) {}
+  bool Take(TextBuffer& piece) override {
+    ++calls;
+    if (calls % every_ != 0) return false;
+    piece.Populate(LLVMKernel::kSettledPiece + 4096, LLVMKernel::kSettledPiece);
+    ++given;
+    return true;
+  }
+  int calls = 0;
+  int given = 0;
+
+ private:
+  int every_;
+};
+
+// Settled text goes on in the pieces a source gives as soon as it gives
+// them, and in pieces of the kernel's own while it gives none; the text is
+// the same whatever the source does, and nothing is asked of it once it is
+// unset.
+TEST(LLVMKernelTest, SettledTextInPiecesFromASource) {
+  std::string expected;
+  for (int k = 0; k < 200000; ++k) expected += "; line " + std::to_string(k) + std::string(k % 61, 'p') + "\n";
+  for (int every : {1, 7, 1000000}) {
+    EveryNthPiece source(every);
+    LLVMKernel kernel;
+    kernel.SettleAsAppended(true);
+    kernel.PushBackComment(std::string("line 0"));
+    kernel.SetPieceSource(&source);
+    std::size_t at = expected.find('\n') + 1;
+    for (int k = 1; k < 200000; ++k) {
+      if (k == 150000) kernel.SetPieceSource(nullptr);
+      const std::size_t end = expected.find('\n', at);
+      kernel.PushBackComment(expected.substr(at + 2, end - at - 2));
+      at = end + 1;
+    }
+    const int calls = source.calls;
+    kernel.PushBackComment(std::string("after"));
+    EXPECT_EQ(source.calls, calls) << every;
+    if (every == 1) {
+      EXPECT_GE(source.given, 2);
+    } else if (every == 1000000) {
+      EXPECT_EQ(source.given, 0);
+    }
+    kernel.SettleAsAppended(false);
+    std::vector<TextBuffer> pieces;
+    kernel.TakeAssembly(pieces);
+    std::string out;
+    for (const TextBuffer& piece : pieces) out += piece.view();
+    EXPECT_TRUE(out == expected + "; after\n") << every;
+  }
+}
+
 // A line longer than a whole piece of settled text, settled as appended
 // between short ones, comes out whole and in its place.
 TEST(LLVMKernelTest, LineLongerThanAPiece) {
@@ -695,6 +750,15 @@ TEST(TextBufferTest, KeepsTextWhileGrowing) {
   EXPECT_TRUE(buffer.view() == expected);
   buffer.Reserve(buffer.capacity() + 1);
   EXPECT_TRUE(buffer.view() == expected);
+  // Backing the room by the system leaves the text as it is.
+  buffer.Populate(buffer.size() + (std::size_t{6} << 20), buffer.size() + (std::size_t{5} << 20));
+  EXPECT_GE(buffer.capacity(), buffer.size() + (std::size_t{6} << 20));
+  EXPECT_TRUE(buffer.view() == expected);
+  TextBuffer small;
+  small.Append("kept");
+  small.Populate(100000, 50000);
+  EXPECT_EQ(small.view(), "kept");
+  EXPECT_GE(small.capacity(), 100000u);
   buffer.Clear();
   EXPECT_TRUE(buffer.empty());
   EXPECT_EQ(buffer.capacity(), 0u);

@@ -16,8 +16,34 @@ LLVMKernel::LLVMKernel(const parser::Kernel* kernel)
 
 template <typename Append>
 void LLVMKernel::SettleLine(Append append) {
-  IRWriter out(settled_);
+  IRWriter out(SettledPiece());
   append(out);
+}
+
+namespace {
+
+// While a piece source is set, a piece of the kernel's own is left for one
+// from the source as soon as it has one, looked for each time the piece
+// grows by this much: the kernel's own pieces start small and grow in fresh
+// memory, while the source's are ready for their whole size.
+constexpr std::size_t kPieceLookout = std::size_t{64} << 10;
+
+}  // namespace
+
+void LLVMKernel::SetPieceSource(PieceSource* source) {
+  piece_source_ = source;
+  if (!settled_.empty()) piece_limit_ = settled_.back().size();
+}
+
+void LLVMKernel::NewPiece() {
+  TextBuffer made;
+  const bool taken = piece_source_ != nullptr && piece_source_->Take(made);
+  if (taken || settled_.empty() || settled_.back().size() >= kSettledPiece) {
+    settled_.push_back(std::move(made));
+    piece_limit_ = taken || piece_source_ == nullptr ? kSettledPiece : kPieceLookout;
+    return;
+  }
+  piece_limit_ = piece_source_ != nullptr ? settled_.back().size() + kPieceLookout : kSettledPiece;
 }
 
 bool LLVMKernel::IsValueReturn(const LLVMInstruction& instruction) {
@@ -138,12 +164,14 @@ std::string LLVMKernel::Assemble() const {
   // Lines average well under 48 characters; room that stays unused is
   // never touched.
   std::string text;
-  text.reserve(settled_.size() + stmt_array_.size() * 48);
+  std::size_t settled_size = 0;
+  for (const TextBuffer& piece : settled_) settled_size += piece.size();
+  text.reserve(settled_size + stmt_array_.size() * 48);
   util::AdviseHugePages(text.data(), text.capacity());
   {
     IRWriter out(text);
     for (std::size_t k = 0; k < front_count_; ++k) AppendLine(stmt_array_[k], out);
-    out += settled_.view();
+    for (const TextBuffer& piece : settled_) out += piece.view();
     for (std::size_t k = front_count_; k < stmt_array_.size(); ++k) AppendLine(stmt_array_[k], out);
   }
   return text;
@@ -156,14 +184,14 @@ void LLVMKernel::TakeAssembly(std::vector<TextBuffer>& pieces) {
     for (std::size_t k = 0; k < front_count_; ++k) AppendLine(stmt_array_[k], out);
   }
   pieces.push_back(std::move(front));
-  pieces.push_back(std::move(settled_));
+  for (TextBuffer& piece : settled_) pieces.push_back(std::move(piece));
   TextBuffer rest;
   {
     IRWriter out(rest);
     for (std::size_t k = front_count_; k < stmt_array_.size(); ++k) AppendLine(stmt_array_[k], out);
   }
   pieces.push_back(std::move(rest));
-  settled_.Clear();
+  settled_.clear();
   stmt_array_.clear();
   front_count_ = 0;
 }

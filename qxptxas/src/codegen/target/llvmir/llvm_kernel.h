@@ -25,6 +25,17 @@ namespace translator {
 
 class LLVMKernel : public parser::Kernel {
  public:
+  // Where the settled text's next piece of memory may come from.
+  class PieceSource {
+   public:
+    virtual ~PieceSource() = default;
+    // Moves an empty piece, made ready for kSettledPiece bytes, into
+    // `piece`; false when there is none.
+    virtual bool Take(TextBuffer& piece) = 0;
+  };
+  // The size from which the settled text goes on in a new piece.
+  static constexpr std::size_t kSettledPiece = std::size_t{4} << 20;
+
   LLVMKernel();
   // `kernel` must be a parser::PTXKernel; it is not owned.
   explicit LLVMKernel(const parser::Kernel* kernel);
@@ -63,6 +74,9 @@ class LLVMKernel : public parser::Kernel {
   // appended before.
   void SettleAsAppended(bool on);
   bool SettlesAsAppended() const { return settle_as_appended_; }
+  // While set, new pieces of settled text are taken from `source` when it
+  // has one; null stops it.
+  void SetPieceSource(PieceSource* source);
   // Whether the statement appended last, object or text, is a `ret` of a
   // value.
   bool EndsWithValueReturn() const;
@@ -83,6 +97,14 @@ class LLVMKernel : public parser::Kernel {
   // Writes the line of `statement` to `out`.
   static void AppendLine(const LLVMStatement& statement, IRWriter& out);
   static void AppendLine(const LLVMInstruction& instruction, IRWriter& out);
+  // The settled piece that the next line goes to.
+  TextBuffer& SettledPiece() {
+    if (settled_.empty() || settled_.back().size() >= piece_limit_) NewPiece();
+    return settled_.back();
+  }
+  // Goes on in a new piece, or, while a piece source has none ready and the
+  // last piece is not full, in the last one a while longer.
+  void NewPiece();
   // Settles one line made by `append`, which writes it to an IRWriter.
   template <typename Append>
   void SettleLine(Append append);
@@ -92,8 +114,12 @@ class LLVMKernel : public parser::Kernel {
   // How many of stmt_array_'s first statements were pushed to the front;
   // the settled text goes between them and the rest.
   std::size_t front_count_ = 0;
-  // The settled text.
-  TextBuffer settled_;
+  // The settled text, in pieces of about kSettledPiece bytes (a piece may
+  // run over by its last line).
+  std::vector<TextBuffer> settled_;
+  PieceSource* piece_source_ = nullptr;
+  // The size of the last piece at which NewPiece is called.
+  std::size_t piece_limit_ = kSettledPiece;
   // The text of the instruction PushBackComment writes, made again for
   // each and kept for its capacity.
   std::string comment_;

@@ -9,8 +9,8 @@
 #include <tuple>
 #include <utility>
 
-#include "qxptxas/src/codegen/target/llvmir/comment_lines.h"
 #include "qxptxas/src/codegen/target/llvmir/ptx_to_llvm_internal.h"
+#include "qxptxas/src/codegen/target/llvmir/text_ahead.h"
 #include "qxptxas/src/logger.h"
 #include "qxptxas/src/utils.h"
 
@@ -20,10 +20,13 @@ namespace {
 
 constexpr const char* kInitializerBlock = "$RegisterInitializerBlock";
 
-// Kernels of at least this many instructions have their comment lines
-// written ahead on a thread of their own; for smaller ones starting the
-// thread costs more than it saves.
-constexpr std::size_t kCommentLinesAhead = 4096;
+// Kernels of at least this many instructions have their comment lines and
+// text memory made ahead on a thread of their own; for smaller ones starting
+// the thread costs more than it saves.
+constexpr std::size_t kTextAhead = 4096;
+// Bytes of text per PTX instruction that a kernel's text is sure to reach
+// (mostly 125 to 160), so that the pieces made ahead are used.
+constexpr std::size_t kTextPerInstruction = 120;
 
 using DataflowGraph = transforms::DataflowGraph;
 
@@ -189,18 +192,22 @@ const parser::PTXStatement* PTXToLLVMTranslator::FindLocalVariable(const std::st
   return parameter == parameter_statements_.end() ? nullptr : &parameter->second;
 }
 
-std::unique_ptr<CommentLines> PTXToLLVMTranslator::StartCommentLines() const {
+std::unique_ptr<TextAhead> PTXToLLVMTranslator::StartTextAhead() const {
   std::size_t count = 0;
   for (auto block = dfg_->begin(); block != dfg_->end(); ++block) count += block->Instructions().size();
-  if (count < kCommentLinesAhead) return nullptr;
-  auto lines = std::make_unique<CommentLines>(count);
+  if (count < kTextAhead) return nullptr;
+  // The kernel starts its text in a small piece of its own, until the first
+  // piece made ahead is ready; the last one made ahead is mostly used.
+  const std::size_t pieces =
+      (count * kTextPerInstruction + LLVMKernel::kSettledPiece / 2) / LLVMKernel::kSettledPiece;
+  auto ahead = std::make_unique<TextAhead>(count, pieces);
   for (auto block = dfg_->begin(); block != dfg_->end(); ++block) {
     for (const DataflowGraph::Instruction& instruction : block->Instructions()) {
-      lines->Add(*static_cast<const parser::PTXInstruction*>(instruction.i));
+      ahead->Add(*static_cast<const parser::PTXInstruction*>(instruction.i));
     }
   }
-  lines->Start();
-  return lines;
+  ahead->Start();
+  return ahead;
 }
 
 void PTXToLLVMTranslator::TranslateInstructions() {
@@ -210,14 +217,18 @@ void PTXToLLVMTranslator::TranslateInstructions() {
   // into text.
   first_block_label_ = FirstBlockLabel();
   llvm_kernel_->SettleAsAppended(true);
-  // The comment lines are written ahead only while the blocks are
-  // translated, when nothing changes the PTX instructions.
-  const std::unique_ptr<CommentLines> comment_lines = StartCommentLines();
-  struct CommentLinesInUse {
+  // The text is made ahead only while the blocks are translated, when
+  // nothing changes the PTX instructions.
+  const std::unique_ptr<TextAhead> ahead = StartTextAhead();
+  struct TextAheadInUse {
     PTXToLLVMTranslator& translator;
-    ~CommentLinesInUse() { translator.comment_lines_ = nullptr; }
+    ~TextAheadInUse() {
+      translator.text_ahead_ = nullptr;
+      translator.llvm_kernel_->SetPieceSource(nullptr);
+    }
   } in_use{*this};
-  comment_lines_ = comment_lines.get();
+  text_ahead_ = ahead.get();
+  llvm_kernel_->SetPieceSource(text_ahead_);
   comment_index_ = 0;
   const std::string initializer_label = std::string("%") + kInitializerBlock;
   LLVMPhi llvm_phi;
@@ -413,7 +424,7 @@ void PTXToLLVMTranslator::Translate(const parser::PTXInstruction& i, const Block
   PTX_LOG_DEBUG("   Translating: " << i.ToString());
   translating_instr_ = &i;
   const std::string_view comment =
-      comment_lines_ != nullptr ? comment_lines_->Line(comment_index_++, i) : std::string_view();
+      text_ahead_ != nullptr ? text_ahead_->Line(comment_index_++, i) : std::string_view();
   if (comment.empty()) {
     llvm_kernel_->PushBackComment(i);
   } else {

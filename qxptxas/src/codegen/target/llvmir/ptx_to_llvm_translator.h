@@ -29,7 +29,7 @@ class Type;
 
 namespace translator {
 
-class CommentLines;
+class TextAhead;
 struct LibraryCatalogue;
 
 class PTXToLLVMTranslator : public Translator {
@@ -68,9 +68,9 @@ class PTXToLLVMTranslator : public Translator {
   void Translate(const parser::PTXInstruction& instruction, const Block& block);
   void Translate(const transforms::DataflowGraph::Instruction& instruction, const Block& block);
   void TranslateInstructions();
-  // The comment lines of the blocks' instructions, written ahead when the
-  // kernel is big; else null.
-  std::unique_ptr<CommentLines> StartCommentLines() const;
+  // The comment lines of the blocks' instructions and pieces of text
+  // memory, made ahead when the kernel is big; else null.
+  std::unique_ptr<TextAhead> StartTextAhead() const;
   void InitializeRegisters();
 
   // ---- prologue, epilogue and declarations ----
@@ -277,9 +277,9 @@ class PTXToLLVMTranslator : public Translator {
   bool first_block_targeted_ = false;
   // FirstBlockLabel() while the blocks are translated.
   std::string first_block_label_;
-  // While a big kernel's blocks are translated: its instructions' comment
-  // lines, written ahead, and the number of instructions translated so far.
-  const CommentLines* comment_lines_ = nullptr;
+  // While a big kernel's blocks are translated: what is made ahead of them,
+  // and the number of instructions translated so far.
+  TextAhead* text_ahead_ = nullptr;
   std::size_t comment_index_ = 0;
   // Declarations made from the kernel's header parameters, by name.
   std::map<std::string, parser::PTXStatement> parameter_statements_;

@@ -19,6 +19,7 @@ namespace translator {
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kSmallPage = std::size_t{4} << 10;
 // Below this a buffer stays a malloc block: most kernels' text is small, and
 // a mapping of its own would hold at least a whole huge page.
 constexpr std::size_t kMapThreshold = std::size_t{1} << 20;
@@ -61,6 +62,17 @@ void TextBuffer::Append(std::string_view text) {
   Reserve(size_ + text.size());
   if (!text.empty()) std::memcpy(data_ + size_, text.data(), text.size());
   size_ += text.size();
+}
+
+void TextBuffer::Populate(std::size_t capacity, std::size_t bytes) {
+  Reserve(capacity);
+  if (bytes > capacity_) bytes = capacity_;
+  if (bytes <= size_) return;
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  if (mapped_ && madvise(data_, (bytes + kSmallPage - 1) & ~(kSmallPage - 1), MADV_POPULATE_WRITE) == 0) return;
+#endif
+  // One write per page backs it; the text below size() is not touched.
+  for (std::size_t at = size_; at < bytes; at += kSmallPage) data_[at] = '\0';
 }
 
 void TextBuffer::Grow(std::size_t capacity) {

@@ -33,6 +33,10 @@ class TextBuffer {
   void Reserve(std::size_t capacity) {
     if (capacity > capacity_) Grow(capacity);
   }
+  // Makes the capacity at least `capacity` and has the system back the
+  // first `bytes` of it with memory now, rather than at their first write;
+  // the bytes past size() are left unspecified.
+  void Populate(std::size_t capacity, std::size_t bytes);
   // Sets the size to `size`, at most capacity(): the bytes below it are the
   // text.
   void SetSize(std::size_t size) { size_ = size; }
