@@ -61,8 +61,14 @@ inline char *PutBufferEntry(char *out, uint32_t bufferId, uint64_t timestamp) {
   return out + kBufferEntrySize;
 }
 
-// Writes a record's head at out: the position of its arguments.
+// Writes a record's head at out: the position of its arguments.  The
+// common head, a short id and a difference below 128, is one store.
 inline char *PutRecordHead(char *out, uint32_t logId, uint64_t timestampDelta) {
+  if (logId < kShortIds && timestampDelta < 0x80) {
+    const uint16_t head = static_cast<uint16_t>(logId | timestampDelta << 8);
+    std::memcpy(out, &head, 2);
+    return out + 2;
+  }
   if (logId < kShortIds) {
     *out++ = static_cast<char>(logId);
   } else {

@@ -402,9 +402,8 @@ struct NibbleCodes {
     words[count / 16] |= static_cast<uint64_t>(code & 0x0F) << (4 * (count % 16));
     ++count;
   }
-  // The area of numNibbles codes; a half byte left over is zero.
-  QXLOG_INLINE void store(char *nibbles, int numNibbles) const {
-    const size_t bytes = static_cast<size_t>(numNibbles + 1) / 2;
+  // The area of the codes, `bytes` long; a half byte left over is zero.
+  QXLOG_INLINE void store(char *nibbles, size_t bytes) const {
     if (bytes == 1) {  // the most common: one or two codes
       nibbles[0] = static_cast<char>(words[0]);
       return;
@@ -456,7 +455,8 @@ QXLOG_INLINE void compressHelper(Codes &codes, const ParamType *types, bool stri
 template <typename... Ts>
 QXLOG_INLINE void compress_internal(int numNibbles, const ParamType *types, char **input, char **output) {
   char *nibbles = *output;
-  char *out = nibbles + (numNibbles + 1) / 2;
+  const size_t nibbleBytes = (static_cast<size_t>(numNibbles) + 1) / 2;
+  char *out = nibbles + nibbleBytes;
   NibbleCodes<sizeof...(Ts)> codes;
   // The kinds are read once: a store into the output, a char*, could be
   // one into them for all the compiler knows, and would make it read them
@@ -464,12 +464,14 @@ QXLOG_INLINE void compress_internal(int numNibbles, const ParamType *types, char
   ParamType kinds[sizeof...(Ts) + 1] = {};
   for (size_t i = 0; i < sizeof...(Ts); ++i)
     kinds[i] = types[i];
-  char *in = *input;
+  char *const args = *input;  // read once, for the same reason
+  char *in = args;
   compressHelper<Ts...>(codes, kinds, false, &in, &out);
-  in = *input;
-  compressHelper<Ts...>(codes, kinds, true, &in, &out);
-  codes.store(nibbles, numNibbles);
+  // Stored now, so that its position needs no register in the strings pass.
   *input = in;
+  in = args;
+  compressHelper<Ts...>(codes, kinds, true, &in, &out);
+  codes.store(nibbles, nibbleBytes);
   *output = out;
 }
 
