@@ -560,7 +560,8 @@ TEST(Decoder, RefusesDamagedInput) {
 
 // Records keep their site ids (also those past the ones a record's first
 // byte holds), buffers and time stamps exactly, whatever the differences
-// between the stamps: small, large, none and backwards.
+// between the stamps: small, 127 and 128 (one byte and two), large, none
+// and backwards.
 void NoArguments(int, const ParamType *, char **, char **) {}
 
 TEST(Consumer, KeepsEverySiteIdBufferAndTimeStamp) {
@@ -571,7 +572,7 @@ TEST(Consumer, KeepsEverySiteIdBufferAndTimeStamp) {
   for (int &id : sites)
     hsa_ext_log_register_static_info(&id, StaticLogInfo{&NoArguments, "stamp.cc", 1, QX_LOG_NOTICE, "stamp", 0,
                                                         0, nullptr});
-  const uint64_t stamps[] = {1000, 1001, 1001, 1129, 1000000, 999, 0, ~uint64_t{0}, 5};
+  const uint64_t stamps[] = {1000, 1001, 1001, 1129, 1256, 1000000, 999, 0, ~uint64_t{0}, 5};
   struct Want {
     uint32_t site;
     uint64_t stamp;
