@@ -406,15 +406,24 @@ bool RuntimeLogger::drainAll(bool eager, std::vector<StagingBuffer *> &buffers, 
         break;
       worked = true;
       // Space goes back to the producer in slices, so that it can go on
-      // writing while the consumer works through a full buffer.
-      uint64_t taken = 0;
+      // writing while the consumer works through a full buffer.  To a
+      // producer that waits for space it goes in larger ones: each wakes it,
+      // and a producer faster than the consumer would otherwise wake (and
+      // make the consumer wake it) for every small slice.
+      uint64_t taken = 0, unreleased = 0;
       while (taken < available) {
         uint64_t used = processRegion(*sb, p + taken, available - taken, kReleaseSlice, sites, announced);
         if (used == 0)
           break;
-        sb->consume(used);
         taken += used;
+        unreleased += used;
+        if (unreleased >= (sb->producerWaiting.load(std::memory_order_relaxed) ? kReleaseToWaiting : kReleaseSlice)) {
+          sb->consume(unreleased);
+          unreleased = 0;
+        }
       }
+      if (unreleased > 0)
+        sb->consume(unreleased);
       if (taken < available)
         break;
       p = sb->peek(&available, &beforeWrap);

@@ -198,6 +198,7 @@ class RuntimeLogger {
   // that and what one slice of a staging buffer can add past it.
   static constexpr size_t kFlushBytes = 256 << 10;
   static constexpr uint64_t kReleaseSlice = 32 << 10;
+  static constexpr uint64_t kReleaseToWaiting = 128 << 10;
   static constexpr size_t kBlockBytes = kFlushBytes + 4 * kReleaseSlice;
   static constexpr uint64_t kMinBatch = 64 << 10;
   // How far ahead the consumer asks for the lines of the records it reads
