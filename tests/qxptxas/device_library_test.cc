@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -75,6 +76,25 @@ TEST(DeviceLibraryScan, ReadsWhatTheFullReaderReads) {
     ASSERT_TRUE(scanned) << path;
     EXPECT_EQ(*scanned, *loaded) << path;
   }
+}
+
+// The same module behind the wrapper header some systems put before bitcode:
+// magic, version, offset and size of the bitcode, processor type.
+TEST(DeviceLibraryScan, ReadsWrappedBitcode) {
+  const auto buffer = Read(QXPTXAS_SCAN_TYPES);
+  const llvm::StringRef bitcode = buffer->getBuffer();
+  std::string wrapped;
+  for (const std::uint32_t word : {0x0B17C0DEu, 0u, 20u, static_cast<std::uint32_t>(bitcode.size()), 0u}) {
+    for (int shift = 0; shift < 32; shift += 8) wrapped.push_back(static_cast<char>((word >> shift) & 0xff));
+  }
+  wrapped += bitcode.str();
+  const auto copy = llvm::MemoryBuffer::getMemBufferCopy(wrapped);
+  const auto scanned = Scanned(copy->getMemBufferRef());
+  const auto loaded = Loaded(copy->getMemBufferRef());
+  ASSERT_TRUE(loaded);
+  ASSERT_TRUE(scanned);
+  EXPECT_EQ(*scanned, *loaded);
+  EXPECT_EQ(*scanned, *Loaded(buffer->getMemBufferRef()));
 }
 
 TEST(DeviceLibraryScan, TypesOfEveryKind) {

@@ -49,7 +49,8 @@ class Scanner {
   std::optional<std::vector<LibraryFunction>> Run() {
     const auto* begin = reinterpret_cast<const unsigned char*>(bitcode_.getBufferStart());
     const auto* end = reinterpret_cast<const unsigned char*>(bitcode_.getBufferEnd());
-    if (llvm::isBitcodeWrapper(begin, end) && !llvm::SkipBitcodeWrapperHeader(begin, end, true)) return {};
+    // The wrapper's skip reports a malformed header with true.
+    if (llvm::isBitcodeWrapper(begin, end) && llvm::SkipBitcodeWrapperHeader(begin, end, true)) return {};
     if (!llvm::isRawBitcode(begin, end)) return {};
     stream_ = llvm::BitstreamCursor(llvm::ArrayRef<std::uint8_t>(begin, end));
     if (!Succeeded(stream_.JumpToBit(32))) return {};  // past the magic number
