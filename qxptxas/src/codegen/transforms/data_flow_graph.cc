@@ -97,10 +97,13 @@ void Collect(PTXOperand& op, bool write, std::vector<PTXOperand*>& d, std::vecto
   }
 }
 
-// Collect for an operand that may hold no register at all (most do not).
+// Collect for an operand that may hold no register at all (most do not),
+// with the plain read of one register done in place.
 inline void CollectOperand(PTXOperand& op, bool write, std::vector<PTXOperand*>& d, std::vector<PTXOperand*>& s) {
   const PTXOperand::AddressMode mode = op.address_mode;
-  if (mode == PTXOperand::Register || mode == PTXOperand::Indirect || mode == PTXOperand::ArgumentList) {
+  if (mode == PTXOperand::Register && !write && op.array.empty() && op.type != PTXOperand::pred) {
+    s.push_back(&op);
+  } else if (mode == PTXOperand::Register || mode == PTXOperand::Indirect || mode == PTXOperand::ArgumentList) {
     Collect(op, write, d, s);
   }
 }
