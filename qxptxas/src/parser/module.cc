@@ -235,21 +235,16 @@ void Module::ExtractPTXKernels() {
       i = j + 1;
       continue;
     }
-    // The body, from its opening brace to the matching closing one, found
-    // first so that the list is made once at its size: a big kernel's list
-    // grown by doubling would take twice its memory fresh.
+    // The body, from its opening brace to the matching closing one.  One
+    // pass reads the statements; the list is then made once at its size,
+    // where a big kernel's list grown by doubling would take twice its
+    // memory fresh.
     int depth = 0;
     std::size_t end = j;
     for (; end < count; ++end) {
-      const PTXStatement::Directive directive = stmt_array_[end].directive;
-      if (directive == PTXStatement::StartScope) ++depth;
-      if (directive == PTXStatement::EndScope && --depth == 0) break;
-    }
-    PTXKernel::StatementPointerArray body;
-    body.reserve(end - j);
-    std::size_t k = j;
-    for (; k < end; ++k) {
-      const PTXStatement& part = stmt_array_[k];
+      const PTXStatement& part = stmt_array_[end];
+      if (part.directive == PTXStatement::StartScope) ++depth;
+      if (part.directive == PTXStatement::EndScope && --depth == 0) break;
       if (part.directive == PTXStatement::FunctionPrototype) {
         PTXKernel::Prototype called;
         called.identifier = part.name;
@@ -263,11 +258,12 @@ void Module::ExtractPTXKernels() {
         }
         prototype_map_.emplace(part.name, called);
       }
-      body.push_back(&part);
     }
+    PTXKernel::StatementPointerArray body(end - j);
+    for (std::size_t k = j; k < end; ++k) body[k - j] = &stmt_array_[k];
     kernel_array_.push_back(std::make_unique<PTXKernel>(static_cast<int>(kernel_array_.size()), name,
                                                         is_function, this, header, std::move(body)));
-    i = k + 1;
+    i = end + 1;
   }
 }
 

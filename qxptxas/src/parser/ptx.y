@@ -2749,9 +2749,12 @@ int yylex(YYSTYPE* yylval, YYLTYPE* yylloc, parser::PTXLexer& lexer,
     state.RecordException(std::current_exception());
     return YYerror;
   }
-  yylloc->first_line = lexer.lineno();
-  yylloc->first_column = lexer.column;
-  state.SetTokenLocation(*yylloc);
+  // Written whole, the token's end staying 1, 1: the parser copies the
+  // location at once, and a copy that had to gather it from two recent
+  // writes would wait for them.
+  const int line = lexer.lineno();
+  *yylloc = YYLTYPE{line, lexer.column, 1, 1};
+  state.SetTokenLocation(line, lexer.column);
   if (util::Logger::GetLogger().GetLogLevel() > util::kLogInfo) {
     char position[64];
     std::snprintf(position, sizeof(position), " Lexer (%03d,%03d): %25s => \"", lexer.lineno(),

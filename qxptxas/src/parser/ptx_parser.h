@@ -239,7 +239,10 @@ class PTXParser {
     bool HasError() const { return exception_ != nullptr || !syntax_error_.empty(); }
     // The position of the token read last: failures of operations that get
     // no location of their own are reported there.
-    void SetTokenLocation(const YYLTYPE& location) { token_location_ = location; }
+    void SetTokenLocation(int line, int column) {
+      token_location_.first_line = line;
+      token_location_.first_column = column;
+    }
     [[noreturn]] void ThrowError() const;
     void Reset(std::istream* input, const std::string& file_name);
 
