@@ -1,6 +1,7 @@
 // Scanner: tokens, values and positions, and the fixed failure forms.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <sstream>
@@ -103,6 +104,24 @@ TEST(ScannerTest, TokenCodesAndTexts) {
     EXPECT_EQ(Codes(scan), c.codes);
     ASSERT_EQ(scan.tokens.size(), c.texts.size());
     for (std::size_t i = 0; i < c.texts.size(); ++i) EXPECT_EQ(scan.tokens[i].text, c.texts[i]);
+  }
+}
+
+TEST(ScannerTest, EveryOpcodeWordIsItsOwnToken) {
+  // The word of each opcode token is its name after "OPCODE_" in lower case.
+  for (int code = OPCODE_ABS; code <= OPCODE_VSUB4; ++code) {
+    const std::string name = parser::PTXLexer::ToString(code);
+    ASSERT_EQ(name.rfind("OPCODE_", 0), 0u) << name;
+    std::string word = name.substr(7);
+    for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    SCOPED_TRACE(word);
+    const Scan scan = ScanAll(word + " " + word + ".u32");
+    ASSERT_EQ(scan.tokens.size(), 3u);
+    EXPECT_EQ(scan.tokens[0].code, code);
+    EXPECT_EQ(scan.tokens[0].text, word);
+    EXPECT_EQ(scan.tokens[1].code, code);
+    EXPECT_EQ(scan.tokens[1].text, word);
+    EXPECT_EQ(scan.tokens[1].column, static_cast<int>(word.size()) + 2);
   }
 }
 

@@ -62,6 +62,8 @@ class PTXLexer : public ptxFlexLexer {
   // A one-character token whose text is the character itself.
   int Punctuation(int token);
   int Keyword(int token);
+  // An opcode word: its text is one of a constant table, not a copy.
+  int Opcode(int token);
   int Signed(int token, int base, bool is_unsigned);
   int Binary(int token, bool is_unsigned);
   int FloatBits(int token);

@@ -1041,7 +1041,11 @@ void PTXParser::State::EntryStatement(YYLTYPE& location) {
   Current().column = location.first_column;
   Current().instruction.line = location.first_line;
   Current().instruction.column = location.first_column;
-  Current().instruction.file_name = shared_file_name;
+  // Set when the instruction began: assigning it again would only cost two
+  // atomic count changes per instruction.
+  if (Current().instruction.file_name != shared_file_name) {
+    Current().instruction.file_name = shared_file_name;
+  }
 }
 
 void PTXParser::State::Instruction() {
