@@ -1011,24 +1011,26 @@ std::vector<std::string> CommentLinesOf(const std::string& text) {
   return lines;
 }
 
-// A big kernel's comment lines are written ahead of its translation on a
-// thread of its own: they are the lines a small kernel gets, in the same
-// order, however many kernels are translated at once, and a failing
-// translation still reports its instruction.
+// A big kernel's comment lines and text memory are made ahead of its
+// translation on a thread of its own: its lines are the lines a small
+// kernel gets, in the same order, however many kernels are translated at
+// once, and a failing translation still reports its instruction.
 TEST(WholeKernelTest, BigKernelsCommentLinesAreTheSmallOnes) {
   const std::string small = ModuleTranslation(GeneratedKernel(1000)).Translate(0);
-  const std::string big = ModuleTranslation(GeneratedKernel(12000)).Translate(0);
+  // Big enough for pieces of text made ahead, and more than expected.
+  const std::string big = ModuleTranslation(GeneratedKernel(50000)).Translate(0);
+  ASSERT_GT(big.size(), std::size_t{3} * LLVMKernel::kSettledPiece / 2);
   const std::vector<std::string> small_lines = CommentLinesOf(small);
   const std::vector<std::string> big_lines = CommentLinesOf(big);
   ASSERT_GT(small_lines.size(), 1000u);
-  ASSERT_GT(big_lines.size(), 12000u);
+  ASSERT_GT(big_lines.size(), 50000u);
   for (std::size_t k = 0; k + 1 < small_lines.size(); ++k) ASSERT_EQ(small_lines[k], big_lines[k]) << k;
 
   constexpr int kThreads = 4;
   std::vector<std::string> texts(kThreads);
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([t, &texts] { texts[t] = ModuleTranslation(GeneratedKernel(12000)).Translate(0); });
+    threads.emplace_back([t, &texts] { texts[t] = ModuleTranslation(GeneratedKernel(50000)).Translate(0); });
   }
   for (std::thread& thread : threads) thread.join();
   for (int t = 0; t < kThreads; ++t) EXPECT_TRUE(texts[t] == big) << t;

@@ -18,6 +18,8 @@ constexpr std::size_t kBlock = std::size_t{2} << 20;
 // The first piece is wanted while the lines are still being written: it is
 // made once this many are.
 constexpr std::size_t kLinesBeforeFirstPiece = 16384;
+// At most this many bytes of text per PTX instruction are made ahead.
+constexpr std::size_t kMostTextPerInstruction = 1024;
 // A piece's room past kSettledPiece for the line that fills it, reserved
 // but not backed.
 constexpr std::size_t kPieceSlack = std::size_t{1} << 20;
@@ -25,7 +27,9 @@ constexpr std::size_t kPieceSlack = std::size_t{1} << 20;
 }  // namespace
 
 TextAhead::TextAhead(std::size_t count, std::size_t pieces)
-    : piece_count_(pieces), pieces_(new TextBuffer[pieces]) {
+    : piece_count_(pieces),
+      piece_slots_(pieces == 0 ? 0 : pieces + count * kMostTextPerInstruction / LLVMKernel::kSettledPiece),
+      pieces_(new TextBuffer[piece_slots_]) {
   static_assert(std::is_trivial_v<Entry>, "entries live in raw memory");
   storage_.Reserve(count * sizeof(Entry));
 }
@@ -33,7 +37,13 @@ TextAhead::TextAhead(std::size_t count, std::size_t pieces)
 TextAhead::~TextAhead() {
   if (!worker_.joinable()) return;
   stop_.store(true, std::memory_order_relaxed);
+  Wake();
   worker_.join();
+}
+
+void TextAhead::Wake() {
+  wake_.fetch_add(1, std::memory_order_release);
+  wake_.notify_one();
 }
 
 void TextAhead::Start() {
@@ -41,8 +51,11 @@ void TextAhead::Start() {
 }
 
 bool TextAhead::Take(TextBuffer& piece) {
-  if (pieces_taken_ >= pieces_ready_.load(std::memory_order_acquire)) return false;
-  piece = std::move(pieces_[pieces_taken_++]);
+  const std::size_t taken = pieces_taken_.load(std::memory_order_relaxed);
+  if (taken >= pieces_ready_.load(std::memory_order_acquire)) return false;
+  piece = std::move(pieces_[taken]);
+  pieces_taken_.store(taken + 1, std::memory_order_relaxed);
+  Wake();
   return true;
 }
 
@@ -54,6 +67,19 @@ void TextAhead::Work() {
     if (!WriteLines(first, added_)) return;
     while (pieces_ready_.load(std::memory_order_relaxed) < piece_count_) {
       if (!MakePiece()) return;
+    }
+    // A text longer than expected gets one more piece each time the last
+    // one made is taken.
+    while (piece_count_ > 0) {
+      const unsigned seen = wake_.load(std::memory_order_acquire);
+      if (stop_.load(std::memory_order_relaxed)) return;
+      const std::size_t ready = pieces_ready_.load(std::memory_order_relaxed);
+      if (ready == piece_slots_) return;
+      if (pieces_taken_.load(std::memory_order_relaxed) == ready) {
+        if (!MakePiece()) return;
+        continue;
+      }
+      wake_.wait(seen, std::memory_order_acquire);
     }
   } catch (...) {
     // A line that cannot be written fails again, and is reported, where the

@@ -27,7 +27,8 @@ namespace translator {
 class TextAhead : public LLVMKernel::PieceSource {
  public:
   // Room for the lines of `count` instructions, which Add gives in order;
-  // `pieces` pieces of text are made after them.
+  // `pieces` pieces of text are made after them (0: none at all), then one
+  // more each time the last one made is taken.
   TextAhead(std::size_t count, std::size_t pieces);
   TextAhead(const TextAhead&) = delete;
   TextAhead& operator=(const TextAhead&) = delete;
@@ -66,6 +67,8 @@ class TextAhead : public LLVMKernel::PieceSource {
   bool WriteLines(std::size_t from, std::size_t to);
   // Makes the next piece; false once told to stop.
   bool MakePiece();
+  // Wakes the worker when it waits for a piece to be taken.
+  void Wake();
 
   // The entries' memory, on huge pages when they are many.
   TextBuffer storage_;
@@ -74,10 +77,13 @@ class TextAhead : public LLVMKernel::PieceSource {
   // pieces_[k] is made by the worker before pieces_ready_ passes k, then
   // taken by the translating thread alone.
   const std::size_t piece_count_;
+  const std::size_t piece_slots_;
   std::unique_ptr<TextBuffer[]> pieces_;
   std::atomic<std::size_t> pieces_ready_{0};
-  std::size_t pieces_taken_ = 0;
+  std::atomic<std::size_t> pieces_taken_{0};
   std::atomic<bool> stop_{false};
+  // Counts the takes and the stop, which the waiting worker waits for.
+  std::atomic<unsigned> wake_{0};
   // The text of the lines, in blocks that never move; the worker's alone.
   std::vector<TextBuffer> blocks_;
   std::thread worker_;
