@@ -2739,6 +2739,18 @@ optShiftAmount
 
 %%
 
+// The debug line of one token, out of the way of the scanner glue, which
+// runs for every token.
+[[gnu::noinline, gnu::cold]] static void LogToken(parser::PTXLexer& lexer, int token) {
+  char position[64];
+  std::snprintf(position, sizeof(position), " Lexer (%03d,%03d): %25s => \"", lexer.lineno(),
+                lexer.column, parser::PTXLexer::ToString(token).c_str());
+  std::string text = position;
+  text += lexer.YYText();
+  text += "\"\n\n";
+  util::Logger::GetLogger().Write(util::kLogDebug, __LINE__, __FILE__, text);
+}
+
 int yylex(YYSTYPE* yylval, YYLTYPE* yylloc, parser::PTXLexer& lexer,
           parser::PTXParser::State& state) {
   int token = 0;
@@ -2755,15 +2767,7 @@ int yylex(YYSTYPE* yylval, YYLTYPE* yylloc, parser::PTXLexer& lexer,
   const int line = lexer.lineno();
   *yylloc = YYLTYPE{line, lexer.column, 1, 1};
   state.SetTokenLocation(line, lexer.column);
-  if (util::Logger::GetLogger().GetLogLevel() > util::kLogInfo) {
-    char position[64];
-    std::snprintf(position, sizeof(position), " Lexer (%03d,%03d): %25s => \"", lexer.lineno(),
-                  lexer.column, parser::PTXLexer::ToString(token).c_str());
-    std::string text = position;
-    text += lexer.YYText();
-    text += "\"\n\n";
-    util::Logger::GetLogger().Write(util::kLogDebug, __LINE__, __FILE__, text);
-  }
+  if (util::Logger::GetLogger().GetLogLevel() > util::kLogInfo) LogToken(lexer, token);
   return token;
 }
 
