@@ -198,7 +198,12 @@ TEST(GrammarTest, RegisterNamesFindTheirDeclaration) {
       {"other single", ".reg .u32 %r<4>; .reg .u16 %r12; nanosleep.u32 %r2;", "%r2", PTXOperand::u32},
       {"set inside", ".reg .u16 %r2; { .reg .u32 %r<4>; nanosleep.u32 %r2; }", "%r2", PTXOperand::u32},
       {"single inside", ".reg .u32 %r<4>; { .reg .u16 %r2; nanosleep.u32 %r2; }", "%r2", PTXOperand::u16},
-      {"past the inner set", ".reg .u16 %r6; { .reg .u32 %r<4>; nanosleep.u32 %r6; }", "%r6", PTXOperand::u16},
+      {"past the inner set", ".reg .u16 %r6; { .reg .u32 %r<4>; nanosleep.u32 %r2; nanosleep.u32 %r6; }", "%r6",
+       PTXOperand::u16},
+      {"single after use", ".reg .u32 %r<4>; nanosleep.u32 %r2; .reg .u16 %r2; nanosleep.u32 %r2;", "%r2",
+       PTXOperand::u16},
+      {"after the inner scope", ".reg .u16 %r2; { .reg .u32 %r<4>; nanosleep.u32 %r2; } nanosleep.u32 %r2;", "%r2",
+       PTXOperand::u16},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -182,6 +182,15 @@ std::size_t RegisterPrefix(std::string_view name) {
   return numbered ? digits : 0;
 }
 
+// Equal texts, compared in place: register prefixes are a few characters.
+bool SameShortText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 // The innermost declaration of `name` in the `map` of the open scopes.
 template <typename Map>
 typename Map::mapped_type* FindInScopes(PTXParser::State::ContextStack& stack,
@@ -328,6 +337,7 @@ void PTXParser::State::Declare(const std::string& name, const PTXOperand& op,
                                const YYLTYPE& location) {
   CheckUndeclared(name, location);
   context_stack.back().AddOperand(name, op);
+  ForgetFoundSets();
 }
 
 void PTXParser::State::Context::AddOperand(const std::string& name, const PTXOperand& op) {
@@ -364,13 +374,25 @@ bool PTXParser::State::FindOperand(std::string_view name, PTXOperand* result) {
     result->identifier = name;
     result->reg += index;
   };
+  const std::string_view prefix = name.substr(0, digits);
+  if (digits > 0) {
+    for (const FoundSet& found : found_sets_) {
+      if (found.range == nullptr || !SameShortText(found.prefix, prefix)) continue;
+      if (index >= found.range->count) break;  // the outer scopes decide
+      take_register(*found.range);
+      return true;
+    }
+  }
   for (auto context = context_stack.rbegin(); context != context_stack.rend(); ++context) {
     const Context::RegisterRange* range = nullptr;
     if (digits > 0) {
-      auto set = context->register_ranges.find(std::string_view(name).substr(0, digits));
+      auto set = context->register_ranges.find(prefix);
       if (set != context->register_ranges.end()) range = &set->second;
       // No name of the set's form stands by itself here: the set decides.
       if (range != nullptr && !range->shadowed) {
+        if (context == context_stack.rbegin()) {
+          found_sets_[next_found_set_++ % kFoundSets] = FoundSet{set->first, range};
+        }
         if (index >= range->count) continue;
         take_register(*range);
         return true;
@@ -472,6 +494,7 @@ void PTXParser::State::CheckVersionExist(YYLTYPE& location) {
 void PTXParser::State::PushFunctionScope() {
   if (fun_scope_created) PopFunctionScope();
   context_stack.emplace_back(++context_id);
+  ForgetFoundSets();
   fun_scope_created = true;
   function_context_depth_ = static_cast<int>(context_stack.size());
   body_depth_ = 0;
@@ -485,6 +508,7 @@ void PTXParser::State::PopFunctionScope() {
          context_stack.size() > 1) {
     context_stack.pop_back();
   }
+  ForgetFoundSets();
   fun_scope_created = false;
   in_entry = false;
   body_depth_ = 0;
@@ -662,6 +686,7 @@ void PTXParser::State::RegisterDefine(const std::string& name, YYLTYPE& location
   if (count > 0) {
     CheckUndeclared(name, location);
     context_stack.back().AddRegisterRange(name, base, count);
+    ForgetFoundSets();
   } else {
     Declare(name, base, location);
   }
@@ -835,6 +860,7 @@ void PTXParser::State::OpenBrace(YYLTYPE& location) {
   Push(PTXStatement(PTXStatement::StartScope), &location);
   if (context_stack.size() > 4096) Fail(&location, "Scopes nested too deeply");
   context_stack.emplace_back(++context_id);
+  ForgetFoundSets();
   ++body_depth_;
   ResetStatement();
 }
@@ -842,6 +868,7 @@ void PTXParser::State::OpenBrace(YYLTYPE& location) {
 void PTXParser::State::CloseBrace(YYLTYPE& location) {
   Push(PTXStatement(PTXStatement::EndScope), &location);
   if (context_stack.size() > 1) context_stack.pop_back();
+  ForgetFoundSets();
   --body_depth_;
   if (fun_scope_created && body_depth_ <= 0) PopFunctionScope();
   ResetStatement();
@@ -994,6 +1021,7 @@ void PTXParser::State::AddSpecialRegisters() {
     FindSpecial(entry.name, &op);
     context_stack.front().AddOperand(entry.name, op);
   }
+  ForgetFoundSets();
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #ifndef QXPTXAS_SRC_PARSER_PTX_PARSER_H_
 #define QXPTXAS_SRC_PARSER_PTX_PARSER_H_
 
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <istream>
@@ -334,6 +335,18 @@ class PTXParser {
     std::vector<PTXOperand::DataType> pending_arg_types_;
     std::vector<PTXStatement> return_parameters_;
     int carry_register_id_ = -1;
+    // The register sets of the innermost scope found last, by prefix, so
+    // that the many lookups of a kernel's registers skip the hash tables.
+    // Only unshadowed sets of the innermost scope are kept, which decide a
+    // lookup alone; any change of the scopes or their names empties it.
+    struct FoundSet {
+      std::string_view prefix;  // the set's key in register_ranges
+      const Context::RegisterRange* range = nullptr;
+    };
+    static constexpr std::size_t kFoundSets = 4;
+    std::array<FoundSet, kFoundSets> found_sets_{};
+    std::size_t next_found_set_ = 0;
+    void ForgetFoundSets() { found_sets_ = {}; }
     YYLTYPE token_location_ = {0, 0, 0, 0};
     std::exception_ptr exception_;
     std::string syntax_error_;
