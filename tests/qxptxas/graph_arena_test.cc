@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <list>
 #include <memory_resource>
@@ -24,6 +25,9 @@ namespace {
 #endif
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(__linux__)
 #define ARENA_ON_HEAP 1
+#endif
+#if defined(__linux__)
+#include <sys/mman.h>
 #endif
 
 struct Piece {
@@ -97,6 +101,39 @@ TEST(GraphArenaTest, ReservedRoomIsOnePieceOfMemory) {
 #endif
   }
 }
+
+#if !defined(ARENA_ON_HEAP) && defined(MADV_POPULATE_WRITE)
+// The threads of this process.
+std::size_t ThreadCount() {
+  std::size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+    (void)entry;
+    ++count;
+  }
+  return count;
+}
+
+// Only a reservation that asks for it is faulted in ahead, and the thread
+// that does it is gone once the filling is done (or the arena let go).
+TEST(GraphArenaTest, OnlyAWarmedReservationHasAThreadAndOnlyUntilItIsFilled) {
+  constexpr std::size_t kLarge = std::size_t{16} << 20;
+  const std::size_t before = ThreadCount();
+  transforms::GraphArena plain;
+  plain.Reserve(kLarge);
+  static_cast<char*>(plain.allocate(1 << 20, 8))[0] = 1;
+  EXPECT_EQ(ThreadCount(), before);
+  transforms::GraphArena warmed;
+  warmed.Reserve(kLarge, true);
+  static_cast<char*>(warmed.allocate(1 << 20, 8))[0] = 1;
+  EXPECT_EQ(ThreadCount(), before + 1);
+  warmed.StopWarming();
+  EXPECT_EQ(ThreadCount(), before);
+  warmed.Reserve(2 * kLarge, true);
+  EXPECT_EQ(ThreadCount(), before + 1);
+  warmed.Release();
+  EXPECT_EQ(ThreadCount(), before);
+}
+#endif
 
 TEST(GraphArenaTest, ContainersGrowAcrossChunksAndTheArenaServesAgainAfterRelease) {
   transforms::GraphArena arena;

@@ -458,11 +458,12 @@ void DataflowGraph::Analyze(parser::PTXKernel& kernel) {
 
   // The blocks, their edge sets, the instruction records and their register
   // pointers (about three each, with the scan's lists) take one piece of
-  // the arena.
+  // the arena, faulted in ahead until the scan is done.
   std::size_t instructions = 0;
   for (parser::CtrlFlowGraph::iterator block : sequence) instructions += block->instructions.size();
   arena_.Reserve(sequence.size() * (sizeof(Block) + 3 * kSetBytes) +
-                 instructions * (sizeof(Instruction) + 3 * sizeof(RegisterPointer) + 24));
+                 instructions * (sizeof(Instruction) + 3 * sizeof(RegisterPointer) + 24),
+                 true);
   by_id_.assign(reached.size(), blocks_.end());
   for (parser::CtrlFlowGraph::iterator cfg_block : sequence) {
     if (cfg_block == cfg.GetExitBlock() || reached[static_cast<std::size_t>(cfg_block->id)] == 0) continue;

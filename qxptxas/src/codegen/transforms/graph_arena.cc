@@ -54,9 +54,9 @@ void Unmap(void* chunk, std::size_t bytes) noexcept {
 
 }  // namespace
 
-void GraphArena::Reserve(std::size_t bytes) {
+void GraphArena::Reserve(std::size_t bytes, bool warm) {
   // The rest of the current chunk is left unused.
-  if (cursor_ == 0 || bytes > end_ - cursor_) Grow(bytes + alignof(std::max_align_t), true);
+  if (cursor_ == 0 || bytes > end_ - cursor_) Grow(bytes + alignof(std::max_align_t), warm);
 }
 
 void GraphArena::Release() noexcept {

@@ -18,9 +18,9 @@ namespace transforms {
 // chunk of 2 MiB or more is a mapping of its own, advised to be backed by
 // huge pages: fresh memory is first touched at one fault per 2 MiB instead
 // of one per 4 KiB, the larger part of the cost of building a big graph.
-// A large reserved chunk is faulted in on a short-lived thread a little
-// ahead of the allocations, until StopWarming.  Deallocation is a no-op.
-// Used by one thread at a time.
+// On request a large reserved chunk is faulted in on a short-lived thread a
+// little ahead of the allocations, until StopWarming.  Deallocation is a
+// no-op.  Used by one thread at a time.
 class GraphArena final : public std::pmr::memory_resource {
  public:
   GraphArena() = default;
@@ -29,8 +29,10 @@ class GraphArena final : public std::pmr::memory_resource {
   ~GraphArena() override { Release(); }
 
   // Makes the current chunk hold at least `bytes` more, taking a new one
-  // unless it has that room.  Room never touched costs no memory.
-  void Reserve(std::size_t bytes);
+  // unless it has that room.  Room never touched costs no memory.  With
+  // `warm`, a new chunk of 8 MiB or more is faulted in ahead of the
+  // allocations until the caller, done with filling it, calls StopWarming.
+  void Reserve(std::size_t bytes, bool warm = false);
   // The reserved room is filled: no more faulting in ahead.
   void StopWarming() noexcept { warmer_.reset(); }
   // Gives back every chunk; what was allocated becomes invalid.
