@@ -3,6 +3,7 @@
 // QxLog's exported C API: call-site registration, the reserve-and-publish
 // protocol of the staging buffers, and the level test with its echo.
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -135,7 +136,22 @@ __attribute__((noinline)) static bool CheckSlow(const char *file, int line, QxLo
   return !echo;
 }
 
-bool hsa_ext_log_check(const char *file, int line, QxLogLevel level, const char *format, ...) {
+#if defined(__x86_64__) && defined(__ELF__) && !QXLOG_SANITIZED
+#define QXLOG_CHECK_ENTRY_IN_ASSEMBLY 1
+#else
+#define QXLOG_CHECK_ENTRY_IN_ASSEMBLY 0
+#endif
+
+// The whole level test with its echo and stack dump; behind the entry in
+// assembly below it serves only the statements that echo or capture a
+// stack.
+#if QXLOG_CHECK_ENTRY_IN_ASSEMBLY
+__attribute__((visibility("hidden"))) bool QxLogCheckVariadic(const char *file, int line, QxLogLevel level,
+                                                             const char *format, ...)
+#else
+bool hsa_ext_log_check(const char *file, int line, QxLogLevel level, const char *format, ...)
+#endif
+{
   RuntimeLogger &logger = RuntimeLogger::qxLogSingleton;
   if (logger.activeLevel.load(std::memory_order_relaxed) < static_cast<int32_t>(level))
     return false;
@@ -149,5 +165,52 @@ bool hsa_ext_log_check(const char *file, int line, QxLogLevel level, const char 
   va_end(ap);
   return record;
 }
+
+#if QXLOG_CHECK_ENTRY_IN_ASSEMBLY
+// The level test is every statement's first call.  Entered as a variadic
+// function it would first set up the area that saves the argument
+// registers (some 2 ns a statement here), which only the echo uses: this
+// entry makes the test on the logger's three settings alone and jumps,
+// every argument register and the stack untouched, to the variadic body
+// when the statement is to be echoed or its stack captured.  The settings'
+// offsets in the logger are checked below.
+#define QXLOG_STR2(x) #x
+#define QXLOG_STR(x) QXLOG_STR2(x)
+#define QXLOG_ACTIVE_LEVEL_AT 80
+#define QXLOG_ECHO_AT 84
+#define QXLOG_STACK_AT 85
+__asm__(
+    ".text\n"
+    ".globl hsa_ext_log_check\n"
+    ".type hsa_ext_log_check, @function\n"
+    ".p2align 4\n"
+    "hsa_ext_log_check:\n"
+    ".cfi_startproc\n"
+    "movq _ZN13QxLogInternal13RuntimeLogger14qxLogSingletonE@GOTPCREL(%rip), %r10\n"
+    // activeLevel below the level (signed): not taken
+    "cmpl %edx, " QXLOG_STR(QXLOG_ACTIVE_LEVEL_AT) "(%r10)\n"
+    "jl 1f\n"
+    "cmpb $0, " QXLOG_STR(QXLOG_ECHO_AT) "(%r10)\n"
+    "jne 2f\n"
+    // above QX_LOG_ERROR: no stack to capture
+    "cmpl $1, %edx\n"
+    "jg 3f\n"
+    "cmpb $0, " QXLOG_STR(QXLOG_STACK_AT) "(%r10)\n"
+    "jne 2f\n"
+    "3: movl $1, %eax\n"
+    "ret\n"
+    "1: xorl %eax, %eax\n"
+    "ret\n"
+    "2: jmp QxLogCheckVariadic\n"
+    ".cfi_endproc\n"
+    ".size hsa_ext_log_check, .-hsa_ext_log_check\n");
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(RuntimeLogger, activeLevel) == QXLOG_ACTIVE_LEVEL_AT && sizeof(std::atomic<int32_t>) == 4 &&
+                  offsetof(RuntimeLogger, echoToStderr) == QXLOG_ECHO_AT &&
+                  offsetof(RuntimeLogger, stackOnError) == QXLOG_STACK_AT && sizeof(std::atomic<bool>) == 1,
+              "the level test's entry reads the logger's settings at these offsets");
+#pragma GCC diagnostic pop
+#endif
 
 }  // extern "C"
