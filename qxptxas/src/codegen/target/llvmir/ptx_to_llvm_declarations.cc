@@ -430,9 +430,13 @@ const LLVMStatementMap& PTXToLLVMTranslator::GetGlobalDeclFunctions() {
 }
 
 void PTXToLLVMTranslator::AddFunctionDecl(const std::string& name) {
+  // Within a kernel the declarations looked in do not change, so a name
+  // found once is found again and is already in use.
+  if (decl_added_.count(name) != 0) return;
   const LLVMStatement* declaration = GetFunctionDecl(name);
   if (declaration == nullptr) PTX_FAIL("Missing function declaration: " << name);
   decl_used_functions_.try_emplace(name, *declaration);
+  decl_added_.insert(name);
 }
 
 void PTXToLLVMTranslator::AddFuncDeclaration(const LLVMCall& call) {

@@ -52,6 +52,7 @@ parser::Kernel* PTXToLLVMTranslator::Translate(const parser::Kernel* kernel) {
   llvm_kernel_prefix_.clear();
   local_variables_.clear();
   parameter_statements_.clear();
+  decl_added_.clear();
   temp_register_count_ = 0;
   translating_instr_ = nullptr;
   first_block_targeted_ = false;

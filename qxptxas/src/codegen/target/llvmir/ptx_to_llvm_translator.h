@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "qxptxas/src/codegen/target/llvmir/llvm_instruction.h"
@@ -267,6 +268,8 @@ class PTXToLLVMTranslator : public Translator {
   std::shared_ptr<const LibraryCatalogue> library_;
   LLVMStatementMap glb_decl_functions_;
   LLVMStatementMap decl_used_functions_;
+  // The names AddFunctionDecl added during the kernel being translated.
+  std::unordered_set<std::string> decl_added_;
   LLVMStatementMap global_variables_;
   std::deque<LLVMStatement> llvm_kernel_prefix_;
   LocalVariableMap local_variables_;
