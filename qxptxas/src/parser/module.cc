@@ -59,20 +59,22 @@ void Module::LoadText(const std::string& text) {
   Unload();
   PTXParser parser(wave_mode_);
   parser.ParseText(text);
-  Load(parser.GetStatements());
+  const bool guarded = parser.HasGuardedInstructions();
+  Load(parser.GetStatements(), guarded);
 }
 
 void Module::LoadFile(const std::string& path) {
   Unload();
   PTXParser parser(wave_mode_);
   parser.ParseFile(path);
-  Load(parser.GetStatements());
+  const bool guarded = parser.HasGuardedInstructions();
+  Load(parser.GetStatements(), guarded);
 }
 
-void Module::Load(StatementArray&& statements) {
+void Module::Load(StatementArray&& statements, bool guarded) {
   try {
     stmt_array_ = std::move(statements);
-    TransformGuard();
+    if (guarded) TransformGuard();
     ExtractPTXKernels();
     const std::string reason = CheckValidPTXKernels();
     PTX_ASSERT_MSG(reason.empty(), reason);

@@ -52,7 +52,9 @@ class Module {
   std::string CheckValidPTXKernels();
 
  private:
-  void Load(StatementArray&& statements);
+  // `guarded`: whether an instruction other than a branch has a guard, which
+  // the list is then rewritten for.
+  void Load(StatementArray&& statements, bool guarded);
 
   WaveMode wave_mode_;
   KernelArray kernel_array_;

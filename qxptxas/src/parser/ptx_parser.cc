@@ -1078,6 +1078,8 @@ void PTXParser::State::EntryStatement(YYLTYPE& location) {
 
 void PTXParser::State::Instruction() {
   if (!fun_scope_created) Fail(nullptr, "Instruction outside of a function body");
+  const PTXInstruction& done = Current().instruction;
+  if (done.opcode != PTXInstruction::Bra && done.pg.condition != PTXOperand::PT) guarded_instructions = true;
   building_instruction_ = false;
   // `statement` was not touched while the instruction was built, and every
   // statement before it ended with ResetStatement: it is fresh already.

@@ -274,6 +274,8 @@ class PTXParser {
     bool in_return_list;
     bool fun_scope_created;
     bool is_dst_pred_exist;
+    // Whether an instruction other than a branch has a guard.
+    bool guarded_instructions = false;
     static const StringVectorMap ptx_target_table;
 
    protected:
@@ -358,6 +360,8 @@ class PTXParser {
   void ParseText(const std::string& text);
   void ParseFile(const std::string& path);
   State::StatementArray&& GetStatements();
+  // Whether an instruction of the statements other than a branch has a guard.
+  bool HasGuardedInstructions() const { return state_.guarded_instructions; }
 
   // The position part of a syntax-error message: "<file>:<line>:<column>: ".
   static std::string ToString(ptx::YYLTYPE& location, State& state);
