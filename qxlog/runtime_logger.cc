@@ -481,8 +481,9 @@ uint64_t RuntimeLogger::processRegion(StagingBuffer &sb, char *p, uint64_t avail
     std::memcpy(&head, rec, sizeof head);
     // A head that cannot be a record (a reservation published without its
     // id and size) leaves nothing to step by: the rest of the published
-    // bytes is dropped rather than read as records.
-    if (head.entrySize < sizeof head || head.entrySize > static_cast<uint64_t>(end - rec)) {
+    // bytes is dropped rather than read as records.  (One unsigned test
+    // for a size below the head's and one past the published bytes.)
+    if (uint64_t{head.entrySize} - sizeof head > static_cast<uint64_t>(end - rec) - sizeof head) {
       rec = end;
       break;
     }
