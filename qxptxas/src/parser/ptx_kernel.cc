@@ -144,6 +144,9 @@ void PTXKernel::BuildCfg(const std::vector<BlockShape>& shapes) {
   cfg.Reserve(shapes.size(), 2 * shapes.size() + 1, body_.size());
   std::vector<CtrlFlowGraph::iterator> blocks;
   blocks.reserve(shapes.size());
+  std::size_t labels = 0;
+  for (const BlockShape& shape : shapes) labels += shape.labels;
+  label_blocks_.reserve(labels);
   auto next = body_.begin();
   for (const BlockShape& shape : shapes) {
     CtrlFlowGraph::iterator block = blocks.emplace_back(cfg.InsertBlock(BasicBlock(&cfg, cfg.NewId())));

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "qxptxas/src/codegen/transforms/ctrl_flow_graph.h"
@@ -85,7 +86,8 @@ class PTXKernel : public Kernel {
   PTXStatementArray performance_;
   StatementPointerArray body_;
   std::unique_ptr<CtrlFlowGraph> cfg_;
-  std::map<std::string, int> label_blocks_;
+  // Label to block id, looked up once per branch.
+  std::unordered_map<std::string, int> label_blocks_;
 };
 
 }  // namespace parser
