@@ -4,10 +4,16 @@
 #define QXPTXAS_SRC_LAZY_BLOCK_H_
 
 #include <memory>
+#include <new>
+
+#include "qxptxas/src/object_pool.h"
 
 namespace util {
 
-template <typename T>
+// `Pooled`: the values come from the object pool instead of the heap, for
+// the blocks that a big translation makes by the ten thousand and that go
+// away with their module.
+template <typename T, bool Pooled = false>
 class LazyBlock {
  public:
   LazyBlock() = default;
@@ -25,16 +31,42 @@ class LazyBlock {
   T* get() { return value_.get(); }
   // The value, made (value-initialized) when there is none yet.
   T& Make() {
-    if (value_ == nullptr) value_ = std::make_unique<T>();
+    if (value_ == nullptr) value_ = New();
     return *value_;
   }
 
  private:
-  static std::unique_ptr<T> Copy(const LazyBlock& other) {
-    return other.value_ != nullptr ? std::make_unique<T>(*other.value_) : nullptr;
+  struct Delete {
+    void operator()(T* value) const noexcept {
+      if constexpr (Pooled) {
+        value->~T();
+        PoolRelease(value, sizeof(T));
+      } else {
+        delete value;
+      }
+    }
+  };
+  using Pointer = std::unique_ptr<T, Delete>;
+
+  template <typename... Args>
+  static Pointer New(const Args&... args) {
+    if constexpr (Pooled) {
+      void* memory = PoolAllocate(sizeof(T));
+      try {
+        return Pointer(::new (memory) T(args...));
+      } catch (...) {
+        PoolRelease(memory, sizeof(T));
+        throw;
+      }
+    } else {
+      return Pointer(new T(args...));
+    }
+  }
+  static Pointer Copy(const LazyBlock& other) {
+    return other.value_ != nullptr ? New(*other.value_) : nullptr;
   }
 
-  std::unique_ptr<T> value_;
+  Pointer value_;
 };
 
 }  // namespace util

@@ -418,8 +418,9 @@ class PTXInstruction : public Instruction {
   const std::string& FileName() const;
 
  private:
-  // Copied with the instruction.
-  util::LazyBlock<std::array<PTXOperand, kExtraOperands>> extra_;
+  // Copied with the instruction; from the object pool, like the control-flow
+  // graph's copies of the instructions.
+  util::LazyBlock<std::array<PTXOperand, kExtraOperands>, true> extra_;
 };
 
 }  // namespace parser
