@@ -127,6 +127,13 @@ TEST(LLVMOperandTest, Texts) {
       {Operand("%%a", Scalar(L::I32)), "%\"%a\""},
       {Operand("@table", Scalar(L::I32)), "@table"},
       {Operand("%$RegisterInitializerBlock", Scalar(L::I32)), "%$RegisterInitializerBlock"},
+      // Names are checked four characters at a time, then one at a time.
+      {Operand("%abcd", Scalar(L::I32)), "%abcd"},
+      {Operand("%ab:d", Scalar(L::I32)), "%\"ab:d\""},
+      {Operand("%abcde f", Scalar(L::I32)), "%\"abcde f\""},
+      {Operand("%abcdefg:", Scalar(L::I32)), "%\"abcdefg:\""},
+      {Operand("@a_name.longer-than$sixteen", Scalar(L::I32)), "@a_name.longer-than$sixteen"},
+      {Operand("@a_name_longer_than_sixteen!", Scalar(L::I32)), "@\"a_name_longer_than_sixteen!\""},
       {Operand("undef", Scalar(L::I32)), "undef"},
       {Operand(), "undef"},
       {half_one, "0xH3C00"},

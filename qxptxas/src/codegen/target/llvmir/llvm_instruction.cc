@@ -74,6 +74,9 @@ struct NameChars {
   }
 };
 constexpr NameChars kNameChars;
+// A std::string shorter than this holds its text in a buffer of at least
+// this many bytes.
+constexpr std::size_t kShortName = 16;
 
 void PutFloatLiteral(IRWriter& out, double value) {
   uint64_t bits = 0;
@@ -317,17 +320,26 @@ void AppendName(IRWriter& out, const std::string& name) {
     out += name;
     return;
   }
-  // A plain name is copied as it is checked; a name that needs quotes is
+  // A plain name is copied whole, then checked; a name that needs quotes is
   // then written over the copy.
   const auto* text = reinterpret_cast<const unsigned char*>(name.data());
   if (!(text[1] >= '0' && text[1] <= '9')) {
-    char* to = out.Room(size);
-    to[0] = static_cast<char>(text[0]);
-    std::size_t k = 1;
-    while (k < size && kNameChars.table[text[k]]) {
-      to[k] = static_cast<char>(text[k]);
-      ++k;
+    char* to;
+    if (size < kShortName) {
+      // A string this short has room for kShortName bytes at its data (the
+      // bytes past its end are copied but not counted).
+      to = out.Room(kShortName);
+      std::memcpy(to, text, kShortName);
+    } else {
+      to = out.Room(size);
+      std::memcpy(to, text, size);
     }
+    const bool* const plain = kNameChars.table;
+    std::size_t k = 1;
+    // Four characters at a time, then one at a time from the first run of
+    // four that has a character needing quotes.
+    while (k + 4 <= size && (plain[text[k]] & plain[text[k + 1]] & plain[text[k + 2]] & plain[text[k + 3]])) k += 4;
+    while (k < size && plain[text[k]]) ++k;
     if (k == size) {
       out.Commit(to + size);
       return;
