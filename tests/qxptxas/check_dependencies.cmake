@@ -1,6 +1,7 @@
-# Fails if the shared library needs the shared LLVM or the terminal database:
-# it carries the LLVM parts it uses, and loading either costs every process
-# that loads the library more than an empty translation takes.
+# Fails if the shared library needs the shared LLVM or the terminal database
+# (or, with -DPRIVATE_RUNTIME=ON, the shared C++ runtime): it carries what it
+# uses of them, and loading them costs every process that loads the library
+# more than an empty translation takes.
 find_program(READELF readelf REQUIRED)
 execute_process(COMMAND ${READELF} -d ${LIBRARY} OUTPUT_VARIABLE dynamic RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
@@ -8,7 +9,7 @@ if(NOT result EQUAL 0)
 endif()
 string(REGEX MATCHALL "Shared library: \\[[^]]+\\]" needed "${dynamic}")
 foreach(entry IN LISTS needed)
-  if(entry MATCHES "libLLVM|libtinfo|libz3|libxml2|libedit|libffi")
+  if(entry MATCHES "libLLVM|libtinfo|libz3|libxml2|libedit|libffi" OR (PRIVATE_RUNTIME AND entry MATCHES "libstdc"))
     message(FATAL_ERROR "${LIBRARY} needs ${entry}; all it needs: ${needed}")
   endif()
 endforeach()
