@@ -122,7 +122,13 @@ TEST(ScannerTest, EveryOpcodeWordIsItsOwnToken) {
     EXPECT_EQ(scan.tokens[1].code, code);
     EXPECT_EQ(scan.tokens[1].text, word);
     EXPECT_EQ(scan.tokens[1].column, static_cast<int>(word.size()) + 2);
+    // The word is known again by where it lies, not by its characters.
+    EXPECT_STREQ(parser::PTXLexer::OpcodeWord(code), word.c_str());
+    EXPECT_EQ(parser::PTXLexer::OpcodeToken(parser::PTXLexer::OpcodeWord(code)), code);
+    EXPECT_EQ(parser::PTXLexer::OpcodeToken(word.c_str()), 0);
   }
+  EXPECT_EQ(parser::PTXLexer::OpcodeWord(TOKEN_U32), nullptr);
+  EXPECT_EQ(parser::PTXLexer::OpcodeToken(parser::PTXLexer::OpcodeWord(OPCODE_ADD) + 1), 0);
 }
 
 TEST(ScannerTest, KeywordsCarryTheirCode) {

@@ -2125,40 +2125,40 @@ rcpSqrtOpcode
     ;
 
 absNeg
-    : absNegOpcode optFtz dataType operand_2 ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($3.value));); }
+    : absNegOpcode optFtz dataType operand_2 ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($3.value));); }
     ;
 
 activemask
-    : OPCODE_ACTIVEMASK dataType operand ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($2.value));); }
+    : OPCODE_ACTIVEMASK dataType operand ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($2.value));); }
     ;
 
 addSubInstrs
-    : addSubOpcode addModifiers dataType operand_3 ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($3.value));); }
+    : addSubOpcode addModifiers dataType operand_3 ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($3.value));); }
     ;
 
 addCSubCInstrs
-    : addCSubCOpcode optCarry dataType operand_3 ';' { PTX_GRAMMAR_ACTION(state.CarryIn(); state.Instruction(std::string($1.text), static_cast<int>($3.value));); }
+    : addCSubCOpcode optCarry dataType operand_3 ';' { PTX_GRAMMAR_ACTION(state.CarryIn(); state.Instruction($1.text, static_cast<int>($3.value));); }
     ;
 
 approxInstrs
-    : approxOpcode approxModifiers operand_2 ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), @1);); }
+    : approxOpcode approxModifiers operand_2 ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, @1);); }
     ;
 
 atom
-    : OPCODE_ATOM atomModifiers dataType operand ',' '[' memOperand ']' ',' operand ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($3.value));); }
-    | OPCODE_ATOM atomModifiers dataType operand ',' '[' memOperand ']' ',' operand_2 ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($3.value));); }
+    : OPCODE_ATOM atomModifiers dataType operand ',' '[' memOperand ']' ',' operand ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($3.value));); }
+    | OPCODE_ATOM atomModifiers dataType operand ',' '[' memOperand ']' ',' operand_2 ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($3.value));); }
     ;
 
 basicInstrs
-    : basicOpcode dataType operand_3 ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($2.value));); }
+    : basicOpcode dataType operand_3 ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($2.value));); }
     ;
 
 bar
-    : OPCODE_BAR barrierOperate optBarrierOperator operandSequence ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text));); }
+    : OPCODE_BAR barrierOperate optBarrierOperator operandSequence ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text);); }
     ;
 
 barrier
-    : OPCODE_BARRIER barrierOperate optBarrierOperator operandSequence ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text));); }
+    : OPCODE_BARRIER barrierOperate optBarrierOperator operandSequence ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text);); }
     ;
 
 barWarp
@@ -2166,24 +2166,24 @@ barWarp
     ;
 
 bfe
-    : OPCODE_BFE dataType operand_4 ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($2.value));); }
+    : OPCODE_BFE dataType operand_4 ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($2.value));); }
     ;
 
 bfi
-    : OPCODE_BFI dataType operand_5 ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($2.value));); }
+    : OPCODE_BFI dataType operand_5 ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($2.value));); }
     ;
 
 bfind
-    : OPCODE_BFIND optShiftAmount dataType operand_2 ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($3.value));); }
+    : OPCODE_BFIND optShiftAmount dataType operand_2 ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($3.value));); }
     ;
 
 brev
-    : OPCODE_BREV dataType operand_2 ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($2.value));); }
+    : OPCODE_BREV dataType operand_2 ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($2.value));); }
     ;
 
 branch
     : call
-    | OPCODE_BRA optUni branchOperand ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text));); }
+    | OPCODE_BRA optUni branchOperand ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text);); }
     ;
 
 call
@@ -2191,229 +2191,229 @@ call
     ;
 
 brx
-    : OPCODE_BRX idx optUni operand ',' branchtlist ';' { PTX_GRAMMAR_ACTION(state.EmptyOperand(1); state.Instruction(std::string($1.text));); }
+    : OPCODE_BRX idx optUni operand ',' branchtlist ';' { PTX_GRAMMAR_ACTION(state.EmptyOperand(1); state.Instruction($1.text);); }
     ;
 
 brkpt
-    : OPCODE_BRKPT ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text));); }
+    : OPCODE_BRKPT ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text);); }
     ;
 
 cp
-    : OPCODE_CP cpModifiers '[' memOperand ']' ',' '[' memOperand ']' ',' constOperand optOperand ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text));); }
-    | OPCODE_CP cpModifiers dataType '[' memOperand ']' ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($3.value));); }
-    | OPCODE_CP cpModifiers1 ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text));); }
+    : OPCODE_CP cpModifiers '[' memOperand ']' ',' '[' memOperand ']' ',' constOperand optOperand ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text);); }
+    | OPCODE_CP cpModifiers dataType '[' memOperand ']' ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($3.value));); }
+    | OPCODE_CP cpModifiers1 ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text);); }
     ;
 
 clz
-    : OPCODE_CLZ dataType operand ',' operand ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($2.value));); }
+    : OPCODE_CLZ dataType operand ',' operand ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($2.value));); }
     ;
 
 cvt
-    : OPCODE_CVT cvtModifiers dataType dataType operand ',' operand optOperand ';' { PTX_GRAMMAR_ACTION(state.InstructionType(static_cast<int>($3.value)); state.InstructionType(static_cast<int>($4.value)); state.Instruction(std::string($1.text), static_cast<int>($3.value));); }
-    | OPCODE_CVT pack sat covertType0 dataType operand_3 ';' { PTX_GRAMMAR_ACTION(state.InstructionType(static_cast<int>($4.value)); state.InstructionType(static_cast<int>($5.value)); state.Instruction(std::string($1.text), static_cast<int>($4.value));); }
-    | OPCODE_CVT pack sat covertType1 dataType dataType operand_4 ';' { PTX_GRAMMAR_ACTION(state.InstructionType(static_cast<int>($4.value)); state.InstructionType(static_cast<int>($5.value)); state.InstructionType(static_cast<int>($6.value)); state.Instruction(std::string($1.text), static_cast<int>($4.value));); }
+    : OPCODE_CVT cvtModifiers dataType dataType operand ',' operand optOperand ';' { PTX_GRAMMAR_ACTION(state.InstructionType(static_cast<int>($3.value)); state.InstructionType(static_cast<int>($4.value)); state.Instruction($1.text, static_cast<int>($3.value));); }
+    | OPCODE_CVT pack sat covertType0 dataType operand_3 ';' { PTX_GRAMMAR_ACTION(state.InstructionType(static_cast<int>($4.value)); state.InstructionType(static_cast<int>($5.value)); state.Instruction($1.text, static_cast<int>($4.value));); }
+    | OPCODE_CVT pack sat covertType1 dataType dataType operand_4 ';' { PTX_GRAMMAR_ACTION(state.InstructionType(static_cast<int>($4.value)); state.InstructionType(static_cast<int>($5.value)); state.InstructionType(static_cast<int>($6.value)); state.Instruction($1.text, static_cast<int>($4.value));); }
     ;
 
 cvta
-    : OPCODE_CVTA optTo addressSpace ptrDataType operand ',' cvtaOperand ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($4.value));); }
+    : OPCODE_CVTA optTo addressSpace ptrDataType operand ',' cvtaOperand ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($4.value));); }
     ;
 
 div
-    : OPCODE_DIV divModifiers dataType operand_3 ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($3.value));); }
+    : OPCODE_DIV divModifiers dataType operand_3 ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($3.value));); }
     ;
 
 dp2a
-    : OPCODE_DP2A dp2aModifier dataType dataType operand_4 ';' { PTX_GRAMMAR_ACTION(state.InstructionType(static_cast<int>($3.value)); state.InstructionType(static_cast<int>($4.value)); state.Instruction(std::string($1.text), static_cast<int>($3.value));); }
+    : OPCODE_DP2A dp2aModifier dataType dataType operand_4 ';' { PTX_GRAMMAR_ACTION(state.InstructionType(static_cast<int>($3.value)); state.InstructionType(static_cast<int>($4.value)); state.Instruction($1.text, static_cast<int>($3.value));); }
     ;
 
 dp4a
-    : OPCODE_DP4A dataType dataType operand_4 ';' { PTX_GRAMMAR_ACTION(state.InstructionType(static_cast<int>($2.value)); state.InstructionType(static_cast<int>($3.value)); state.Instruction(std::string($1.text), static_cast<int>($2.value));); }
+    : OPCODE_DP4A dataType dataType operand_4 ';' { PTX_GRAMMAR_ACTION(state.InstructionType(static_cast<int>($2.value)); state.InstructionType(static_cast<int>($3.value)); state.Instruction($1.text, static_cast<int>($2.value));); }
     ;
 
 exit
-    : OPCODE_EXIT ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text));); }
+    : OPCODE_EXIT ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text);); }
     ;
 
 fence
-    : OPCODE_FENCE fenceModifiers ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text));); }
+    : OPCODE_FENCE fenceModifiers ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text);); }
     ;
 
 fma
-    : OPCODE_FMA fmaModifiers dataType operand_4 ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($3.value));); }
+    : OPCODE_FMA fmaModifiers dataType operand_4 ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($3.value));); }
     ;
 
 fns
-    : OPCODE_FNS dataType operand_4 ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($2.value));); }
+    : OPCODE_FNS dataType operand_4 ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($2.value));); }
     ;
 
 isspacep
-    : OPCODE_ISSPACEP addressSpace operand_2 ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), TOKEN_U32);); }
+    : OPCODE_ISSPACEP addressSpace operand_2 ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, TOKEN_U32);); }
     ;
 
 ld
-    : OPCODE_LD ldModifiers dataType scalarVecOperand ',' '[' memOperand ']' ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($3.value));); }
+    : OPCODE_LD ldModifiers dataType scalarVecOperand ',' '[' memOperand ']' ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($3.value));); }
     ;
 
 ldu
-    : OPCODE_LDU lduModifiers dataType scalarVecOperand ',' '[' memOperand ']' ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($3.value));); }
+    : OPCODE_LDU lduModifiers dataType scalarVecOperand ',' '[' memOperand ']' ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($3.value));); }
     ;
 
 ldmatrix
-    : OPCODE_LDMATRIX ldMatrixModifiers dataType vecOperand ',' '[' memOperand ']' ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($3.value));); }
+    : OPCODE_LDMATRIX ldMatrixModifiers dataType vecOperand ',' '[' memOperand ']' ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($3.value));); }
     ;
 
 lop3
-    : OPCODE_LOP3 dataType operand_5 ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($2.value));); }
+    : OPCODE_LOP3 dataType operand_5 ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($2.value));); }
     ;
 
 mad
-    : OPCODE_MAD madModifiers dataType operand_4 ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($3.value));); }
+    : OPCODE_MAD madModifiers dataType operand_4 ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($3.value));); }
     ;
 
 mad24
-    : OPCODE_MAD24 mad24Modifiers dataType operand_4 ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($3.value));); }
+    : OPCODE_MAD24 mad24Modifiers dataType operand_4 ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($3.value));); }
     ;
 
 madc
-    : OPCODE_MADC madCModifiers dataType operand_4 ';' { PTX_GRAMMAR_ACTION(state.CarryIn(); state.Instruction(std::string($1.text), static_cast<int>($3.value));); }
+    : OPCODE_MADC madCModifiers dataType operand_4 ';' { PTX_GRAMMAR_ACTION(state.CarryIn(); state.Instruction($1.text, static_cast<int>($3.value));); }
     ;
 
 match
-    : OPCODE_MATCH voteModifiers dataType optPredOperand ',' operand_2 ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($3.value));); }
+    : OPCODE_MATCH voteModifiers dataType optPredOperand ',' operand_2 ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($3.value));); }
     ;
 
 maxMinInstr
-    : maxMinOpcode maxMinModifiers dataType operand_3 ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($3.value));); }
+    : maxMinOpcode maxMinModifiers dataType operand_3 ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($3.value));); }
     ;
 
 mbarrier
-    : OPCODE_MBARRIER mbarrierModiers dataType '[' memOperand ']' optOperand ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($3.value));); }
-    | OPCODE_MBARRIER mbarrierModiers dataType operand ',' '[' memOperand ']' optOperand ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($3.value));); }
-    | OPCODE_MBARRIER mbarrierModiers dataType operand ',' operand ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($3.value));); }
+    : OPCODE_MBARRIER mbarrierModiers dataType '[' memOperand ']' optOperand ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($3.value));); }
+    | OPCODE_MBARRIER mbarrierModiers dataType operand ',' '[' memOperand ']' optOperand ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($3.value));); }
+    | OPCODE_MBARRIER mbarrierModiers dataType operand ',' operand ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($3.value));); }
     ;
 
 membar
-    : OPCODE_MEMBAR membarSpace ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text));); }
+    : OPCODE_MEMBAR membarSpace ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text);); }
     ;
 
 mma
-    : OPCODE_MMA mmaModifiers dataType dataType dataType dataType mmaOperands ';' { PTX_GRAMMAR_ACTION(state.InstructionType(static_cast<int>($3.value)); state.InstructionType(static_cast<int>($4.value)); state.InstructionType(static_cast<int>($5.value)); state.InstructionType(static_cast<int>($6.value)); state.Instruction(std::string($1.text), static_cast<int>($3.value));); }
+    : OPCODE_MMA mmaModifiers dataType dataType dataType dataType mmaOperands ';' { PTX_GRAMMAR_ACTION(state.InstructionType(static_cast<int>($3.value)); state.InstructionType(static_cast<int>($4.value)); state.InstructionType(static_cast<int>($5.value)); state.InstructionType(static_cast<int>($6.value)); state.Instruction($1.text, static_cast<int>($3.value));); }
     ;
 
 mov
-    : OPCODE_MOV dataType scalarVecOperand ',' movSourceOperand ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($2.value));); }
+    : OPCODE_MOV dataType scalarVecOperand ',' movSourceOperand ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($2.value));); }
     ;
 
 mul24
-    : OPCODE_MUL24 mul24Modifier dataType operand_3 ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($3.value));); }
+    : OPCODE_MUL24 mul24Modifier dataType operand_3 ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($3.value));); }
     ;
 
 mul
-    : OPCODE_MUL mulModifiers dataType operand_3 ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($3.value));); }
+    : OPCODE_MUL mulModifiers dataType operand_3 ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($3.value));); }
     ;
 
 nanosleep
-    : OPCODE_NANOSLEEP dataType operand ';' { PTX_GRAMMAR_ACTION(state.EmptyOperand(1); state.Instruction(std::string($1.text), static_cast<int>($2.value));); }
+    : OPCODE_NANOSLEEP dataType operand ';' { PTX_GRAMMAR_ACTION(state.EmptyOperand(1); state.Instruction($1.text, static_cast<int>($2.value));); }
     ;
 
 notInstr
-    : notOpcode dataType operand_2 ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($2.value));); }
+    : notOpcode dataType operand_2 ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($2.value));); }
     ;
 
 popc
-    : OPCODE_POPC dataType operand_2 ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($2.value));); }
+    : OPCODE_POPC dataType operand_2 ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($2.value));); }
     ;
 
 prefetch
-    : OPCODE_PREFETCH prefetchModifiers '[' memOperand ']' ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text));); }
+    : OPCODE_PREFETCH prefetchModifiers '[' memOperand ']' ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text);); }
     ;
 
 prefetchu
-    : OPCODE_PREFETCHU cacheLevel '[' memOperand ']' ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text));); }
+    : OPCODE_PREFETCHU cacheLevel '[' memOperand ']' ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text);); }
     ;
 
 prmt
-    : OPCODE_PRMT dataType permuteMode operand_4 ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($2.value));); }
+    : OPCODE_PRMT dataType permuteMode operand_4 ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($2.value));); }
     ;
 
 rcpSqrtInstr
-    : rcpSqrtOpcode rcpSqrtModifiers operand_2 ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), @1);); }
+    : rcpSqrtOpcode rcpSqrtModifiers operand_2 ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, @1);); }
     ;
 
 red
-    : OPCODE_RED atomModifiers dataType '[' memOperand ']' ',' operand ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($3.value));); }
+    : OPCODE_RED atomModifiers dataType '[' memOperand ']' ',' operand ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($3.value));); }
     ;
 
 redux
-    : OPCODE_REDUX reduxModifiers dataType operand_3 ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($3.value));); }
+    : OPCODE_REDUX reduxModifiers dataType operand_3 ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($3.value));); }
     ;
 
 ret
-    : OPCODE_RET optUni ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text));); }
-    | OPCODE_RET optUni operand ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text));); }
+    : OPCODE_RET optUni ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text);); }
+    | OPCODE_RET optUni operand ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text);); }
     ;
 
 sad
-    : OPCODE_SAD dataType operand_4 ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($2.value));); }
+    : OPCODE_SAD dataType operand_4 ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($2.value));); }
     ;
 
 selp
-    : OPCODE_SELP dataType operand_4 ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($2.value)); state.OperandCIsAPredicate();); }
+    : OPCODE_SELP dataType operand_4 ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($2.value)); state.OperandCIsAPredicate();); }
     ;
 
 set
-    : OPCODE_SET setModifiers dataType dataType operand_3 ';' { PTX_GRAMMAR_ACTION(state.InstructionType(static_cast<int>($3.value)); state.InstructionType(static_cast<int>($4.value)); state.Instruction(std::string($1.text), static_cast<int>($3.value));); }
-    | OPCODE_SET setModifiers dataType dataType operand_4 ';' { PTX_GRAMMAR_ACTION(state.InstructionType(static_cast<int>($3.value)); state.InstructionType(static_cast<int>($4.value)); state.Instruction(std::string($1.text), static_cast<int>($3.value));); }
+    : OPCODE_SET setModifiers dataType dataType operand_3 ';' { PTX_GRAMMAR_ACTION(state.InstructionType(static_cast<int>($3.value)); state.InstructionType(static_cast<int>($4.value)); state.Instruction($1.text, static_cast<int>($3.value));); }
+    | OPCODE_SET setModifiers dataType dataType operand_4 ';' { PTX_GRAMMAR_ACTION(state.InstructionType(static_cast<int>($3.value)); state.InstructionType(static_cast<int>($4.value)); state.Instruction($1.text, static_cast<int>($3.value));); }
     ;
 
 setp
-    : OPCODE_SETP setModifiers dataType optPredOperand ',' operand_2 ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($3.value));); }
-    | OPCODE_SETP dataType setModifiers optPredOperand ',' operand_2 ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($2.value));); }
-    | OPCODE_SETP setModifiers dataType optPredOperand ',' operand_3 ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($3.value));); }
+    : OPCODE_SETP setModifiers dataType optPredOperand ',' operand_2 ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($3.value));); }
+    | OPCODE_SETP dataType setModifiers optPredOperand ',' operand_2 ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($2.value));); }
+    | OPCODE_SETP setModifiers dataType optPredOperand ',' operand_3 ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($3.value));); }
     ;
 
 shfl
-    : OPCODE_SHFL shflModifier dataType optPredOperand ',' operand_3 ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($3.value));); }
-    | OPCODE_SHFL shflsyncModifier dataType optPredOperand ',' operand_4 ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($3.value));); }
+    : OPCODE_SHFL shflModifier dataType optPredOperand ',' operand_3 ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($3.value));); }
+    | OPCODE_SHFL shflsyncModifier dataType optPredOperand ',' operand_4 ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($3.value));); }
     ;
 
 slct
-    : OPCODE_SLCT optFtz dataType dataType operand_4 ';' { PTX_GRAMMAR_ACTION(state.InstructionType(static_cast<int>($3.value)); state.InstructionType(static_cast<int>($4.value)); state.Instruction(std::string($1.text), static_cast<int>($3.value));); }
+    : OPCODE_SLCT optFtz dataType dataType operand_4 ';' { PTX_GRAMMAR_ACTION(state.InstructionType(static_cast<int>($3.value)); state.InstructionType(static_cast<int>($4.value)); state.Instruction($1.text, static_cast<int>($3.value));); }
     ;
 
 shf
-    : OPCODE_SHF shfModifiers dataType operand_4 ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($3.value));); }
+    : OPCODE_SHF shfModifiers dataType operand_4 ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($3.value));); }
     ;
 
 st
-    : OPCODE_ST ldModifiers dataType '[' memOperand ']' ',' scalarVecOperand ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($3.value));); }
+    : OPCODE_ST ldModifiers dataType '[' memOperand ']' ',' scalarVecOperand ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($3.value));); }
     ;
 
 suld
-    : OPCODE_SULD surfModifiers scalarVecOperand ',' '[' operand ',' scalarVecOperand ']' ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), @1);); }
+    : OPCODE_SULD surfModifiers scalarVecOperand ',' '[' operand ',' scalarVecOperand ']' ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, @1);); }
     ;
 
 suq
-    : OPCODE_SUQ surfaceQuery dataType operand ',' '[' operand ']' ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($3.value));); }
+    : OPCODE_SUQ surfaceQuery dataType operand ',' '[' operand ']' ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($3.value));); }
     ;
 
 sured
-    : OPCODE_SURED formatMode reduceOperate geometry dataType clampOperation '[' operand ',' scalarVecOperand ']' ',' scalarVecOperand ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($5.value));); }
+    : OPCODE_SURED formatMode reduceOperate geometry dataType clampOperation '[' operand ',' scalarVecOperand ']' ',' scalarVecOperand ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($5.value));); }
     ;
 
 sust
-    : OPCODE_SUST surfModifiers '[' operand ',' scalarVecOperand ']' ',' scalarVecOperand ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), @1);); }
+    : OPCODE_SUST surfModifiers '[' operand ',' scalarVecOperand ']' ',' scalarVecOperand ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, @1);); }
     ;
 
 testp
-    : OPCODE_TESTP floatMode dataType operand_2 ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($3.value));); }
+    : OPCODE_TESTP floatMode dataType operand_2 ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($3.value));); }
     ;
 
 tex
-    : OPCODE_TEX texModifiers dataType dataType optPredVecOperand ',' '[' texAddrOperand ']' optTexEFOperand ';' { PTX_GRAMMAR_ACTION(state.InstructionType(static_cast<int>($3.value)); state.InstructionType(static_cast<int>($4.value)); state.Instruction(std::string($1.text), static_cast<int>($3.value));); }
-    | OPCODE_TEX TOKEN_BASE texModifiers dataType dataType optPredVecOperand ',' '[' texAddrOperand ']' optTexEFOperand ';' { PTX_GRAMMAR_ACTION(state.Mipmaps(static_cast<int>($2.value), @2); state.InstructionType(static_cast<int>($4.value)); state.InstructionType(static_cast<int>($5.value)); state.Instruction(std::string($1.text), static_cast<int>($4.value));); }
-    | OPCODE_TEX TOKEN_LEVEL texModifiers dataType dataType optPredVecOperand ',' '[' texAddrOperand ']' ',' operand optTexEFOperand ';' { PTX_GRAMMAR_ACTION(state.Mipmaps(static_cast<int>($2.value), @2); state.InstructionType(static_cast<int>($4.value)); state.InstructionType(static_cast<int>($5.value)); state.Instruction(std::string($1.text), static_cast<int>($4.value));); }
-    | OPCODE_TEX TOKEN_GRAD texModifiers dataType dataType optPredVecOperand ',' '[' texAddrOperand ']' ',' vecOperand ',' vecOperand optTexEFOperand ';' { PTX_GRAMMAR_ACTION(state.Mipmaps(static_cast<int>($2.value), @2); state.InstructionType(static_cast<int>($4.value)); state.InstructionType(static_cast<int>($5.value)); state.Instruction(std::string($1.text), static_cast<int>($4.value));); }
+    : OPCODE_TEX texModifiers dataType dataType optPredVecOperand ',' '[' texAddrOperand ']' optTexEFOperand ';' { PTX_GRAMMAR_ACTION(state.InstructionType(static_cast<int>($3.value)); state.InstructionType(static_cast<int>($4.value)); state.Instruction($1.text, static_cast<int>($3.value));); }
+    | OPCODE_TEX TOKEN_BASE texModifiers dataType dataType optPredVecOperand ',' '[' texAddrOperand ']' optTexEFOperand ';' { PTX_GRAMMAR_ACTION(state.Mipmaps(static_cast<int>($2.value), @2); state.InstructionType(static_cast<int>($4.value)); state.InstructionType(static_cast<int>($5.value)); state.Instruction($1.text, static_cast<int>($4.value));); }
+    | OPCODE_TEX TOKEN_LEVEL texModifiers dataType dataType optPredVecOperand ',' '[' texAddrOperand ']' ',' operand optTexEFOperand ';' { PTX_GRAMMAR_ACTION(state.Mipmaps(static_cast<int>($2.value), @2); state.InstructionType(static_cast<int>($4.value)); state.InstructionType(static_cast<int>($5.value)); state.Instruction($1.text, static_cast<int>($4.value));); }
+    | OPCODE_TEX TOKEN_GRAD texModifiers dataType dataType optPredVecOperand ',' '[' texAddrOperand ']' ',' vecOperand ',' vecOperand optTexEFOperand ';' { PTX_GRAMMAR_ACTION(state.Mipmaps(static_cast<int>($2.value), @2); state.InstructionType(static_cast<int>($4.value)); state.InstructionType(static_cast<int>($5.value)); state.Instruction($1.text, static_cast<int>($4.value));); }
     ;
 
 tld4
@@ -2421,35 +2421,35 @@ tld4
     ;
 
 trap
-    : OPCODE_TRAP ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text));); }
+    : OPCODE_TRAP ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text);); }
     ;
 
 txq
-    : OPCODE_TXQ surfaceQuery dataType operand ',' '[' operand ']' ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($3.value));); }
+    : OPCODE_TXQ surfaceQuery dataType operand ',' '[' operand ']' ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($3.value));); }
     ;
 
 vote
-    : OPCODE_VOTE voteModifiers dataType operand_2 optOperand ';' { PTX_GRAMMAR_ACTION(state.Instruction(std::string($1.text), static_cast<int>($3.value));); }
+    : OPCODE_VOTE voteModifiers dataType operand_2 optOperand ';' { PTX_GRAMMAR_ACTION(state.Instruction($1.text, static_cast<int>($3.value));); }
     ;
 
 vshr
-    : OPCODE_VSHR dataType dataType dataType vshModifiers operand_3 optOperand ';' { PTX_GRAMMAR_ACTION(state.InstructionType(static_cast<int>($2.value)); state.InstructionType(static_cast<int>($3.value)); state.InstructionType(static_cast<int>($4.value)); state.Instruction(std::string($1.text), static_cast<int>($2.value));); }
+    : OPCODE_VSHR dataType dataType dataType vshModifiers operand_3 optOperand ';' { PTX_GRAMMAR_ACTION(state.InstructionType(static_cast<int>($2.value)); state.InstructionType(static_cast<int>($3.value)); state.InstructionType(static_cast<int>($4.value)); state.Instruction($1.text, static_cast<int>($2.value));); }
     ;
 
 wmmaLoad
-    : OPCODE_WMMA TOKEN_LOAD wmmaMatrixId wmmaLSModifiers wmmaType vecOperand ',' '[' memOperand ']' optOperand ';' { PTX_GRAMMAR_ACTION(state.WmmaActionType(static_cast<int>($2.value), @2); state.Instruction(std::string($1.text), static_cast<int>($5.value));); }
+    : OPCODE_WMMA TOKEN_LOAD wmmaMatrixId wmmaLSModifiers wmmaType vecOperand ',' '[' memOperand ']' optOperand ';' { PTX_GRAMMAR_ACTION(state.WmmaActionType(static_cast<int>($2.value), @2); state.Instruction($1.text, static_cast<int>($5.value));); }
     ;
 
 wmmaStore
-    : OPCODE_WMMA TOKEN_STORE TOKEN_D wmmaLSModifiers dataType '[' memOperand ']' ',' vecOperand optOperand ';' { PTX_GRAMMAR_ACTION(state.WmmaActionType(static_cast<int>($2.value), @2); state.Instruction(std::string($1.text), static_cast<int>($5.value));); }
+    : OPCODE_WMMA TOKEN_STORE TOKEN_D wmmaLSModifiers dataType '[' memOperand ']' ',' vecOperand optOperand ';' { PTX_GRAMMAR_ACTION(state.WmmaActionType(static_cast<int>($2.value), @2); state.Instruction($1.text, static_cast<int>($5.value));); }
     ;
 
 wmmaMmaF16
-    : OPCODE_WMMA TOKEN_MMA wmmaModifiers dataType dataType mmaOperands ';' { PTX_GRAMMAR_ACTION(state.WmmaActionType(static_cast<int>($2.value), @2); state.InstructionType(static_cast<int>($4.value)); state.InstructionType(TOKEN_F16); state.InstructionType(TOKEN_F16); state.InstructionType(static_cast<int>($5.value)); state.Instruction(std::string($1.text), static_cast<int>($4.value));); }
+    : OPCODE_WMMA TOKEN_MMA wmmaModifiers dataType dataType mmaOperands ';' { PTX_GRAMMAR_ACTION(state.WmmaActionType(static_cast<int>($2.value), @2); state.InstructionType(static_cast<int>($4.value)); state.InstructionType(TOKEN_F16); state.InstructionType(TOKEN_F16); state.InstructionType(static_cast<int>($5.value)); state.Instruction($1.text, static_cast<int>($4.value));); }
     ;
 
 wmmaMma
-    : OPCODE_WMMA TOKEN_MMA wmmaModifiers dataType wmmaType wmmaType dataType wmmaLastModifier mmaOperands ';' { PTX_GRAMMAR_ACTION(state.WmmaActionType(static_cast<int>($2.value), @2); state.InstructionType(static_cast<int>($4.value)); state.InstructionType(static_cast<int>($5.value)); state.InstructionType(static_cast<int>($6.value)); state.InstructionType(static_cast<int>($7.value)); state.Instruction(std::string($1.text), static_cast<int>($4.value));); }
+    : OPCODE_WMMA TOKEN_MMA wmmaModifiers dataType wmmaType wmmaType dataType wmmaLastModifier mmaOperands ';' { PTX_GRAMMAR_ACTION(state.WmmaActionType(static_cast<int>($2.value), @2); state.InstructionType(static_cast<int>($4.value)); state.InstructionType(static_cast<int>($5.value)); state.InstructionType(static_cast<int>($6.value)); state.InstructionType(static_cast<int>($7.value)); state.Instruction($1.text, static_cast<int>($4.value));); }
     ;
 
 opcode

@@ -38,6 +38,11 @@ class PTXLexer : public ptxFlexLexer {
   int yylexPosition();
   std::istream* GetInputStream() { return intput; }
   static std::string ToString(int token);
+  // The text the scanner gives an opcode token, or null for another token.
+  static const char* OpcodeWord(int token);
+  // The opcode token whose text `text` is, found by its place in the
+  // scanner's table of opcode words (not by its characters), or 0.
+  static int OpcodeToken(const char* text);
 
   // The scanner never writes to an output stream and never ends the process:
   // a character no rule accepts and an internal scanner failure become a

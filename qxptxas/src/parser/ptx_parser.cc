@@ -1564,18 +1564,36 @@ void PTXParser::State::FinishInstruction(PTXInstruction::Opcode opcode, PTXOpera
   if (has_constant) SetImmediateOperandType();
 }
 
-void PTXParser::State::Instruction(const std::string& opcode, int type) {
-  FinishInstruction(StringToOpcode(opcode), TokenToDataType(type));
+namespace {
+
+// The opcode of an opcode word.  The scanner's words are found by their
+// place in its table, without a look-up of their characters.
+PTXInstruction::Opcode OpcodeOf(std::string_view word) {
+  static const std::array<PTXInstruction::Opcode, OPCODE_VSUB4 - OPCODE_ABS + 1> kByToken = [] {
+    std::array<PTXInstruction::Opcode, OPCODE_VSUB4 - OPCODE_ABS + 1> table{};
+    for (int token = OPCODE_ABS; token <= OPCODE_VSUB4; ++token) {
+      table[token - OPCODE_ABS] = PTXParser::StringToOpcode(PTXLexer::OpcodeWord(token));
+    }
+    return table;
+  }();
+  const int token = PTXLexer::OpcodeToken(word.data());
+  if (token != 0) return kByToken[token - OPCODE_ABS];
+  return PTXParser::StringToOpcode(std::string(word));
 }
 
-void PTXParser::State::Instruction(const std::string& opcode, YYLTYPE&) {
+}  // namespace
+
+void PTXParser::State::Instruction(std::string_view opcode, int type) {
+  FinishInstruction(OpcodeOf(opcode), TokenToDataType(type));
+}
+
+void PTXParser::State::Instruction(std::string_view opcode, YYLTYPE&) {
   const PTXInstruction::DataTypeArray& types = Current().instruction.type_array;
-  FinishInstruction(StringToOpcode(opcode),
-                    types.empty() ? PTXOperand::DataTypeInvalid : types.front());
+  FinishInstruction(OpcodeOf(opcode), types.empty() ? PTXOperand::DataTypeInvalid : types.front());
 }
 
-void PTXParser::State::Instruction(const std::string& opcode) {
-  FinishInstruction(StringToOpcode(opcode), PTXOperand::DataTypeInvalid);
+void PTXParser::State::Instruction(std::string_view opcode) {
+  FinishInstruction(OpcodeOf(opcode), PTXOperand::DataTypeInvalid);
 }
 
 void PTXParser::State::Tld4(int token) {
