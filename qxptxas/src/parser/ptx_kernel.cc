@@ -111,12 +111,22 @@ PTXKernel::PTXKernel(int id, const std::string& name, bool is_function, const Mo
         ++shapes.back().labels;
         body[kept++] = statement;
         break;
-      case PTXStatement::Instruction:
+      case PTXStatement::Instruction: {
         if (block_ended) shapes.push_back({});
-        block_ended = EndsBlock(statement->instruction);
-        ++shapes.back().instructions;
+        const PTXInstruction& instruction = statement->instruction;
+        block_ended = EndsBlock(instruction);
+        BlockShape& shape = shapes.back();
+        ++shape.instructions;
+        shape.last_opcode = instruction.opcode;
+        if (instruction.opcode == PTXInstruction::Bra) {
+          shape.guard = instruction.pg.condition;
+          shape.targets = &instruction.a;
+        } else if (instruction.opcode == PTXInstruction::Brx) {
+          shape.targets = &instruction.b;
+        }
         body[kept++] = statement;
         break;
+      }
       default:
         break;
     }
@@ -167,28 +177,27 @@ void PTXKernel::BuildCfg(const std::vector<BlockShape>& shapes) {
   using Edge = CtrlFlowGraph::Edge;
   cfg.InsertEdge(Edge(cfg.GetEntryBlock(), blocks.empty() ? cfg.GetExitBlock() : blocks.front(),
                       Edge::FallThrough));
+  // The blocks' ends come from their shapes: the instructions themselves
+  // are not read again.
   for (std::size_t i = 0; i < blocks.size(); ++i) {
+    const BlockShape& shape = shapes[i];
     CtrlFlowGraph::iterator block = blocks[i];
     CtrlFlowGraph::iterator next = i + 1 < blocks.size() ? blocks[i + 1] : cfg.GetExitBlock();
-    const PTXInstruction* last =
-        block->instructions.empty() ? nullptr
-                                    : static_cast<const PTXInstruction*>(block->instructions.back().get());
-    if (last == nullptr) {
+    if (shape.instructions == 0) {
       cfg.InsertEdge(Edge(block, next, Edge::FallThrough));
       continue;
     }
-    switch (last->opcode) {
+    switch (shape.last_opcode) {
       case PTXInstruction::Bra: {
-        const PTXOperand::PredicateCondition guard = last->pg.condition;
-        if (guard != PTXOperand::nPT) {
-          cfg.InsertEdge(Edge(block, block_of(last->a.identifier), Edge::Branch));
+        if (shape.guard != PTXOperand::nPT) {
+          cfg.InsertEdge(Edge(block, block_of(shape.targets->identifier), Edge::Branch));
         }
-        if (guard != PTXOperand::PT) cfg.InsertEdge(Edge(block, next, Edge::FallThrough));
+        if (shape.guard != PTXOperand::PT) cfg.InsertEdge(Edge(block, next, Edge::FallThrough));
         break;
       }
       case PTXInstruction::Brx: {
         std::vector<int> seen;
-        for (const PTXOperand& target : last->b.array) {
+        for (const PTXOperand& target : shape.targets->array) {
           CtrlFlowGraph::iterator tail = block_of(target.identifier);
           if (std::find(seen.begin(), seen.end(), tail->id) != seen.end()) continue;
           seen.push_back(tail->id);

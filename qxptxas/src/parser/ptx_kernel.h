@@ -73,10 +73,15 @@ class PTXKernel : public Kernel {
   int GetLabelBlock(const std::string& label) const;
 
  private:
-  // How a block of the body begins: its labels, then its instructions.
+  // A block of the body: its labels, then its instructions, and how its
+  // last instruction leaves it (for a branch, its guard and the operand of
+  // its targets).
   struct BlockShape {
     uint32_t labels = 0;
     uint32_t instructions = 0;
+    PTXInstruction::Opcode last_opcode = PTXInstruction::Nop;
+    PTXOperand::PredicateCondition guard = PTXOperand::PT;
+    const PTXOperand* targets = nullptr;
   };
   // The graph of the body, split into blocks of the given shapes.
   void BuildCfg(const std::vector<BlockShape>& shapes);
