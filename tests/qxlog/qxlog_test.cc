@@ -459,9 +459,11 @@ TEST(Consumer, ForkedChildLeavesTheParentsOutputAlone) {
   fcntl(rfd, F_SETFL, 0);
   ASSERT_TRUE(RuntimeLogger::setOutputFile(fifo));
   hsa_ext_log_set_level(QX_LOG_DEBUG);
-  // Some 1.5 MB of output: more than the pipe and one chunk hold, so output
-  // waits at the fork, and less than the ring and the writer's queue hold,
-  // so the parent is never made to wait for a reader before it forks.
+  // 1.2 MB of records through the ring and some 300 KB of output: more than
+  // one chunk of output, so at the fork the writer is stuck writing the
+  // first into the full pipe while the rest waits behind it, and less than
+  // the ring and the writer's queue hold, so the parent is never made to
+  // wait for a reader before it forks.
   constexpr int kBefore = 60000, kAfter = 10;
   for (int i = 0; i < kBefore; ++i)
     QXLOG(QX_LOG_NOTICE, "parent %d", i);
