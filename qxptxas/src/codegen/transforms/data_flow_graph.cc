@@ -298,7 +298,6 @@ void DataflowGraph::Clear() {
   blocks_.clear();
   pointer_next_ = nullptr;
   pointer_room_ = 0;
-  arena_.Release();
   order_.clear();
   by_id_.clear();
   registers_.clear();
@@ -315,6 +314,12 @@ void DataflowGraph::Clear() {
   defs_.Reset();
   entry_alive_.clear();
   phi_placement_.Reset();
+  // A walk that failed part way leaves its lists.
+  Forget(current_);
+  Forget(written_by_);
+  Forget(overwritten_);
+  // Nothing refers to the arena any more.
+  arena_.Release();
   alive_sets_made_ = false;
   released_any_ = false;
   ssa_type_ = None;
