@@ -17,9 +17,13 @@
 #include <utility>
 #include <vector>
 
+#include "qxptxas/src/object_pool.h"
+
 namespace util {
 
-template <typename T>
+// `Pooled`: the blocks come from the object pool instead of the heap, for
+// lists made by the ten thousand that go away with their module.
+template <typename T, bool Pooled = false>
 class CompactVector {
  public:
   using value_type = T;
@@ -121,7 +125,7 @@ class CompactVector {
     try {
       slot = ::new (static_cast<void*>(Elements(grown) + count)) T(std::forward<Args>(args)...);
     } catch (...) {
-      ::operator delete(grown);
+      Deallocate(grown);
       throw;
     }
     Adopt(grown, count + 1);
@@ -180,7 +184,8 @@ class CompactVector {
 
   static Header* Allocate(size_type capacity) {
     static_assert(alignof(T) <= alignof(std::max_align_t), "over-aligned elements are not supported");
-    void* memory = ::operator new(kElementsAt + capacity * sizeof(T));
+    const std::size_t bytes = kElementsAt + capacity * sizeof(T);
+    void* memory = Pooled ? PoolAllocate(bytes) : ::operator new(bytes);
     auto* block = ::new (memory) Header{0, static_cast<std::uint32_t>(capacity)};
     return block;
   }
@@ -196,7 +201,7 @@ class CompactVector {
         ::new (static_cast<void*>(to + k)) T(std::move_if_noexcept(from[k]));
       }
       std::destroy(from, from + old_count);
-      ::operator delete(block_);
+      Deallocate(block_);
     }
     grown->size = static_cast<std::uint32_t>(count);
     block_ = grown;
@@ -228,8 +233,16 @@ class CompactVector {
 
   void Free() noexcept {
     std::destroy(begin(), end());
-    ::operator delete(block_);
+    Deallocate(block_);
     block_ = nullptr;
+  }
+
+  static void Deallocate(Header* block) noexcept {
+    if constexpr (Pooled) {
+      PoolRelease(block, kElementsAt + block->capacity * sizeof(T));
+    } else {
+      ::operator delete(block);
+    }
   }
 
   Header* block_ = nullptr;

@@ -12,34 +12,39 @@
 
 namespace {
 
-using Strings = util::CompactVector<std::string>;
+template <typename List>
+std::vector<std::string> Contents(const List& v) { return std::vector<std::string>(v.begin(), v.end()); }
 
-std::vector<std::string> Contents(const Strings& v) { return std::vector<std::string>(v.begin(), v.end()); }
+// On the heap and from the object pool alike.
+template <typename List>
+class CompactVectorTest : public ::testing::Test {};
+using Lists = ::testing::Types<util::CompactVector<std::string>, util::CompactVector<std::string, true>>;
+TYPED_TEST_SUITE(CompactVectorTest, Lists);
 
-TEST(CompactVectorTest, IsOnePointer) { EXPECT_EQ(sizeof(Strings), sizeof(void*)); }
+TYPED_TEST(CompactVectorTest, IsOnePointer) { EXPECT_EQ(sizeof(TypeParam), sizeof(void*)); }
 
-TEST(CompactVectorTest, AgreesWithStdVector) {
+TYPED_TEST(CompactVectorTest, AgreesWithStdVector) {
   struct Case {
     const char* name;
-    std::function<void(Strings&)> compact;
+    std::function<void(TypeParam&)> compact;
     std::function<void(std::vector<std::string>&)> standard;
   };
   const std::string long_text(40, 'x');  // beyond the small-string buffer
   const Case cases[] = {
-      {"push 9", [&](Strings& v) { for (int k = 0; k < 9; ++k) v.push_back(long_text + std::to_string(k)); },
+      {"push 9", [&](TypeParam& v) { for (int k = 0; k < 9; ++k) v.push_back(long_text + std::to_string(k)); },
        [&](std::vector<std::string>& v) { for (int k = 0; k < 9; ++k) v.push_back(long_text + std::to_string(k)); }},
-      {"emplace", [](Strings& v) { v.emplace_back(3, 'a'); }, [](std::vector<std::string>& v) { v.emplace_back(3, 'a'); }},
-      {"pop", [](Strings& v) { v.pop_back(); }, [](std::vector<std::string>& v) { v.pop_back(); }},
-      {"resize up", [](Strings& v) { v.resize(14); }, [](std::vector<std::string>& v) { v.resize(14); }},
-      {"resize down with value", [](Strings& v) { v.resize(3, "z"); },
+      {"emplace", [](TypeParam& v) { v.emplace_back(3, 'a'); }, [](std::vector<std::string>& v) { v.emplace_back(3, 'a'); }},
+      {"pop", [](TypeParam& v) { v.pop_back(); }, [](std::vector<std::string>& v) { v.pop_back(); }},
+      {"resize up", [](TypeParam& v) { v.resize(14); }, [](std::vector<std::string>& v) { v.resize(14); }},
+      {"resize down with value", [](TypeParam& v) { v.resize(3, "z"); },
        [](std::vector<std::string>& v) { v.resize(3, "z"); }},
-      {"resize up with value", [](Strings& v) { v.resize(6, "q"); },
+      {"resize up with value", [](TypeParam& v) { v.resize(6, "q"); },
        [](std::vector<std::string>& v) { v.resize(6, "q"); }},
-      {"assign list", [](Strings& v) { v = {"a", "b"}; }, [](std::vector<std::string>& v) { v = {"a", "b"}; }},
-      {"clear", [](Strings& v) { v.clear(); }, [](std::vector<std::string>& v) { v.clear(); }},
-      {"after clear", [](Strings& v) { v.push_back("c"); }, [](std::vector<std::string>& v) { v.push_back("c"); }},
+      {"assign list", [](TypeParam& v) { v = {"a", "b"}; }, [](std::vector<std::string>& v) { v = {"a", "b"}; }},
+      {"clear", [](TypeParam& v) { v.clear(); }, [](std::vector<std::string>& v) { v.clear(); }},
+      {"after clear", [](TypeParam& v) { v.push_back("c"); }, [](std::vector<std::string>& v) { v.push_back("c"); }},
   };
-  Strings compact;
+  TypeParam compact;
   std::vector<std::string> standard;
   EXPECT_TRUE(compact.empty());
   EXPECT_EQ(compact.begin(), compact.end());
@@ -60,9 +65,9 @@ TEST(CompactVectorTest, AgreesWithStdVector) {
 
 // push_back and resize of an element of the vector itself, while the
 // vector has to grow for it.
-TEST(CompactVectorTest, OwnElementsSurviveGrowth) {
+TYPED_TEST(CompactVectorTest, OwnElementsSurviveGrowth) {
   for (int size = 1; size <= 9; ++size) {
-    Strings v;
+    TypeParam v;
     for (int k = 0; k < size; ++k) v.push_back(std::string(30, static_cast<char>('a' + k)));
     v.push_back(v.front());
     EXPECT_EQ(v.back(), std::string(30, 'a')) << size;
@@ -72,21 +77,21 @@ TEST(CompactVectorTest, OwnElementsSurviveGrowth) {
   }
 }
 
-TEST(CompactVectorTest, CopiesAreIndependentAndMovesEmpty) {
-  Strings original = {"one", std::string(50, 'l')};
-  Strings copy = original;
+TYPED_TEST(CompactVectorTest, CopiesAreIndependentAndMovesEmpty) {
+  TypeParam original = {"one", std::string(50, 'l')};
+  TypeParam copy = original;
   copy[0] = "changed";
   EXPECT_EQ(original[0], "one");
-  const Strings& same = copy;
+  const TypeParam& same = copy;
   copy = same;
   EXPECT_EQ(Contents(copy), (std::vector<std::string>{"changed", std::string(50, 'l')}));
-  Strings moved = std::move(copy);
+  TypeParam moved = std::move(copy);
   EXPECT_TRUE(copy.empty());  // NOLINT: a moved-from list is empty
   EXPECT_EQ(moved.size(), 2u);
   original = std::move(moved);
   EXPECT_EQ(original[0], "changed");
   const std::vector<std::string> source = {"x", "y", "z"};
-  const Strings ranged(source.begin(), source.end());
+  const TypeParam ranged(source.begin(), source.end());
   EXPECT_EQ(Contents(ranged), source);
 }
 

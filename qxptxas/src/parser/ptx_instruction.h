@@ -281,9 +281,10 @@ class PTXInstruction : public Instruction {
   enum WmmaActionType : uint8_t { WmmaLoad, WmmaStore, WmmaMma, WmmaActionTypeInvalid };
 
   using VectorType = PTXOperand::VectorType;
-  // Rarely filled lists, one pointer each while empty.
-  using DataTypeArray = util::CompactVector<PTXOperand::DataType>;
-  using AddressSpaceArray = util::CompactVector<PTXOperand::AddressSpace>;
+  // Rarely filled lists, one pointer each while empty, from the object pool
+  // when filled.
+  using DataTypeArray = util::CompactVector<PTXOperand::DataType, true>;
+  using AddressSpaceArray = util::CompactVector<PTXOperand::AddressSpace, true>;
 
   PTXInstruction(Opcode opcode, const PTXOperand& d, const PTXOperand& a, const PTXOperand& b,
                  const PTXOperand& c);
