@@ -730,6 +730,13 @@ TEST(TextBufferTest, KeepsTextWhileGrowing) {
   TextBuffer buffer;
   EXPECT_TRUE(buffer.empty());
   EXPECT_EQ(buffer.view(), "");
+  {
+    // Writing nothing to a buffer that has no memory yet.
+    IRWriter out(buffer);
+    out += std::string_view();
+    out += "";
+  }
+  EXPECT_EQ(buffer.view(), "");
   std::string expected;
   // Runs of lines of about 1.5 MB, by turns from one writer (the first
   // crosses the size at which the buffer moves to a mapping) and appended.

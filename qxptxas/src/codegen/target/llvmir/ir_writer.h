@@ -22,9 +22,13 @@ class IRWriter {
   // is destroyed.
   explicit IRWriter(std::string& out)
       : string_(&out), begin_(out.data()), cur_(begin_ + out.size()), end_(cur_) {}
-  // A buffer's room needs no filling: the writer writes into all of it.
+  // A buffer's room needs no filling: the writer writes into all of it.  An
+  // empty buffer gets room first, so that the writer never writes to null.
   explicit IRWriter(TextBuffer& out)
-      : buffer_(&out), begin_(out.data()), cur_(begin_ + out.size()), end_(begin_ + out.capacity()) {}
+      : buffer_(&out),
+        begin_((out.Reserve(kRoom), out.data())),
+        cur_(begin_ + out.size()),
+        end_(begin_ + out.capacity()) {}
   IRWriter(const IRWriter&) = delete;
   IRWriter& operator=(const IRWriter&) = delete;
   ~IRWriter() {
@@ -61,7 +65,9 @@ class IRWriter {
     Put(text, N - 1);
     return *this;
   }
+  // An empty view may have no data at all, which memcpy must not be given.
   void Put(const char* text, std::size_t count) {
+    if (count == 0) return;
     if (static_cast<std::size_t>(end_ - cur_) < count) Grow(count);
     std::memcpy(cur_, text, count);
     cur_ += count;
