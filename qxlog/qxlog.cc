@@ -179,13 +179,19 @@ bool hsa_ext_log_check(const char *file, int line, QxLogLevel level, const char 
 #define QXLOG_ACTIVE_LEVEL_AT 80
 #define QXLOG_ECHO_AT 84
 #define QXLOG_STACK_AT 85
+// A build that marks its indirect branch targets marks this one too.
+#if defined(__CET__) && (__CET__ & 1)
+#define QXLOG_BRANCH_TARGET "endbr64\n"
+#else
+#define QXLOG_BRANCH_TARGET ""
+#endif
 __asm__(
     ".text\n"
     ".globl hsa_ext_log_check\n"
     ".type hsa_ext_log_check, @function\n"
     ".p2align 4\n"
     "hsa_ext_log_check:\n"
-    ".cfi_startproc\n"
+    ".cfi_startproc\n" QXLOG_BRANCH_TARGET
     "movq _ZN13QxLogInternal13RuntimeLogger14qxLogSingletonE@GOTPCREL(%rip), %r10\n"
     // activeLevel below the level (signed): not taken
     "cmpl %edx, " QXLOG_STR(QXLOG_ACTIVE_LEVEL_AT) "(%r10)\n"
