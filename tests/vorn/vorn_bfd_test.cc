@@ -134,7 +134,8 @@ TEST_F (VornBfdTest, OpenFailuresLeaveTheReason)
       EXPECT_EQ (directory, nullptr);
       EXPECT_EQ (bfd_get_error (), bfd_error_file_not_recognized);
     }
-  EXPECT_EQ (open_descriptors (), before);
+  /* Fewer is fine: the fixture's own files may be let go meanwhile.  */
+  EXPECT_LE (open_descriptors (), before);
 }
 
 TEST_F (VornBfdTest, SectionIndexesCountTheSpecialSections)
