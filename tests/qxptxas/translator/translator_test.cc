@@ -1036,7 +1036,7 @@ TEST(WholeKernelTest, BigKernelsCommentLinesAreTheSmallOnes) {
   for (int t = 0; t < kThreads; ++t) EXPECT_TRUE(texts[t] == big) << t;
 
   const std::string failure = Failure([] {
-    ModuleTranslation(GeneratedKernel(12000, "tld4.r.2d.v4.f32.f32 {%f1, %f2, %f3, %f4}, [%rd1, {%f5, %f6}];"))
+    ModuleTranslation(GeneratedKernel(50000, "tld4.r.2d.v4.f32.f32 {%f1, %f2, %f3, %f4}, [%rd1, {%f5, %f6}];"))
         .Translate(0);
   });
   EXPECT_NE(failure.find("Opcode tld4 not supported at"), std::string::npos) << failure;
