@@ -1,5 +1,6 @@
-// The page warmer's thread: faults a buffer in, one huge page at a time,
-// never more than a few of them ahead of the buffer's filler.
+// Aligned huge-page mappings, and the page warmer's thread: it faults a
+// buffer in, one huge page at a time, never more than a few of them ahead of
+// the buffer's filler.
 #include "qxptxas/src/huge_pages.h"
 
 #include <algorithm>
@@ -20,6 +21,25 @@ constexpr std::uintptr_t kLead = 2 * kStep;
 constexpr auto kPause = std::chrono::microseconds(250);
 
 }  // namespace
+
+void* MapHugeAligned(std::size_t bytes) {
+#if defined(__linux__)
+  // One huge page more than asked, then the unaligned ends go back.
+  void* mapped = mmap(nullptr, bytes + kStep, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return nullptr;
+  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+  const std::uintptr_t aligned = (start + kStep - 1) & ~(kStep - 1);
+  if (aligned > start) munmap(mapped, aligned - start);
+  const std::uintptr_t tail = start + bytes + kStep - (aligned + bytes);
+  if (tail > 0) munmap(reinterpret_cast<void*>(aligned + bytes), tail);
+  void* chunk = reinterpret_cast<void*>(aligned);
+  AdviseHugePages(chunk, bytes);
+  return chunk;
+#else
+  (void)bytes;
+  return nullptr;
+#endif
+}
 
 PageWarmer::PageWarmer(void* data, std::size_t bytes)
     : begin_(reinterpret_cast<std::uintptr_t>(data)),

@@ -33,6 +33,11 @@ inline void AdviseHugePages(const void* data, std::size_t bytes) {
 #endif
 }
 
+// A fresh private mapping of `bytes` (a multiple of 2 MiB) that starts on a
+// huge-page boundary, advised onto huge pages; null when the system refuses.
+// Given back with munmap(mapping, bytes).
+void* MapHugeAligned(std::size_t bytes);
+
 // Faults in the pages of a large buffer on a short-lived thread of its own,
 // a few megabytes ahead of the thread that fills it front to back, so that
 // the filling thread finds its memory already mapped instead of waiting, at

@@ -52,16 +52,8 @@ bool Unreference(ChunkHeader* chunk) noexcept {
 }
 
 ChunkHeader* MapChunk() {
-  // Twice the size, then the unaligned ends go back.
-  void* mapped = mmap(nullptr, 2 * kChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) throw std::bad_alloc();
-  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-  const std::uintptr_t aligned = (start + kChunkBytes - 1) & ~(kChunkBytes - 1);
-  if (aligned > start) munmap(mapped, aligned - start);
-  const std::uintptr_t tail = start + 2 * kChunkBytes - (aligned + kChunkBytes);
-  if (tail > 0) munmap(reinterpret_cast<void*>(aligned + kChunkBytes), tail);
-  void* chunk = reinterpret_cast<void*>(aligned);
-  AdviseHugePages(chunk, kChunkBytes);
+  void* chunk = MapHugeAligned(kChunkBytes);
+  if (chunk == nullptr) throw std::bad_alloc();
   auto* header = ::new (chunk) ChunkHeader;
   header->references.store(1, std::memory_order_relaxed);
   return header;

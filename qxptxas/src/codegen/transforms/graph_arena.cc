@@ -26,17 +26,7 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // Null when the system refuses; the heap serves instead.
 void* MapHuge(std::size_t bytes) {
 #if defined(QXPTXAS_ARENA_MAPS)
-  // Mapped one huge page larger, then the unaligned ends go back.
-  void* mapped = mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) return nullptr;
-  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-  const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
-  if (aligned > start) munmap(mapped, aligned - start);
-  const std::uintptr_t tail = start + bytes + kHugePage - (aligned + bytes);
-  if (tail > 0) munmap(reinterpret_cast<void*>(aligned + bytes), tail);
-  void* chunk = reinterpret_cast<void*>(aligned);
-  util::AdviseHugePages(chunk, bytes);
-  return chunk;
+  return util::MapHugeAligned(bytes);
 #else
   (void)bytes;
   return nullptr;
