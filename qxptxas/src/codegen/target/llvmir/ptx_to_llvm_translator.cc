@@ -106,7 +106,11 @@ void PTXToLLVMTranslator::NewBlock(const std::string& label) {
 }
 
 PTXToLLVMTranslator::Operand PTXToLLVMTranslator::NewTemp(const Type& type) {
-  return Operand(GetTempRegister(), type);
+  // The name is made in the operand's own string, not copied into it.
+  Operand temp;
+  temp.type = type;
+  AssignNumberedName(temp.name, "%rt", temp_register_count_++);
+  return temp;
 }
 
 void PTXToLLVMTranslator::AddUnary(LLVMUnaryInstruction&& op, const Operand& d, const Operand& a) {
