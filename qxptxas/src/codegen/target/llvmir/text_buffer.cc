@@ -24,21 +24,6 @@ constexpr std::size_t kSmallPage = std::size_t{4} << 10;
 // a mapping of its own would hold at least a whole huge page.
 constexpr std::size_t kMapThreshold = std::size_t{1} << 20;
 
-#if defined(__linux__)
-// A fresh mapping of `bytes` (a multiple of kHugePage) that starts on a huge
-// page, or nullptr.
-char* MapAligned(std::size_t bytes) {
-  void* raw = mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (raw == MAP_FAILED) return nullptr;
-  const auto start = reinterpret_cast<std::uintptr_t>(raw);
-  const std::uintptr_t aligned = (start + kHugePage - 1) & ~std::uintptr_t{kHugePage - 1};
-  if (aligned > start) munmap(raw, aligned - start);
-  const std::uintptr_t tail = start + bytes + kHugePage - (aligned + bytes);
-  if (tail > 0) munmap(reinterpret_cast<void*>(aligned + bytes), tail);
-  return reinterpret_cast<char*>(aligned);
-}
-#endif
-
 }  // namespace
 
 TextBuffer::TextBuffer(TextBuffer&& other) noexcept
@@ -87,7 +72,7 @@ void TextBuffer::Grow(std::size_t capacity) {
       // page table and all to a fresh range that starts on a huge page.
       void* moved = mremap(data_, capacity_, want, 0);
       if (moved == MAP_FAILED) {
-        char* target = MapAligned(want);
+        char* target = static_cast<char*>(util::MapHugeAligned(want));
         if (target == nullptr) throw std::bad_alloc();
         moved = mremap(data_, capacity_, want, MREMAP_MAYMOVE | MREMAP_FIXED, target);
         if (moved == MAP_FAILED) {
@@ -98,10 +83,9 @@ void TextBuffer::Grow(std::size_t capacity) {
       data_ = static_cast<char*>(moved);
       util::AdviseHugePages(data_, want);
     } else {
-      char* mapped = MapAligned(want);
-      if (mapped == nullptr) throw std::bad_alloc();
       // Advised before the copy touches it, or its first pages stay small.
-      util::AdviseHugePages(mapped, want);
+      char* mapped = static_cast<char*>(util::MapHugeAligned(want));
+      if (mapped == nullptr) throw std::bad_alloc();
       if (size_ != 0) std::memcpy(mapped, data_, size_);
       std::free(data_);
       data_ = mapped;
