@@ -431,8 +431,15 @@ TEST(Consumer, FullBufferBlocksTheProducerInsteadOfDropping) {
       written.store(i + 1);
     }
   });
-  usleep(300000);
-  int stalled = written.load();
+  // Until the producer stops (it has filled the buffers and waits for
+  // space), however long a busy machine takes to run it.
+  int stalled = 0;
+  for (int tries = 0; tries < 300; ++tries) {
+    usleep(100000);
+    const int now = written.load();
+    if (now > 0 && now == stalled) break;
+    stalled = now;
+  }
   EXPECT_GT(stalled, 0);
   EXPECT_LT(stalled, kRecords);  // waiting for space, not writing over records
   usleep(100000);
