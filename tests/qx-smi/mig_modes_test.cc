@@ -181,7 +181,8 @@ TEST_F(MigModes, SetSystemMigModeRefusesInItsOrder) {
     dmiStatus activation;  // kUntouched: left as it was
     const char *message;
   };
-  const dmiStatus kUntouched = static_cast<dmiStatus>(-7);
+  // No status the library gives, yet within the enumeration's range.
+  const dmiStatus kUntouched = static_cast<dmiStatus>(1000);
   const Case cases[] = {
       {"before Init", false, nullptr, false, false, true, 1, DMI_STATUS_ERROR_NOT_INITIALIZED,
        DMI_STATUS_ERROR_NOT_INITIALIZED, ""},
@@ -236,7 +237,8 @@ TEST_F(MigModes, SetGpuDeviceMigModeRefusesInItsOrder) {
   ASSERT_EQ(M().GetMigDevicesList().size(), 1u);
   dmiDevice mig = const_cast<dmiMigDevice_struct *>(&M().GetMigDevicesList().front());
   dmiGpuDevice_struct stranger;
-  const dmiStatus kUntouched = static_cast<dmiStatus>(-7);
+  // No status the library gives, yet within the enumeration's range.
+  const dmiStatus kUntouched = static_cast<dmiStatus>(1000);
   struct Case {
     const char *what;
     dmiDevice device;
