@@ -12,6 +12,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "platform/hip/hip_runtime.h"
@@ -412,7 +413,11 @@ rocprofiler_status_t CheckFilterData(rocprofiler_filter_kind_t kind, const rocpr
     case ROCPROFILER_API_TRACE:
       if (data.trace_apis == nullptr || data_count == 0) return ROCPROFILER_STATUS_ERROR_INVALID_ARGUMENT;
       for (uint64_t i = 0; i < data_count; ++i) {
-        if (data.trace_apis[i] < ACTIVITY_DOMAIN_HSA_API || data.trace_apis[i] > ACTIVITY_DOMAIN_HSA_EVT)
+        // A caller's value may lie outside the enumeration: it is compared as
+        // its integer before it is read as a domain.
+        std::underlying_type_t<rocprofiler_tracer_activity_domain_t> raw;
+        std::memcpy(&raw, &data.trace_apis[i], sizeof raw);
+        if (raw < ACTIVITY_DOMAIN_HSA_API || raw > ACTIVITY_DOMAIN_HSA_EVT)
           return ROCPROFILER_STATUS_ERROR_INVALID_ARGUMENT;
         filter.domains.insert(data.trace_apis[i]);
       }
