@@ -2,6 +2,10 @@
 
 // QxLog's exported C API: call-site registration, the reserve-and-publish
 // protocol of the staging buffers, and the level test with its echo.
+// The functions themselves are defined here; call sites compile in their
+// common paths.
+#define QXLOG_DEFINES_C_API 1
+
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
@@ -81,41 +85,15 @@ __attribute__((noinline, cold)) static char *ReserveSlow(size_t nbytes) {
   ++sb->reserveCount;
   char *result = nbytes < sb->contiguousFree ? sb->writeCursor.load(std::memory_order_relaxed)
                                              : sb->reserveSpaceInternal(nbytes, true);
-  if (result != nullptr) {
-    std::memset(result, 0, 8);
-    uint64_t now = PerfUtils::Cycles::rdtsc();
-    std::memcpy(result + 8, &now, sizeof now);
-  }
-  return result;
+  return result != nullptr ? QxLogInternal::stampHead(result) : nullptr;
 }
 
 char *hsa_ext_log_reserve_alloc(size_t nbytes) {
-  RuntimeLogger::StagingBuffer *sb = RuntimeLogger::stagingBuffer;
-  if (__builtin_expect(sb == nullptr || nbytes >= sb->contiguousFree, 0))
-    return ReserveSlow(nbytes);
-  ++sb->reserveCount;
-  char *result = sb->writeCursor.load(std::memory_order_relaxed);
-  std::memset(result, 0, 8);
-  uint64_t now = PerfUtils::Cycles::rdtsc();
-  std::memcpy(result + 8, &now, sizeof now);
-  return result;
+  char *result = QxLogInternal::reserveInPlace(nbytes);
+  return __builtin_expect(result != nullptr, 1) ? result : ReserveSlow(nbytes);
 }
 
-// How far ahead of the write cursor the producer asks for its lines.
-constexpr uint64_t kWritePrefetchAhead = 1024;
-
-void hsa_ext_log_finish_alloc(size_t nbytes) {
-  RuntimeLogger::StagingBuffer *sb = RuntimeLogger::stagingBuffer;
-  const uint64_t free = sb->contiguousFree - nbytes;
-  sb->contiguousFree = free;
-  // The release store publishes every byte of the record with the cursor.
-  char *next = sb->writeCursor.load(std::memory_order_relaxed) + nbytes;
-  sb->writeCursor.store(next, std::memory_order_release);
-  // The ring's lines ahead were last read on the consumer's processor; only
-  // space the producer owns is asked for, never records still to be read.
-  if (free > kWritePrefetchAhead)
-    QxLogInternal::prefetchForWrite(next + kWritePrefetchAhead);
-}
+void hsa_ext_log_finish_alloc(size_t nbytes) { QxLogInternal::publish(nbytes); }
 
 // The echo and the call-stack dump of a statement that is taken.
 __attribute__((noinline)) static bool CheckSlow(const char *file, int line, QxLogLevel level, const char *format, va_list ap, bool echo,
@@ -136,87 +114,21 @@ __attribute__((noinline)) static bool CheckSlow(const char *file, int line, QxLo
   return !echo;
 }
 
-#if defined(__x86_64__) && defined(__ELF__) && !QXLOG_SANITIZED
-#define QXLOG_CHECK_ENTRY_IN_ASSEMBLY 1
-#else
-#define QXLOG_CHECK_ENTRY_IN_ASSEMBLY 0
-#endif
-
-// The whole level test with its echo and stack dump; behind the entry in
-// assembly below it serves only the statements that echo or capture a
-// stack.
-#if QXLOG_CHECK_ENTRY_IN_ASSEMBLY
-__attribute__((visibility("hidden"))) bool QxLogCheckVariadic(const char *file, int line, QxLogLevel level,
-                                                             const char *format, ...)
-#else
-bool hsa_ext_log_check(const char *file, int line, QxLogLevel level, const char *format, ...)
-#endif
-{
+// The level test with its echo and stack dump; call sites make the test
+// themselves and call this only for a statement to echo or whose stack to
+// capture.
+bool hsa_ext_log_check(const char *file, int line, QxLogLevel level, const char *format, ...) {
+  const int taken = QxLogInternal::checkLevel(level);
+  if (taken >= 0)
+    return taken != 0;
   RuntimeLogger &logger = RuntimeLogger::qxLogSingleton;
-  if (logger.activeLevel.load(std::memory_order_relaxed) < static_cast<int32_t>(level))
-    return false;
   const bool echo = logger.echoToStderr.load(std::memory_order_relaxed);
   const bool stack = level <= QX_LOG_ERROR && logger.stackOnError.load(std::memory_order_relaxed);
-  if (!echo && !stack)
-    return true;
   va_list ap;
   va_start(ap, format);
   bool record = CheckSlow(file, line, level, format, ap, echo, stack);
   va_end(ap);
   return record;
 }
-
-#if QXLOG_CHECK_ENTRY_IN_ASSEMBLY
-// The level test is every statement's first call.  Entered as a variadic
-// function it would first set up the area that saves the argument
-// registers (some 2 ns a statement here), which only the echo uses: this
-// entry makes the test on the logger's three settings alone and jumps,
-// every argument register and the stack untouched, to the variadic body
-// when the statement is to be echoed or its stack captured.  The settings'
-// offsets in the logger are checked below.
-#define QXLOG_STR2(x) #x
-#define QXLOG_STR(x) QXLOG_STR2(x)
-#define QXLOG_ACTIVE_LEVEL_AT 80
-#define QXLOG_ECHO_AT 84
-#define QXLOG_STACK_AT 85
-// A build that marks its indirect branch targets marks this one too.
-#if defined(__CET__) && (__CET__ & 1)
-#define QXLOG_BRANCH_TARGET "endbr64\n"
-#else
-#define QXLOG_BRANCH_TARGET ""
-#endif
-__asm__(
-    ".text\n"
-    ".globl hsa_ext_log_check\n"
-    ".type hsa_ext_log_check, @function\n"
-    ".p2align 4\n"
-    "hsa_ext_log_check:\n"
-    ".cfi_startproc\n" QXLOG_BRANCH_TARGET
-    "movq _ZN13QxLogInternal13RuntimeLogger14qxLogSingletonE@GOTPCREL(%rip), %r10\n"
-    // activeLevel below the level (signed): not taken
-    "cmpl %edx, " QXLOG_STR(QXLOG_ACTIVE_LEVEL_AT) "(%r10)\n"
-    "jl 1f\n"
-    "cmpb $0, " QXLOG_STR(QXLOG_ECHO_AT) "(%r10)\n"
-    "jne 2f\n"
-    // above QX_LOG_ERROR: no stack to capture
-    "cmpl $1, %edx\n"
-    "jg 3f\n"
-    "cmpb $0, " QXLOG_STR(QXLOG_STACK_AT) "(%r10)\n"
-    "jne 2f\n"
-    "3: movl $1, %eax\n"
-    "ret\n"
-    "1: xorl %eax, %eax\n"
-    "ret\n"
-    "2: jmp QxLogCheckVariadic\n"
-    ".cfi_endproc\n"
-    ".size hsa_ext_log_check, .-hsa_ext_log_check\n");
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-static_assert(offsetof(RuntimeLogger, activeLevel) == QXLOG_ACTIVE_LEVEL_AT && sizeof(std::atomic<int32_t>) == 4 &&
-                  offsetof(RuntimeLogger, echoToStderr) == QXLOG_ECHO_AT &&
-                  offsetof(RuntimeLogger, stackOnError) == QXLOG_STACK_AT && sizeof(std::atomic<bool>) == 1,
-              "the level test's entry reads the logger's settings at these offsets");
-#pragma GCC diagnostic pop
-#endif
 
 }  // extern "C"

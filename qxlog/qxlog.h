@@ -543,3 +543,6 @@ constexpr size_t relPathOff(const char *file, const char *root) {
   } while (0)
 
 #define QXLOG(severity, format, ...) QXLOG_GUARDED(true, severity, format __VA_OPT__(, ) __VA_ARGS__)
+
+// The C API's common paths, for call sites to compile in.
+#include "qxlog/runtime_logger.h"

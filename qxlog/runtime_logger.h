@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "qxlog/cycles.h"
 #include "qxlog/qxlog.h"
 
 namespace QxLogInternal {
@@ -246,3 +247,85 @@ class RuntimeLogger {
 };
 
 }  // namespace QxLogInternal
+
+// ---- The common paths of the C API.
+// Each is the body of its exported function and is also compiled into
+// every call site, so that a statement that is taken costs no call: only
+// what the exported function does beyond it is left out of line.
+namespace QxLogInternal {
+
+// How far ahead of the write cursor the producer asks for its lines.
+inline constexpr uint64_t kWritePrefetchAhead = 1024;
+
+// Whether a statement of `level` is taken: 0 not, 1 taken, -1 taken only
+// after the statement is echoed or its stack captured.
+QXLOG_INLINE int checkLevel(QxLogLevel level) {
+  const RuntimeLogger &logger = RuntimeLogger::qxLogSingleton;
+  if (logger.activeLevel.load(std::memory_order_relaxed) < static_cast<int32_t>(level))
+    return 0;
+  if (logger.echoToStderr.load(std::memory_order_relaxed) ||
+      (level <= QX_LOG_ERROR && logger.stackOnError.load(std::memory_order_relaxed)))
+    return -1;
+  return 1;
+}
+
+// A reserved record's head: id and size zero, the counter read now.
+QXLOG_INLINE char *stampHead(char *record) {
+  std::memset(record, 0, 8);
+  uint64_t now = PerfUtils::Cycles::rdtsc();
+  std::memcpy(record + 8, &now, sizeof now);
+  return record;
+}
+
+// The reservation when the thread's buffer serves it in place, its head
+// stamped; nullptr when the slow path has to.
+QXLOG_INLINE char *reserveInPlace(size_t nbytes) {
+  RuntimeLogger::StagingBuffer *sb = RuntimeLogger::stagingBuffer;
+  if (__builtin_expect(sb == nullptr || nbytes >= sb->contiguousFree, 0))
+    return nullptr;
+  ++sb->reserveCount;
+  return stampHead(sb->writeCursor.load(std::memory_order_relaxed));
+}
+
+QXLOG_INLINE void publish(size_t nbytes) {
+  RuntimeLogger::StagingBuffer *sb = RuntimeLogger::stagingBuffer;
+  const uint64_t free = sb->contiguousFree - nbytes;
+  sb->contiguousFree = free;
+  // The release store publishes every byte of the record with the cursor.
+  char *next = sb->writeCursor.load(std::memory_order_relaxed) + nbytes;
+  sb->writeCursor.store(next, std::memory_order_release);
+  // The ring's lines ahead were last read on the consumer's processor; only
+  // space the producer owns is asked for, never records still to be read.
+  if (free > kWritePrefetchAhead)
+    prefetchForWrite(next + kWritePrefetchAhead);
+}
+
+// The exported functions under second names, for the inline forms below
+// to call their out-of-line selves.
+bool checkOutOfLine(const char *file, int line, QxLogLevel level, const char *format, ...)
+    __asm__("hsa_ext_log_check");
+char *reserveOutOfLine(size_t nbytes) __asm__("hsa_ext_log_reserve_alloc");
+
+}  // namespace QxLogInternal
+
+// The inline forms, for the compiler to inline only: the library defines
+// the functions themselves.  (GCC's: they forward the variadic arguments.)
+#if defined(__GNUC__) && !defined(__clang__) && !defined(QXLOG_DEFINES_C_API)
+#define QXLOG_API_INLINE extern inline __attribute__((gnu_inline, always_inline, artificial))
+extern "C" {
+QXLOG_API_INLINE bool hsa_ext_log_check(const char *file, int line, QxLogLevel level, const char *format, ...) {
+  const int taken = QxLogInternal::checkLevel(level);
+  if (__builtin_expect(taken >= 0, 1))
+    return taken != 0;
+  return QxLogInternal::checkOutOfLine(file, line, level, format, __builtin_va_arg_pack());
+}
+
+QXLOG_API_INLINE char *hsa_ext_log_reserve_alloc(size_t nbytes) {
+  char *result = QxLogInternal::reserveInPlace(nbytes);
+  return __builtin_expect(result != nullptr, 1) ? result : QxLogInternal::reserveOutOfLine(nbytes);
+}
+
+QXLOG_API_INLINE void hsa_ext_log_finish_alloc(size_t nbytes) { QxLogInternal::publish(nbytes); }
+}  // extern "C"
+#undef QXLOG_API_INLINE
+#endif

@@ -195,30 +195,62 @@ TEST(Registration, IdsAreDenseAndOneSiteRegistersOnce) {
   EXPECT_EQ(logger.siteRegistry.size(), before + 20);
 }
 
+// The C API's functions as the library exports them: call sites compile
+// in their common paths, other callers (and these tests) call the
+// functions.  The pointer is hidden from the compiler so that it cannot
+// turn the call into the inline form again.
+template <typename F>
+F *Exported(F *f) {
+  __asm__ volatile("" : "+r"(f));
+  return f;
+}
+
+struct ReserveApi {
+  const char *name;
+  char *(*reserve)(size_t);
+  void (*finish)(size_t);
+};
+
+const ReserveApi kReserveApis[] = {
+    {"inline", [](size_t n) { return hsa_ext_log_reserve_alloc(n); }, [](size_t n) { hsa_ext_log_finish_alloc(n); }},
+    {"exported", [](size_t n) { return Exported(&hsa_ext_log_reserve_alloc)(n); },
+     [](size_t n) { Exported(&hsa_ext_log_finish_alloc)(n); }},
+};
+
 TEST(Reservation, FastPathNeedsMoreThanItTakes) {
-  std::thread([] {
-    char *first = hsa_ext_log_reserve_alloc(16);
-    hsa_ext_log_finish_alloc(16);
-    RuntimeLogger::StagingBuffer *sb = RuntimeLogger::stagingBuffer;
-    ASSERT_NE(sb, nullptr);
-    EXPECT_EQ(sb->writeCursor.load(), first + 16);
-    uint64_t reserves = sb->reserveCount;
-    // One byte less than the free count: served in place, count unchanged.
-    sb->contiguousFree = 100;
-    char *p = hsa_ext_log_reserve_alloc(99);
-    EXPECT_EQ(p, sb->writeCursor.load());
-    EXPECT_EQ(sb->contiguousFree, 100u);
-    // Exactly the free count: the slow path recomputes it.
-    p = hsa_ext_log_reserve_alloc(100);
-    EXPECT_EQ(p, sb->writeCursor.load());
-    EXPECT_GT(sb->contiguousFree, 100u);
-    EXPECT_EQ(sb->reserveCount, reserves + 2);
-    // The head is stamped and its id and size cleared.
-    uint32_t zero[2] = {1, 1};
-    std::memcpy(zero, p, 8);
-    EXPECT_EQ(zero[0], 0u);
-    EXPECT_EQ(zero[1], 0u);
-  }).join();
+  for (const ReserveApi &api : kReserveApis)
+    std::thread([&api] {
+      SCOPED_TRACE(api.name);
+      char *first = api.reserve(16);
+      api.finish(16);
+      RuntimeLogger::StagingBuffer *sb = RuntimeLogger::stagingBuffer;
+      ASSERT_NE(sb, nullptr);
+      EXPECT_EQ(sb->writeCursor.load(), first + 16);
+      EXPECT_EQ(sb->contiguousFree, RuntimeLogger::STAGING_BUFFER_SIZE - 16);
+      uint64_t reserves = sb->reserveCount;
+      // One byte less than the free count: served in place, count unchanged.
+      sb->contiguousFree = 100;
+      char *p = api.reserve(99);
+      EXPECT_EQ(p, sb->writeCursor.load());
+      EXPECT_EQ(sb->contiguousFree, 100u);
+      // Exactly the free count: the slow path recomputes it.
+      p = api.reserve(100);
+      EXPECT_EQ(p, sb->writeCursor.load());
+      EXPECT_GT(sb->contiguousFree, 100u);
+      EXPECT_EQ(sb->reserveCount, reserves + 2);
+      // The head is stamped and its id and size cleared.
+      uint32_t zero[2] = {1, 1};
+      std::memcpy(zero, p, 8);
+      EXPECT_EQ(zero[0], 0u);
+      EXPECT_EQ(zero[1], 0u);
+      uint64_t stamp;
+      std::memcpy(&stamp, p + 8, 8);
+      EXPECT_NE(stamp, 0u);
+      const uint64_t free = sb->contiguousFree;
+      api.finish(100);
+      EXPECT_EQ(sb->writeCursor.load(), p + 100);
+      EXPECT_EQ(sb->contiguousFree, free - 100);
+    }).join();
 }
 
 // A thread's first record makes its buffer, with the next id and storage
@@ -258,6 +290,7 @@ TEST(Check, LevelsAndEcho) {
     hsa_ext_log_set_level(c.active);
     EXPECT_EQ(hsa_ext_log_get_level(), c.active);
     EXPECT_EQ(hsa_ext_log_check("f.cc", 3, c.statement, "x"), c.taken) << c.active << " " << c.statement;
+    EXPECT_EQ(Exported(&hsa_ext_log_check)("f.cc", 3, c.statement, "x"), c.taken) << c.active << " " << c.statement;
   }
   // Out-of-range levels clamp, and so does the echoed name.
   hsa_ext_log_set_level(static_cast<QxLogLevel>(42));
@@ -271,10 +304,15 @@ TEST(Check, LevelsAndEcho) {
     taken = hsa_ext_log_check("dir/a.cc", 12, QX_LOG_WARNING, "value %d", 7);
     hsa_ext_log_check("b.cc", 1, QX_LOG_NOTICE, "ends\n");
     hsa_ext_log_check("c.cc", 2, QX_LOG_DEBUG, "%s", "");
+    hsa_ext_log_check("e.cc", 5, QX_LOG_NOTICE, "%d %.2f %s %c", 3, 0.25, "x", 'y');
+    // The exported function echoes the same, arguments of every kind intact.
+    taken = taken || Exported(&hsa_ext_log_check)("d.cc", 4, QX_LOG_ERROR, "%s %ld %.1f", "mix", -5L, 2.5);
   }).err;
   RuntimeLogger::setEchoToStderr(false);
   EXPECT_FALSE(taken);
-  EXPECT_EQ(text, "[dir/a.cc:12, WARNING] value 7\n[b.cc:1, NOTICE] ends\n[c.cc:2, DEBUG] \n");
+  EXPECT_EQ(text,
+            "[dir/a.cc:12, WARNING] value 7\n[b.cc:1, NOTICE] ends\n[c.cc:2, DEBUG] \n[e.cc:5, NOTICE] 3 0.25 x y\n"
+            "[d.cc:4, ERROR] mix -5 2.5\n");
 }
 
 std::string ReadFile(const std::string &path) {
