@@ -445,6 +445,17 @@ bool RuntimeLogger::drainAll(bool eager, std::vector<StagingBuffer *> &buffers, 
   return worked;
 }
 
+namespace {
+
+// The output room a record of `entrySize` bytes may take: compressed
+// arguments never exceed twice the raw ones, and the packing may store a
+// value's full width past its bytes.
+constexpr size_t outputNeed(uint32_t entrySize) {
+  return kBufferEntrySize + kMaxRecordHead + 2 * size_t{entrySize} + 16;
+}
+
+}  // namespace
+
 uint64_t RuntimeLogger::processRegion(StagingBuffer &sb, char *p, uint64_t available, uint64_t limit,
                                       std::vector<StaticLogInfo> &sites, std::vector<uint8_t> &announced) {
   std::lock_guard<std::mutex> lock(outputMutex_);
@@ -503,9 +514,7 @@ uint64_t RuntimeLogger::processRegion(StagingBuffer &sb, char *p, uint64_t avail
         continue;
       }
     }
-    // Compressed arguments never exceed twice the raw ones, and the
-    // packing may store a value's full width past its bytes.
-    const size_t need = kBufferEntrySize + kMaxRecordHead + 2 * size_t{head.entrySize} + 16;
+    const size_t need = outputNeed(head.entrySize);
     if (__builtin_expect(static_cast<size_t>(outEnd - out) < need, 0)) {
       outUsed_ = static_cast<size_t>(out - outBuf_.data());
       out = growOut(need);
@@ -523,6 +532,28 @@ uint64_t RuntimeLogger::processRegion(StagingBuffer &sb, char *p, uint64_t avail
     char *in = rec + sizeof head;
     site->compressionFunction(site->numNibbles, site->paramTypes, &in, &out);
     rec = next;
+    if (siteId >= kShortIds)
+      continue;
+    // The common case, the records that follow from the same site with a
+    // short head, ending before `stop` and with room for their output: one
+    // test for all of it, and little enough state for registers across
+    // the compression's call.  Any other record goes the way above.
+    while (rec < stop) {
+      std::memcpy(&head, rec, sizeof head);
+      const uint64_t delta = head.timestamp - timestamp;
+      if (__builtin_expect(head.fmtId != siteId || head.entrySize < sizeof head ||
+                               head.entrySize >= static_cast<uint64_t>(stop - rec) || delta >= 0x80 ||
+                               static_cast<size_t>(outEnd - out) < outputNeed(head.entrySize),
+                           0))
+        break;
+      __builtin_prefetch(rec + kReadAhead);
+      prefetchForWrite(out + kWriteAhead);
+      out = PutRecordHead(out, siteId, delta);
+      timestamp = head.timestamp;
+      in = rec + sizeof head;
+      site->compressionFunction(site->numNibbles, site->paramTypes, &in, &out);
+      rec += head.entrySize;
+    }
   }
   const uint64_t used = static_cast<uint64_t>(rec - p);
   outUsed_ = static_cast<size_t>(out - outBuf_.data());

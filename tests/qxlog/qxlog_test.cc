@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -432,13 +433,23 @@ TEST(Consumer, RecordsLargerThanAnOutputBlock) {
     QXLOG(QX_LOG_NOTICE, "%s", text.c_str());
     texts.push_back(std::move(text));
   }
+  // The same, one site in a row: small records until the block is nearly
+  // full, then ones that do not fit in what is left.
+  const size_t row[] = {5, 100 << 10, 5, 200 << 10, 250 << 10, 7, 300 << 10, 3};
+  std::vector<std::string> rowTexts;
+  for (size_t n : row) {
+    rowTexts.emplace_back(n, static_cast<char>('p' + rowTexts.size()));
+    QXLOG(QX_LOG_NOTICE, "row %s", rowTexts.back().c_str());
+  }
   DecodedLog log = SyncAndDecode(path);
   ASSERT_EQ(log.error, "");
-  ASSERT_EQ(log.records.size(), 2 * texts.size());
+  ASSERT_EQ(log.records.size(), 2 * texts.size() + rowTexts.size());
   for (size_t i = 0; i < texts.size(); ++i) {
     EXPECT_EQ(log.records[2 * i].text, "small " + std::to_string(i));
     EXPECT_TRUE(log.records[2 * i + 1].text == texts[i]) << sizes[i];
   }
+  for (size_t i = 0; i < rowTexts.size(); ++i)
+    EXPECT_TRUE(log.records[2 * texts.size() + i].text == "row " + rowTexts[i]) << row[i];
 }
 
 // A consumer that cannot go on (its compression waits at a gate) must make
@@ -605,12 +616,54 @@ TEST(Decoder, RefusesDamagedInput) {
   EXPECT_EQ(log.records[0].text, "5 ab");
 }
 
+void NoArguments(int, const ParamType *, char **, char **) {}
+
+// A published head that cannot be a record (a size below the head's, or
+// past what is published) ends what the consumer takes of that region:
+// the rest of it is dropped, and the records published after it come out.
+TEST(Consumer, DropsTheRestOfARegionAfterAHeadThatCannotBeARecord) {
+  char path[] = "/tmp/qxlog-bad-XXXXXX";
+  close(mkstemp(path));
+  ASSERT_TRUE(RuntimeLogger::setOutputFile(path));
+  int site = UNASSIGNED_LOGID;
+  hsa_ext_log_register_static_info(&site, StaticLogInfo{&NoArguments, "bad.cc", 1, QX_LOG_NOTICE, "bad", 0, 0,
+                                                        nullptr});
+  const uint32_t badSizes[] = {0, 8, 15, 100, 1 << 20, 0xFFFFFFFF};
+  std::vector<uint64_t> wanted;
+  std::thread([&] {
+    auto publish = [&](uint32_t size, uint64_t stamp) {
+      char *p = hsa_ext_log_reserve_alloc(16);
+      const uint32_t head[2] = {static_cast<uint32_t>(site), size};
+      std::memcpy(p, head, sizeof head);
+      std::memcpy(p + 8, &stamp, 8);
+      hsa_ext_log_finish_alloc(16);
+    };
+    uint64_t stamp = 100;
+    for (uint32_t bad : badSizes) {
+      // Records of the site before it, then the bad head, published alone.
+      for (int i = 0; i < 3; ++i) {
+        publish(16, ++stamp);
+        wanted.push_back(stamp);
+      }
+      publish(bad, ++stamp);
+      hsa_ext_log_sync();
+    }
+    publish(16, ++stamp);
+    wanted.push_back(stamp);
+  }).join();
+  DecodedLog log = SyncAndDecode(path);
+  ASSERT_EQ(log.error, "");
+  std::vector<uint64_t> got;
+  for (const DecodedRecord &r : log.records)
+    if (r.logId == static_cast<uint32_t>(site))
+      got.push_back(r.timestamp);
+  EXPECT_EQ(got, wanted);
+}
+
 // Records keep their site ids (also those past the ones a record's first
 // byte holds), buffers and time stamps exactly, whatever the differences
 // between the stamps: small, 127 and 128 (one byte and two), large, none
-// and backwards.
-void NoArguments(int, const ParamType *, char **, char **) {}
-
+// and backwards; from a different site each, and from one site in a row.
 TEST(Consumer, KeepsEverySiteIdBufferAndTimeStamp) {
   char path[] = "/tmp/qxlog-stamps-XXXXXX";
   close(mkstemp(path));
@@ -619,48 +672,37 @@ TEST(Consumer, KeepsEverySiteIdBufferAndTimeStamp) {
   for (int &id : sites)
     hsa_ext_log_register_static_info(&id, StaticLogInfo{&NoArguments, "stamp.cc", 1, QX_LOG_NOTICE, "stamp", 0,
                                                         0, nullptr});
-  const uint64_t stamps[] = {1000, 1001, 1001, 1129, 1256, 1000000, 999, 0, ~uint64_t{0}, 5};
-  struct Want {
-    uint32_t site;
-    uint64_t stamp;
-  };
-  std::vector<Want> want;
-  auto produce = [&](int first) {
-    std::vector<Want> mine;
+  const uint64_t stamps[] = {1000, 1001, 1001, 1129, 1256, 1383, 1000000, 999, 0, ~uint64_t{0}, 5, 6};
+  using Records = std::vector<std::pair<uint32_t, uint64_t>>;  // site, stamp
+  // Each thread logs the stamps from the sites first, first + stride, ...
+  auto produce = [&](size_t first, size_t stride) {
+    Records mine;
     for (size_t i = 0; i < std::size(stamps); ++i) {
-      const int site = sites[(first + 37 * i) % sites.size()];
+      const int site = sites[(first + stride * i) % sites.size()];
       char *p = hsa_ext_log_reserve_alloc(16);
       const uint32_t head[2] = {static_cast<uint32_t>(site), 16};
       std::memcpy(p, head, sizeof head);
       std::memcpy(p + 8, &stamps[i], 8);
       hsa_ext_log_finish_alloc(16);
-      mine.push_back({static_cast<uint32_t>(site), stamps[i]});
+      mine.emplace_back(static_cast<uint32_t>(site), stamps[i]);
     }
     return mine;
   };
-  std::vector<Want> mine = produce(0), theirs;
-  std::thread other([&] { theirs = produce(250); });
-  other.join();
+  ASSERT_LT(sites.front(), static_cast<int>(kShortIds));
+  ASSERT_GE(sites.back(), static_cast<int>(kShortIds));
+  const std::pair<size_t, size_t> runs[] = {{0, 37}, {250, 37}, {0, 0}, {299, 0}};
+  std::vector<Records> wanted(std::size(runs));
+  for (size_t i = 0; i < std::size(runs); ++i)
+    std::thread([&, i] { wanted[i] = produce(runs[i].first, runs[i].second); }).join();
   DecodedLog log = SyncAndDecode(path);
   ASSERT_EQ(log.error, "");
-  ASSERT_EQ(log.records.size(), mine.size() + theirs.size());
-  std::map<uint32_t, std::vector<Want>> by_buffer;
+  std::map<uint32_t, Records> by_buffer;
   for (const DecodedRecord &r : log.records)
-    by_buffer[r.bufferId].push_back({r.logId, r.timestamp});
-  ASSERT_EQ(by_buffer.size(), 2u);
-  for (const std::vector<Want> *expected : {&mine, &theirs}) {
-    bool found = false;
-    for (auto &[id, got] : by_buffer) {
-      if (got.size() != expected->size() || got[0].site != (*expected)[0].site)
-        continue;
-      found = true;
-      for (size_t i = 0; i < got.size(); ++i) {
-        EXPECT_EQ(got[i].site, (*expected)[i].site) << i;
-        EXPECT_EQ(got[i].stamp, (*expected)[i].stamp) << i;
-      }
-    }
-    EXPECT_TRUE(found);
-  }
+    by_buffer[r.bufferId].emplace_back(r.logId, r.timestamp);
+  ASSERT_EQ(by_buffer.size(), std::size(runs));
+  for (const Records &want : wanted)
+    EXPECT_TRUE(std::any_of(by_buffer.begin(), by_buffer.end(), [&](const auto &b) { return b.second == want; }))
+        << "site " << want[0].first;
 }
 
 }  // namespace
