@@ -532,28 +532,8 @@ uint64_t RuntimeLogger::processRegion(StagingBuffer &sb, char *p, uint64_t avail
     char *in = rec + sizeof head;
     site->compressionFunction(site->numNibbles, site->paramTypes, &in, &out);
     rec = next;
-    if (siteId >= kShortIds)
-      continue;
-    // The common case, the records that follow from the same site with a
-    // short head, ending before `stop` and with room for their output: one
-    // test for all of it, and little enough state for registers across
-    // the compression's call.  Any other record goes the way above.
-    while (rec < stop) {
-      std::memcpy(&head, rec, sizeof head);
-      const uint64_t delta = head.timestamp - timestamp;
-      if (__builtin_expect(head.fmtId != siteId || head.entrySize < sizeof head ||
-                               head.entrySize >= static_cast<uint64_t>(stop - rec) || delta >= 0x80 ||
-                               static_cast<size_t>(outEnd - out) < outputNeed(head.entrySize),
-                           0))
-        break;
-      __builtin_prefetch(rec + kReadAhead);
-      prefetchForWrite(out + kWriteAhead);
-      out = PutRecordHead(out, siteId, delta);
-      timestamp = head.timestamp;
-      in = rec + sizeof head;
-      site->compressionFunction(site->numNibbles, site->paramTypes, &in, &out);
-      rec += head.entrySize;
-    }
+    if (siteId < kShortIds)
+      rec = compressRun(rec, stop, outEnd, siteId, *site, &out, &timestamp);
   }
   const uint64_t used = static_cast<uint64_t>(rec - p);
   outUsed_ = static_cast<size_t>(out - outBuf_.data());
@@ -565,6 +545,37 @@ uint64_t RuntimeLogger::processRegion(StagingBuffer &sb, char *p, uint64_t avail
   if (outUsed_ >= kFlushBytes)
     handOffLocked(true);
   return used;
+}
+
+// In a function of its own, so that the little state it keeps stays in
+// registers across the compression's call.
+__attribute__((noinline)) char *RuntimeLogger::compressRun(char *rec, char *const stop, char *const outEnd, const uint32_t siteId,
+                                            const StaticLogInfo &site, char **out, uint64_t *timestamp) {
+  char *o = *out;
+  uint64_t stamp = *timestamp;
+  while (rec < stop) {
+    Log::UncompressedEntry head;
+    std::memcpy(&head, rec, sizeof head);
+    const uint64_t delta = head.timestamp - stamp;
+    if (__builtin_expect(head.fmtId != siteId || head.entrySize < sizeof head ||
+                             head.entrySize >= static_cast<uint64_t>(stop - rec) || delta >= 0x80 ||
+                             static_cast<size_t>(outEnd - o) < outputNeed(head.entrySize),
+                         0))
+      break;
+    __builtin_prefetch(rec + kReadAhead);
+    prefetchForWrite(o + kWriteAhead);
+    // PutRecordHead's short form, which the tests above have chosen.
+    const uint16_t shortHead = static_cast<uint16_t>(siteId | delta << 8);
+    std::memcpy(o, &shortHead, 2);
+    o += 2;
+    stamp = head.timestamp;
+    char *in = rec + sizeof head;
+    rec += head.entrySize;
+    site.compressionFunction(site.numNibbles, site.paramTypes, &in, &o);
+  }
+  *out = o;
+  *timestamp = stamp;
+  return rec;
 }
 
 const StaticLogInfo *RuntimeLogger::announceSite(uint32_t fmtId, std::vector<StaticLogInfo> &sites,

@@ -157,6 +157,12 @@ class RuntimeLogger {
   // limit bytes are taken; the bytes taken.
   uint64_t processRegion(StagingBuffer &sb, char *p, uint64_t available, uint64_t limit,
                          std::vector<StaticLogInfo> &sites, std::vector<uint8_t> &announced);
+  // The common case of processRegion: the records from `rec` on that come
+  // from `site` (a short id) with a short head, end before `stop` and have
+  // room for their output, taken with one test each.  The first record it
+  // does not take.
+  static char *compressRun(char *rec, char *stop, char *outEnd, uint32_t siteId, const StaticLogInfo &site, char **out,
+                           uint64_t *timestamp);
   // The site of a record, its entry written to the output before its first
   // record; nullptr for an id no site has.
   const StaticLogInfo *announceSite(uint32_t fmtId, std::vector<StaticLogInfo> &sites,
