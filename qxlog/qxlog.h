@@ -254,15 +254,25 @@ QXLOG_INLINE void copyBytes(char *dst, const char *src, size_t n) {
 }
 
 // The length of a string up to its first zero byte.  Without a call of the
-// library's: it reads aligned blocks of 16 bytes, which never cross into
-// another page, and so may read bytes around the string that it ignores.
-// Sanitized builds, which would see those reads, count with the library.
+// library's: it reads blocks of 16 bytes that never cross into another
+// page (the 16 bytes at the string when they lie in its page, aligned
+// blocks otherwise and after them), and so may read bytes around the
+// string that it ignores.  Sanitized builds, which would see those reads,
+// count with the library.
 QXLOG_INLINE size_t stringLength(const char *s) {
 #if defined(__SSE2__) && !QXLOG_SANITIZED
   // A text the compiler sees is measured when compiling.
   if (__builtin_constant_p(__builtin_strlen(s)))
     return __builtin_strlen(s);
   const uintptr_t addr = reinterpret_cast<uintptr_t>(s);
+  // A short string, the common case, in one block wherever it starts.
+  constexpr uintptr_t kPage = 4096;
+  if ((addr & (kPage - 1)) <= kPage - 16) {
+    const unsigned first = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(s)), _mm_setzero_si128())));
+    if (first != 0)
+      return static_cast<size_t>(__builtin_ctz(first));
+  }
   const char *block = reinterpret_cast<const char *>(addr & ~uintptr_t{15});
   const __m128i zero = _mm_setzero_si128();
   unsigned mask = static_cast<unsigned>(
