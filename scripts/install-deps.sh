@@ -18,6 +18,11 @@ libmsgpack-cxx-dev
 libssl-dev libpciaccess-dev uuid-dev
 lld-14
 dwz
+gcc-multilib g++-multilib
+python3-dev
+systemtap-sdt-dev
+libbabeltrace-dev libbabeltrace-ctf-dev
+tmux
 "
 
 missing=""

@@ -94,6 +94,45 @@ def child_limits(case):
     return apply
 
 
+def session_processes(sid):
+    """The processes of session SID (the debugger's own session in a
+    case), by pid: a debugged program inherits the session of the debugger
+    that started it."""
+    found = []
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        try:
+            with open(f"/proc/{name}/stat", "rb") as f:
+                stat = f.read().decode("utf-8", "replace")
+        except OSError:
+            continue
+        # The command name is in parentheses and may hold blanks.
+        fields = stat[stat.rfind(")") + 2:].split()
+        if len(fields) > 3 and int(fields[3]) == sid and int(name) != sid:
+            found.append(int(name))
+    return found
+
+
+def reap_session(sid):
+    """Kill every process left in session SID; returns the ones found, so
+    that a case which leaves a program behind fails.  Traced and stopped
+    processes die by SIGKILL too."""
+    left = []
+    for _ in range(50):
+        procs = session_processes(sid)
+        if not procs:
+            break
+        left.extend(p for p in procs if p not in left)
+        for p in procs:
+            try:
+                os.kill(p, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        time.sleep(0.02)
+    return left
+
+
 class Failure(Exception):
     pass
 
@@ -167,27 +206,38 @@ class Runner:
         stdin = self.subst(case.get("stdin", ""), tmp, home).encode("utf-8", "surrogateescape")
         if "stdin_bytes" in case:
             stdin = bytes(case["stdin_bytes"])
-        redirect = {"capture_output": True}
+        stdin_file = stdout_file = None
         if "stdout_file" in case:
-            out_file = open(self.subst(case["stdout_file"], tmp, home), "wb")
-            redirect = {"stdout": out_file, "stderr": subprocess.PIPE}
+            stdout_file = open(self.subst(case["stdout_file"], tmp, home), "wb")
         if "stdin_file" in case:
-            redirect["stdin"] = open(self.subst(case["stdin_file"], tmp, home), "rb")
+            stdin_file = open(self.subst(case["stdin_file"], tmp, home), "rb")
             stdin = None
+        # The debugger leads a session of its own, so that every program it
+        # starts can be found, and killed, when the case ends.
+        proc = None
         try:
-            proc = subprocess.run(argv, input=stdin, cwd=tmp,
-                                  env=env, timeout=WAIT_LIMIT,
-                                  preexec_fn=child_limits(case),
-                                  close_fds="open_fds" not in case,
-                                  **redirect)
-        except subprocess.TimeoutExpired:
-            raise Failure("rocvorn did not finish")
+            proc = subprocess.Popen(argv, cwd=tmp, env=env,
+                                    stdin=stdin_file or subprocess.PIPE,
+                                    stdout=stdout_file or subprocess.PIPE,
+                                    stderr=subprocess.PIPE,
+                                    preexec_fn=child_limits(case),
+                                    close_fds="open_fds" not in case,
+                                    start_new_session=True)
+            try:
+                out_b, err_b = proc.communicate(stdin, timeout=WAIT_LIMIT)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+                proc.communicate()
+                raise Failure("rocvorn did not finish")
         finally:
-            for name in ("stdin", "stdout"):
-                if name in redirect and redirect[name] is not subprocess.PIPE:
-                    redirect[name].close()
-        out = (proc.stdout or b"").decode("utf-8", "replace")
-        err = proc.stderr.decode("utf-8", "replace")
+            left = reap_session(proc.pid) if proc else []
+            for f in (stdin_file, stdout_file):
+                if f:
+                    f.close()
+        if left:
+            raise Failure(f"processes left behind: {left}")
+        out = (out_b or b"").decode("utf-8", "replace")
+        err = err_b.decode("utf-8", "replace")
         problems = []
         for field, actual in (("stdout", out), ("stderr", err)):
             if field in case:
@@ -225,7 +275,8 @@ class Runner:
         try:
             proc = subprocess.Popen(argv, stdin=stdin, stdout=subprocess.PIPE,
                                     stderr=subprocess.STDOUT, cwd=tmp, env=env,
-                                    preexec_fn=child_limits(case))
+                                    preexec_fn=child_limits(case),
+                                    start_new_session=True)
         finally:
             if stdin is not subprocess.DEVNULL:
                 stdin.close()
@@ -315,7 +366,10 @@ class Runner:
                 os.waitpid(pid, 0)
             except (ProcessLookupError, ChildProcessError):
                 pass
+            left = reap_session(pid)
             os.close(fd)
+        if left:
+            raise Failure(f"processes left behind: {left}")
         code = -os.WTERMSIG(status) if os.WIFSIGNALED(status) else os.WEXITSTATUS(status)
         self.check_exit(case, code)
         if "output" in case:
