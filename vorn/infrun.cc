@@ -97,6 +97,9 @@ scoped_disable_commit_resumed::scoped_disable_commit_resumed
   : m_reason (reason), m_prev_enable_commit_resumed (enable_commit_resumed)
 {
   enable_commit_resumed = false;
+  for (auto &inf : inferior_list)
+    if (process_stratum_target *t = inf->process_target ())
+      t->commit_resumed_state = false;
 }
 void scoped_disable_commit_resumed::reset ()
 {
