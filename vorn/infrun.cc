@@ -105,21 +105,6 @@ print_no_history_reason (ui_out *uiout)
   uiout->text ("\nNo more reverse-execution history.\n");
 }
 
-void
-print_selected_inferior (ui_out *uiout)
-{
-  struct inferior *inf = current_inferior ();
-  const char *filename = inf->pspace != nullptr
-			 ? inf->pspace->exec_filename.get () : nullptr;
-
-  if (filename == NULL)
-    filename = "<noexec>";
-
-  uiout->message ("[Switching to inferior %d [%s] (%s)]\n",
-		  inf->num, target_pid_to_str (ptid_t (inf->pid)).c_str (),
-		  filename);
-}
-
 infcall_suspend_state *
 save_infcall_suspend_state ()
 {

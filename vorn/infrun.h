@@ -40,7 +40,6 @@ extern void print_signal_exited_reason (ui_out *uiout,
 					enum vorn_signal siggnal);
 extern void print_exited_reason (ui_out *uiout, int exitstatus);
 extern void print_no_history_reason (ui_out *uiout);
-extern void print_selected_inferior (ui_out *uiout);
 class readonly_detached_regcache;
 class regcache;
 
