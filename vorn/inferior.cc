@@ -47,7 +47,6 @@ int highest_inferior_num;
 bool print_inferior_events = true;
 
 int return_child_result_value = -1;
-bool non_stop = false;
 
 private_inferior::~private_inferior () = default;
 
@@ -438,20 +437,6 @@ inferior_exec_filename (inferior *inf)
   if (inf->pspace == nullptr)
     return nullptr;
   return inf->pspace->exec_filename.get ();
-}
-
-void
-print_selected_inferior (struct ui_out *uiout)
-{
-  struct inferior *inf = current_inferior ();
-  const char *filename = inferior_exec_filename (inf);
-
-  if (filename == nullptr)
-    filename = _("<noexec>");
-
-  uiout->message (_("[Switching to inferior %d [%s] (%s)]\n"),
-		  inf->num, inferior_pid_to_str (inf->pid).c_str (),
-		  filename);
 }
 
 /* The inferior commands.  */
@@ -927,54 +912,6 @@ Show printing of inferior events (such as inferior start and exit)."),
   create_internalvar_type_lazy ("_inferior", &inferior_funcs, nullptr);
 }
 
-/* Whether resumptions may be committed: false inside a
-   scoped_disable_commit_resumed.  */
-static bool enable_commit_resumed = true;
-
-scoped_disable_commit_resumed::scoped_disable_commit_resumed
-  (const char *reason)
-  : m_reason (reason), m_prev_enable_commit_resumed (enable_commit_resumed)
-{
-  enable_commit_resumed = false;
-  for (auto &inf : inferior_list)
-    if (process_stratum_target *t = inf->process_target ())
-      t->commit_resumed_state = false;
-}
-
-void
-scoped_disable_commit_resumed::reset ()
-{
-  if (m_reset)
-    return;
-  m_reset = true;
-  enable_commit_resumed = m_prev_enable_commit_resumed;
-}
-
-void
-scoped_disable_commit_resumed::reset_and_commit ()
-{
-  reset ();
-  if (!enable_commit_resumed)
-    return;
-
-  /* Only targets with resumed threads left to commit have their state
-     set; run control sets it.  */
-  scoped_restore_current_inferior restore;
-  for (auto &inf : inferior_list)
-    {
-      process_stratum_target *t = inf->process_target ();
-      if (t != nullptr && t->commit_resumed_state)
-	{
-	  set_current_inferior (inf.get ());
-	  t->commit_resumed ();
-	}
-    }
-}
-
-scoped_disable_commit_resumed::~scoped_disable_commit_resumed ()
-{
-  reset ();
-}
 
 /* Quote ARG for the shell that starts the program, where needed.  */
 static std::string

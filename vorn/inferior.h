@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "vorn/defs.h"
+#include "vorn/displaced-stepping.h"
+#include "vorn/infrun.h"
+#include "vorn/displaced-stepping.h"
+#include "vorn/infrun.h"
 #include "vorn/ptid.h"
 #include "vorn/target.h"
 #include "vorn/thread.h"
@@ -20,15 +24,6 @@ struct program_space;
 class process_stratum_target;
 struct target_desc_info;
 
-/* How run control treats the next stop of an inferior.  */
-enum stop_kind
-{
-  NO_STOP_QUIETLY = 0,
-  STOP_QUIETLY = 1,
-  STOP_QUIETLY_REMOTE = 2,
-  STOP_QUIETLY_NO_SIGSTOP = 3,
-};
-
 struct inferior_control_state
 {
   enum stop_kind stop_soon = NO_STOP_QUIETLY;
@@ -39,24 +34,6 @@ struct inferior_control_state
 struct private_inferior
 {
   virtual ~private_inferior () = 0;
-};
-
-/* Displaced-stepping bookkeeping of one inferior.  */
-struct displaced_step_inferior_state
-{
-  void reset ()
-  {
-    failed_before = false;
-    in_progress_count = 0;
-    unavailable = false;
-  }
-
-  /* A displaced step failed here; steps go in line from then on.  */
-  bool failed_before = false;
-  /* Displaced steps under way.  */
-  unsigned int in_progress_count = 0;
-  /* Every buffer is taken.  */
-  bool unavailable = false;
 };
 
 /* One slot for a debugged program: a live process, or an executable with
@@ -274,11 +251,6 @@ extern int number_of_inferiors ();
 /* "<null>" for 0, else the target's text of process PID.  */
 extern std::string inferior_pid_to_str (int pid);
 
-/* "[Switching to inferior N [PROCESS] (EXECUTABLE)]" of the current
-   inferior.  */
-class ui_out;
-extern void print_selected_inferior (ui_out *uiout);
-
 /* Restores the current inferior at the end of its scope.  */
 class scoped_restore_current_inferior
 {
@@ -295,36 +267,6 @@ extern void set_inferior_args_vector (int argc, char **argv);
 
 /* The exit code of the debugged program, for "--return-child-result".  */
 extern int return_child_result_value;
-
-extern bool non_stop;
-
-/* While one lives, resumptions are not committed to the targets; the
-   outermost one, when it ends, lets them be committed again.  */
-class scoped_disable_commit_resumed
-{
-public:
-  explicit scoped_disable_commit_resumed (const char *reason);
-  ~scoped_disable_commit_resumed ();
-  DISABLE_COPY_AND_ASSIGN (scoped_disable_commit_resumed);
-
-  /* End the guard now and commit what the targets hold back.  */
-  void reset_and_commit ();
-
-private:
-  void reset ();
-
-  const char *m_reason;
-  bool m_reset = false;
-  bool m_prev_enable_commit_resumed;
-};
-
-/* Lets resumed threads be committed while it lives.  */
-class scoped_enable_commit_resumed
-{
-public:
-  explicit scoped_enable_commit_resumed (const char *reason) {}
-  DISABLE_COPY_AND_ASSIGN (scoped_enable_commit_resumed);
-};
 
 /* The debugger's own terminal.  */
 extern void initialize_stdin_serial ();
