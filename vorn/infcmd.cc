@@ -49,3 +49,16 @@ _initialize_infcmd ()
 Complement to certain \"set\" commands."),
 			&unsetlist, 0, &cmdlist);
 }
+
+/* Run control's needs until the execution commands exist.  */
+
+void
+setup_inferior (int from_tty)
+{
+  current_inferior ()->needs_setup = false;
+}
+
+void
+print_return_value (ui_out *uiout, struct return_value_info *rv)
+{
+}

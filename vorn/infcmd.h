@@ -20,3 +20,13 @@ extern void default_print_float_info (struct vornarch *vornarch,
    start, an attach or a core file): its libraries and breakpoints, then
    the inferior_created observers.  */
 extern void post_create_inferior (int from_tty);
+
+struct return_value_info;
+class ui_out;
+
+/* Set up a new inferior after its first stop (its thread list and
+   libraries).  */
+extern void setup_inferior (int from_tty);
+
+/* Print the value a finished "finish" returned.  */
+extern void print_return_value (ui_out *uiout, struct return_value_info *rv);

@@ -228,3 +228,80 @@ _initialize_inflow ()
   /* OK, figure out whether we have job control.  */
   have_job_control ();
 }
+
+/* Run control's needs until the inferior list can grow.  */
+
+bool print_inferior_events = true;
+
+void
+prune_inferiors ()
+{
+}
+
+inferior *
+add_inferior (int pid)
+{
+  int num = 0;
+  for (auto &inf : inferior_list)
+    num = std::max (num, inf->num);
+  inferior_list.emplace_back (new inferior (num + 1));
+  inferior *inf = inferior_list.back ().get ();
+  vorn::observers::inferior_added.notify (inf);
+  if (pid != 0)
+    inferior_appeared (inf, pid);
+
+  if (print_inferior_events)
+    {
+      if (pid != 0)
+	vorn_printf (_("[New inferior %d (%s)]\n"), inf->num,
+		     target_pid_to_str (ptid_t (pid)).c_str ());
+      else
+	vorn_printf (_("[New inferior %d]\n"), inf->num);
+    }
+  return inf;
+}
+
+inferior *
+add_inferior_with_spaces ()
+{
+  address_space *aspace = maybe_new_address_space ();
+  if (aspace == nullptr)
+    aspace = current_inferior ()->aspace;
+  program_space *pspace = new program_space (aspace);
+  inferior *inf = add_inferior (0);
+  inf->pspace = pspace;
+  inf->aspace = pspace->aspace;
+  inf->vornarch = current_inferior ()->vornarch;
+  return inf;
+}
+
+void
+copy_terminal_info (inferior *to, inferior *from)
+{
+  to->set_tty (from->tty ());
+}
+
+void
+swap_terminal_info (inferior *a, inferior *b)
+{
+  std::string tty_a = a->tty ();
+  a->set_tty (b->tty ());
+  b->set_tty (tty_a);
+}
+
+void
+inferior::add_continuation (std::function<void ()> &&cont)
+{
+  m_continuations.emplace_front (std::move (cont));
+}
+
+void
+inferior::do_all_continuations ()
+{
+  while (!m_continuations.empty ())
+    {
+      auto cont = std::move (m_continuations.front ());
+      m_continuations.pop_front ();
+      cont ();
+    }
+}

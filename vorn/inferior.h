@@ -3,6 +3,8 @@
 // inferior ever has a live process.
 #pragma once
 
+#include <functional>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,6 +106,11 @@ struct inferior
   bool has_exit_code = false;
   LONGEST exit_code = 0;
 
+  /* Work done when the current execution command completes (a pending
+     attach); each runs once.  */
+  void add_continuation (std::function<void ()> &&cont);
+  void do_all_continuations ();
+
   /* Which target description this inferior uses.  */
   struct target_desc_info *tdesc_info = nullptr;
 
@@ -132,6 +139,7 @@ struct inferior
   void clear_thread_list (bool silent);
 
 private:
+  std::list<std::function<void ()>> m_continuations;
   std::string m_args;
   std::string m_terminal;
   target_stack m_target_stack;
@@ -151,6 +159,21 @@ extern void inferior_appeared (inferior *inf, int pid);
 /* INF's process is gone: its threads are deleted without announcement
    and it has no process id.  */
 extern void exit_inferior_silent (inferior *inf);
+
+/* Delete the inferiors marked removable whose process is gone.  */
+extern void prune_inferiors ();
+
+/* "set print inferior-events".  */
+extern bool print_inferior_events;
+
+/* A new inferior for process PID (none when 0), announced; the same with
+   a program space and address space of its own.  */
+extern inferior *add_inferior (int pid);
+extern inferior *add_inferior_with_spaces ();
+
+/* The terminal settings of FROM for TO; the exchange of the two.  */
+extern void copy_terminal_info (inferior *to, inferior *from);
+extern void swap_terminal_info (inferior *a, inferior *b);
 
 /* Make INF and its program space current, with no thread selected.  */
 extern void switch_to_inferior_no_thread (inferior *inf);
