@@ -990,3 +990,20 @@ _initialize_inflow ()
   /* OK, figure out whether we have job control.  */
   have_job_control ();
 }
+
+/* The terminal settings follow a fork or an exec to the inferior that
+   goes on.  */
+
+void
+copy_terminal_info (inferior *to, inferior *from)
+{
+  to->set_tty (from->tty ());
+}
+
+void
+swap_terminal_info (inferior *a, inferior *b)
+{
+  std::string tty_a = a->tty ();
+  a->set_tty (b->tty ());
+  b->set_tty (tty_a);
+}
