@@ -227,3 +227,52 @@ remove_breakpoints ()
 	bl.inserted = false;
     });
 }
+
+int
+catch_syscall_enabled ()
+{
+  /* No catchpoints of system calls exist yet.  */
+  return 0;
+}
+
+bool
+catching_syscall_number (int syscall_number)
+{
+  return false;
+}
+
+bool
+breakpoint_inserted_here_p (const struct address_space *aspace, CORE_ADDR pc)
+{
+  bool found = false;
+  for_each_inserted_sw_location ([&] (bp_location &bl)
+    {
+      if (bl.target_info.placed_address == pc
+	  && (bl.pspace == nullptr || bl.pspace->aspace == aspace))
+	found = true;
+    });
+  return found;
+}
+
+int
+remove_breakpoints_inf (inferior *inf)
+{
+  remove_breakpoints ();
+  return 0;
+}
+
+int
+detach_breakpoints (ptid_t ptid)
+{
+  /* The child shares the parent's memory image: write the program's own
+     bytes back into it, through the child.  */
+  scoped_restore save_inferior_ptid = make_scoped_restore (&inferior_ptid);
+  inferior_ptid = ptid;
+  for_each_inserted_sw_location ([] (bp_location &bl)
+    {
+      target_write_raw_memory (bl.target_info.placed_address,
+			       bl.target_info.shadow_contents,
+			       bl.target_info.shadow_len);
+    });
+  return 0;
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "vorn/defs.h"
+#include "vorn/ptid.h"
 
 #include <memory>
 #include <string>
@@ -167,3 +168,22 @@ extern void breakpoint_xfer_memory (vorn_byte *readbuf, vorn_byte *writebuf,
 
 /* Take every inserted breakpoint location out of the program.  */
 extern void remove_breakpoints ();
+
+struct address_space;
+struct inferior;
+
+/* How many catchpoints of system calls are enabled, and whether one of
+   them catches system call SYSCALL_NUMBER.  */
+extern int catch_syscall_enabled ();
+extern bool catching_syscall_number (int syscall_number);
+
+/* Whether a software breakpoint is inserted at PC in ASPACE.  */
+extern bool breakpoint_inserted_here_p (const struct address_space *aspace,
+					CORE_ADDR pc);
+
+/* Take INF's breakpoints out of its memory, before a detach.  */
+extern int remove_breakpoints_inf (inferior *inf);
+
+/* Take the breakpoints out of the memory of the fork child PTID, which
+   shares the parent's breakpoint list.  */
+extern int detach_breakpoints (ptid_t ptid);

@@ -120,6 +120,16 @@ exit_inferior_silent (inferior *inf)
   inf->fake_pid_p = false;
 }
 
+void
+detach_inferior (inferior *inf)
+{
+  int pid = inf->pid;
+
+  exit_inferior_silent (inf);
+  vorn_printf (_("[Inferior %d (%s) detached]\n"), inf->num,
+	       target_pid_to_str (ptid_t (pid)).c_str ());
+}
+
 inferior *
 find_inferior_id (int num)
 {
@@ -237,44 +247,4 @@ attach_command (const char *args, int from_tty)
     error (_("Argument required (process-id to attach)."));
   /* No process target is available to attach with.  */
   error (_("Don't know how to attach.  Try \"help target\"."));
-}
-
-/* The debugger's own terminal.  */
-
-static struct termios initial_tty_state;
-static bool have_initial_tty_state;
-
-void
-initialize_stdin_serial ()
-{
-}
-
-void
-set_initial_vorn_ttystate ()
-{
-  have_initial_tty_state = tcgetattr (0, &initial_tty_state) == 0;
-}
-
-tribool
-is_vorn_terminal (const char *tty)
-{
-  struct stat other_tty;
-  struct stat vorn_tty;
-
-  if (stat (tty, &other_tty) != 0)
-    return tribool::UNKNOWN;
-  if (fstat (0, &vorn_tty) != 0)
-    return tribool::UNKNOWN;
-
-  return (other_tty.st_dev == vorn_tty.st_dev
-	  && other_tty.st_ino == vorn_tty.st_ino)
-	   ? tribool::TRUE_VALUE : tribool::FALSE_VALUE;
-}
-
-void _initialize_inflow ();
-void
-_initialize_inflow ()
-{
-  /* OK, figure out whether we have job control.  */
-  have_job_control ();
 }

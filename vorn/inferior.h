@@ -42,6 +42,15 @@ struct inferior
   void set_tty (std::string terminal_name) { m_terminal = std::move (terminal_name); }
   const std::string &tty () const { return m_terminal; }
 
+  /* The program's working directory; empty for the debugger's.  */
+  void set_cwd (std::string cwd) { m_cwd = std::move (cwd); }
+  const std::string &cwd () const { return m_cwd; }
+
+  /* The process is still passing its start-up exec traps.  */
+  bool starting_up = false;
+  /* In a vfork parent: its child, until the child execs or exits.  */
+  inferior *vfork_child = nullptr;
+
   struct address_space *aspace = nullptr;
 
   /* The inferior's target stack.  */
@@ -101,6 +110,7 @@ struct inferior
 private:
   std::string m_args;
   std::string m_terminal;
+  std::string m_cwd;
   target_stack m_target_stack;
 };
 
@@ -118,6 +128,10 @@ extern void inferior_appeared (inferior *inf, int pid);
 /* INF's process is gone: its threads are deleted without announcement
    and it has no process id.  */
 extern void exit_inferior_silent (inferior *inf);
+
+/* The debugger let go of INF's process: "[Inferior N (process P)
+   detached]" is printed and INF has no process any more.  */
+extern void detach_inferior (inferior *inf);
 
 /* Make INF and its program space current, with no thread selected.  */
 extern void switch_to_inferior_no_thread (inferior *inf);

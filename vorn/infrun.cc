@@ -13,6 +13,8 @@
 
 bool infrun_is_async = false;
 
+bool disable_randomization = true;
+
 void
 infrun_async (int enable)
 {
@@ -148,4 +150,23 @@ readonly_detached_regcache *
 get_infcall_suspend_state_regcache (infcall_suspend_state *state)
 {
   return state->registers.get ();
+}
+
+int
+signal_pass_state (int signo)
+{
+  /* The signals run control uses itself are not the program's.  */
+  return signo != VORN_SIGNAL_TRAP && signo != VORN_SIGNAL_INT;
+}
+
+void
+get_last_target_status (process_stratum_target **target, ptid_t *ptid,
+			struct target_waitstatus *status)
+{
+  if (target != nullptr)
+    *target = nullptr;
+  if (ptid != nullptr)
+    *ptid = minus_one_ptid;
+  if (status != nullptr)
+    status->set_ignore ();
 }

@@ -63,3 +63,19 @@ extern void discard_infcall_suspend_state (infcall_suspend_state *state);
 
 extern readonly_detached_regcache *get_infcall_suspend_state_regcache
   (infcall_suspend_state *state);
+
+class process_stratum_target;
+
+/* Whether host signal SIGNO is passed to the program when it stops the
+   program.  */
+extern int signal_pass_state (int signo);
+
+/* The target, thread and status of the last event a target reported;
+   each out-pointer may be null.  */
+extern void get_last_target_status (process_stratum_target **target,
+				    ptid_t *ptid,
+				    struct target_waitstatus *status);
+
+/* "set disable-randomization": start programs with address-space
+   randomisation off.  */
+extern bool disable_randomization;
