@@ -1,13 +1,13 @@
-// The event loop's side of run control: what the targets' event handlers
-// call when they have an event.
+// The single entry through which targets report events to run control,
+// and through which a finished execution command completes.
 #pragma once
 
 enum inferior_event_type
 {
   /* A target has an event to fetch.  */
-  INF_REG_EVENT,
+  INF_REG_EVENT = 0,
   /* The current execution command has completed.  */
-  INF_EXEC_COMPLETE,
+  INF_EXEC_COMPLETE = 1,
 };
 
 extern void inferior_event_handler (enum inferior_event_type event_type);
