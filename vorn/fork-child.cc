@@ -40,7 +40,7 @@ get_inferior_cwd ()
 void
 prefork_hook (const char *args)
 {
-  vorn_assert (saved_ui == nullptr);
+  vorn_assert (saved_ui == NULL);
   /* The fork happens with the main user interface current, so that the
      child's terminal is the main one's; the parent restores this.  */
   saved_ui = current_ui;
@@ -54,7 +54,7 @@ postfork_hook (pid_t pid)
 {
   inferior_appeared (current_inferior (), pid);
 
-  vorn_assert (saved_ui != nullptr);
+  vorn_assert (saved_ui != NULL);
   current_ui = saved_ui;
   saved_ui = nullptr;
 

@@ -251,7 +251,7 @@ inf_child_open_target (const char *arg, int from_tty)
   target_ops *target = get_native_target ();
 
   /* There is only one native target.  */
-  vorn_assert (dynamic_cast<inf_child_target *> (target) != nullptr);
+  vorn_assert (dynamic_cast<inf_child_target *> (target) != NULL);
 
   target_preopen (from_tty);
   current_inferior ()->push_target (target);

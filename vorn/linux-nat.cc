@@ -308,11 +308,10 @@ add_initial_lwp (ptid_t ptid)
 
   lwp_info *lp = new lwp_info (ptid);
 
+  lwp_info **slot = &lwp_lwpid_htab[ptid.lwp ()];
+  vorn_assert (slot != NULL && *slot == NULL);
+  *slot = lp;
   lwp_list.push_front (*lp);
-  bool inserted = lwp_lwpid_htab.emplace (ptid.lwp (), lp).second;
-  if (!inserted)
-    internal_error (_("%s: lwp %ld is already known"), __func__,
-		    ptid.lwp ());
 
   return lp;
 }
@@ -617,7 +616,7 @@ linux_nat_target::resume (ptid_t scope_ptid, int step,
   iterate_over_lwps (scope_ptid, resume_set_callback);
 
   lp = find_lwp_pid (inferior_ptid);
-  vorn_assert (lp != nullptr);
+  vorn_assert (lp != NULL);
 
   lp->last_resume_kind = step ? resume_step : resume_continue;
 
@@ -679,7 +678,7 @@ linux_nat_target::low_resume (ptid_t ptid, int step, enum vorn_signal sig)
 void
 linux_nat_target::low_delete_thread (struct arch_lwp_info *lp)
 {
-  vorn_assert (lp == nullptr);
+  vorn_assert (lp == NULL);
 }
 
 bool
@@ -1790,7 +1789,7 @@ linux_nat_wait_1 (ptid_t ptid, struct target_waitstatus *ourstatus,
 	  return minus_one_ptid;
 	}
 
-      vorn_assert (lp == nullptr);
+      vorn_assert (lp == NULL);
 
       wait_for_signal ();
     }
@@ -1814,7 +1813,7 @@ linux_nat_wait_1 (ptid_t ptid, struct target_waitstatus *ourstatus,
   if (ptid == minus_one_ptid || ptid.is_pid ())
     select_event_lwp (ptid, &lp, &status);
 
-  vorn_assert (lp != nullptr);
+  vorn_assert (lp != NULL);
 
   /* Read before the resume flags are cleared below.  */
   last_resume_kind = lp->last_resume_kind;
@@ -3007,7 +3006,7 @@ linux_nat_target::thread_address_space (ptid_t ptid)
     }
 
   inf = find_inferior_pid (this, pid);
-  vorn_assert (inf != nullptr);
+  vorn_assert (inf != NULL);
 
   return inf->aspace;
 }
@@ -3017,7 +3016,7 @@ linux_nat_target::stopped_by_sw_breakpoint ()
 {
   struct lwp_info *lp = find_lwp_pid (inferior_ptid);
 
-  vorn_assert (lp != nullptr);
+  vorn_assert (lp != NULL);
 
   return lp->stop_reason == TARGET_STOPPED_BY_SW_BREAKPOINT;
 }
@@ -3027,7 +3026,7 @@ linux_nat_target::stopped_by_hw_breakpoint ()
 {
   struct lwp_info *lp = find_lwp_pid (inferior_ptid);
 
-  vorn_assert (lp != nullptr);
+  vorn_assert (lp != NULL);
 
   return lp->stop_reason == TARGET_STOPPED_BY_HW_BREAKPOINT;
 }
@@ -3037,7 +3036,7 @@ linux_nat_target::stopped_by_watchpoint ()
 {
   struct lwp_info *lp = find_lwp_pid (inferior_ptid);
 
-  vorn_assert (lp != nullptr);
+  vorn_assert (lp != NULL);
 
   return lp->stop_reason == TARGET_STOPPED_BY_WATCHPOINT;
 }
@@ -3047,7 +3046,7 @@ linux_nat_target::stopped_data_address (CORE_ADDR *addr_p)
 {
   struct lwp_info *lp = find_lwp_pid (inferior_ptid);
 
-  vorn_assert (lp != nullptr);
+  vorn_assert (lp != NULL);
 
   *addr_p = lp->stopped_data_address;
 

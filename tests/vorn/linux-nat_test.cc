@@ -445,6 +445,46 @@ TEST_F (LinuxNatTest, KillRunningProgram)
   EXPECT_TRUE (linux_proc_pid_is_gone (pid));
 }
 
+TEST_F (LinuxNatTest, ProgramDiesWithAKilledDebugger)
+{
+  /* A copy of the test process debugs the program and is killed while
+     the program is stopped: the program must not stay stopped.  */
+  int report[2];
+  ASSERT_EQ (pipe (report), 0);
+  pid_t debugger = fork ();
+  if (debugger == 0)
+    {
+      int pid = start ("sleep");
+      if (write (report[1], &pid, sizeof pid) != sizeof pid)
+	_exit (1);
+      for (;;)
+	pause ();
+    }
+  int pid = 0;
+  ASSERT_EQ (read (report[0], &pid, sizeof pid), (ssize_t) sizeof pid);
+  close (report[0]);
+  close (report[1]);
+  ASSERT_GT (pid, 0);
+  EXPECT_EQ (linux_proc_get_tracerpid_nowarn (pid), debugger);
+
+  kill (debugger, SIGKILL);
+  waitpid (debugger, nullptr, 0);
+
+  /* The program is ours now (the test process reaps orphans): it was
+     killed with its tracer.  */
+  int status = 0;
+  pid_t got = 0;
+  for (int i = 0; i < 2500 && got == 0; i++)
+    {
+      got = waitpid (pid, &status, WNOHANG);
+      if (got == 0)
+	usleep (2000);
+    }
+  ASSERT_EQ (got, pid);
+  EXPECT_TRUE (WIFSIGNALED (status));
+  EXPECT_EQ (WTERMSIG (status), SIGKILL);
+}
+
 class LinuxNatAttachTest : public LinuxNatTest
 {
 protected:

@@ -185,7 +185,7 @@ fork_inferior (const char *exec_file_arg, const std::string &allargs,
       shell_file = shell_file_arg;
       if (shell_file == nullptr)
 	shell_file = get_shell ();
-      vorn_assert (shell_file != nullptr);
+      vorn_assert (shell_file != NULL);
     }
 
   execv_argv child_argv (exec_file, allargs, shell_file);
