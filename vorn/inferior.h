@@ -227,10 +227,6 @@ extern void delete_inferior (inferior *inf);
 /* Delete every unreferenced, removable inferior without a process.  */
 extern void prune_inferiors ();
 
-/* The terminal settings of FROM for TO; the exchange of the two.  */
-extern void copy_terminal_info (inferior *to, inferior *from);
-extern void swap_terminal_info (inferior *a, inferior *b);
-
 /* The inferior with number NUM; the first whose process target is TARG
    (any when null) with process id PID; the same for PTID's process.  */
 extern inferior *find_inferior_id (int num);

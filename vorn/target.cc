@@ -616,8 +616,10 @@ generic_mourn_inferior ()
 {
   inferior *inf = current_inferior ();
   switch_to_no_thread ();
+  /* The process's threads go with it, and the observers of its exit are
+     told.  */
   if (inf->pid != 0)
-    inf->pid = 0;
+    exit_inferior_silent (inf);
   registers_changed ();
   reinit_frame_cache ();
 }
