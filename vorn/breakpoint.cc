@@ -800,3 +800,70 @@ catching_syscall_number (int syscall_number)
 {
   return false;
 }
+
+/* The execution commands' needs of the breakpoints.  */
+
+void
+tbreak_command (const char *arg, int from_tty)
+{
+  break_command (arg, from_tty);
+  breakpoint_chain.back ()->disposition = disp_del;
+}
+
+void
+clear_breakpoint_hit_counts ()
+{
+  /* No hit counts are kept yet.  */
+}
+
+void
+set_ignore_count (int bptnum, int count, int from_tty)
+{
+  if (count < 0)
+    count = 0;
+  for (auto &b : breakpoint_chain)
+    if (b->number == bptnum)
+      {
+	if (count == 0)
+	  vorn_printf (_("Will stop next time breakpoint %d is reached."),
+		       bptnum);
+	else if (count == 1)
+	  vorn_printf (_("Will ignore next crossing of breakpoint %d."),
+		       bptnum);
+	else
+	  vorn_printf (_("Will ignore next %d crossings of breakpoint %d."),
+		       count, bptnum);
+	return;
+      }
+  error (_("No breakpoint number %d."), bptnum);
+}
+
+bpstat *
+bpstat_find_breakpoint (bpstat *bs, breakpoint *b)
+{
+  for (; bs != nullptr; bs = bs->next)
+    if (bs->breakpoint_at == b)
+      return bs;
+  return nullptr;
+}
+
+void
+set_longjmp_breakpoint (thread_info *tp, struct frame_id frame)
+{
+  /* Without longjmp breakpoints a longjmp out of a step ends it where it
+     lands.  */
+}
+
+void
+delete_longjmp_breakpoint (int thread)
+{
+}
+
+void
+until_break_command (const char *arg, int from_tty, int anywhere)
+{
+  if (arg == nullptr || *arg == '\0')
+    error_no_arg (_("a location"));
+  /* Running to a location needs resolved breakpoint locations.  */
+  error (_("Cannot run to \"%s\": locations cannot be resolved yet."), arg);
+}

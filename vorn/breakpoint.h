@@ -344,3 +344,26 @@ extern bool pc_at_non_inline_function (const address_space *aspace,
 extern void check_longjmp_breakpoint_for_call_dummy (thread_info *tp);
 extern int catch_syscall_enabled ();
 extern bool catching_syscall_number (int syscall_number);
+
+/* What the execution commands need of the breakpoints.  */
+
+/* "tbreak ARG": a breakpoint deleted when first hit.  */
+extern void tbreak_command (const char *arg, int from_tty);
+
+/* Forget how often each breakpoint was hit (a new run).  */
+extern void clear_breakpoint_hit_counts ();
+
+/* Have breakpoint BPTNUM ignored COUNT more times.  */
+extern void set_ignore_count (int bptnum, int count, int from_tty);
+
+/* The element of the chain BS that is breakpoint B, or null.  */
+extern bpstat *bpstat_find_breakpoint (bpstat *bs, breakpoint *b);
+
+/* Catch a longjmp out of the code TP steps in FRAME, and stop catching
+   it for thread number THREAD.  */
+extern void set_longjmp_breakpoint (thread_info *tp, struct frame_id frame);
+extern void delete_longjmp_breakpoint (int thread);
+
+/* "until LOCATION" and "advance LOCATION" (ANYWHERE): run to ARG, or
+   until the current frame returns.  */
+extern void until_break_command (const char *arg, int from_tty, int anywhere);

@@ -11,3 +11,11 @@ decode_line_with_current_source (const char *string, int flags)
     error (_("Empty line specification."));
   error (_("No symbol table is loaded.  Use the \"file\" command."));
 }
+
+std::vector<symtab_and_line>
+decode_line_with_last_displayed (const char *string, int flags)
+{
+  /* The last displayed position is the current source position until
+     the listing keeps one of its own.  */
+  return decode_line_with_current_source (string, flags);
+}

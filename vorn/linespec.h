@@ -18,3 +18,7 @@ enum decode_line_flags
    a malformed specification is an error.  */
 extern std::vector<symtab_and_line> decode_line_with_current_source
   (const char *string, int flags);
+
+/* The same relative to the last displayed position.  */
+extern std::vector<symtab_and_line> decode_line_with_last_displayed
+  (const char *string, int flags);

@@ -22,6 +22,14 @@ solib_create_inferior_hook (int from_tty)
 {
 }
 
+bool auto_solib_add = true;
+
+void
+solib_add (const char *pattern, int from_tty, int readsyms)
+{
+  /* No handler reports libraries yet.  */
+}
+
 const char *
 solib_name_from_address (struct program_space *pspace, CORE_ADDR address)
 {

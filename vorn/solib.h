@@ -32,3 +32,10 @@ extern bool in_solib_dynsym_resolve_code (CORE_ADDR pc);
    system, or null; *FD gets a descriptor of it when not null.  */
 extern vorn::unique_xmalloc_ptr<char> exec_file_find (const char *path,
 						      int *fd);
+
+/* "set auto-solib-add".  */
+extern bool auto_solib_add;
+
+/* Update the list and read the symbols of the libraries matching PATTERN
+   (all without one) when READSYMS is non-zero.  */
+extern void solib_add (const char *pattern, int from_tty, int readsyms);
