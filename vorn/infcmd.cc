@@ -11,6 +11,7 @@
 #include "vorn/inferior.h"
 #include "vorn/observable.h"
 #include "vorn/solib.h"
+#include "vorn/target-descriptions.h"
 
 void
 default_print_registers_info (struct vornarch *vornarch,
@@ -32,6 +33,10 @@ post_create_inferior (int from_tty)
 {
   /* The frames of a new process are unknown.  */
   reinit_frame_cache ();
+
+  /* The target may describe registers the executable's architecture
+     lacks (an XSAVE feature mask, say).  */
+  target_find_description ();
 
   solib_create_inferior_hook (from_tty);
   breakpoint_re_set ();

@@ -149,3 +149,23 @@ get_infcall_suspend_state_regcache (infcall_suspend_state *state)
 {
   return state->registers.get ();
 }
+
+/* Displaced stepping's debug lines.  */
+
+bool debug_displaced = false;
+
+std::string
+displaced_step_dump_bytes (const vorn_byte *buf, size_t len)
+{
+  std::string ret;
+
+  for (size_t i = 0; i < len; i++)
+    {
+      if (i == 0)
+	ret += string_printf ("%02x", buf[i]);
+      else
+	ret += string_printf (" %02x", buf[i]);
+    }
+
+  return ret;
+}

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "vorn/defs.h"
 #include "vorn/thread.h"
+#include "vornsupport/common-debug.h"
 #include "vornsupport/signals.h"
 
 class ui_out;
@@ -23,6 +25,29 @@ struct displaced_step_copy_insn_closure
 {
   virtual ~displaced_step_copy_insn_closure () = default;
 };
+
+/* A closure that holds the copied instruction bytes.  */
+struct buf_displaced_step_copy_insn_closure
+  : public displaced_step_copy_insn_closure
+{
+  explicit buf_displaced_step_copy_insn_closure (int buf_size)
+    : buf (buf_size)
+  {
+  }
+
+  vorn::byte_vector buf;
+};
+
+/* The "set debug displaced" switch, and its debug lines.  */
+extern bool debug_displaced;
+
+#define displaced_debug_printf(fmt, ...) \
+  debug_prefixed_printf_cond (debug_displaced, "displaced", fmt, \
+			      ##__VA_ARGS__)
+
+/* BUF (LEN bytes) as lower-case hex pairs separated by blanks.  */
+extern std::string displaced_step_dump_bytes (const vorn_byte *buf,
+					      size_t len);
 
 extern void print_stop_event (ui_out *uiout, bool displays = true);
 
