@@ -42,6 +42,7 @@
 #include "vorn/reggroups.h"
 #include "vorn/solib.h"
 #include "vorn/source.h"
+#include "vorn/target-descriptions.h"
 #include "vorn/target.h"
 #include "vorn/thread.h"
 #include "vorn/top.h"
