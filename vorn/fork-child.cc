@@ -31,12 +31,6 @@ get_exec_wrapper ()
   return !exec_wrapper.empty () ? exec_wrapper.c_str () : nullptr;
 }
 
-const std::string &
-get_inferior_cwd ()
-{
-  return current_inferior ()->cwd ();
-}
-
 void
 prefork_hook (const char *args)
 {

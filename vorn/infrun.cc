@@ -97,6 +97,9 @@ scoped_disable_commit_resumed::scoped_disable_commit_resumed
   : m_reason (reason), m_prev_enable_commit_resumed (enable_commit_resumed)
 {
   enable_commit_resumed = false;
+  for (auto &inf : inferior_list)
+    if (process_stratum_target *t = inf->process_target ())
+      t->commit_resumed_state = false;
 }
 void scoped_disable_commit_resumed::reset ()
 {
@@ -307,7 +310,7 @@ print_selected_inferior (ui_out *uiout)
     filename = "<noexec>";
 
   uiout->message ("[Switching to inferior %d [%s] (%s)]\n",
-		  inf->num, target_pid_to_str (ptid_t (inf->pid)).c_str (),
+		  inf->num, inferior_pid_to_str (inf->pid).c_str (),
 		  filename);
 }
 
