@@ -24,7 +24,6 @@ std::vector<std::unique_ptr<inferior>> &inferior_list
 static inferior *current_inferior_;
 
 int return_child_result_value = -1;
-bool non_stop = false;
 
 void
 initialize_inferiors ()
@@ -53,55 +52,6 @@ set_current_inferior (inferior *inf)
 {
   vorn_assert (inf != nullptr);
   current_inferior_ = inf;
-}
-
-/* Whether resumptions may be committed: false inside a
-   scoped_disable_commit_resumed.  */
-static bool enable_commit_resumed = true;
-
-scoped_disable_commit_resumed::scoped_disable_commit_resumed
-  (const char *reason)
-  : m_reason (reason), m_prev_enable_commit_resumed (enable_commit_resumed)
-{
-  enable_commit_resumed = false;
-  for (auto &inf : inferior_list)
-    if (process_stratum_target *t = inf->process_target ())
-      t->commit_resumed_state = false;
-}
-
-void
-scoped_disable_commit_resumed::reset ()
-{
-  if (m_reset)
-    return;
-  m_reset = true;
-  enable_commit_resumed = m_prev_enable_commit_resumed;
-}
-
-void
-scoped_disable_commit_resumed::reset_and_commit ()
-{
-  reset ();
-  if (!enable_commit_resumed)
-    return;
-
-  /* Only targets with resumed threads left to commit have their state
-     set; run control sets it.  */
-  scoped_restore_current_inferior restore;
-  for (auto &inf : inferior_list)
-    {
-      process_stratum_target *t = inf->process_target ();
-      if (t != nullptr && t->commit_resumed_state)
-	{
-	  set_current_inferior (inf.get ());
-	  t->commit_resumed ();
-	}
-    }
-}
-
-scoped_disable_commit_resumed::~scoped_disable_commit_resumed ()
-{
-  reset ();
 }
 
 void

@@ -8,12 +8,20 @@
 #include <vector>
 
 #include "vorn/defs.h"
+#include "vorn/displaced-stepping.h"
+#include "vorn/infrun.h"
 #include "vorn/ptid.h"
 #include "vorn/target.h"
 #include "vorn/thread.h"
 
 struct program_space;
 class process_stratum_target;
+
+/* Run control's record of an inferior.  */
+struct inferior_control_state
+{
+  enum stop_kind stop_soon = NO_STOP_QUIETLY;
+};
 
 struct inferior
 {
@@ -70,6 +78,31 @@ struct inferior
   /* Unpush every target above STRATUM, or at and above it.  */
   void pop_all_targets_above (enum strata stratum);
   void pop_all_targets_at_and_above (enum strata stratum);
+
+  /* Run control's state of the inferior.  */
+  /* How its next stop is handled while it starts up or is attached.  */
+  inferior_control_state control;
+  /* Its displaced steps.  */
+  displaced_step_inferior_state displaced_step_state;
+  /* The other end of a vfork while the two share memory.  */
+  inferior *vfork_parent = nullptr;
+  inferior *vfork_child = nullptr;
+  /* Detach this vfork parent once its child is done with the memory.  */
+  bool pending_detach = false;
+  /* The thread of this vfork parent that waits for the vfork-done event;
+     the parent's breakpoints stay out meanwhile.  */
+  thread_info *thread_waiting_for_vfork_done = nullptr;
+  /* True while its step-overs are cancelled before a detach.  */
+  bool detaching = false;
+  /* It has not reported its first stop yet.  */
+  bool needs_setup = false;
+  /* It may be removed once its process is gone (a fork child).  */
+  bool removable = false;
+  /* How its symbols are read (SYMFILE_NO_READ for fork children).  */
+  int symfile_flags = 0;
+  /* The exit code of its last process, when it exited normally.  */
+  bool has_exit_code = false;
+  LONGEST exit_code = 0;
 
   /* Which target description this inferior uses.  */
   struct target_desc_info *tdesc_info = nullptr;
@@ -146,36 +179,6 @@ extern void set_inferior_args_vector (int argc, char **argv);
 
 /* The exit code of the debugged program, for "--return-child-result".  */
 extern int return_child_result_value;
-
-extern bool non_stop;
-
-/* While one lives, resumptions are not committed to the targets; the
-   outermost one, when it ends, lets them be committed again.  */
-class scoped_disable_commit_resumed
-{
-public:
-  explicit scoped_disable_commit_resumed (const char *reason);
-  ~scoped_disable_commit_resumed ();
-  DISABLE_COPY_AND_ASSIGN (scoped_disable_commit_resumed);
-
-  /* End the guard now and commit what the targets hold back.  */
-  void reset_and_commit ();
-
-private:
-  void reset ();
-
-  const char *m_reason;
-  bool m_reset = false;
-  bool m_prev_enable_commit_resumed;
-};
-
-/* Lets resumed threads be committed while it lives.  */
-class scoped_enable_commit_resumed
-{
-public:
-  explicit scoped_enable_commit_resumed (const char *reason) {}
-  DISABLE_COPY_AND_ASSIGN (scoped_enable_commit_resumed);
-};
 
 /* The debugger's own terminal.  */
 extern void initialize_stdin_serial ();
