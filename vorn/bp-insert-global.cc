@@ -136,19 +136,19 @@ should_be_inserted (bp_location *bl)
      its single-step breakpoint is the one exception.  */
   if ((bl->loc_type == bp_loc_software_breakpoint
        || bl->loc_type == bp_loc_hardware_breakpoint)
-      && stepping_past_instruction_p (bl->pspace->aspace, bl->address)
+      && stepping_past_instruction_at (bl->pspace->aspace, bl->address)
       && !(bl->owner->type == bp_single_step
-	   && thread_is_stepping_over_breakpoint_p (bl->owner->thread)))
+	   && thread_is_stepping_over_breakpoint (bl->owner->thread)))
     {
-      bp_infrun_debug_printf ("skipping breakpoint: stepping past insn at: %s",
+      infrun_debug_printf ("skipping breakpoint: stepping past insn at: %s",
 			   paddress (bl->vornarch, bl->address));
       return false;
     }
 
   if (bl->loc_type == bp_loc_hardware_watchpoint
-      && stepping_past_nonsteppable_watchpoint_p ())
+      && stepping_past_nonsteppable_watchpoint ())
     {
-      bp_infrun_debug_printf ("stepping past non-steppable watchpoint. "
+      infrun_debug_printf ("stepping past non-steppable watchpoint. "
 			   "skipping watchpoint at %s:%d",
 			   paddress (bl->vornarch, bl->address), bl->length);
       return false;

@@ -200,20 +200,11 @@ extern void watch_command_completer (struct cmd_list_element *ignore,
 				     const char *text, const char *word);
 extern cmd_list_element *enablebreaklist;
 
-/* Services of the modules that grow beside this one (run control, the
-   shared-library list, Ada tasks).  Until they are linked in, the weak
+/* Services of the modules that grow beside this one (the shared-library
+   list, Ada tasks, tracing).  Until they are linked in, the weak
    references are null and the breakpoint module goes without them.  */
 
-extern bool stepping_past_instruction_at (struct address_space *aspace,
-					  CORE_ADDR address)
-  __attribute__ ((weak));
-extern bool thread_is_stepping_over_breakpoint (int thread)
-  __attribute__ ((weak));
-extern bool stepping_past_nonsteppable_watchpoint () __attribute__ ((weak));
 extern void handle_solib_event () __attribute__ ((weak));
-extern bool stop_on_solib_events __attribute__ ((weak));
-extern bool lane_divergence_support __attribute__ ((weak));
-extern bool debug_infrun __attribute__ ((weak));
 extern int ada_get_task_number (thread_info *thread) __attribute__ ((weak));
 extern bool valid_task_id (int task) __attribute__ ((weak));
 extern std::string default_collect __attribute__ ((weak));
@@ -224,27 +215,6 @@ extern bool solib_contains_address_p (const struct so_list *solib,
 				      CORE_ADDR address)
   __attribute__ ((weak));
 
-static inline bool
-stepping_past_instruction_p (struct address_space *aspace, CORE_ADDR address)
-{
-  return (&stepping_past_instruction_at != nullptr
-	  && stepping_past_instruction_at (aspace, address));
-}
-
-static inline bool
-thread_is_stepping_over_breakpoint_p (int thread)
-{
-  return (&thread_is_stepping_over_breakpoint != nullptr
-	  && thread_is_stepping_over_breakpoint (thread));
-}
-
-static inline bool
-stepping_past_nonsteppable_watchpoint_p ()
-{
-  return (&stepping_past_nonsteppable_watchpoint != nullptr
-	  && stepping_past_nonsteppable_watchpoint ());
-}
-
 static inline void
 handle_solib_event_p ()
 {
@@ -252,25 +222,6 @@ handle_solib_event_p ()
     handle_solib_event ();
 }
 
-static inline bool
-stop_on_solib_events_p ()
-{
-  return &stop_on_solib_events != nullptr && stop_on_solib_events;
-}
-
-/* On unless run control says otherwise.  */
-
-static inline bool
-lane_divergence_support_p ()
-{
-  return &lane_divergence_support == nullptr || lane_divergence_support;
-}
-
-static inline bool
-debug_infrun_p ()
-{
-  return &debug_infrun != nullptr && debug_infrun;
-}
 
 /* The Ada task of THREAD, 0 without Ada support.  */
 
@@ -280,9 +231,6 @@ ada_get_task_number_p (thread_info *thread)
   return &ada_get_task_number != nullptr ? ada_get_task_number (thread) : 0;
 }
 
-#define bp_infrun_debug_printf(fmt, ...) \
-  debug_prefixed_printf_cond (debug_infrun_p (), "infrun", fmt, \
-			      ##__VA_ARGS__)
 
 extern const char condition_evaluation_both[];
 extern const char *breakpoint_condition_evaluation_mode ();

@@ -19,13 +19,8 @@
 #include "vorn/regcache.h"
 #include "vorn/symtab.h"
 #include "vorn/thread.h"
+#include "vorn/thread-fsm.h"
 #include "vorn/vornarch.h"
-
-/* Run control's entry points; until they are linked in, until and
-   advance cannot resume the program.  */
-extern void clear_proceed_status (int step) __attribute__ ((weak));
-extern void proceed (CORE_ADDR addr, enum vorn_signal siggnal)
-  __attribute__ ((weak));
 
 /* Momentary breakpoints.  */
 
@@ -406,13 +401,17 @@ struct until_break_fsm : public thread_fsm
 {
   until_break_fsm (struct interp *cmd_interp, int thread,
 		   std::vector<breakpoint_up> &&breakpoints)
-    : thread (thread), breakpoints (std::move (breakpoints))
+    : thread_fsm (cmd_interp), thread (thread),
+      breakpoints (std::move (breakpoints))
   {
-    command_interp = cmd_interp;
   }
 
   void clean_up (struct thread_info *thread) override;
-  bool should_stop (struct thread_info *thread);
+  bool should_stop (struct thread_info *thread) override;
+  enum async_reply_reason do_async_reply_reason () override
+  {
+    return EXEC_ASYNC_LOCATION_REACHED;
+  }
 
   int thread;
   std::vector<breakpoint_up> breakpoints;
@@ -424,7 +423,7 @@ until_break_fsm::should_stop (struct thread_info *tp)
   for (const breakpoint_up &bp : breakpoints)
     if (bpstat_find_breakpoint (tp->control.stop_bpstat, bp.get ()) != nullptr)
       {
-	finished = true;
+	set_finished ();
 	break;
       }
 
@@ -450,9 +449,6 @@ until_break_command (const char *arg, int from_tty, int anywhere)
   struct frame_id caller_frame_id;
   int thread;
   struct thread_info *tp;
-
-  if (&clear_proceed_status == nullptr || &proceed == nullptr)
-    error (_("The program is not being run."));
 
   clear_proceed_status (0);
 

@@ -616,7 +616,7 @@ internal_breakpoint::check_status (bpstat *bs)
     {
       /* The library lists are current now; whether to show the user is
 	 the setting's choice.  */
-      bs->stop = stop_on_solib_events_p ();
+      bs->stop = stop_on_solib_events != 0;
       bs->print = bs->stop;
     }
   else
@@ -700,7 +700,7 @@ bpstat_check_breakpoint_conditions (bpstat *bs, thread_info *thread)
   vorn_assert (bl != nullptr);
   vorn_assert (b != nullptr);
 
-  if (debug_infrun_p ())
+  if (debug_infrun)
     {
       int locno = -1, n = 1;
       for (bp_location *loc : b->locations ())
@@ -712,7 +712,7 @@ bpstat_check_breakpoint_conditions (bpstat *bs, thread_info *thread)
 	    }
 	  n++;
 	}
-      bp_infrun_debug_printf ("thread = %s, breakpoint %d.%d",
+      infrun_debug_printf ("thread = %s, breakpoint %d.%d",
 			   thread->ptid.to_string ().c_str (), b->number,
 			   locno);
     }
@@ -720,7 +720,7 @@ bpstat_check_breakpoint_conditions (bpstat *bs, thread_info *thread)
   if (frame_id_p (b->frame_id)
       && b->frame_id != get_stack_frame_id (get_current_frame ()))
     {
-      bp_infrun_debug_printf ("incorrect frame %s not %s, not stopping",
+      infrun_debug_printf ("incorrect frame %s not %s, not stopping",
 			   get_stack_frame_id
 			     (get_current_frame ()).to_string ().c_str (),
 			   b->frame_id.to_string ().c_str ());
@@ -729,7 +729,7 @@ bpstat_check_breakpoint_conditions (bpstat *bs, thread_info *thread)
     }
 
   bs->simd_lane_mask = thread->active_simd_lanes_mask ();
-  if (lane_divergence_support_p () && bs->simd_lane_mask == 0)
+  if (maint_lane_divergence_support && bs->simd_lane_mask == 0)
     {
       bs->stop = 0;
       return;
@@ -738,7 +738,7 @@ bpstat_check_breakpoint_conditions (bpstat *bs, thread_info *thread)
   if ((b->thread != -1 && b->thread != thread->global_num)
       || (b->task != 0 && b->task != ada_get_task_number_p (thread)))
     {
-      bp_infrun_debug_printf ("incorrect thread or task, not stopping");
+      infrun_debug_printf ("incorrect thread or task, not stopping");
       bs->stop = 0;
       return;
     }
@@ -807,7 +807,7 @@ bpstat_check_breakpoint_conditions (bpstat *bs, thread_info *thread)
 
       if (bs->simd_lane_mask == 0)
 	{
-	  bp_infrun_debug_printf ("condition_result = false, not stopping");
+	  infrun_debug_printf ("condition_result = false, not stopping");
 	  bs->stop = 0;
 	  return;
 	}
@@ -815,7 +815,7 @@ bpstat_check_breakpoint_conditions (bpstat *bs, thread_info *thread)
 
   if (bs->stop && b->ignore_count > 0)
     {
-      bp_infrun_debug_printf ("ignore count %d, not stopping", b->ignore_count);
+      infrun_debug_printf ("ignore count %d, not stopping", b->ignore_count);
       b->ignore_count--;
       bs->stop = 0;
       ++(b->hit_count);
@@ -824,9 +824,9 @@ bpstat_check_breakpoint_conditions (bpstat *bs, thread_info *thread)
     }
 
   if (bs->stop)
-    bp_infrun_debug_printf ("stopping at this breakpoint");
+    infrun_debug_printf ("stopping at this breakpoint");
   else
-    bp_infrun_debug_printf ("not stopping at this breakpoint");
+    infrun_debug_printf ("not stopping at this breakpoint");
 }
 
 /* Whether the first line of CMDS is "silent".  */
@@ -950,7 +950,7 @@ pc_at_non_inline_function (const address_space *aspace, CORE_ADDR pc,
 void
 handle_jit_event (CORE_ADDR address)
 {
-  bp_infrun_debug_printf ("handling bp_jit_event");
+  infrun_debug_printf ("handling bp_jit_event");
 
   target_terminal::scoped_restore_terminal_state term_state;
   target_terminal::ours_for_output ();

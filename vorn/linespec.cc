@@ -5,6 +5,7 @@
 #include "vorn/linespec.h"
 
 #include "vorn/block.h"
+#include "vorn/blockframe.h"
 #include "vorn/frame.h"
 #include "vorn/language.h"
 #include "vorn/objfiles.h"
@@ -65,6 +66,7 @@ line_sals (const char *file, struct symtab *default_symtab, int line)
       sal.pc = pc;
       sal.explicit_line = true;
       sal.pspace = current_program_space;
+      sal.symbol = find_pc_function (pc);
       if (sal.line == 0)
 	sal.line = line;
       for (const symtab_and_line &other : result)
