@@ -9,6 +9,7 @@
 #include "vorn/exec.h"
 #include "vorn/infcmd.h"
 #include "vorn/inferior.h"
+#include "vorn/inflow.h"
 #include "vorn/infrun-internal.h"
 #include "vorn/objfiles.h"
 #include "vorn/observable.h"

@@ -2428,7 +2428,7 @@ print_selected_inferior (ui_out *uiout)
     filename = "<noexec>";
 
   uiout->message ("[Switching to inferior %d [%s] (%s)]\n",
-		  inf->num, target_pid_to_str (ptid_t (inf->pid)).c_str (),
+		  inf->num, inferior_pid_to_str (inf->pid).c_str (),
 		  filename);
 }
 

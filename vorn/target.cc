@@ -617,8 +617,10 @@ generic_mourn_inferior ()
 {
   inferior *inf = current_inferior ();
   switch_to_no_thread ();
+  /* The process's threads go with it, and the observers of its exit are
+     told.  */
   if (inf->pid != 0)
-    inf->pid = 0;
+    exit_inferior_silent (inf);
   registers_changed ();
   reinit_frame_cache ();
 }
@@ -725,6 +727,15 @@ default_auxv_parse (target_ops *ops, const vorn_byte **readptr,
   ptr += sizeof_auxv_field;
   *readptr = ptr;
   return 1;
+}
+
+int
+target_search_memory (CORE_ADDR start_addr, ULONGEST search_space_len,
+		      const vorn_byte *pattern, ULONGEST pattern_len,
+		      CORE_ADDR *found_addrp)
+{
+  return current_inferior_top_target ()->search_memory
+    (start_addr, search_space_len, pattern, pattern_len, found_addrp);
 }
 
 int
@@ -852,7 +863,7 @@ target_commit_resumed ()
 void
 target_prevent_new_threads (bool prevent)
 {
-  current_inferior ()->prevent_new_threads = prevent;
+  current_inferior ()->set_prevent_new_threads (prevent);
   current_inferior_top_target ()->prevent_new_threads (prevent);
 }
 

@@ -405,6 +405,10 @@ thread_change_ptid (process_stratum_target *targ, ptid_t old_ptid,
   tp->ptid = new_ptid;
   inf->ptid_thread_map[new_ptid] = tp;
 
+  /* The current thread keeps being current under its new ptid.  */
+  if (inferior_ptid == old_ptid && current_inferior () == inf)
+    inferior_ptid = new_ptid;
+
   vorn::observers::thread_ptid_changed.notify (targ, old_ptid, new_ptid);
 }
 
