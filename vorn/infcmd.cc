@@ -851,13 +851,26 @@ detach_command (const char *args, int from_tty)
 
   /* The detach may pop the target; the reference keeps it alive until
      the command is done with it.  */
-  target_ops_ref proc_target
-    = target_ops_ref::new_reference (current_inferior ()->process_target ());
+  process_stratum_target *proc_target_ptr
+    = current_inferior ()->process_target ();
+  target_ops_ref proc_target = target_ops_ref::new_reference (proc_target_ptr);
+
+  /* Read before the target may go.  */
+  const bool was_non_stop_p = target_is_non_stop_p ();
 
   target_detach (current_inferior (), from_tty);
 
+  /* The breakpoint state of the detached process goes here, not in the
+     target's detach, which also lets fork children go whose breakpoints
+     move to them.  */
+  breakpoint_init_inferior (inf_exited);
+
   if (!vornarch_has_global_solist (current_inferior ()->vornarch))
     no_shared_libraries (nullptr, from_tty);
+
+  /* The threads of the target that the user had left running run on.  */
+  if (!was_non_stop_p)
+    restart_after_all_stop_detach (proc_target_ptr);
 
   disable_commit_resumed.reset_and_commit ();
 }
