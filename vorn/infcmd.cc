@@ -1403,11 +1403,13 @@ get_return_value (struct symbol *func_symbol, struct value *function)
   struct vornarch *vornarch = stop_regs->arch ();
   struct value *value;
 
-  struct type *ret_type
-    = check_typedef (func_symbol->type ()->target_type ());
-  vorn_assert (ret_type->code () != TYPE_CODE_VOID);
+  struct type *func_type = check_typedef (value_type (function));
 
-  if (is_nocall_function (check_typedef (value_type (function))))
+  struct type *value_type
+    = check_typedef (func_symbol->type ()->target_type ());
+  vorn_assert (value_type->code () != TYPE_CODE_VOID);
+
+  if (is_nocall_function (func_type))
     {
       warning (_("Function '%s' does not follow the target calling "
 		 "convention, cannot determine its returned value."),
@@ -1416,14 +1418,14 @@ get_return_value (struct symbol *func_symbol, struct value *function)
       return nullptr;
     }
 
-  switch (vornarch_return_value (vornarch, function, ret_type,
+  switch (vornarch_return_value (vornarch, function, value_type,
 				 nullptr, nullptr, nullptr))
     {
     case RETURN_VALUE_REGISTER_CONVENTION:
     case RETURN_VALUE_ABI_RETURNS_ADDRESS:
     case RETURN_VALUE_ABI_PRESERVES_ADDRESS:
-      value = allocate_value (ret_type);
-      vornarch_return_value (vornarch, function, ret_type, stop_regs,
+      value = allocate_value (value_type);
+      vornarch_return_value (vornarch, function, value_type, stop_regs,
 			     value_contents_raw (value).data (), nullptr);
       break;
     case RETURN_VALUE_STRUCT_CONVENTION:
