@@ -568,6 +568,22 @@ call_function_by_hand_dummy (struct value *function,
   infcall_control_state_up inf_status (save_infcall_control_state ());
   infcall_suspend_state_up caller_state (save_infcall_suspend_state ());
 
+  /* A way out that neither restored nor discarded the run-control state
+     restores it; a failure of that must not end the debugger.  */
+  SCOPE_EXIT
+    {
+      if (inf_status != nullptr)
+	try
+	  {
+	    restore_infcall_control_state (inf_status.release ());
+	  }
+	catch (const vorn_exception_error &e)
+	  {
+	    if (std::uncaught_exceptions () == 0)
+	      warning (_("Failed to restore inferior state: %s"), e.what ());
+	  }
+    };
+
   /* The stack for the call starts past the red zone, and never where the
      previous dummy frame started, so that two frames always differ.  */
   {
@@ -737,11 +753,10 @@ call_function_by_hand_dummy (struct value *function,
     breakpoint *longjmp_b = set_longjmp_breakpoint_for_call_dummy ();
     if (longjmp_b != nullptr)
       {
-	/* One ring of related breakpoints.  */
-	while (bpt->related_breakpoint != bpt.get ())
-	  bpt = breakpoint_up (bpt->related_breakpoint);
+	/* One ring of related breakpoints: the dummy breakpoint joins the
+	   longjmp breakpoints' ring.  */
 	bpt->related_breakpoint = longjmp_b;
-	while (longjmp_b->related_breakpoint != bpt.get ())
+	while (longjmp_b->related_breakpoint != bpt->related_breakpoint)
 	  longjmp_b = longjmp_b->related_breakpoint;
 	longjmp_b->related_breakpoint = bpt.get ();
       }
