@@ -9,6 +9,9 @@
 #include "vorn/amd64-tdep.h"
 
 #include "vorn/arch-utils.h"
+#include "vorn/cli/cli-cmds.h"
+#include "vorn/command.h"
+#include "vorn/disasm.h"
 #include "vorn/vorntypes.h"
 
 static const char *
@@ -45,6 +48,29 @@ i386_sw_breakpoint_from_kind (struct vornarch *vornarch, int kind, int *size)
   return i386_break_insn;
 }
 
+/* "set disassembly-flavor".  */
+static const char att_flavor[] = "att";
+static const char intel_flavor[] = "intel";
+static const char *const valid_flavors[] = {
+  att_flavor,
+  intel_flavor,
+  nullptr
+};
+static const char *disassembly_flavor = att_flavor;
+
+/* One instruction in the chosen syntax.  */
+
+static int
+i386_print_insn (bfd_vma pc, struct disassemble_info *info)
+{
+  vorn_assert (disassembly_flavor == att_flavor
+	       || disassembly_flavor == intel_flavor);
+
+  info->disassembler_options = disassembly_flavor;
+
+  return default_print_insn (pc, info);
+}
+
 static struct vornarch *
 i386_vornarch_init (struct vornarch_info info, struct vornarch_list *arches)
 {
@@ -67,6 +93,7 @@ i386_vornarch_init (struct vornarch_info info, struct vornarch_list *arches)
 					i386_sw_breakpoint_from_kind);
   set_vornarch_decr_pc_after_break (vornarch, 1);
   set_vornarch_max_insn_length (vornarch, 15);
+  set_vornarch_print_insn (vornarch, i386_print_insn);
 
   /* The x87 extended format, stored in 12 bytes on 32-bit machines and
      in 16 on 64-bit ones.  */
@@ -94,4 +121,13 @@ void
 _initialize_i386_tdep ()
 {
   vornarch_register (bfd_arch_i386, i386_vornarch_init);
+
+  add_setshow_enum_cmd ("disassembly-flavor", no_class, valid_flavors,
+			&disassembly_flavor, _("\
+Set the disassembly flavor."), _("\
+Show the disassembly flavor."), _("\
+The valid values are \"att\" and \"intel\", and the default value is \"att\"."),
+			nullptr,
+			nullptr,
+			&setlist, &showlist);
 }
