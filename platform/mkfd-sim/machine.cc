@@ -424,6 +424,7 @@ bool BuildMachine(const std::string &root, const SimMachineSpec &spec) {
     ::unlink((root + "/sys/module/qxkcl/initstate").c_str());
   }
   ok &= WriteModuleTools(root);
+  ok &= MakeDirs(root + "/run");  // the tools' lock files
   if (spec.host_proc)
     ok &= WriteProcessors(root, spec.cpu_nodes);
   if (spec.boards) {
