@@ -295,6 +295,9 @@ bool WriteModuleTools(const std::string &root) {
        "  rm -f \"$root/sys/module/$name/initstate\"\n"
        "  echo \"remove@/module/$name\" >> \"$root/.qxsim/uevents\"\n"
        "done\n"},
+      {"dmesg",
+       "cat \"$root/.qxsim/kbox.log\" 2>/dev/null\n"
+       "exit 0\n"},
       {"lsmod",
        "echo 'Module                  Size  Used by'\n"
        "for f in \"$root\"/sys/module/*/initstate; do\n"
