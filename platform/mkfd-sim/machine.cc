@@ -427,7 +427,9 @@ bool BuildMachine(const std::string &root, const SimMachineSpec &spec) {
     ::unlink((root + "/sys/module/qxkcl/initstate").c_str());
   }
   ok &= WriteModuleTools(root);
-  ok &= MakeDirs(root + "/run");  // the tools' lock files
+  // The tools' lock files; whoever runs a simulated machine may create
+  // them, as root does on a real one.
+  ok &= MakeDirs(root + "/run") && ::chmod((root + "/run").c_str(), 01777) == 0;
   if (spec.host_proc)
     ok &= WriteProcessors(root, spec.cpu_nodes);
   if (spec.boards) {
