@@ -5,9 +5,11 @@
 #include "vorn/defs.h"
 
 #include "vorn/amd64-tdep.h"
+#include "vorn/linux-tdep.h"
 #include "vorn/osabi.h"
 #include "vorn/regcache.h"
 #include "vorn/regset.h"
+#include "vorn/solib-svr4.h"
 #include "vorn/vornarch.h"
 #include "vorn/xml-syscall.h"
 
@@ -77,6 +79,9 @@ amd64_linux_iterate_over_regset_sections
 static void
 amd64_linux_init_abi (struct vornarch_info info, struct vornarch *vornarch)
 {
+  linux_init_abi (info, vornarch, 2);
+  set_solib_svr4_fetch_link_map_offsets (vornarch,
+					 linux_lp64_fetch_link_map_offsets);
   set_xml_syscall_file_name (vornarch, "syscalls/amd64-linux.xml");
   set_vornarch_iterate_over_regset_sections
     (vornarch, amd64_linux_iterate_over_regset_sections);

@@ -15,6 +15,7 @@
 #include "vorn/objfiles.h"
 #include "vorn/observable.h"
 #include "vorn/progspace.h"
+#include "vorn/solib.h"
 #include "vorn/target.h"
 #include "vorn/vornarch.h"
 
@@ -48,6 +49,47 @@ create_jit_event_breakpoint (struct vornarch *arch, CORE_ADDR address)
   b->locations.push_back ({ address, current_program_space });
   breakpoint_chain.push_back (std::move (b));
   return breakpoint_chain.back ().get ();
+}
+
+/* The dynamic linker's library events.  */
+
+struct breakpoint *
+create_solib_event_breakpoint (struct vornarch *arch, CORE_ADDR address)
+{
+  auto b = std::make_unique<breakpoint> ();
+  b->number = internal_breakpoint_number--;
+  b->type = bp_shlib_event;
+  b->locations.push_back ({ address, current_program_space });
+  b->locations.back ().vornarch = arch;
+  breakpoint_chain.push_back (std::move (b));
+  vorn::observers::breakpoint_created.notify (breakpoint_chain.back ().get ());
+  return breakpoint_chain.back ().get ();
+}
+
+void
+remove_solib_event_breakpoints ()
+{
+  std::vector<breakpoint *> doomed;
+  for (auto &b : breakpoint_chain)
+    if (b->type == bp_shlib_event && !b->locations.empty ()
+	&& b->locations.front ().pspace == current_program_space)
+      doomed.push_back (b.get ());
+  for (breakpoint *b : doomed)
+    delete_breakpoint (b);
+}
+
+void
+disable_breakpoints_in_shlibs ()
+{
+  for (auto &b : breakpoint_chain)
+    {
+      if (b->type != bp_breakpoint && b->type != bp_jit_event)
+	continue;
+      for (bp_location &loc : b->locations)
+	if (loc.pspace == current_program_space && !loc.shlib_disabled
+	    && solib_name_from_address (loc.pspace, loc.address) != nullptr)
+	  loc.shlib_disabled = true;
+    }
 }
 
 void

@@ -17,6 +17,7 @@ enum bptype : int
 {
   bp_none = 0,
   bp_breakpoint = 1,
+  bp_shlib_event = 20,
   bp_jit_event = 32,
   bp_gnu_ifunc_resolver = 33,
   bp_gnu_ifunc_resolver_return = 34,
@@ -75,8 +76,18 @@ struct bp_location
   enum bp_loc_type loc_type = bp_loc_software_breakpoint;
   /* Whether it is in the program now, and how the target planted it.  */
   bool inserted = false;
+  /* Its shared library is not loaded: the location is not planted.  */
+  bool shlib_disabled = false;
   struct vornarch *vornarch = nullptr;
   bp_target_info target_info;
+};
+
+/* Whether a breakpoint takes part.  */
+enum enable_state
+{
+  bp_disabled,
+  bp_enabled,
+  bp_call_disabled,
 };
 
 /* A breakpoint, watchpoint or catchpoint; internal ones have numbers of 0
@@ -85,6 +96,7 @@ struct breakpoint
 {
   int number = 0;
   enum bptype type = bp_breakpoint;
+  enum enable_state enable_state = bp_enabled;
   /* The location as the user gave it.  */
   std::string locspec;
   /* The resolved locations.  */
@@ -93,6 +105,18 @@ struct breakpoint
 
 /* The breakpoints, in creation order.  */
 extern const std::vector<std::unique_ptr<breakpoint>> &all_breakpoints ();
+
+/* An internal breakpoint of kind bp_shlib_event at ADDRESS of the current
+   program space: its hits are the dynamic linker's library events.  */
+extern struct breakpoint *create_solib_event_breakpoint
+  (struct vornarch *arch, CORE_ADDR address);
+
+/* Delete the bp_shlib_event breakpoints of the current program space.  */
+extern void remove_solib_event_breakpoints ();
+
+/* Mark the locations in shared libraries of the current program space as
+   disabled until their library is loaded again.  */
+extern void disable_breakpoints_in_shlibs ();
 
 /* An internal breakpoint of kind bp_jit_event at ADDRESS of the current
    program space.  */

@@ -2,11 +2,20 @@
 // only accepted state is "off".
 
 #include "vorn/defs.h"
+#include "vorn/debuginfod-support.h"
 
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/cli/cli-style.h"
 #include "vorn/command.h"
 #include "vorn/utils.h"
+
+scoped_fd
+debuginfod_exec_query (const unsigned char *build_id, int build_id_len,
+		       const char *filename,
+		       vorn::unique_xmalloc_ptr<char> *destname)
+{
+  return scoped_fd (-ENOSYS);
+}
 
 static cmd_list_element *set_debuginfod_prefix_list;
 static cmd_list_element *show_debuginfod_prefix_list;

@@ -4,13 +4,18 @@
 
 #include "vorn/defs.h"
 
+#include "vorn/linux-tdep.h"
 #include "vorn/osabi.h"
+#include "vorn/solib-svr4.h"
 #include "vorn/vornarch.h"
 #include "vorn/xml-syscall.h"
 
 static void
 i386_linux_init_abi (struct vornarch_info info, struct vornarch *vornarch)
 {
+  linux_init_abi (info, vornarch, 1);
+  set_solib_svr4_fetch_link_map_offsets (vornarch,
+					 linux_ilp32_fetch_link_map_offsets);
   set_xml_syscall_file_name (vornarch, "syscalls/i386-linux.xml");
 }
 

@@ -10,7 +10,12 @@
 #include "vorn/frame.h"
 #include "vorn/inferior.h"
 #include "vorn/observable.h"
+#include "vorn/progspace.h"
 #include "vorn/solib.h"
+#include "vorn/top.h"
+#include "vorn/utils.h"
+#include "vorn/arch-utils.h"
+#include "vorn/vornarch.h"
 
 void
 default_print_registers_info (struct vornarch *vornarch,
@@ -33,7 +38,25 @@ post_create_inferior (int from_tty)
   /* The frames of a new process are unknown.  */
   reinit_frame_cache ();
 
-  solib_create_inferior_hook (from_tty);
+  if (current_program_space->exec_bfd () != nullptr)
+    {
+      const unsigned solib_add_generation
+	= current_program_space->solib_add_generation;
+
+      solib_create_inferior_hook (from_tty);
+
+      /* A hook that read no libraries (a core file) leaves it to us.  */
+      if (current_program_space->solib_add_generation
+	  == solib_add_generation)
+	{
+	  if (info_verbose)
+	    warning (_("platform-specific solib_create_inferior_hook did "
+		       "not load initial shared libraries."));
+
+	  if (!vornarch_has_global_solist (target_vornarch ()))
+	    solib_add (nullptr, 0, auto_solib_add);
+	}
+    }
   breakpoint_re_set ();
 
   vorn::observers::inferior_created.notify (current_inferior ());

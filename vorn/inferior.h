@@ -11,6 +11,8 @@
 #include "vorn/ptid.h"
 #include "vorn/target.h"
 #include "vorn/thread.h"
+#include "vornsupport/environ.h"
+#include "vornsupport/registry.h"
 
 struct program_space;
 class process_stratum_target;
@@ -38,6 +40,9 @@ struct inferior
 
   void set_args (std::string args) { m_args = std::move (args); }
   const std::string &args () const { return m_args; }
+
+  /* The environment the next process starts with.  */
+  vorn_environ environment = vorn_environ::from_host_environ ();
 
   void set_tty (std::string terminal_name) { m_terminal = std::move (terminal_name); }
   const std::string &tty () const { return m_terminal; }
@@ -70,6 +75,9 @@ struct inferior
   /* Unpush every target above STRATUM, or at and above it.  */
   void pop_all_targets_above (enum strata stratum);
   void pop_all_targets_at_and_above (enum strata stratum);
+
+  /* Per-inferior data of other modules.  */
+  registry<inferior> registry_fields;
 
   /* Which target description this inferior uses.  */
   struct target_desc_info *tdesc_info = nullptr;

@@ -4,6 +4,7 @@
 #include "vorn/source.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 #include <readline/tilde.h>
@@ -131,6 +132,23 @@ openp (const char *path, openp_flags opts, const char *string, int mode,
 
   errno = last_errno;
   return fd;
+}
+
+bool
+source_full_path_of (const char *filename,
+		     vorn::unique_xmalloc_ptr<char> *full_pathname)
+{
+  int fd = openp (source_path.c_str (),
+		  OPF_TRY_CWD_FIRST | OPF_SEARCH_IN_PATH | OPF_RETURN_REALPATH,
+		  filename, O_RDONLY, full_pathname);
+  if (fd < 0)
+    {
+      full_pathname->reset (nullptr);
+      return false;
+    }
+
+  close (fd);
+  return true;
 }
 
 const char *

@@ -48,6 +48,11 @@ typedef int openp_flags;
 extern int openp (const char *path, openp_flags opts, const char *string,
 		  int mode, vorn::unique_xmalloc_ptr<char> *filename_opened);
 
+/* The full path of the file NAME found along the source path into
+   *FULL_PATHNAME; false when it is not found.  */
+extern bool source_full_path_of (const char *filename,
+				 vorn::unique_xmalloc_ptr<char> *full_pathname);
+
 struct symtab;
 struct symtab_and_line;
 
