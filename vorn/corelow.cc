@@ -168,10 +168,11 @@ core_target::build_file_mappings ()
 	 bfd *bfd = bfd_map[filename];
 	 if (bfd == nullptr)
 	   {
-	     std::string expanded = filename;
-	     if (is_target_filename (expanded))
-	       expanded = expanded.substr (strlen ("target:"));
-	     if (access (expanded.c_str (), R_OK) != 0)
+	     /* The system-root rules find the file, and drop a "target:"
+		prefix.  */
+	     vorn::unique_xmalloc_ptr<char> expanded_fname
+	       = exec_file_find (filename, nullptr);
+	     if (expanded_fname == nullptr)
 	       {
 		 m_core_unavailable_mappings.emplace_back (start, length);
 		 unavailable_paths.insert (filename);
@@ -181,7 +182,7 @@ core_target::build_file_mappings ()
 		 return;
 	       }
 
-	     vorn_bfd_ref_ptr opened = vorn_bfd_open (expanded.c_str (),
+	     vorn_bfd_ref_ptr opened = vorn_bfd_open (expanded_fname.get (),
 						      "binary");
 	     if (opened == nullptr
 		 || !bfd_check_format (opened.get (), bfd_object))
@@ -190,7 +191,7 @@ core_target::build_file_mappings ()
 		 unavailable_paths.insert (filename);
 		 warning (_("Can't open file %s which was expanded to %s "
 			    "during file-backed mapping note processing"),
-			  filename, expanded.c_str ());
+			  filename, expanded_fname.get ());
 		 return;
 	       }
 	     bfd = opened.get ();
@@ -210,6 +211,17 @@ core_target::build_file_mappings ()
 	 bfd_set_section_alignment (sec, 2);
 
 	 m_core_file_mappings.emplace_back (start, end, sec);
+
+	 /* The library of this soname is then checked against the build
+	    id the core holds for it.  */
+	 if (build_id != nullptr)
+	   {
+	     vorn::unique_xmalloc_ptr<char> soname
+	       = vorn_bfd_read_elf_soname (bfd_get_filename (bfd));
+	     if (soname != nullptr)
+	       set_cbfd_soname_build_id (current_program_space->cbfd,
+					 soname.get (), build_id);
+	   }
        });
 
   normalize_mem_ranges (&m_core_unavailable_mappings);
@@ -223,6 +235,11 @@ core_target::clear_core ()
 
   switch_to_no_thread ();
   exit_inferior_silent (current_inferior ());
+
+  /* The libraries go while the core they were read from is still
+     open.  */
+  clear_solib ();
+
   current_program_space->cbfd.reset (nullptr);
 }
 

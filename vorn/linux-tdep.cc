@@ -230,11 +230,11 @@ linux_vorn_signal_from_target (struct vornarch *vornarch, int signal)
     case LINUX_SIGRTMAX: return VORN_SIGNAL_REALTIME_64;
     }
 
+  /* The real-time signals between the first and the last are numbered
+     alike, from 33.  */
   if (signal > LINUX_SIGRTMIN && signal < LINUX_SIGRTMAX)
-    {
-      int offset = signal - LINUX_SIGRTMIN + 1;
-      return (enum vorn_signal) ((int) VORN_SIGNAL_REALTIME_33 + offset - 1);
-    }
+    return (enum vorn_signal) ((int) VORN_SIGNAL_REALTIME_33
+			       + (signal - (LINUX_SIGRTMIN + 1)));
 
   return VORN_SIGNAL_UNKNOWN;
 }

@@ -332,9 +332,12 @@ target_is_absolute (bool dos_based, const char *p)
 }
 
 /* Search-path lookups: the current directory first, the real path
-   back.  */
+   back.  Every open is non-blocking: a name the target reports may be a
+   FIFO or a device, which must not hang the debugger (reading one then
+   fails as a file that is not an object file).  */
 static constexpr openp_flags solib_openp_flags = (OPF_TRY_CWD_FIRST
 						  | OPF_RETURN_REALPATH);
+static constexpr int solib_open_flags = O_RDONLY | O_BINARY | O_NONBLOCK;
 
 static vorn::unique_xmalloc_ptr<char>
 solib_find_1 (const char *in_pathname, int *fd, bool is_solib)
@@ -386,7 +389,7 @@ solib_find_1 (const char *in_pathname, int *fd, bool is_solib)
     }
 
   found_file = vorn_open_cloexec (temp_pathname.get (),
-				  O_RDONLY | O_BINARY, 0).release ();
+				  solib_open_flags, 0).release ();
 
   if (found_file < 0 && have_sysroot && dos_based
       && target_has_drive_spec (dos_based, in_pathname))
@@ -399,7 +402,7 @@ solib_find_1 (const char *in_pathname, int *fd, bool is_solib)
 				   need_dir_separator ? SLASH_STRING : "",
 				   in_pathname + 2, (char *) nullptr));
       found_file = vorn_open_cloexec (temp_pathname.get (),
-				      O_RDONLY | O_BINARY, 0).release ();
+				      solib_open_flags, 0).release ();
 
       if (found_file < 0)
 	{
@@ -407,7 +410,7 @@ solib_find_1 (const char *in_pathname, int *fd, bool is_solib)
 				       need_dir_separator ? SLASH_STRING : "",
 				       in_pathname + 2, (char *) nullptr));
 	  found_file = vorn_open_cloexec (temp_pathname.get (),
-					  O_RDONLY | O_BINARY, 0).release ();
+					  solib_open_flags, 0).release ();
 	}
     }
 
@@ -426,19 +429,19 @@ solib_find_1 (const char *in_pathname, int *fd, bool is_solib)
 
   if (is_solib && found_file < 0 && !solib_search_path.empty ())
     found_file = openp (solib_search_path.c_str (), solib_openp_flags,
-			in_pathname, O_RDONLY | O_BINARY, &temp_pathname);
+			in_pathname, solib_open_flags, &temp_pathname);
 
   if (is_solib && found_file < 0 && !solib_search_path.empty ())
     found_file = openp (solib_search_path.c_str (), solib_openp_flags,
 			target_lbasename (fskind, in_pathname),
-			O_RDONLY | O_BINARY, &temp_pathname);
+			solib_open_flags, &temp_pathname);
 
   if (is_solib && found_file < 0)
     {
       const struct target_so_ops *ops = solib_ops ();
       if (ops->find_and_open_solib != nullptr)
 	found_file = ops->find_and_open_solib (in_pathname,
-					       O_RDONLY | O_BINARY,
+					       solib_open_flags,
 					       &temp_pathname);
     }
 
@@ -448,7 +451,7 @@ solib_find_1 (const char *in_pathname, int *fd, bool is_solib)
       const char *path
 	= current_inferior ()->environment.get ("PATH");
       found_file = openp (path, OPF_TRY_CWD_FIRST | OPF_RETURN_REALPATH,
-			  in_pathname, O_RDONLY | O_BINARY, &temp_pathname);
+			  in_pathname, solib_open_flags, &temp_pathname);
     }
 
   if (is_solib && found_file < 0 && !have_sysroot)
@@ -456,7 +459,7 @@ solib_find_1 (const char *in_pathname, int *fd, bool is_solib)
       const char *path
 	= current_inferior ()->environment.get ("LD_LIBRARY_PATH");
       found_file = openp (path, OPF_TRY_CWD_FIRST | OPF_RETURN_REALPATH,
-			  in_pathname, O_RDONLY | O_BINARY, &temp_pathname);
+			  in_pathname, solib_open_flags, &temp_pathname);
     }
 
   if (fd == nullptr)
