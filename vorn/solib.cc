@@ -6,6 +6,8 @@
 // the identity services (sonames, build ids, dynamic tags) they need.
 
 #include "vorn/defs.h"
+
+#include <unistd.h>
 #include "vorn/solib.h"
 
 #include <fcntl.h>
@@ -1353,3 +1355,4 @@ When true, solib-related debugging output is enabled."),
 			   nullptr, nullptr,
 			   &setdebuglist, &showdebuglist);
 }
+
