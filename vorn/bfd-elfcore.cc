@@ -112,3 +112,68 @@ read_elf_program_headers (bfd *abfd)
 				     bfd_header_big_endian (abfd)
 				     ? BFD_ENDIAN_BIG : BFD_ENDIAN_LITTLE);
 }
+
+const char vorn_tdesc_note_owner[] = "VORN";
+
+std::vector<std::pair<unsigned, vorn::byte_vector>>
+parse_elf_notes (const vorn::byte_vector &contents, enum bfd_endian byte_order)
+{
+  std::vector<std::pair<unsigned, vorn::byte_vector>> notes;
+  bool big = byte_order == BFD_ENDIAN_BIG;
+  auto word = [&] (size_t off) -> uint32_t
+    {
+      const vorn_byte *p = contents.data () + off;
+      return (big
+	      ? ((uint32_t) p[0] << 24 | (uint32_t) p[1] << 16
+		 | (uint32_t) p[2] << 8 | p[3])
+	      : ((uint32_t) p[3] << 24 | (uint32_t) p[2] << 16
+		 | (uint32_t) p[1] << 8 | p[0]));
+    };
+  auto align4 = [] (uint64_t n) { return (n + 3) & ~(uint64_t) 3; };
+
+  size_t off = 0;
+  while (off + 12 <= contents.size ())
+    {
+      uint64_t namesz = word (off);
+      uint64_t descsz = word (off + 4);
+      unsigned type = word (off + 8);
+      uint64_t desc_off = off + 12 + align4 (namesz);
+      /* Sizes from the file: compared in 64 bits, so they cannot wrap.  */
+      if (desc_off > contents.size () || descsz > contents.size () - desc_off)
+	break;
+      notes.emplace_back (type,
+			  vorn::byte_vector (contents.begin () + desc_off,
+					     contents.begin () + desc_off
+					     + descsz));
+      off = desc_off + align4 (descsz);
+    }
+  return notes;
+}
+
+std::string
+read_core_tdesc_note (bfd *cbfd)
+{
+  for (asection *sect = cbfd->sections; sect != nullptr; sect = sect->next)
+    {
+      if (strncmp (bfd_section_name (sect), "note", 4) != 0)
+	continue;
+      bfd_size_type size = bfd_section_size (sect);
+      if (size == 0)
+	continue;
+      vorn::byte_vector contents (size);
+      if (!bfd_get_section_contents (cbfd, sect, contents.data (), 0, size))
+	continue;
+      enum bfd_endian order = (bfd_header_big_endian (cbfd)
+			       ? BFD_ENDIAN_BIG : BFD_ENDIAN_LITTLE);
+      for (auto &note : parse_elf_notes (contents, order))
+	if (note.first == (unsigned) NT_VORN_TDESC && !note.second.empty ())
+	  {
+	    std::string text (note.second.begin (), note.second.end ());
+	    size_t nul = text.find ('\0');
+	    if (nul != std::string::npos)
+	      text.resize (nul);
+	    return text;
+	  }
+    }
+  return "";
+}

@@ -3,6 +3,8 @@
 // with the library's own signatures and records.
 #pragma once
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "vorn/defs.h"
@@ -77,3 +79,18 @@ extern std::vector<elf_phdr> read_elf_program_headers (bfd *abfd);
    BYTE_ORDER.  */
 extern std::vector<elf_phdr> decode_elf_program_headers
   (const vorn::byte_vector &bytes, int arch_size, enum bfd_endian byte_order);
+
+/* The note of a core this debugger wrote that holds the target
+   description as XML text, with its owner name.  */
+constexpr int NT_VORN_TDESC = 0xff000000;
+extern const char vorn_tdesc_note_owner[];
+
+/* The target-description text of the core CBFD, or empty when it has
+   none.  */
+extern std::string read_core_tdesc_note (bfd *cbfd);
+
+/* The notes of one note section: each note's type and its descriptor's
+   bytes, in order; a damaged note ends the list.  */
+extern std::vector<std::pair<unsigned, vorn::byte_vector>>
+  parse_elf_notes (const vorn::byte_vector &contents,
+		   enum bfd_endian byte_order);

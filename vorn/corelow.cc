@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "vorn/arch-utils.h"
+#include "vorn/bfd-elfcore.h"
 #include "vorn/build-id.h"
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/cli/cli-style.h"
@@ -588,19 +589,13 @@ core_target::read_description ()
   bfd *cbfd = current_program_space->core_bfd ();
 
   /* A core written by this debugger names its own description.  */
-  asection *tdesc_section = bfd_get_section_by_name (cbfd, ".vorn-tdesc");
-  if (tdesc_section != nullptr && bfd_section_size (tdesc_section) > 0)
+  std::string xml = read_core_tdesc_note (cbfd);
+  if (!xml.empty ())
     {
-      size_t size = bfd_section_size (tdesc_section);
-      std::string xml (size, '\0');
-      if (bfd_get_section_contents (cbfd, tdesc_section, xml.data (), 0,
-				    size))
-	{
-	  const struct target_desc *result
-	    = string_read_description_xml (xml.c_str ());
-	  if (result != nullptr)
-	    return result;
-	}
+      const struct target_desc *result
+	= string_read_description_xml (xml.c_str ());
+      if (result != nullptr)
+	return result;
     }
 
   if (m_core_vornarch != nullptr

@@ -106,8 +106,8 @@ gcore_elf_make_tdesc_note (bfd *obfd,
   if (*tdesc_xml == '@')
     ++tdesc_xml;
 
-  note_data->reset (elfcore_write_register_note (obfd, note_data->release (),
-						 note_size, ".vorn-tdesc",
-						 tdesc_xml,
-						 strlen (tdesc_xml) + 1));
+  note_data->reset (elfcore_write_note (obfd, note_data->release (),
+					note_size, vorn_tdesc_note_owner,
+					NT_VORN_TDESC, tdesc_xml,
+					strlen (tdesc_xml) + 1));
 }

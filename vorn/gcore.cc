@@ -49,9 +49,10 @@ create_gcore_bfd (const std::string &filename)
 {
   /* The core holds the whole memory of the process: only its owner may
      read it, and an existing link is not followed to overwrite another
-     file.  */
+     file.  The library reads back what it writes, so the file is open
+     for both.  */
   int fd = vorn_open_cloexec (filename.c_str (),
-			      O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW,
+			      O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW,
 			      0600).release ();
   if (fd < 0)
     error (_("Failed to open '%s' for output."), filename.c_str ());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/vorn/linux_process_target.h"
 #include "tests/vorn/startup_env.h"
 #include "vorn/arch-utils.h"
 #include "vorn/linux-tdep.h"
@@ -367,6 +368,96 @@ TEST (LinuxCoreNotes, FileMappingNotesOfAllShapes)
   	EXPECT_EQ (warnings.text (), "");
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+class LinuxInfoProcTest : public LinuxProcessTest
+{
+protected:
+  /* What the live report prints for ARGS and WHAT.  */
+  std::string report (const char *args, enum info_proc_what what)
+  {
+    std::string out;
+    try
+      {
+	string_file file;
+	ui_file *saved = vorn_stdout;
+	vorn_stdout = &file;
+	try
+	  {
+	    vornarch_info_proc (target_vornarch (), args, what);
+	  }
+	catch (...)
+	  {
+	    vorn_stdout = saved;
+	    out = file.string ();
+	    throw;
+	  }
+	vorn_stdout = saved;
+	out = file.string ();
+      }
+    catch (const vorn_exception_error &ex)
+      {
+	out += std::string ("error: ") + ex.what ();
+      }
+    return out;
+  }
+};
+
+TEST_F (LinuxInfoProcTest, LiveReports)
+{
+  target.files["/proc/4711/cmdline"] = std::string ("a\0b\0", 4);
+  target.links["/proc/4711/cwd"] = "/home/me";
+  target.links["/proc/4711/exe"] = "/bin/a";
+  target.files["/proc/4711/maps"]
+    = "00400000-00401000 r-xp 00000000 08:01 10 /bin/a\n"
+      "7ffd1000-7ffd2000 rw-p 00000000 00:00 0 [stack]\n";
+  target.files["/proc/4711/stat"]
+    = "4711 (a (x) b) S 1 4711 4711 0 -1 4194560 5 6";
+
+  struct Case
+  {
+    const char *args;
+    enum info_proc_what what;
+    std::string expected;
+  };
+  const Case cases[] = {
+    { nullptr, IP_MINIMAL,
+      "process 4711\ncmdline = 'a b'\ncwd = '/home/me'\nexe = '/bin/a'\n" },
+    { "4711   ", IP_EXE, "process 4711\nexe = '/bin/a'\n" },
+    { "4711 extra", IP_EXE, "error: Too many parameters: extra" },
+    { nullptr, IP_FILES, "process 4711\n" },
+    { nullptr, IP_MAPPINGS,
+      "process 4711\nMapped address spaces:\n\n"
+      "          Start Addr           End Addr       Size     Offset  "
+      "Perms  objfile\n"
+      "            0x400000           0x401000     0x1000        0x0  "
+      "r-xp   /bin/a\n"
+      "          0x7ffd1000         0x7ffd2000     0x1000        0x0  "
+      "rw-p   [stack]\n" },
+    { nullptr, IP_STAT,
+      "process 4711\nProcess: 4711\nExec file: a (x) b\nState: S\n"
+      "Parent process: 1\nProcess group: 4711\nSession id: 4711\n"
+      "TTY: 0\nTTY owner process group: 18446744073709551615\n"
+      "Flags: 0x400100\nMinor faults (no memory page): 5\n"
+      "Minor faults, children: 6\n" },
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ (report (c.args, c.what), c.expected)
+      << (c.args != nullptr ? c.args : "(none)") << " " << c.what;
+
+  /* Files that cannot be read are named and the rest goes on.  */
+  target.files.erase ("/proc/4711/cmdline");
+  target.links.erase ("/proc/4711/cwd");
+  warnings ();
+  EXPECT_EQ (report (nullptr, IP_MINIMAL),
+	     "process 4711\nexe = '/bin/a'\n");
+  EXPECT_EQ (warnings (),
+	     "\nwarning: unable to open /proc file '/proc/4711/cmdline'\n"
+	     "\nwarning: unable to read link '/proc/4711/cwd'\n");
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "vorn/nat/linux-osdata.h"
 #include "vorn/process-stratum-target.h"
 #include "vorn/regcache.h"
+#include "vorn/vornarch.h"
 #include "vorn/target-dcache.h"
 #include "vorn/target.h"
 #include "vorn/thread.h"
@@ -35,6 +36,17 @@ struct linux_process_target final : public process_stratum_target
   bool has_registers () override { return true; }
   bool has_execution (inferior *inf) override { return true; }
   bool thread_alive (ptid_t) override { return true; }
+
+  /* Register N of every thread holds N + 1 in each of its bytes.  */
+  void fetch_registers (struct regcache *regcache, int regno) override
+  {
+    struct vornarch *arch = regcache->arch ();
+    for (int i = 0; i < vornarch_num_regs (arch); i++)
+      {
+	std::vector<vorn_byte> bytes (register_size (arch, i), i + 1);
+	regcache->raw_supply (i, bytes.data ());
+      }
+  }
 
   /* Memory.  */
   void put (CORE_ADDR addr, const std::string &bytes)
@@ -92,6 +104,10 @@ struct linux_process_target final : public process_stratum_target
 	auxv_reads++;
 	return from_bytes (std::string (auxv.begin (), auxv.end ()), readbuf,
 			   offset, len, xfered_len);
+      case TARGET_OBJECT_SIGNAL_INFO:
+	if (siginfo.empty ())
+	  return TARGET_XFER_E_IO;
+	return from_bytes (siginfo, readbuf, offset, len, xfered_len);
       case TARGET_OBJECT_LIBRARIES_SVR4:
 	if (svr4_libraries.empty ())
 	  return TARGET_XFER_E_IO;
@@ -155,6 +171,8 @@ struct linux_process_target final : public process_stratum_target
 
   std::map<CORE_ADDR, vorn_byte> memory;
   std::vector<vorn_byte> auxv;
+  /* The current thread's signal information, raw.  */
+  std::string siginfo;
   std::string svr4_libraries;
   std::string libraries;
   std::map<std::string, std::string> files;
