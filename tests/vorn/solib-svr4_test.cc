@@ -9,12 +9,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 
 #include "tests/vorn/startup_env.h"
 #include "tests/vorn/command_output.h"
 #include "tests/vorn/linux_process_target.h"
 #include "vorn/arch-utils.h"
+#include "vorn/bfd-elfcore.h"
+#include "vorn/breakpoint.h"
+#include "vorn/minsyms.h"
+#include "vorn/observable.h"
 #include "vorn/objfiles.h"
 #include "vorn/progspace.h"
 #include "vorn/solib-svr4.h"
@@ -510,6 +515,160 @@ TEST (SolibIdentity, SonamesAndBuildIds)
 	     nullptr);
   xfree (a);
   xfree (b);
+}
+
+} // namespace
+
+namespace {
+
+/* A position-independent program started at DISPLACEMENT: its program
+   headers where the kernel put them, and the vector that says so.  */
+class PieStartTest : public SolibSvr4Test
+{
+protected:
+  void TearDown () override
+  {
+    remove_solib_event_breakpoints ();
+    command_output ("file");
+    SolibSvr4Test::TearDown ();
+  }
+
+  /* Load the program and lay out the process; CHANGE edits the process's
+     copy of the headers.  */
+  void start (CORE_ADDR displacement,
+	      std::function<void (std::vector<elf_phdr> &)> change = nullptr)
+  {
+    program = test_program ("solib-main");
+    command_output (("file " + program).c_str ());
+    bfd *abfd = current_program_space->exec_bfd ();
+    ASSERT_NE (abfd, nullptr);
+
+    int arch_size;
+    vorn::byte_vector bytes = read_elf_program_header_bytes (abfd,
+							     &arch_size);
+    ASSERT_EQ (arch_size, 64);
+    std::vector<elf_phdr> phdrs
+      = decode_elf_program_headers (bytes, 64, BFD_ENDIAN_LITTLE);
+    CORE_ADDR phdr_vaddr = 0;
+    for (elf_phdr &h : phdrs)
+      {
+	if (h.p_type == 6)
+	  phdr_vaddr = h.p_vaddr;
+	h.p_vaddr += displacement;
+	h.p_paddr += displacement;
+      }
+    if (change)
+      change (phdrs);
+
+    /* The headers in the process, in the file's layout.  */
+    CORE_ADDR at = phdr_vaddr + displacement;
+    for (size_t i = 0; i < phdrs.size (); i++)
+      {
+	const elf_phdr &h = phdrs[i];
+	CORE_ADDR p = at + i * 56;
+	target.put_word (p, h.p_type, 4);
+	target.put_word (p + 4, h.p_flags, 4);
+	target.put_word (p + 8, h.p_offset);
+	target.put_word (p + 16, h.p_vaddr);
+	target.put_word (p + 24, h.p_paddr);
+	target.put_word (p + 32, h.p_filesz);
+	target.put_word (p + 40, h.p_memsz);
+	target.put_word (p + 48, h.p_align);
+      }
+
+    target.set_auxv ({ { 3, at }, { 4, 56 }, { 5, phdrs.size () },
+		       { 7, interp_base },
+		       { 9, bfd_get_start_address (abfd) + displacement },
+		       { 0, 0 } });
+    vorn::observers::executable_changed.notify ();
+
+    /* Loading the program ran the start-up hook over the earlier vector:
+       start afresh, as a new process does.  */
+    remove_solib_event_breakpoints ();
+    no_shared_libraries (nullptr, 0);
+    warnings ();
+  }
+
+  CORE_ADDR main_address ()
+  {
+    bound_minimal_symbol msym = lookup_minimal_symbol ("main", nullptr,
+						       nullptr);
+    return msym.minsym != nullptr ? msym.value_address () : 0;
+  }
+
+  static constexpr CORE_ADDR interp_base = 0x7f0000000000;
+  std::string program;
+};
+
+TEST_F (PieStartTest, MovedByTheKernelAndTheLinkerListedFromTheVector)
+{
+  const CORE_ADDR displacement = 0x555555554000;
+  start (displacement);
+  CORE_ADDR linked_main = main_address ();
+
+  solib_create_inferior_hook (0);
+
+  EXPECT_EQ (main_address (), linked_main + displacement);
+
+  /* The dynamic linker has not run: the list shows it from the
+     vector.  */
+  std::string list = command_output ("info sharedlibrary");
+  EXPECT_TRUE (contains (list, "/lib64/ld-linux-x86-64.so.2")) << list;
+  EXPECT_TRUE (contains (list, "0x00007f00")) << list;
+
+  /* The event breakpoint sits in the linker's code.  */
+  int events = 0;
+  for (const auto &b : all_breakpoints ())
+    if (b->type == bp_shlib_event)
+      {
+	events++;
+	ASSERT_FALSE (b->locations.empty ());
+	CORE_ADDR at = b->locations.front ().address;
+	EXPECT_TRUE (at > interp_base && at < interp_base + 0x100000)
+	  << hex_string (at);
+	EXPECT_STREQ (solib_name_from_address (current_program_space, at),
+		      "/lib64/ld-linux-x86-64.so.2");
+	/* The linker's code is resolver code; the program's is not.  */
+	EXPECT_TRUE (in_solib_dynsym_resolve_code (at));
+	EXPECT_FALSE (in_solib_dynsym_resolve_code (main_address ()));
+      }
+  EXPECT_EQ (events, 1);
+}
+
+TEST_F (PieStartTest, DisplacementsThatDoNotFitStayUnapplied)
+{
+  struct Case
+  {
+    const char *what;
+    CORE_ADDR displacement;
+    std::function<void (std::vector<elf_phdr> &)> change;
+  };
+  const Case cases[] = {
+    { "not a whole number of pages", 0x555555554010, nullptr },
+    { "a segment the file does not have",
+      0x555555554000,
+      [] (std::vector<elf_phdr> &phdrs)
+	{
+	  for (elf_phdr &h : phdrs)
+	    if (h.p_type == 1)
+	      {
+		h.p_memsz += 0x10;
+		break;
+	      }
+	} },
+  };
+  for (const Case &c : cases)
+    {
+      SCOPED_TRACE (c.what);
+      start (c.displacement, c.change);
+      CORE_ADDR linked_main = main_address ();
+      solib_create_inferior_hook (0);
+      EXPECT_EQ (main_address (), linked_main);
+      remove_solib_event_breakpoints ();
+      no_shared_libraries (nullptr, 0);
+      command_output ("file");
+      warnings ();
+    }
 }
 
 } // namespace
