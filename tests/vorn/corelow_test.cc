@@ -33,13 +33,13 @@ test_program (const char *name)
    its second thread), or empty when the system does not write one
    there.  */
 std::string
-kernel_core (const char *arg)
+kernel_core (const char *arg, const char *program = "core-crash")
 {
   char tmpl[] = "/tmp/corelow-test-XXXXXX";
   if (mkdtemp (tmpl) == nullptr)
     return "";
   std::string dir = tmpl;
-  std::string prog = test_program ("core-crash");
+  std::string prog = test_program (program);
 
   pid_t pid = fork ();
   if (pid == 0)
@@ -177,6 +177,39 @@ TEST_F (CorelowTest, KernelCoreFindsItsExecutableByBuildId)
 }
 
 /* The crashing thread is current whatever its place in the core.  */
+TEST_F (CorelowTest, KernelCoreOfAPositionIndependentProgram)
+{
+  std::string core = kernel_core (nullptr, "core-abort");
+  if (core.empty ())
+    GTEST_SKIP () << "the system writes no core files into the directory";
+
+  command_output (("file " + test_program ("core-abort")).c_str ());
+  std::string open = command_output (("core-file " + core).c_str ());
+  EXPECT_TRUE (contains (open, "Program terminated with signal SIGABRT, "
+			 "Aborted.\n")) << open;
+
+  /* The C library's frames, then the program's own with their lines.  */
+  std::string bt = command_output ("bt");
+  size_t raise = bt.find (" in raise () from ");
+  size_t abort_frame = bt.find (" in abort () from ");
+  size_t descend = bt.find (" in inner (n=2) at ");
+  size_t main_frame = bt.find (" in main () at ");
+  EXPECT_NE (raise, std::string::npos) << bt;
+  EXPECT_NE (abort_frame, std::string::npos) << bt;
+  EXPECT_NE (descend, std::string::npos) << bt;
+  EXPECT_NE (main_frame, std::string::npos) << bt;
+  EXPECT_TRUE (raise < abort_frame && abort_frame < descend
+	       && descend < main_frame) << bt;
+  EXPECT_TRUE (contains (bt, "core-abort.c:11\n")) << bt;
+  EXPECT_TRUE (contains (bt, " in outer (n=1) at ")) << bt;
+
+  std::string libs = command_output ("info sharedlibrary");
+  EXPECT_TRUE (contains (libs, "/libc.so.6\n")) << libs;
+  EXPECT_TRUE (contains (libs, "/ld-linux-x86-64.so.2\n")) << libs;
+
+  remove_core (core);
+}
+
 TEST_F (CorelowTest, KernelCoreOfTwoThreads)
 {
   std::string core = kernel_core ("second-thread");
