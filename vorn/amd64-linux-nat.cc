@@ -17,6 +17,7 @@
 #include "vorn/inferior.h"
 #include "vorn/nat/amd64-linux-siginfo.h"
 #include "vorn/regcache.h"
+#include "vorn/vorn_proc_service.h"
 #include "vorn/vornarch.h"
 #include "vorn/x86-linux-nat.h"
 
@@ -187,6 +188,78 @@ amd64_linux_nat_target::low_siginfo_fixup (siginfo_t *ptrace,
     return amd64_linux_siginfo_fixup_common ((vorn_byte *) ptrace, inf,
 					     direction, FIXUP_X32);
   return false;
+}
+
+/* The register sets of the thread library's callbacks.  */
+
+void
+supply_gregset (struct regcache *regcache, const prgregset_t *gregsetp)
+{
+  amd64_supply_native_gregset (regcache, gregsetp, -1);
+}
+
+void
+fill_gregset (const struct regcache *regcache, prgregset_t *gregsetp,
+	      int regnum)
+{
+  amd64_linux_collect_native_gregset (regcache, gregsetp, regnum);
+}
+
+/* The floating-point set is in the FXSAVE layout, which comes with the
+   architecture's x87 and SSE support; until then the library gets a
+   zeroed set and what it stores is not taken.  */
+
+void
+supply_fpregset (struct regcache *regcache, const prfpregset_t *fpregsetp)
+{
+}
+
+void
+fill_fpregset (const struct regcache *regcache, prfpregset_t *fpregsetp,
+	       int regnum)
+{
+  memset (fpregsetp, 0, sizeof (*fpregsetp));
+}
+
+/* The thread pointer of LWPID: the GDT entry IDX for a 32-bit program,
+   else fs_base (IDX 25) or gs_base (IDX 26).  */
+
+ps_err_e
+ps_get_thread_area (struct ps_prochandle *ph, lwpid_t lwpid, int idx,
+		    void **base)
+{
+  struct vornarch *vornarch = target_thread_architecture (ph->thread->ptid);
+
+  if (amd64_linux_is_32 (vornarch))
+    {
+      unsigned int base_addr;
+      ps_err_e result
+	= x86_linux_get_thread_area (lwpid, (void *) (uintptr_t) idx,
+				     &base_addr) == 0 ? PS_OK : PS_ERR;
+      if (result == PS_OK)
+	{
+	  *base = (void *) (uintptr_t) base_addr;
+	}
+      return result;
+    }
+
+  /* IDX is the slot of the segment register in the ELF core layout.  */
+  switch (idx)
+    {
+    case FS:
+    case GS:
+      {
+	errno = 0;
+	long value = ptrace (PTRACE_PEEKUSER, lwpid,
+			     idx == FS ? FS_BASE * 8 : GS_BASE * 8, 0);
+	if (errno != 0)
+	  return PS_ERR;
+	*base = (void *) value;
+	return PS_OK;
+      }
+    }
+
+  return PS_BADADDR;
 }
 
 void _initialize_amd64_linux_nat ();

@@ -21,6 +21,7 @@
 #include "vorn/reggroups.h"
 #include "vorn/solib.h"
 #include "vorn/source.h"
+#include "vorn/target-descriptions.h"
 #include "vorn/target.h"
 #include "vorn/thread.h"
 #include "vorn/top.h"
@@ -557,6 +558,10 @@ post_create_inferior (int from_tty)
 {
   /* The frames of a new process are unknown.  */
   reinit_frame_cache ();
+
+  /* The target may describe registers the executable's architecture
+     lacks (an XSAVE feature mask, say).  */
+  target_find_description ();
 
   if (current_program_space->exec_bfd () != nullptr)
     {

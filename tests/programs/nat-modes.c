@@ -17,7 +17,7 @@ volatile long marker = 0x1122334455667788L;
 static void *
 thread_body (void *arg)
 {
-  usleep (1000);
+  usleep (arg != NULL ? 200000 : 1000);
   return arg;
 }
 
@@ -52,6 +52,17 @@ main (int argc, char **argv)
       for (int i = 0; i < count; i++)
 	pthread_create (&t[i], NULL, thread_body, NULL);
       for (int i = 0; i < count; i++)
+	pthread_join (t[i], NULL);
+      return 0;
+    }
+  if (strcmp (mode, "threads-raise") == 0)
+    {
+      /* A stop by SIGUSR2 while the threads live.  */
+      pthread_t t[8];
+      for (int i = 0; i < 3; i++)
+	pthread_create (&t[i], NULL, thread_body, (void *) 1);
+      raise (SIGUSR2);
+      for (int i = 0; i < 3; i++)
 	pthread_join (t[i], NULL);
       return 0;
     }
