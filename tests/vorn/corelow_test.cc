@@ -114,8 +114,11 @@ TEST_F (CorelowTest, KernelCoreShowsTheCrash)
     { "print core_text", "$2 = \"core-text\"\n" },
     { "print $_exitsignal", "$3 = 11\n" },
     { "print p", "$4 = (int *) 0x0\n" },
+    /* The C library's symbols come from the core's library list, and
+       with them the thread library's layer.  */
     { "maintenance print target-stack",
       "The current target stack is:\n"
+      "  - multi-thread (multi-threaded child process.)\n"
       "  - core (Local core dump file)\n"
       "  - exec (Local exec file)\n"
       "  - None (None)\n" },
@@ -218,14 +221,19 @@ TEST_F (CorelowTest, KernelCoreOfTwoThreads)
 
   command_output (("file " + test_program ("core-crash")).c_str ());
   std::string open = command_output (("core-file " + core).c_str ());
-  EXPECT_TRUE (contains (open, "[Current thread is 1 (LWP ")) << open;
+  /* With the C library's symbols the thread library names the threads;
+     the light-weight process stays in the name.  */
+  EXPECT_TRUE (contains (open, "[Current thread is 1 (")
+	       && contains (open, "LWP ")) << open;
 
   std::string threads = command_output ("info threads");
-  EXPECT_TRUE (contains (threads, "* 1    LWP ")) << threads;
+  EXPECT_TRUE (contains (threads, "* 1    LWP ")
+	       || contains (threads, "* 1    Thread ")) << threads;
   EXPECT_TRUE (contains (threads, " in crash_here (p=0x0) at ")) << threads;
   /* The blocked thread is inside the C library, whose symbols the core's
      library list brings.  */
-  EXPECT_TRUE (contains (threads, "\n  2    LWP ")) << threads;
+  EXPECT_TRUE (contains (threads, "\n  2    LWP ")
+	       || contains (threads, "\n  2    Thread ")) << threads;
   EXPECT_TRUE (contains (threads, " in pause () from ")) << threads;
 
   remove_core (core);
