@@ -812,14 +812,14 @@ TEST_F (InfrunTest, PreventNewThreadsWhileSteppingAlone)
   proceed ((CORE_ADDR) -1, VORN_SIGNAL_DEFAULT);
   ASSERT_FALSE (gpu.prevent_calls.empty ());
   EXPECT_TRUE (gpu.prevent_calls.back ());
-  EXPECT_TRUE (inf1->prevent_new_threads);
+  EXPECT_TRUE (inf1->prevent_new_threads ());
 
   proc.queue (w->ptid, stopped (VORN_SIGNAL_TRAP));
   fetch_inferior_event ();
 
   continue_current ();
   EXPECT_FALSE (gpu.prevent_calls.back ());
-  EXPECT_FALSE (inf1->prevent_new_threads);
+  EXPECT_FALSE (inf1->prevent_new_threads ());
 }
 
 /* A stop in another wave than the one the command started in names the
