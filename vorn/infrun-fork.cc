@@ -563,6 +563,11 @@ follow_exec (ptid_t ptid, const char *exec_file_target)
     try_open_exec_file (exec_file_host.get (), following_inferior,
 			SYMFILE_DEFER_BP_RESET);
 
+  /* Reading the new program may leave no thread selected; the new
+     description is read from the exec'ing thread.  */
+  if (thread_info *exec_thread = find_thread_ptid (following_inferior, ptid))
+    switch_to_thread_no_regs (exec_thread);
+
   target_find_description ();
 
   vorn::observers::inferior_execd.notify (execing_inferior,
