@@ -39,6 +39,7 @@
 #include "vorn/language.h"
 #include "vorn/observable.h"
 #include "vorn/process-stratum-target.h"
+#include "vorn/progspace.h"
 #include "vorn/reggroups.h"
 #include "vorn/solib.h"
 #include "vorn/source.h"
@@ -762,6 +763,8 @@ post_create_inferior (int from_tty)
 
   infrun_debug_show_threads ("threads in the newly created inferior");
 
+  /* The target may describe registers the executable's architecture
+     lacks (an XSAVE feature mask, say).  */
   target_find_description ();
 
   /* The frames of a new process are unknown.  */
@@ -796,13 +799,15 @@ post_create_inferior (int from_tty)
 
       solib_create_inferior_hook (from_tty);
 
-      if (current_program_space->solib_add_generation == solib_add_generation)
+      /* A hook that read no libraries (a core file) leaves it to us.  */
+      if (current_program_space->solib_add_generation
+	  == solib_add_generation)
 	{
 	  if (info_verbose)
 	    warning (_("platform-specific solib_create_inferior_hook did "
 		       "not load initial shared libraries."));
 
-	  if (!vornarch_has_global_solist (current_inferior ()->vornarch))
+	  if (!vornarch_has_global_solist (target_vornarch ()))
 	    solib_add (nullptr, 0, auto_solib_add);
 	}
     }

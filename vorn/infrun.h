@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "vorn/defs.h"
+#include "vorn/breakpoint.h"
 #include "vorn/command.h"
 #include "vorn/displaced-stepping.h"
 #include "vorn/frame.h"
@@ -133,14 +134,6 @@ enum stop_kind
   STOP_QUIETLY = 1,
   STOP_QUIETLY_REMOTE = 2,
   STOP_QUIETLY_NO_SIGSTOP = 3,
-};
-
-/* Why the last stop happened in a dummy frame.  */
-enum stop_stack_kind
-{
-  STOP_NONE = 0,
-  STOP_STACK_DUMMY = 1,
-  STOP_STD_TERMINATE = 2,
 };
 
 extern enum stop_stack_kind stop_stack_dummy;
