@@ -6,6 +6,8 @@
 #include "vorn/defs.h"
 #include "vorn/infcall.h"
 
+#include <list>
+
 #include "vorn/arch-utils.h"
 #include "vorn/block.h"
 #include "vorn/blockframe.h"
@@ -142,10 +144,9 @@ value_arg_coerce (struct vornarch *vornarch, struct value *arg,
     case TYPE_CODE_CHAR:
     case TYPE_CODE_BOOL:
     case TYPE_CODE_ENUM:
-      /* Without a prototype, or for a prototyped short, the integer
-	 promotions apply.  */
-      if (!is_prototyped
-	  && type->length () < builtin->builtin_int->length ())
+      /* Prototyped or not, an argument takes at least an int's room in
+	 every ABI the calls are made with.  */
+      if (type->length () < builtin->builtin_int->length ())
 	type = builtin->builtin_int;
       break;
     case TYPE_CODE_FLT:
@@ -687,6 +688,27 @@ call_function_by_hand_dummy (struct value *function,
       internal_error (_("bad switch"));
     }
 
+  /* The destructors of the argument copies, with the copy each
+     destroys.  */
+  struct destructor_info
+  {
+    struct value *function;
+    struct value *self;
+  };
+  std::list<destructor_info> dtors_to_invoke;
+
+  /* Whether the argument copies switched stack temporaries on for the
+     thread; they go again when the call is left.  */
+  bool copies_enabled_temporaries = false;
+  SCOPE_EXIT
+    {
+      if (copies_enabled_temporaries)
+	{
+	  call_thread->stack_temporaries_enabled = false;
+	  call_thread->stack_temporaries.clear ();
+	}
+    };
+
   /* The arguments as the callee expects them, last to first.  */
   for (int i = args.size () - 1; i >= 0; i--)
     {
@@ -712,7 +734,86 @@ call_function_by_hand_dummy (struct value *function,
       else
 	param_type = nullptr;
 
+      struct value *original_arg = args[i];
       args[i] = value_arg_coerce (vornarch, args[i], param_type, prototyped);
+
+      if (param_type == nullptr)
+	continue;
+
+      /* An object the language does not pass bit by bit goes as a
+	 pointer to a copy made in the program.  */
+      language_pass_by_ref_info info = language_pass_by_reference (param_type);
+      if (!info.copy_constructible)
+	error (_("expression cannot be evaluated because the type '%s' "
+		 "is not copy constructible"), param_type->name ());
+      if (!info.destructible)
+	error (_("expression cannot be evaluated because the type '%s' "
+		 "is not destructible"), param_type->name ());
+      if (info.trivially_copyable)
+	continue;
+
+      CORE_ADDR addr = reserve_stack_space (param_type, sp);
+      struct value *clone
+	= value_from_contents_and_address (param_type, nullptr, addr);
+      /* The copy is a stack temporary, so that the calls of its copy
+	 constructor, and the later copies, start below it.  */
+      if (!call_thread->stack_temporaries_enabled)
+	{
+	  call_thread->stack_temporaries_enabled = true;
+	  copies_enabled_temporaries = true;
+	}
+      push_thread_stack_temporary (call_thread.get (), clone);
+      struct value *clone_ptr
+	= value_from_pointer (lookup_pointer_type (param_type), addr);
+
+      if (info.trivially_copy_constructible)
+	write_memory (addr, value_contents (args[i]).data (),
+		      param_type->length ());
+      else
+	{
+	  struct value *copy_ctor = nullptr;
+	  struct value *cctor_args[2] = { clone_ptr, original_arg };
+	  find_overload_match (cctor_args, param_type->name (), METHOD,
+			       &clone_ptr, nullptr, &copy_ctor, nullptr,
+			       nullptr, 0, EVAL_NORMAL);
+
+	  if (copy_ctor == nullptr)
+	    error (_("expression cannot be evaluated because a copy "
+		     "constructor for the type '%s' could not be found "
+		     "(maybe inlined?)"), param_type->name ());
+
+	  call_function_by_hand (copy_ctor, default_return_type, cctor_args);
+	}
+
+      if (!info.trivially_destructible)
+	{
+	  /* The last member function named "~..." is the destructor.  */
+	  const char *dtor_name = nullptr;
+	  for (int fieldnum = 0; fieldnum < TYPE_NFN_FIELDS (param_type);
+	       fieldnum++)
+	    {
+	      fn_field *fn = TYPE_FN_FIELDLIST1 (param_type, fieldnum);
+	      const char *field_name
+		= TYPE_FN_FIELDLIST_NAME (param_type, fieldnum);
+
+	      if (field_name[0] == '~')
+		dtor_name = TYPE_FN_FIELD_PHYSNAME (fn, 0);
+	    }
+
+	  if (dtor_name == nullptr)
+	    error (_("expression cannot be evaluated because a destructor "
+		     "for the type '%s' could not be found (maybe inlined?)"),
+		   param_type->name ());
+
+	  struct value *dtor_func = find_function_in_inferior (dtor_name,
+							       nullptr);
+
+	  /* The copies are destroyed in the reverse order of their
+	     making.  */
+	  dtors_to_invoke.push_front ({ dtor_func, clone_ptr });
+	}
+
+      args[i] = clone_ptr;
     }
 
   if (return_method != return_method_normal
@@ -824,6 +925,15 @@ call_function_by_hand_dummy (struct value *function,
 	    maybe_remove_breakpoints ();
 
 	    vorn_assert (retval != nullptr);
+
+	    for (destructor_info &dtor : dtors_to_invoke)
+	      {
+		struct value *self = dtor.self;
+		call_function_by_hand (dtor.function, default_return_type,
+				       vorn::array_view<struct value *> (&self,
+									 1));
+	      }
+
 	    return retval;
 	  }
 	else
