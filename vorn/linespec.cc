@@ -2191,7 +2191,8 @@ parse_linespec (linespec_parser *parser, const char *arg,
   else if (strcmp (arg, "+") == 0 || strcmp (arg, "-") == 0)
     return {};
 
-  linespec_token token = linespec_lexer_lex_one (parser);
+  /* Consuming the first token sets the completion word to its start.  */
+  linespec_token token = linespec_lexer_consume_token (parser);
   struct vorn_exception file_exception;
 
   if (token.type == LSTOKEN_STRING && *token.ptr == '$')
@@ -2587,7 +2588,11 @@ location_spec_to_sals (linespec_parser *parser,
 	 as_explicit_location_spec (locspec));
 
     case PROBE_LOCATION_SPEC:
-      internal_error (_("%s: attempt to decode probe location"), __func__);
+      /* A probe spec typed where a location is read ("list -p NAME")
+	 resolves through the probe framework rather than failing
+	 internally.  */
+      return parse_probes (locspec, parser->state.search_pspace,
+			   parser->state.canonical);
 
     default:
       internal_error (_("%s: unhandled location spec type"), __func__);
