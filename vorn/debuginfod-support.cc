@@ -91,6 +91,14 @@ debuginfod_source_query (const unsigned char *build_id, int build_id_len,
   return scoped_fd (-ENOSYS);
 }
 
+scoped_fd
+debuginfod_exec_query (const unsigned char *build_id, int build_id_len,
+		       const char *filename,
+		       vorn::unique_xmalloc_ptr<char> *destname)
+{
+  return scoped_fd (-ENOSYS);
+}
+
 void _initialize_debuginfod ();
 void
 _initialize_debuginfod ()

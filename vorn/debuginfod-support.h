@@ -11,3 +11,8 @@
 extern scoped_fd debuginfod_source_query
   (const unsigned char *build_id, int build_id_len, const char *srcpath,
    vorn::unique_xmalloc_ptr<char> *destname);
+
+/* The same for the executable FILENAME with build id BUILD_ID.  */
+extern scoped_fd debuginfod_exec_query
+  (const unsigned char *build_id, int build_id_len, const char *filename,
+   vorn::unique_xmalloc_ptr<char> *destname);

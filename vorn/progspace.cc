@@ -67,21 +67,6 @@ program_space::program_space (address_space *aspace_)
   program_spaces.push_back (this);
 }
 
-/* The inferior bound to PSPACE: the current one if it is, else the first,
-   else null.  */
-
-static inferior *
-find_inferior_for_program_space (program_space *pspace)
-{
-  inferior *cur_inf = current_inferior ();
-  if (cur_inf != nullptr && cur_inf->pspace == pspace)
-    return cur_inf;
-  for (auto &inf : inferior_list)
-    if (inf->pspace == pspace)
-      return inf.get ();
-  return nullptr;
-}
-
 program_space::~program_space ()
 {
   vorn_assert (this != current_program_space);
@@ -199,13 +184,14 @@ program_space::empty ()
 }
 
 /* Run FN on every inferior bound to PSPACE, each made current, with the
-   current inferior and program space restored afterwards.  */
+   current thread, inferior and program space restored afterwards (a
+   library mapped while a core's thread is selected keeps it selected).  */
 
 template<typename Fn>
 static void
 for_each_bound_inferior (program_space *pspace, Fn fn)
 {
-  scoped_restore_current_inferior restore_inferior;
+  scoped_restore_current_thread restore_thread;
   scoped_restore_current_program_space restore_pspace;
   for (auto &inf : inferior_list)
     if (inf->pspace == pspace)

@@ -183,9 +183,9 @@ TEST_F (AnnotateTest, ErrorBeginGoesToTheErrorStream)
 
 TEST_F (AnnotateTest, InvalidMarkersOncePerPromptWhileBlocked)
 {
-  breakpoint user_bp;
+  breakpoint user_bp (nullptr, bp_breakpoint);
   user_bp.number = 1;
-  breakpoint internal_bp;
+  breakpoint internal_bp (nullptr, bp_breakpoint);
   internal_bp.number = -3;
   const char marker[] = "\n\032\032breakpoints-invalid\n";
 
@@ -227,6 +227,7 @@ TEST_F (AnnotateTest, InvalidMarkersOncePerPromptWhileBlocked)
 TEST_F (AnnotateTest, ThreadExited)
 {
   inferior inf (4);
+  inf.num = 4;
   thread_info thr (&inf, ptid_t (4, 1));
   thr.global_num = 9;
 
