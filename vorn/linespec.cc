@@ -2644,14 +2644,14 @@ decode_line_2 (linespec_state *self, std::vector<symtab_and_line> *result,
 	       const char *select_mode)
 {
   vorn_assert (select_mode != multiple_symbols_all);
-  vorn_assert (self->canonical != nullptr);
+  vorn_assert (self->canonical != NULL);
   vorn_assert (!result->empty ());
 
   std::vector<decode_line_2_item> items;
   for (size_t i = 0; i < result->size (); ++i)
     {
       const linespec_canonical_name *canonical = &self->canonical_names[i];
-      vorn_assert (canonical->suffix != nullptr);
+      vorn_assert (canonical->suffix != NULL);
 
       decode_line_2_item item;
       item.fullform = canonical_to_fullform (canonical);
@@ -2748,13 +2748,10 @@ decode_line_full (location_spec *locspec, int flags,
 		  struct linespec_result *canonical,
 		  const char *select_mode, const char *filter)
 {
-  vorn_assert (canonical != nullptr);
+  vorn_assert (canonical != NULL);
   /* The filter picks from every result.  */
-  vorn_assert (filter == nullptr || select_mode == multiple_symbols_all);
-  vorn_assert (select_mode == nullptr
-	       || select_mode == multiple_symbols_all
-	       || select_mode == multiple_symbols_ask
-	       || select_mode == multiple_symbols_cancel);
+  vorn_assert (filter == NULL || select_mode == multiple_symbols_all);
+  vorn_assert (select_mode == NULL || select_mode == multiple_symbols_all || select_mode == multiple_symbols_ask || select_mode == multiple_symbols_cancel);
   vorn_assert ((flags & DECODE_LINE_LIST_MODE) == 0);
 
   linespec_parser parser (flags, current_language, search_pspace,
@@ -2774,7 +2771,7 @@ decode_line_full (location_spec *locspec, int flags,
   canonical->pre_expanded = true;
 
   for (size_t i = 0; i < result.size (); ++i)
-    vorn_assert (state->canonical_names[i].suffix != nullptr);
+    vorn_assert (state->canonical_names[i].suffix != NULL);
 
   if (select_mode == nullptr)
     {
