@@ -32,7 +32,13 @@ vornpy_start_interpreter (const wchar_t *progname, bool ignore_environment,
 	fprintf (stderr, "%s\n", status.err_msg);
       return false;
     }
-  return true;
+
+  /* The interrupt the debugger passes on (PyErr_SetInterrupt) needs the
+     signal module's table of handlers; loading the module fills it and
+     gives SIGINT the handler that raises KeyboardInterrupt, while the
+     other signals keep the debugger's dispositions.  */
+  vornpy_object_ref signal_module (PyImport_ImportModule ("signal"));
+  return signal_module != nullptr;
 }
 
 /* Scripts must not load the interpreter's own line editor: it would fight

@@ -826,6 +826,11 @@ finalize_python (void *ignore)
   (void) PyGILState_Ensure ();
   vornpy_enter::finalize ();
 
+  /* A quit that ended the session may have been passed to Python; it
+     must not interrupt the interpreter's own clean-up.  */
+  (void) PyOS_InterruptOccurred ();
+  PyErr_Clear ();
+
   Py_Finalize ();
   vorn_python_initialized = false;
 
