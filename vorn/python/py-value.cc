@@ -4,6 +4,7 @@
 #include "vorn/python/python-internal.h"
 
 #include "vorn/arch-utils.h"
+#include "vorn/cp-abi.h"
 #include "vorn/c-lang.h"
 #include "vorn/charset.h"
 #include "vorn/expression.h"
@@ -216,7 +217,7 @@ valpy_str (PyObject *self)
 {
   struct value_print_options opts;
 
-  get_user_print_options (&opts);
+  vornpy_get_print_options (&opts);
   opts.deref_ref = false;
 
   string_file stb;
@@ -332,6 +333,411 @@ valpy_fetch_lazy (PyObject *self, PyObject *args)
     }
 
   Py_RETURN_NONE;
+}
+
+static PyObject *
+valpy_get_type (PyObject *self, void *closure)
+{
+  value_object *obj = (value_object *) self;
+
+  if (!obj->type)
+    {
+      obj->type = type_to_type_object (value_type (obj->value));
+      if (!obj->type)
+	return nullptr;
+    }
+  Py_INCREF (obj->type);
+  return obj->type;
+}
+
+static PyObject *
+valpy_get_dynamic_type (PyObject *self, void *closure)
+{
+  value_object *obj = (value_object *) self;
+  struct type *type = nullptr;
+
+  if (obj->dynamic_type != nullptr)
+    {
+      Py_INCREF (obj->dynamic_type);
+      return obj->dynamic_type;
+    }
+
+  try
+    {
+      struct value *val = obj->value;
+      scoped_value_mark free_values;
+
+      type = value_type (val);
+      type = check_typedef (type);
+
+      if (type->is_pointer_or_reference ()
+	  && (type->target_type ()->code () == TYPE_CODE_STRUCT))
+	{
+	  struct value *target;
+	  int was_pointer = type->code () == TYPE_CODE_PTR;
+
+	  if (was_pointer)
+	    target = value_ind (val);
+	  else
+	    target = coerce_ref (val);
+	  type = value_rtti_type (target, nullptr, nullptr, nullptr);
+
+	  if (type)
+	    {
+	      if (was_pointer)
+		type = lookup_pointer_type (type);
+	      else
+		type = lookup_lvalue_reference_type (type);
+	    }
+	}
+      else if (type->code () == TYPE_CODE_STRUCT)
+	type = value_rtti_type (val, nullptr, nullptr, nullptr);
+      else
+	{
+	  /* Re-use object's static type.  */
+	  type = nullptr;
+	}
+    }
+  catch (const vorn_exception &except)
+    {
+      vornpy_convert_exception (except);
+      return nullptr;
+    }
+
+  if (type == nullptr)
+    obj->dynamic_type = valpy_get_type (self, nullptr);
+  else
+    obj->dynamic_type = type_to_type_object (type);
+
+  Py_XINCREF (obj->dynamic_type);
+  return obj->dynamic_type;
+}
+
+/* A lazy string of SELF: a pointer's target, an array, or the value's
+   own bytes, of LENGTH characters or up to the first zero.  */
+
+static PyObject *
+valpy_lazy_string (PyObject *self, PyObject *args, PyObject *kw)
+{
+  long length = -1;
+  struct value *value = ((value_object *) self)->value;
+  const char *user_encoding = nullptr;
+  static const char *keywords[] = { "encoding", "length", nullptr };
+  PyObject *str_obj = nullptr;
+
+  if (!vorn_PyArg_ParseTupleAndKeywords (args, kw, "|sl", keywords,
+					 &user_encoding, &length))
+    return nullptr;
+
+  if (length < -1)
+    {
+      PyErr_SetString (PyExc_ValueError, _("Invalid length."));
+      return nullptr;
+    }
+
+  try
+    {
+      scoped_value_mark free_values;
+      struct type *type, *realtype;
+      CORE_ADDR addr;
+
+      type = value_type (value);
+      realtype = check_typedef (type);
+
+      switch (realtype->code ())
+	{
+	case TYPE_CODE_ARRAY:
+	  {
+	    LONGEST array_length = -1;
+	    LONGEST low_bound, high_bound;
+
+	    if (get_array_bounds (realtype, &low_bound, &high_bound))
+	      array_length = high_bound - low_bound + 1;
+	    if (length == -1)
+	      length = array_length;
+	    else if (array_length == -1)
+	      {
+		type = lookup_array_range_type (realtype->target_type (),
+						0, length - 1);
+	      }
+	    else if (length != array_length)
+	      {
+		/* This residual range is the only part of the array used.  */
+		if (length > array_length)
+		  error (_("Length is larger than array size."));
+		type = lookup_array_range_type (realtype->target_type (),
+						low_bound,
+						low_bound + length - 1);
+	      }
+	    addr = value_address (value);
+	    break;
+	  }
+	case TYPE_CODE_PTR:
+	  /* If a length is specified we defer creating an array of the
+	     specified width until we need to.  */
+	  addr = value_as_address (value);
+	  break;
+	default:
+	  /* Any other value is read as a string of its own type.  */
+	  addr = value_address (value);
+	  break;
+	}
+
+      str_obj = vornpy_create_lazy_string_object (addr, length, user_encoding,
+						  type);
+    }
+  catch (const vorn_exception &except)
+    {
+      vornpy_convert_exception (except);
+      return nullptr;
+    }
+
+  return str_obj;
+}
+
+/* CAST, REINTERPRET_CAST and DYNAMIC_CAST of SELF to the Type in ARGS.  */
+
+enum valpy_cast_kind { valpy_plain_cast, valpy_reinterpret, valpy_dynamic };
+
+static PyObject *
+valpy_do_cast (PyObject *self, PyObject *args, enum valpy_cast_kind kind)
+{
+  PyObject *type_obj, *result = nullptr;
+  struct type *type;
+
+  if (! PyArg_ParseTuple (args, "O", &type_obj))
+    return nullptr;
+
+  type = type_object_to_type (type_obj);
+  if (! type)
+    {
+      PyErr_SetString (PyExc_RuntimeError,
+		       _("Argument must be a type."));
+      return nullptr;
+    }
+
+  try
+    {
+      struct value *val = ((value_object *) self)->value;
+      struct value *res_val;
+      scoped_value_mark free_values;
+
+      if (kind == valpy_dynamic)
+	res_val = value_dynamic_cast (type, val);
+      else if (kind == valpy_reinterpret)
+	res_val = value_reinterpret_cast (type, val);
+      else
+	res_val = value_cast (type, val);
+
+      result = value_to_value_object (res_val);
+    }
+  catch (const vorn_exception &except)
+    {
+      vornpy_convert_exception (except);
+      return nullptr;
+    }
+
+  return result;
+}
+
+static PyObject *
+valpy_cast (PyObject *self, PyObject *args)
+{
+  return valpy_do_cast (self, args, valpy_plain_cast);
+}
+
+static PyObject *
+valpy_dynamic_cast (PyObject *self, PyObject *args)
+{
+  return valpy_do_cast (self, args, valpy_dynamic);
+}
+
+static PyObject *
+valpy_reinterpret_cast (PyObject *self, PyObject *args)
+{
+  return valpy_do_cast (self, args, valpy_reinterpret);
+}
+
+static PyObject *
+valpy_referenced_value (PyObject *self, PyObject *args)
+{
+  PyObject *result = nullptr;
+
+  try
+    {
+      struct value *self_val, *res_val;
+      scoped_value_mark free_values;
+
+      self_val = ((value_object *) self)->value;
+      switch (check_typedef (value_type (self_val))->code ())
+	{
+	case TYPE_CODE_PTR:
+	  res_val = value_ind (self_val);
+	  break;
+	case TYPE_CODE_REF:
+	case TYPE_CODE_RVALUE_REF:
+	  res_val = coerce_ref (self_val);
+	  break;
+	default:
+	  error(_("Trying to get the referenced value from a value which is "
+		  "neither a pointer nor a reference."));
+	}
+
+      result = value_to_value_object (res_val);
+    }
+  catch (const vorn_exception &except)
+    {
+      vornpy_convert_exception (except);
+      return nullptr;
+    }
+
+  return result;
+}
+
+/* Print SELF as the print command would, with the options of
+   format_string's keywords.  */
+
+static PyObject *
+valpy_format_string (PyObject *self, PyObject *args, PyObject *kw)
+{
+  static const char *keywords[] =
+    {
+      /* Basic C/C++ options.  */
+      "raw",			/* See the /r option to print.  */
+      "pretty_arrays",		/* See set print array on|off.  */
+      "pretty_structs",		/* See set print pretty on|off.  */
+      "array_indexes",		/* See set print array-indexes on|off.  */
+      "symbols",		/* See set print symbol on|off.  */
+      "unions",			/* See set print union on|off.  */
+      "address",		/* See set print address on|off.  */
+      "styling",		/* Should we apply styling.  */
+      "nibbles",		/* See set print nibbles on|off.  */
+      "summary",		/* Summary mode for non-scalars.  */
+      /* C++ options.  */
+      "deref_refs",		/* No corresponding setting.  */
+      "actual_objects",		/* See set print object on|off.  */
+      "static_members",		/* See set print static-members on|off.  */
+      /* C non-bool options.  */
+      "max_elements",		/* See set print elements N.  */
+      "max_depth",		/* See set print max-depth N.  */
+      "repeat_threshold",	/* See set print repeats.  */
+      "format",			/* The format passed to the print command.  */
+      nullptr
+    };
+
+  struct value_print_options opts;
+  vornpy_get_print_options (&opts);
+  opts.deref_ref = false;
+
+  /* The flags are exact bools, so they are parsed as objects.  */
+  PyObject *raw_obj = nullptr;
+  PyObject *pretty_arrays_obj = nullptr;
+  PyObject *pretty_structs_obj = nullptr;
+  PyObject *array_indexes_obj = nullptr;
+  PyObject *symbols_obj = nullptr;
+  PyObject *unions_obj = nullptr;
+  PyObject *address_obj = nullptr;
+  PyObject *styling_obj = Py_False;
+  PyObject *nibbles_obj = nullptr;
+  PyObject *deref_refs_obj = nullptr;
+  PyObject *actual_objects_obj = nullptr;
+  PyObject *static_members_obj = nullptr;
+  PyObject *summary_obj = nullptr;
+  char *format = nullptr;
+  if (!vorn_PyArg_ParseTupleAndKeywords (args,
+					 kw,
+					 "|O!O!O!O!O!O!O!O!O!O!O!O!O!IIIs",
+					 keywords,
+					 &PyBool_Type, &raw_obj,
+					 &PyBool_Type, &pretty_arrays_obj,
+					 &PyBool_Type, &pretty_structs_obj,
+					 &PyBool_Type, &array_indexes_obj,
+					 &PyBool_Type, &symbols_obj,
+					 &PyBool_Type, &unions_obj,
+					 &PyBool_Type, &address_obj,
+					 &PyBool_Type, &styling_obj,
+					 &PyBool_Type, &nibbles_obj,
+					 &PyBool_Type, &summary_obj,
+					 &PyBool_Type, &deref_refs_obj,
+					 &PyBool_Type, &actual_objects_obj,
+					 &PyBool_Type, &static_members_obj,
+					 &opts.print_max,
+					 &opts.max_depth,
+					 &opts.repeat_count_threshold,
+					 &format))
+    {
+      /* Passing all the arguments by position is confusing and
+	 error-prone, so only keywords are accepted.  */
+      if (PyTuple_Size (args) > 0)
+	{
+	  PyErr_Clear ();
+	  PyErr_SetString (PyExc_TypeError,
+			   "format_string() takes 0 positional arguments");
+	}
+      return nullptr;
+    }
+  if (PyTuple_Size (args) > 0)
+    {
+      PyErr_SetString (PyExc_TypeError,
+		       "format_string() takes 0 positional arguments");
+      return nullptr;
+    }
+
+  const struct
+  {
+    PyObject *obj;
+    bool *field;
+  } flags[] =
+  {
+    { raw_obj, &opts.raw },
+    { pretty_arrays_obj, &opts.prettyformat_arrays },
+    { pretty_structs_obj, &opts.prettyformat_structs },
+    { array_indexes_obj, &opts.print_array_indexes },
+    { symbols_obj, &opts.symbol_print },
+    { unions_obj, &opts.unionprint },
+    { address_obj, &opts.addressprint },
+    { nibbles_obj, &opts.nibblesprint },
+    { deref_refs_obj, &opts.deref_ref },
+    { actual_objects_obj, &opts.objectprint },
+    { static_members_obj, &opts.static_field_print },
+    { summary_obj, &opts.summary },
+  };
+  for (const auto &flag : flags)
+    if (flag.obj != nullptr)
+      {
+	int cmp = PyObject_IsTrue (flag.obj);
+	if (cmp < 0)
+	  return nullptr;
+	*flag.field = cmp;
+      }
+
+  if (format != nullptr)
+    {
+      if (strlen (format) == 1)
+	opts.format = format[0];
+      else
+	{
+	  PyErr_SetString (PyExc_ValueError,
+			   "a single character is required");
+	  return nullptr;
+	}
+    }
+
+  string_file stb (PyObject_IsTrue (styling_obj));
+
+  try
+    {
+      common_val_print (((value_object *) self)->value, &stb, 0,
+			&opts, current_language);
+    }
+  catch (const vorn_exception &except)
+    {
+      vornpy_convert_exception (except);
+      return nullptr;
+    }
+
+  return PyUnicode_Decode (stb.c_str (), stb.size (), host_charset (),
+			   nullptr);
 }
 
 /* The text of a string value: a C string up to LENGTH characters, in
@@ -876,6 +1282,9 @@ vornpy_initialize_values ()
 }
 
 static PyGetSetDef value_object_getset[] = {
+  { "type", valpy_get_type, nullptr, "Type of the value.", nullptr },
+  { "dynamic_type", valpy_get_dynamic_type, nullptr,
+    "Dynamic type of the value.", nullptr },
   { "address", valpy_get_address, NULL, "The address of the value.",
     NULL },
   { "is_optimized_out", valpy_get_is_optimized_out, NULL,
@@ -890,6 +1299,27 @@ the \"fetch_lazy()\" method is called.", NULL },
 };
 
 static PyMethodDef value_object_methods[] = {
+  { "cast", valpy_cast, METH_VARARGS, "Cast the value to the supplied type." },
+  { "dynamic_cast", valpy_dynamic_cast, METH_VARARGS,
+    "dynamic_cast (vorn.Type) -> vorn.Value\n\
+Cast the value to the supplied type, as if by the C++ dynamic_cast<>."
+  },
+  { "reinterpret_cast", valpy_reinterpret_cast, METH_VARARGS,
+    "reinterpret_cast (vorn.Type) -> vorn.Value\n\
+Cast the value to the supplied type, as if by the C++\n\
+reinterpret_cast operator."
+  },
+  { "referenced_value", valpy_referenced_value, METH_NOARGS,
+    "Return the value referenced by a TYPE_CODE_REF or TYPE_CODE_PTR value." },
+  { "lazy_string", (PyCFunction) valpy_lazy_string,
+    METH_VARARGS | METH_KEYWORDS,
+    "lazy_string ([encoding]  [, length]) -> lazy_string\n\
+Return a lazy string representation of the value." },
+  { "format_string", (PyCFunction) valpy_format_string,
+    METH_VARARGS | METH_KEYWORDS,
+    "format_string (...) -> string\n\
+Return a string representation of the value using the options\n\
+specified." },
   { "dereference", valpy_dereference, METH_NOARGS,
     "Dereferences the value." },
   { "fetch_lazy", valpy_fetch_lazy, METH_NOARGS,

@@ -436,13 +436,7 @@ vornpy_current_language (PyObject *self, PyObject *args)
 static PyObject *
 vornpy_current_objfile_fn (PyObject *self, PyObject *args)
 {
-  /* The Objfile objects are made by their own unit; until an object file
-     is being loaded there is none.  */
-  extern PyObject *objfile_to_objfile_object (struct objfile *)
-    __attribute__ ((weak));
-
-  if (vornpy_current_objfile == nullptr
-      || objfile_to_objfile_object == nullptr)
+  if (vornpy_current_objfile == nullptr)
     Py_RETURN_NONE;
 
   return objfile_to_objfile_object (vornpy_current_objfile);
@@ -458,8 +452,16 @@ a Python String containing the output of the command if to_string is\n\
 set to True." },
   { "parameter", vornpy_parameter, METH_VARARGS,
     "Return a vorn parameter's value" },
+  { "default_visualizer", vornpy_default_visualizer, METH_VARARGS,
+    "Find the default visualizer for a Value." },
+  { "progspaces", vornpy_progspaces, METH_NOARGS,
+    "Return a sequence of all progspaces." },
   { "current_objfile", vornpy_current_objfile_fn, METH_NOARGS,
     "Return the current Objfile being loaded, or None." },
+  { "lookup_type", (PyCFunction) vornpy_lookup_type,
+    METH_VARARGS | METH_KEYWORDS,
+    "lookup_type (name [, block]) -> type\n\
+Return a Type corresponding to the given name." },
   { "parse_and_eval", vornpy_parse_and_eval, METH_VARARGS,
     "parse_and_eval (String) -> Value.\n\
 Parse String as an expression, evaluate it, and return the result as a Value."
@@ -484,6 +486,15 @@ Arguments are separate by spaces and may be quoted."
     "Write a string using vorn's filtered stream." },
   { "flush", (PyCFunction)vornpy_flush, METH_VARARGS | METH_KEYWORDS,
     "Flush vorn's filtered stdout stream." },
+  { "lookup_objfile", (PyCFunction) vornpy_lookup_objfile,
+    METH_VARARGS | METH_KEYWORDS,
+    "lookup_objfile (name, [by_build_id]) -> objfile\n\
+Look up the specified objfile.\n\
+If by_build_id is True, the objfile is looked up by using name\n\
+as its build id." },
+  { "print_options", vornpy_print_options, METH_NOARGS,
+    "print_options () -> dict\n\
+Return the current print options." },
   { "current_language", vornpy_current_language, METH_NOARGS,
     "current_language () -> string\n\
 Return the name of the currently selected language." },

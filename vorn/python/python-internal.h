@@ -29,6 +29,7 @@ class vornpy_ref
 {
 public:
   vornpy_ref () = default;
+  vornpy_ref (std::nullptr_t) {}
   explicit vornpy_ref (T *obj) : m_obj (obj) {}
   vornpy_ref (vornpy_ref &&other) noexcept : m_obj (other.release ()) {}
   vornpy_ref (const vornpy_ref &other) : m_obj (other.m_obj)
@@ -227,9 +228,62 @@ extern PyMethodDef python_VornMethods[];
 extern void vornpy_initialize_vorn_readline ();
 extern int vornpy_initialize_auto_load ();
 extern int vornpy_initialize_values ();
+extern int vornpy_initialize_types ();
+extern int vornpy_initialize_lazy_string ();
+extern int vornpy_initialize_objfile ();
+extern int vornpy_initialize_pspace ();
 
 /* Values between the debugger and Python.  */
 extern PyObject *value_to_value_object (struct value *v);
 extern struct value *value_object_to_value (PyObject *self);
 extern struct value *convert_value_from_python (PyObject *obj);
 extern PyTypeObject value_object_type;
+extern void vornpy_preserve_values (const struct extension_language_defn *,
+				    struct objfile *objfile,
+				    htab_t copied_types);
+
+/* Types between the debugger and Python.  */
+extern PyObject *type_to_type_object (struct type *type);
+extern struct type *type_object_to_type (PyObject *obj);
+extern int vornpy_is_field (PyObject *obj);
+extern PyObject *vornpy_lookup_type (PyObject *self, PyObject *args,
+				     PyObject *kw);
+
+/* Lazy strings.  */
+extern PyObject *vornpy_create_lazy_string_object (CORE_ADDR address,
+						   long length,
+						   const char *encoding,
+						   struct type *type);
+extern int vornpy_is_lazy_string (PyObject *result);
+extern void vornpy_extract_lazy_string (PyObject *string, CORE_ADDR *addr,
+					struct type **str_type, long *length,
+					vorn::unique_xmalloc_ptr<char> *encoding);
+
+/* Pretty-printers.  */
+struct value_print_options;
+extern enum ext_lang_rc vornpy_apply_val_pretty_printer
+  (const struct extension_language_defn *, struct value *value,
+   struct ui_file *stream, int recurse,
+   const struct value_print_options *options,
+   const struct language_defn *language);
+extern vorn::unique_xmalloc_ptr<char> vornpy_get_display_hint
+  (PyObject *printer);
+extern PyObject *apply_varobj_pretty_printer
+  (PyObject *printer, struct value **replacement, struct ui_file *stream,
+   const struct value_print_options *opts);
+extern vornpy_object_ref vornpy_get_varobj_pretty_printer (struct value *value);
+extern void vornpy_get_print_options (struct value_print_options *opts);
+extern PyObject *vornpy_default_visualizer (PyObject *self, PyObject *args);
+extern PyObject *vornpy_print_options (PyObject *self, PyObject *args);
+
+/* Object files and program spaces.  */
+struct program_space;
+extern PyObject *objfile_to_objfile_object (struct objfile *objfile);
+extern PyObject *pspace_to_pspace_object (struct program_space *pspace);
+extern PyObject *objfpy_get_printers (PyObject *self, void *closure);
+extern PyObject *pspy_get_printers (PyObject *self, void *closure);
+extern struct objfile *objfile_object_to_objfile (PyObject *obj);
+extern struct program_space *pspace_object_to_pspace (PyObject *obj);
+extern PyObject *vornpy_progspaces (PyObject *self, PyObject *args);
+extern PyObject *vornpy_lookup_objfile (PyObject *self, PyObject *args,
+					PyObject *kw);

@@ -110,9 +110,9 @@ static const struct extension_language_ops python_extension_ops =
   vornpy_start_type_printers,
   vornpy_apply_type_printers,
   vornpy_free_type_printers,
-  nullptr, /* apply_val_pretty_printer */
+  vornpy_apply_val_pretty_printer,
   nullptr, /* apply_frame_filter */
-  nullptr, /* preserve_values */
+  vornpy_preserve_values,
   nullptr, /* breakpoint_has_cond */
   nullptr, /* breakpoint_cond_says_stop */
   vornpy_set_quit_flag,
@@ -627,10 +627,6 @@ vornpy_start_type_printers (const struct extension_language_defn *extlang,
     ext_printers->py_type_printers = printers_obj;
 }
 
-/* The Type object of a debugger type, made by the unit of types; absent
-   until that unit is linked in.  */
-extern PyObject *type_to_type_object (struct type *) __attribute__ ((weak));
-
 static enum ext_lang_rc
 vornpy_apply_type_printers (const struct extension_language_defn *extlang,
 			    const struct ext_lang_type_printers *ext_printers,
@@ -641,7 +637,7 @@ vornpy_apply_type_printers (const struct extension_language_defn *extlang,
   if (printers_obj == nullptr)
     return EXT_LANG_RC_NOP;
 
-  if (!vorn_python_initialized || type_to_type_object == nullptr)
+  if (!vorn_python_initialized)
     return EXT_LANG_RC_NOP;
 
   vornpy_enter enter_py;
@@ -865,6 +861,10 @@ static int (*const python_type_initializers[]) () =
 {
   vornpy_initialize_auto_load,
   vornpy_initialize_values,
+  vornpy_initialize_types,
+  vornpy_initialize_pspace,
+  vornpy_initialize_objfile,
+  vornpy_initialize_lazy_string,
 };
 
 static bool

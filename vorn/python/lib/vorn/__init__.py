@@ -59,18 +59,17 @@ def _execute_unwinders(pending_frame):
     """Run the unwinders of the current object files, program space and the
     global list, in that order; the first one that recognises the frame
     gives its unwind information and its name."""
-    for objfile in _vorn.objfiles() if hasattr(_vorn, "objfiles") else ():
+    for objfile in objfiles():
         for unwinder in objfile.frame_unwinders:
             if unwinder.enabled:
                 unwind_info = unwinder(pending_frame)
                 if unwind_info is not None:
                     return (unwind_info, unwinder.name)
-    if hasattr(_vorn, "current_progspace"):
-        for unwinder in _vorn.current_progspace().frame_unwinders:
-            if unwinder.enabled:
-                unwind_info = unwinder(pending_frame)
-                if unwind_info is not None:
-                    return (unwind_info, unwinder.name)
+    for unwinder in current_progspace().frame_unwinders:
+        if unwinder.enabled:
+            unwind_info = unwinder(pending_frame)
+            if unwind_info is not None:
+                return (unwind_info, unwinder.name)
     for unwinder in frame_unwinders:
         if unwinder.enabled:
             unwind_info = unwinder(pending_frame)
@@ -87,11 +86,6 @@ def execute_unwinders(pending_frame):
 # Convenience variable to the data directory's Python code.
 PYTHONDIR = sys.path[0] if sys.path else ""
 
-
-
-def current_progspace():
-    "Return the current Progspace."
-    return _vorn.selected_inferior().progspace
 
 
 def objfiles():
