@@ -361,6 +361,9 @@ print_children (PyObject *printer, const char *hint,
 	pretty = options->prettyformat_structs;
     }
 
+  /* Items that were skipped as bad count towards the limit but open no
+     brace and need no separator: PRINTED counts those printed.  */
+  unsigned int printed = 0;
   done_flag = 0;
   for (i = 0; i < options->print_max; ++i)
     {
@@ -403,7 +406,7 @@ print_children (PyObject *printer, const char *hint,
 	 1. Maps.  Print a "," after each value element.
 	 2. Arrays.  Always print a ",".
 	 3. Other.  Always print a ",".  */
-      if (i == 0)
+      if (printed == 0)
 	{
 	  if (!is_py_none)
 	    vorn_puts (" = ", stream);
@@ -417,18 +420,16 @@ print_children (PyObject *printer, const char *hint,
 	 permitted depth.  */
       if (val_print_check_max_depth (stream, recurse, options, language))
 	return;
-      else if (i == 0)
+      else if (printed == 0)
 	/* Print initial "{" to complete the "= " separator.  */
 	vorn_puts ("{", stream);
+      ++printed;
 
       /* In summary mode, we just want to print "= {...}" if there is
 	 a value.  */
       if (options->summary)
 	{
-	  /* This increment tricks the post-loop logic to print what
-	     we want.  */
-	  ++i;
-	  /* Likewise.  */
+	  /* Only the elision follows; the brace is closed below.  */
 	  pretty = 0;
 	  break;
 	}
@@ -498,7 +499,21 @@ print_children (PyObject *printer, const char *hint,
 	vorn_puts ("] = ", stream);
     }
 
-  if (i)
+  /* A printer with exactly as many children as the limit allows needs
+     no ellipsis: look one item further.  */
+  if (!done_flag && !options->summary && i == options->print_max)
+    {
+      vornpy_object_ref next (PyIter_Next (iter.get ()));
+      if (next == nullptr)
+	{
+	  if (PyErr_Occurred ())
+	    print_stack_unless_memory_error (stream);
+	  else
+	    done_flag = 1;
+	}
+    }
+
+  if (printed)
     {
       if (!done_flag)
 	{
