@@ -122,7 +122,7 @@ execute_vorn_command (PyObject *self, PyObject *args, PyObject *kw)
 
 /* The Python value of setting VAR.  */
 
-static PyObject *
+PyObject *
 vornpy_parameter_value (const setting &var)
 {
   switch (var.type ())

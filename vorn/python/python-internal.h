@@ -229,6 +229,9 @@ extern void vornpy_initialize_vorn_readline ();
 extern int vornpy_initialize_auto_load ();
 extern int vornpy_initialize_values ();
 extern int vornpy_initialize_types ();
+extern int vornpy_initialize_commands ();
+extern int vornpy_initialize_parameters ();
+extern int vornpy_initialize_functions ();
 extern int vornpy_initialize_lazy_string ();
 extern int vornpy_initialize_objfile ();
 extern int vornpy_initialize_pspace ();
@@ -287,3 +290,11 @@ extern struct program_space *pspace_object_to_pspace (PyObject *obj);
 extern PyObject *vornpy_progspaces (PyObject *self, PyObject *args);
 extern PyObject *vornpy_lookup_objfile (PyObject *self, PyObject *args,
 					PyObject *kw);
+
+/* Commands and parameters.  */
+struct cmd_list_element;
+extern vorn::unique_xmalloc_ptr<char> vornpy_parse_command_name
+  (const char *name, struct cmd_list_element ***base_list,
+   struct cmd_list_element **start_list);
+struct setting;
+extern PyObject *vornpy_parameter_value (const setting &var);

@@ -861,6 +861,9 @@ static int (*const python_type_initializers[]) () =
 {
   vornpy_initialize_auto_load,
   vornpy_initialize_values,
+  vornpy_initialize_commands,
+  vornpy_initialize_functions,
+  vornpy_initialize_parameters,
   vornpy_initialize_types,
   vornpy_initialize_pspace,
   vornpy_initialize_objfile,
