@@ -21,6 +21,31 @@ thread_body (void *arg)
   return arg;
 }
 
+static const char *self;
+
+static void *
+exec_body (void *arg)
+{
+  usleep (10000);
+  execl (self, self, "exit", "6", (char *) NULL);
+  return arg;
+}
+
+static void *
+exit_body (void *arg)
+{
+  usleep (50000);
+  exit (8);
+}
+
+static void *
+sleep_body (void *arg)
+{
+  for (;;)
+    sleep (1);
+  return arg;
+}
+
 static void
 handle_usr1 (int sig)
 {
@@ -53,6 +78,31 @@ main (int argc, char **argv)
 	pthread_create (&t[i], NULL, thread_body, NULL);
       for (int i = 0; i < count; i++)
 	pthread_join (t[i], NULL);
+      return 0;
+    }
+  if (strcmp (mode, "thread-exec") == 0)
+    {
+      /* A thread other than the leader execs.  */
+      pthread_t t;
+      self = argv[0];
+      pthread_create (&t, NULL, exec_body, NULL);
+      pthread_join (t, NULL);
+      return 1;
+    }
+  if (strcmp (mode, "leader-exit") == 0)
+    {
+      /* The leader ends before the last thread, which exits with 8.  */
+      pthread_t t;
+      pthread_create (&t, NULL, exit_body, NULL);
+      pthread_exit (NULL);
+    }
+  if (strcmp (mode, "sleep-threads") == 0)
+    {
+      pthread_t t[3];
+      for (int i = 0; i < 3; i++)
+	pthread_create (&t[i], NULL, sleep_body, NULL);
+      for (int i = 0; i < (n > 0 ? n : 600); i++)
+	usleep (100000);
       return 0;
     }
   if (strcmp (mode, "threads-raise") == 0)

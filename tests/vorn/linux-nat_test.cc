@@ -12,6 +12,7 @@
 #include <sys/uio.h>
 #include <sys/user.h>
 #include <sys/wait.h>
+#include <dirent.h>
 #include <unistd.h>
 
 #include <string>
@@ -190,6 +191,8 @@ TEST_F (LinuxNatTest, ProgramsRunToTheirEnd)
     { "fork 3", TARGET_WAITKIND_EXITED, 0, VORN_SIGNAL_0 },
     { "fork 100", TARGET_WAITKIND_EXITED, 0, VORN_SIGNAL_0 },
     { "exec", TARGET_WAITKIND_EXITED, 5, VORN_SIGNAL_0 },
+    { "thread-exec", TARGET_WAITKIND_EXITED, 6, VORN_SIGNAL_0 },
+    { "leader-exit", TARGET_WAITKIND_EXITED, 8, VORN_SIGNAL_0 },
   };
 
   for (bool shell : { false, true })
@@ -549,6 +552,52 @@ TEST_F (LinuxNatAttachTest, AttachToSleepingAndJobStoppedProcesses)
       EXPECT_EQ (linux_proc_get_tracerpid_nowarn (pid), 0);
       reap (pid);
     }
+}
+
+TEST_F (LinuxNatAttachTest, AttachFindsEveryThread)
+{
+  pid_t pid = inferior_harness::spawn ({ program_path ("nat-modes"),
+					 "sleep-threads", "300" });
+  for (int i = 0; i < 500; i++)
+    {
+      int tasks = 0;
+      if (DIR *dir = opendir (("/proc/" + std::to_string (pid)
+			       + "/task").c_str ()))
+	{
+	  while (struct dirent *d = readdir (dir))
+	    tasks += d->d_name[0] != '.';
+	  closedir (dir);
+	}
+      if (tasks == 4)
+	break;
+      usleep (2000);
+    }
+
+  native ()->attach (std::to_string (pid).c_str (), 0);
+  int threads = 0;
+  for (thread_info *thr : current_inferior ()->non_exited_threads ())
+    {
+      threads += thr != nullptr;
+      /* Each is traced by us.  */
+      EXPECT_EQ (linux_proc_get_tracerpid_nowarn (thr->ptid.lwp ()),
+		 getpid ());
+    }
+  EXPECT_EQ (threads, 4);
+
+  /* Once several threads exist, LWPs print as such.  */
+  EXPECT_EQ (target_pid_to_str (ptid_t (pid, pid)),
+	     "LWP " + std::to_string (pid));
+
+  target_waitstatus ws;
+  ptid_t event = target_wait (ptid_t (pid), &ws, 0);
+  ASSERT_EQ (ws.kind (), TARGET_WAITKIND_STOPPED);
+  switch_to_thread (current_inferior ()->process_target (), event);
+  set_executing (current_inferior ()->process_target (), event, false);
+
+  target_detach (current_inferior (), 0);
+  EXPECT_EQ (current_inferior ()->pid, 0);
+  EXPECT_EQ (linux_proc_get_tracerpid_nowarn (pid), 0);
+  reap (pid);
 }
 
 TEST_F (LinuxNatAttachTest, DetachPassesThePendingSignal)
