@@ -2682,8 +2682,11 @@ linux_nat_target::follow_fork (inferior *child_inf, ptid_t child_ptid,
 	    {
 	      int signo = child_stop_signal;
 
-	      if (signo != 0
-		  && !signal_pass_state (vorn_signal_from_host (signo)))
+	      /* The trap of our own single-step is never the child's, even
+		 when the user passes SIGTRAP: it would kill the child.  */
+	      if (signo == SIGTRAP
+		  || (signo != 0
+		      && !signal_pass_state (vorn_signal_from_host (signo))))
 		signo = 0;
 	      ptrace (PTRACE_DETACH, child_pid, 0, (void *) (uintptr_t) signo);
 

@@ -126,6 +126,9 @@ main (int argc, char **argv)
 	    _exit (7);
 	  int status;
 	  waitpid (pid, &status, 0);
+	  /* A child the debugger let go must end as it would alone.  */
+	  if (!WIFEXITED (status) || WEXITSTATUS (status) != 7)
+	    return 20;
 	}
       return 0;
     }
