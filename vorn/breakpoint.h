@@ -180,6 +180,14 @@ enum bpstat_what_main_action
   BPSTAT_WHAT_HP_STEP_RESUME = 7,
 };
 
+/* Why the last stop happened in a dummy frame.  */
+enum stop_stack_kind : int
+{
+  STOP_NONE = 0,
+  STOP_STACK_DUMMY = 1,
+  STOP_STD_TERMINATE = 2,
+};
+
 struct bpstat_what
 {
   enum bpstat_what_main_action main_action;

@@ -6,6 +6,7 @@
 
 #include <ctype.h>
 
+#include "vorn/arch-utils.h"
 #include "vorn/breakpoint.h"
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/cli/cli-style.h"
@@ -16,9 +17,11 @@
 #include "vorn/language.h"
 #include "vorn/observable.h"
 #include "vorn/process-stratum-target.h"
+#include "vorn/progspace.h"
 #include "vorn/reggroups.h"
 #include "vorn/solib.h"
 #include "vorn/source.h"
+#include "vorn/target-descriptions.h"
 #include "vorn/target.h"
 #include "vorn/thread.h"
 #include "vorn/top.h"
@@ -556,7 +559,33 @@ post_create_inferior (int from_tty)
   /* The frames of a new process are unknown.  */
   reinit_frame_cache ();
 
-  solib_create_inferior_hook (from_tty);
+  /* The target may describe registers the executable's architecture
+     lacks (an XSAVE feature mask, say).  */
+  target_find_description ();
+
+  if (current_program_space->exec_bfd () != nullptr)
+    {
+      const unsigned solib_add_generation
+	= current_program_space->solib_add_generation;
+
+      scoped_restore restore_in_initial_library_scan
+	= make_scoped_restore (&current_inferior ()->in_initial_library_scan,
+			       true);
+
+      solib_create_inferior_hook (from_tty);
+
+      /* A hook that read no libraries (a core file) leaves it to us.  */
+      if (current_program_space->solib_add_generation
+	  == solib_add_generation)
+	{
+	  if (info_verbose)
+	    warning (_("platform-specific solib_create_inferior_hook did "
+		       "not load initial shared libraries."));
+
+	  if (!vornarch_has_global_solist (target_vornarch ()))
+	    solib_add (nullptr, 0, auto_solib_add);
+	}
+    }
   breakpoint_re_set ();
 
   vorn::observers::inferior_created.notify (current_inferior ());
@@ -769,4 +798,17 @@ in the named register groups."));
 
   add_info ("vector", info_vector_command,
 	    _("Print the status of the vector unit."));
+}
+
+/* Run control's needs until the execution commands exist.  */
+
+void
+setup_inferior (int from_tty)
+{
+  current_inferior ()->needs_setup = false;
+}
+
+void
+print_return_value (ui_out *uiout, struct return_value_info *rv)
+{
 }

@@ -19,6 +19,7 @@
 #include "vorn/findvar.h"
 #include "vorn/frame.h"
 #include "vorn/inferior.h"
+#include "vorn/inline-frame.h"
 #include "vorn/infrun.h"
 #include "vorn/exec.h"
 #include "vorn/extension.h"
@@ -705,30 +706,6 @@ default_get_ada_task_ptid (long lwp, ULONGEST tid)
 }
 
 int
-default_auxv_parse (target_ops *ops, const vorn_byte **readptr,
-		    const vorn_byte *endptr, CORE_ADDR *typep,
-		    CORE_ADDR *valp)
-{
-  const int sizeof_auxv_field
-    = vornarch_ptr_bit (target_vornarch ()) / TARGET_CHAR_BIT;
-  const vorn_byte *ptr = *readptr;
-
-  if (endptr == ptr)
-    return 0;
-  if (endptr - ptr < sizeof_auxv_field * 2)
-    return -1;
-
-  *typep = extract_unsigned_integer (ptr, sizeof_auxv_field,
-				     vornarch_byte_order (target_vornarch ()));
-  ptr += sizeof_auxv_field;
-  *valp = extract_unsigned_integer (ptr, sizeof_auxv_field,
-				    vornarch_byte_order (target_vornarch ()));
-  ptr += sizeof_auxv_field;
-  *readptr = ptr;
-  return 1;
-}
-
-int
 target_search_memory (CORE_ADDR start_addr, ULONGEST search_space_len,
 		      const vorn_byte *pattern, ULONGEST pattern_len,
 		      CORE_ADDR *found_addrp)
@@ -791,22 +768,25 @@ default_verify_memory (target_ops *self, const vorn_byte *data,
 bool
 default_supports_displaced_step (target_ops *target, thread_info *thread)
 {
-  /* Displaced stepping needs a live thread's registers.  */
-  return false;
+  /* Only the architecture can copy and fix up an instruction.  */
+  struct vornarch *arch = get_thread_regcache (thread)->arch ();
+  return vornarch_displaced_step_prepare_p (arch);
 }
 
 enum displaced_step_prepare_status
 default_displaced_step_prepare (target_ops *target, thread_info *thread,
 				CORE_ADDR &displaced_pc)
 {
-  return DISPLACED_STEP_PREPARE_STATUS_CANT;
+  struct vornarch *arch = get_thread_regcache (thread)->arch ();
+  return vornarch_displaced_step_prepare (arch, thread, displaced_pc);
 }
 
 enum displaced_step_finish_status
 default_displaced_step_finish (target_ops *target, thread_info *thread,
 			       enum vorn_signal sig)
 {
-  return DISPLACED_STEP_FINISH_STATUS_NOT_EXECUTED;
+  struct vornarch *arch = get_thread_regcache (thread)->arch ();
+  return vornarch_displaced_step_finish (arch, thread, sig);
 }
 
 /* Entry points: each starts at the current inferior's top target.  */
@@ -830,6 +810,8 @@ target_resume (ptid_t scope_ptid, int step, enum vorn_signal signal)
   registers_changed_ptid (curr_target, scope_ptid);
   /* Only the internal state: run control sets what users see.  */
   set_executing (curr_target, scope_ptid, true);
+  /* The hidden inline frames are decided afresh at the next stop.  */
+  clear_inline_frame_state (curr_target, scope_ptid);
 
   if (target_can_async_p ())
     target_async (true);
@@ -3047,4 +3029,10 @@ When on, and VORN is not connected to a target yet, VORN\n\
 attempts \"run\" and other commands with the native target."),
 			   nullptr, show_auto_connect_native_target,
 			   &setlist, &showlist);
+}
+
+bool
+target_stopped_data_address (target_ops *target, CORE_ADDR *addr_p)
+{
+  return target->stopped_data_address (addr_p);
 }

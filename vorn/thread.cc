@@ -14,12 +14,14 @@ extern "C" int xre_exec (const char *);
 #include <cctype>
 
 #include "vorn/annotate.h"
+#include "vorn/breakpoint.h"
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/cli/cli-option.h"
 #include "vorn/cli/cli-utils.h"
 #include "vorn/command.h"
 #include "vorn/frame.h"
 #include "vorn/inferior.h"
+#include "vorn/inline-frame.h"
 #include "vorn/language.h"
 #include "vorn/observable.h"
 #include "vorn/parse.h"
@@ -280,11 +282,20 @@ set_thread_exited (thread_info *tp, bool silent)
 
   tp->state = THREAD_EXITED;
 
-  /* What run control held for the thread goes with it.  */
-  tp->control.step_resume_breakpoint = nullptr;
-  tp->control.exception_resume_breakpoint = nullptr;
-  tp->control.single_step_breakpoints = nullptr;
-  tp->control.stop_bpstat = nullptr;
+  /* What run control held for the thread goes with it: its momentary
+     breakpoints at the next stop (deleting them now could pull one from
+     under a walk of the breakpoints), its stop chain and its hidden
+     inline frames now.  */
+  for (breakpoint **bp : { &tp->control.step_resume_breakpoint,
+			   &tp->control.exception_resume_breakpoint,
+			   &tp->control.single_step_breakpoints })
+    {
+      if (*bp != nullptr)
+	(*bp)->disposition = disp_del_at_next_stop;
+      *bp = nullptr;
+    }
+  bpstat_clear (&tp->control.stop_bpstat);
+  clear_inline_frame_state (tp);
   thread_cancel_execution_command (tp);
 
   size_t nr_deleted = tp->inf->ptid_thread_map.erase (tp->ptid);
@@ -502,6 +513,74 @@ thread_cancel_execution_command (thread_info *thr)
   std::unique_ptr<struct thread_fsm> fsm = thr->release_thread_fsm ();
   if (fsm != nullptr)
     fsm->clean_up (thr);
+}
+
+void
+switch_to_target_no_thread (process_stratum_target *target)
+{
+  for (auto &inf : inferior_list)
+    if (inf->process_target () == target)
+      {
+	switch_to_inferior_no_thread (inf.get ());
+	return;
+      }
+}
+
+/* The run-control breakpoints of a thread.  */
+
+static void
+delete_thread_breakpoint (struct breakpoint **bp_p)
+{
+  if (*bp_p != nullptr)
+    {
+      breakpoint *b = *bp_p;
+      *bp_p = nullptr;
+      delete_breakpoint (b);
+    }
+}
+
+void
+delete_step_resume_breakpoint (thread_info *tp)
+{
+  if (tp != nullptr)
+    delete_thread_breakpoint (&tp->control.step_resume_breakpoint);
+}
+
+void
+delete_exception_resume_breakpoint (thread_info *tp)
+{
+  if (tp != nullptr)
+    delete_thread_breakpoint (&tp->control.exception_resume_breakpoint);
+}
+
+void
+delete_single_step_breakpoints (thread_info *tp)
+{
+  if (tp != nullptr)
+    delete_thread_breakpoint (&tp->control.single_step_breakpoints);
+}
+
+bool
+thread_has_single_step_breakpoints_set (thread_info *tp)
+{
+  return tp->control.single_step_breakpoints != nullptr;
+}
+
+bool
+thread_has_single_step_breakpoint_here (thread_info *tp,
+					const address_space *aspace,
+					CORE_ADDR addr)
+{
+  breakpoint *ss_bps = tp->control.single_step_breakpoints;
+  if (ss_bps == nullptr)
+    return false;
+  for (const bp_location *bl : ss_bps->locations ())
+    if (bl->inserted
+	&& breakpoint_address_match (bl->pspace != nullptr
+				     ? bl->pspace->aspace : nullptr,
+				     bl->address, aspace, addr))
+      return true;
+  return false;
 }
 
 /* Lookups.  */
