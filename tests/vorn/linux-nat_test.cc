@@ -19,6 +19,7 @@
 
 #include "tests/vorn/inferior_harness.h"
 #include "tests/vorn/startup_env.h"
+#include "vorn/amd64-tdep.h"
 #include "vorn/breakpoint.h"
 #include "vorn/inf-ptrace.h"
 #include "vorn/inferior.h"
@@ -29,6 +30,7 @@
 #include "vorn/target.h"
 #include "vorn/thread.h"
 #include "vorn/vornarch.h"
+#include "vorn/x86-linux-nat.h"
 
 namespace {
 
@@ -356,6 +358,55 @@ TEST_F (LinuxNatTest, RegistersOfTheStoppedThread)
   EXPECT_EQ (after.r13, value);
   EXPECT_EQ (after.rip, kernel.rip);
   EXPECT_EQ (after.rbx, kernel.rbx);
+
+  target_kill ();
+}
+
+TEST_F (LinuxNatTest, FloatingPointAndVectorRegisters)
+{
+  int pid = start ("exit 0");
+
+  /* Before the target's description is read the register-set request is
+     not known to work, and the FXSAVE image is used; after, the XSAVE
+     image in the processor's layout.  */
+  for (bool described : { false, true })
+    {
+      SCOPED_TRACE (described ? "XSAVE" : "FXSAVE");
+      if (described)
+	{
+	  EXPECT_NE (target_read_description (native ()), nullptr);
+	  EXPECT_EQ (have_ptrace_getregset, 1);
+	  registers_changed ();
+	}
+
+      struct user_fpregs_struct kernel;
+      ASSERT_EQ (ptrace (PTRACE_GETFPREGS, pid, nullptr, &kernel), 0);
+
+      regcache *regs = get_current_regcache ();
+      ASSERT_GT (vornarch_num_regs (regs->arch ()), AMD64_MXCSR_REGNUM);
+
+      ULONGEST mxcsr = 0;
+      ASSERT_EQ (regcache_raw_read_unsigned (regs, AMD64_MXCSR_REGNUM,
+					     &mxcsr), REG_VALID);
+      EXPECT_EQ (mxcsr, kernel.mxcsr);
+      ULONGEST fctrl = 0;
+      ASSERT_EQ (regcache_raw_read_unsigned (regs, AMD64_FCTRL_REGNUM,
+					     &fctrl), REG_VALID);
+      EXPECT_EQ (fctrl, kernel.cwd);
+
+      /* A vector register written through the cache reaches the thread;
+	 its neighbours keep their values.  */
+      vorn_byte xmm[16];
+      for (int i = 0; i < 16; i++)
+	xmm[i] = (described ? 0xb0 : 0xa0) + i;
+      regs->raw_write (AMD64_XMM0_REGNUM + 3, xmm);
+      struct user_fpregs_struct after;
+      ASSERT_EQ (ptrace (PTRACE_GETFPREGS, pid, nullptr, &after), 0);
+      EXPECT_EQ (memcmp (&after.xmm_space[3 * 4], xmm, 16), 0);
+      EXPECT_EQ (memcmp (&after.xmm_space[2 * 4], &kernel.xmm_space[2 * 4],
+			 16), 0);
+      EXPECT_EQ (after.mxcsr, kernel.mxcsr);
+    }
 
   target_kill ();
 }
