@@ -12,7 +12,7 @@
 
 /* Written by the "watch" mode; read and written by the tests.  */
 volatile long watched = 0;
-volatile long marker = 0x1122334455667788L;
+volatile long marker = 0x11223344L;
 
 static void *
 thread_body (void *arg)
@@ -62,7 +62,8 @@ main (int argc, char **argv)
     return n;
   if (strcmp (mode, "segv") == 0)
     {
-      volatile int *p = (volatile int *) 0;
+      /* A fault at address 16: the signal information tells it.  */
+      volatile int *p = (volatile int *) 16;
       return *p;
     }
   if (strcmp (mode, "raise") == 0)

@@ -29,6 +29,7 @@
 #include "vorn/regcache.h"
 #include "vorn/target.h"
 #include "vorn/thread.h"
+#include "vorn/top.h"
 #include "vorn/vornarch.h"
 #include "vorn/x86-linux-nat.h"
 
@@ -407,6 +408,45 @@ TEST_F (LinuxNatTest, FloatingPointAndVectorRegisters)
 			 16), 0);
       EXPECT_EQ (after.mxcsr, kernel.mxcsr);
     }
+
+  target_kill ();
+}
+
+TEST_F (LinuxNatTest, ThirtyTwoBitProgram)
+{
+  std::string prog = program_path ("nat-modes-32");
+  execute_command (("file " + prog).c_str (), 0);
+  SCOPE_EXIT { execute_command ("file", 0); };
+
+  int pid = start ("segv", false, "nat-modes-32");
+  target_waitstatus ws = resume_and_wait ();
+  ASSERT_EQ (ws.kind (), TARGET_WAITKIND_STOPPED);
+  ASSERT_EQ (ws.sig (), VORN_SIGNAL_SEGV);
+
+  /* The registers are the low halves of the kernel's slots.  */
+  struct user_regs_struct kernel;
+  ASSERT_EQ (ptrace (PTRACE_GETREGS, pid, nullptr, &kernel), 0);
+  regcache *regs = get_current_regcache ();
+  EXPECT_EQ (vornarch_bfd_arch_info (regs->arch ())->bits_per_word, 32);
+  EXPECT_EQ (regcache_read_pc (regs), kernel.rip & 0xffffffff);
+
+  /* Storing eax sign-extends it into rax, esi is zero-extended.  */
+  regcache_raw_write_unsigned (regs, 0 /* eax */, 0xfffffe00);
+  regcache_raw_write_unsigned (regs, 6 /* esi */, 0x80000001);
+  struct user_regs_struct after;
+  ASSERT_EQ (ptrace (PTRACE_GETREGS, pid, nullptr, &after), 0);
+  EXPECT_EQ (after.rax, 0xfffffffffffffe00ULL);
+  EXPECT_EQ (after.rsi, 0x80000001ULL);
+
+  /* The signal information in the program's own layout: the fault
+     address right after the head.  */
+  vorn_byte siginfo[128];
+  ASSERT_EQ (target_read (current_inferior ()->top_target (),
+			  TARGET_OBJECT_SIGNAL_INFO, nullptr, siginfo, 0,
+			  sizeof siginfo), 128);
+  uint32_t addr;
+  memcpy (&addr, siginfo + 12, 4);
+  EXPECT_EQ (addr, 16u);
 
   target_kill ();
 }
