@@ -1848,11 +1848,10 @@ linux_nat_wait_1 (ptid_t ptid, struct target_waitstatus *ourstatus,
       && WSTOPSIG (status) == SIGSTOP)
     ourstatus->set_stopped (VORN_SIGNAL_0);
 
-  if (ourstatus->kind () == TARGET_WAITKIND_EXITED
-      || ourstatus->kind () == TARGET_WAITKIND_SIGNALLED)
-    lp->core = -1;
-  else
-    lp->core = linux_common_core_of_thread (lp->ptid);
+  /* The processor is read from /proc when it is asked for
+     (core_of_thread, update_thread_list): a file read at every stop
+     would slow stepping down.  */
+  lp->core = -1;
 
   if (ourstatus->kind () == TARGET_WAITKIND_EXITED)
     return filter_exit_event (lp, ourstatus);
@@ -2985,9 +2984,14 @@ linux_nat_target::core_of_thread (ptid_t ptid)
 {
   struct lwp_info *info = find_lwp_pid (ptid);
 
-  if (info != nullptr)
-    return info->core;
-  return -1;
+  if (info == nullptr)
+    return -1;
+
+  /* Known once the thread stopped; running threads move between
+     processors.  */
+  if (info->core == -1 && info->stopped)
+    info->core = linux_common_core_of_thread (info->ptid);
+  return info->core;
 }
 
 struct address_space *

@@ -156,6 +156,12 @@ main (int argc, char **argv)
 	watched = i + 1;
       return (int) watched;
     }
+  if (strcmp (mode, "spin") == 0)
+    {
+      /* For stepping benchmarks: a loop that never ends.  */
+      for (;;)
+	watched++;
+    }
   if (strcmp (mode, "closefds") == 0)
     {
       for (int fd = 0; fd < 1024; fd++)

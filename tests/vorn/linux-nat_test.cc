@@ -224,6 +224,11 @@ TEST_F (LinuxNatTest, CrashStopsWithTheSignalFirst)
   ASSERT_EQ (ws.kind (), TARGET_WAITKIND_STOPPED);
   EXPECT_EQ (ws.sig (), VORN_SIGNAL_SEGV);
 
+  /* The processor it stopped on.  */
+  int core = target_core_of_thread (inferior_ptid);
+  EXPECT_GE (core, 0);
+  EXPECT_LT (core, sysconf (_SC_NPROCESSORS_CONF));
+
   /* The signal information of the stop.  */
   vorn_byte siginfo[128];
   EXPECT_EQ (target_read (current_inferior ()->top_target (),
