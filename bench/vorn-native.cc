@@ -4,8 +4,9 @@
 //     with PTRACE_SINGLESTEP and waitpid;
 //   - the time from fork to the exit of a program that exits at once,
 //     through the target and with a bare traced fork and exec;
-//   - the peak resident memory before and after many start and kill
-//     cycles (it should stay flat).
+//   - the heap in use and the peak resident memory before, halfway
+//     through and after many start and kill cycles (they should stay
+//     flat).
 //
 //   build/tests/vorn/vorn_native_bench [STEPS [CYCLES]]
 //
@@ -15,6 +16,7 @@
 #include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -167,12 +169,23 @@ main (int argc, char **argv)
 	  ours_best * 1000, bare_best * 1000);
 
   long before = peak_kb ();
+  size_t heap_before = mallinfo2 ().uordblks;
+  long half = 0;
+  size_t heap_half = 0;
   for (int i = 0; i < cycles; i++)
     {
       target_start ("sleep");
       target_kill ();
+      if (i == cycles / 2)
+	{
+	  half = peak_kb ();
+	  heap_half = mallinfo2 ().uordblks;
+	}
     }
-  printf ("peak resident memory: %ld kB before %d start and kill cycles, "
-	  "%ld kB after\n", before, cycles, peak_kb ());
+  printf ("peak resident memory over %d start and kill cycles: %ld kB "
+	  "before, %ld kB halfway, %ld kB after\n", cycles, before, half,
+	  peak_kb ());
+  printf ("heap in use: %zu bytes before, %zu halfway, %zu after\n",
+	  heap_before, heap_half, (size_t) mallinfo2 ().uordblks);
   return 0;
 }
