@@ -46,6 +46,13 @@ sleep_body (void *arg)
   return arg;
 }
 
+static void *
+watch_body (void *arg)
+{
+  watched = 5;
+  return arg;
+}
+
 static void
 handle_usr1 (int sig)
 {
@@ -154,6 +161,15 @@ main (int argc, char **argv)
     {
       for (int i = 0; i < 3; i++)
 	watched = i + 1;
+      return (int) watched;
+    }
+  if (strcmp (mode, "thread-watch") == 0)
+    {
+      /* The watched write happens in a thread made after the watchpoint
+	 was set.  */
+      pthread_t t;
+      pthread_create (&t, NULL, watch_body, NULL);
+      pthread_join (t, NULL);
       return (int) watched;
     }
   if (strcmp (mode, "spin") == 0)

@@ -511,6 +511,39 @@ TEST_F (LinuxNatTest, HardwareWatchpointFires)
   EXPECT_EQ (ws.exit_status (), 3);
 }
 
+TEST_F (LinuxNatTest, WatchpointFiresInALaterThread)
+{
+  std::string prog = program_path ("nat-modes-nopie");
+  CORE_ADDR watched = symbol_address (prog, "watched");
+  ASSERT_NE (watched, 0u);
+
+  int pid = start ("thread-watch", false, "nat-modes-nopie");
+  ASSERT_EQ (target_insert_watchpoint (watched, 8, hw_write, nullptr), 0);
+
+  /* The new thread gets the debug registers before it first runs.  */
+  bool fired = false;
+  for (int i = 0; i < 100 && !fired; i++)
+    {
+      target_waitstatus ws = resume_and_wait ();
+      ASSERT_EQ (ws.kind (), TARGET_WAITKIND_STOPPED);
+      if (ws.sig () == VORN_SIGNAL_TRAP && target_stopped_by_watchpoint ())
+	{
+	  fired = true;
+	  EXPECT_NE (inferior_ptid.lwp (), pid);
+	  CORE_ADDR addr = 0;
+	  EXPECT_TRUE (current_inferior ()->top_target ()
+		       ->stopped_data_address (&addr));
+	  EXPECT_EQ (addr, watched);
+	}
+    }
+  EXPECT_TRUE (fired);
+
+  ASSERT_EQ (target_remove_watchpoint (watched, 8, hw_write, nullptr), 0);
+  target_waitstatus ws = run_to_end ();
+  ASSERT_EQ (ws.kind (), TARGET_WAITKIND_EXITED);
+  EXPECT_EQ (ws.exit_status (), 5);
+}
+
 TEST_F (LinuxNatTest, ProcessKilledWhileStopped)
 {
   int pid = start ("sleep");
