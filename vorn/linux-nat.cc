@@ -2455,7 +2455,7 @@ linux_nat_target::detach (inferior *inf, int from_tty)
   iterate_over_lwps (ptid_t (pid), stop_wait_callback);
 
   /* With every thread stopped the breakpoints can be taken out.  */
-  remove_breakpoints_inf (current_inferior ());
+  remove_breakpoints_inf (inf);
 
   iterate_over_lwps (ptid_t (pid), detach_callback);
 
