@@ -33,6 +33,10 @@ extern void linux_init_abi (struct vornarch_info info,
 			    struct vornarch *vornarch,
 			    int num_disp_step_buffers);
 
+/* The address of the first displaced-stepping buffer: two breakpoint
+   lengths after the program's entry point.  */
+extern CORE_ADDR linux_displaced_step_location (struct vornarch *vornarch);
+
 /* The dynamic linker's r_debug and link_map layouts on Linux.  */
 extern struct link_map_offsets *linux_ilp32_fetch_link_map_offsets ();
 extern struct link_map_offsets *linux_lp64_fetch_link_map_offsets ();
