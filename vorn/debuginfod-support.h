@@ -1,14 +1,19 @@
-// The debug-info download service.  Downloading is not built in: every
-// query answers that it is not supported.
+// The debug-information download service; this build has none, so every
+// query answers "not supported".
 #pragma once
 
-#include "vorn/defs.h"
 #include "vornsupport/scoped_fd.h"
+#include "vornsupport/vorn_unique_ptr.h"
 
-/* Ask for the executable with the build id BUILD_ID (BUILD_ID_LEN bytes,
-   or text when 0) for FILENAME; a descriptor of the downloaded file with
-   *DESTNAME set, or a negative error code.  */
-extern scoped_fd debuginfod_exec_query (const unsigned char *build_id,
-					int build_id_len,
-					const char *filename,
-					vorn::unique_xmalloc_ptr<char> *destname);
+/* Ask the service for the source file SRCPATH of the file with build id
+   BUILD_ID (BUILD_ID_LEN bytes); a descriptor, or a negative errno
+   value.  *DESTNAME gets the name of the file fetched.  */
+extern scoped_fd debuginfod_source_query
+  (const unsigned char *build_id, int build_id_len, const char *srcpath,
+   vorn::unique_xmalloc_ptr<char> *destname);
+
+/* Ask the service for the executable with build id BUILD_ID (BUILD_ID_LEN
+   bytes, or its text when 0) for FILENAME; as the source query.  */
+extern scoped_fd debuginfod_exec_query
+  (const unsigned char *build_id, int build_id_len, const char *filename,
+   vorn::unique_xmalloc_ptr<char> *destname);
