@@ -184,8 +184,10 @@ core_target::build_file_mappings ()
 		 return;
 	       }
 
-	     vorn_bfd_ref_ptr opened = vorn_bfd_open (expanded_fname.get (),
-						      "binary");
+	     /* Outside the sharing cache: the library's reader opens the
+		same file as an object file, which this raw view is not.  */
+	     vorn_bfd_ref_ptr opened = vorn_bfd_openr (expanded_fname.get (),
+						       "binary");
 	     if (opened == nullptr
 		 || !bfd_check_format (opened.get (), bfd_object))
 	       {

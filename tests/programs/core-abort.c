@@ -4,6 +4,9 @@
 
 #include <stdlib.h>
 
+/* From a test library, mapped at the path its link map names.  */
+extern int solib_function (int x);
+
 static int
 inner (int n)
 {
@@ -15,7 +18,7 @@ inner (int n)
 static int
 outer (int n)
 {
-  return inner (n + 1) + 1;
+  return inner (solib_function (n)) + 1;
 }
 
 int

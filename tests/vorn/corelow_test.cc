@@ -203,12 +203,17 @@ TEST_F (CorelowTest, KernelCoreOfAPositionIndependentProgram)
   EXPECT_NE (main_frame, std::string::npos) << bt;
   EXPECT_TRUE (raise < abort_frame && abort_frame < descend
 	       && descend < main_frame) << bt;
-  EXPECT_TRUE (contains (bt, "core-abort.c:11\n")) << bt;
+  EXPECT_TRUE (contains (bt, "core-abort.c:14\n")) << bt;
   EXPECT_TRUE (contains (bt, " in outer (n=1) at ")) << bt;
 
   std::string libs = command_output ("info sharedlibrary");
   EXPECT_TRUE (contains (libs, "/libc.so.6\n")) << libs;
   EXPECT_TRUE (contains (libs, "/ld-linux-x86-64.so.2\n")) << libs;
+  /* A library mapped at the path its link map names is read as an
+     object file, whatever view of it the file mappings keep.  */
+  EXPECT_TRUE (contains (libs, "Yes         " + test_program ("libsolib-1.so")
+			 + "\n")) << libs;
+  EXPECT_EQ (command_output ("output solib_data"), "1000");
 
   remove_core (core);
 }
