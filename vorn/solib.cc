@@ -689,6 +689,8 @@ solib_read_symbols (struct so_list *so, symfile_add_flags flags)
   if (so->abfd == nullptr)
     return false;
 
+  flags |= current_inferior ()->symfile_flags;
+
   try
     {
       so->objfile = nullptr;
