@@ -12,8 +12,7 @@ extern scoped_fd debuginfod_source_query
   (const unsigned char *build_id, int build_id_len, const char *srcpath,
    vorn::unique_xmalloc_ptr<char> *destname);
 
-/* Ask the service for the executable with build id BUILD_ID (BUILD_ID_LEN
-   bytes, or its text when 0) for FILENAME; as the source query.  */
+/* The same for the executable FILENAME with build id BUILD_ID.  */
 extern scoped_fd debuginfod_exec_query
   (const unsigned char *build_id, int build_id_len, const char *filename,
    vorn::unique_xmalloc_ptr<char> *destname);

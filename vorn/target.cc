@@ -19,6 +19,7 @@
 #include "vorn/findvar.h"
 #include "vorn/frame.h"
 #include "vorn/inferior.h"
+#include "vorn/inline-frame.h"
 #include "vorn/infrun.h"
 #include "vorn/exec.h"
 #include "vorn/extension.h"
@@ -809,6 +810,8 @@ target_resume (ptid_t scope_ptid, int step, enum vorn_signal signal)
   registers_changed_ptid (curr_target, scope_ptid);
   /* Only the internal state: run control sets what users see.  */
   set_executing (curr_target, scope_ptid, true);
+  /* The hidden inline frames are decided afresh at the next stop.  */
+  clear_inline_frame_state (curr_target, scope_ptid);
 
   if (target_can_async_p ())
     target_async (true);
