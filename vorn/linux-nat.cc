@@ -24,6 +24,7 @@
 #include <unordered_map>
 
 #include "vorn/arch-utils.h"
+#include "vorn/auxv.h"
 #include "vorn/breakpoint.h"
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/command.h"
@@ -2906,6 +2907,25 @@ linux_nat_target::xfer_partial (enum target_object object,
   if (object == TARGET_OBJECT_SIGNAL_INFO)
     return linux_xfer_siginfo (inferior_ptid, object, annex, readbuf,
 			       writebuf, offset, len, xfered_len);
+
+  /* The process's auxiliary vector, and the host's OS data.  */
+  if (object == TARGET_OBJECT_AUXV)
+    {
+      if (inferior_ptid == null_ptid)
+	return TARGET_XFER_E_IO;
+      return memory_xfer_auxv (this, object, annex, readbuf, writebuf,
+			       offset, len, xfered_len);
+    }
+  if (object == TARGET_OBJECT_OSDATA)
+    {
+      if (readbuf == nullptr)
+	return TARGET_XFER_E_IO;
+      LONGEST n = linux_common_xfer_osdata (annex, readbuf, offset, len);
+      if (n == 0)
+	return TARGET_XFER_EOF;
+      *xfered_len = n;
+      return TARGET_XFER_OK;
+    }
 
   /* No live thread is selected: the strata below serve memory.  */
   if (object == TARGET_OBJECT_MEMORY && inferior_ptid == null_ptid)

@@ -123,23 +123,15 @@ vorn_bfd_scan_elf_dyntag (int desired_dyntag, bfd *abfd, CORE_ADDR *ptr,
   if (sect == nullptr)
     return 0;
 
-  bool found = false;
+  /* Where the process has the section, when a table maps it.  */
+  CORE_ADDR dyn_addr = bfd_section_vma (sect);
   for (const target_section &target_section
 	 : current_program_space->target_sections ())
     if (sect == target_section.the_bfd_section)
       {
-	found = true;
+	dyn_addr = target_section.addr;
 	break;
       }
-  CORE_ADDR dyn_addr = bfd_section_vma (sect);
-  if (found)
-    for (const target_section &target_section
-	   : current_program_space->target_sections ())
-      if (sect == target_section.the_bfd_section)
-	{
-	  dyn_addr = target_section.addr;
-	  break;
-	}
 
   int sect_size = bfd_section_size (sect);
   vorn::byte_vector bufstart (sect_size);
