@@ -1,0 +1,240 @@
+// Shared libraries of real processes over the native target: a default
+// position-independent program is moved to where the kernel put it, its
+// libraries are listed as the dynamic linker loads them, breakpoints in a
+// library resolve when it loads, and a library the program loads and
+// unloads itself comes and goes, with stop-on-solib-events stopping at
+// each change.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/vorn/command_output.h"
+#include "tests/vorn/inferior_harness.h"
+#include "tests/vorn/test_console.h"
+#include "vorn/arch-utils.h"
+#include "vorn/infcmd.h"
+#include "vorn/inferior.h"
+#include "vorn/infrun.h"
+#include "vorn/interps.h"
+#include "vorn/main.h"
+#include "vorn/observable.h"
+#include "vorn/progspace.h"
+#include "vorn/solib.h"
+#include "vorn/solist.h"
+#include "vorn/target.h"
+#include "vorn/thread.h"
+#include "vorn/top.h"
+#include "vornsupport/event-loop.h"
+
+namespace {
+
+using inferior_harness::program_path;
+
+struct console_files
+{
+  FILE *in, *out, *err;
+};
+
+/* The whole start-up once, over stream files the tests read.  */
+console_files &
+console ()
+{
+  static console_files files;
+  if (files.in == nullptr)
+    {
+      files = { tmpfile (), tmpfile (), tmpfile () };
+      main_ui = current_ui = new ui (files.in, files.out, files.err);
+      batch_flag = 1;
+      vorn_init ();
+      set_top_level_interpreter ("console");
+      /* The empty input must not end the debugger.  */
+      main_ui->unregister_file_handler ();
+    }
+  return files;
+}
+
+bool
+contains (const std::string &text, const std::string &part)
+{
+  return text.find (part) != std::string::npos;
+}
+
+class SolibNativeTest : public inferior_harness::InferiorTest
+{
+protected:
+  void SetUp () override
+  {
+    InferiorTest::SetUp ();
+    console ();
+    static bool attached = false;
+    if (!attached)
+      vorn::observers::normal_stop.attach
+	([] (bpstat *, int) { stops ()++; }, "solib-native-test");
+    attached = true;
+    stops () = 0;
+    take_output ();
+  }
+
+  void TearDown () override
+  {
+    if (current_inferior ()->pid != 0)
+      {
+	try
+	  {
+	    target_kill ();
+	  }
+	catch (const vorn_exception &)
+	  {
+	  }
+      }
+    command_output ("delete");
+    command_output ("set stop-on-solib-events 0");
+    command_output ("nosharedlibrary");
+    InferiorTest::TearDown ();
+  }
+
+  static int &stops ()
+  {
+    static int n;
+    return n;
+  }
+
+  std::string take_output ()
+  {
+    vorn_stdout->flush ();
+    vorn_stderr->flush ();
+    return take_stream (console ().out) + take_stream (console ().err);
+  }
+
+  /* Start the test program at its first instruction and set it up as
+     "run" does.  */
+  int start (const std::string &args)
+  {
+    std::string prog = program_path ("solib-main");
+    command_output (("file " + prog).c_str ());
+    try
+      {
+	get_native_target ()->create_inferior (prog.c_str (), args, environ,
+					       0);
+	post_create_inferior (0);
+      }
+    catch (const vorn_exception &ex)
+      {
+	ADD_FAILURE () << "start: " << ex.what ();
+      }
+    return current_inferior ()->pid;
+  }
+
+  /* Resume as "continue" does until run control reports a stop.  */
+  void continue_to_stop ()
+  {
+    int before = stops ();
+    try
+      {
+	clear_proceed_status (0);
+	proceed ((CORE_ADDR) -1, VORN_SIGNAL_DEFAULT);
+	for (int i = 0; i < 2000 && stops () == before; i++)
+	  vorn_do_one_event (10);
+      }
+    catch (const vorn_exception &ex)
+      {
+	ADD_FAILURE () << "continue: " << ex.what ();
+      }
+    ASSERT_GT (stops (), before) << "no stop was reported";
+  }
+
+  /* Whether the list holds a library whose name ends in NAME.  */
+  bool listed (const char *name)
+  {
+    for (so_list *so = current_program_space->so_list; so != nullptr;
+	 so = so->next)
+      {
+	std::string s = so->so_name;
+	if (s.size () >= strlen (name)
+	    && s.compare (s.size () - strlen (name), std::string::npos,
+			  name) == 0)
+	  return true;
+      }
+    return false;
+  }
+};
+
+TEST_F (SolibNativeTest, MainOfAPositionIndependentProgramWithItsLibraries)
+{
+  int pid = start ("");
+  ASSERT_GT (pid, 0);
+
+  /* At the first instruction only the dynamic linker is there.  */
+  EXPECT_TRUE (listed ("/ld-linux-x86-64.so.2"));
+  EXPECT_FALSE (listed ("/libsolib-1.so"));
+
+  /* A function of a library not loaded yet: the program's call stub
+     stands for it until the library comes.  */
+  command_output ("set breakpoint pending on");
+  command_output ("break solib_function");
+  command_output ("break main");
+  take_output ();
+
+  continue_to_stop ();
+  std::string out = take_output ();
+  EXPECT_TRUE (contains (out, "Breakpoint 2, main (argc=1, argv=0x"))
+    << out;
+  EXPECT_TRUE (listed ("/libsolib-1.so"));
+  EXPECT_TRUE (listed ("/libc.so.6"));
+
+  std::string libs = command_output ("info sharedlibrary");
+  EXPECT_TRUE (contains (libs, "/libsolib-1.so\n")) << libs;
+  EXPECT_TRUE (contains (libs, "Yes ")) << libs;
+
+  /* The library's breakpoint moved into it.  */
+  std::string breaks = command_output ("info breakpoints");
+  EXPECT_TRUE (contains (breaks, " in solib_function at ")) << breaks;
+
+  continue_to_stop ();
+  out = take_output ();
+  EXPECT_TRUE (contains (out, "Breakpoint 1, solib_function (x=1) at "))
+    << out;
+  std::string bt = command_output ("bt");
+  EXPECT_TRUE (contains (bt, "#1  ") && contains (bt, " in main (")) << bt;
+}
+
+TEST_F (SolibNativeTest, LoadedAndUnloadedLibraryComesAndGoes)
+{
+  std::string lib = program_path ("libsolib-2.so");
+  int pid = start (lib);
+  ASSERT_GT (pid, 0);
+
+  command_output ("set stop-on-solib-events 1");
+  take_output ();
+
+  /* Each library event stops until the loaded library is listed.  */
+  bool seen_loaded = false;
+  for (int i = 0; i < 10 && !seen_loaded; i++)
+    {
+      continue_to_stop ();
+      std::string out = take_output ();
+      ASSERT_NE (current_inferior ()->pid, 0) << out;
+      if (listed ("/libsolib-2.so"))
+	{
+	  seen_loaded = true;
+	  EXPECT_TRUE (contains (out, "Stopped due to shared library event"))
+	    << out;
+	}
+    }
+  EXPECT_TRUE (seen_loaded);
+
+  /* And stops again when it is gone.  */
+  bool seen_unloaded = false;
+  for (int i = 0; i < 10 && !seen_unloaded; i++)
+    {
+      continue_to_stop ();
+      take_output ();
+      if (current_inferior ()->pid == 0)
+	break;
+      seen_unloaded = !listed ("/libsolib-2.so");
+    }
+  EXPECT_TRUE (seen_unloaded);
+}
+
+} // namespace
