@@ -1294,6 +1294,12 @@ linux_find_memory_regions_full (struct vornarch *vornarch,
     {
       int should_dump_p = 1;
 
+      /* Current kernels map the vsyscall page execute-only: its bytes
+	 cannot be read through the process's memory, and a core must not
+	 claim it holds zeros.  */
+      if (!map.read && map.filename == "[vsyscall]")
+	continue;
+
       if (map.has_anonymous)
 	should_dump_p = should_dump_mapping_p (filterflags, &map.vmflags,
 					       map.priv, map.mapping_anon_p,
