@@ -218,6 +218,39 @@ TEST_F (CorelowTest, KernelCoreOfAPositionIndependentProgram)
   remove_core (core);
 }
 
+TEST_F (CorelowTest, ReplacedLibraryIsReportedAgainstTheCore)
+{
+  std::string core = kernel_core (nullptr, "core-abort");
+  if (core.empty ())
+    GTEST_SKIP () << "the system writes no core files into the directory";
+
+  /* Under a system root, the library's path holds another library, as
+     after an upgrade between the crash and its debugging.  */
+  char tmpl[] = "/tmp/corelow-sysroot-XXXXXX";
+  ASSERT_NE (mkdtemp (tmpl), nullptr);
+  std::string root = tmpl;
+  std::string lib = test_program ("libsolib-1.so");
+  std::string replaced = root + lib;
+  std::string dirs = replaced.substr (0, replaced.rfind ('/'));
+  ASSERT_EQ (system (("mkdir -p '" + dirs + "' && cp '"
+		      + test_program ("replaced/libsolib-1.so") + "' '" + replaced
+		      + "'").c_str ()), 0);
+
+  command_output (("set sysroot " + root).c_str ());
+  command_output (("file " + test_program ("core-abort")).c_str ());
+  std::string open = command_output (("core-file " + core).c_str ());
+  EXPECT_TRUE (contains (open, "warning: Build-id of " + replaced
+			 + " does not match core file.")) << open;
+  /* The file found is still used.  */
+  std::string libs = command_output ("info sharedlibrary");
+  EXPECT_TRUE (contains (libs, replaced + "\n")) << libs;
+
+  command_output ("core-file");
+  command_output ("set sysroot target:");
+  system (("rm -rf '" + root + "'").c_str ());
+  remove_core (core);
+}
+
 TEST_F (CorelowTest, KernelCoreOfTwoThreads)
 {
   std::string core = kernel_core ("second-thread");
