@@ -7,9 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "tests/vorn/native_session.h"
+#include "vorn/auxv.h"
+#include "vorn/breakpoint.h"
+#include "vorn/objfiles.h"
+#include "vorn/process-stratum-target.h"
 #include "vorn/progspace.h"
 #include "vorn/solib.h"
 #include "vorn/solist.h"
@@ -133,6 +141,83 @@ TEST_F (SolibNativeTest, LoadedAndUnloadedLibraryComesAndGoes)
       seen_unloaded = !listed ("/libsolib-2.so");
     }
   EXPECT_TRUE (seen_unloaded);
+}
+
+} // namespace
+
+namespace {
+
+class SolibAttachTest : public SolibNativeTest
+{
+};
+
+TEST_F (SolibAttachTest, AttachedProcessFindsItsProgramAndVector)
+{
+  pid_t pid = inferior_harness::spawn ({ program_path ("nat-modes"),
+					 "sleep", "300" });
+  /* Until the dynamic linker has run and the program sleeps.  */
+  for (int i = 0; i < 500; i++)
+    {
+      std::string maps;
+      FILE *f = fopen (("/proc/" + std::to_string (pid) + "/maps").c_str (),
+		       "r");
+      if (f != nullptr)
+	{
+	  char line[512];
+	  while (fgets (line, sizeof line, f) != nullptr)
+	    maps += line;
+	  fclose (f);
+	}
+      if (contains (maps, "/libc.so.6"))
+	break;
+      usleep (2000);
+    }
+  usleep (50000);
+
+  get_native_target ()->attach (std::to_string (pid).c_str (), 0);
+  target_waitstatus ws;
+  ptid_t event = target_wait (ptid_t (pid), &ws, 0);
+  ASSERT_EQ (ws.kind (), TARGET_WAITKIND_STOPPED);
+  process_stratum_target *target = current_inferior ()->process_target ();
+  switch_to_thread (target, event);
+  set_executing (target, event, false);
+  set_running (target, event, false);
+
+  /* The program file, as an attach finds it; reading it into a live
+     process runs the start-up hook: the program is moved to where it
+     runs and its libraries are read, the dynamic linker having run long
+     ago.  */
+  command_output (("file " + program_path ("nat-modes")).c_str ());
+  EXPECT_TRUE (listed ("/libc.so.6"));
+  EXPECT_TRUE (listed ("/ld-linux-x86-64.so.2"));
+  int events = 0;
+  for (breakpoint *b : all_breakpoints ())
+    if (b->type == bp_shlib_event)
+      events++;
+  EXPECT_EQ (events, 1);
+
+  /* The vector, through the dynamic linker's copy now that its symbols
+     are read, is the kernel's.  */
+  vorn::optional<vorn::byte_vector> vec
+    = target_read_auxv_raw (current_inferior ()->top_target ());
+  ASSERT_TRUE (vec.has_value ());
+  std::string proc_auxv;
+  FILE *f = fopen (("/proc/" + std::to_string (pid) + "/auxv").c_str (), "r");
+  ASSERT_NE (f, nullptr);
+  char buf[4096];
+  size_t n;
+  while ((n = fread (buf, 1, sizeof buf, f)) > 0)
+    proc_auxv.append (buf, n);
+  fclose (f);
+  EXPECT_EQ (std::string (vec->begin (), vec->end ()), proc_auxv);
+  ASSERT_GE (vec->size (), 16u);
+  EXPECT_EQ (std::string (vec->end () - 16, vec->end ()),
+	     std::string (16, '\0'));
+
+  target_detach (current_inferior (), 0);
+  kill (pid, SIGKILL);
+  int status;
+  waitpid (pid, &status, 0);
 }
 
 } // namespace
