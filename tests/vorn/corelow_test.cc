@@ -215,6 +215,18 @@ TEST_F (CorelowTest, KernelCoreOfAPositionIndependentProgram)
 			 + "\n")) << libs;
   EXPECT_EQ (command_output ("output solib_data"), "1000");
 
+  /* The core's own account of the process.  */
+  std::string proc = command_output ("info proc");
+  EXPECT_TRUE (contains (proc, "exe = '" + test_program ("core-abort")))
+    << proc;
+  std::string mappings = command_output ("info proc mappings");
+  EXPECT_TRUE (contains (mappings, "Mapped address spaces:\n\n"))
+    << mappings;
+  EXPECT_TRUE (contains (mappings, " " + test_program ("libsolib-1.so")
+			 + "\n")) << mappings;
+  EXPECT_EQ (command_output ("info proc stat"),
+	     "error: unable to handle request");
+
   remove_core (core);
 }
 

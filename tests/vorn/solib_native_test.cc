@@ -93,6 +93,17 @@ TEST_F (SolibNativeTest, MainOfAPositionIndependentProgramWithItsLibraries)
   EXPECT_TRUE (contains (libs, "/libsolib-1.so\n")) << libs;
   EXPECT_TRUE (contains (libs, "Yes ")) << libs;
 
+  /* The process as /proc shows it.  */
+  std::string proc = command_output ("info proc");
+  EXPECT_TRUE (contains (proc, "process " + std::to_string (pid) + "\n"))
+    << proc;
+  EXPECT_TRUE (contains (proc, "exe = '" + program_path ("solib-main")))
+    << proc;
+  std::string mappings = command_output ("info proc mappings");
+  EXPECT_TRUE (contains (mappings, "/libsolib-1.so\n")) << mappings;
+  EXPECT_TRUE (contains (mappings, "Perms  objfile")
+	       || contains (mappings, "Perms objfile")) << mappings;
+
   /* The library's breakpoint moved into it.  */
   std::string breaks = command_output ("info breakpoints");
   EXPECT_TRUE (contains (breaks, " in solib_function at ")) << breaks;
