@@ -16,7 +16,12 @@ alternating:
     and one "add-symbol-file LIB" per library the core lists (the C
     library and the dynamic linker too).
 
-It prints the median wall time of both and their ratio (goal: within 2x).
+  - the live path: build/tests/vorn/vorn_solib_run_bench PROG, one run
+    of the program under the debugger to its breakpoint on main, when
+    that program is built.
+
+It prints the median wall times and the ratios to the reference (goal:
+the stop at main within 2x).
 "--threads 0" passes "maint set worker-threads 0" first, for comparison.
 
 This is a measurement, not a test: it never fails on numbers.
@@ -124,17 +129,27 @@ def main():
         for lib in listed:
             reference += ["-ex", "add-symbol-file " + lib]
 
-        path_runs, ref_runs = [], []
+        run_bench = os.path.join(args.build, "tests", "vorn",
+                                 "vorn_solib_run_bench")
+        live = [run_bench, prog] if os.path.exists(run_bench) else None
+
+        path_runs, ref_runs, live_runs = [], [], []
         for _ in range(args.runs):
             path_runs.append(measure(library_path))
             ref_runs.append(measure(reference))
+            if live is not None:
+                live_runs.append(measure(live))
 
         p = statistics.median(path_runs)
         r = statistics.median(ref_runs)
         print(f"libraries:             {args.libraries}")
-        print(f"core with libraries:   {p * 1000:8.1f} ms")
         print(f"file + symbol files:   {r * 1000:8.1f} ms")
-        print(f"ratio:                 {p / r:8.2f} (goal: 2.00 or less)")
+        print(f"core with libraries:   {p * 1000:8.1f} ms  "
+              f"ratio {p / r:5.2f}")
+        if live_runs:
+            l = statistics.median(live_runs)
+            print(f"run to main:           {l * 1000:8.1f} ms  "
+                  f"ratio {l / r:5.2f} (goal: 2.00 or less)")
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
 
