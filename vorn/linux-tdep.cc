@@ -982,7 +982,8 @@ print_proc_stat (const char *statstr)
       if (*p == '\0')
 	break;
       val = strtoulst (p, &p, 10);
-      vorn_printf (_(row.format), row.hex ? hex_string (val) : pulongest (val));
+      vorn_printf (_(row.format),
+		   row.hex ? hex_string (val) : pulongest (val));
     }
 }
 

@@ -58,9 +58,9 @@ extern int linux_is_uclinux ();
 
 /* AT_HWCAP and AT_HWCAP2 of AUXV (read for TARGET and VORNARCH), 0 when
    absent; without arguments those of the current inferior.  */
-extern CORE_ADDR linux_get_hwcap (const vorn::optional<vorn::byte_vector> &auxv,
-				  struct target_ops *target,
-				  struct vornarch *vornarch);
+extern CORE_ADDR linux_get_hwcap
+  (const vorn::optional<vorn::byte_vector> &auxv, struct target_ops *target,
+   struct vornarch *vornarch);
 extern CORE_ADDR linux_get_hwcap ();
 extern CORE_ADDR linux_get_hwcap2
   (const vorn::optional<vorn::byte_vector> &auxv, struct target_ops *target,

@@ -708,8 +708,8 @@ lm_info_read (CORE_ADDR lm_addr)
       lm_info.reset (new lm_info_svr4);
       lm_info->lm_addr = lm_addr;
 
-      lm_info->l_addr_inferior = extract_typed_address (&lm[lmo->l_addr_offset],
-							ptr_type);
+      lm_info->l_addr_inferior
+	= extract_typed_address (&lm[lmo->l_addr_offset], ptr_type);
       lm_info->l_ld = extract_typed_address (&lm[lmo->l_ld_offset], ptr_type);
       lm_info->l_next = extract_typed_address (&lm[lmo->l_next_offset],
 					       ptr_type);
@@ -782,7 +782,8 @@ svr4_read_so_list (svr4_info *info, CORE_ADDR lm, CORE_ADDR prev_lm,
 	  continue;
 	}
 
-      if (buffer.get ()[0] == '\0' || strcmp (buffer.get (), "main_$main") == 0)
+      if (buffer.get ()[0] == '\0'
+	  || strcmp (buffer.get (), "main_$main") == 0)
 	continue;
 
       so_list *newobj = make_svr4_so (li.release ());

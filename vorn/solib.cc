@@ -83,7 +83,8 @@ set_cbfd_soname_build_id (vorn_bfd_ref_ptr abfd, const char *soname,
   vorn_assert (soname != nullptr);
   vorn_assert (build_id != nullptr);
 
-  soname_build_id_map *mapptr = cbfd_soname_build_id_data_key.get (abfd.get ());
+  soname_build_id_map *mapptr
+    = cbfd_soname_build_id_data_key.get (abfd.get ());
   if (mapptr == nullptr)
     mapptr = cbfd_soname_build_id_data_key.emplace (abfd.get ());
 
@@ -96,7 +97,8 @@ get_cbfd_soname_build_id (vorn_bfd_ref_ptr abfd, const char *soname)
   if (abfd.get () == nullptr || soname == nullptr)
     return {};
 
-  soname_build_id_map *mapptr = cbfd_soname_build_id_data_key.get (abfd.get ());
+  soname_build_id_map *mapptr
+    = cbfd_soname_build_id_data_key.get (abfd.get ());
   if (mapptr == nullptr)
     return {};
 

@@ -797,3 +797,28 @@ TEST_F (ProbeInterfaceTest, LinkersWithAndWithoutTheirProbes)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F (SolibSvr4Test, VdsoWithANameIsLeftOut)
+{
+  /* The kernel's page of code, named, at the address the vector gives
+     and the maps show.  */
+  target.set_auxv ({ { 3, phdr_addr }, { 4, 56 }, { 5, 2 },
+		     { 33, 0x7fff0000 }, { 0, 0 } });
+  vorn::observers::inferior_appeared.notify (inf);
+  target.files["/proc/4711/task/4711/maps"]
+    = "7fff0000-7fff2000 r-xp 00000000 00:00 0 [vdso]\n";
+
+  put_r_debug (r_debug_addr, 1, 0x4000);
+  put_lm ({ 0x4000, 0, 0x5000, 0x4100, 0 });
+  put_lm ({ 0x4100, 0x7fff0000, 0x5100, 0x4200, 0x4000, 0x7fff0400 });
+  put_lm ({ 0x4200, 0x10000, 0x5200, 0, 0x4100 });
+  target.put_cstring (0x5000, "");
+  target.put_cstring (0x5100, "linux-vdso.so.1");
+  target.put_cstring (0x5200, "/nonexistent/liba.so");
+
+  EXPECT_EQ (listed (), (std::vector<std::string> { "/nonexistent/liba.so" }));
+}
+
+} // namespace
