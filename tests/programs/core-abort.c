@@ -4,8 +4,16 @@
 
 #include <stdlib.h>
 
+#ifdef NO_TEST_LIBRARY
+static int
+solib_function (int x)
+{
+  return x + 1;
+}
+#else
 /* From a test library, mapped at the path its link map names.  */
 extern int solib_function (int x);
+#endif
 
 static int
 inner (int n)

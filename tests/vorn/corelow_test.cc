@@ -203,7 +203,19 @@ TEST_F (CorelowTest, KernelCoreOfAPositionIndependentProgram)
   EXPECT_NE (main_frame, std::string::npos) << bt;
   EXPECT_TRUE (raise < abort_frame && abort_frame < descend
 	       && descend < main_frame) << bt;
-  EXPECT_TRUE (contains (bt, "core-abort.c:14\n")) << bt;
+  /* The innermost of the program's frames is at its call of abort.  */
+  int abort_line = 0;
+  {
+    FILE *src = fopen (VORN_TEST_SOURCE_DIR "/../programs/core-abort.c", "r");
+    ASSERT_NE (src, nullptr);
+    char line[256];
+    for (int n = 1; fgets (line, sizeof line, src) != nullptr; n++)
+      if (strstr (line, "abort ();") != nullptr)
+	abort_line = n;
+    fclose (src);
+  }
+  EXPECT_TRUE (contains (bt, "core-abort.c:" + std::to_string (abort_line)
+			 + "\n")) << bt;
   EXPECT_TRUE (contains (bt, " in outer (n=1) at ")) << bt;
 
   std::string libs = command_output ("info sharedlibrary");
@@ -226,6 +238,35 @@ TEST_F (CorelowTest, KernelCoreOfAPositionIndependentProgram)
 			 + "\n")) << mappings;
   EXPECT_EQ (command_output ("info proc stat"),
 	     "error: unable to handle request");
+
+  remove_core (core);
+}
+
+TEST_F (CorelowTest, KernelCoreOfA32BitProgram)
+{
+  std::string core = kernel_core (nullptr, "core-abort-m32");
+  if (core.empty ())
+    GTEST_SKIP () << "the system writes no core files into the directory";
+
+  command_output (("file " + test_program ("core-abort-m32")).c_str ());
+  command_output (("core-file " + core).c_str ());
+
+  /* Out of the kernel's page of code, through the C library, to the
+     program's frames.  */
+  std::string bt = command_output ("bt");
+  EXPECT_TRUE (contains (bt, "#0  0x") && contains (bt, " in abort () from "))
+    << bt;
+  EXPECT_TRUE (contains (bt, " in inner (n=2) at ")) << bt;
+  EXPECT_TRUE (contains (bt, " in main () at ")) << bt;
+
+  /* Addresses of 32 bits in columns of 11.  */
+  std::string libs = command_output ("info sharedlibrary");
+  EXPECT_TRUE (contains (libs, "From        To          Syms Read   "
+			 "Shared Object Library\n")) << libs;
+  EXPECT_TRUE (contains (libs, "/libc.so.6\n")) << libs;
+  std::string mappings = command_output ("info proc mappings");
+  EXPECT_TRUE (contains (mappings, "\tStart Addr   End Addr       Size     "
+			 "Offset objfile\n")) << mappings;
 
   remove_core (core);
 }
