@@ -13,6 +13,8 @@
 #include "vorn/defs.h"
 #include "vorn/linux-nat.h"
 
+#include "vorn/auxv.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -2908,14 +2910,13 @@ linux_nat_target::xfer_partial (enum target_object object,
     return linux_xfer_siginfo (inferior_ptid, object, annex, readbuf,
 			       writebuf, offset, len, xfered_len);
 
-  /* The process's auxiliary vector, and the host's OS data.  */
+  /* The kernel keeps the auxiliary vector, which tells where a
+     position-independent program was loaded.  */
   if (object == TARGET_OBJECT_AUXV)
-    {
-      if (inferior_ptid == null_ptid)
-	return TARGET_XFER_E_IO;
-      return memory_xfer_auxv (this, object, annex, readbuf, writebuf,
-			       offset, len, xfered_len);
-    }
+    return memory_xfer_auxv (this, object, annex, readbuf, writebuf,
+			     offset, len, xfered_len);
+
+  /* The host's OS data, whatever process there is.  */
   if (object == TARGET_OBJECT_OSDATA)
     {
       if (readbuf == nullptr)
