@@ -26,6 +26,7 @@
 #include <unordered_map>
 
 #include "vorn/arch-utils.h"
+#include "vorn/auxv.h"
 #include "vorn/breakpoint.h"
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/command.h"
@@ -2916,6 +2917,18 @@ linux_nat_target::xfer_partial (enum target_object object,
   if (object == TARGET_OBJECT_AUXV)
     return memory_xfer_auxv (this, object, annex, readbuf, writebuf,
 			     offset, len, xfered_len);
+
+  /* The host's OS data, whatever process there is.  */
+  if (object == TARGET_OBJECT_OSDATA)
+    {
+      if (readbuf == nullptr)
+	return TARGET_XFER_E_IO;
+      LONGEST n = linux_common_xfer_osdata (annex, readbuf, offset, len);
+      if (n == 0)
+	return TARGET_XFER_EOF;
+      *xfered_len = n;
+      return TARGET_XFER_OK;
+    }
 
   /* No live thread is selected: the strata below serve memory.  */
   if (object == TARGET_OBJECT_MEMORY && inferior_ptid == null_ptid)
