@@ -1906,7 +1906,10 @@ new_symbol (struct die_info *die, struct type *type, struct dwarf2_cu *cu,
 		|| cu->lang () == language_d
 		|| cu->lang () == language_rust)
 	      {
-		if (sym->type ()->name () == 0)
+		/* A template parameter's name only stands for its
+		   argument: the argument's type keeps its own name.  */
+		if (sym->type ()->name () == 0
+		    && die->tag != DW_TAG_template_type_param)
 		  sym->type ()->set_name (sym->search_name ());
 	      }
 
