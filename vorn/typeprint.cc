@@ -619,8 +619,10 @@ maintenance_print_type (const char *type_name, int from_tty)
   if (type_name != nullptr)
     {
       expression_up expr = parse_expression (type_name);
-      struct value *val = evaluate_type (expr.get ());
-      struct type *type = value_type (val);
+      /* A type name needs no value of its type (see whatis_exp).  */
+      auto *type_op = dynamic_cast<expr::type_operation *> (expr->op.get ());
+      struct type *type = (type_op != nullptr ? type_op->get_type ()
+			   : value_type (evaluate_type (expr.get ())));
 
       if (type != nullptr)
 	recursive_dump_type (type, 0);
