@@ -1873,8 +1873,11 @@ dwarf_expr_context::get_frame_base (const vorn_byte **start, size_t *length)
   if (bl == nullptr)
     error (_("frame address is not available."));
 
+  /* Damaged debug information can put DW_OP_fbreg where no function
+     gives a frame base.  */
   struct symbol *framefunc = block_linkage_function (bl);
-  vorn_assert (framefunc != nullptr);
+  if (framefunc == nullptr)
+    error (_("frame address is not available."));
 
   func_get_frame_base_dwarf_block (framefunc,
 				   get_frame_address_in_block (m_frame),
