@@ -6,6 +6,7 @@
 
 #include <ctype.h>
 
+#include "vorn/arch-utils.h"
 #include "vorn/breakpoint.h"
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/cli/cli-style.h"
@@ -16,6 +17,7 @@
 #include "vorn/language.h"
 #include "vorn/observable.h"
 #include "vorn/process-stratum-target.h"
+#include "vorn/progspace.h"
 #include "vorn/reggroups.h"
 #include "vorn/solib.h"
 #include "vorn/source.h"
@@ -561,7 +563,29 @@ post_create_inferior (int from_tty)
      lacks (an XSAVE feature mask, say).  */
   target_find_description ();
 
-  solib_create_inferior_hook (from_tty);
+  if (current_program_space->exec_bfd () != nullptr)
+    {
+      const unsigned solib_add_generation
+	= current_program_space->solib_add_generation;
+
+      scoped_restore restore_in_initial_library_scan
+	= make_scoped_restore (&current_inferior ()->in_initial_library_scan,
+			       true);
+
+      solib_create_inferior_hook (from_tty);
+
+      /* A hook that read no libraries (a core file) leaves it to us.  */
+      if (current_program_space->solib_add_generation
+	  == solib_add_generation)
+	{
+	  if (info_verbose)
+	    warning (_("platform-specific solib_create_inferior_hook did "
+		       "not load initial shared libraries."));
+
+	  if (!vornarch_has_global_solist (target_vornarch ()))
+	    solib_add (nullptr, 0, auto_solib_add);
+	}
+    }
   breakpoint_re_set ();
 
   vorn::observers::inferior_created.notify (current_inferior ());
