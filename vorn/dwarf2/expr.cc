@@ -2155,9 +2155,10 @@ dwarf_expr_context::execute_stack_op (const vorn_byte *op_ptr,
 	  }
 	  break;
 
+	case DW_OP_constx:
 	case DW_OP_GNU_const_index:
 	  {
-	    ensure_have_per_cu (m_per_cu, "DW_OP_GNU_const_index");
+	    ensure_have_per_cu (m_per_cu, "DW_OP_constx");
 	    uint64_t index = in.uleb ();
 	    ULONGEST value = dwarf2_read_addr_index (m_per_cu, m_per_objfile,
 						     index);
