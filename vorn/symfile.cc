@@ -23,6 +23,7 @@
 #include "vorn/frame.h"
 #include "vorn/inferior.h"
 #include "vorn/main.h"
+#include "vorn/minsyms.h"
 #include "vorn/minidebug.h"
 #include "vorn/objfiles.h"
 #include "vorn/observable.h"
@@ -985,6 +986,22 @@ set_initial_language ()
   objfile *main_objfile = current_program_space->symfile_object_file;
   if (main_objfile != nullptr)
     lang = main_objfile->per_bfd->language_of_main;
+
+  /* An index that records no language of main (a written index, or one
+     without a unit that marks its main program): the unit holding main
+     says it.  */
+  if (lang == language_unknown && main_objfile != nullptr)
+    {
+      bound_minimal_symbol msym
+	= lookup_minimal_symbol ("main", nullptr, main_objfile);
+      if (msym.minsym != nullptr)
+	{
+	  compunit_symtab *cust
+	    = find_pc_compunit_symtab (msym.value_address ());
+	  if (cust != nullptr)
+	    lang = cust->language ();
+	}
+    }
 
   /* Without debug information about main the program is taken for C.  */
   if (lang == language_unknown)
