@@ -23,7 +23,6 @@
 #include "vorn/frame.h"
 #include "vorn/inferior.h"
 #include "vorn/main.h"
-#include "vorn/minsyms.h"
 #include "vorn/minidebug.h"
 #include "vorn/objfiles.h"
 #include "vorn/observable.h"
@@ -987,23 +986,16 @@ set_initial_language ()
   if (main_objfile != nullptr)
     lang = main_objfile->per_bfd->language_of_main;
 
-  /* An index that records no language of main (a written index, or one
-     without a unit that marks its main program): the unit holding main
-     says it.  */
-  if (lang == language_unknown && main_objfile != nullptr)
+  /* Else the language of the main function's symbol; without debug
+     information about main the program is taken for C.  */
+  if (lang == language_unknown)
     {
-      bound_minimal_symbol msym
-	= lookup_minimal_symbol ("main", nullptr, main_objfile);
-      if (msym.minsym != nullptr)
-	{
-	  compunit_symtab *cust
-	    = find_pc_compunit_symtab (msym.value_address ());
-	  if (cust != nullptr)
-	    lang = cust->language ();
-	}
+      struct symbol *sym
+	= lookup_symbol_in_language (main_name (), nullptr, VAR_DOMAIN,
+				     language_c, nullptr).symbol;
+      if (sym != nullptr)
+	lang = sym->language ();
     }
-
-  /* Without debug information about main the program is taken for C.  */
   if (lang == language_unknown)
     lang = language_c;
 
