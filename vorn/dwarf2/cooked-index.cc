@@ -211,10 +211,6 @@ cooked_index::add (sect_offset die_offset, unsigned tag,
 
   if ((flags & IS_MAIN) != 0)
     m_main = result;
-  else if (m_main == nullptr && tag == DW_TAG_subprogram
-	   && parent_entry == nullptr && (flags & IS_STATIC) == 0
-	   && strcmp (name, "main") == 0)
-    m_plain_main = result;
 
   return result;
 }
@@ -367,14 +363,5 @@ cooked_index_vector::get_main () const
 	  && !language_requires_canonicalization (entry->per_cu->lang ()))
 	return entry;
     }
-  return nullptr;
-}
-
-const cooked_index_entry *
-cooked_index_vector::get_plain_main () const
-{
-  for (const auto &index : m_vector)
-    if (index->get_plain_main () != nullptr)
-      return index->get_plain_main ();
   return nullptr;
 }

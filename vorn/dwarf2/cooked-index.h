@@ -121,10 +121,6 @@ public:
 
   const cooked_index_entry *get_main () const { return m_main; }
 
-  /* The global function named "main" of a unit that does not mark its
-     main program (C, C++): its unit's language is the program's.  */
-  const cooked_index_entry *get_plain_main () const { return m_plain_main; }
-
   dwarf2_per_cu_data *lookup (CORE_ADDR addr)
   {
     if (m_addrmap == nullptr)
@@ -140,7 +136,6 @@ private:
   auto_obstack m_storage;
   std::vector<cooked_index_entry *> m_entries;
   const cooked_index_entry *m_main = nullptr;
-  const cooked_index_entry *m_plain_main = nullptr;
   addrmap_fixed *m_addrmap = nullptr;
   std::vector<vorn::unique_xmalloc_ptr<char>> m_names;
   std::future<void> m_future;
@@ -169,7 +164,6 @@ public:
   dwarf2_per_cu_data *lookup (CORE_ADDR addr);
   std::vector<addrmap *> get_addrmaps ();
   const cooked_index_entry *get_main () const;
-  const cooked_index_entry *get_plain_main () const;
 
   quick_symbol_functions_up make_quick_functions () const override;
   dwarf_scanner_base *index_for_writing () override { return this; }

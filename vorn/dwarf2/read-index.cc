@@ -918,8 +918,6 @@ dwarf2_build_psymtabs_hard (dwarf2_per_objfile *per_objfile)
       const char *full_name = main_entry->full_name (&per_bfd->obstack, true);
       set_objfile_main_name (objfile, full_name, lang);
     }
-  else if (const cooked_index_entry *plain = vec->get_plain_main ())
-    set_objfile_main_name (objfile, "main", plain->per_cu->lang ());
 
   dwarf_read_debug_printf ("Done building psymtabs of %s",
 			   objfile_name (objfile));
