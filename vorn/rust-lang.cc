@@ -1086,6 +1086,11 @@ rust_compute_range (struct type *type, struct value *range, LONGEST *low,
   if (type->num_fields () == 0)
     return;
 
+  /* A range made only for its type is a lazy zero: its fields must come
+     from its zero contents, not from memory.  */
+  if (value_lazy (range))
+    value_fetch_lazy (range);
+
   int i = 0;
   if (field_name_is (type->field (0), "start"))
     {
@@ -1159,10 +1164,13 @@ rust_subscript (struct type *expect_type, struct expression *exp,
 	  else
 	    new_type = rust_slice_type ("&[*vorn*]", base_type, usize);
 	}
+      else if (for_addr)
+	/* "&x[i]" is a pointer to the element, as it is when evaluated.  */
+	new_type = lookup_pointer_type (base_type);
       else
 	new_type = base_type;
 
-      return value_zero (new_type, VALUE_LVAL (lhs));
+      return value_zero (new_type, for_addr ? not_lval : VALUE_LVAL (lhs));
     }
   else
     {
