@@ -17,6 +17,7 @@
 #include "tests/vorn/test_expressions.h"
 
 void _initialize_elfread ();
+void _initialize_dwarf2_read ();
 #ifdef FUZZ_INITIALIZER
 void FUZZ_INITIALIZER ();
 #endif
@@ -27,6 +28,7 @@ init_language ()
   test_arch::init ();
   init_expression_tests ();
   _initialize_elfread ();
+  _initialize_dwarf2_read ();
 #ifdef FUZZ_INITIALIZER
   FUZZ_INITIALIZER ();
 #endif
