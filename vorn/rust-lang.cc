@@ -622,18 +622,15 @@ rust_language::printstr (ui_file *stream, struct type *type,
 			 const char *user_encoding, int force_ellipses,
 			 const value_print_options *options) const
 {
-  /* Rust always uses UTF-8, but let the caller override this if need
-     be.  */
+  /* Without an encoding, byte strings are UTF-8 and other strings
+     print as C's do.  */
   const char *encoding = user_encoding;
   if (user_encoding == nullptr || !*user_encoding)
     {
-      /* In Rust strings, characters are "u8".  */
       if (rust_u8_type_p (type))
 	encoding = "UTF-8";
       else
 	{
-	  /* This is probably some C string, so let's let C deal with
-	     it.  */
 	  language_defn::printstr (stream, type, string, length,
 				   user_encoding, force_ellipses, options);
 	  return;
@@ -795,7 +792,6 @@ rust_language::print_enum (struct value *val, ui_file *stream, int recurse,
 
   if (rust_empty_enum_p (type))
     {
-      /* Print the enum type name here to be more clear.  */
       vorn_printf (stream, _("%s {%p[<No data fields>%p]}"),
 		   type->name (), metadata_style.style ().ptr (), nullptr);
       return;
@@ -812,17 +808,14 @@ rust_language::print_enum (struct value *val, ui_file *stream, int recurse,
   vorn_printf (stream, "%s", variant_type->name ());
   if (nfields == 0)
     {
-      /* In case of a nullary variant like 'None', just output the
-	 name.  */
+      /* A variant without data is its name alone.  */
       return;
     }
 
-  /* In case of a non-nullary variant, we output 'Foo(x,y,z)'.  */
   if (is_tuple)
     vorn_printf (stream, "(");
   else
     {
-      /* struct variant.  */
       vorn_printf (stream, "{");
     }
 
@@ -884,7 +877,7 @@ rust_language::value_print_inner (struct value *val, ui_file *stream,
       goto generic_print;
 
     case TYPE_CODE_INT:
-      /* Recognize the unit type.  */
+      /* The unit type.  */
       if (type->is_unsigned () && type->length () == 0
 	  && type->name () != nullptr && strcmp (type->name (), "()") == 0)
 	{
@@ -900,8 +893,7 @@ rust_language::value_print_inner (struct value *val, ui_file *stream,
 	if (!get_array_bounds (type, &low_bound, &high_bound))
 	  error (_("Could not determine the array bounds"));
 
-	/* If we see a plain TYPE_CODE_STRING, then we're printing a
-	   byte string.  */
+	/* A plain string type holds a byte string.  */
 	vorn_puts ("b", stream);
 	printstr (stream, type->target_type (),
 		  value_contents_for_printing (val).data (),
@@ -922,11 +914,7 @@ rust_language::value_print_inner (struct value *val, ui_file *stream,
       break;
 
     case TYPE_CODE_UNION:
-      /* Untagged unions are printed as if they are structs.  Since
-	 the field bit positions overlap in the debuginfo, the code
-	 for printing a union is same as that for a struct, the only
-	 difference is that the input type will have overlapping
-	 fields.  */
+      /* An untagged union prints as a struct whose fields overlap.  */
       val_print_struct (val, stream, recurse, &opts);
       break;
 
@@ -939,7 +927,6 @@ rust_language::value_print_inner (struct value *val, ui_file *stream,
 
     default:
     generic_print:
-      /* Nothing special yet.  */
       generic_value_print (val, stream, recurse, &opts, &rust_decorations);
     }
 }
@@ -1117,7 +1104,6 @@ rust_subscript (struct type *expect_type, struct expression *exp,
   struct value *result;
   struct type *rhstype;
   LONGEST low, high_bound;
-  /* Initialized to appease the compiler.  */
   unsigned kind = RANGE_LOW_BOUND_DEFAULT | RANGE_HIGH_BOUND_DEFAULT;
   LONGEST high = 0;
   bool want_slice = false;
@@ -1339,7 +1325,7 @@ rust_get_trait_object_pointer (struct value *val)
   if (type->code () != TYPE_CODE_STRUCT || type->num_fields () != 2)
     return nullptr;
 
-  /* Try to be a bit resilient if the ABI changes.  */
+  /* The vtable may be either field.  */
   int vtable_field = 0;
   for (int i = 0; i < 2; ++i)
     {
@@ -1403,7 +1389,6 @@ rust_struct_anon::evaluate (struct type *expect_type,
 	  type = value_type (lhs);
 	}
 
-      /* Tuples and tuple structs */
       int nfields = type->num_fields ();
 
       if (field_number >= nfields || field_number < 0)
@@ -1420,7 +1405,7 @@ rust_struct_anon::evaluate (struct type *expect_type,
 		   field_number, type->name (), nfields);
 	}
 
-      /* Tuples are tuple structs too.  */
+      /* A tuple's fields are named as a tuple struct's.  */
       if (!rust_tuple_struct_type_p (type))
 	{
 	  if (outer_type != nullptr)
@@ -1497,10 +1482,9 @@ rust_structop::evaluate_funcall (struct type *expect_type,
 {
   std::vector<struct value *> args (ops.size () + 1);
 
-  /* Evaluate the argument to STRUCTOP_STRUCT, then find its
-     type in order to look up the method.  */
+  /* The receiver's type names the method.  */
   args[0] = std::get<0> (m_storage)->evaluate (nullptr, exp, noside);
-  /* We don't yet implement real Deref semantics.  */
+  /* References are followed to the value itself.  */
   while (value_type (args[0])->code () == TYPE_CODE_PTR)
     args[0] = value_ind (args[0]);
 
@@ -1579,9 +1563,8 @@ rust_aggregate_operation::evaluate (struct type *expect_type,
 							      noside);
       if (noside == EVAL_NORMAL)
 	{
-	  /* This isn't quite right but will do for the time
-	     being, seeing that we can't implement the Copy
-	     trait anyway.  */
+	  /* The base is copied whole; the named fields then replace
+	     their parts.  */
 	  value_assign (addrval, init);
 	}
     }

@@ -409,7 +409,6 @@ rust_parser::lex_escape (bool is_byte)
 	error (_("Missing '{' in Unicode escape"));
       ++pstate->lexptr;
       result = lex_hex (1, 6);
-      /* Could do range checks here.  */
       if (pstate->lexptr[0] != '}')
 	error (_("Missing '}' in Unicode escape"));
       ++pstate->lexptr;
@@ -559,7 +558,6 @@ rust_parser::lex_string ()
 	}
       else if (pstate->lexptr[0] == '"')
 	{
-	  /* Make sure to skip the quote.  */
 	  ++pstate->lexptr;
 	  break;
 	}
@@ -603,7 +601,7 @@ rust_parser::lex_identifier ()
 {
   unsigned int length;
   const struct token_info *token;
-  int is_gdb_var = pstate->lexptr[0] == '$';
+  int is_debugger_var = pstate->lexptr[0] == '$';
 
   bool is_raw = false;
   if (pstate->lexptr[0] == 'r'
@@ -613,7 +611,7 @@ rust_parser::lex_identifier ()
       is_raw = true;
       pstate->lexptr += 2;
       /* A raw identifier is never a debugger variable.  */
-      is_gdb_var = false;
+      is_debugger_var = false;
     }
 
   const char *start = pstate->lexptr;
@@ -621,12 +619,11 @@ rust_parser::lex_identifier ()
 
   ++pstate->lexptr;
 
-  /* Allow any non-ASCII character here.  This "handles" UTF-8 by
-     passing it through.  */
+  /* Bytes of 128 or more pass through undecoded (UTF-8).  */
   while ((pstate->lexptr[0] >= 'a' && pstate->lexptr[0] <= 'z')
 	 || (pstate->lexptr[0] >= 'A' && pstate->lexptr[0] <= 'Z')
 	 || pstate->lexptr[0] == '_'
-	 || (is_gdb_var && pstate->lexptr[0] == '$')
+	 || (is_debugger_var && pstate->lexptr[0] == '$')
 	 || (pstate->lexptr[0] >= '0' && pstate->lexptr[0] <= '9')
 	 || (unsigned char) pstate->lexptr[0] >= 0x80)
     ++pstate->lexptr;
@@ -650,7 +647,7 @@ rust_parser::lex_identifier ()
     {
       if (token->value == 0)
 	{
-	  /* Leave the terminating token alone.  */
+	  /* Left unread for the caller.  */
 	  pstate->lexptr = start;
 	  return 0;
 	}
@@ -672,14 +669,14 @@ rust_parser::lex_identifier ()
 
   if (pstate->parse_completion && pstate->lexptr[0] == '\0')
     {
-      /* Prevent rustyylex from returning two COMPLETE tokens.  */
+      /* The next call returns 0, not a second completion token.  */
       pstate->prev_lexptr = pstate->lexptr;
       return COMPLETE;
     }
 
   if (token != nullptr)
     return token->value;
-  if (is_gdb_var)
+  if (is_debugger_var)
     return VORNVAR;
   return IDENT;
 }
@@ -724,12 +721,11 @@ rust_parser::lex_number ()
 
   match = number_regex->exec (pstate->lexptr, ARRAY_SIZE (subexps), subexps,
 			      0);
-  /* Failure means the regexp is broken.  */
+  /* Every text starting with a digit matches.  */
   vorn_assert (match == 0);
 
   if (subexps[INTEGER_TEXT].rm_so != -1)
     {
-      /* Integer part matched.  */
       is_integer = true;
       end_index = subexps[INTEGER_TEXT].rm_eo;
       if (subexps[INTEGER_SUFFIX].rm_so == -1)
@@ -745,27 +741,22 @@ rust_parser::lex_number ()
     }
   else if (subexps[FLOAT_POINT_SUFFIX].rm_so != -1)
     {
-      /* Found floating point type suffix.  */
       end_index = subexps[FLOAT_POINT_SUFFIX].rm_so;
       type_index = FLOAT_POINT_SUFFIX;
     }
   else if (subexps[FLOAT_EXPONENT_SUFFIX].rm_so != -1)
     {
-      /* Found floating point type suffix.  */
       end_index = subexps[FLOAT_EXPONENT_SUFFIX].rm_so;
       type_index = FLOAT_EXPONENT_SUFFIX;
     }
   else
     {
-      /* Any other floating point number.  */
       end_index = subexps[0].rm_eo;
       type_name = "f64";
     }
 
-  /* We need a special case if the final character is ".".  In this
-     case we might need to parse an integer.  For example, "23.f()" is
-     a request for a trait method call, not a syntax error involving
-     the floating point number "23.".  */
+  /* A point followed by a name or another point belongs to what
+     follows: "23.f()" calls f on 23 and "1..2" is a range.  */
   vorn_assert (subexps[0].rm_eo > 0);
   if (pstate->lexptr[subexps[0].rm_eo - 1] == '.')
     {
@@ -782,7 +773,6 @@ rust_parser::lex_number ()
 	}
     }
 
-  /* Compute the type name if we haven't already.  */
   std::string type_name_holder;
   if (type_name == nullptr)
     {
@@ -794,10 +784,9 @@ rust_parser::lex_number ()
       type_name = type_name_holder.c_str ();
     }
 
-  /* Look up the type.  */
   type = get_type (type_name);
 
-  /* Copy the text of the number and remove the "_"s.  */
+  /* The digits without their separators.  */
   std::string number;
   for (int i = 0; i < end_index && pstate->lexptr[i]; ++i)
     {
@@ -807,10 +796,8 @@ rust_parser::lex_number ()
 	number.push_back (pstate->lexptr[i]);
     }
 
-  /* Advance past the match.  */
   pstate->lexptr += subexps[0].rm_eo;
 
-  /* Parse the number.  */
   if (is_integer)
     {
       int radix = 10;
@@ -856,16 +843,14 @@ rust_parser::lex_number ()
 int
 rust_parser::lex_one_token ()
 {
-  /* Skip all leading whitespace.  */
   while (pstate->lexptr[0] == ' '
 	 || pstate->lexptr[0] == '\t'
 	 || pstate->lexptr[0] == '\r'
 	 || pstate->lexptr[0] == '\n')
     ++pstate->lexptr;
 
-  /* If we hit EOF and we're completing, then return COMPLETE -- maybe
-     we're completing an empty string at the end of a field_expr.
-     But, we don't want to return two COMPLETE tokens in a row.  */
+  /* At the end in completion mode, one completion token for an empty
+     name (a field name after ".", say), and then the end.  */
   if (pstate->lexptr[0] == '\0' && pstate->lexptr == pstate->prev_lexptr)
     return 0;
   pstate->prev_lexptr = pstate->lexptr;
@@ -912,7 +897,6 @@ rust_parser::lex_one_token ()
 void
 rust_parser::push_back (char c)
 {
-  /* Can't be called before any lexing.  */
   vorn_assert (pstate->prev_lexptr != nullptr);
 
   --pstate->lexptr;
@@ -1024,7 +1008,6 @@ rust_parser::rust_lookup_type (const char *name)
   if (type != nullptr)
     return type;
 
-  /* Last chance, try a built-in type.  */
   return language_lookup_primitive_type (language (), arch (), name);
 }
 
@@ -1088,8 +1071,7 @@ rust_parser::parse_range ()
     return lhs;
   lex ();
 
-  /* A "..=" range requires a high bound, but otherwise it is
-     optional.  */
+  /* "..=" needs its high bound, ".." may do without.  */
   operation_up rhs = parse_binop ((kind & RANGE_HIGH_BOUND_EXCLUSIVE) == 0);
   if (rhs != nullptr)
     kind = (enum range_flag) (kind & ~RANGE_HIGH_BOUND_DEFAULT);
@@ -1101,13 +1083,8 @@ rust_parser::parse_range ()
 operation_up
 rust_parser::parse_binop (bool required)
 {
-  /* All the binary operators.  Each one is of the form
-     OPERATOR(TOKEN, PRECEDENCE, TYPE)
-     TOKEN is the corresponding operator token.
-     PRECEDENCE is a value indicating relative precedence.
-     TYPE is the operation type corresponding to the operator.
-     Assignment operations are handled specially, not via this
-     table; they have precedence 0.  */
+  /* The binary operators: token, precedence, node.  The assignments
+     (precedence 0) are handled apart.  */
 #define ALL_OPS						\
   OPERATION ('*', 10, mul_operation)			\
   OPERATION ('/', 10, div_operation)			\
@@ -1167,7 +1144,7 @@ rust_parser::parse_binop (bool required)
 	  lex ();
 	  break;
 
-	  /* "as" must be handled specially.  */
+	  /* "as" casts the operand just parsed, before any reduction.  */
 	case KW_AS:
 	  {
 	    lex ();
@@ -1176,16 +1153,15 @@ rust_parser::parse_binop (bool required)
 	    lhs.op = make_operation<unop_cast_operation> (std::move (lhs.op),
 							  type);
 	  }
-	  /* Bypass the rest of the loop.  */
 	  continue;
 
 	default:
-	  /* Arrange to pop the entire stack.  */
 	  precedence = -2;
 	  break;
 	}
 
-      /* Assignment is right-associative.  */
+      /* Equal precedences reduce, except the right-associative
+	 assignments.  */
       while (precedence < operator_stack.back ().precedence
 	     || (precedence == operator_stack.back ().precedence
 		 && precedence != ASSIGN_PREC))
@@ -1293,7 +1269,7 @@ rust_parser::parse_atom (bool required)
       break;
 
     case VORNVAR:
-      /* This is kind of a hacky approach.  */
+      /* The parser state makes the node of a "$" name on its own stack.  */
       {
 	pstate->push_dollar (current_string_val);
 	result = pstate->pop ();
@@ -1338,7 +1314,6 @@ rust_parser::parse_atom (bool required)
       error (_("unexpected token"));
     }
 
-  /* Now parse suffixes.  */
   while (true)
     {
       if (current_token == '.')
@@ -1369,7 +1344,6 @@ rust_parser::parse_tuple ()
   operation_up expr = parse_expr ();
   if (current_token == ')')
     {
-      /* Parenthesized expression.  */
       lex ();
       return make_operation<rust_parenthesized_operation> (std::move (expr));
     }
@@ -1382,7 +1356,6 @@ rust_parser::parse_tuple ()
 	error (_("',' or ')' expected"));
       lex ();
 
-      /* A trailing "," is ok.  */
       if (current_token != ')')
 	ops.push_back (parse_expr ());
     }
@@ -1472,7 +1445,7 @@ rust_parser::parse_field (operation_up &&lhs)
 	  {
 	    completion_op.reset (struct_op);
 	    pstate->mark_struct_expression (struct_op);
-	    /* Throw to the outermost level of the parser.  */
+	    /* The entry point takes the marked node as the result.  */
 	    error (_("not really an error"));
 	  }
 	result.reset (struct_op);
@@ -1597,7 +1570,7 @@ rust_parser::parse_slice_type ()
       return rust_slice_type ("&[*vorn*]", target, get_type ("usize"));
     }
 
-  /* For now we treat &x and *x identically.  */
+  /* A reference is a pointer here.  */
   return lookup_pointer_type (target);
 }
 
@@ -1610,7 +1583,6 @@ rust_parser::parse_pointer_type ()
     lex ();
 
   struct type *target = parse_type ();
-  /* For the time being we ignore mut/const.  */
   return lookup_pointer_type (target);
 }
 
@@ -1741,8 +1713,6 @@ rust_parser::parse_path (bool for_expr)
   bool saw_ident = true;
   lex ();
 
-  /* The condition here lets us enter the loop even if we see
-     "ident<...>".  */
   while (current_token == COLONCOLON || current_token == '<')
     {
       if (current_token == COLONCOLON)
@@ -1763,18 +1733,14 @@ rust_parser::parse_path (bool for_expr)
       if (current_token != '<')
 	continue;
 
-      /* Expression use name::<...>, whereas types use name<...>.  */
+      /* Expressions write "name::<T>", types "name<T>".  */
       if (for_expr)
 	{
-	  /* Expressions use "name::<...>", so if we saw an identifier
-	     after the "::", we ignore the "<" here.  */
 	  if (saw_ident)
 	    break;
 	}
       else
 	{
-	  /* Types use "name<...>", so we need to have seen the
-	     identifier.  */
 	  if (!saw_ident)
 	    break;
 	}
@@ -1820,7 +1786,7 @@ rust_parser::parse_string ()
 {
   vorn_assert (current_token == STRING);
 
-  /* Wrap the raw string in the &str struct.  */
+  /* A string literal is a "&str" slice of its bytes.  */
   struct type *type = rust_lookup_type ("&str");
   if (type == nullptr)
     error (_("Could not find type '&str'"));
@@ -1872,8 +1838,8 @@ rust_parser::parse_path_expr ()
   else if (current_token == '(')
     {
       struct type *type = rust_lookup_type (path.c_str ());
-      /* If this is actually a tuple struct expression, handle it
-	 here.  If it is a call, it will be handled elsewhere.  */
+      /* A tuple-struct literal; any other name is called by the
+	 call suffix.  */
       if (type != nullptr)
 	{
 	  if (!rust_tuple_struct_type_p (type))
@@ -1915,7 +1881,7 @@ rust_parser::parse_struct_expr (struct type *type)
 	}
       field_v.emplace_back (std::move (name), std::move (expr));
 
-      /* A trailing "," is ok.  */
+      /* Commas are optional separators.  */
       if (current_token == ',')
 	lex ();
     }
