@@ -7,6 +7,7 @@
 #include <list>
 
 #include "vorn/cli/cli-style.h"
+#include "vorn/utils.h"
 #include "vornsupport/format.h"
 
 /* One open tuple or list.  */
@@ -296,6 +297,14 @@ ui_out::field_core_addr (const char *fldname, vornarch *arch,
   char buf[32];
   snprintf (buf, sizeof buf, "0x%016llx", (unsigned long long) address);
   field_string (fldname, buf, address_style.style ());
+}
+
+void
+ui_out::field_aspace_and_addr (const char *fldname, vornarch *arch,
+			       CORE_ADDR address)
+{
+  field_string (fldname, print_aspace_and_address (arch, address).c_str (),
+		address_style.style ());
 }
 
 void
