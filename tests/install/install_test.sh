@@ -45,7 +45,10 @@ cp -a "$root/." "$copy/"
 for tool in qx-smi qx-virtual qxlog-decode qxflash zmureg qxcapture qxcoredump qxobjdump qxfatbinary; do
   rc=0
   (cd / && env -u LD_LIBRARY_PATH timeout 60 "$copy/bin/$tool" --help > "$copy/out" 2>&1) || rc=$?
-  if [ $rc -ge 124 ] || grep -q "error while loading shared libraries" "$copy/out"; then
+  # A time-out (124) or a death by signal (129-192) means the program did
+  # not run; its own failure statuses (255 for a missing device) are fine.
+  if [ $rc -eq 124 ] || { [ $rc -gt 128 ] && [ $rc -le 192 ]; } \
+     || grep -q "error while loading shared libraries" "$copy/out"; then
     echo "$prefix/bin/$tool does not run from a copy of the tree (status $rc):"
     cat "$copy/out"
     status=1

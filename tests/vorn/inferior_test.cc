@@ -386,8 +386,11 @@ TEST_F (InferiorTest, EnvironmentCommandsActOnTheCurrentInferior)
   EXPECT_EQ (command_output ("show environment"), "");
   EXPECT_EQ (command_output ("show paths"),
 	     "Executable and object file path: \n");
-  EXPECT_EQ (command_output ("path /opt/bin"), "");
-  EXPECT_EQ (command_output ("path /usr/x"), "");
+  /* Directories that do not exist are added with a warning.  */
+  EXPECT_EQ (command_output ("path /opt/bin"),
+	     "Warning: /opt/bin: No such file or directory.\n");
+  EXPECT_EQ (command_output ("path /usr/x"),
+	     "Warning: /usr/x: No such file or directory.\n");
   EXPECT_EQ (command_output ("show paths"),
 	     "Executable and object file path: /usr/x:/opt/bin\n");
   EXPECT_STREQ (other->environment.get ("PATH"), "/usr/x:/opt/bin");

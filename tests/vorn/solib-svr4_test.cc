@@ -622,8 +622,8 @@ TEST_F (PieStartTest, MovedByTheKernelAndTheLinkerListedFromTheVector)
     if (b->type == bp_shlib_event)
       {
 	events++;
-	ASSERT_FALSE (b->locations.empty ());
-	CORE_ADDR at = b->locations.front ().address;
+	ASSERT_NE (b->loc, nullptr);
+	CORE_ADDR at = b->loc->address;
 	EXPECT_TRUE (at > interp_base && at < interp_base + 0x100000)
 	  << hex_string (at);
 	EXPECT_STREQ (solib_name_from_address (current_program_space, at),
