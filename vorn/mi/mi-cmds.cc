@@ -158,11 +158,16 @@ _initialize_mi_cmds ()
 
   add_mi_cmd_cli ("agent-info", "info agents", 1);
   add_mi_cmd_cli ("break-after", "ignore", 1, &s.breakpoint);
+  add_mi_cmd_mi ("break-commands", mi_cmd_break_commands, &s.breakpoint);
+  add_mi_cmd_mi ("break-condition", mi_cmd_break_condition, &s.breakpoint);
   add_mi_cmd_cli ("break-delete", "delete breakpoint", 1, &s.breakpoint);
   add_mi_cmd_cli ("break-disable", "disable breakpoint", 1, &s.breakpoint);
   add_mi_cmd_cli ("break-enable", "enable breakpoint", 1, &s.breakpoint);
   add_mi_cmd_cli ("break-info", "info break", 1);
+  add_mi_cmd_mi ("break-insert", mi_cmd_break_insert, &s.breakpoint);
   add_mi_cmd_cli ("break-list", "info break", 0);
+  add_mi_cmd_mi ("break-passcount", mi_cmd_break_passcount, &s.breakpoint);
+  add_mi_cmd_mi ("break-watch", mi_cmd_break_watch, &s.breakpoint);
   add_mi_cmd_mi ("data-evaluate-expression", mi_cmd_data_evaluate_expression);
   add_mi_cmd_mi ("data-list-changed-registers",
 		 mi_cmd_data_list_changed_registers);
@@ -178,12 +183,24 @@ _initialize_mi_cmds ()
   add_mi_cmd_mi ("data-write-register-values",
 		 mi_cmd_data_write_register_values);
   add_mi_cmd_cli ("dispatch-info", "info dispatches -full", 1);
+  add_mi_cmd_mi ("dprintf-insert", mi_cmd_dprintf_insert, &s.breakpoint);
+  add_mi_cmd_mi ("enable-frame-filters", mi_cmd_enable_frame_filters);
   add_mi_cmd_mi ("enable-timings", mi_cmd_enable_timings);
   add_mi_cmd_mi ("environment-cd", mi_cmd_env_cd);
   add_mi_cmd_mi ("environment-directory", mi_cmd_env_dir);
   add_mi_cmd_mi ("environment-path", mi_cmd_env_path);
   add_mi_cmd_mi ("environment-pwd", mi_cmd_env_pwd);
   add_mi_cmd_cli ("exec-arguments", "set args", 1, &s.cmd_param_changed);
+  add_mi_cmd_mi ("exec-continue", mi_cmd_exec_continue);
+  add_mi_cmd_mi ("exec-finish", mi_cmd_exec_finish);
+  add_mi_cmd_mi ("exec-jump", mi_cmd_exec_jump);
+  add_mi_cmd_mi ("exec-interrupt", mi_cmd_exec_interrupt);
+  add_mi_cmd_mi ("exec-next", mi_cmd_exec_next);
+  add_mi_cmd_mi ("exec-next-instruction", mi_cmd_exec_next_instruction);
+  add_mi_cmd_mi ("exec-return", mi_cmd_exec_return);
+  add_mi_cmd_mi ("exec-run", mi_cmd_exec_run);
+  add_mi_cmd_mi ("exec-step", mi_cmd_exec_step);
+  add_mi_cmd_mi ("exec-step-instruction", mi_cmd_exec_step_instruction);
   add_mi_cmd_cli ("exec-until", "until", 1);
   add_mi_cmd_cli ("file-exec-and-symbols", "file", 1);
   add_mi_cmd_cli ("file-exec-file", "exec-file", 1);
@@ -209,13 +226,28 @@ _initialize_mi_cmds ()
   add_mi_cmd_mi ("info-vorn-mi-command", mi_cmd_info_vorn_mi_command);
   add_mi_cmd_mi ("info-os", mi_cmd_info_os);
   add_mi_cmd_mi ("interpreter-exec", mi_cmd_interpreter_exec);
+  add_mi_cmd_mi ("lane-info", mi_cmd_lane_info);
   add_mi_cmd_mi ("list-features", mi_cmd_list_features);
   add_mi_cmd_mi ("list-target-features", mi_cmd_list_target_features);
   add_mi_cmd_mi ("list-thread-groups", mi_cmd_list_thread_groups);
   add_mi_cmd_cli ("queue-info", "info queues", 1);
   add_mi_cmd_mi ("remove-inferior", mi_cmd_remove_inferior);
+  add_mi_cmd_mi ("stack-info-depth", mi_cmd_stack_info_depth);
+  add_mi_cmd_mi ("stack-info-frame", mi_cmd_stack_info_frame);
+  add_mi_cmd_mi ("stack-list-arguments", mi_cmd_stack_list_args);
+  add_mi_cmd_mi ("stack-list-frames", mi_cmd_stack_list_frames);
+  add_mi_cmd_mi ("stack-list-locals", mi_cmd_stack_list_locals);
+  add_mi_cmd_mi ("stack-list-variables", mi_cmd_stack_list_variables);
+  add_mi_cmd_mi ("stack-select-frame", mi_cmd_stack_select_frame,
+		 &s.user_selected_context);
   add_mi_cmd_cli ("target-attach", "attach", 1);
+  add_mi_cmd_mi ("target-detach", mi_cmd_target_detach);
   add_mi_cmd_cli ("target-disconnect", "disconnect", 0);
   add_mi_cmd_cli ("target-download", "load", 1);
+  add_mi_cmd_mi ("target-flash-erase", mi_cmd_target_flash_erase);
   add_mi_cmd_cli ("target-select", "target", 1);
+  add_mi_cmd_mi ("thread-info", mi_cmd_thread_info);
+  add_mi_cmd_mi ("thread-list-ids", mi_cmd_thread_list_ids);
+  add_mi_cmd_mi ("thread-select", mi_cmd_thread_select,
+		 &s.user_selected_context);
 }

@@ -46,7 +46,7 @@ struct mi_timestamp *current_command_ts;
 
 /* "set mi-async": the value in force, and the one the setting command
    writes first.  */
-static bool mi_async = false;
+bool mi_async = false;
 static bool mi_async_1 = false;
 
 bool

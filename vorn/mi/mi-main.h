@@ -58,3 +58,6 @@ extern void mi_load_progress (const char *section_name,
 			      unsigned long total_sent,
 			      unsigned long grand_total);
 extern bool mi_async_p ();
+
+/* The value of "set mi-async" in force.  */
+extern bool mi_async;
