@@ -425,12 +425,9 @@ mi_cmd_thread_select (const char *command, const char *const *argv, int argc)
 
   thread_select (argv[oind], thr, lane);
 
-  current_uiout->field_signed ("new-thread-id", thr->global_num);
-  if (thr->has_simd_lanes ())
-    current_uiout->field_signed ("lane-id", thr->current_simd_lane ());
-  if (thr->state != THREAD_RUNNING && has_stack_frames ())
-    print_selected_thread_frame (current_uiout,
-				 USER_SELECTED_THREAD | USER_SELECTED_FRAME);
+  /* The thread layer writes new-thread-id, the lane and the frame.  */
+  print_selected_thread_frame (current_uiout,
+			       USER_SELECTED_THREAD | USER_SELECTED_FRAME);
 }
 
 void

@@ -57,7 +57,9 @@ mi_command_mi::invoke (struct mi_parse *parse) const
     error (_("Problem parsing arguments: %s %s"), parse->command.c_str (),
 	   parse->args.c_str ());
 
-  this->m_argv_function (parse->command.c_str (), parse->argv, parse->argc);
+  /* Handlers name themselves as the front end types them.  */
+  std::string name = std::string ("-") + parse->command;
+  this->m_argv_function (name.c_str (), parse->argv, parse->argc);
 }
 
 mi_command_cli::mi_command_cli (const char *name, const char *cli_name,

@@ -315,7 +315,7 @@ mi_cmd_execute (struct mi_parse *parse)
 	switch_to_no_thread ();
       set_current_program_space (inf->pspace);
     }
-  else if (parse->frame != -1)
+  else if (parse->frame != -1 && parse->thread == -1)
     error (_("Cannot specify --frame without --thread"));
 
   user_selected_context current_user_selected_context;
