@@ -1275,6 +1275,11 @@ objfile_knows_symbols (objfile *objfile)
 /* List the source files; the machine interface may ask for one ungrouped
    list.  */
 
+/* GCC cannot see that the optional emitters are engaged only when used
+   once the worker has two callers.  */
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 static void
 info_sources_worker (struct ui_out *uiout, bool group_by_objfile,
 		     const info_sources_filter &filter)
@@ -1348,6 +1353,19 @@ info_sources_worker (struct ui_out *uiout, bool group_by_objfile,
       data.reset_output ();
       map_symbol_filenames (data, true /*need_fullname*/);
     }
+}
+#pragma GCC diagnostic pop
+
+void
+info_sources_for_mi (struct ui_out *uiout, bool group_by_objfile,
+		     int match_on, const char *regexp)
+{
+  info_sources_filter::match_on match_type
+    = (match_on == 1 ? info_sources_filter::match_on::DIRNAME
+       : match_on == 2 ? info_sources_filter::match_on::BASENAME
+       : info_sources_filter::match_on::FULLNAME);
+  info_sources_filter filter (match_type, regexp);
+  info_sources_worker (uiout, group_by_objfile, filter);
 }
 
 /* The options of "info sources".  */
