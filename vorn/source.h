@@ -13,6 +13,9 @@ extern std::string source_path;
 
 /* Prepend DIRNAME (a ':'-separated list) to the source path.  */
 extern void directory_switch (const char *dirname, int from_tty);
+/* Put the directories of DIRNAME in front of WHICH_PATH, moving those
+   already in it.  */
+extern void mod_path (const char *dirname, std::string &which_path);
 
 extern void directory_command (const char *dirname, int from_tty);
 

@@ -26,6 +26,7 @@
 #include "vorn/cli/cli-style.h"
 #include "vorn/event-top.h"
 #include "vorn/extension.h"
+#include "vorn/infcmd.h"
 #include "vorn/inferior.h"
 #include "vorn/interps.h"
 #include "vorn/maint.h"
@@ -703,7 +704,10 @@ captured_main_1 (struct captured_main_args *context)
   if (vorn_sysroot.empty ())
     vorn_sysroot = "target:";
 
-  debug_file_directory = relocate_vorn_directory (VORN_DEBUGDIR, true);
+  /* The distribution's debug packages install their files below
+     /usr/lib/debug; it is searched after the toolkit's own directory.  */
+  debug_file_directory = (relocate_vorn_directory (VORN_DEBUGDIR, true)
+			  + ":" + VORN_SYSTEM_DEBUGDIR);
 
   vorn_datadir = relocate_vorn_directory (VORN_DATADIR, true);
 

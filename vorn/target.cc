@@ -727,6 +727,15 @@ default_auxv_parse (target_ops *ops, const vorn_byte **readptr,
 }
 
 int
+target_search_memory (CORE_ADDR start_addr, ULONGEST search_space_len,
+		      const vorn_byte *pattern, ULONGEST pattern_len,
+		      CORE_ADDR *found_addrp)
+{
+  return current_inferior_top_target ()->search_memory
+    (start_addr, search_space_len, pattern, pattern_len, found_addrp);
+}
+
+int
 default_search_memory (target_ops *self, CORE_ADDR start_addr,
 		       ULONGEST search_space_len, const vorn_byte *pattern,
 		       ULONGEST pattern_len, CORE_ADDR *found_addrp)
@@ -846,7 +855,7 @@ target_commit_resumed ()
 void
 target_prevent_new_threads (bool prevent)
 {
-  current_inferior ()->prevent_new_threads = prevent;
+  current_inferior ()->set_prevent_new_threads (prevent);
   current_inferior_top_target ()->prevent_new_threads (prevent);
 }
 

@@ -8,7 +8,9 @@
 
 #include "vorn/defs.h"
 #include "vorn/frame.h"
+#include "vorn/displaced-stepping.h"
 #include "vorn/ptid.h"
+#include "vorn/thread-fsm.h"
 #include "vorn/thread-iter.h"
 #include "vorn/target/waitstatus.h"
 #include "vornsupport/intrusive_list.h"
@@ -25,19 +27,6 @@ struct symtab;
 struct value;
 class process_stratum_target;
 struct address_space;
-
-/* The state machine of the execution command a thread runs.  */
-struct thread_fsm
-{
-  virtual ~thread_fsm () = default;
-
-  /* Called when the command is cancelled or its thread exits.  */
-  virtual void clean_up (struct thread_info *thread) {}
-
-  struct interp *command_interp = nullptr;
-  bool finished = false;
-  bool finished_p () const { return finished; }
-};
 
 /* The state a user sees.  */
 enum thread_state
@@ -103,11 +92,6 @@ struct private_thread_info
   virtual ~private_thread_info () = 0;
 };
 typedef std::unique_ptr<private_thread_info> private_thread_info_up;
-
-struct displaced_step_thread_state
-{
-  struct vornarch *m_original_vornarch = nullptr;
-};
 
 struct thread_info : public refcounted_object,
 		     public intrusive_list_node<thread_info>

@@ -16,6 +16,8 @@
 #define VORN_BINDIR "/opt/qxhal/bin"
 #define VORN_DATADIR "/opt/qxhal/share/vorn"
 #define VORN_DEBUGDIR "/opt/qxhal/lib/debug"
+/* Where the system's separate debug files live.  */
+#define VORN_SYSTEM_DEBUGDIR "/usr/lib/debug"
 #define VORN_JIT_READER_DIR "/opt/qxhal/lib/vorn"
 #define VORN_PYTHON_DIR "/usr"
 #define VORN_PYTHON_LIBDIR "/usr/lib"

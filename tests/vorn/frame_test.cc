@@ -451,7 +451,7 @@ TEST_F (FrameTest, DummyFramesUnwindToTheRegistersSavedAtTheCall)
   /* A call pushed at frame 0: the saved state is the thread's now; then
      the thread runs the called function at a new PC, with a stack whose
      innermost frame is the dummy frame.  */
-  infcall_suspend_state *state = save_infcall_suspend_state ();
+  infcall_suspend_state *state = save_infcall_suspend_state ().release ();
   target.regs[IP] = 0x9000;
   target.regs[SP] = 0x6f0000;
   registers_changed ();
@@ -492,7 +492,7 @@ TEST_F (FrameTest, DummyFramesUnwindToTheRegistersSavedAtTheCall)
   /* Discarding runs the clean-ups with 0 and restores nothing; an
      unknown key is no error.  */
   order.clear ();
-  dummy_frame_push (save_infcall_suspend_state (), &dummy_id, thread);
+  dummy_frame_push (save_infcall_suspend_state ().release (), &dummy_id, thread);
   register_dummy_frame_dtor (dummy_id, thread, dtor_a, nullptr);
   target.regs[IP] = 0x9000;
   dummy_frame_discard (frame_id_build (1, 2), thread);
