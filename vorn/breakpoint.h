@@ -3,6 +3,10 @@
 #pragma once
 
 #include "vorn/defs.h"
+#include "vorn/frame.h"
+#include "vorn/ptid.h"
+#include "vorn/vornarch.h"
+#include "vornsupport/signals.h"
 
 #include <memory>
 #include <string>
@@ -17,6 +21,18 @@ enum bptype : int
 {
   bp_none = 0,
   bp_breakpoint = 1,
+  bp_hardware_breakpoint = 2,
+  bp_single_step = 3,
+  bp_until = 4,
+  bp_finish = 5,
+  bp_longjmp = 11,
+  bp_longjmp_resume = 12,
+  bp_exception_resume = 14,
+  bp_step_resume = 15,
+  bp_hp_step_resume = 16,
+  bp_call_dummy = 17,
+  bp_std_terminate = 18,
+  bp_shlib_event = 19,
   bp_jit_event = 32,
   bp_gnu_ifunc_resolver = 33,
   bp_gnu_ifunc_resolver_return = 34,
@@ -73,6 +89,9 @@ struct bp_location
   CORE_ADDR address = 0;
   struct program_space *pspace = nullptr;
   enum bp_loc_type loc_type = bp_loc_software_breakpoint;
+  bool enabled = true;
+  /* The program's own breakpoint instruction is at the address.  */
+  bool permanent = false;
   /* Whether it is in the program now, and how the target planted it.  */
   bool inserted = false;
   struct vornarch *vornarch = nullptr;
@@ -81,10 +100,25 @@ struct bp_location
 
 /* A breakpoint, watchpoint or catchpoint; internal ones have numbers of 0
    or below.  */
+/* What happens to a breakpoint after it is hit.  */
+enum bpdisp
+{
+  disp_del,
+  disp_del_at_next_stop,
+  disp_disable,
+  disp_donttouch,
+};
+
 struct breakpoint
 {
   int number = 0;
   enum bptype type = bp_breakpoint;
+  enum bpdisp disposition = disp_donttouch;
+  bool enable_state = true;
+  /* A momentary breakpoint stops only in this frame, unless null.  */
+  struct frame_id frame_id {};
+  /* The global number of the only thread it stops, or -1.  */
+  int thread = -1;
   /* The location as the user gave it.  */
   std::string locspec;
   /* The resolved locations.  */
@@ -125,9 +159,20 @@ enum bpstat_what_main_action
   BPSTAT_WHAT_HP_STEP_RESUME,
 };
 
+/* Why the last stop happened in a dummy frame.  */
+enum stop_stack_kind
+{
+  STOP_NONE = 0,
+  STOP_STACK_DUMMY = 1,
+  STOP_STD_TERMINATE = 2,
+};
+
 struct bpstat_what
 {
   enum bpstat_what_main_action main_action;
+  enum stop_stack_kind call_dummy;
+  /* A longjmp rather than an exception unwind.  */
+  bool is_longjmp;
 };
 
 extern struct bpstat_what bpstat_what (bpstat *bs);
@@ -165,5 +210,137 @@ extern void breakpoint_xfer_memory (vorn_byte *readbuf, vorn_byte *writebuf,
 				    const vorn_byte *writebuf_org,
 				    ULONGEST memaddr, LONGEST len);
 
-/* Take every inserted breakpoint location out of the program.  */
-extern void remove_breakpoints ();
+/* Take every inserted breakpoint location out of the program; non-zero
+   when one could not be removed.  */
+extern int remove_breakpoints ();
+
+/* What run control needs of the breakpoints.  */
+
+struct address_space;
+struct inferior;
+struct symtab_and_line;
+struct target_waitstatus;
+struct thread_info;
+
+/* One breakpoint that explains a stop, in the chain of a stop.  */
+struct bpstat
+{
+  bpstat *next = nullptr;
+  struct breakpoint *breakpoint_at = nullptr;
+  int breakpoint_number = 0;
+  /* The hit stops the program, and is printed.  */
+  bool stop = false;
+  bool print = false;
+  /* The lanes for which the hit counts.  */
+  simd_lanes_mask_t simd_lane_mask = ~(simd_lanes_mask_t) 0;
+};
+
+struct breakpoint_deleter
+{
+  void operator() (struct breakpoint *b) const
+  {
+    delete_breakpoint (b);
+  }
+};
+typedef std::unique_ptr<struct breakpoint, breakpoint_deleter> breakpoint_up;
+
+enum breakpoint_here
+{
+  no_breakpoint_here = 0,
+  ordinary_breakpoint_here = 1,
+  permanent_breakpoint_here = 2,
+};
+
+enum print_stop_action
+{
+  PRINT_UNKNOWN = -1,
+  PRINT_SRC_AND_LOC = 0,
+  PRINT_SRC_ONLY = 1,
+  PRINT_NOTHING = 2,
+};
+
+enum inf_context
+{
+  inf_starting,
+  inf_running,
+  inf_exited,
+  inf_execd,
+};
+
+extern enum breakpoint_here breakpoint_here_p (const address_space *aspace,
+					       CORE_ADDR pc);
+extern int breakpoint_inserted_here_p (const address_space *aspace,
+				       CORE_ADDR pc);
+extern int software_breakpoint_inserted_here_p (const address_space *aspace,
+						CORE_ADDR pc);
+extern int hardware_breakpoint_inserted_here_p (const address_space *aspace,
+						CORE_ADDR pc);
+extern int moribund_breakpoint_here_p (const address_space *aspace,
+				       CORE_ADDR pc);
+extern int single_step_breakpoint_inserted_here_p (const address_space *aspace,
+						   CORE_ADDR pc);
+extern int breakpoint_in_range_p (const address_space *aspace,
+				  CORE_ADDR addr, ULONGEST len);
+extern int breakpoint_address_match (const address_space *aspace1,
+				     CORE_ADDR addr1,
+				     const address_space *aspace2,
+				     CORE_ADDR addr2);
+
+/* Plant every location that should be in the program now; throws when
+   one cannot be planted.  */
+extern void insert_breakpoints ();
+extern void remove_breakpoints_inf (inferior *inf);
+/* The program lost its breakpoints (an exec): mark them out.  */
+extern void mark_breakpoints_out ();
+extern void breakpoint_init_inferior (enum inf_context context);
+extern void update_breakpoints_after_exec ();
+/* Take the breakpoint instructions out of a fork child's memory.  */
+extern int detach_breakpoints (ptid_t ptid);
+extern void breakpoint_retire_moribund ();
+extern bool breakpoints_should_be_inserted_now ();
+
+extern breakpoint_up set_momentary_breakpoint (struct vornarch *vornarch,
+					       struct symtab_and_line sal,
+					       struct frame_id frame_id,
+					       enum bptype type);
+extern breakpoint_up set_momentary_breakpoint_at_pc (struct vornarch *vornarch,
+						     CORE_ADDR pc,
+						     enum bptype type);
+extern struct breakpoint *clone_momentary_breakpoint (struct breakpoint *b);
+extern void breakpoint_re_set_thread (struct breakpoint *b);
+
+/* A software single-step breakpoint of the current thread at PC.  */
+extern void insert_single_step_breakpoint (struct vornarch *vornarch,
+					   const address_space *aspace,
+					   CORE_ADDR pc);
+/* The architecture's single-step breakpoints for the current thread;
+   non-zero when some were inserted.  */
+extern int insert_single_step_breakpoints (struct vornarch *vornarch);
+
+extern bpstat *build_bpstat_chain (const address_space *aspace, CORE_ADDR pc,
+				   const target_waitstatus &ws);
+extern bpstat *bpstat_stop_status (const address_space *aspace, CORE_ADDR pc,
+				   thread_info *thread,
+				   const target_waitstatus &ws,
+				   bpstat *stop_chain = nullptr);
+extern bpstat *bpstat_stop_status_nowatch (const address_space *aspace,
+					   CORE_ADDR pc, thread_info *thread,
+					   const target_waitstatus &ws);
+extern bool bpstat_explains_signal (bpstat *chain, enum vorn_signal sig);
+extern bool bpstat_causes_stop (bpstat *chain);
+extern void bpstat_clear (bpstat **chain);
+extern bpstat *bpstat_copy (bpstat *chain);
+/* 0 at the end, -1 for a deleted breakpoint, 1 with *NUM set; advances
+   *CHAIN.  */
+extern int bpstat_num (bpstat **chain, int *num);
+extern enum print_stop_action bpstat_print (bpstat *chain, int kind);
+extern void bpstat_run_callbacks (bpstat *chain);
+extern bool bpstat_should_step ();
+extern void breakpoint_auto_delete (bpstat *chain);
+extern int watchpoints_triggered (const target_waitstatus &ws);
+extern bool pc_at_non_inline_function (const address_space *aspace,
+				       CORE_ADDR pc,
+				       const target_waitstatus &ws);
+extern void check_longjmp_breakpoint_for_call_dummy (thread_info *tp);
+extern int catch_syscall_enabled ();
+extern bool catching_syscall_number (int syscall_number);

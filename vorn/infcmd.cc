@@ -775,3 +775,16 @@ in the named register groups."));
   add_info ("vector", info_vector_command,
 	    _("Print the status of the vector unit."));
 }
+
+/* Run control's needs until the execution commands exist.  */
+
+void
+setup_inferior (int from_tty)
+{
+  current_inferior ()->needs_setup = false;
+}
+
+void
+print_return_value (ui_out *uiout, struct return_value_info *rv)
+{
+}

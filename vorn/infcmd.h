@@ -57,3 +57,12 @@ extern void post_create_inferior (int from_tty);
 
 extern void detach_command (const char *args, int from_tty);
 extern void attach_command (const char *args, int from_tty);
+struct return_value_info;
+class ui_out;
+
+/* Set up a new inferior after its first stop (its thread list and
+   libraries).  */
+extern void setup_inferior (int from_tty);
+
+/* Print the value a finished "finish" returned.  */
+extern void print_return_value (ui_out *uiout, struct return_value_info *rv);

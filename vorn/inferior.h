@@ -11,8 +11,6 @@
 #include "vorn/defs.h"
 #include "vorn/displaced-stepping.h"
 #include "vorn/infrun.h"
-#include "vorn/displaced-stepping.h"
-#include "vorn/infrun.h"
 #include "vorn/ptid.h"
 #include "vorn/target.h"
 #include "vorn/thread.h"

@@ -382,3 +382,13 @@ print_source_lines (struct symtab *s, int line, int stopline, int flags)
       vorn_printf ("%d\t%s\n", l, text.c_str ());
     }
 }
+
+/* Run control's question to the skip list, which is empty until the skip
+   commands exist.  */
+
+bool
+function_name_is_marked_for_skip (const char *name,
+				  const symtab_and_line &sal)
+{
+  return false;
+}

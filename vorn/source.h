@@ -93,3 +93,10 @@ extern source_cache g_source_cache;
    file that cannot be read prints "LINE\tin FILE" for the first line.  */
 extern void print_source_lines (struct symtab *s, int line, int stopline,
 				int flags);
+
+struct symtab_and_line;
+
+/* Whether a "skip" entry matches the function NAME (may be null) or the
+   file of SAL.  */
+extern bool function_name_is_marked_for_skip (const char *name,
+					      const symtab_and_line &sal);

@@ -773,3 +773,6 @@ extern scoped_restore_tmpl<int> make_scoped_restore_show_memory_breakpoints
 
 /* The stacks belong to the inferiors, through which callers reach them.  */
 #include "vorn/inferior.h"
+
+/* Whether TARGET knows the data address of the last watchpoint hit.  */
+extern bool target_stopped_data_address (target_ops *target, CORE_ADDR *addr_p);
