@@ -7,6 +7,7 @@
 #include <list>
 
 #include "vorn/cli/cli-style.h"
+#include "vorn/utils.h"
 #include "vornsupport/format.h"
 
 /* One open tuple or list.  */
@@ -292,10 +293,9 @@ void
 ui_out::field_core_addr (const char *fldname, vornarch *arch,
 			 CORE_ADDR address)
 {
-  /* The host and target addresses of this system are 64 bits wide.  */
-  char buf[32];
-  snprintf (buf, sizeof buf, "0x%016llx", (unsigned long long) address);
-  field_string (fldname, buf, address_style.style ());
+  /* Eight digits for 32-bit programs, sixteen for 64-bit ones.  */
+  field_string (fldname, print_core_address (arch, address),
+		address_style.style ());
 }
 
 void
