@@ -338,7 +338,7 @@ follow_fork ()
 		if (tp->control.step_resume_breakpoint != nullptr)
 		  {
 		    breakpoint_re_set_thread (tp->control.step_resume_breakpoint);
-		    tp->control.step_resume_breakpoint->locations[0].enabled
+		    tp->control.step_resume_breakpoint->loc->enabled
 		      = true;
 		  }
 
@@ -346,8 +346,7 @@ follow_fork ()
 		  {
 		    breakpoint_re_set_thread
 		      (tp->control.exception_resume_breakpoint);
-		    tp->control.exception_resume_breakpoint->locations[0]
-		      .enabled = true;
+		    tp->control.exception_resume_breakpoint->loc->enabled = true;
 		  }
 
 		breakpoint_re_set ();

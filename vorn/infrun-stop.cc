@@ -1716,10 +1716,10 @@ process_event_stop_test (execution_control_state *ecs)
       breakpoint *sr_bp = tp->control.step_resume_breakpoint;
 
       if (sr_bp != nullptr
-	  && !sr_bp->locations.empty ()
-	  && sr_bp->locations[0].permanent
+	  && sr_bp->loc != nullptr
+	  && sr_bp->loc->permanent
 	  && sr_bp->type == bp_hp_step_resume
-	  && sr_bp->locations[0].address == tp->prev_pc)
+	  && sr_bp->loc->address == tp->prev_pc)
 	{
 	  infrun_debug_printf ("stepped permanent breakpoint, stopped in "
 			       "handler");

@@ -1020,7 +1020,7 @@ resume_1 (enum vorn_signal sig)
 	    {
 	      insert_hp_step_resume_breakpoint_at_frame (get_current_frame ());
 	      vorn_assert (tp->control.step_resume_breakpoint
-			   ->locations[0].permanent);
+			   ->loc->permanent);
 	      tp->step_after_step_resume_breakpoint = step;
 	    }
 

@@ -868,11 +868,11 @@ jit_breakpoint_deleted (struct breakpoint *b)
   if (b->type != bp_jit_event)
     return;
 
-  for (const bp_location &loc : b->locations)
+  for (bp_location *loc : b->locations ())
     {
-      if (loc.pspace == nullptr)
+      if (loc->pspace == nullptr)
 	continue;
-      for (objfile *objf : loc.pspace->objfiles ())
+      for (objfile *objf : loc->pspace->objfiles ())
 	{
 	  jiter_objfile_data *jiter_data = objf->jiter_data.get ();
 	  if (jiter_data != nullptr && jiter_data->jit_breakpoint == b)

@@ -564,11 +564,11 @@ thread_has_single_step_breakpoint_here (thread_info *tp,
   breakpoint *ss_bps = tp->control.single_step_breakpoints;
   if (ss_bps == nullptr)
     return false;
-  for (const bp_location &bl : ss_bps->locations)
-    if (bl.inserted
-	&& breakpoint_address_match (bl.pspace != nullptr
-				     ? bl.pspace->aspace : nullptr,
-				     bl.address, aspace, addr))
+  for (const bp_location *bl : ss_bps->locations ())
+    if (bl->inserted
+	&& breakpoint_address_match (bl->pspace != nullptr
+				     ? bl->pspace->aspace : nullptr,
+				     bl->address, aspace, addr))
       return true;
   return false;
 }

@@ -183,9 +183,9 @@ TEST_F (AnnotateTest, ErrorBeginGoesToTheErrorStream)
 
 TEST_F (AnnotateTest, InvalidMarkersOncePerPromptWhileBlocked)
 {
-  breakpoint user_bp;
+  breakpoint user_bp (nullptr, bp_breakpoint);
   user_bp.number = 1;
-  breakpoint internal_bp;
+  breakpoint internal_bp (nullptr, bp_breakpoint);
   internal_bp.number = -3;
   const char marker[] = "\n\032\032breakpoints-invalid\n";
 

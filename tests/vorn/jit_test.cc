@@ -323,9 +323,9 @@ protected:
   std::vector<breakpoint *> jit_breakpoints ()
   {
     std::vector<breakpoint *> result;
-    for (const auto &b : all_breakpoints ())
+    for (breakpoint *b : all_breakpoints ())
       if (b->type == bp_jit_event)
-	result.push_back (b.get ());
+	result.push_back (b);
     return result;
   }
 
@@ -349,8 +349,9 @@ TEST_F (JitRegistrationTest, TheBreakpointFollowsTheRegistrationFunction)
 {
   std::vector<breakpoint *> bps = jit_breakpoints ();
   ASSERT_EQ (bps.size (), 1u);
-  ASSERT_EQ (bps[0]->locations.size (), 1u);
-  EXPECT_EQ (bps[0]->locations[0].address, register_code);
+  ASSERT_NE (bps[0]->loc, nullptr);
+  EXPECT_EQ (bps[0]->loc->next, nullptr);
+  EXPECT_EQ (bps[0]->loc->address, register_code);
   EXPECT_LE (bps[0]->number, 0);
   ASSERT_NE (host_objfile->jiter_data, nullptr);
   EXPECT_EQ (host_objfile->jiter_data->jit_breakpoint, bps[0]);
@@ -366,7 +367,7 @@ TEST_F (JitRegistrationTest, TheBreakpointFollowsTheRegistrationFunction)
   breakpoint_re_set ();
   bps = jit_breakpoints ();
   ASSERT_EQ (bps.size (), 1u);
-  EXPECT_EQ (bps[0]->locations[0].address, register_code);
+  EXPECT_EQ (bps[0]->loc->address, register_code);
 
   /* The breakpoint goes with its object file; a file without the
      interface, or with only its function, is never searched again.  */

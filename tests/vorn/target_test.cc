@@ -932,9 +932,11 @@ TEST_F (MapTargetTest, SoftwareBreakpointsAreHiddenFromMemoryTransfers)
     map.bytes[0x1000 + i] = 0x10 + i;
 
   breakpoint *b = create_jit_event_breakpoint (arch, 0x1004);
-  bp_location &loc = b->locations.at (0);
+  ASSERT_NE (b->loc, nullptr);
+  bp_location &loc = *b->loc;
   loc.vornarch = arch;
   loc.target_info.reqstd_address = loc.target_info.placed_address = 0x1004;
+  loc.target_info.placed_address_space = loc.pspace->aspace;
   CORE_ADDR pc = 0x1004;
   loc.target_info.kind = vornarch_breakpoint_kind_from_pc (arch, &pc);
   int bplen;
@@ -944,6 +946,8 @@ TEST_F (MapTargetTest, SoftwareBreakpointsAreHiddenFromMemoryTransfers)
 
   ASSERT_EQ (target_insert_breakpoint (arch, &loc.target_info), 0);
   loc.inserted = true;
+  /* The global list learns of the planted shadow.  */
+  update_global_location_list (UGLL_DONT_INSERT);
   EXPECT_EQ (map.bytes[0x1004], insn[0]);
   EXPECT_EQ (loc.target_info.shadow_len, 1);
   EXPECT_EQ (loc.target_info.shadow_contents[0], 0x14);
