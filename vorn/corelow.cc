@@ -262,6 +262,11 @@ core_target::detach (inferior *inf, int from_tty)
      the target when its last reference does.  */
   clear_core ();
   inf->unpush_target (this);
+
+  /* The core's registers (its XSAVE features, say) are not the next
+     program's.  */
+  target_clear_description ();
+
   registers_changed ();
   reinit_frame_cache ();
   if (from_tty)

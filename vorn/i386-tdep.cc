@@ -1231,6 +1231,18 @@ i386_gnu_triplet_regexp (struct vornarch *vornarch)
   return "(x86_64|i.86)";
 }
 
+/* An integer used as an address of a 32-bit program: its bits, not its
+   sign-extension, so that stack addresses above 2 GiB (computed by DWARF
+   expressions in a signed type) stay in the program's address space.  */
+
+static CORE_ADDR
+i386_integer_to_address (struct vornarch *vornarch, struct type *type,
+			 const vorn_byte *buf, arch_addr_space_id aspace)
+{
+  return extract_unsigned_integer (buf, type->length (),
+				   type_byte_order (type));
+}
+
 /* Creating a vector.  */
 
 static struct vornarch *
@@ -1432,6 +1444,9 @@ i386_vornarch_init (struct vornarch_info info, struct vornarch_list *arches)
 
   set_vornarch_fast_tracepoint_valid_at (vornarch,
 					 i386_fast_tracepoint_valid_at);
+
+  if (vornarch_ptr_bit (vornarch) == 32)
+    set_vornarch_integer_to_address (vornarch, i386_integer_to_address);
 
   return vornarch;
 }
