@@ -69,9 +69,14 @@ adjust_breakpoint_address (struct vornarch *arch, CORE_ADDR bpaddr,
   if (vornarch_adjust_breakpoint_address_p (arch))
     {
       /* The hook may read the program's memory.  */
-      scoped_restore_current_thread restore_thread;
-      scoped_restore_current_program_space restore_pspace;
-      switch_to_program_space_and_thread (pspace);
+      vorn::optional<scoped_restore_current_thread> restore_thread;
+      vorn::optional<scoped_restore_current_program_space> restore_pspace;
+      if (pspace != current_program_space)
+	{
+	  restore_thread.emplace ();
+	  restore_pspace.emplace ();
+	  switch_to_program_space_and_thread (pspace);
+	}
       adjusted_bpaddr = vornarch_adjust_breakpoint_address (arch, bpaddr);
     }
 
@@ -160,9 +165,15 @@ code_breakpoint::add_location (const symtab_and_line &sal)
      replaced; the debugger still plants its own.  */
   if (new_loc->loc_type != bp_loc_other)
     {
-      scoped_restore_current_thread restore_thread;
-      scoped_restore_current_program_space restore_pspace;
-      switch_to_program_space_and_thread (new_loc->pspace);
+      /* The memory read is the location's program space's.  */
+      vorn::optional<scoped_restore_current_thread> restore_thread;
+      vorn::optional<scoped_restore_current_program_space> restore_pspace;
+      if (new_loc->pspace != current_program_space)
+	{
+	  restore_thread.emplace ();
+	  restore_pspace.emplace ();
+	  switch_to_program_space_and_thread (new_loc->pspace);
+	}
       if (vornarch_program_breakpoint_here_p (loc_arch, new_loc->address))
 	new_loc->permanent = true;
     }

@@ -320,6 +320,9 @@ internal_breakpoint::re_set ()
 void
 breakpoint_re_set ()
 {
+  /* Without breakpoints nothing switches threads, and the current one is
+     left alone.  */
+  if (breakpoint_chain != nullptr)
   {
     scoped_restore_current_language save_language;
     scoped_restore save_input_radix = make_scoped_restore (&input_radix);
@@ -344,9 +347,9 @@ breakpoint_re_set ()
 			       b->number);
 	  }
       }
-
-    jit_breakpoint_re_set ();
   }
+
+  jit_breakpoint_re_set ();
 
   create_overlay_event_breakpoint ();
   create_longjmp_master_breakpoint ();
