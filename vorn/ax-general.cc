@@ -19,13 +19,15 @@ static_assert (sizeof (aop_map) / sizeof (aop_map[0]) == aop_last);
 
 agent_expr::agent_expr (struct vornarch *arch, CORE_ADDR scope_)
   : buf (XNEWVEC (vorn_byte, 1)), len (0), size (1), vornarch (arch),
-    scope (scope_), tracing (0)
+    scope (scope_), reg_mask_len (1), reg_mask (XCNEWVEC (vorn_byte, 1)),
+    tracing (0)
 {
 }
 
 agent_expr::~agent_expr ()
 {
   xfree (buf);
+  xfree (reg_mask);
 }
 
 /* Make room for N more bytes; the buffer doubles, so that appending byte
@@ -173,4 +175,34 @@ ax_reg (struct agent_expr *x, int reg)
     error (_("VORN bug: ax-general (ax_reg): register number out of range"));
   ax_simple (x, aop_reg);
   append_const (x, remote, 2);
+}
+
+void
+ax_reg_mask (struct agent_expr *ax, int reg)
+{
+  if (reg >= vornarch_num_regs (ax->vornarch))
+    {
+      /* A pseudo register is read through its raw registers.  */
+      const char *name = user_reg_map_regnum_to_name (ax->vornarch, reg);
+      if (!vornarch_ax_pseudo_register_collect_p (ax->vornarch))
+	error (_("'%s' is a pseudo-register; VORN cannot yet trace its "
+		 "contents."), name);
+      if (vornarch_ax_pseudo_register_collect (ax->vornarch, ax, reg))
+	error (_("Trace '%s' failed."), name);
+      return;
+    }
+
+  int n = vornarch_remote_register_number (ax->vornarch, reg);
+  int byte = n / 8;
+
+  /* Grow the mask to hold the bit.  */
+  if (byte >= ax->reg_mask_len)
+    {
+      ax->reg_mask = XRESIZEVEC (vorn_byte, ax->reg_mask, byte + 1);
+      memset (ax->reg_mask + ax->reg_mask_len, 0,
+	      byte + 1 - ax->reg_mask_len);
+      ax->reg_mask_len = byte + 1;
+    }
+
+  ax->reg_mask[byte] |= 1 << (n % 8);
 }

@@ -38,6 +38,11 @@ struct agent_expr
   /* The code address the expression is compiled for.  */
   CORE_ADDR scope;
 
+  /* The registers the expression reads: remote register number N is bit
+     N % 8 of byte N / 8 of the REG_MASK_LEN bytes.  */
+  int reg_mask_len;
+  vorn_byte *reg_mask;
+
   /* Set when the expression collects data, clear when it only computes a
      value.  */
   unsigned tracing : 1;
@@ -86,3 +91,7 @@ extern void ax_const_l (struct agent_expr *x, LONGEST l);
 
 /* Append a push of register REG.  */
 extern void ax_reg (struct agent_expr *x, int reg);
+
+/* Mark register REG (a pseudo register through its raw registers) as
+   read by the expression.  */
+extern void ax_reg_mask (struct agent_expr *ax, int reg);

@@ -15,7 +15,6 @@
 #include "vorn/command.h"
 #include "vorn/expression.h"
 #include "vorn/frame.h"
-#include "vorn/infrun.h"
 #include "vorn/probe.h"
 #include "vorn/ptid.h"
 #include "vorn/target/waitstatus.h"
@@ -178,6 +177,15 @@ enum bpstat_what_main_action
   BPSTAT_WHAT_STOP_SILENT = 5,
   BPSTAT_WHAT_STOP_NOISY = 6,
   BPSTAT_WHAT_HP_STEP_RESUME = 7,
+};
+
+enum stop_stack_kind
+{
+  STOP_NONE = 0,
+  /* A call dummy was hit: its frame must be popped.  */
+  STOP_STACK_DUMMY = 1,
+  /* std::terminate was reached during an inferior call.  */
+  STOP_STD_TERMINATE = 2,
 };
 
 struct bpstat_what
@@ -994,3 +1002,8 @@ extern void catch_exception_event (enum exception_event_kind ex_event,
 				   const char *regex, bool tempflag,
 				   int from_tty);
 extern bool is_exception_catchpoint (breakpoint *bp);
+
+/* Whether any system-call catchpoint is enabled, and whether one catches
+   SYSCALL_NUMBER.  */
+extern int catch_syscall_enabled ();
+extern bool catching_syscall_number (int syscall_number);

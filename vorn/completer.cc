@@ -15,7 +15,10 @@
 
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/cli/cli-decode.h"
+#include "vorn/arch-utils.h"
+#include "vorn/frame.h"
 #include "vorn/language.h"
+#include "vorn/reggroups.h"
 #include "vorn/utils.h"
 #include "vornsupport/common-utils.h"
 #include "vornsupport/signals.h"
@@ -639,6 +642,31 @@ filename_completer (cmd_list_element *ignore, completion_tracker &tracker,
       tracker.add_completion (make_completion_match_str (std::move (name),
 							  text, word));
     }
+}
+
+/* Register names of the current frame's architecture (user registers
+   included), then register group names.  */
+
+void
+reg_or_group_completer (cmd_list_element *ignore,
+			completion_tracker &tracker,
+			const char *text, const char *word)
+{
+  size_t len = strlen (word);
+  struct vornarch *arch = get_current_arch ();
+
+  for (int i = 0;; i++)
+    {
+      const char *name = user_reg_map_regnum_to_name (arch, i);
+      if (name == nullptr)
+	break;
+      if (*name != '\0' && strncmp (word, name, len) == 0)
+	tracker.add_completion (name);
+    }
+
+  for (const struct reggroup *group : vornarch_reggroups (arch))
+    if (strncmp (word, group->name (), len) == 0)
+      tracker.add_completion (group->name ());
 }
 
 void

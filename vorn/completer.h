@@ -294,6 +294,8 @@ extern char **vorn_rl_attempted_completion_function (const char *text,
 /* Completers and their break-characters functions.  */
 
 extern completer_ftype filename_completer;
+/* Register and register-group names.  */
+extern completer_ftype reg_or_group_completer;
 extern completer_ftype command_completer;
 extern completer_ftype symbol_completer;
 extern completer_ftype noop_completer;

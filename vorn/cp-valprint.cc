@@ -344,7 +344,8 @@ cp_print_value_fields (struct value *val, struct ui_file *stream,
 		  struct value_print_options opts = options_copy;
 		  opts.deref_ref = false;
 
-		  v = value_field_bitfield (type, i, nullptr,
+		  v = value_field_bitfield (type, i,
+					    value_contents_for_printing (val).data (),
 					    value_embedded_offset (val), val);
 
 		  common_val_print (v, stream, recurse + 1, &opts,

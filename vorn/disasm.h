@@ -33,3 +33,10 @@ extern int vorn_print_insn (struct vornarch *arch, CORE_ADDR addr,
 
 /* The length of the instruction at ADDR.  */
 extern int vorn_insn_length (struct vornarch *arch, CORE_ADDR addr);
+
+/* The length of the instruction held in the LEN bytes at INSN, decoded
+   as if it lay at ADDR; only the buffer is read and nothing is
+   printed.  */
+extern int vorn_buffered_insn_length (struct vornarch *arch,
+				      const vorn_byte *insn, int len,
+				      CORE_ADDR addr);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "vorn/defs.h"
+#include "vorn/breakpoint.h"
 #include "vorn/command.h"
 #include "vorn/displaced-stepping.h"
 #include "vorn/frame.h"
@@ -38,12 +39,10 @@ extern bool debug_infrun;
   debug_prefixed_printf_cond (debug_infrun, "infrun", fmt, ##__VA_ARGS__)
 
 #define INFRUN_SCOPED_DEBUG_START_END(fmt, ...)				\
-  scoped_debug_start_end (debug_infrun, "infrun", __func__, "start",	\
-			  "end", fmt, ##__VA_ARGS__)
+  scoped_debug_start_end (debug_infrun, "infrun", fmt, ##__VA_ARGS__)
 
 #define INFRUN_SCOPED_DEBUG_ENTER_EXIT					\
-  scoped_debug_start_end (debug_infrun, "infrun", __func__, "enter",	\
-			  "exit", nullptr)
+  scoped_debug_enter_exit (debug_infrun, "infrun")
 
 /* The direction the program executes in.  */
 enum exec_direction_kind : int
@@ -132,14 +131,6 @@ enum stop_kind
   STOP_QUIETLY = 1,
   STOP_QUIETLY_REMOTE = 2,
   STOP_QUIETLY_NO_SIGSTOP = 3,
-};
-
-/* Why the last stop happened in a dummy frame.  */
-enum stop_stack_kind
-{
-  STOP_NONE = 0,
-  STOP_STACK_DUMMY = 1,
-  STOP_STD_TERMINATE = 2,
 };
 
 extern enum stop_stack_kind stop_stack_dummy;

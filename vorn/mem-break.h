@@ -31,3 +31,23 @@ extern int memory_remove_breakpoint (target_ops *ops,
 /* Whether the breakpoint instruction is still at the placed address.  */
 extern bool memory_validate_breakpoint (struct vornarch *vornarch,
 					struct bp_target_info *bp_tgt);
+
+/* A target that inserts and removes software breakpoints by writing the
+   architecture's breakpoint instruction into memory.  */
+template<typename BaseTarget>
+class memory_breakpoint_target : public BaseTarget
+{
+public:
+  int insert_breakpoint (struct vornarch *vornarch,
+			 struct bp_target_info *bp_tgt) override
+  {
+    return memory_insert_breakpoint (this, vornarch, bp_tgt);
+  }
+
+  int remove_breakpoint (struct vornarch *vornarch,
+			 struct bp_target_info *bp_tgt,
+			 enum remove_bp_reason reason) override
+  {
+    return memory_remove_breakpoint (this, vornarch, bp_tgt, reason);
+  }
+};

@@ -67,21 +67,6 @@ program_space::program_space (address_space *aspace_)
   program_spaces.push_back (this);
 }
 
-/* The inferior bound to PSPACE: the current one if it is, else the first,
-   else null.  */
-
-static inferior *
-find_inferior_for_program_space (program_space *pspace)
-{
-  inferior *cur_inf = current_inferior ();
-  if (cur_inf != nullptr && cur_inf->pspace == pspace)
-    return cur_inf;
-  for (auto &inf : inferior_list)
-    if (inf->pspace == pspace)
-      return inf.get ();
-  return nullptr;
-}
-
 program_space::~program_space ()
 {
   vorn_assert (this != current_program_space);

@@ -2,6 +2,8 @@
 // libraries yet, so the list of every program space is empty.
 
 #include "vorn/defs.h"
+
+#include <unistd.h>
 #include "vorn/solib.h"
 
 #include "vorn/command.h"
@@ -52,4 +54,32 @@ _initialize_solib ()
     = add_info ("sharedlibrary", info_sharedlibrary_command,
 		_("Status of loaded shared object libraries."));
   add_info_alias ("dll", c, 1);
+}
+
+/* Run control's needs of the library list.  */
+
+void
+update_solib_breakpoints ()
+{
+}
+
+void
+handle_solib_event ()
+{
+}
+
+bool
+in_solib_dynsym_resolve_code (CORE_ADDR pc)
+{
+  return false;
+}
+
+vorn::unique_xmalloc_ptr<char>
+exec_file_find (const char *path, int *fd)
+{
+  if (fd != nullptr)
+    *fd = -1;
+  if (path == nullptr || access (path, F_OK) != 0)
+    return nullptr;
+  return make_unique_xstrdup (path);
 }

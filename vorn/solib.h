@@ -17,3 +17,18 @@ struct program_space;
    null.  */
 extern const char *solib_name_from_address (struct program_space *pspace,
 					    CORE_ADDR address);
+
+/* Re-create the shared-library event breakpoints ("stop-on-solib-events"
+   changed).  */
+extern void update_solib_breakpoints ();
+
+/* Re-read the shared-library list after a library event.  */
+extern void handle_solib_event ();
+
+/* Whether PC is in the dynamic linker's symbol resolver.  */
+extern bool in_solib_dynsym_resolve_code (CORE_ADDR pc);
+
+/* The host file of the executable PATH names in the program's file
+   system, or null; *FD gets a descriptor of it when not null.  */
+extern vorn::unique_xmalloc_ptr<char> exec_file_find (const char *path,
+						      int *fd);

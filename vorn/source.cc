@@ -275,11 +275,20 @@ split_directories (const char *dirname)
 void
 directory_switch (const char *dirname, int from_tty)
 {
+  mod_path (dirname, source_path);
+}
+
+void
+mod_path (const char *dirname, std::string &which_path)
+{
+  if (dirname == nullptr)
+    error_no_arg (_("directory to add"));
+
   std::vector<std::string> dirs = split_directories (dirname);
 
   /* Keep the given order; a directory already in the path moves to its
      new place.  */
-  std::vector<std::string> old = split_directories (source_path.c_str ());
+  std::vector<std::string> old = split_directories (which_path.c_str ());
   std::string result;
   auto append = [&] (const std::string &d)
     {
@@ -298,7 +307,7 @@ directory_switch (const char *dirname, int from_tty)
       if (!dup)
 	append (d);
     }
-  source_path = result;
+  which_path = result;
 }
 
 static void
@@ -372,4 +381,14 @@ print_source_lines (struct symtab *s, int line, int stopline, int flags)
 	text += (char) c;
       vorn_printf ("%d\t%s\n", l, text.c_str ());
     }
+}
+
+/* Run control's question to the skip list, which is empty until the skip
+   commands exist.  */
+
+bool
+function_name_is_marked_for_skip (const char *name,
+				  const symtab_and_line &sal)
+{
+  return false;
 }

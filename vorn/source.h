@@ -13,6 +13,9 @@ extern std::string source_path;
 
 /* Prepend DIRNAME (a ':'-separated list) to the source path.  */
 extern void directory_switch (const char *dirname, int from_tty);
+/* Put the directories of DIRNAME in front of WHICH_PATH, moving those
+   already in it.  */
+extern void mod_path (const char *dirname, std::string &which_path);
 
 extern void directory_command (const char *dirname, int from_tty);
 
@@ -90,3 +93,10 @@ extern source_cache g_source_cache;
    file that cannot be read prints "LINE\tin FILE" for the first line.  */
 extern void print_source_lines (struct symtab *s, int line, int stopline,
 				int flags);
+
+struct symtab_and_line;
+
+/* Whether a "skip" entry matches the function NAME (may be null) or the
+   file of SAL.  */
+extern bool function_name_is_marked_for_skip (const char *name,
+					      const symtab_and_line &sal);

@@ -26,6 +26,7 @@
 #include "vorn/cli/cli-style.h"
 #include "vorn/event-top.h"
 #include "vorn/extension.h"
+#include "vorn/infcmd.h"
 #include "vorn/inferior.h"
 #include "vorn/interps.h"
 #include "vorn/maint.h"

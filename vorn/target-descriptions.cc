@@ -714,7 +714,7 @@ tdesc_find_register (struct vornarch *vornarch, int regno)
   return reg != nullptr ? reg->reg : nullptr;
 }
 
-static const char *
+const char *
 tdesc_register_name (struct vornarch *vornarch, int regno)
 {
   struct tdesc_reg *reg = tdesc_find_register (vornarch, regno);

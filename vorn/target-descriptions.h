@@ -391,6 +391,11 @@ extern struct type *tdesc_find_type (struct vornarch *vornarch,
 extern struct type *tdesc_register_type (struct vornarch *vornarch,
 					 int regno);
 
+/* The description's name of register REGNO (pseudo registers by the
+   architecture's hook), "" when it has none.  */
+extern const char *tdesc_register_name (struct vornarch *vornarch,
+					int regno);
+
 /* 1 or 0 when the description places register REGNO in REGGROUP or not,
    -1 when it does not say.  */
 extern int tdesc_register_in_reggroup_p (struct vornarch *vornarch,

@@ -616,8 +616,10 @@ generic_mourn_inferior ()
 {
   inferior *inf = current_inferior ();
   switch_to_no_thread ();
+  /* The process's threads go with it, and the observers of its exit are
+     told.  */
   if (inf->pid != 0)
-    inf->pid = 0;
+    exit_inferior_silent (inf);
   registers_changed ();
   reinit_frame_cache ();
 }
@@ -727,6 +729,15 @@ default_auxv_parse (target_ops *ops, const vorn_byte **readptr,
 }
 
 int
+target_search_memory (CORE_ADDR start_addr, ULONGEST search_space_len,
+		      const vorn_byte *pattern, ULONGEST pattern_len,
+		      CORE_ADDR *found_addrp)
+{
+  return current_inferior_top_target ()->search_memory
+    (start_addr, search_space_len, pattern, pattern_len, found_addrp);
+}
+
+int
 default_search_memory (target_ops *self, CORE_ADDR start_addr,
 		       ULONGEST search_space_len, const vorn_byte *pattern,
 		       ULONGEST pattern_len, CORE_ADDR *found_addrp)
@@ -780,22 +791,25 @@ default_verify_memory (target_ops *self, const vorn_byte *data,
 bool
 default_supports_displaced_step (target_ops *target, thread_info *thread)
 {
-  /* Displaced stepping needs a live thread's registers.  */
-  return false;
+  /* Only the architecture can copy and fix up an instruction.  */
+  struct vornarch *arch = get_thread_regcache (thread)->arch ();
+  return vornarch_displaced_step_prepare_p (arch);
 }
 
 enum displaced_step_prepare_status
 default_displaced_step_prepare (target_ops *target, thread_info *thread,
 				CORE_ADDR &displaced_pc)
 {
-  return DISPLACED_STEP_PREPARE_STATUS_CANT;
+  struct vornarch *arch = get_thread_regcache (thread)->arch ();
+  return vornarch_displaced_step_prepare (arch, thread, displaced_pc);
 }
 
 enum displaced_step_finish_status
 default_displaced_step_finish (target_ops *target, thread_info *thread,
 			       enum vorn_signal sig)
 {
-  return DISPLACED_STEP_FINISH_STATUS_NOT_EXECUTED;
+  struct vornarch *arch = get_thread_regcache (thread)->arch ();
+  return vornarch_displaced_step_finish (arch, thread, sig);
 }
 
 /* Entry points: each starts at the current inferior's top target.  */
@@ -846,7 +860,7 @@ target_commit_resumed ()
 void
 target_prevent_new_threads (bool prevent)
 {
-  current_inferior ()->prevent_new_threads = prevent;
+  current_inferior ()->set_prevent_new_threads (prevent);
   current_inferior_top_target ()->prevent_new_threads (prevent);
 }
 
@@ -3036,4 +3050,10 @@ When on, and VORN is not connected to a target yet, VORN\n\
 attempts \"run\" and other commands with the native target."),
 			   nullptr, show_auto_connect_native_target,
 			   &setlist, &showlist);
+}
+
+bool
+target_stopped_data_address (target_ops *target, CORE_ADDR *addr_p)
+{
+  return target->stopped_data_address (addr_p);
 }

@@ -433,6 +433,13 @@ extern ptid_t default_get_ada_task_ptid (long lwp, ULONGEST tid);
 extern int default_auxv_parse (target_ops *ops, const vorn_byte **readptr,
 			       const vorn_byte *endptr, CORE_ADDR *typep,
 			       CORE_ADDR *valp);
+/* Search the current stack's memory for PATTERN: 1 and *FOUND_ADDRP for a
+   match, 0 for none, -1 when memory could not be read (after a
+   warning).  */
+extern int target_search_memory (CORE_ADDR start_addr,
+				 ULONGEST search_space_len,
+				 const vorn_byte *pattern,
+				 ULONGEST pattern_len, CORE_ADDR *found_addrp);
 extern int default_search_memory (target_ops *self, CORE_ADDR start_addr,
 				  ULONGEST search_space_len,
 				  const vorn_byte *pattern,
@@ -766,3 +773,6 @@ extern scoped_restore_tmpl<int> make_scoped_restore_show_memory_breakpoints
 
 /* The stacks belong to the inferiors, through which callers reach them.  */
 #include "vorn/inferior.h"
+
+/* Whether TARGET knows the data address of the last watchpoint hit.  */
+extern bool target_stopped_data_address (target_ops *target, CORE_ADDR *addr_p);

@@ -14,6 +14,7 @@ extern "C" int xre_exec (const char *);
 #include <cctype>
 
 #include "vorn/annotate.h"
+#include "vorn/breakpoint.h"
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/cli/cli-option.h"
 #include "vorn/cli/cli-utils.h"
@@ -394,6 +395,10 @@ thread_change_ptid (process_stratum_target *targ, ptid_t old_ptid,
   tp->ptid = new_ptid;
   inf->ptid_thread_map[new_ptid] = tp;
 
+  /* The current thread keeps being current under its new ptid.  */
+  if (inferior_ptid == old_ptid && current_inferior () == inf)
+    inferior_ptid = new_ptid;
+
   vorn::observers::thread_ptid_changed.notify (targ, old_ptid, new_ptid);
 }
 
@@ -498,6 +503,74 @@ thread_cancel_execution_command (thread_info *thr)
   std::unique_ptr<struct thread_fsm> fsm = thr->release_thread_fsm ();
   if (fsm != nullptr)
     fsm->clean_up (thr);
+}
+
+void
+switch_to_target_no_thread (process_stratum_target *target)
+{
+  for (auto &inf : inferior_list)
+    if (inf->process_target () == target)
+      {
+	switch_to_inferior_no_thread (inf.get ());
+	return;
+      }
+}
+
+/* The run-control breakpoints of a thread.  */
+
+static void
+delete_thread_breakpoint (struct breakpoint **bp_p)
+{
+  if (*bp_p != nullptr)
+    {
+      breakpoint *b = *bp_p;
+      *bp_p = nullptr;
+      delete_breakpoint (b);
+    }
+}
+
+void
+delete_step_resume_breakpoint (thread_info *tp)
+{
+  if (tp != nullptr)
+    delete_thread_breakpoint (&tp->control.step_resume_breakpoint);
+}
+
+void
+delete_exception_resume_breakpoint (thread_info *tp)
+{
+  if (tp != nullptr)
+    delete_thread_breakpoint (&tp->control.exception_resume_breakpoint);
+}
+
+void
+delete_single_step_breakpoints (thread_info *tp)
+{
+  if (tp != nullptr)
+    delete_thread_breakpoint (&tp->control.single_step_breakpoints);
+}
+
+bool
+thread_has_single_step_breakpoints_set (thread_info *tp)
+{
+  return tp->control.single_step_breakpoints != nullptr;
+}
+
+bool
+thread_has_single_step_breakpoint_here (thread_info *tp,
+					const address_space *aspace,
+					CORE_ADDR addr)
+{
+  breakpoint *ss_bps = tp->control.single_step_breakpoints;
+  if (ss_bps == nullptr)
+    return false;
+  for (bp_location *bl : ss_bps->locations ())
+    if (bl->inserted
+	&& breakpoint_address_match (bl->pspace != nullptr
+				     ? bl->pspace->aspace : nullptr,
+				     bl->address, aspace, addr))
+      return true;
+  return false;
 }
 
 /* Lookups.  */

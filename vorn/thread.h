@@ -297,6 +297,8 @@ extern void switch_to_thread (thread_info *thr);
 extern void switch_to_thread (process_stratum_target *targ, ptid_t ptid);
 extern void switch_to_thread_no_regs (thread_info *thread);
 extern void switch_to_no_thread ();
+/* Make the first inferior of TARGET current, with no thread.  */
+extern void switch_to_target_no_thread (process_stratum_target *target);
 extern bool switch_to_thread_if_alive (thread_info *thr);
 extern void validate_registers_access ();
 extern bool can_access_registers_thread (thread_info *thr);
@@ -337,6 +339,16 @@ extern void push_thread_stack_temporary (thread_info *tp, struct value *v);
 extern bool value_in_thread_stack_temporaries (struct value *v,
 					       thread_info *tp);
 extern struct value *get_last_thread_stack_temporary (thread_info *tp);
+
+/* The run-control breakpoints a thread refers to: each deletes the
+   breakpoint and drops the reference.  */
+extern void delete_step_resume_breakpoint (thread_info *tp);
+extern void delete_exception_resume_breakpoint (thread_info *tp);
+extern void delete_single_step_breakpoints (thread_info *tp);
+extern bool thread_has_single_step_breakpoints_set (thread_info *tp);
+extern bool thread_has_single_step_breakpoint_here (thread_info *tp,
+						    const address_space *aspace,
+						    CORE_ADDR addr);
 
 /* Whether PC lies in the range TP steps.  */
 extern bool pc_in_thread_step_range (CORE_ADDR pc, thread_info *tp);

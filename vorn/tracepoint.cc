@@ -13,6 +13,13 @@ query_if_trace_running (int from_tty)
 {
 }
 
+int
+get_traceframe_number ()
+{
+  /* No trace frame can be selected without trace data.  */
+  return -1;
+}
+
 struct trace_state_variable *
 find_trace_state_variable (const char *name)
 {

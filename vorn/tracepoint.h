@@ -4,6 +4,9 @@
 extern void disconnect_tracing ();
 extern void query_if_trace_running (int from_tty);
 
+/* The selected trace frame, or -1 when none is.  */
+extern int get_traceframe_number ();
+
 #include <string>
 
 #include "vorn/defs.h"

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "vorn/amd64-linux-tdep.h"
 #include "vorn/amd64-tdep.h"
 #include "vorn/arch-utils.h"
 #include "vorn/frame-unwind.h"
@@ -47,7 +48,7 @@ TEST (Amd64TdepTest, DwarfRegisterNumbers)
   ASSERT_NE (arch, nullptr);
   EXPECT_EQ (vornarch_pc_regnum (arch), AMD64_RIP_REGNUM);
   EXPECT_EQ (vornarch_sp_regnum (arch), AMD64_RSP_REGNUM);
-  EXPECT_EQ (vornarch_num_regs (arch), AMD64_NUM_CORE_REGS);
+  EXPECT_EQ (vornarch_num_regs (arch), AMD64_LINUX_NUM_REGS);
 
   struct Case
   {

@@ -227,6 +227,7 @@ TEST_F (AnnotateTest, InvalidMarkersOncePerPromptWhileBlocked)
 TEST_F (AnnotateTest, ThreadExited)
 {
   inferior inf (4);
+  inf.num = 4;
   thread_info thr (&inf, ptid_t (4, 1));
   thr.global_num = 9;
 

@@ -251,14 +251,13 @@ TEST_F (TargetDescriptionsTest, TheSearchTriesFileTargetXmlAndHookInTurn)
   EXPECT_NE (from_xml, built.get ());
   EXPECT_EQ (target.hook_calls, 1);
 
-  /* The user's file comes first; registers the architecture cannot
-     take are reported.  */
+  /* The user's file comes first; a description the architecture cannot
+     take (x86 wants its core feature) is reported.  */
   std::string path = "/tmp/vorn-tdesc-select-" + std::to_string (getpid ())
 		     + ".xml";
   std::ofstream (path) << description;
   EXPECT_EQ (run (("set tdesc filename " + path).c_str ()),
-	     "warning: Target-supplied registers are not supported by the "
-	     "current architecture\n");
+	     "warning: Architecture rejected target-supplied description\n");
   EXPECT_EQ (run ("show tdesc filename"),
 	     "The target description will be read from \"" + path + "\".\n");
   EXPECT_NE (run ("maint print xml-tdesc").find ("<reg name=\"r24\""),

@@ -46,6 +46,9 @@ protected:
     inf1->pid = 42;
     inf1->push_target (&proc);
     init_thread_list ();
+    /* Every test's process numbers its threads from 1, as a new one
+       would.  */
+    inf1->highest_thread_num = 0;
     fake_gpu::waves ().clear ();
   }
 
@@ -220,12 +223,15 @@ TEST_F (ThreadTest, ThreadIdsPrintAndParse)
 	}
     }
 
-  add_inferior_2 (43);
+  /* Inferior numbers are never reused, so the second one's number is
+     whatever comes next.  */
+  inferior *inf2 = add_inferior_2 (43);
   host (200, 43);
   EXPECT_STREQ (print_thread_id (t3), "1.3");
   EXPECT_EQ (error_of ([] () { parse_thread_id ("4", nullptr); }),
 	     "Unknown thread 1.4.");
-  EXPECT_EQ (parse_thread_id ("2.1", nullptr)->inf->num, 2);
+  std::string second = std::to_string (inf2->num) + ".1";
+  EXPECT_EQ (parse_thread_id (second.c_str (), nullptr)->inf, inf2);
 }
 
 TEST_F (ThreadTest, IdListsWithRangesAndWildcards)

@@ -1,0 +1,119 @@
+/* The native target's test program: what it does is chosen by its first
+   argument.  */
+
+#define _GNU_SOURCE
+#include <pthread.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+/* Written by the "watch" mode; read and written by the tests.  */
+volatile long watched = 0;
+volatile long marker = 0x1122334455667788L;
+
+static void *
+thread_body (void *arg)
+{
+  usleep (arg != NULL ? 200000 : 1000);
+  return arg;
+}
+
+static void
+handle_usr1 (int sig)
+{
+  marker = sig;
+}
+
+int
+main (int argc, char **argv)
+{
+  const char *mode = argc > 1 ? argv[1] : "exit";
+  int n = argc > 2 ? atoi (argv[2]) : 0;
+
+  if (strcmp (mode, "exit") == 0)
+    return n;
+  if (strcmp (mode, "segv") == 0)
+    {
+      volatile int *p = (volatile int *) 0;
+      return *p;
+    }
+  if (strcmp (mode, "raise") == 0)
+    {
+      raise (n != 0 ? n : SIGABRT);
+      return 0;
+    }
+  if (strcmp (mode, "threads") == 0)
+    {
+      pthread_t t[64];
+      int count = n > 0 && n <= 64 ? n : 4;
+      for (int i = 0; i < count; i++)
+	pthread_create (&t[i], NULL, thread_body, NULL);
+      for (int i = 0; i < count; i++)
+	pthread_join (t[i], NULL);
+      return 0;
+    }
+  if (strcmp (mode, "threads-raise") == 0)
+    {
+      /* A stop by SIGUSR2 while the threads live.  */
+      pthread_t t[8];
+      for (int i = 0; i < 3; i++)
+	pthread_create (&t[i], NULL, thread_body, (void *) 1);
+      raise (SIGUSR2);
+      for (int i = 0; i < 3; i++)
+	pthread_join (t[i], NULL);
+      return 0;
+    }
+  if (strcmp (mode, "fork") == 0)
+    {
+      int count = n > 0 ? n : 1;
+      for (int i = 0; i < count; i++)
+	{
+	  pid_t pid = fork ();
+	  if (pid == 0)
+	    _exit (7);
+	  int status;
+	  waitpid (pid, &status, 0);
+	}
+      return 0;
+    }
+  if (strcmp (mode, "exec") == 0)
+    {
+      execl (argv[0], argv[0], "exit", "5", (char *) NULL);
+      return 1;
+    }
+  if (strcmp (mode, "sleep") == 0)
+    {
+      /* For attaching: a handler so that a passed SIGUSR1 shows.  */
+      signal (SIGUSR1, handle_usr1);
+      for (int i = 0; i < (n > 0 ? n : 600); i++)
+	{
+	  if (marker == SIGUSR1)
+	    return 42;
+	  usleep (100000);
+	}
+      return 0;
+    }
+  if (strcmp (mode, "watch") == 0)
+    {
+      for (int i = 0; i < 3; i++)
+	watched = i + 1;
+      return (int) watched;
+    }
+  if (strcmp (mode, "closefds") == 0)
+    {
+      for (int fd = 0; fd < 1024; fd++)
+	close (fd);
+      return 9;
+    }
+  if (strcmp (mode, "blockall") == 0)
+    {
+      sigset_t all;
+      sigfillset (&all);
+      sigprocmask (SIG_BLOCK, &all, NULL);
+      return 11;
+    }
+  return 100;
+}
