@@ -9,6 +9,9 @@ function(qx_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # Test programs carry their components' whole debug information; kept
+  # compressed they take a quarter of the disk.
+  target_link_options(${name} PRIVATE -Wl,--compress-debug-sections=zlib)
   gtest_discover_tests(${name}
     TEST_PREFIX "${name}."
     DISCOVERY_TIMEOUT 60

@@ -375,6 +375,7 @@ bool SmiRun::DeviceLoop(const char *message, const DeviceCall &call, Render rend
     }
     if (!available) {
       SMI_ERROR("Zmu[%d]: The card may be lost, exiting.\n", dv_ind_);
+      ++err_count_;
       continue;
     }
     s = call(static_cast<uint32_t>(dv_ind_));
@@ -557,6 +558,8 @@ bool SmiRun::ResetLoadSave(bool *ended) {
   if (o_.zmureset) {
     if (o_.devices.empty()) {
       Info("No device specified. One device must be specified for ZMU reset\n");
+      ++func_count_;
+      ++err_count_;
     } else {
       smiStatus s = smiCheckDeviceId(static_cast<uint32_t>(dv_ind_), static_cast<int>(dev_cnt_));
       if (s != SMI_STATUS_SUCCESS) {
@@ -1039,7 +1042,8 @@ bool SmiRun::Run() {
     return End(false);
   if (print_format_ == PRINT_NORMAL)
     Info(Footer());
-  return End(true);
+  // Any requested action that failed fails the run.
+  return End(err_count_ == 0);
 }
 
 }  // namespace

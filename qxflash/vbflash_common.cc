@@ -39,6 +39,7 @@ struct info_entry_t {
 };
 info_entry_t info_proc[32];
 int info_count = 0;
+constexpr int kInfoRan = 2;
 
 enum info_kind_t {
   INFO_LIST = 1, INFO_ALL = 2, INFO_OPN = 3, INFO_SS = 4, INFO_VERIFY = 5, INFO_FILE = 6,
@@ -488,10 +489,11 @@ int ParseShared(int code, const char *name, int argc, char **argv) {
         printf("Format: qxflash [--index <adapter num>/<a>] --erase [specified size(KB)]\n");
         return -1;
       }
+      // Without a size the whole chip is erased, as the help and the
+      // "chip erase success" report say; a size is capped at the chip.
       const char *v = NumericValue(argc, argv);
-      vconf.size_kb = all_digits(v) ? std::min(atoi(v), 768) : 768;
-      if (all_digits(v) && strlen(v) > 6)
-        vconf.size_kb = 768;
+      constexpr int kChipKb = static_cast<int>(kFlashBytes / 1024);
+      vconf.size_kb = all_digits(v) && strlen(v) <= 6 ? std::min(atoi(v), kChipKb) : kChipKb;
       return SetPrimary(CMD_ERASE, name) ? 0 : -1;
     }
     case OPT_ERASE_LOG:
@@ -565,8 +567,12 @@ int ParseShared(int code, const char *name, int argc, char **argv) {
 
 }  // namespace
 
+// 0 when flash options were parsed, kInfoRan when information commands ran
+// instead (the run is then complete), -1 on a bad command line.
 int parse_flash_argument(int argc, char **argv) {
   const int info = parse_info_argument(argc, argv);
+  if (info == 0)
+    return kInfoRan;
   if (info != -2)
     return -1;
   if (vconf.adapter_index > 7 && !vconf.all_adapters)
@@ -1310,7 +1316,10 @@ int vbflash_action(const vbflash_module_t &module, int argc, char **argv, int (*
   ist.val = -1;
   vconf.adapter_index = 8;
   vconf.spi_clk_div = 3;
-  if (parse_flash_argument(argc, argv) != 0)
+  const int parsed = parse_flash_argument(argc, argv);
+  if (parsed == kInfoRan)
+    return 0;
+  if (parsed != 0)
     return -1;
   if (opn_to_file != nullptr && vconf.opn_set && vconf.out_file_name[0] && vconf.file_name[0]) {
     const int rc = opn_to_file();

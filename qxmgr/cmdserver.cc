@@ -13,6 +13,7 @@
 
 #include "platform/driver/driver_port.h"
 #include "platform/paths/paths.h"
+#include "platform/uevent/uevent.h"
 #include "platform/abi/kbox_ioctl.h"
 #include "platform/abi/mkfd_ioctl.h"
 #include "platform/service/service.h"
@@ -135,6 +136,9 @@ bool CmdServer::InitServer() {
       device_manager_.OpenMkfd();
   }
 
+  // The first snapshot is taken before any request is served, so a client
+  // that connects as soon as the socket is up finds the topology ready.
+  EncodeTopology();
   if (topo_timer_.StartTimer(topology_period_ms_, EncodeTopologyTick, this) == util::TIMER_ERROR)
     LW_ERROR("Start topology timer failed: %s\n", util::GetLastError());
 
@@ -151,18 +155,13 @@ bool CmdServer::ConnectKernel() {
       return false;
     }
   } else {
-    fd = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_KOBJECT_UEVENT);
+    const char *step = "create";
+    fd = platform::OpenKernelEvents(&step);
     if (fd < 0) {
-      LW_ERROR("Create netlink socket failed: %s\n", strerror(errno));
-      return false;
-    }
-    sockaddr_nl addr{};
-    addr.nl_family = AF_NETLINK;
-    addr.nl_pid = 0;
-    addr.nl_groups = 1;
-    if (bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) != 0) {
-      LW_ERROR("Bind netlink socket failed: %s\n", strerror(errno));
-      close(fd);
+      if (std::string(step) == "bind")
+        LW_ERROR("Bind netlink socket failed: %s\n", strerror(errno));
+      else
+        LW_ERROR("Create netlink socket failed: %s\n", strerror(errno));
       return false;
     }
   }

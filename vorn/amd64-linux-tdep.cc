@@ -21,6 +21,7 @@
 #include "vorn/regcache.h"
 #include "vorn/reggroups.h"
 #include "vorn/regset.h"
+#include "vorn/solib-svr4.h"
 #include "vorn/target-descriptions.h"
 #include "vorn/utils.h"
 #include "vorn/vornarch.h"
@@ -375,6 +376,8 @@ amd64_linux_init_abi (struct vornarch_info info, struct vornarch *vornarch)
     return;
 
   amd64_linux_init_abi_common (info, vornarch, 2);
+  set_solib_svr4_fetch_link_map_offsets (vornarch,
+					 linux_lp64_fetch_link_map_offsets);
 }
 
 static void
@@ -405,6 +408,8 @@ amd64_x32_linux_init_abi (struct vornarch_info info,
 
   /* No displaced stepping over buffers.  */
   amd64_linux_init_abi_common (info, vornarch, 0);
+  set_solib_svr4_fetch_link_map_offsets (vornarch,
+					 linux_ilp32_fetch_link_map_offsets);
 }
 
 void _initialize_amd64_linux_tdep ();

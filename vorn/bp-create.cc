@@ -178,7 +178,7 @@ create_breakpoints_sal (struct vornarch *vornarch,
       location_spec_up locspec = (canonical->locspec != nullptr
 				  ? canonical->locspec->clone () : nullptr);
       vorn::unique_xmalloc_ptr<char> filter_string
-	(lsal.canonical != nullptr ? xstrdup (lsal.canonical.get ()) : nullptr);
+	(lsal.canonical != nullptr ? xstrdup (lsal.canonical) : nullptr);
 
       breakpoint_up b = new_breakpoint_from_type
 	(vornarch, type, lsal.sals, std::move (locspec),
@@ -201,7 +201,7 @@ bkpt_probe_create_sals_from_location_spec (location_spec *locspec,
 
   struct linespec_sals lsal;
   lsal.sals = parse_probes (locspec, nullptr, canonical);
-  lsal.canonical = make_unique_xstrdup (canonical->locspec->to_string ());
+  lsal.canonical = xstrdup (canonical->locspec->to_string ());
   canonical->lsals.push_back (std::move (lsal));
 }
 
@@ -231,7 +231,7 @@ strace_marker_create_sals_from_location_spec
 {
   const char *arg_start, *arg;
 
-  arg = arg_start = as_linespec_location_spec (locspec)->spec_string.get ();
+  arg = arg_start = as_linespec_location_spec (locspec)->spec_string;
   std::vector<symtab_and_line> sals;
   {
     const char *p = &arg[3];
@@ -258,7 +258,7 @@ strace_marker_create_sals_from_location_spec
     = new_linespec_location_spec (&ptr, symbol_name_match_type::FULL);
 
   struct linespec_sals lsal;
-  lsal.canonical = make_unique_xstrdup (canonical->locspec->to_string ());
+  lsal.canonical = xstrdup (canonical->locspec->to_string ());
   lsal.sals = std::move (sals);
   canonical->lsals.push_back (std::move (lsal));
 }

@@ -167,7 +167,8 @@ unduplicated_should_be_inserted (bp_location *bl)
 int
 breakpoints_should_be_inserted_now ()
 {
-  if (vornarch_has_global_breakpoints (target_vornarch ()))
+  struct vornarch *arch = target_vornarch ();
+  if (arch != nullptr && vornarch_has_global_breakpoints (arch))
     return 1;
   if (always_inserted_mode)
     return 1;
@@ -502,7 +503,8 @@ breakpoint_xfer_memory (vorn_byte *readbuf, vorn_byte *writebuf,
 
       if (bl->target_info.placed_address_space
 	    != current_program_space->aspace
-	  && !vornarch_has_global_breakpoints (target_vornarch ()))
+	  && (target_vornarch () == nullptr
+	      || !vornarch_has_global_breakpoints (target_vornarch ())))
 	continue;
 
       one_breakpoint_xfer_memory (readbuf, writebuf, writebuf_org, memaddr,

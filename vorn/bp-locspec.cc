@@ -243,7 +243,7 @@ std::vector<symtab_and_line>
 static_marker_tracepoint::decode_location_spec (location_spec *locspec,
 						struct program_space *)
 {
-  const char *s = as_linespec_location_spec (locspec)->spec_string.get ();
+  const char *s = as_linespec_location_spec (locspec)->spec_string;
   std::vector<symtab_and_line> sals = decode_static_tracepoint_spec (&s);
   if (static_trace_marker_id_idx >= 0
       && (size_t) static_trace_marker_id_idx < sals.size ())
@@ -625,8 +625,7 @@ location_spec_to_sals (code_breakpoint *b, location_spec *locspec,
 		  std::unique_ptr<explicit_location_spec> els
 		    (new explicit_location_spec ());
 		  els->source_filename
-		    = make_unique_xstrdup (symtab_to_filename_for_display
-					     (sal2.symtab));
+		    = xstrdup (symtab_to_filename_for_display (sal2.symtab));
 		  els->line_offset.offset = b->loc->line_number;
 		  els->line_offset.sign = LINE_OFFSET_NONE;
 		  b->locspec = std::move (els);
@@ -672,7 +671,7 @@ parse_breakpoint_sals (location_spec *locspec,
 {
   if (locspec->type () == LINESPEC_LOCATION_SPEC)
     {
-      const char *spec = as_linespec_location_spec (locspec)->spec_string.get ();
+      const char *spec = as_linespec_location_spec (locspec)->spec_string;
 
       if (spec == nullptr)
 	{
@@ -703,7 +702,7 @@ parse_breakpoint_sals (location_spec *locspec,
     {
       const char *spec = nullptr;
       if (locspec->type () == LINESPEC_LOCATION_SPEC)
-	spec = as_linespec_location_spec (locspec)->spec_string.get ();
+	spec = as_linespec_location_spec (locspec)->spec_string;
 
       if (!cursal.symtab
 	  || (spec != nullptr

@@ -83,6 +83,10 @@ create_overlay_event_breakpoint ()
 
   for (objfile *objfile : current_program_space->objfiles ())
     {
+      /* A file of no known architecture gets no internal breakpoints.  */
+      if (objfile->arch () == nullptr)
+	continue;
+
       struct breakpoint_objfile_data *bp_objfile_data
 	= get_breakpoint_objfile_data (objfile);
 
@@ -124,7 +128,8 @@ static bool
 create_longjmp_master_breakpoint_names (objfile *objfile)
 {
   struct vornarch *vornarch = objfile->arch ();
-  if (!vornarch_get_longjmp_target_p (vornarch))
+  /* A file of no known architecture has no longjmp target to find.  */
+  if (vornarch == nullptr || !vornarch_get_longjmp_target_p (vornarch))
     return false;
 
   struct breakpoint_objfile_data *bp_objfile_data
@@ -202,6 +207,9 @@ create_std_terminate_master_breakpoint ()
 
       for (objfile *objfile : current_program_space->objfiles ())
 	{
+	  if (objfile->arch () == nullptr)
+	    continue;
+
 	  struct breakpoint_objfile_data *bp_objfile_data
 	    = get_breakpoint_objfile_data (objfile);
 
@@ -245,6 +253,8 @@ create_exception_master_breakpoint_hook (objfile *objfile)
     return false;
 
   struct vornarch *vornarch = objfile->arch ();
+  if (vornarch == nullptr)
+    return false;
 
   if (bp_objfile_data->exception_msym.minsym == nullptr)
     {

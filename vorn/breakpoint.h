@@ -179,12 +179,11 @@ enum bpstat_what_main_action
   BPSTAT_WHAT_HP_STEP_RESUME = 7,
 };
 
+/* Why the last stop happened in a dummy frame.  */
 enum stop_stack_kind
 {
   STOP_NONE = 0,
-  /* A call dummy was hit: its frame must be popped.  */
   STOP_STACK_DUMMY = 1,
-  /* std::terminate was reached during an inferior call.  */
   STOP_STD_TERMINATE = 2,
 };
 
@@ -1003,7 +1002,7 @@ extern void catch_exception_event (enum exception_event_kind ex_event,
 				   int from_tty);
 extern bool is_exception_catchpoint (breakpoint *bp);
 
-/* Whether any system-call catchpoint is enabled, and whether one catches
-   SYSCALL_NUMBER.  */
+/* How many syscall catchpoints are enabled, and whether one catches
+   SYSCALL_NUMBER; none exist until syscall catchpoints do.  */
 extern int catch_syscall_enabled ();
 extern bool catching_syscall_number (int syscall_number);

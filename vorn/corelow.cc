@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "vorn/arch-utils.h"
+#include "vorn/bfd-elfcore.h"
 #include "vorn/build-id.h"
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/cli/cli-style.h"
@@ -168,10 +169,11 @@ core_target::build_file_mappings ()
 	 bfd *bfd = bfd_map[filename];
 	 if (bfd == nullptr)
 	   {
-	     std::string expanded = filename;
-	     if (is_target_filename (expanded))
-	       expanded = expanded.substr (strlen ("target:"));
-	     if (access (expanded.c_str (), R_OK) != 0)
+	     /* The system-root rules find the file, and drop a "target:"
+		prefix.  */
+	     vorn::unique_xmalloc_ptr<char> expanded_fname
+	       = exec_file_find (filename, nullptr);
+	     if (expanded_fname == nullptr)
 	       {
 		 m_core_unavailable_mappings.emplace_back (start, length);
 		 unavailable_paths.insert (filename);
@@ -181,7 +183,7 @@ core_target::build_file_mappings ()
 		 return;
 	       }
 
-	     vorn_bfd_ref_ptr opened = vorn_bfd_open (expanded.c_str (),
+	     vorn_bfd_ref_ptr opened = vorn_bfd_open (expanded_fname.get (),
 						      "binary");
 	     if (opened == nullptr
 		 || !bfd_check_format (opened.get (), bfd_object))
@@ -190,7 +192,7 @@ core_target::build_file_mappings ()
 		 unavailable_paths.insert (filename);
 		 warning (_("Can't open file %s which was expanded to %s "
 			    "during file-backed mapping note processing"),
-			  filename, expanded.c_str ());
+			  filename, expanded_fname.get ());
 		 return;
 	       }
 	     bfd = opened.get ();
@@ -210,6 +212,17 @@ core_target::build_file_mappings ()
 	 bfd_set_section_alignment (sec, 2);
 
 	 m_core_file_mappings.emplace_back (start, end, sec);
+
+	 /* The library of this soname is then checked against the build
+	    id the core holds for it.  */
+	 if (build_id != nullptr)
+	   {
+	     vorn::unique_xmalloc_ptr<char> soname
+	       = vorn_bfd_read_elf_soname (bfd_get_filename (bfd));
+	     if (soname != nullptr)
+	       set_cbfd_soname_build_id (current_program_space->cbfd,
+					 soname.get (), build_id);
+	   }
        });
 
   normalize_mem_ranges (&m_core_unavailable_mappings);
@@ -223,6 +236,11 @@ core_target::clear_core ()
 
   switch_to_no_thread ();
   exit_inferior_silent (current_inferior ());
+
+  /* The libraries go while the core they were read from is still
+     open.  */
+  clear_solib ();
+
   current_program_space->cbfd.reset (nullptr);
 }
 
@@ -571,19 +589,13 @@ core_target::read_description ()
   bfd *cbfd = current_program_space->core_bfd ();
 
   /* A core written by this debugger names its own description.  */
-  asection *tdesc_section = bfd_get_section_by_name (cbfd, ".vorn-tdesc");
-  if (tdesc_section != nullptr && bfd_section_size (tdesc_section) > 0)
+  std::string xml = read_core_tdesc_note (cbfd);
+  if (!xml.empty ())
     {
-      size_t size = bfd_section_size (tdesc_section);
-      std::string xml (size, '\0');
-      if (bfd_get_section_contents (cbfd, tdesc_section, xml.data (), 0,
-				    size))
-	{
-	  const struct target_desc *result
-	    = string_read_description_xml (xml.c_str ());
-	  if (result != nullptr)
-	    return result;
-	}
+      const struct target_desc *result
+	= string_read_description_xml (xml.c_str ());
+      if (result != nullptr)
+	return result;
     }
 
   if (m_core_vornarch != nullptr

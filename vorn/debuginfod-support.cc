@@ -2,6 +2,9 @@
 // only accepted state is "off".
 
 #include "vorn/defs.h"
+#include "vorn/debuginfod-support.h"
+
+#include <errno.h>
 
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/cli/cli-style.h"
@@ -78,6 +81,22 @@ show_debuginfod_verbose_command (ui_file *file, int from_tty,
 				 cmd_list_element *cmd, const char *value)
 {
   vorn_printf (file, _("Debuginfod verbose output is set to %s.\n"), value);
+}
+
+scoped_fd
+debuginfod_source_query (const unsigned char *build_id, int build_id_len,
+			 const char *srcpath,
+			 vorn::unique_xmalloc_ptr<char> *destname)
+{
+  return scoped_fd (-ENOSYS);
+}
+
+scoped_fd
+debuginfod_exec_query (const unsigned char *build_id, int build_id_len,
+		       const char *filename,
+		       vorn::unique_xmalloc_ptr<char> *destname)
+{
+  return scoped_fd (-ENOSYS);
 }
 
 void _initialize_debuginfod ();

@@ -751,8 +751,8 @@ elf_symfile_init (struct objfile *objfile)
   objfile->flags |= OBJF_REORDERED;
 }
 
-/* The static probes of each BFD; no kind of probe is known yet, so every
-   list stays empty.  */
+/* The static probes of each BFD, read by every probe kind on first
+   use.  */
 static const registry<bfd>::key<std::vector<std::unique_ptr<probe>>>
   probe_key;
 
@@ -763,7 +763,11 @@ elf_get_probes (struct objfile *objfile)
     = probe_key.get (objfile->obfd.get ());
 
   if (probes_per_bfd == nullptr)
-    probes_per_bfd = probe_key.emplace (objfile->obfd.get ());
+    {
+      probes_per_bfd = probe_key.emplace (objfile->obfd.get ());
+      for (const static_probe_ops *ops : all_static_probe_ops)
+	ops->get_probes (probes_per_bfd, objfile);
+    }
 
   return *probes_per_bfd;
 }

@@ -18,6 +18,7 @@
 #include "vorn/linux-tdep.h"
 #include "vorn/minsyms.h"
 #include "vorn/osabi.h"
+#include "vorn/solib-svr4.h"
 #include "vorn/parse.h"
 #include "vorn/regcache.h"
 #include "vorn/reggroups.h"
@@ -510,6 +511,8 @@ i386_linux_init_abi (struct vornarch_info info, struct vornarch *vornarch)
   vorn_assert (info.tdesc_data != nullptr);
 
   linux_init_abi (info, vornarch, 1);
+  set_solib_svr4_fetch_link_map_offsets (vornarch,
+					 linux_ilp32_fetch_link_map_offsets);
 
   i386_elf_init_abi (info, vornarch);
 

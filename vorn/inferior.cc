@@ -354,7 +354,15 @@ pop_targets_of (inferior *inf, enum strata stratum, bool at_too)
   scoped_restore_current_program_space restore_pspace;
   scoped_restore_current_thread restore_thread;
 
-  switch_to_inferior_no_thread (inf);
+  /* An inferior made without a program space (or losing it) still has
+     its targets popped while it is current.  */
+  if (inf->pspace != nullptr)
+    switch_to_inferior_no_thread (inf);
+  else
+    {
+      switch_to_no_thread ();
+      set_current_inferior (inf);
+    }
   for (;;)
     {
       target_ops *t = inf->top_target ();

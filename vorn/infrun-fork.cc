@@ -338,15 +338,15 @@ follow_fork ()
 		if (tp->control.step_resume_breakpoint != nullptr)
 		  {
 		    breakpoint_re_set_thread (tp->control.step_resume_breakpoint);
-		    tp->control.step_resume_breakpoint->loc->enabled = true;
+		    tp->control.step_resume_breakpoint->loc->enabled
+		      = true;
 		  }
 
 		if (tp->control.exception_resume_breakpoint != nullptr)
 		  {
 		    breakpoint_re_set_thread
 		      (tp->control.exception_resume_breakpoint);
-		    tp->control.exception_resume_breakpoint->loc->enabled
-		      = true;
+		    tp->control.exception_resume_breakpoint->loc->enabled = true;
 		  }
 
 		breakpoint_re_set ();
@@ -562,6 +562,11 @@ follow_exec (ptid_t ptid, const char *exec_file_target)
   if (exec_file_host != nullptr)
     try_open_exec_file (exec_file_host.get (), following_inferior,
 			SYMFILE_DEFER_BP_RESET);
+
+  /* Reading the new program may leave no thread selected; the new
+     description is read from the exec'ing thread.  */
+  if (thread_info *exec_thread = find_thread_ptid (following_inferior, ptid))
+    switch_to_thread_no_regs (exec_thread);
 
   target_find_description ();
 

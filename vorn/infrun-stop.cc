@@ -1043,9 +1043,6 @@ finish_step_over (execution_control_state *ecs)
 
   /* A resumed thread with a saved event is reported first, at random,
      so that none starves: this event waits its turn.  */
-  if (ecs->event_thread->control.trap_expected)
-    return false;
-
   thread_info *pending = nullptr;
   if (!ecs->event_thread->stepping_over_watchpoint)
     for (thread_info *tp : all_non_exited_threads ())

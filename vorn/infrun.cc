@@ -9,6 +9,9 @@
 
 #include <sys/select.h>
 
+#include <algorithm>
+#include <exception>
+
 #include "vorn/annotate.h"
 #include "vorn/breakpoint.h"
 #include "vorn/cli/cli-cmds.h"
@@ -948,6 +951,9 @@ resume_1 (enum vorn_signal sig)
 
       tp->inf->process_target ()->threads_executing = true;
       tp->set_resumed (true);
+      /* The stop that hid inline frames is over, as with a target
+	 resume.  */
+      clear_inline_frame_state (tp);
 
       /* The pending event is reported without touching the target, so a
 	 signal asked for now is lost.  */
@@ -2236,7 +2242,7 @@ handle_one (const wait_one_event &event)
 
 /* With debugging on, the threads and their state.  */
 
-static void
+void
 infrun_debug_show_threads (const char *title)
 {
   if (!debug_infrun)
@@ -2568,8 +2574,10 @@ infcall_suspend_state_deleter::operator() (infcall_suspend_state *state) const
     }
   catch (const vorn_exception_error &e)
     {
-      /* A deleter runs while unwinding, so the error is only shown.  */
-      warning (_("Failed to restore inferior state: %s"), e.what ());
+      /* A deleter cannot throw; the error is shown unless another one is
+	 on its way already.  */
+      if (std::uncaught_exceptions () == 0)
+	warning (_("Failed to restore inferior state: %s"), e.what ());
     }
 }
 

@@ -44,6 +44,9 @@ extern bool debug_infrun;
 #define INFRUN_SCOPED_DEBUG_ENTER_EXIT					\
   scoped_debug_enter_exit (debug_infrun, "infrun")
 
+/* With "set debug infrun" on, list the threads under TITLE.  */
+extern void infrun_debug_show_threads (const char *title);
+
 /* The direction the program executes in.  */
 enum exec_direction_kind : int
 {

@@ -813,8 +813,10 @@ thread_db_load ()
   if (info != nullptr)
     return true;
 
-  /* Don't attempt to use thread_db on executables not running yet.  */
-  if (!target_has_registers ())
+  /* Don't attempt to use thread_db on executables not running yet, nor
+     before the process (or core) has a thread selected: the library is
+     asked about that thread.  */
+  if (!target_has_registers () || inferior_ptid == null_ptid)
     return false;
 
   /* Don't attempt to use thread_db for remote targets.  */

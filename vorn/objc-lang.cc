@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vorn/c-exp.h"
+#include "vorn/cli/cli-utils.h"
 #include "vorn/infcall.h"
 #include "vorn/minsyms.h"
 #include "vorn/parse.h"
@@ -92,6 +93,41 @@ struct value *
 value_nsstring (struct vornarch *arch, const char *ptr, int len)
 {
   error (_("NSString: internal error -- no way to create new NSString"));
+}
+
+const char *
+find_imps (const char *method, std::vector<std::string> *symbol_names)
+{
+  const char *p = skip_spaces (method);
+  char kind = '\0';
+
+  if (*p == '-' || *p == '+')
+    kind = *p++;
+  if (*p != '[')
+    return nullptr;
+
+  /* "[Class selector]": a class name, blanks, and a selector without
+     blanks.  */
+  const char *class_start = skip_spaces (p + 1);
+  const char *class_end = class_start;
+  while (*class_end != '\0' && *class_end != ' ' && *class_end != ']')
+    ++class_end;
+  const char *sel_start = skip_spaces (class_end);
+  const char *sel_end = sel_start;
+  while (*sel_end != '\0' && *sel_end != ']' && *sel_end != ' ')
+    ++sel_end;
+  const char *close = skip_spaces (sel_end);
+  if (class_end == class_start || sel_end == sel_start || *close != ']')
+    return nullptr;
+
+  std::string body = std::string (class_start, class_end - class_start)
+		     + " " + std::string (sel_start, sel_end - sel_start)
+		     + "]";
+  if (kind != '+')
+    symbol_names->push_back ("-[" + body);
+  if (kind != '-')
+    symbol_names->push_back ("+[" + body);
+  return close + 1;
 }
 
 /* Message selectors being collected, innermost last.  */

@@ -2,6 +2,9 @@
 // run time, and the collection of message selectors while parsing.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "vorn/defs.h"
 
 struct block;
@@ -23,6 +26,13 @@ extern CORE_ADDR lookup_child_selector (struct vornarch *arch,
 extern struct symbol *lookup_struct_typedef (const char *name,
 					     const struct block *block,
 					     int noerr);
+
+/* When METHOD starts with a method specification ("-[Class sel]",
+   "+[Class sel]", or "[Class sel]" for both kinds), append the names of
+   the methods it names to SYMBOL_NAMES and return the position after it;
+   null otherwise.  */
+extern const char *find_imps (const char *method,
+			      std::vector<std::string> *symbol_names);
 
 /* A string object of the program from the LEN bytes of PTR.  */
 extern struct value *value_nsstring (struct vornarch *arch, const char *ptr,

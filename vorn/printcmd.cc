@@ -914,7 +914,7 @@ print_variable_and_value (const char *name, struct symbol *var,
 
 /* "=> " before the instruction at the selected frame's PC.  */
 
-static const char *
+const char *
 pc_prefix (CORE_ADDR addr)
 {
   if (has_stack_frames ())

@@ -76,6 +76,9 @@ extern void print_variable_and_value (const char *name, struct symbol *var,
 /* Where the next "x" starts, also in $_.  */
 extern void set_next_address (struct vornarch *vornarch, CORE_ADDR addr);
 
+/* "=> " when ADDR is the PC of the selected frame, else three blanks.  */
+extern const char *pc_prefix (CORE_ADDR addr);
+
 /* Symbolic addresses.  */
 
 /* The nearest symbol before ADDR: 0 with *NAME, *OFFSET and, when known,

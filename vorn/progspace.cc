@@ -184,13 +184,14 @@ program_space::empty ()
 }
 
 /* Run FN on every inferior bound to PSPACE, each made current, with the
-   current inferior and program space restored afterwards.  */
+   current thread, inferior and program space restored afterwards (a
+   library mapped while a core's thread is selected keeps it selected).  */
 
 template<typename Fn>
 static void
 for_each_bound_inferior (program_space *pspace, Fn fn)
 {
-  scoped_restore_current_inferior restore_inferior;
+  scoped_restore_current_thread restore_thread;
   scoped_restore_current_program_space restore_pspace;
   for (auto &inf : inferior_list)
     if (inf->pspace == pspace)

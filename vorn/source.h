@@ -1,33 +1,23 @@
-// Source files as seen by the command frame: the source search path, the
-// "directory" command and the cache of source texts.
+// Source files: the search path and path-rewrite rules, the lookup of a
+// symtab's file and its names, the current source position of each
+// program space, and the printing of source lines.
 #pragma once
 
-#include <map>
 #include <string>
 #include <sys/types.h>
 #include <vector>
 
+#include "vorn/source-cache.h"
+#include "vorn/symtab.h"
+#include "vornsupport/scoped_fd.h"
 #include "vornsupport/vorn_unique_ptr.h"
 
-extern std::string source_path;
-
-/* Prepend DIRNAME (a ':'-separated list) to the source path.  */
-extern void directory_switch (const char *dirname, int from_tty);
-/* Put the directories of DIRNAME in front of WHICH_PATH, moving those
-   already in it.  */
-extern void mod_path (const char *dirname, std::string &which_path);
-
-extern void directory_command (const char *dirname, int from_tty);
-
-/* Drop cached full names and contents of source files.  */
-extern void forget_cached_source_info ();
-
 struct objfile;
-/* The same for the source files of OBJFILE only.  */
-extern void forget_cached_source_info_for_objfile (struct objfile *objfile);
+struct program_space;
 
-/* Forget the current source position.  */
-extern void clear_current_source_symtab_and_line ();
+/* The source search path; "$cdir" is the compilation directory of the
+   file looked up, "$cwd" the current directory.  */
+extern std::string source_path;
 
 /* How openp searches.  */
 enum openp_flag
@@ -41,58 +31,140 @@ enum openp_flag
 };
 typedef int openp_flags;
 
-/* Open the regular file STRING along PATH, a ':'-separated list of
-   directories (null means "."; "$cwd" is the current directory, "$cdir"
-   is skipped, entries with '~' are tilde-expanded), with open MODE (no
-   O_CREAT) and close-on-exec.  Returns the descriptor, which the caller
-   closes, or -1; errno is the error of the last attempt.  When
-   FILENAME_OPENED is given it receives the full name of the file opened,
-   or null.  */
+/* Open the regular file STRING along PATH (':'-separated; null means
+   "."), with open MODE (no O_CREAT) and close-on-exec.  Returns the
+   descriptor, which the caller closes, or -1 with errno the error of the
+   last attempt.  FILENAME_OPENED, when given, receives the full name of
+   the file opened, or null.  */
 extern int openp (const char *path, openp_flags opts, const char *string,
 		  int mode, vorn::unique_xmalloc_ptr<char> *filename_opened);
 
-struct symtab;
-struct symtab_and_line;
+/* Find FILENAME along the source path; true with its real path in
+   *FULL_PATHNAME.  */
+extern bool source_full_path_of (const char *filename,
+				 vorn::unique_xmalloc_ptr<char> *full_pathname);
 
-/* The absolute name of S's source file, found once and remembered.  */
-extern const char *symtab_to_fullname (struct symtab *s);
+/* Open the source file FILENAME of compilation directory DIRNAME (may be
+   null), trying the known *FULLNAME first; *FULLNAME gets the real path
+   of the file opened, or null.  */
+extern scoped_fd find_and_open_source
+  (const char *filename, const char *dirname,
+   vorn::unique_xmalloc_ptr<char> *fullname);
 
-/* The full name of source file FILENAME of compilation directory
-   DIRNAME (null for none), as the source search would find it.  */
+/* Open S's source file, updating its cached full name; -1 for a null
+   symtab or a file not found.  */
+extern scoped_fd open_source_file (struct symtab *s);
+
+/* The real path of FILENAME of compilation directory DIRNAME when it can
+   be opened, else the best guess after rewriting.  */
 extern vorn::unique_xmalloc_ptr<char> find_source_or_rewrite
   (const char *filename, const char *dirname);
 
-/* The name of S to show to the user.  */
+/* The full name of S's source file, computed once and cached; never
+   null.  */
+extern const char *symtab_to_fullname (struct symtab *s);
+
+/* The name of S to show, as "set filename-display" says.  */
 extern const char *symtab_to_filename_for_display (struct symtab *s);
 
-/* The current source position, and making SAL the current one.  */
-extern symtab_and_line get_current_source_symtab_and_line ();
-extern void set_current_source_symtab_and_line (const symtab_and_line &sal);
+/* PATH with the first matching substitute-path rule applied, or null when
+   no rule matches.  */
+extern vorn::unique_xmalloc_ptr<char> rewrite_source_path (const char *path);
 
-/* Recently shown source files.  */
-class source_cache
+/* Append a rule (no duplicate check, no cache reset).  */
+extern void add_substitute_path_rule (const char *from, const char *to);
+
+/* Reset the source path to "$cdir:$cwd" and forget cached file
+   knowledge.  */
+extern void init_source_path ();
+
+/* Add the directories DIRNAME (with PARSE_SEPARATORS: blank-separated
+   words, each ':'-separated) to the front of *WHICH_PATH.  */
+extern void add_path (const char *dirname, char **which_path,
+		      int parse_separators);
+extern void add_path (const char *dirname, std::string &which_path,
+		      int parse_separators);
+
+/* add_path with separators parsed.  */
+extern void mod_path (const char *dirname, std::string &which_path);
+
+/* Add the one directory DIRNAME to the source path.  */
+extern void directory_switch (const char *dirname, int from_tty);
+
+extern void directory_command (const char *dirname, int from_tty);
+
+/* Drop cached full names, file texts and the last file listed.  */
+extern void forget_cached_source_info ();
+
+/* The same for the source files of OBJFILE only.  */
+extern void forget_cached_source_info_for_objfile (struct objfile *objfile);
+
+/* The current source position.  */
+
+/* The current program space's position; the other fields are zero.  */
+extern symtab_and_line get_current_source_symtab_and_line ();
+
+/* Make SAL's symtab and line the position of its program space; the next
+   listing centres on it.  Returns the previous position.  */
+extern symtab_and_line set_current_source_symtab_and_line
+  (const symtab_and_line &sal);
+
+/* Forget the current program space's position.  */
+extern void clear_current_source_symtab_and_line ();
+
+/* Make S current at line 1; with null, choose a default when there is no
+   position yet.  */
+extern void select_source_symtab (struct symtab *s);
+
+/* Make sure a default position exists; an error without symbols.  */
+extern void set_default_source_symtab_and_line ();
+
+/* The first line the latest listing printed.  */
+extern int get_first_line_listed ();
+
+/* The "listsize" setting.  */
+extern int get_lines_to_list ();
+
+/* A half-open range of source lines.  */
+
+class source_lines_range
 {
 public:
-  /* Forget every file's contents and line offsets.  */
-  void clear () { m_offsets.clear (); }
+  enum direction
+  {
+    FORWARD = 0,
+    BACKWARD = 1,
+  };
 
-  /* True with *OFFSETS set to the byte offsets of the starts of the lines
-     of S's source file (element 0 for line 1), reading the file when it
-     is not known yet; false when it cannot be read.  */
-  bool get_line_charpos (struct symtab *s,
-			 const std::vector<off_t> **offsets);
+  /* "listsize" lines from STARTLINE on, or ending before it.  */
+  explicit source_lines_range (int startline, direction dir = FORWARD);
+
+  source_lines_range (int startline, int stopline)
+    : m_startline (startline), m_stopline (stopline)
+  {}
+
+  int startline () const { return m_startline; }
+  int stopline () const { return m_stopline; }
 
 private:
-  /* Line starts, by full file name.  */
-  std::map<std::string, std::vector<off_t>> m_offsets;
+  int m_startline;
+  int m_stopline;
 };
 
-extern source_cache g_source_cache;
+enum print_source_lines_flag
+{
+  /* Print the short form for an unreadable file, without an error.  */
+  PRINT_SOURCE_LINES_NOERROR = 1,
+  /* Prefix every line with the file name and ':'.  */
+  PRINT_SOURCE_LINES_FILENAME = 2,
+};
+typedef int print_source_lines_flags;
 
-/* Print lines [LINE, STOPLINE) of S's source file as "LINE\tTEXT"; a
-   file that cannot be read prints "LINE\tin FILE" for the first line.  */
+/* Print lines [LINE, STOPLINE) of S through the current ui_out.  */
 extern void print_source_lines (struct symtab *s, int line, int stopline,
-				int flags);
+				print_source_lines_flags flags);
+extern void print_source_lines (struct symtab *s, source_lines_range r,
+				print_source_lines_flags flags);
 
 struct symtab_and_line;
 

@@ -19,6 +19,7 @@
 #include "vorn/findvar.h"
 #include "vorn/frame.h"
 #include "vorn/inferior.h"
+#include "vorn/inline-frame.h"
 #include "vorn/infrun.h"
 #include "vorn/exec.h"
 #include "vorn/extension.h"
@@ -705,30 +706,6 @@ default_get_ada_task_ptid (long lwp, ULONGEST tid)
 }
 
 int
-default_auxv_parse (target_ops *ops, const vorn_byte **readptr,
-		    const vorn_byte *endptr, CORE_ADDR *typep,
-		    CORE_ADDR *valp)
-{
-  const int sizeof_auxv_field
-    = vornarch_ptr_bit (target_vornarch ()) / TARGET_CHAR_BIT;
-  const vorn_byte *ptr = *readptr;
-
-  if (endptr == ptr)
-    return 0;
-  if (endptr - ptr < sizeof_auxv_field * 2)
-    return -1;
-
-  *typep = extract_unsigned_integer (ptr, sizeof_auxv_field,
-				     vornarch_byte_order (target_vornarch ()));
-  ptr += sizeof_auxv_field;
-  *valp = extract_unsigned_integer (ptr, sizeof_auxv_field,
-				    vornarch_byte_order (target_vornarch ()));
-  ptr += sizeof_auxv_field;
-  *readptr = ptr;
-  return 1;
-}
-
-int
 target_search_memory (CORE_ADDR start_addr, ULONGEST search_space_len,
 		      const vorn_byte *pattern, ULONGEST pattern_len,
 		      CORE_ADDR *found_addrp)
@@ -833,6 +810,8 @@ target_resume (ptid_t scope_ptid, int step, enum vorn_signal signal)
   registers_changed_ptid (curr_target, scope_ptid);
   /* Only the internal state: run control sets what users see.  */
   set_executing (curr_target, scope_ptid, true);
+  /* The hidden inline frames are decided afresh at the next stop.  */
+  clear_inline_frame_state (curr_target, scope_ptid);
 
   if (target_can_async_p ())
     target_async (true);

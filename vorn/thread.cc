@@ -21,6 +21,7 @@ extern "C" int xre_exec (const char *);
 #include "vorn/command.h"
 #include "vorn/frame.h"
 #include "vorn/inferior.h"
+#include "vorn/inline-frame.h"
 #include "vorn/language.h"
 #include "vorn/observable.h"
 #include "vorn/parse.h"
@@ -281,11 +282,20 @@ set_thread_exited (thread_info *tp, bool silent)
 
   tp->state = THREAD_EXITED;
 
-  /* What run control held for the thread goes with it.  */
-  tp->control.step_resume_breakpoint = nullptr;
-  tp->control.exception_resume_breakpoint = nullptr;
-  tp->control.single_step_breakpoints = nullptr;
-  tp->control.stop_bpstat = nullptr;
+  /* What run control held for the thread goes with it: its momentary
+     breakpoints at the next stop (deleting them now could pull one from
+     under a walk of the breakpoints), its stop chain and its hidden
+     inline frames now.  */
+  for (breakpoint **bp : { &tp->control.step_resume_breakpoint,
+			   &tp->control.exception_resume_breakpoint,
+			   &tp->control.single_step_breakpoints })
+    {
+      if (*bp != nullptr)
+	(*bp)->disposition = disp_del_at_next_stop;
+      *bp = nullptr;
+    }
+  bpstat_clear (&tp->control.stop_bpstat);
+  clear_inline_frame_state (tp);
   thread_cancel_execution_command (tp);
 
   size_t nr_deleted = tp->inf->ptid_thread_map.erase (tp->ptid);
@@ -564,7 +574,7 @@ thread_has_single_step_breakpoint_here (thread_info *tp,
   breakpoint *ss_bps = tp->control.single_step_breakpoints;
   if (ss_bps == nullptr)
     return false;
-  for (bp_location *bl : ss_bps->locations ())
+  for (const bp_location *bl : ss_bps->locations ())
     if (bl->inserted
 	&& breakpoint_address_match (bl->pspace != nullptr
 				     ? bl->pspace->aspace : nullptr,

@@ -579,6 +579,12 @@ vorn_bfd_openw (const char *filename, const char *target)
   return adopt (bfd_openw (filename, target));
 }
 
+vorn_bfd_ref_ptr
+vorn_bfd_fdopenw (const char *filename, const char *target, int fd)
+{
+  return adopt (bfd_fdopenw (filename, target, fd));
+}
+
 /* Files over target memory.  */
 
 struct target_buffer

@@ -87,6 +87,10 @@ extern vorn_bfd_ref_ptr vorn_bfd_openr (const char *filename,
 					const char *target);
 extern vorn_bfd_ref_ptr vorn_bfd_openw (const char *filename,
 					const char *target);
+/* FILENAME for writing over the open descriptor FD, which the library
+   owns from then on (it is closed on failure too).  */
+extern vorn_bfd_ref_ptr vorn_bfd_fdopenw (const char *filename,
+					  const char *target, int fd);
 
 /* A file whose bytes come from callbacks.  The callbacks may throw: the
    exception is held while the library unwinds and raised again when the

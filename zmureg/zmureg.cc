@@ -5,6 +5,8 @@
 #include <getopt.h>
 #include <sys/stat.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,13 +49,23 @@ void dump_usage(const char *name) {
     printf("%s\n", line);
 }
 
-// A C integer text (decimal, 0x hexadecimal, 0 octal) as a 32-bit value;
-// a text without digits ends the program.
+// A C integer text (decimal, 0x hexadecimal, 0 octal) as a 32-bit value.
+// A text without digits, with a sign or anything after the digits, or a
+// value beyond 32 bits ends the program: a register address or value cut to
+// 32 bits would touch another register or store another value.
 uint32_t Number(const char *text) {
   char *end = nullptr;
+  errno = 0;
   const unsigned long long v = strtoull(text, &end, 0);
-  if (end == text) {
+  const char *first = text;
+  while (isspace(static_cast<unsigned char>(*first)))
+    ++first;
+  if (end == text || *end != '\0' || *first == '-' || *first == '+') {
     fprintf(stderr, "convert [%s] to long fail\n", text);
+    exit(kBadArgs);
+  }
+  if (errno == ERANGE || v > UINT32_MAX) {
+    fprintf(stderr, "[%s] is out of range: registers and values are 32-bit (0 to 0xffffffff)\n", text);
     exit(kBadArgs);
   }
   return static_cast<uint32_t>(v);
@@ -201,7 +213,7 @@ int main(int argc, char **argv) {
   if (dev == nullptr) {
     fprintf(stderr, "No valid zmu found, check args or device\n");
     pci_cleanup();
-    return 0;
+    return kNoDevice;
   }
   if (enable)
     enable_device(dev);

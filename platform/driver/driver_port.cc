@@ -1,15 +1,9 @@
-// Chooses between the kernel's character devices and the simulated device.
+// The port over the kernel's own character devices.
 #include "platform/driver/driver_port.h"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
-
-#include "platform/mkfd-sim/sim_port.h"
-#include "platform/paths/paths.h"
 
 namespace platform {
 namespace {
@@ -21,28 +15,12 @@ class KernelPort final : public DriverPort {
   int Close(int fd) override { return ::close(fd); }
 };
 
-std::atomic<DriverPort *> g_override{nullptr};
-
 }  // namespace
 
-DriverPort &Driver() {
-  if (DriverPort *port = g_override.load())
-    return *port;
-  if (Simulated())
-    return sim::SimPort::Instance();
+DriverPort &KernelDriver() {
   // Never destroyed: static destructors of other objects still close devices.
   static KernelPort *kernel = new KernelPort;
   return *kernel;
-}
-
-void SetDriver(DriverPort *port) { g_override.store(port); }
-
-int IoctlRetrying(int fd, unsigned long request, void *arg) {
-  int r;
-  do {
-    r = Driver().Ioctl(fd, request, arg);
-  } while (r < 0 && (errno == EINTR || errno == EAGAIN));
-  return r;
 }
 
 }  // namespace platform

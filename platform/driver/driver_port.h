@@ -15,8 +15,12 @@ class DriverPort {
 };
 
 // The port of this process: the simulated device when QXSIM_ROOT is set,
-// the kernel's devices otherwise.
+// the kernel's devices otherwise (chosen in driver_select.cc, the one unit
+// that sees both).
 DriverPort &Driver();
+
+// The kernel's own character devices.
+DriverPort &KernelDriver();
 
 // Replaces the port (tests); nullptr restores the default choice.
 void SetDriver(DriverPort *port);

@@ -395,15 +395,17 @@ std::unique_ptr<StoredBoard> StoredBoard::Open(const std::string &dir, std::stri
   return stored;
 }
 
-void StoredBoard::Save(uint64_t smn_accesses, uint64_t delay_us) {
-  {
-    std::ofstream state(dir_ + "/state", std::ios::trunc);
-    char line[64];
-    for (const auto &[a, v] : board_->registers()) {
-      snprintf(line, sizeof line, "smn 0x%X 0x%X\n", a, v);
-      state << line;
-    }
+void StoredBoard::SaveRegisters() {
+  std::ofstream state(dir_ + "/state", std::ios::trunc);
+  char line[64];
+  for (const auto &[a, v] : board_->registers()) {
+    snprintf(line, sizeof line, "smn 0x%X 0x%X\n", a, v);
+    state << line;
   }
+}
+
+void StoredBoard::Save(uint64_t smn_accesses, uint64_t delay_us) {
+  SaveRegisters();
   std::ofstream stats(dir_ + "/stats", std::ios::app);
   const SpiNor::Stats &s = board_->flash().stats();
   stats << "run smn=" << smn_accesses << " rom=" << board_->rom_transfers()

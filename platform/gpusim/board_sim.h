@@ -145,6 +145,8 @@ class StoredBoard {
   BoardSim &board() { return *board_; }
   // Writes the registers back and appends this run's statistics.
   void Save(uint64_t smn_accesses, uint64_t delay_us);
+  // Writes the registers back only.
+  void SaveRegisters();
 
  private:
   StoredBoard() = default;

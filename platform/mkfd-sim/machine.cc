@@ -173,6 +173,147 @@ bool WritePciDevice(const std::string &root, const SimGpuSpec &g, int index) {
   return ok;
 }
 
+void PutWord(std::string &b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i)
+    b[at + i] = static_cast<char>(v >> (8 * i));
+}
+
+void PutText(std::string &b, size_t at, const std::string &text) { b.replace(at, text.size(), text); }
+
+// A 1 MiB flash holding a firmware image with its board configuration
+// directory: board information, the OPN and the memory parameters (ECC on).
+std::string BoardImage(uint32_t device_id) {
+  std::string b(1 << 20, '\xff');
+  std::fill(b.begin(), b.begin() + 0xC0000, '\0');
+  constexpr uint32_t kPsp = 0x1000, kUmcFw = 0x2000, kDir = 0x3000, kInfo = 0x3100, kOpn = 0x3200,
+                     kUmc = 0x3300;
+  PutWord(b, 0x08, kDir);
+  PutWord(b, 0x48, 0x300);  // the ROM header
+  PutWord(b, 0x300 + 36, kPsp);
+  PutWord(b, kPsp, 0x50535024);  // the security processor's directory
+  PutWord(b, kPsp + 4, 0x1234);
+  PutWord(b, kPsp + 8, 1);
+  PutWord(b, kPsp + 16, 0x50);
+  PutWord(b, kPsp + 20, 0x800);
+  PutWord(b, kPsp + 24, kUmcFw);
+  b[kUmcFw + 1060] = 18;  // board kind
+  PutWord(b, kDir, 0x424C5456);
+  PutWord(b, kDir + 4, 0xABCD);
+  PutWord(b, kDir + 8, 3);
+  PutWord(b, kDir + 12, 0x0102);
+  const uint32_t blocks[3][3] = {{1, 128, kInfo}, {2, 32, kOpn}, {3, 16, kUmc}};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      PutWord(b, kDir + 16 + 16 * i + 4 * j, blocks[i][j]);
+  PutText(b, kInfo, "2025/03/04");
+  PutText(b, kInfo + 16, "Zmu simulated board 8285");
+  PutText(b, kInfo + 80, "113-SimF-P01");
+  PutText(b, kInfo + 96, "020.002.0003.0004");
+  PutText(b, kInfo + 116, "cfg_sim");
+  PutWord(b, kOpn, 0x8285);
+  b[kUmc] = 0x02;                     // board type code
+  b[kUmc + 1] = 0;                    // ECC on
+  b[kUmc + 2] = static_cast<char>(140);  // 14 Gbps
+  PutWord(b, 0xBC, device_id << 5);
+  return b;
+}
+
+// The register BAR's layout in the function's resource file, and a board
+// whose firmware runs: the efuse OPN, the power-management firmware's
+// running flag and version, and a blank 1 MiB flash.
+bool WriteBoard(const std::string &root, const SimGpuSpec &g) {
+  const std::string bus = BusText(g);
+  const std::string dev = root + "/sys/devices/pci0000:00/" + bus;
+  bool ok = WriteText(dev + "/resource",
+                      "0x00000000e0000000 0x00000000e00fffff 0x000000000014220c\n"
+                      "0x0 0x0 0x0\n0x0 0x0 0x0\n0x0 0x0 0x0\n0x0 0x0 0x0\n"
+                      "0x00000000fc000000 0x00000000fc07ffff 0x0000000000040200\n");
+  int bar0 = ::open((dev + "/resource0").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ok &= bar0 >= 0 && ::ftruncate(bar0, 1 << 20) == 0;
+  if (bar0 >= 0)
+    ::close(bar0);
+  const std::string board = root + "/sim/gpu/" + bus;
+  ok &= MakeDirs(board);
+  ok &= WriteText(board + "/board.conf",
+                  "smn 0x5D5C4 0x82850000\n"  // efuse OPN
+                  "smn 0x3B10024 1\n"         // the power-management firmware runs
+                  "smu-version 0x30500\n"
+                  "smn 0x38101C0 0x80000\n");  // secure part
+  struct stat st;
+  if (::stat((board + "/flash.bin").c_str(), &st) != 0)
+    ok &= WriteText(board + "/flash.bin", BoardImage(g.device_id));
+  return ok;
+}
+
+// The processors the service reads beside the topology: one per CPU node,
+// each with its caches.
+bool WriteProcessors(const std::string &root, int cpu_nodes) {
+  std::string cpuinfo;
+  bool ok = true;
+  for (int c = 0; c < cpu_nodes; ++c) {
+    cpuinfo += "processor\t: " + std::to_string(c) + "\nvendor_id\t: GenuineIntel\n"
+               "model name\t: Simulated Host CPU\napicid\t\t: " + std::to_string(c) + "\n\n";
+    const std::string cache = root + "/sys/devices/system/node/node" + std::to_string(c) + "/cpu" +
+                              std::to_string(c) + "/cache/index0";
+    ok &= MakeDirs(cache);
+    const std::pair<const char *, std::string> leaves[] = {
+        {"level", "1\n"}, {"type", "Data\n"}, {"size", "32K\n"}, {"coherency_line_size", "64\n"},
+        {"ways_of_associativity", "8\n"}, {"physical_line_partition", "1\n"},
+        {"shared_cpu_list", std::to_string(c) + "\n"}, {"shared_cpu_map", "1\n"}};
+    for (const auto &[leaf, text] : leaves)
+      ok &= WriteText(cache + "/" + leaf, text);
+  }
+  return ok && WriteText(root + "/proc/cpuinfo", cpuinfo) && WriteText(root + "/proc/uptime", "1000.00 900.00\n");
+}
+
+// Stand-ins of the kernel-module tools.  Each logs its command line to
+// .qxsim/driver-tools.log; insmod and rmmod also change the module's
+// sys/module entry and announce it in .qxsim/uevents, which the service's
+// kernel-event source of a simulation root reads; lsmod lists the live
+// modules.
+bool WriteModuleTools(const std::string &root) {
+  const char *const head =
+      "#!/bin/sh\n"
+      "root=$(cd \"$(dirname \"$0\")/..\" && pwd)\n"
+      "echo \"$(basename \"$0\") $*\" >> \"$root/.qxsim/driver-tools.log\"\n";
+  const std::pair<const char *, const char *> tools[] = {
+      {"modprobe", ""},
+      {"insmod",
+       "name=$(basename \"$1\" .ko | tr - _)\n"
+       "shift\n"
+       "mkdir -p \"$root/sys/module/$name/parameters\"\n"
+       "for p in \"$@\"; do\n"
+       "  key=${p%%=*}\n"
+       "  case $key in ''|*[!A-Za-z0-9_]*) continue ;; esac\n"
+       "  printf '%s\\n' \"${p#*=}\" > \"$root/sys/module/$name/parameters/$key\"\n"
+       "done\n"
+       "echo live > \"$root/sys/module/$name/initstate\"\n"
+       "echo \"add@/module/$name\" >> \"$root/.qxsim/uevents\"\n"},
+      {"rmmod",
+       "for name in \"$@\"; do\n"
+       "  case $name in ''|*[!A-Za-z0-9_-]*) continue ;; esac\n"
+       "  rm -f \"$root/sys/module/$name/initstate\"\n"
+       "  echo \"remove@/module/$name\" >> \"$root/.qxsim/uevents\"\n"
+       "done\n"},
+      {"dmesg",
+       "cat \"$root/.qxsim/kbox.log\" 2>/dev/null\n"
+       "exit 0\n"},
+      {"lsmod",
+       "echo 'Module                  Size  Used by'\n"
+       "for f in \"$root\"/sys/module/*/initstate; do\n"
+       "  grep -qs live \"$f\" && printf '%-24s%8d  0\\n' \"$(basename \"$(dirname \"$f\")\")\" 16384\n"
+       "done\n"
+       "exit 0\n"},
+  };
+  bool ok = MakeDirs(root + "/sbin");
+  for (const auto &[tool, body] : tools) {
+    const std::string path = root + "/sbin/" + tool;
+    ok &= WriteText(path, std::string(head) + body);
+    ok &= ::chmod(path.c_str(), 0755) == 0;
+  }
+  return ok;
+}
+
 bool Touch(const std::string &path) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0)
@@ -285,14 +426,15 @@ bool BuildMachine(const std::string &root, const SimMachineSpec &spec) {
     ::unlink((root + "/dev/kbox").c_str());
     ::unlink((root + "/sys/module/qxkcl/initstate").c_str());
   }
-  // Stand-ins of the kernel-module tools: they log their command line to
-  // .qxsim/driver-tools.log and succeed.
-  ok &= MakeDirs(root + "/sbin");
-  for (const char *tool : {"rmmod", "modprobe", "insmod"}) {
-    std::string path = root + "/sbin/" + tool;
-    ok &= WriteText(path, std::string("#!/bin/sh\necho \"") + tool +
-                              " $*\" >> \"$(dirname \"$0\")/../.qxsim/driver-tools.log\"\n");
-    ok &= ::chmod(path.c_str(), 0755) == 0;
+  ok &= WriteModuleTools(root);
+  // The tools' lock files; whoever runs a simulated machine may create
+  // them, as root does on a real one.
+  ok &= MakeDirs(root + "/run") && ::chmod((root + "/run").c_str(), 01777) == 0;
+  if (spec.host_proc)
+    ok &= WriteProcessors(root, spec.cpu_nodes);
+  if (spec.boards) {
+    for (size_t i = 0; i < spec.gpus.size(); ++i)
+      ok &= WriteBoard(root, Resolved(spec.gpus[i], static_cast<int>(i)));
   }
   ok &= WithState(root, [](SimState &s) {
     s = SimState{};

@@ -41,6 +41,9 @@ struct SimMachineSpec {
   // proc/self/cgroup of a host and a kernel worker thread in proc/, so the
   // container checks find a host.
   bool host_proc = false;
+  // A board per GPU under sim/gpu/<pci name>/ (flash, firmware mailboxes),
+  // reached through the register BAR and the driver's register requests.
+  bool boards = false;
 };
 
 // Writes the tree; an existing tree is extended, the driver state reset.

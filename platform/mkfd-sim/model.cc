@@ -15,12 +15,16 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
 #include "platform/abi/kbox_ioctl.h"
 #include "platform/abi/kfd_ioctl.h"
 #include "platform/abi/mkfd_ioctl.h"
+#include "platform/gpusim/board_sim.h"
 #include "platform/service/service.h"
 
 namespace platform::sim {
@@ -229,6 +233,76 @@ void PublishVgpu(const std::string &root, const SimVgpu &v) {
 // The SPI ROM controller and the power-management firmware's block.
 bool IsAbsentRegister(uint64_t reg) {
   return (reg >= 0x5A380 && reg < 0x5A4A8) || (reg >= 0x3B10000 && reg < 0x3B11000);
+}
+
+// The boards of sim/gpu/<pci name>/ this process reaches through the driver,
+// kept open for the process's life: the flash controller's and firmware's
+// hand-shakes span many requests.  Their registers are written back after
+// every write, so other processes see them.
+std::mutex g_boards_lock;
+std::map<std::string, std::unique_ptr<StoredBoard>> g_boards;
+
+StoredBoard *DriverBoard(const std::string &root, const SimGpuInfo &gpu) {
+  if (gpu.pci_name.empty())
+    return nullptr;
+  const std::string dir = root + "/sim/gpu/" + gpu.pci_name;
+  auto it = g_boards.find(dir);
+  if (it != g_boards.end())
+    return it->second.get();
+  struct stat st;
+  if (::stat((dir + "/board.conf").c_str(), &st) != 0)
+    return nullptr;
+  std::string error;
+  std::unique_ptr<StoredBoard> board = StoredBoard::Open(dir, error);
+  if (!board)
+    return nullptr;
+  return (g_boards[dir] = std::move(board)).get();
+}
+
+// The board of a device, found through the topology once per process.
+StoredBoard *BoardOfGpu(const std::string &root, uint32_t gpu_id) {
+  static std::map<std::pair<std::string, uint32_t>, std::string> names;
+  auto key = std::make_pair(root, gpu_id);
+  auto it = names.find(key);
+  if (it == names.end()) {
+    std::string name;
+    for (const SimGpuInfo &g : ReadTopologyGpus(root))
+      if (g.gpu_id == gpu_id)
+        name = g.pci_name;
+    it = names.emplace(key, name).first;
+  }
+  SimGpuInfo gpu;
+  gpu.pci_name = it->second;
+  return DriverBoard(root, gpu);
+}
+
+// A register request answered by the device's board, outside the model's
+// state: false when the device has no board.
+bool BoardRegister(const std::string &root, mkfd_ioctl_regs_op_args &a, int *result) {
+  std::lock_guard<std::mutex> hold(g_boards_lock);
+  StoredBoard *stored = BoardOfGpu(root, a.gpu_id);
+  if (stored == nullptr)
+    return false;
+  if (int err = TakeFault(root, MKFD_IOC_REGS_OP); err != 0) {
+    errno = err;
+    *result = -1;
+    return true;
+  }
+  BoardSim &board = stored->board();
+  BoardSim::Space plain;
+  plain.read = [&board](uint32_t r) {
+    auto it = board.registers().find(r);
+    return it != board.registers().end() ? it->second : 0u;
+  };
+  plain.write = [&board](uint32_t r, uint32_t v) { board.registers()[r] = v; };
+  if (a.read) {
+    board.Read(a.reg, a.value, plain);
+  } else {
+    board.Write(a.reg, a.value, plain);
+    stored->SaveRegisters();
+  }
+  *result = 0;
+  return true;
 }
 
 int Fail(int err) {
@@ -550,7 +624,7 @@ int Handle(const std::string &root, SimState &s, unsigned long request, void *ar
       auto *a = static_cast<mkfd_ioctl_regs_op_args *>(arg);
       if (FindGpu(gpus, a->gpu_id) == nullptr)
         return Fail(EINVAL);
-      // The simulated board has no flash and no power-management firmware:
+      // Without a board there is no flash and no power-management firmware:
       // their registers are absent, so an access fails at once instead of
       // waiting for a firmware that never answers.
       if (IsAbsentRegister(a->reg))
@@ -703,10 +777,15 @@ std::vector<SimGpuInfo> ReadTopologyGpus(const std::string &root) {
       continue;
     std::istringstream props(ReadFile(dir + "/properties"));
     uint64_t simd_count = 0, simd_per_cu = 1, arrays = 1, arrays_per_engine = 1;
+    uint64_t location = 0, domain = 0;
     std::string name;
     uint64_t value;
     while (props >> name >> value) {
-      if (name == "simd_count")
+      if (name == "location_id")
+        location = value;
+      else if (name == "domain")
+        domain = value;
+      else if (name == "simd_count")
         simd_count = value;
       else if (name == "simd_per_cu")
         simd_per_cu = value;
@@ -715,6 +794,11 @@ std::vector<SimGpuInfo> ReadTopologyGpus(const std::string &root) {
       else if (name == "simd_arrays_per_engine")
         arrays_per_engine = value;
     }
+    char pci_name[32];
+    std::snprintf(pci_name, sizeof pci_name, "%04x:%02x:%02x.%x", static_cast<unsigned>(domain),
+                  static_cast<unsigned>(location >> 8 & 0xff), static_cast<unsigned>(location >> 3 & 0x1f),
+                  static_cast<unsigned>(location & 7));
+    g.pci_name = pci_name;
     g.cu_count = static_cast<uint32_t>(simd_per_cu ? simd_count / simd_per_cu : 0);
     g.shader_engines = static_cast<uint32_t>(arrays_per_engine ? arrays / arrays_per_engine : 1);
     for (int b = 0;; ++b) {
@@ -788,6 +872,10 @@ int TakeFaultLocked(const std::string &root, unsigned long request) {
 }  // namespace
 
 int TakeFault(const std::string &root, unsigned long request) {
+  // Most requests meet no fault list: no lock is needed to see that.
+  struct stat st;
+  if (::stat(FaultPath(root).c_str(), &st) != 0)
+    return 0;
   RootLock lock(root);
   if (!lock.ok())
     return 0;
@@ -795,6 +883,11 @@ int TakeFault(const std::string &root, unsigned long request) {
 }
 
 int MkfdRequest(const std::string &root, unsigned long request, void *arg) {
+  if (request == MKFD_IOC_REGS_OP && arg != nullptr) {
+    int result = 0;
+    if (BoardRegister(root, *static_cast<mkfd_ioctl_regs_op_args *>(arg), &result))
+      return result;
+  }
   RootLock lock(root);
   if (!lock.ok())
     return Fail(EIO);

@@ -73,6 +73,7 @@ struct SimGpuInfo {
   uint32_t cu_count = 0;
   uint32_t shader_engines = 1;
   uint64_t vram_bytes = 0;
+  std::string pci_name;  // domain:bus:dev.func, as sysfs names the function
 };
 
 // Files of the model under a root.

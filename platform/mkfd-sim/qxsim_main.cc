@@ -53,6 +53,9 @@ int Init(const std::string &root, int argc, char **argv) {
   platform::sim::SimMachineSpec built = platform::sim::UniformMachine(gpus, gpu);
   built.with_mkfd = spec.with_mkfd;
   built.with_kbox = spec.with_kbox;
+  // A whole machine: a host's process files and a board per GPU.
+  built.host_proc = true;
+  built.boards = true;
   if (!platform::sim::BuildMachine(root, built)) {
     std::fprintf(stderr, "qxsim: cannot build a machine under %s\n", root.c_str());
     return 1;

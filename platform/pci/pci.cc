@@ -1,8 +1,6 @@
-// libpciaccess on the real machine; the simulation root's functions and
-// simulated devices otherwise.
+// The real PCI bus through libpciaccess, and the DMA address of a page.
 #include "platform/pci/pci.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <pciaccess.h>
 #include <sys/mman.h>
@@ -11,13 +9,11 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <list>
 
 #include "platform/delay/delay.h"
-#include "platform/gpusim/gpu_sim.h"
+#include "platform/pci/pci_ports.h"
 #include "platform/paths/paths.h"
 
 namespace platform::pci {
@@ -33,6 +29,17 @@ class LibRegion : public MappedMmio {
 
  private:
   pci_device *dev_;
+  void *base_;
+  uint64_t size_;
+};
+
+// A region that is a sysfs resource file, mapped shared.
+class FileRegion : public MappedMmio {
+ public:
+  FileRegion(void *base, uint64_t size) : MappedMmio(base, size), base_(base), size_(size) {}
+  ~FileRegion() override { munmap(base_, size_); }
+
+ private:
   void *base_;
   uint64_t size_;
 };
@@ -66,6 +73,11 @@ class LibBus : public Bus {
       for (int i = 0; i < 6; ++i)
         device.regions[i] = {p->regions[i].base_addr, p->regions[i].size};
     return rc;
+  }
+
+  std::unique_ptr<Mmio> MapResource(const std::string &name, int region, uint64_t size,
+                                    std::string &error) override {
+    return MapResourceFile(name, region, size, true, error);
   }
 
   std::unique_ptr<Mmio> Map(Device &device, int region, unsigned flags,
@@ -102,153 +114,30 @@ class LibBus : public Bus {
   std::list<Device> devices_;
 };
 
-// A region that is a plain file of the simulation root, mapped shared.
-class FileRegion : public MappedMmio {
- public:
-  FileRegion(void *base, uint64_t size) : MappedMmio(base, size), base_(base), size_(size) {}
-  ~FileRegion() override { munmap(base_, size_); }
-
- private:
-  void *base_;
-  uint64_t size_;
-};
-
-// The register BAR of a simulated device kept in a directory of the root;
-// the board's state is saved when the region is unmapped.
-class SimRegion : public Mmio {
- public:
-  SimRegion(std::unique_ptr<sim::StoredBoard> stored, uint64_t size)
-      : stored_(std::move(stored)), gpu_(4, 1, 16), bar_(gpu_, size) {
-    gpu_.AttachBoard(&stored_->board());
-    // The tool's process is the device's: a "physical" address is its own.
-    stored_->board().SetResultWriter([](uint64_t phys, uint32_t value) {
-      memcpy(reinterpret_cast<void *>(static_cast<uintptr_t>(phys)), &value, sizeof value);
-    });
-  }
-  ~SimRegion() override { stored_->Save(gpu_.accesses(), SimulatedDelayUs()); }
-  uint32_t read32(uint64_t offset) override { return bar_.read32(offset); }
-  void write32(uint64_t offset, uint32_t value) override { bar_.write32(offset, value); }
-  uint64_t size() const override { return bar_.size(); }
-
- private:
-  std::unique_ptr<sim::StoredBoard> stored_;
-  sim::GpuSimulator gpu_;
-  sim::SimBar bar_;
-};
-
-class SimBus : public Bus {
- public:
-  int Init() override { return 0; }
-
-  Device *FindBySlot(uint32_t domain, uint32_t bus, uint32_t dev, uint32_t func) override {
-    char name[32];
-    snprintf(name, sizeof name, "%04x:%02x:%02x.%x", domain, bus, dev, func);
-    // The tree is read afresh on every look-up: tests change it between runs.
-    const std::string dir = Resolve(std::string("/sys/bus/pci/devices/") + name);
-    std::ifstream config(dir + "/config", std::ios::binary);
-    uint8_t id[4] = {};
-    if (!config.read(reinterpret_cast<char *>(id), 4))
-      return nullptr;
-    Device *found = nullptr;
-    for (Device &known : devices_)
-      if (known.name == name)
-        found = &known;
-    Device &d = found != nullptr ? *found : devices_.emplace_back();
-    d.domain = domain, d.bus = bus, d.dev = dev, d.func = func;
-    d.vendor_id = static_cast<uint16_t>(id[0] | id[1] << 8);
-    d.device_id = static_cast<uint16_t>(id[2] | id[3] << 8);
-    d.name = name;
-    return &d;
-  }
-
-  std::vector<Device *> Devices() override {
-    std::vector<Device *> out;
-    struct dirent **names = nullptr;
-    const int n = scandir(Resolve("/sys/bus/pci/devices").c_str(), &names, nullptr, alphasort);
-    for (int i = 0; i < n; ++i) {
-      unsigned domain = 0, bus = 0, dev = 0, func = 0;
-      if (sscanf(names[i]->d_name, "%x:%x:%x.%x", &domain, &bus, &dev, &func) == 4)
-        if (Device *d = FindBySlot(domain, bus, dev, func))
-          out.push_back(d);
-      free(names[i]);
-    }
-    free(names);
-    return out;
-  }
-
-  // Decoding is on in the function's configuration file.
-  int Enable(Device &device) override {
-    std::fstream config(Resolve("/sys/bus/pci/devices/" + device.name + "/config"),
-                        std::ios::in | std::ios::out | std::ios::binary);
-    char command = 0;
-    if (!config.seekg(4).get(command))
-      return EIO;
-    command = static_cast<char>(command | 7);
-    config.seekp(4).put(command);
-    return config ? 0 : EIO;
-  }
-
-  // The regions come from the function's sysfs resource file.
-  int Probe(Device &device) override {
-    std::ifstream resource(Resolve("/sys/bus/pci/devices/" + device.name + "/resource"));
-    if (!resource)
-      return ENODEV;
-    for (Region &r : device.regions)
-      r = {};
-    for (int i = 0; i < 6; ++i) {
-      unsigned long long start = 0, end = 0, flags = 0;
-      std::string line;
-      if (!std::getline(resource, line))
-        break;
-      if (sscanf(line.c_str(), "%llx %llx %llx", &start, &end, &flags) == 3 && end > start)
-        device.regions[i] = {start, end - start + 1};
-    }
-    return 0;
-  }
-
-  std::unique_ptr<Mmio> Map(Device &device, int region, unsigned flags,
-                            std::string &error) override {
-    const uint64_t size = device.regions[region].size;
-    if (size == 0) {
-      error = "region is empty";
-      return nullptr;
-    }
-    const std::string board_dir = Resolve("/sim/gpu/" + device.name);
-    struct stat st;
-    if (region == 5 && stat(board_dir.c_str(), &st) == 0) {
-      auto stored = sim::StoredBoard::Open(board_dir, error);
-      if (!stored)
-        return nullptr;
-      return std::make_unique<SimRegion>(std::move(stored), size);
-    }
-    const std::string file =
-        Resolve("/sys/bus/pci/devices/" + device.name + "/resource" + std::to_string(region));
-    const int fd = open(file.c_str(), (flags & kMapWritable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-    if (fd < 0) {
-      error = strerror(errno);
-      return nullptr;
-    }
-    void *map = mmap(nullptr, size, PROT_READ | (flags & kMapWritable ? PROT_WRITE : 0),
-                     MAP_SHARED, fd, 0);
-    close(fd);
-    if (map == MAP_FAILED) {
-      error = strerror(errno);
-      return nullptr;
-    }
-    return std::make_unique<FileRegion>(map, size);
-  }
-
- private:
-  std::list<Device> devices_;
-};
-
 }  // namespace
 
-Bus &System() {
-  if (Simulated()) {
-    static SimBus sim;
-    return sim;
+std::unique_ptr<Mmio> MapResourceFile(const std::string &name, int region, uint64_t size, bool writable,
+                                      std::string &error) {
+  if (size == 0) {
+    error = "region is empty";
+    return nullptr;
   }
+  const std::string file = Resolve("/sys/bus/pci/devices/" + name + "/resource" + std::to_string(region));
+  const int fd = open(file.c_str(), (writable ? O_RDWR | O_SYNC : O_RDONLY) | O_CLOEXEC);
+  if (fd < 0) {
+    error = "Open '" + file + "' failed: " + strerror(errno);
+    return nullptr;
+  }
+  void *map = mmap(nullptr, size, PROT_READ | (writable ? PROT_WRITE : 0), MAP_SHARED, fd, 0);
+  close(fd);
+  if (map == MAP_FAILED) {
+    error = std::string("Map register failed: ") + strerror(errno);
+    return nullptr;
+  }
+  return std::make_unique<FileRegion>(map, size);
+}
+
+Bus &HardwareBus() {
   static LibBus lib;
   return lib;
 }

@@ -49,6 +49,12 @@ class Bus {
   // unmapped when the result is destroyed.
   virtual std::unique_ptr<Mmio> Map(Device &device, int region, unsigned flags,
                                     std::string &error) = 0;
+  // The first `size` bytes of region `region` of the function whose sysfs
+  // name is `name`, mapped read-write from its resource<N> file (on a
+  // simulated machine, the register BAR of its board when it has one).
+  // Null with `error` set when it cannot be mapped.
+  virtual std::unique_ptr<Mmio> MapResource(const std::string &name, int region, uint64_t size,
+                                            std::string &error) = 0;
 };
 
 // The bus of this machine: the simulated one under a simulation root.

@@ -125,9 +125,11 @@ bool CheckContainerEnvByKWorker(bool &in_contianer) {
   return true;
 }
 
+// The module list of this machine: under a simulation root its own lsmod
+// stand-in answers, never the host's.
 bool CheckDriverExist() {
   utils::Process lsmod;
-  utils::ProcessStatus status = lsmod.Execute("lsmod", kLsmodTimeoutMs);
+  utils::ProcessStatus status = lsmod.Execute(platform::ResolveProgram("lsmod"), kLsmodTimeoutMs);
   if (status == utils::PROCESS_ERROR) {
     SMI_DEBUG("[%s] Unable to check qxzmu driver existing, due to execute lsmod failed.\n", __func__);
     return false;

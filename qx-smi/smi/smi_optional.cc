@@ -110,7 +110,12 @@ std::string VendorText(unsigned id) {
 }
 
 // A user's file (settings): never resolved under the simulation root.
+// A regular file that can be read: a directory opens as a stream too, but
+// holds no settings.
 bool CanReadUserFile(const std::string &path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return false;
   std::ifstream in(path);
   return in.good();
 }
@@ -136,8 +141,9 @@ std::string SettingsBlock(uint32_t dv_ind) {
     if (GetClockList(dv_ind, type, &f) == SMI_STATUS_SUCCESS)
       block << "\t\t" << name << "\t" << f.current << "\n";
   }
-  uint64_t fan = 0;
-  if (GetFanSpeed(dv_ind, &fan) != SMI_STATUS_SUCCESS)
+  // The fan's current speed (what a load sets again), not its maximum.
+  int64_t fan = 0;
+  if (GetFanLevel(dv_ind, &fan) != SMI_STATUS_SUCCESS)
     fan = 0;
   block << "\tfan\t" << fan << "\n";
   uint32_t od = 0;
@@ -512,6 +518,10 @@ smiStatus SmiLoadSettingFromFile(std::string load_file, int dev_cnt, std::string
       SmiSetClocks(current, key, &level, 1, &text);
       *show_str += text;
     }
+  }
+  if (!have_card) {
+    SMI_ERROR("No settings of any card in %s\n", load_file.c_str());
+    return SMI_STATUS_FILE_ERROR;
   }
   *show_str += PrintShow(current, "Successfully loaded values from", load_file, "", false);
   return SMI_STATUS_SUCCESS;

@@ -177,12 +177,25 @@ std::string GetFloatString(double data, int precision) {
 // ----------------------------------------------------------------------------
 // Monitor options and samples
 
-void smi_show_detail::SleepUntil(time_t when) {
+// Sampling follows the monotonic clock: an interval is counted from the
+// previous deadline, not from a wall-clock second that may lag behind.
+timespec smi_show_detail::NextSample(const timespec &previous, int seconds) {
+  timespec next = previous;
+  next.tv_sec += seconds > 0 ? seconds : 0;
+  return next;
+}
+
+timespec smi_show_detail::MonotonicNow() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now;
+}
+
+void smi_show_detail::SleepUntil(const timespec &deadline) {
   // A simulated machine may run its monitors without waiting.
   if (platform::Simulated() && std::getenv("QXSMI_SIM_NO_WAIT") != nullptr)
     return;
-  timespec until{when, 0};
-  while (clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
   }
 }
 
@@ -272,12 +285,11 @@ void AppendTemp(int dv_ind, rsmi_temperature_type_t sensor, console_header_t row
     *max = t;
 }
 
-// Sleeps until the next whole second of the wall clock.
-void SleepToNextSecond() { smi_show_detail::SleepUntil(std::time(nullptr) + 1); }
 
 }  // namespace
 
 void GetConsoleValue(int dv_ind, int last_time, float *max_junction, float *max_mem, int precision) {
+  timespec deadline = smi_show_detail::MonotonicNow();
   for (int i = 0; i < last_time; ++i) {
     AppendTemp(dv_ind, RSMI_TEMP_TYPE_JUNCTION, CONSOLE_HEADER_TEMP_JUNCTION, max_junction, precision);
     AppendTemp(dv_ind, RSMI_TEMP_TYPE_MEMORY, CONSOLE_HEADER_TEMP_MEM, max_mem, precision);
@@ -293,7 +305,9 @@ void GetConsoleValue(int dv_ind, int last_time, float *max_junction, float *max_
       console_header[CONSOLE_HEADER_PWR] += GetFloatString(pwr, precision) + "W\t";
     else
       console_header[CONSOLE_HEADER_PWR] += " N/A\t";
-    SleepToNextSecond();
+    // One sample a second.
+    deadline = smi_show_detail::NextSample(deadline, 1);
+    smi_show_detail::SleepUntil(deadline);
   }
 }
 

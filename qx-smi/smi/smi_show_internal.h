@@ -55,7 +55,11 @@ inline std::string Cell(const std::string &text, size_t width) {
 smiStatus CollectProcUsage(uint32_t *dev_cnt, std::map<int, std::map<int, process_info_t>> *proc_usage);
 
 // Sleeps until a moment of the wall clock, through signals.
-void SleepUntil(time_t when);
+// The monotonic clock now, the deadline `seconds` after a previous one, and
+// a sleep until a deadline of that clock.
+timespec MonotonicNow();
+timespec NextSample(const timespec &previous, int seconds);
+void SleepUntil(const timespec &deadline);
 // Creates a file the user named, never one that exists (nor through a
 // link): an existing name prints shown + refusal as an error. Null on failure.
 FILE *CreateNewFile(const std::string &path, const std::string &shown, const char *refusal);

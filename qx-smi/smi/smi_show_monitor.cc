@@ -90,8 +90,10 @@ smiStatus SmiDealDmon(int id, std::string select, int count, int distance, std::
   utils::LogLevel level = utils::GetLogLevel();
   utils::SetLogLevel(utils::kLogInfo);
   int prt_len[DMON_VRAM + 1] = {};
+  timespec deadline = MonotonicNow();
   for (int round = 0; round < count; ++round) {
-    SleepUntil(std::time(nullptr) + distance);
+    deadline = NextSample(deadline, distance);
+    SleepUntil(deadline);
     for (int n = 0; n < id_num; ++n) {
       bool header = id_num == 1 ? round == 0 : n == 0;
       uint32_t dev = id_num == 1 ? static_cast<uint32_t>(id) : static_cast<uint32_t>(n);

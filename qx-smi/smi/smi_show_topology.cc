@@ -134,7 +134,7 @@ smiStatus SmiShowMemBw(const std::vector<std::string> &devices, int count) {
   SMI_DEBUG("DEBUG: Show memory bandwidth\n");
   if (count <= 0) {
     SMI_ERROR("Invalid count %d!\n", count);
-    return SMI_STATUS_SUCCESS;
+    return SMI_STATUS_INVALID_ARGUMENTS;
   }
   constexpr int kWindowMs = 10;
   constexpr int kField = 12;

@@ -166,6 +166,9 @@ bool ProcessInfo::ReadMemory(int pid, const std::string &address, int size) {
     LW_LOG(kLogFatal, "Invlid pid: %d\n", pid);
     return false;
   }
+  if (!IsGpuProcess(pid))
+    return false;
+
   const int words = size > 0 ? size / 4 : 4;
   std::vector<std::string> argv = DebuggerArgs(pid);
   argv.insert(argv.end(), {"-ex", "x/" + std::to_string(words) + "wx " + address});
@@ -297,7 +300,19 @@ bool ProcessInfo::Capture(const ProcessOptions &options, bool no_driver) {
   return true;
 }
 
+// A process the driver knows: it has an entry in the driver's process list.
+bool ProcessInfo::IsGpuProcess(int pid) {
+  const std::string entry = platform::Resolve(std::string(kKfdProc) + "/" + std::to_string(pid));
+  struct stat st;
+  if (stat(entry.c_str(), &st) == 0)
+    return true;
+  LW_LOG(kLogError, "Process %d is not a GPU process: %s does not exist.\n", pid, entry);
+  return false;
+}
+
 bool ProcessInfo::CaptureProcessInfo(int pid) {
+  if (pid > 0 && !IsGpuProcess(pid))
+    return false;
   std::vector<int> pids;
   if (pid < 1) {
     LW_LOG(kLogDebug, "Dump all process!\n");
@@ -335,7 +350,9 @@ bool ProcessInfo::CaptureProcessInfo(int pid) {
   CopyDirectory(platform::Resolve(pid > 0 ? std::string(kKfdProcess) + "/" + std::to_string(pid)
                                           : std::string(kKfdProcess)),
                 dump_dir + "/kfd_process");
-  ExecCommand({"dmesg"}, nullptr, dump_dir + "/dmesg.txt");
+  // The kernel log of this machine: a simulated machine's own stand-in,
+  // never the host's.
+  ExecCommand({platform::ResolveProgram("dmesg")}, nullptr, dump_dir + "/dmesg.txt");
   CopyDirectory(platform::Resolve(kServiceLog), dump_dir);
   const int count = reg_mgr_.GetDeviceCount();
   struct StatusDump {

@@ -31,6 +31,7 @@ class ProcessInfo {
   virtual ~ProcessInfo() = default;
 
   bool Capture(const ProcessOptions &options, bool no_driver);
+  bool IsGpuProcess(int pid);
   bool CaptureProcessInfo(int pid);
   bool BackTrace(int pid, std::string &back_trace);
   bool ReadMemory(int pid, const std::string &address, int size);

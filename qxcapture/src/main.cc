@@ -1,4 +1,7 @@
 // qxcapture: captures the state of a hung device's waves and programs.
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <exception>
 #include <string>
 
@@ -33,7 +36,8 @@ bool DoMain(int argc, const char **argv) {
   bool is_show_waves = false, is_no_gprs = false;
   int zmu_num = -1;
   ProcessOptions process;
-  bool found = false;
+  bool found = false, pid_given = false;
+  std::string pid_text;
 
   auto fail = [&]() {
     LW_LOG(kLogError, util::GetLastError() + "\n");
@@ -68,8 +72,8 @@ bool DoMain(int argc, const char **argv) {
           "Specify the target wave to be print, for example: 1:2:*:1, se 1, cu 2, all simd, wave "
           "1; 1:3:1:1, se 1, cu 3, simd 1, wave 1.",
           waves, &found, wave_targets, false) &&
-      options.Parse<int>("-p", "--process", "<VALUE>", "Specify the process.", debug, &found,
-                         process.pid, true) &&
+      options.Parse<std::string>("-p", "--process", "<VALUE>", "Specify the process.", debug,
+                                 &pid_given, pid_text, true) &&
       options.Parse<std::string>("-addr", "--address", "<VALUE>", "Specify the address to be read.",
                                  debug, &found, process.address, false) &&
       options.Parse<int>("-size", "--size", "<VALUE>", "Specify the address size to be read.",
@@ -115,6 +119,26 @@ bool DoMain(int argc, const char **argv) {
     ActiveWaves active;
     return active.Capture(zmu_num < 0 ? 0 : zmu_num, is_no_driver, is_no_halt_waves, is_show_top,
                           is_show_waves, is_no_gprs, wave_targets);
+  }
+  // A process is named by its number; a text that is none would capture
+  // every process (0) or none at all.
+  if (pid_given) {
+    char *end = nullptr;
+    errno = 0;
+    const long pid = std::strtol(pid_text.c_str(), &end, 10);
+    if (pid_text.empty() || *end != '\0' || errno == ERANGE || pid < 1 || pid > INT32_MAX) {
+      LW_LOG(kLogError, "Invalid process id '" + pid_text + "': give the number of a GPU process.\n");
+      return false;
+    }
+    process.pid = static_cast<int>(pid);
+  }
+  if (!process.dump_all && process.address.empty() && process.aql_ring.empty() &&
+      process.sdma_ring.empty() && process.context_buffer.empty() && !process.dump_mec_status &&
+      !process.dump_sdma_status) {
+    LW_LOG(kLogError,
+           std::string("Nothing to capture: give --dump-all, --address, --mec-status, --sdma-status, "
+                       "--aql-ring, --sdma-ring or --cwsr (see --help).\n"));
+    return false;
   }
   ProcessInfo info;
   return info.Capture(process, is_no_driver);

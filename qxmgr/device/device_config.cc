@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 
+#include "platform/delay/delay.h"
 #include "qxmgr/device/device_base.h"
 #include "util/lwlogger.h"
 #include "util/misc.h"
@@ -52,11 +53,13 @@ DeviceConfig::DeviceConfig(DeviceBase *device) : device_(device) {}
 
 DeviceConfig::~DeviceConfig() = default;
 
+// A hardware pause: on a simulated machine the board answers at once and
+// the pause only moves the simulated clock.
 void DeviceConfig::Sleep(int64_t us) {
   if (sleep_)
     sleep_(us);
   else
-    util::MicroSleep(us);
+    platform::DelayUs(us > 0 ? static_cast<uint64_t>(us) : 0);
 }
 
 // ---------------------------------------------------------------------------

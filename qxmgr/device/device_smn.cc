@@ -1,5 +1,5 @@
-// The register BAR of a PCI function, mapped from its sysfs resource5 file,
-// and the SMN index/data window inside it.
+// The register BAR of a PCI function, mapped from its sysfs resource5 file
+// through the PCI seam, and the SMN index/data window inside it.
 #include "qxmgr/device/device_smn.h"
 
 #include <fcntl.h>
@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/paths/paths.h"
+#include "platform/pci/pci.h"
 #include "util/file.h"
 #include "util/lwlogger.h"
 
@@ -27,14 +28,7 @@ DeviceFamily DeviceSmn::GetDeviceFamily() {
 }
 
 void DeviceSmn::Release() {
-  if (mem_fd_ >= 0) {
-    close(mem_fd_);
-    mem_fd_ = -1;
-  }
-  if (mmreg_ != nullptr) {
-    munmap(mmreg_, static_cast<size_t>(mmreg_len_));
-    mmreg_ = nullptr;
-  }
+  bar_.reset();
   mmreg_len_ = 0;
   mmreg_base_ = 0;
 }
@@ -84,19 +78,13 @@ bool DeviceSmn::InitBarBase() {
   if (!EnableIOMemorySpace())
     return false;
 
-  std::string bar = config_path_ + "/resource5";
-  mem_fd_ = open(platform::Resolve(bar).c_str(), O_RDWR | O_SYNC | O_CLOEXEC);
-  if (mem_fd_ < 0) {
-    LW_ERROR("Open '%s' failed: %s\n", bar, strerror(errno));
+  std::string error;
+  std::string name = config_path_.substr(config_path_.find_last_of('/') + 1);
+  bar_ = platform::pci::System().MapResource(name, 5, static_cast<uint64_t>(mmreg_len_), error);
+  if (!bar_) {
+    LW_ERROR("%s\n", error);
     return false;
   }
-  void *map = mmap(nullptr, static_cast<size_t>(mmreg_len_), PROT_READ | PROT_WRITE, MAP_SHARED,
-                   mem_fd_, 0);
-  if (map == MAP_FAILED) {
-    LW_ERROR("Map register failed: %s\n", strerror(errno));
-    return false;
-  }
-  mmreg_ = static_cast<uint8_t *>(map);
   return true;
 }
 
@@ -135,16 +123,14 @@ bool DeviceSmn::WriteRegister(int64_t addr, uint32_t value) {
 // two threads' index and data accesses never interleave.
 bool DeviceSmn::AccessRegister(bool is_read, int64_t addr, uint32_t &value) {
   std::lock_guard<std::mutex> lock(access_lock_);
-  if (mmreg_ == nullptr || mmreg_len_ < kSmnDataOffset + 4) {
+  if (!bar_ || mmreg_len_ < kSmnDataOffset + 4) {
     LW_ERROR("The device is not loaded\n");
     return false;
   }
-  volatile uint32_t *index = reinterpret_cast<volatile uint32_t *>(mmreg_ + kSmnIndexOffset);
-  volatile uint32_t *data = reinterpret_cast<volatile uint32_t *>(mmreg_ + kSmnDataOffset);
-  *index = static_cast<uint32_t>(addr);
+  bar_->write32(kSmnIndexOffset, static_cast<uint32_t>(addr));
   if (is_read)
-    value = *data;
+    value = bar_->read32(kSmnDataOffset);
   else
-    *data = value;
+    bar_->write32(kSmnDataOffset, value);
   return true;
 }

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "platform/mmio/mmio.h"
 
 #include "qxmgr/device/device_base.h"
 
@@ -27,7 +30,7 @@ class DeviceSmn : public DeviceBase {
   const std::string &GetConfigPath() const { return config_path_; }
   int64_t GetBarBase() const { return mmreg_base_; }
   int64_t GetBarLength() const { return mmreg_len_; }
-  bool IsLoaded() const { return mmreg_ != nullptr; }
+  bool IsLoaded() const { return bar_ != nullptr; }
 
  private:
   bool InitBarBase();
@@ -40,7 +43,6 @@ class DeviceSmn : public DeviceBase {
   int device_id_;
   int64_t mmreg_base_ = 0;
   int64_t mmreg_len_ = 0;
-  uint8_t *mmreg_ = nullptr;
-  int mem_fd_ = -1;
+  std::unique_ptr<platform::Mmio> bar_;
   std::string config_path_;
 };

@@ -1,5 +1,6 @@
 // The simulated /dev/mkfd and /dev/kbox behind the driver port.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -24,6 +25,7 @@
 #include "platform/abi/mkfd_ioctl.h"
 #include "platform/paths/paths.h"
 #include "platform/service/service.h"
+#include "platform/uevent/uevent.h"
 
 namespace {
 
@@ -277,6 +279,104 @@ TEST_F(SimDevice, FlashAndFirmwareRegistersAreAbsent) {
       }
     }
   }
+}
+
+// With a board, the flash controller and the firmware answer through the
+// driver as they do through the register BAR: the efuse and firmware words
+// of board.conf, and the flash behind the ROM mirror.
+TEST(SimBoardThroughDriver, RegistersOfTheBoardAnswer) {
+  std::string root = sim::MakeTempRoot("qxsim-board");
+  sim::SimMachineSpec spec = sim::UniformMachine(2);
+  spec.boards = true;
+  ASSERT_TRUE(sim::BuildMachine(root, spec));
+  setenv(platform::kSimRootEnv, root.c_str(), 1);
+  int fd = Driver().Open("/dev/mkfd", O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  struct Case {
+    int gpu;
+    uint32_t reg;
+    uint32_t value;
+  } cases[] = {
+      {0, 0x3B10024, 1},             // the power-management firmware runs
+      {1, 0x5D5C4, 0x82850000},      // efuse OPN
+      {0, 0x1100000 + 8, 0x3000},    // the image's configuration directory
+      {1, 0x1100000 + 0x3000, 0x424C5456},
+  };
+  for (const Case &c : cases) {
+    mkfd_ioctl_regs_op_args r{};
+    r.gpu_id = sim::SpecGpuId(spec, c.gpu);
+    r.read = true;
+    r.reg = c.reg;
+    ASSERT_EQ(Driver().Ioctl(fd, MKFD_IOC_REGS_OP, &r), 0) << std::hex << c.reg;
+    EXPECT_EQ(r.value, c.value) << std::hex << c.reg;
+  }
+  // A register written through the driver is kept with the board.
+  mkfd_ioctl_regs_op_args w{};
+  w.gpu_id = sim::SpecGpuId(spec, 0);
+  w.reg = 0x5A39C;
+  w.value = 0x70100;
+  ASSERT_EQ(Driver().Ioctl(fd, MKFD_IOC_REGS_OP, &w), 0);
+  EXPECT_NE(ReadText(root + "/sim/gpu/0000:10:00.0/state").find("smn 0x5A39C 0x70100\n"), std::string::npos);
+  // Injected faults still apply.
+  ASSERT_TRUE(sim::InjectFault(root, "REGS_OP", "EIO"));
+  w.read = true;
+  EXPECT_EQ(Driver().Ioctl(fd, MKFD_IOC_REGS_OP, &w), -1);
+  EXPECT_EQ(errno, EIO);
+  Driver().Close(fd);
+  unsetenv(platform::kSimRootEnv);
+  sim::RemoveTree(root);
+}
+
+// The module-tool stand-ins act on the machine: insmod makes a module live
+// with its parameters, rmmod takes it out, each announces the change in
+// .qxsim/uevents, and lsmod lists what is live.
+TEST(SimMachine, ModuleToolStandInsChangeTheModules) {
+  std::string root = sim::MakeTempRoot("qxsim-modules");
+  ASSERT_TRUE(sim::BuildMachine(root, sim::UniformMachine(1)));
+  auto run = [&](const std::string &args) {
+    std::string command = "'" + root + "/sbin/" + args + " >'" + root + "/out' 2>&1";
+    return system(command.c_str());
+  };
+  ASSERT_EQ(run("rmmod' qxzmu"), 0);
+  EXPECT_EQ(access((root + "/sys/module/qxzmu/initstate").c_str(), F_OK), -1);
+  ASSERT_EQ(run("lsmod'"), 0);
+  EXPECT_EQ(ReadText(root + "/out").find("qxzmu "), std::string::npos);
+  EXPECT_NE(ReadText(root + "/out").find("qxkcl "), std::string::npos);
+  ASSERT_EQ(run("insmod' /opt/qxhal/dkms/qxzmu.ko memory_mode=1 ../bad=2"), 0);
+  EXPECT_EQ(ReadText(root + "/sys/module/qxzmu/initstate"), "live\n");
+  EXPECT_EQ(ReadText(root + "/sys/module/qxzmu/parameters/memory_mode"), "1\n");
+  EXPECT_EQ(access((root + "/sys/module/bad").c_str(), F_OK), -1);
+  ASSERT_EQ(run("insmod' /opt/qxhal/dkms/qxzmu-sched.ko"), 0);
+  ASSERT_EQ(run("lsmod'"), 0);
+  EXPECT_NE(ReadText(root + "/out").find("qxzmu "), std::string::npos);
+  EXPECT_NE(ReadText(root + "/out").find("qxzmu_sched "), std::string::npos);
+  EXPECT_EQ(ReadText(root + "/.qxsim/uevents"),
+            "remove@/module/qxzmu\nadd@/module/qxzmu\nadd@/module/qxzmu_sched\n");
+  sim::RemoveTree(root);
+}
+
+// Under a simulation root the module events are the lines announced in
+// .qxsim/uevents after the source was opened, one message each.
+TEST(SimMachine, ModuleEventsComeFromTheAnnouncements) {
+  std::string root = sim::MakeTempRoot("qxsim-uevents");
+  ASSERT_TRUE(sim::BuildMachine(root, sim::UniformMachine(1)));
+  std::ofstream(root + "/.qxsim/uevents") << "add@/module/old\n";
+  setenv(platform::kSimRootEnv, root.c_str(), 1);
+  const char *step = "";
+  int fd = platform::OpenKernelEvents(&step);
+  ASSERT_GE(fd, 0) << step << ": " << strerror(errno);
+  std::ofstream(root + "/.qxsim/uevents", std::ios::app) << "add@/module/qxkcl\nadd@/module/qxzmu\n";
+  for (const char *want : {"add@/module/qxkcl", "add@/module/qxzmu"}) {
+    pollfd p{fd, POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 5000), 1) << want;
+    char buf[1024] = {};
+    ssize_t n = recv(fd, buf, sizeof buf, 0);
+    ASSERT_EQ(n, static_cast<ssize_t>(strlen(want) + 1));
+    EXPECT_STREQ(buf, want);
+  }
+  close(fd);
+  unsetenv(platform::kSimRootEnv);
+  sim::RemoveTree(root);
 }
 
 // What a machine holds beside the driver's state: the modules' initstate

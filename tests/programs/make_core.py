@@ -10,6 +10,11 @@ Variants:
             an auxiliary vector and a "LINUX" note.
   fakepid   no process id and one thread with lwp 0, signal 6.
   nothreads no register notes at all.
+  ntfile-*  one thread and a file-mapping note: "good" (two mappings),
+            "hugecount" (a count whose size overflows 64 bits),
+            "fewnames" (count 2, one name), "morenames" (count 2, three
+            names), "noterm" (names not ending in a NUL), "short" (shorter
+            than its header).
 """
 
 import struct
@@ -23,6 +28,7 @@ NT_PRSTATUS = 1
 NT_PRPSINFO = 3
 NT_AUXV = 6
 NT_X86_XSTATE = 0x202
+NT_FILE = 0x46494C45
 
 # The kernel's general-register record: 27 eight-byte slots.
 GREG_NAMES = [
@@ -66,6 +72,29 @@ def prpsinfo(pid, fname, psargs):
     return out
 
 
+def file_note(count, triples, names, page_size=1):
+    desc = struct.pack("<QQ", count, page_size)
+    for start, end, offset in triples:
+        desc += struct.pack("<QQQ", start, end, offset)
+    desc += b"".join(n.encode() + b"\0" for n in names)
+    return desc
+
+
+NTFILE_TRIPLES = [(0x400000, 0x401000, 0), (0x7f0000000000, 0x7f0000002000, 3)]
+NTFILE_VARIANTS = {
+    "good": file_note(2, NTFILE_TRIPLES, ["/usr/bin/prog", "/lib/libx.so"],
+                      page_size=0x1000),
+    "hugecount": file_note(0x5555555555555556, NTFILE_TRIPLES,
+                           ["/usr/bin/prog", "/lib/libx.so"]),
+    "fewnames": file_note(2, NTFILE_TRIPLES, ["/usr/bin/prog"]),
+    "morenames": file_note(2, NTFILE_TRIPLES,
+                           ["/usr/bin/prog", "/lib/libx.so", "/extra"]),
+    "noterm": file_note(2, NTFILE_TRIPLES, ["/usr/bin/prog", "/lib/libx.so"])
+              + b"x",
+    "short": struct.pack("<Q", 1),
+}
+
+
 def variant(name):
     if name == "threads":
         notes = b""
@@ -84,6 +113,11 @@ def variant(name):
                      prstatus(0, 6, {"rip": 0x401234, "rsp": 0x7ff000}))
         notes += note("CORE", NT_PRPSINFO, prpsinfo(0, "fixture", "fixture"))
         notes += note("LINUX", NT_X86_XSTATE, b"\0" * 576)
+        return notes, True
+    if name.startswith("ntfile-"):
+        notes = note("CORE", NT_PRSTATUS,
+                     prstatus(55, 11, {"rip": 0x401000, "rsp": 0x7ff000}))
+        notes += note("CORE", NT_FILE, NTFILE_VARIANTS[name[len("ntfile-"):]])
         return notes, True
     if name == "nothreads":
         notes = note("CORE", NT_PRPSINFO, prpsinfo(77, "fixture", "fixture"))

@@ -235,7 +235,7 @@ TEST_F(Settings, SaveWritesOneBlockPerDevice) {
   std::string text(std::istreambuf_iterator<char>(in), {});
   EXPECT_EQ(text,
             "card\t1\n\tclocks\n\t\tpcie\t1\n\t\tfclk\t2\n\t\tmclk\t3\n\t\tsclk\t1\n\t\tsocclk\t0\n"
-            "\tfan\t255\n\toverdrivesclk\t0\n\tperflevel\tauto\n");
+            "\tfan\t120\n\toverdrivesclk\t0\n\tperflevel\tauto\n");
   out.clear();
   EXPECT_EQ(SmiSaveSettingToFile(-1, file, &out), SMI_STATUS_SUCCESS);
   EXPECT_EQ(out, "ZMU[1]\t\t: Current settings successfully saved to " + file + "\n");
@@ -254,7 +254,7 @@ TEST_F(Settings, SavedFileLoadsBack) {
   std::vector<std::string> calls = Calls();
   EXPECT_EQ(calls.front(), "rsmi_dev_pci_bandwidth_set 0 0x2");
   EXPECT_NE(std::find(calls.begin(), calls.end(), "rsmi_dev_gpu_clk_freq_set 0 sclk 0x2"), calls.end());
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "rsmi_dev_fan_speed_set 0 0 255"), calls.end());
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "rsmi_dev_fan_speed_set 0 0 120"), calls.end());
   EXPECT_NE(out.find("ZMU[0]\t\t: Successfully set pcie frequency mask to Level 1\n"), std::string::npos);
   EXPECT_NE(out.find("ZMU[0]\t\t: Successfully set current Performance Level to auto\n"), std::string::npos) << out;
   EXPECT_EQ(out.substr(out.rfind("ZMU[0]")), "ZMU[0]\t\t: Successfully loaded values from " + file + "\n");
@@ -291,9 +291,14 @@ TEST_F(Settings, LoadRefusesBadFilesBeforeApplyingTheirLines) {
   std::string out;
   auto cap = Capture([&] { EXPECT_EQ(SmiLoadSettingFromFile(File("missing.txt"), 2, &out), SMI_STATUS_FILE_ERROR); });
   EXPECT_EQ(cap.err, kErr + "No settings file found at " + File("missing.txt") + "\n");
+  // A file without any card's settings, or a directory, loads nothing: it is
+  // refused instead of reported as loaded.
   std::ofstream(File("empty.txt"), std::ios::trunc);
-  EXPECT_EQ(SmiLoadSettingFromFile(File("empty.txt"), 2, &out), SMI_STATUS_SUCCESS);
-  EXPECT_EQ(out, "ZMU[4294967295]\t\t: Successfully loaded values from " + File("empty.txt") + "\n");
+  cap = Capture([&] { EXPECT_EQ(SmiLoadSettingFromFile(File("empty.txt"), 2, &out), SMI_STATUS_FILE_ERROR); });
+  EXPECT_EQ(cap.err, kErr + "No settings of any card in " + File("empty.txt") + "\n");
+  cap = Capture([&] { EXPECT_EQ(SmiLoadSettingFromFile(root_, 2, &out), SMI_STATUS_FILE_ERROR); });
+  EXPECT_EQ(cap.err, kErr + "No settings file found at " + root_ + "\n");
+  EXPECT_EQ(out, "");
 }
 
 TEST_F(Settings, PcieLevelOutsideTheMaskIsRefused) {

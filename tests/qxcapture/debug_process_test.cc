@@ -46,9 +46,15 @@ TEST_F(CaptureTool, CommandLine) {
       {{"--bogus"}, 1, "Unsupported option '--bogus'"},
       {{"--version", "--help"}, 0, "Version 1.0.0 ("},
       {{"waves", "--help"}, 0, "The qxcapture is maravel zmu debugger capture tool."},
+      // A run that would capture nothing, or name no process, fails.
+      {{}, 1, "Nothing to capture: give --dump-all, --address,"},
+      {{"-p", "1"}, 1, "Nothing to capture"},
+      {{"-p", "abc", "-a"}, 1, "Invalid process id 'abc': give the number of a GPU process."},
+      {{"-p", "-5", "-a"}, 1, "Unsupported option '-p -5'"},
+      {{"-p", "12x", "-a"}, 1, "Invalid process id '12x'"},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
+    SCOPED_TRACE(c.args.empty() ? std::string("(none)") : c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
     const auto run = Run(c.args);
     EXPECT_EQ(run.status, c.status) << run.out << run.err;
     EXPECT_TRUE(Has(run.out + run.err, c.out)) << run.out << run.err;
@@ -108,12 +114,25 @@ TEST_F(CaptureTool, ProcessCaptureArchive) {
   capturetest::WriteTreeFile(root, "sys/kernel/debug/kfd/process/777/proc_info", "PASID : 1\n");
   capturetest::WriteTreeFile(root, "var/log/qxmgr/qxmgr.log", "service log\n");
   capturetest::WriteTreeFile(root, "opt/qxhal/.info/version", "1.2.3\n");
+  // The machine's kernel log comes from its own tool, not the host's.
+  capturetest::WriteTreeFile(root, "sbin/dmesg", "#!/bin/sh\necho machine kernel log\n");
+  chmod((root + "/sbin/dmesg").c_str(), 0755);
   // The debugger stand-in prints its arguments, one per line.
   const std::string bin = dir_ / "bin";
   std::filesystem::create_directories(bin);
   testsupport::WriteFileText(bin + "/vorn", "#!/bin/sh\nfor a in \"$@\"; do echo \"arg: $a\"; done\n");
   chmod((bin + "/vorn").c_str(), 0755);
   const std::string path = "PATH=" + bin + ":" + std::getenv("PATH");
+
+  // A process the driver does not know is refused before anything is written.
+  for (const std::vector<std::string> &args :
+       {std::vector<std::string>{"-p", "999999", "-a"}, {"-p", "1", "-addr", "0x10"}}) {
+    const auto refused = Run(args, {path});
+    EXPECT_EQ(refused.status, 1) << args[1];
+    EXPECT_TRUE(Has(refused.err, "Process " + args[1] + " is not a GPU process")) << refused.out << refused.err;
+  }
+  for (const auto &e : std::filesystem::directory_iterator(dir_.path()))
+    EXPECT_NE(e.path().filename().string().rfind("qxcapture_", 0), 0u) << e.path();
 
   const auto run = Run({"-a"}, {path});
   ASSERT_EQ(run.status, 0) << run.out << run.err;
@@ -130,7 +149,7 @@ TEST_F(CaptureTool, ProcessCaptureArchive) {
   EXPECT_TRUE(FileExists(capture + "/kfd_process/process/777/proc_info"));
   EXPECT_EQ(FileText(capture + "/qxmgr/qxmgr.log"), "service log\n");
   EXPECT_EQ(FileText(capture + "/version"), "1.2.3\n");
-  EXPECT_TRUE(FileExists(capture + "/dmesg.txt"));
+  EXPECT_EQ(FileText(capture + "/dmesg.txt"), "machine kernel log\n");
   EXPECT_TRUE(Has(FileText(capture + "/mec_info/node0"), ">>>>>>>>>> CpcF32mtCheck: <<<<<<<<<<\n"));
   EXPECT_TRUE(Has(FileText(capture + "/sdma_info/node0"), "SDMA - 1\n"));
   for (int k = 0; k < 3; ++k) {

@@ -63,7 +63,7 @@ TEST(QxflashInfo, ListShowsEveryFamily) {
   m.AddBoard(Qz40AiBoard());
   m.AddBoard(VqlBoard());
   const auto run = m.Run({"--list"});
-  EXPECT_EQ(run.status, 255);  // an information command ends the module with -1
+  EXPECT_EQ(run.status, 0);  // an information command that ran is a success
   EXPECT_HAS(run.out, "Total 3 MARAVEL compute adapters present in system: ");
   EXPECT_HAS(run.out, "   0    10:00.0   61B7     QZ40(slave)    GD25Q80C    1048576\n");
   // The chip name follows the device id, whose table knows no QZ40_AI id.
@@ -117,6 +117,12 @@ TEST(QxflashInfo, SecurityOpnAndVersions) {
   m.AddBoard(pellam);
   BoardSpec other = Qz40Board(0x8285, "smn 0x38101C0 0x180000\n");  // FRA and SECURE: SECURE wins
   m.AddBoard(other);
+  // Information commands that ran end the tool with status 0.
+  for (const std::vector<std::string> &args :
+       {std::vector<std::string>{"--version"}, {"--index", "0", "--opnInfo"}, {"--securityState"}}) {
+    const auto info = m.Run(args);
+    EXPECT_EQ(info.status, 0) << args.back() << "\n" << info.out;
+  }
   auto run = m.Run({"--securityState"});
   EXPECT_HAS(run.out, "Total 2 MARAVEL compute adapters present in system, Print security state: \n");
   EXPECT_HAS(run.out, "adapter 0 10:00.0 Security state: PROTO\n");

@@ -195,10 +195,21 @@ TEST(QxflashFlash, SaveEraseAndLog) {
   EXPECT_EQ(run.status, 255);
   EXPECT_HAS(run.out, "ERROR: There are already other primary commands before the --erase command!");
 
+  // A size beyond the chip erases the chip, and so does --erase alone: what
+  // "chip erase success" reports is then true.
   run = m.Run({"--index", "0", "--erase", "4096"});
   ASSERT_EQ(run.status, 0) << run.out;
-  EXPECT_HAS(run.out, "erase 768 KB success!");
-  EXPECT_TRUE(Blank(m.Flash(0), 0, 0xC0000));
+  EXPECT_HAS(run.out, "erase 1024 KB success!");
+  EXPECT_TRUE(Blank(m.Flash(0), 0, 0x100000));
+  m.SetFlash(0, Bytes(0x100000, 0x5A));
+  run = m.Run({"--index", "0", "--erase"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_HAS(run.out, "erase 1024 KB success!");
+  EXPECT_HAS(run.out, "SUCCESS: [adapter 0][10:00.0] chip erase success");
+  EXPECT_TRUE(Blank(m.Flash(0), 0, 0x100000));
+  run = m.Run({"--index", "0", "--erase", "64"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_HAS(run.out, "erase 64 KB success!");
 
   // A log write on an area without the magic starts it at word 4.
   run = m.Run({"--index", "0", "--updateLogByData", "11223344aabbccdd55"});

@@ -50,8 +50,10 @@ class Machine:
     def __init__(self, gpus=2):
         self.root = tempfile.mkdtemp(prefix="qxe2e.")
         run([ARGS.qxsim, "init", self.root, "--gpus", str(gpus)])
+        # The host's own processes stand in for the machine's.
+        shutil.rmtree(self.path("/proc"), ignore_errors=True)
         os.symlink("/proc", self.path("/proc"))
-        # The simulated boards have no flash: ECC requests stay off.
+        # These cases are about the service, not the boards: ECC requests stay off.
         self.write("/etc/qxmgr/qxmgr.cfg", '{"EccStatus": 0}\n')
         self.tools = self.path("/tools")
         os.makedirs(self.tools)
@@ -140,9 +142,12 @@ class Service:
 
 
 @contextlib.contextmanager
-def running(gpus=2, args=(), **env):
-    """A started service on a fresh machine; both are gone afterwards."""
+def running(gpus=2, args=(), boards=True, **env):
+    """A started service on a fresh machine; both are gone afterwards.
+    Without boards the devices have no flash and no firmware."""
     m = Machine(gpus)
+    if not boards:
+        shutil.rmtree(m.path("/sim/gpu"), ignore_errors=True)
     svc = Service(m, args, **env)
     try:
         check(svc.ready, "service did not start: %s" % m.log()[-1500:])
@@ -559,8 +564,8 @@ def out_of_descriptors_the_service_backs_off():
 
 @case
 def an_unprivileged_memory_voltage_read_fails_at_once():
-    with running() as (m, svc):
-        # A user without privileges asks; the simulated board has no flash,
+    with running(boards=False) as (m, svc):
+        # A user without privileges asks; the device has no board behind it,
         # so the read fails on its first register instead of waiting for a
         # firmware that never answers.
         script = ("import os, socket, struct\n"
@@ -617,7 +622,7 @@ def service_on(env):
     """qxmgr started with env alone, killed afterwards."""
     proc = subprocess.Popen([ARGS.qxmgr], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     try:
-        check(wait_for(lambda: proc.poll() is not None or connectable()), "service did not start")
+        check(wait_for(lambda: proc.poll() is not None or connectable(), 30), "service did not start")
         yield proc
     finally:
         proc.kill()
@@ -633,13 +638,21 @@ def a_machine_from_qxsim_init_is_served_as_it_stands():
         run([ARGS.qxsim, "init", m.root])
         env = {"PATH": "/usr/bin:/bin", "QXSIM_ROOT": m.root, "QXCONTAINER_ENV": "0"}
         with service_on(env):
+            # The topology is ready as soon as requests are taken.
+            out = run([ARGS.client, "2"], env=env)
+            check(out.stdout.startswith("reply 2 "), "topology right after start: %r %r" % (out.stdout, out.stderr))
             out = run([ARGS.client, "24"], env=env)
             check(out.stdout == "reply 24 4 0\n", "request on a fresh machine: %r %r" % (out.stdout, out.stderr))
-        # Without the loaded driver's initstate the log names the file.
+            # The start-up reloads the simulated driver and attaches to it
+            # when its modules announce themselves.
+            check(wait_for(lambda: "The qxuds space is successfully registered" in m.log(), 10),
+                  "the service never attached to the driver: %s" % m.log()[-1500:])
+        # Without the loaded driver's initstate the log names the file, and
+        # the devices are reached through their register BARs.
         os.unlink(m.path("/sys/module/qxzmu/initstate"))
         with service_on(env):
             out = run([ARGS.client, "24"], env=env)
-            check(out.stdout == "failed\n", "request without the driver: %r" % out.stdout)
+            check(out.stdout == "reply 24 4 0\n", "request without the driver: %r" % out.stdout)
             check(m.path("/sys/module/qxzmu/initstate") + "' is missing or not live" in m.log(),
                   "no hint in the log: %s" % m.log()[-1500:])
     finally:

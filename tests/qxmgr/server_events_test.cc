@@ -4,6 +4,7 @@
 #include <linux/netlink.h>
 #include <regex>
 
+#include "platform/paths/paths.h"
 #include "qxmgr/exception.h"
 #include "tests/qxmgr/server_harness_test.h"
 
@@ -343,7 +344,13 @@ TEST(KernelSenderTest, UeventsFromProcessesAreIgnored) {
   const size_t seen = root.ServiceLog().size();
   auto log = [&] { return root.ServiceLog().substr(seen); };
   auto server = std::make_unique<CmdServer>();
-  if (!server->ConnectKernel()) GTEST_SKIP() << "no uevent socket here";
+  // The kernel's own uevent socket: a simulation root would give the
+  // machine's announcements instead.
+  std::string sim_root = getenv(platform::kSimRootEnv);
+  unsetenv(platform::kSimRootEnv);
+  bool connected = server->ConnectKernel();
+  setenv(platform::kSimRootEnv, sim_root.c_str(), 1);
+  if (!connected) GTEST_SKIP() << "no uevent socket here";
   sockaddr_nl own{};
   socklen_t len = sizeof(own);
   ASSERT_EQ(getsockname(server->GetKernelSocket(), reinterpret_cast<sockaddr *>(&own), &len), 0);

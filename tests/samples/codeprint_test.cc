@@ -38,7 +38,9 @@ long long Count(const std::string &out) {
 
 TEST(SampleCodeprint, CommandLineErrors) {
   for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{
-           {}, {"1", "2", "3"}, {"-x", "1"}, {"-c", "1"}, {"1", "-n"}, {"-D"}}) {
+           {}, {"1", "2", "3"}, {"-x", "1"}, {"-c", "1"}, {"1", "-n"}, {"-D"},
+           // Numbers that are none, or negative for an unsigned kind.
+           {"abc"}, {"--", "-5"}, {"1", "2x"}, {"-n", "-1", "1"}, {"-d", "x", "1"}, {"99999999999999999999999"}}) {
     const ToolRun r = Codeprint(args);
     EXPECT_EQ(r.status, 1) << args.size();
     // After the option parser's own diagnostic, if any.
@@ -68,7 +70,7 @@ TEST(SampleCodeprint, Workload) {
   EXPECT_EQ(Count(Codeprint({"-n", "1000", "18446744073709551615", "1"}).out), 0);
   // An empty array makes an empty grid, which the runtime refuses.
   const ToolRun empty = Codeprint({"-n", "0", "0", "1"});
-  EXPECT_EQ(empty.status, 0);
+  EXPECT_EQ(empty.status, 1);
   EXPECT_EQ(Count(empty.out), -1);
   EXPECT_NE(empty.err.find("HIP error: invalid argument\n"), std::string::npos) << empty.err;
 
@@ -80,9 +82,9 @@ TEST(SampleCodeprint, Workload) {
   EXPECT_NE(m1[1], m2[1]);
 }
 
-TEST(SampleCodeprint, RuntimeFailureSkipsTheWorkloadOnly) {
+TEST(SampleCodeprint, RuntimeFailureSkipsTheWorkloadAndFails) {
   const ToolRun r = Codeprint({"-d", "3", "-n", "10", "0", "1"});
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "seed = 1\n");
   EXPECT_TRUE(std::regex_match(
       r.err, std::regex("sample-codeprint: Assertion failed at .*main\\.cc:\\d+, HIP error: invalid device ordinal\n")))

@@ -2,12 +2,14 @@
 #include "tests/support/tool_run.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +34,8 @@ TempDir::~TempDir() {
 }
 
 namespace {
+
+constexpr int kToolTimeoutSeconds = 120;
 
 std::string Slurp(int fd) {
   std::string text;
@@ -92,13 +96,33 @@ ToolRun RunTool(const std::vector<std::string> &argv, const std::string &cwd,
   posix_spawn_file_actions_adddup2(&actions, err, 2);
   if (!cwd.empty())
     posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+  // The tool runs in a process group of its own, so that it and whatever it
+  // starts can be killed together: after a hard time-out, and after it ends,
+  // so that nothing it started outlives the test.
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attr, 0);
   pid_t pid;
-  if (posix_spawn(&pid, c_argv[0], &actions, nullptr, c_argv.data(), c_env.data()) == 0) {
+  if (posix_spawn(&pid, c_argv[0], &actions, &attr, c_argv.data(), c_env.data()) == 0) {
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kToolTimeoutSeconds);
+    for (;;) {
+      const pid_t done = waitpid(pid, &status, WNOHANG);
+      if (done == pid || (done < 0 && errno != EINTR))
+        break;
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(-pid, SIGKILL);
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        break;
+      }
+      usleep(2000);
     }
+    kill(-pid, SIGKILL);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
+  posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
   run.out = Slurp(out);
   run.err = Slurp(err);

@@ -28,6 +28,8 @@ struct ToolRun {
 
 // Runs argv[0] (a path) with its arguments in `cwd`, standard input empty
 // (or `input`); `extra_env` entries (NAME=value) replace the inherited ones.
+// The tool gets a process group of its own, killed after two minutes and
+// once the tool has ended.
 ToolRun RunTool(const std::vector<std::string> &argv, const std::string &cwd = "",
                 const std::vector<std::string> &extra_env = {}, const std::string &input = "");
 

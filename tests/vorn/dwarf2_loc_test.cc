@@ -700,8 +700,10 @@ TEST_F (OptimisedProgramTest, FrameBaseCompiledFromTheCfi)
    the other.  */
 TEST_F (OptimisedProgramTest, CallSiteTargets)
 {
-  fake_thread thread;
+  /* The file is read first: reading it saves and restores the selected
+     thread, and the fake thread is no member of the thread list.  */
   objfile *objf = program_objfile ("dwarf-call-sites", 0x1000000);
+  fake_thread thread;
   CORE_ADDR caller = msym_address ("cs_caller");
   CORE_ADDR other = msym_address ("cs_other");
   dwarf2_per_cu_data *per_cu = nullptr;
@@ -749,8 +751,10 @@ TEST_F (OptimisedProgramTest, CallSiteTargets)
    its address holds now.  */
 TEST_F (OptimisedProgramTest, ReferenceAtEntry)
 {
-  fake_thread thread;
+  /* The file is read first: reading it saves and restores the selected
+     thread, and the fake thread is no member of the thread list.  */
   objfile *objf = program_objfile ("entry-values", 0x2000000);
+  fake_thread thread;
   CORE_ADDR take = msym_address ("_Z7ev_takeRKi", objf);
   CORE_ADDR ret = call_return_address (objf, "main", "_Z7ev_takeRKi");
   ASSERT_NE (ret, 0u);

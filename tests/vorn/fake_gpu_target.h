@@ -2,8 +2,9 @@
    tests: a process target whose threads have a one-register host
    architecture, and above it a GPU layer at the architecture stratum
    that answers for its waves (ptid PID.1.WAVE): a GPU architecture with
-   an active-lane mask and lane counts, lane and position texts, and
-   private memory per lane.  */
+   an active-lane mask and lane counts, lane and position texts, private
+   memory per lane, the wave-creation requests of run control, and
+   displaced steps of waves.  */
 #ifndef TESTS_VORN_FAKE_GPU_TARGET_H
 #define TESTS_VORN_FAKE_GPU_TARGET_H
 
@@ -11,6 +12,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "vorn/findvar.h"
 #include "vorn/frame-unwind.h"
@@ -245,7 +247,46 @@ public:
     return TARGET_XFER_OK;
   }
 
+  /* Run control's requests to stop or resume creating waves, in
+     order.  */
+  void prevent_new_threads (bool prevent) override
+  {
+    prevent_calls.push_back (prevent);
+    beneath ()->prevent_new_threads (prevent);
+  }
+
+  /* Waves are displaced-stepped by the device: the layer claims them and
+     records each prepare and finish.  */
+  bool supports_displaced_step (thread_info *thread) override
+  {
+    if (is_wave (thread->ptid))
+      return true;
+    return beneath ()->supports_displaced_step (thread);
+  }
+
+  enum displaced_step_prepare_status
+  displaced_step_prepare (thread_info *thread, CORE_ADDR &displaced_pc) override
+  {
+    if (!is_wave (thread->ptid))
+      return beneath ()->displaced_step_prepare (thread, displaced_pc);
+    displaced_prepares.push_back (thread->ptid);
+    displaced_pc = regcache_read_pc (get_thread_regcache (thread));
+    return DISPLACED_STEP_PREPARE_STATUS_OK;
+  }
+
+  enum displaced_step_finish_status
+  displaced_step_finish (thread_info *thread, enum vorn_signal sig) override
+  {
+    if (!is_wave (thread->ptid))
+      return beneath ()->displaced_step_finish (thread, sig);
+    displaced_finishes.push_back (thread->ptid);
+    return DISPLACED_STEP_FINISH_STATUS_OK;
+  }
+
   int private_reads = 0;
+  std::vector<bool> prevent_calls;
+  std::vector<ptid_t> displaced_prepares;
+  std::vector<ptid_t> displaced_finishes;
 };
 
 } // namespace fake_gpu

@@ -476,8 +476,10 @@ TEST_F (SymbolStackTest, FramesShowTheirFunctionsLinesAndVariables)
       "No locals.\n"
       "#4  0x0000000000001030 in main () at t.c:18\n"
       "No locals.\n" },
+    /* The missing source file is reported once; later frames of it
+       show the short form.  */
     { "frame 2", "#2  0x0000000000001010 in middle (x=7) at t.c:8\n"
-		 "8\tin t.c\n" },
+		 "8\tt.c: No such file or directory.\n" },
     { "info args", "x = 7\n" },
     { "info locals", "total = 42\n" },
     { "info locals -t long", "No matching locals.\n" },

@@ -113,7 +113,14 @@ TEST(Zmureg, ExitStatuses) {
       {{"-s", "10:00.0", "dump", "-s", "4"}, 1, "", "mode0: dump -s 0 -n 20"},
       {{"-s", "1-2"}, 1, "", "BDF ERR. e.g. 12:23:45.0"},
       {{"-s", "10:00.0"}, 255, "", ""},
-      {{"-s", "20:00.0", "-r", "0"}, 0, "No valid zmu found, check args or device\n", ""},
+      {{"-s", "20:00.0", "-r", "0"}, 237, "No valid zmu found, check args or device\n", ""},
+      // Numbers beyond 32 bits, negative or with trailing text are refused
+      // before any register is touched.
+      {{"-s", "10:00.0", "-w", "0x100000000", "0x77"}, 1, "[0x100000000] is out of range", ""},
+      {{"-s", "10:00.0", "-w", "0x1000", "0x1FFFFFFFF"}, 1, "[0x1FFFFFFFF] is out of range", ""},
+      {{"-s", "10:00.0", "-r", "-5"}, 1, "convert [-5] to long fail\n", ""},
+      {{"-s", "10:00.0", "-r", "0x10zz"}, 1, "convert [0x10zz] to long fail\n", ""},
+      {{"-s", "10:00.0", "-r", "99999999999999999999999"}, 1, "is out of range", ""},
       {{"-h"}, 1, "", "use to access registers of zmu."},
   };
   for (const Case &c : cases) {

@@ -25,6 +25,16 @@
 #include "vorn/cli/cli-style.h"
 #include "vorn/cli/cli-utils.h"
 #include "vorn/completer.h"
+#include "vorn/vorn-demangle.h"
+#include <algorithm>
+#include "vornsupport/filenames.h"
+#include "vorn/valprint.h"
+#include "vorn/symtab.h"
+#include "vorn/language.h"
+#include "vorn/block.h"
+#include "vorn/overlay.h"
+#include "vorn/linespec.h"
+#include "vorn/blockframe.h"
 #include "vorn/disasm.h"
 #include "vorn/extension.h"
 #include "vorn/frame.h"
@@ -772,23 +782,294 @@ pipe_command_completer (cmd_list_element *ignore, completion_tracker &tracker,
 
 /* list, edit and disassemble.  */
 
-/* Raise the error of a program without symbol tables, where the commands
-   need a source position or a location.  */
+/* Order of positions for filter_sals: compilation directory (none first),
+   file name, line.  */
+
+static int
+cmp_symtabs (const symtab_and_line &sala, const symtab_and_line &salb)
+{
+  const char *dira = sala.symtab->compunit ()->dirname ();
+  const char *dirb = salb.symtab->compunit ()->dirname ();
+  int r;
+
+  if (dira == nullptr)
+    {
+      if (dirb != nullptr)
+	return -1;
+    }
+  else if (dirb != nullptr)
+    {
+      r = filename_cmp (dira, dirb);
+      if (r)
+	return r;
+    }
+  else
+    return 1;
+
+  r = filename_cmp (sala.symtab->filename, salb.symtab->filename);
+  if (r)
+    return r;
+
+  if (sala.line < salb.line)
+    return -1;
+  return sala.line == salb.line ? 0 : 1;
+}
+
+/* One position per file and line of the current program space.  */
 
 static void
-require_symbols ()
+filter_sals (std::vector<symtab_and_line> &sals)
 {
-  if (!have_full_symbols () && !have_partial_symbols ())
-    error ("No symbol table is loaded.  Use the \"file\" command.");
+  auto from = std::remove_if (sals.begin (), sals.end (),
+			      [&] (const symtab_and_line &sal)
+			      {
+				return (sal.pspace != current_program_space
+					|| sal.symtab == nullptr);
+			      });
+  sals.erase (from, sals.end ());
+
+  std::sort (sals.begin (), sals.end (),
+	     [] (const symtab_and_line &sala, const symtab_and_line &salb)
+	     {
+	       return cmp_symtabs (sala, salb) < 0;
+	     });
+
+  sals.erase (std::unique (sals.begin (), sals.end (),
+			   [] (const symtab_and_line &sala,
+			       const symtab_and_line &salb)
+			   {
+			     return cmp_symtabs (sala, salb) == 0;
+			   }),
+	      sals.end ());
+}
+
+/* One line naming a candidate of an ambiguous location.  */
+
+static void
+print_sal_location (const symtab_and_line &sal)
+{
+  scoped_restore_current_program_space restore_pspace;
+  set_current_program_space (sal.pspace);
+
+  const char *sym_name = nullptr;
+  if (sal.symbol != nullptr)
+    sym_name = sal.symbol->print_name ();
+  vorn_printf (_("file: \"%s\", line number: %d, symbol: \"%s\"\n"),
+	       symtab_to_filename_for_display (sal.symtab),
+	       sal.line, sym_name != nullptr ? sym_name : "???");
+}
+
+static void ATTRIBUTE_PRINTF (2, 3)
+ambiguous_line_spec (vorn::array_view<const symtab_and_line> sals,
+		     const char *format, ...)
+{
+  va_list ap;
+  va_start (ap, format);
+  vorn_vprintf (format, ap);
+  va_end (ap);
+
+  for (const auto &sal : sals)
+    print_sal_location (sal);
+}
+
+/* The line of an address position: "ADDR is in FUNC (FILE:LINE)." or
+   "ADDR is at FILE:LINE.".  */
+
+static void
+print_address_line (const symtab_and_line &sal)
+{
+  struct vornarch *vornarch = sal.symtab->compunit ()->objfile ()->arch ();
+  struct symbol *sym = find_pc_function (sal.pc);
+
+  if (sym != nullptr)
+    vorn_printf ("%s is in %s (%s:%d).\n",
+		 paddress (vornarch, sal.pc), sym->print_name (),
+		 symtab_to_filename_for_display (sal.symtab), sal.line);
+  else
+    vorn_printf ("%s is at %s:%d.\n",
+		 paddress (vornarch, sal.pc),
+		 symtab_to_filename_for_display (sal.symtab), sal.line);
 }
 
 static void
 list_command (const char *arg, int from_tty)
 {
-  /* Without an argument, or with "+" or "-", the listing starts from the
-     current source position; with arguments, the locations are resolved.
-     Both come from the symbol tables.  */
-  require_symbols ();
+  const char *arg1;
+  int no_end = 1;
+  int dummy_end = 0;
+  int dummy_beg = 0;
+  int linenum_beg = 0;
+  const char *p;
+
+  /* No argument, "+" or "-": around or after the current position.  */
+  if (arg == nullptr || ((arg[0] == '+' || arg[0] == '-') && arg[1] == '\0'))
+    {
+      set_default_source_symtab_and_line ();
+      symtab_and_line cursal = get_current_source_symtab_and_line ();
+      int listsize = get_lines_to_list ();
+
+      if (get_first_line_listed () == 0)
+	{
+	  int first = std::max (cursal.line - listsize / 2, 1);
+
+	  /* A one-line "list -" goes back one line.  */
+	  if (arg != nullptr && arg[0] == '-' && listsize == 1 && first > 1)
+	    first -= 1;
+
+	  print_source_lines (cursal.symtab, source_lines_range (first), 0);
+	}
+      else if (arg == nullptr || arg[0] == '+')
+	{
+	  if (cursal.symtab == nullptr)
+	    error (_("No default source file yet.  Do \"help list\"."));
+	  print_source_lines (cursal.symtab,
+			      source_lines_range (cursal.line), 0);
+	}
+      else
+	{
+	  if (get_first_line_listed () == 1)
+	    error (_("Already at the start of %s."),
+		   symtab_to_filename_for_display (cursal.symtab));
+	  source_lines_range range (get_first_line_listed (),
+				    source_lines_range::BACKWARD);
+	  print_source_lines (cursal.symtab, range, 0);
+	}
+
+      return;
+    }
+
+  if (!have_full_symbols () && !have_partial_symbols ())
+    error (_("No symbol table is loaded.  Use the \"file\" command."));
+
+  std::vector<symtab_and_line> sals;
+  symtab_and_line sal, sal_end;
+
+  arg1 = arg;
+  if (*arg1 == ',')
+    dummy_beg = 1;
+  else
+    {
+      location_spec_up locspec = string_to_location_spec (&arg1,
+							  current_language);
+
+      if (arg1 == arg)
+	error (_("Junk at end of line specification."));
+
+      sals = decode_line_1 (locspec.get (), DECODE_LINE_LIST_MODE,
+			    nullptr, nullptr, 0);
+      filter_sals (sals);
+      if (sals.empty ())
+	{
+	  /* C++ */
+	  return;
+	}
+
+      sal = sals[0];
+    }
+
+  /* Whether the first argument is a line number only.  */
+  for (p = arg; p != arg1 && *p >= '0' && *p <= '9'; p++)
+    linenum_beg = (p == arg1);
+
+  arg1 = skip_spaces (arg1);
+
+  if (*arg1 == ',')
+    {
+      no_end = 0;
+      if (sals.size () > 1)
+	{
+	  ambiguous_line_spec (sals,
+			       _("Specified first line '%.*s' is ambiguous:\n"),
+			       (int) (arg1 - arg), arg);
+	  return;
+	}
+      arg1++;
+      arg1 = skip_spaces (arg1);
+      if (*arg1 == 0)
+	dummy_end = 1;
+      else
+	{
+	  /* The last line is relative to the first one.  */
+	  location_spec_up locspec
+	    = string_to_location_spec (&arg1, current_language);
+
+	  if (*arg1)
+	    error (_("Junk at end of line specification."));
+
+	  std::vector<symtab_and_line> sals_end
+	    = (dummy_beg
+	       ? decode_line_1 (locspec.get (), DECODE_LINE_LIST_MODE,
+				nullptr, nullptr, 0)
+	       : decode_line_1 (locspec.get (), DECODE_LINE_LIST_MODE,
+				nullptr, sal.symtab, sal.line));
+
+	  filter_sals (sals_end);
+	  if (sals_end.empty ())
+	    return;
+	  if (sals_end.size () > 1)
+	    {
+	      ambiguous_line_spec (sals_end,
+				   _("Specified last line '%s' is ambiguous:\n"),
+				   arg);
+	      return;
+	    }
+	  sal_end = sals_end[0];
+	}
+    }
+
+  if (*arg1)
+    error (_("Junk at end of line specification."));
+
+  if (!no_end && !dummy_beg && !dummy_end
+      && sal.symtab != sal_end.symtab)
+    error (_("Specified first and last lines are in different files."));
+  if (dummy_beg && dummy_end)
+    error (_("Two empty args do not say what lines to list."));
+
+  /* An address: say where it is.  */
+  if (*arg == '*')
+    {
+      if (sal.symtab == nullptr)
+	error (_("No source file for address %s."),
+	       paddress (get_current_arch (), sal.pc));
+      print_address_line (sal);
+    }
+
+  /* A function or file name without a line number cannot be listed.  */
+  if (!linenum_beg && sal.symtab == nullptr)
+    error (_("No line number known for %s."), arg);
+
+  /* Enter continues the listing.  */
+  if (from_tty)
+    set_repeat_arguments ("");
+
+  if (dummy_beg && sal_end.symtab == nullptr)
+    error (_("No default source file yet.  Do \"help list\"."));
+  if (dummy_beg)
+    {
+      source_lines_range range (sal_end.line + 1,
+				source_lines_range::BACKWARD);
+      print_source_lines (sal_end.symtab, range, 0);
+    }
+  else if (sal.symtab == nullptr)
+    error (_("No default source file yet.  Do \"help list\"."));
+  else if (no_end)
+    {
+      for (size_t i = 0; i < sals.size (); i++)
+	{
+	  sal = sals[i];
+	  int first_line = std::max (sal.line - get_lines_to_list () / 2, 1);
+	  if (sals.size () > 1)
+	    print_sal_location (sal);
+	  print_source_lines (sal.symtab, source_lines_range (first_line), 0);
+	}
+    }
+  else if (dummy_end)
+    print_source_lines (sal.symtab, source_lines_range (sal.line), 0);
+  else
+    print_source_lines (sal.symtab,
+			source_lines_range (sal.line, (sal_end.line + 1)),
+			0);
 }
 
 std::string
@@ -812,23 +1093,61 @@ edit_shell_command (const char *editor, int line, const char *fullname)
 static void
 edit_command (const char *arg, int from_tty)
 {
+  struct symtab_and_line sal;
+
   if (arg == nullptr)
     {
       /* The file of the most recent listing.  */
-      require_symbols ();
-      return;
-    }
+      set_default_source_symtab_and_line ();
+      sal = get_current_source_symtab_and_line ();
 
-  if (arg[0] == '*')
+      if (sal.symtab == nullptr)
+	error (_("No default source file yet."));
+      sal.line += get_lines_to_list () / 2;
+    }
+  else
     {
-      /* An address: its line is found through the symbol tables, and
-	 without them no address has a source file.  */
-      CORE_ADDR addr = parse_and_eval_address (arg + 1);
+      const char *arg1 = arg;
+      location_spec_up locspec = string_to_location_spec (&arg1,
+							  current_language);
 
-      error ("No source file for address %s.", hex_string (addr));
+      if (*arg1)
+	error (_("Junk at end of line specification."));
+
+      std::vector<symtab_and_line> sals
+	= decode_line_1 (locspec.get (), DECODE_LINE_LIST_MODE, nullptr,
+			 nullptr, 0);
+
+      filter_sals (sals);
+      if (sals.empty ())
+	return;
+      if (sals.size () > 1)
+	{
+	  ambiguous_line_spec (sals, _("Specified line is ambiguous:\n"));
+	  return;
+	}
+
+      sal = sals[0];
+
+      if (*arg == '*')
+	{
+	  if (sal.symtab == nullptr)
+	    error (_("No source file for address %s."),
+		   paddress (get_current_arch (), sal.pc));
+	  print_address_line (sal);
+	}
+
+      if (sal.symtab == nullptr)
+	error (_("No line number known for %s."), arg);
     }
 
-  require_symbols ();
+  const char *editor = getenv ("EDITOR");
+  if (editor == nullptr)
+    editor = "/bin/ex";
+
+  const char *fn = symtab_to_fullname (sal.symtab);
+  std::string command = edit_shell_command (editor, sal.line, fn);
+  shell_escape (command.c_str (), from_tty);
 }
 
 int
@@ -873,28 +1192,73 @@ parse_disassemble_modifiers (const char **argp)
   return flags;
 }
 
-/* Disassemble LOW..HIGH as code of ARCH.  */
+/* Disassemble LOW..HIGH as code of ARCH; a function whose code is in
+   several ranges (BLOCK) is shown range by range.  */
 
 static void
 print_disassembly (vornarch *arch, const char *name, CORE_ADDR low,
-		   CORE_ADDR high, int flags)
+		   CORE_ADDR high, const struct block *block, int flags)
 {
   vorn_printf ("Dump of assembler code ");
   if (name != nullptr)
     vorn_printf ("for function %ps:\n",
 		 styled_string (function_name_style.style (), name));
+
+  if (block == nullptr || block->is_contiguous ())
+    {
+      if (name == nullptr)
+	{
+	  std::string low_text = paddress (arch, low);
+
+	  vorn_printf ("from %ps to %ps:\n",
+		       styled_string (address_style.style (),
+				      low_text.c_str ()),
+		       styled_string (address_style.style (),
+				      paddress (arch, high)));
+	}
+
+      vorn_disassembly (arch, current_uiout, flags, -1, low, high);
+    }
   else
     {
-      std::string low_text = hex_string (low);
+      for (const blockrange &range : block->ranges ())
+	{
+	  CORE_ADDR range_low = range.start ();
+	  CORE_ADDR range_high = range.end ();
+	  std::string low_text = paddress (arch, range_low);
 
-      vorn_printf ("from %ps to %ps:\n",
-		   styled_string (address_style.style (), low_text.c_str ()),
-		   styled_string (address_style.style (), hex_string (high)));
+	  vorn_printf (_("Address range %ps to %ps:\n"),
+		       styled_string (address_style.style (),
+				      low_text.c_str ()),
+		       styled_string (address_style.style (),
+				      paddress (arch, range_high)));
+	  vorn_disassembly (arch, current_uiout, flags, -1,
+			    range_low, range_high);
+	}
     }
 
-  vorn_disassembly (arch, current_uiout, flags, -1, low, high);
-
   vorn_printf ("End of assembler dump.\n");
+}
+
+/* The function around the selected frame's pc.  */
+
+static void
+disassemble_current_function (int flags)
+{
+  frame_info_ptr frame = get_selected_frame (_("No frame selected."));
+  struct vornarch *vornarch = get_frame_arch (frame);
+  CORE_ADDR pc = get_frame_address_in_block (frame);
+  const char *name;
+  CORE_ADDR low, high;
+  const struct block *block;
+
+  if (!find_pc_partial_function (pc, &name, &low, &high, &block))
+    error (_("No function contains program counter for selected frame."));
+
+  low += vornarch_deprecated_function_start_offset (vornarch);
+
+  print_disassembly (vornarch, name, low, high, block,
+		     flags | DISASSEMBLY_OMIT_FNAME);
 }
 
 static void
@@ -905,31 +1269,56 @@ disassemble_command (const char *arg, int from_tty)
 
   if (p == nullptr || *p == '\0')
     {
-      /* The function around the selected frame's pc.  */
-      get_selected_frame ("No frame selected.");
+      disassemble_current_function (flags);
       return;
     }
 
-  CORE_ADDR low = value_as_address (parse_to_comma_and_eval (&p));
-  if (*p == ',')
+  CORE_ADDR pc = value_as_address (parse_to_comma_and_eval (&p));
+  if (p[0] == ',')
     ++p;
-  p = skip_spaces (p);
 
-  if (*p == '\0')
+  /* The architecture of the object file that holds the code.  */
+  struct vornarch *vornarch = get_current_arch ();
+  struct obj_section *section = find_pc_overlay (pc);
+  if (section == nullptr)
+    section = find_pc_section (pc);
+  if (section != nullptr)
+    vornarch = section->objfile->arch ();
+
+  CORE_ADDR low, high;
+  const char *name = nullptr;
+  const struct block *block = nullptr;
+
+  if (p[0] == '\0')
     {
-      /* The function containing the address, which only the symbol
-	 tables know.  */
-      error ("No function contains specified address.");
+      const general_symbol_info *symbol = nullptr;
+
+      if (!find_pc_partial_function_sym (pc, &symbol, &low, &high, &block))
+	error (_("No function contains specified address."));
+
+      if (asm_demangle)
+	name = symbol->print_name ();
+      else
+	name = symbol->linkage_name ();
+
+      low += vornarch_deprecated_function_start_offset (vornarch);
+      flags |= DISASSEMBLY_OMIT_FNAME;
+    }
+  else
+    {
+      /* "START,END" or "START,+LENGTH".  */
+      low = pc;
+      p = skip_spaces (p);
+      if (p[0] == '+')
+	{
+	  ++p;
+	  high = low + parse_and_eval_address (p);
+	}
+      else
+	high = parse_and_eval_address (p);
     }
 
-  CORE_ADDR high;
-  if (*p == '+')
-    high = low + parse_and_eval_address (p + 1);
-  else
-    high = parse_and_eval_address (p);
-
-  /* No object file maps a section at LOW without symbol tables.  */
-  print_disassembly (get_current_arch (), nullptr, low, high, flags);
+  print_disassembly (vornarch, name, low, high, block, flags);
 }
 
 /* alias.  */

@@ -15,6 +15,7 @@
 
 #include "vorn/bt-utils.h"
 #include "vorn/exec.h"
+#include "vorn/infcmd.h"
 #include "vorn/inferior.h"
 #include "vorn/target.h"
 #include "vorn/thread.h"

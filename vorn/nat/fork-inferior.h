@@ -96,8 +96,7 @@ extern void trace_start_error_with_name (const char *string)
 extern void child_warning (const char *fmt, ...) ATTRIBUTE_PRINTF (1, 2);
 
 /* What the debugger supplies to the fork (fork-child.cc): the hooks around
-   it, and the working directory of the program.  */
+   it.  */
 extern void prefork_hook (const char *args);
 extern void postfork_hook (pid_t pid);
 extern void postfork_child_hook ();
-extern const std::string &get_inferior_cwd ();

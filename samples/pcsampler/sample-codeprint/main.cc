@@ -7,6 +7,9 @@
 
 #include <chrono>
 #include <cinttypes>
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -250,7 +253,7 @@ using device_ptr = std::unique_ptr<T[], hipMalloc_freer>;
       fprintf(stderr, "sample-codeprint: Assertion failed at %s:%d, HIP error: %s\n", __FILE__, __LINE__, \
               hipGetErrorString(err_));                                                                    \
       fflush(stderr);                                                                                      \
-      return;                                                                                              \
+      return false;                                                                                        \
     }                                                                                                      \
   } while (0)
 
@@ -262,7 +265,8 @@ hipError_t device_alloc(util::device_ptr<T> &owner, size_t count) {
   return err;
 }
 
-void run_kernel(const std::vector<uint64_t> &rands) {
+// False when a runtime call failed (the failure is reported).
+bool run_kernel(const std::vector<uint64_t> &rands) {
   using clock = std::chrono::steady_clock;
   const auto start = clock::now();
   HIP_CHECK(hipSetDevice(g_opts.device));
@@ -300,6 +304,7 @@ void run_kernel(const std::vector<uint64_t> &rands) {
          "full time elapsed: %.17f\n",
          rands.size(), static_cast<size_t>(g_opts.gt), static_cast<size_t>(total), seconds(kernel_end - kernel_start),
          seconds(end - start));
+  return true;
 }
 
 uint64_t splitmix64(uint64_t &state) {
@@ -343,12 +348,37 @@ std::vector<uint64_t> random_array(uint64_t seed, size_t len) {
   exit(1);
 }
 
+// A decimal number of the kind the usage names, or the usage: a text that
+// is no number, or a negative one for an unsigned kind, would otherwise run
+// as 0 or as a huge value after its sign wrapped.
+uint64_t unsigned_arg(const char *text) {
+  char *end = nullptr;
+  errno = 0;
+  const unsigned long long v = strtoull(text, &end, 10);
+  if (!isdigit(static_cast<unsigned char>(*text)) || *end != '\0' || errno == ERANGE) {
+    fprintf(stderr, "sample-codeprint: '%s' is not an unsigned number\n", text);
+    usage();
+  }
+  return v;
+}
+
+int device_arg(const char *text) {
+  char *end = nullptr;
+  errno = 0;
+  const long v = strtol(text, &end, 10);
+  if (end == text || *end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) {
+    fprintf(stderr, "sample-codeprint: '%s' is not a device number\n", text);
+    usage();
+  }
+  return static_cast<int>(v);
+}
+
 void parse_options(int argc, char **argv) {
   int c;
   while ((c = getopt(argc, argv, "d:n:DP")) != -1) {
     switch (c) {
-      case 'd': g_opts.device = static_cast<int>(strtol(optarg, nullptr, 10)); break;
-      case 'n': g_opts.rands_len = strtoull(optarg, nullptr, 10); break;
+      case 'd': g_opts.device = device_arg(optarg); break;
+      case 'n': g_opts.rands_len = unsigned_arg(optarg); break;
       case 'D': g_opts.disassemble = true; break;
       case 'P': g_opts.pc_sampling = true; break;
       default: usage();
@@ -356,8 +386,8 @@ void parse_options(int argc, char **argv) {
   }
   const int positional = argc - optind;
   if (positional < 1 || positional > 2) usage();
-  g_opts.gt = strtoull(argv[optind], nullptr, 10);
-  if (positional == 2) g_opts.seed = strtoull(argv[optind + 1], nullptr, 10);
+  g_opts.gt = unsigned_arg(argv[optind]);
+  if (positional == 2) g_opts.seed = unsigned_arg(argv[optind + 1]);
 }
 
 bool profiler_ok(rocprofiler_status_t status, int line) {
@@ -406,9 +436,9 @@ int main(int argc, char **argv) {
   }
   if (!failed) {
     printf("seed = %" PRIu64 "\n", g_opts.seed);
-    run_kernel(random_array(g_opts.seed, g_opts.rands_len));
+    failed = !run_kernel(random_array(g_opts.seed, g_opts.rands_len));
     fflush(stdout);
-    if (g_opts.disassemble) disassembly_disassemble_kernels(false);
+    if (!failed && g_opts.disassemble) disassembly_disassemble_kernels(false);
   }
   if (session_made) {
     rocprofiler_terminate_session(session);

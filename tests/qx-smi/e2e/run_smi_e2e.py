@@ -2,8 +2,8 @@
 """Runs the qx-smi program as a user would, against simulated machines.
 
 Each case of a cases/*.toml file gets a fresh simulation root written by
-`qxsim init --gpus N`, with a fake `lsmod` (the driver is loaded unless the
-case says otherwise) and a fake `sudo` first on PATH. The fake sudo records
+`qxsim init --gpus N`, whose `lsmod` stand-in lists the driver unless the
+case says otherwise, and a fake `sudo` first on PATH. The fake sudo records
 its arguments in <root>/sudo.log and runs the command it was given, as the
 real one would for a permitted user. Cases that need the device-manager
 service start the real qxmgr; the runner then re-runs itself inside private
@@ -117,8 +117,8 @@ class Machine:
         self.write("/proc/self/cgroup", "0::/init.scope\n")
         self.write("/proc/2/comm", "kworker/0:1\n")
         self.bin = self.root + "/.bin"
-        modules = "Module Size Used by\nqxzmu 4096 0\n" if case.get("driver", True) else "Module Size Used by\n"
-        self.write("/.bin/lsmod", "#!/bin/sh\ncat <<'EOF'\n" + modules + "EOF\n", 0o755)
+        if not case.get("driver", True):
+            os.unlink(self.root + "/sys/module/qxzmu/initstate")
         self.write("/.bin/sudo", FAKE_SUDO, 0o755)
         os.makedirs(self.root + "/home", exist_ok=True)
         for dev, path, value in case.get("rsmi", []):
