@@ -24,6 +24,7 @@
 #include "vorn/parse.h"
 #include "vorn/progspace.h"
 #include "vorn/solib.h"
+#include "vorn/solist.h"
 #include "vorn/source.h"
 #include "vorn/target.h"
 #include "vorn/thread.h"
@@ -749,7 +750,9 @@ disable_breakpoints_in_shlibs ()
       struct breakpoint *b = loc->owner;
       if (loc->pspace == current_program_space && !loc->shlib_disabled
 	  && (b->type == bp_breakpoint || b->type == bp_jit_event
-	      || b->type == bp_hardware_breakpoint || is_tracepoint (b))
+	      || b->type == bp_hardware_breakpoint || is_tracepoint (b)
+	      /* Its code locations live in the C++ runtime library.  */
+	      || is_exception_catchpoint (b))
 	  && solib_name_from_address (loc->pspace, loc->address) != nullptr)
 	loc->shlib_disabled = true;
     }
@@ -767,7 +770,8 @@ disable_breakpoints_in_unloaded_shlib (program_space *pspace,
 
       if (pspace == loc->pspace && !loc->shlib_disabled
 	  && (((b->type == bp_breakpoint || b->type == bp_jit_event
-		|| b->type == bp_hardware_breakpoint)
+		|| b->type == bp_hardware_breakpoint
+		|| is_exception_catchpoint (b))
 	       && (loc->loc_type == bp_loc_hardware_breakpoint
 		   || loc->loc_type == bp_loc_software_breakpoint))
 	      || is_tracepoint (b))
@@ -785,7 +789,7 @@ disable_breakpoints_in_unloaded_shlib (program_space *pspace,
 	      target_terminal::ours_for_output ();
 	      warning (_("Temporarily disabling breakpoints "
 			 "for unloaded shared library \"%s\""),
-		       &so_list_name != nullptr ? so_list_name (solib) : "");
+		       solib->so_name);
 	    }
 	  disabled_shlib_breaks = true;
 	}
