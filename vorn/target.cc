@@ -33,6 +33,7 @@
 #include "vorn/process-stratum-target.h"
 #include "vorn/progspace.h"
 #include "vorn/regcache.h"
+#include "vorn/solib.h"
 #include "vorn/target-connection.h"
 #include "vorn/target-debug.h"
 #include "vorn/thread.h"
@@ -579,6 +580,7 @@ target_pre_inferior (int from_tty)
 
   inferior *inf = current_inferior ();
   inf->attach_flag = false;
+  inf->set_prevent_new_threads (false);
   inf->highest_thread_num = 0;
 }
 
