@@ -1459,6 +1459,25 @@ i386_elf_init_abi (struct vornarch_info info, struct vornarch *vornarch)
   /* The ELF stabs numbering is the SVR4 one.  */
   set_vornarch_stab_reg_to_regnum (vornarch, i386_svr4_reg_to_regnum);
 
+  /* SystemTap probe operands in the assembler's syntax.  */
+  static const char *const stap_integer_prefixes[] = { "$", nullptr };
+  static const char *const stap_register_prefixes[] = { "%", nullptr };
+  static const char *const stap_register_indirection_prefixes[]
+    = { "(", nullptr };
+  static const char *const stap_register_indirection_suffixes[]
+    = { ")", nullptr };
+  set_vornarch_stap_integer_prefixes (vornarch, stap_integer_prefixes);
+  set_vornarch_stap_register_prefixes (vornarch, stap_register_prefixes);
+  set_vornarch_stap_register_indirection_prefixes
+    (vornarch, stap_register_indirection_prefixes);
+  set_vornarch_stap_register_indirection_suffixes
+    (vornarch, stap_register_indirection_suffixes);
+  set_vornarch_stap_is_single_operand (vornarch,
+				       i386_stap_is_single_operand);
+  set_vornarch_stap_parse_special_token (vornarch,
+					 i386_stap_parse_special_token);
+  set_vornarch_stap_adjust_register (vornarch, i386_stap_adjust_register);
+
   set_vornarch_in_indirect_branch_thunk (vornarch,
 					 i386_in_indirect_branch_thunk);
 }

@@ -5,6 +5,7 @@
 
 #include "vorn/defs.h"
 #include "vorn/target.h"
+#include "vorn/solib.h"
 
 #include <algorithm>
 #include <cerrno>
