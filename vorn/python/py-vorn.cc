@@ -11,6 +11,7 @@
 #include "vorn/cli/cli-script.h"
 #include "vorn/command.h"
 #include "vorn/event-top.h"
+#include "vorn/frame.h"
 #include "vorn/interps.h"
 #include "vorn/language.h"
 #include "vorn/parse.h"
@@ -442,6 +443,13 @@ vornpy_current_objfile_fn (PyObject *self, PyObject *args)
   return objfile_to_objfile_object (vornpy_current_objfile);
 }
 
+static PyObject *
+vornpy_invalidate_cached_frames (PyObject *self, PyObject *args)
+{
+  reinit_frame_cache ();
+  Py_RETURN_NONE;
+}
+
 PyMethodDef python_VornMethods[] =
 {
   { "execute", (PyCFunction) execute_vorn_command,
@@ -456,6 +464,38 @@ set to True." },
     "Find the default visualizer for a Value." },
   { "progspaces", vornpy_progspaces, METH_NOARGS,
     "Return a sequence of all progspaces." },
+  { "newest_frame", vornpy_newest_frame, METH_NOARGS,
+    "newest_frame () -> vorn.Frame.\n\
+Return the newest frame object." },
+  { "selected_frame", vornpy_selected_frame, METH_NOARGS,
+    "selected_frame () -> vorn.Frame.\n\
+Return the selected frame object." },
+  { "frame_stop_reason_string", vornpy_frame_stop_reason_string,
+    METH_VARARGS, "stop_reason_string (Integer) -> String.\n\
+Return a string explaining unwind stop reason." },
+  { "lookup_symbol", (PyCFunction) vornpy_lookup_symbol,
+    METH_VARARGS | METH_KEYWORDS,
+    "lookup_symbol (name [, block] [, domain]) -> (symbol, is_field_of_this)\n\
+Return a tuple with the symbol corresponding to the given name (or None) and\n\
+a boolean indicating if name is a field of the current implied argument\n\
+`this' (when the current language is object-oriented)." },
+  { "lookup_global_symbol", (PyCFunction) vornpy_lookup_global_symbol,
+    METH_VARARGS | METH_KEYWORDS,
+    "lookup_global_symbol (name [, domain]) -> symbol\n\
+Return the symbol corresponding to the given name (or None)." },
+  { "lookup_static_symbol", (PyCFunction) vornpy_lookup_static_symbol,
+    METH_VARARGS | METH_KEYWORDS,
+    "lookup_static_symbol (name [, domain]) -> symbol\n\
+Return the static-linkage symbol corresponding to the given name (or None)." },
+  { "block_for_pc", vornpy_block_for_pc, METH_VARARGS,
+    "Return the block containing the given pc value, or None." },
+  { "find_pc_line", vornpy_find_pc_line, METH_VARARGS,
+    "find_pc_line (pc) -> Symtab_and_line.\n\
+Return the vorn.Symtab_and_line object corresponding to the pc value." },
+  { "invalidate_cached_frames", vornpy_invalidate_cached_frames, METH_NOARGS,
+    "invalidate_cached_frames () -> None.\n\
+Invalidate any cached frame objects in vorn.\n\
+Intended for internal use only." },
   { "current_objfile", vornpy_current_objfile_fn, METH_NOARGS,
     "Return the current Objfile being loaded, or None." },
   { "lookup_type", (PyCFunction) vornpy_lookup_type,

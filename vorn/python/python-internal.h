@@ -230,6 +230,12 @@ extern int vornpy_initialize_auto_load ();
 extern int vornpy_initialize_values ();
 extern int vornpy_initialize_types ();
 extern int vornpy_initialize_commands ();
+extern int vornpy_initialize_frames ();
+extern int vornpy_initialize_symbols ();
+extern int vornpy_initialize_symtabs ();
+extern int vornpy_initialize_blocks ();
+extern int vornpy_initialize_linetable ();
+extern int vornpy_initialize_arch ();
 extern int vornpy_initialize_parameters ();
 extern int vornpy_initialize_functions ();
 extern int vornpy_initialize_lazy_string ();
@@ -298,3 +304,41 @@ extern vorn::unique_xmalloc_ptr<char> vornpy_parse_command_name
    struct cmd_list_element **start_list);
 struct setting;
 extern PyObject *vornpy_parameter_value (const setting &var);
+
+/* Frames, symbols, blocks and source positions.  */
+struct block;
+struct symbol;
+struct symtab;
+struct symtab_and_line;
+class frame_info_ptr;
+extern PyTypeObject frame_object_type;
+extern PyTypeObject symbol_object_type;
+extern PyTypeObject block_object_type;
+extern PyObject *frame_info_to_frame_object (frame_info_ptr frame);
+extern frame_info_ptr frame_object_to_frame_info (PyObject *obj);
+extern PyObject *symbol_to_symbol_object (struct symbol *sym);
+extern struct symbol *symbol_object_to_symbol (PyObject *obj);
+extern PyObject *block_to_block_object (const struct block *block,
+					struct objfile *objfile);
+extern const struct block *block_object_to_block (PyObject *obj);
+extern PyObject *symtab_to_symtab_object (struct symtab *symtab);
+extern struct symtab *symtab_object_to_symtab (PyObject *obj);
+extern PyObject *symtab_and_line_to_sal_object (struct symtab_and_line sal);
+extern struct symtab_and_line *sal_object_to_symtab_and_line (PyObject *obj);
+extern PyObject *symtab_to_linetable_object (PyObject *symtab);
+extern PyObject *vornarch_to_arch_object (struct vornarch *vornarch);
+extern struct vornarch *arch_object_to_vornarch (PyObject *obj);
+extern bool vornpy_parse_register_id (struct vornarch *vornarch,
+				      PyObject *pyo_reg_id, int *reg_num);
+extern PyObject *vornpy_newest_frame (PyObject *self, PyObject *args);
+extern PyObject *vornpy_selected_frame (PyObject *self, PyObject *args);
+extern PyObject *vornpy_frame_stop_reason_string (PyObject *self,
+						  PyObject *args);
+extern PyObject *vornpy_lookup_symbol (PyObject *self, PyObject *args,
+				       PyObject *kw);
+extern PyObject *vornpy_lookup_global_symbol (PyObject *self, PyObject *args,
+					      PyObject *kw);
+extern PyObject *vornpy_lookup_static_symbol (PyObject *self, PyObject *args,
+					      PyObject *kw);
+extern PyObject *vornpy_block_for_pc (PyObject *self, PyObject *args);
+extern PyObject *vornpy_find_pc_line (PyObject *self, PyObject *args);

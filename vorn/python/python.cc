@@ -770,14 +770,10 @@ vornpy_colorize (const std::string &filename, const std::string &contents)
      _("Return value from vorn.colorize should be a bytes object or None."));
 }
 
-/* The Architecture object of ARCH, made by the unit of architectures.  */
-extern PyObject *vornarch_to_arch_object (struct vornarch *)
-  __attribute__ ((weak));
-
 static std::optional<std::string>
 vornpy_colorize_disasm (const std::string &content, vornarch *arch)
 {
-  if (!vorn_python_initialized || vornarch_to_arch_object == nullptr)
+  if (!vorn_python_initialized)
     return {};
 
   vornpy_enter enter_py;
@@ -861,13 +857,19 @@ static int (*const python_type_initializers[]) () =
 {
   vornpy_initialize_auto_load,
   vornpy_initialize_values,
+  vornpy_initialize_frames,
   vornpy_initialize_commands,
+  vornpy_initialize_symbols,
+  vornpy_initialize_symtabs,
+  vornpy_initialize_blocks,
   vornpy_initialize_functions,
   vornpy_initialize_parameters,
   vornpy_initialize_types,
   vornpy_initialize_pspace,
   vornpy_initialize_objfile,
   vornpy_initialize_lazy_string,
+  vornpy_initialize_linetable,
+  vornpy_initialize_arch,
 };
 
 static bool

@@ -99,12 +99,3 @@ Return the name of the shared library holding a given address, or None."""
     return current_progspace().solib_name(addr)
 
 
-def block_for_pc(pc):
-    "Return the block containing the given pc value, or None."
-    return current_progspace().block_for_pc(pc)
-
-
-def find_pc_line(pc):
-    """find_pc_line (pc) -> Symtab_and_line.
-    Return the vorn.Symtab_and_line object corresponding to the pc value."""
-    return current_progspace().find_pc_line(pc)
