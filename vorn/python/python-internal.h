@@ -342,3 +342,9 @@ extern PyObject *vornpy_lookup_static_symbol (PyObject *self, PyObject *args,
 					      PyObject *kw);
 extern PyObject *vornpy_block_for_pc (PyObject *self, PyObject *args);
 extern PyObject *vornpy_find_pc_line (PyObject *self, PyObject *args);
+
+/* Frame filters.  */
+extern enum ext_lang_bt_status vornpy_apply_frame_filter
+  (const struct extension_language_defn *, frame_info_ptr frame,
+   frame_filter_flags flags, enum ext_lang_frame_args args_type,
+   struct ui_out *out, int frame_low, int frame_high);

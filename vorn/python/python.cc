@@ -111,7 +111,7 @@ static const struct extension_language_ops python_extension_ops =
   vornpy_apply_type_printers,
   vornpy_free_type_printers,
   vornpy_apply_val_pretty_printer,
-  nullptr, /* apply_frame_filter */
+  vornpy_apply_frame_filter,
   vornpy_preserve_values,
   nullptr, /* breakpoint_has_cond */
   nullptr, /* breakpoint_cond_says_stop */
