@@ -936,6 +936,18 @@ breakpoint_solib_unloaded (struct so_list *solib)
   disable_breakpoints_in_unloaded_shlib (current_program_space, solib);
 }
 
+int
+catch_syscall_enabled ()
+{
+  return 0;
+}
+
+bool
+catching_syscall_number (int syscall_number)
+{
+  return false;
+}
+
 void _initialize_breakpoint ();
 void
 _initialize_breakpoint ()
@@ -1480,17 +1492,4 @@ Target agent only formatted printing, like the C \"printf\" function.\n\
 Usage: agent-printf \"format string\", ARG1, ARG2, ARG3, ..., ARGN\n\
 This supports most C printf format specifications, like %s, %d, etc.\n\
 This is useful for formatted output in user-defined commands."));
-}
-
-int
-catch_syscall_enabled ()
-{
-  /* No catchpoints of system calls exist yet.  */
-  return 0;
-}
-
-bool
-catching_syscall_number (int syscall_number)
-{
-  return false;
 }

@@ -15,7 +15,6 @@
 #include "vorn/command.h"
 #include "vorn/expression.h"
 #include "vorn/frame.h"
-#include "vorn/infrun.h"
 #include "vorn/probe.h"
 #include "vorn/ptid.h"
 #include "vorn/target/waitstatus.h"
@@ -181,7 +180,7 @@ enum bpstat_what_main_action
 };
 
 /* Why the last stop happened in a dummy frame.  */
-enum stop_stack_kind : int
+enum stop_stack_kind
 {
   STOP_NONE = 0,
   STOP_STACK_DUMMY = 1,
@@ -1003,7 +1002,7 @@ extern void catch_exception_event (enum exception_event_kind ex_event,
 				   int from_tty);
 extern bool is_exception_catchpoint (breakpoint *bp);
 
-/* How many catchpoints of system calls are enabled, and whether one of
-   them catches system call SYSCALL_NUMBER.  */
+/* How many syscall catchpoints are enabled, and whether one catches
+   SYSCALL_NUMBER; none exist until syscall catchpoints do.  */
 extern int catch_syscall_enabled ();
 extern bool catching_syscall_number (int syscall_number);

@@ -5,6 +5,7 @@
 #include "vorn/defs.h"
 #include "vorn/dummy-frame.h"
 
+#include "vorn/breakpoint.h"
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/command.h"
 #include "vorn/frame-unwind.h"
@@ -86,6 +87,23 @@ remove_dummy_frame (dummy_frame **dummy_ptr, int entry_popped)
       delete list;
     }
   *dummy_ptr = dummy->next;
+
+  /* The breakpoint the call was to return to goes with its frame.  */
+  for (;;)
+    {
+      breakpoint *found = nullptr;
+      for (breakpoint *b : all_breakpoints ())
+	if (b->type == bp_call_dummy && b->frame_id == dummy->id.id
+	    && b->thread == dummy->id.thread->global_num)
+	  {
+	    found = b;
+	    break;
+	  }
+      if (found == nullptr)
+	break;
+      delete_breakpoint (found);
+    }
+
   infcall_suspend_state *state = dummy->caller_state;
   delete dummy;
   return state;

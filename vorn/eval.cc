@@ -159,20 +159,6 @@ error_unknown_type (const char *sym_print_name)
 	 sym_print_name);
 }
 
-/* The result type of a call is unknown.  */
-
-static void
-error_call_unknown_return_type (const char *func_name)
-{
-  if (func_name != nullptr)
-    error (_("'%s' has unknown return type; "
-	     "cast the call to its declared return type"),
-	   func_name);
-  else
-    error (_("function has unknown return type; "
-	     "cast the call to its declared return type"));
-}
-
 /* Promotions.  */
 
 void

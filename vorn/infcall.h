@@ -1,8 +1,9 @@
-// Calls of functions in the debugged program.  Without a live process no
-// call can be made.
+// Calls of functions in the debugged program, from expressions, breakpoint
+// conditions and the debugger's own needs (memory in the program).
 #pragma once
 
 #include "vorn/defs.h"
+#include "vorn/dummy-frame.h"
 #include "vornsupport/array-view.h"
 
 struct type;
@@ -20,3 +21,15 @@ extern struct value *call_function_by_hand
 extern CORE_ADDR find_function_addr (struct value *function,
 				     struct type **retval_type,
 				     struct type **function_type = nullptr);
+
+/* The same, with DUMMY_DTOR (DUMMY_DTOR_DATA, ...) run when the call's
+   dummy frame is popped or discarded.  */
+extern struct value *call_function_by_hand_dummy
+  (struct value *function, struct type *default_return_type,
+   vorn::array_view<struct value *> args,
+   dummy_frame_dtor_ftype *dummy_dtor, void *dummy_dtor_data);
+
+/* "'FUNC_NAME' has unknown return type; cast the call to its declared
+   return type", or the same without a name.  */
+extern void error_call_unknown_return_type (const char *func_name)
+  ATTRIBUTE_NORETURN;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "vorn/defs.h"
+#include "vorn/language.h"
 
 class frame_info_ptr;
 struct ui_file;
@@ -57,12 +58,50 @@ extern void post_create_inferior (int from_tty);
 
 extern void detach_command (const char *args, int from_tty);
 extern void attach_command (const char *args, int from_tty);
-struct return_value_info;
-class ui_out;
 
-/* Set up a new inferior after its first stop (its thread list and
-   libraries).  */
+/* In the background (BACKGROUND non-zero), errors unless TARGET works
+   asynchronously; in the foreground, the user interfaces stop reading
+   input until the command is done.  */
+extern void prepare_execution_command (struct target_ops *target,
+				       int background);
+
+/* The location "start" gives "tbreak": MAIN in inferior INFNUM, with the
+   equality operator of LANG.  */
+extern std::string start_breakpoint_spec (const char *main,
+					  enum language lang, int infnum);
+
+/* Finish an attach whose set-up is pending: the program's symbols, the
+   target's own set-up and post_create_inferior.  */
 extern void setup_inferior (int from_tty);
 
+/* A process the target found already there, with THR one of its
+   threads: it is stopped and set up like an attached one, then resumed
+   again when LEAVE_RUNNING.  */
+extern void notice_new_inferior (struct thread_info *thr, bool leave_running,
+				 int from_tty);
+
+/* The value a finished "finish" returned, and its type.  */
+struct return_value_info
+{
+  /* Null when it could not be read.  */
+  struct value *value = nullptr;
+  struct type *type = nullptr;
+  int value_history_index = 0;
+};
+
 /* Print the value a finished "finish" returned.  */
-extern void print_return_value (ui_out *uiout, struct return_value_info *rv);
+extern void print_return_value (struct ui_out *uiout,
+				struct return_value_info *rv);
+
+/* Resume the current thread, or in non-stop mode with ALL_THREADS every
+   stopped thread.  */
+extern void continue_1 (int all_threads);
+
+/* Interrupt the program as Ctrl-C would; in non-stop mode the selected
+   thread, or every thread with ALL_THREADS.  */
+extern void interrupt_target_1 (bool all_threads);
+
+/* The value FUNCTION (the value of FUNC_SYMBOL) just returned, read from
+   the current registers; null when it cannot be known.  */
+extern struct value *get_return_value (struct symbol *func_symbol,
+				       struct value *function);

@@ -2242,7 +2242,7 @@ handle_one (const wait_one_event &event)
 
 /* With debugging on, the threads and their state.  */
 
-static void
+void
 infrun_debug_show_threads (const char *title)
 {
   if (!debug_infrun)

@@ -44,6 +44,9 @@ extern bool debug_infrun;
 #define INFRUN_SCOPED_DEBUG_ENTER_EXIT					\
   scoped_debug_enter_exit (debug_infrun, "infrun")
 
+/* With "set debug infrun" on, list the threads under TITLE.  */
+extern void infrun_debug_show_threads (const char *title);
+
 /* The direction the program executes in.  */
 enum exec_direction_kind : int
 {
@@ -133,7 +136,6 @@ enum stop_kind
   STOP_QUIETLY_NO_SIGSTOP = 3,
 };
 
-enum stop_stack_kind : int;
 extern enum stop_stack_kind stop_stack_dummy;
 
 /* The last stop was a signal of the program's own.  */

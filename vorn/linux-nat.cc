@@ -13,6 +13,8 @@
 #include "vorn/defs.h"
 #include "vorn/linux-nat.h"
 
+#include "vorn/auxv.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -2908,6 +2910,12 @@ linux_nat_target::xfer_partial (enum target_object object,
   if (object == TARGET_OBJECT_SIGNAL_INFO)
     return linux_xfer_siginfo (inferior_ptid, object, annex, readbuf,
 			       writebuf, offset, len, xfered_len);
+
+  /* The kernel keeps the auxiliary vector, which tells where a
+     position-independent program was loaded.  */
+  if (object == TARGET_OBJECT_AUXV)
+    return memory_xfer_auxv (this, object, annex, readbuf, writebuf,
+			     offset, len, xfered_len);
 
   /* No live thread is selected: the strata below serve memory.  */
   if (object == TARGET_OBJECT_MEMORY && inferior_ptid == null_ptid)

@@ -386,14 +386,17 @@ TEST_F (InferiorTest, EnvironmentCommandsActOnTheCurrentInferior)
   EXPECT_EQ (command_output ("show environment"), "");
   EXPECT_EQ (command_output ("show paths"),
 	     "Executable and object file path: \n");
-  /* Directories that do not exist are added with a warning.  */
-  EXPECT_EQ (command_output ("path /opt/bin"),
-	     "Warning: /opt/bin: No such file or directory.\n");
-  EXPECT_EQ (command_output ("path /usr/x"),
-	     "Warning: /usr/x: No such file or directory.\n");
+  /* A directory that does not exist is added all the same, with a
+     warning.  */
+  EXPECT_EQ (command_output ("path /vorn-test-none/bin"),
+	     "Warning: /vorn-test-none/bin: No such file or directory.\n");
+  EXPECT_EQ (command_output ("path /vorn-test-none/x"),
+	     "Warning: /vorn-test-none/x: No such file or directory.\n");
   EXPECT_EQ (command_output ("show paths"),
-	     "Executable and object file path: /usr/x:/opt/bin\n");
-  EXPECT_STREQ (other->environment.get ("PATH"), "/usr/x:/opt/bin");
+	     "Executable and object file path: "
+	     "/vorn-test-none/x:/vorn-test-none/bin\n");
+  EXPECT_STREQ (other->environment.get ("PATH"),
+		"/vorn-test-none/x:/vorn-test-none/bin");
 
   switch_to_inferior_no_thread (inf1);
   EXPECT_EQ (command_output ("unset environment VORN_T2"), "");
