@@ -11,6 +11,7 @@
 #include "vorn/vornarch.h"
 #include "vorn/addrmap.h"
 #include "vorn/block.h"
+#include "vorn/blockframe.h"
 #include "vorn/breakpoint.h"
 #include "vorn/dictionary.h"
 #include "vorn/complaints.h"
@@ -271,6 +272,9 @@ objfile::~objfile ()
   symtab *last = get_last_displayed_symtab ();
   if (last != nullptr && last->objfile () == this)
     clear_last_displayed_sal ();
+
+  /* The last function found for a pc may be one of this file's.  */
+  clear_pc_function_cache ();
 
   get_objfile_pspace_data (pspace)->section_map_dirty = 1;
 
