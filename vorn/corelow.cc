@@ -6,6 +6,7 @@
 #include "vorn/defs.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <unordered_map>
@@ -836,6 +837,13 @@ core_target_open (const char *arg, int from_tty)
   scoped_fd scratch_chan = vorn_open_cloexec (filename.c_str (), flags, 0);
   if (scratch_chan.get () < 0)
     perror_with_name (filename.c_str ());
+  /* A directory opens for reading but is no file at all.  */
+  struct stat st;
+  if (fstat (scratch_chan.get (), &st) == 0 && S_ISDIR (st.st_mode))
+    {
+      errno = EISDIR;
+      perror_with_name (filename.c_str ());
+    }
 
   vorn_bfd_ref_ptr temp_bfd (vorn_bfd_fopen (filename.c_str (), tolvtarget,
 					     write_files ? "r+b" : "rb",

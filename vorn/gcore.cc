@@ -395,9 +395,9 @@ gcore_command (const char *args, int from_tty)
       vorn_bfd_ref_ptr obfd (create_gcore_bfd_from_fd (corefilename, fd));
       write_gcore_file (obfd.get ());
 
-      /* The library writes the file when it closes it.  */
-      bfd *raw = obfd.release ();
-      if (!bfd_close (raw))
+      /* The library writes the file when it closes it; the file also
+	 leaves the debugger's table of open files then.  */
+      if (!vorn_bfd_close (std::move (obfd)))
 	error (_("Failed to write corefile contents (%s)."),
 	       bfd_errmsg (bfd_get_error ()));
       keep = true;

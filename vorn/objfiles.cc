@@ -4,6 +4,7 @@
 
 #include "vorn/defs.h"
 #include "vorn/objfiles.h"
+#include "vorn/blockframe.h"
 
 #include <algorithm>
 
@@ -11,7 +12,6 @@
 #include "vorn/vornarch.h"
 #include "vorn/addrmap.h"
 #include "vorn/block.h"
-#include "vorn/blockframe.h"
 #include "vorn/breakpoint.h"
 #include "vorn/dictionary.h"
 #include "vorn/complaints.h"
@@ -265,6 +265,9 @@ objfile::~objfile ()
   if (sf != nullptr)
     sf->sym_finish (this);
 
+  /* The last function found by PC may be one of this file's.  */
+  clear_pc_function_cache ();
+
   /* A source position or a frame position inside this objfile goes.  */
   symtab_and_line cursal = get_current_source_symtab_and_line ();
   if (cursal.symtab != nullptr && cursal.symtab->objfile () == this)
@@ -272,9 +275,6 @@ objfile::~objfile ()
   symtab *last = get_last_displayed_symtab ();
   if (last != nullptr && last->objfile () == this)
     clear_last_displayed_sal ();
-
-  /* The last function found for a pc may be one of this file's.  */
-  clear_pc_function_cache ();
 
   get_objfile_pspace_data (pspace)->section_map_dirty = 1;
 

@@ -579,6 +579,7 @@ target_pre_inferior (int from_tty)
 
   inferior *inf = current_inferior ();
   inf->attach_flag = false;
+  inf->set_prevent_new_threads (false);
   inf->highest_thread_num = 0;
 }
 

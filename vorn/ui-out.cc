@@ -8,6 +8,7 @@
 #include <list>
 
 #include "vorn/cli/cli-style.h"
+#include "vorn/utils.h"
 #include "vornsupport/format.h"
 
 /* One open tuple or list.  */
@@ -296,6 +297,14 @@ ui_out::field_core_addr (const char *fldname, vornarch *arch,
   /* As wide as the architecture's addresses: 8 digits for a 32-bit
      program, 16 otherwise.  */
   field_string (fldname, print_core_address (arch, address),
+		address_style.style ());
+}
+
+void
+ui_out::field_aspace_and_addr (const char *fldname, vornarch *arch,
+			       CORE_ADDR address)
+{
+  field_string (fldname, print_aspace_and_address (arch, address).c_str (),
 		address_style.style ());
 }
 
