@@ -4,6 +4,7 @@
 
 #include "vorn/defs.h"
 #include "vorn/c-lang.h"
+#include "vorn/varobj.h"
 
 #include "vorn/c-exp.h"
 
@@ -471,11 +472,21 @@ public:
     return cp_search_name_hash (name);
   }
 
+  /* A wild name matches from the start of any scope component on.  */
+  symbol_name_matcher_ftype *get_symbol_name_matcher_inner
+    (const lookup_name_info &lookup_name) const override
+  {
+    return cp_get_symbol_name_matcher (lookup_name);
+  }
+
   vorn::unique_xmalloc_ptr<char> class_name_from_physname
     (const char *physname) const override
   {
     return cp_class_name_from_physname (physname);
   }
+
+  const struct lang_varobj_ops *varobj_ops () const override
+  { return &cplus_varobj_ops; }
 
   const char *name_of_this () const override
   { return "this"; }

@@ -494,7 +494,9 @@ struct symbol : public general_symbol_info
     struct vornarch *arch;
   } owner {};
 
-  ENUM_BITFIELD (domain_enum) m_domain : 3;
+  /* The enumeration is signed: four bits hold its values up to
+     COMMON_BLOCK_DOMAIN without turning LABEL_DOMAIN negative.  */
+  ENUM_BITFIELD (domain_enum) m_domain : 4;
   unsigned int m_aclass_index : 5;
   unsigned int m_is_objfile_owned : 1;
   unsigned int m_is_argument : 1;
@@ -1047,3 +1049,10 @@ extern void add_filename_language (const char *ext, enum language lang);
 
 /* The language of FILENAME by its extension, or language_unknown.  */
 extern enum language deduce_language_from_filename (const char *filename);
+
+/* The source-file listing of "info sources" for the machine interface,
+   grouped by object file or not; REGEXP, when not null, is matched
+   against the full name, its directory part (MATCH_ON 1) or its base name
+   (MATCH_ON 2) instead of the full name (MATCH_ON 0).  */
+extern void info_sources_for_mi (struct ui_out *uiout, bool group_by_objfile,
+				 int match_on, const char *regexp);
