@@ -16,6 +16,8 @@
 #include "vorn/cp-support.h"
 #include "vorn/f-exp.h"
 #include "vorn/infcall.h"
+#include "vorn/typeprint.h"
+#include "vornsupport/print-utils.h"
 #include "vorn/target-float.h"
 #include "vorn/target.h"
 #include "vorn/utils.h"
@@ -1288,6 +1290,11 @@ fortran_value_subarray (struct value *array,
   bool all_contiguous = true;
   LONGEST slice_element_size = inner_element_type->length ();
 
+  ui_file *log = vorn_stdlog;
+  const bool debug = fortran_array_slicing_debug;
+  if (debug)
+    vorn_printf (log, "Processing array access:\n");
+
   for (int i = 0; i < ndimensions; ++i)
     {
       struct type *dim_type = dim_types[ndimensions - 1 - i];
@@ -1316,6 +1323,29 @@ fortran_value_subarray (struct value *array,
 	  if (sd == 0)
 	    sd = target_type->length () * 8;
 
+	  if (debug)
+	    {
+	      vorn_printf (log, "|-> Range access\n");
+	      std::string str = type_to_string (dim_type);
+	      vorn_printf (log, "|   |-> Type: %s\n", str.c_str ());
+	      vorn_printf (log, "|   |-> Array:\n");
+	      vorn_printf (log, "|   |   |-> Low bound: %s\n", plongest (lb));
+	      vorn_printf (log, "|   |   |-> High bound: %s\n", plongest (ub));
+	      vorn_printf (log, "|   |   |-> Bit stride: %s\n", plongest (sd));
+	      vorn_printf (log, "|   |   |-> Byte stride: %s\n",
+			   plongest (sd / 8));
+	      vorn_printf (log, "|   |   |-> Type size: %s\n",
+			   pulongest (dim_type->length ()));
+	      vorn_printf (log, "|   |   '-> Target type size: %s\n",
+			   pulongest (target_type->length ()));
+	      vorn_printf (log, "|   |-> Accessing:\n");
+	      vorn_printf (log, "|   |   |-> Low bound: %s\n", plongest (low));
+	      vorn_printf (log, "|   |   |-> High bound: %s\n",
+			   plongest (high));
+	      vorn_printf (log, "|   |   '-> Element stride: %s\n",
+			   plongest (stride));
+	    }
+
 	  if (high > ub || low < lb)
 	    error (_("array subscript out of bounds"));
 
@@ -1341,6 +1371,25 @@ fortran_value_subarray (struct value *array,
 	  if (new_stride != slice_element_size)
 	    all_contiguous = false;
 
+	  if (debug)
+	    {
+	      vorn_printf (log, "|   '-> Results:\n");
+	      vorn_printf (log, "|       |-> Offset = %s\n", plongest (offset));
+	      vorn_printf (log, "|       |-> Elements = %s\n",
+			   plongest (e_count));
+	      vorn_printf (log, "|       |-> Low bound = %s\n", plongest (1));
+	      vorn_printf (log, "|       |-> High bound = %s\n",
+			   plongest (e_count));
+	      vorn_printf (log, "|       |-> Byte stride = %s\n",
+			   plongest (new_stride));
+	      vorn_printf (log, "|       |-> Last element = %s\n",
+			   plongest (last_elem));
+	      vorn_printf (log, "|       |-> Remainder = %s\n",
+			   plongest (remainder));
+	      vorn_printf (log, "|       '-> Contiguous = %s\n",
+			   new_stride == slice_element_size ? "Yes" : "No");
+	    }
+
 	  slice_element_size = new_stride * e_count;
 	  if (slice_element_size < 0)
 	    slice_element_size = -slice_element_size;
@@ -1355,6 +1404,24 @@ fortran_value_subarray (struct value *array,
 	    = (LONGEST) index_type->bounds ()->bit_stride () / 8;
 	  if (stride == 0)
 	    stride = target_type->length ();
+
+	  if (debug)
+	    {
+	      vorn_printf (log, "|-> Index access\n");
+	      std::string str = type_to_string (dim_type);
+	      vorn_printf (log, "|   |-> Type: %s\n", str.c_str ());
+	      vorn_printf (log, "|   |-> Array:\n");
+	      vorn_printf (log, "|   |   |-> Low bound: %s\n", plongest (lb));
+	      vorn_printf (log, "|   |   |-> High bound: %s\n", plongest (ub));
+	      vorn_printf (log, "|   |   |-> Byte stride: %s\n",
+			   plongest (stride));
+	      vorn_printf (log, "|   |   |-> Type size: %s\n",
+			   pulongest (dim_type->length ()));
+	      vorn_printf (log, "|   |   '-> Target type size: %s\n",
+			   pulongest (target_type->length ()));
+	      vorn_printf (log, "|   '-> Accessing:\n");
+	      vorn_printf (log, "|       '-> Index: %s\n", plongest (index));
+	    }
 
 	  bool high_known = index_type->bounds ()->high.kind () != PROP_UNDEFINED;
 	  if (index < lb
@@ -1385,6 +1452,19 @@ fortran_value_subarray (struct value *array,
 					 &p_low, &p_high, 0, &p_stride, true);
       array_slice_type = create_array_type (nullptr, array_slice_type,
 					    new_range);
+    }
+
+  if (debug)
+    {
+      vorn_printf (log, "'-> Final result:\n");
+      std::string str = type_to_string (array_slice_type);
+      vorn_printf (log, "    |-> Type: %s\n", str.c_str ());
+      vorn_printf (log, "    |-> Total offset: %s\n",
+		   plongest (total_offset));
+      vorn_printf (log, "    |-> Base address: %s\n",
+		   core_addr_to_string (value_address (array)));
+      vorn_printf (log, "    '-> Contiguous = %s\n",
+		   all_contiguous ? "Yes" : "No");
     }
 
   if (!all_contiguous && (repack_array_slices || is_string_p))
