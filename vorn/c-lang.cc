@@ -472,6 +472,13 @@ public:
     return cp_search_name_hash (name);
   }
 
+  /* A wild name matches from the start of any scope component on.  */
+  symbol_name_matcher_ftype *get_symbol_name_matcher_inner
+    (const lookup_name_info &lookup_name) const override
+  {
+    return cp_get_symbol_name_matcher (lookup_name);
+  }
+
   vorn::unique_xmalloc_ptr<char> class_name_from_physname
     (const char *physname) const override
   {

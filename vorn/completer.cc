@@ -5,6 +5,8 @@
 #include "vorn/defs.h"
 
 #include "vorn/completer.h"
+#include "vorn/location.h"
+#include "vorn/linespec.h"
 
 #include "vorn/symtab.h"
 
@@ -748,19 +750,19 @@ static const char *const explicit_options[] = {
   nullptr
 };
 
+enum explicit_location_match_type
+{
+  MATCH_SOURCE,
+  MATCH_FUNCTION,
+  MATCH_QUALIFIED,
+  MATCH_LINE,
+  MATCH_LABEL
+};
+
 static const char *const probe_options[] = {
   "-probe",
   "-probe-stap",
   "-probe-dtrace",
-  nullptr
-};
-
-/* The words that may follow a location.  */
-static const char *const linespec_keywords[] = {
-  "if",
-  "thread",
-  "task",
-  "-force-condition",
   nullptr
 };
 
@@ -805,9 +807,7 @@ complete_source_filenames (const char *text)
   if (strpbrk (text, vorn_completer_file_name_break_characters) != nullptr)
     return {};
 
-  /* The program's source files come with the symbol tables; until they
-     exist there are none to offer.  */
-  return {};
+  return make_source_files_completion_list (text, text);
 }
 
 /* Complete TEXT as an address location ("*" and an expression) or a
@@ -815,7 +815,8 @@ complete_source_filenames (const char *text)
 
 static void
 complete_address_and_linespec_locations (completion_tracker &tracker,
-					 const char *text)
+					 const char *text,
+					 symbol_name_match_type match_type)
 {
   if (*text == '*')
     {
@@ -825,9 +826,122 @@ complete_address_and_linespec_locations (completion_tracker &tracker,
 	= advance_to_expression_complete_word_point (tracker, text);
       complete_expression (tracker, text, word);
     }
+  else
+    linespec_complete (tracker, text, match_type);
+}
 
-  /* Linespecs name source files, functions and labels of the symbol
-     tables: nothing to offer without them.  */
+/* Complete the value of the explicit option at TEXT (its start) of
+   LOCSPEC, whose parse left COMPLETION_INFO.  */
+
+static void
+complete_explicit_location_spec (completion_tracker &tracker,
+				 location_spec *locspec,
+				 const char *text,
+				 const language_defn *language,
+				 const char *quoted_arg_start,
+				 const char *quoted_arg_end)
+{
+  if (*text != '-')
+    return;
+
+  int keyword = skip_keyword (tracker, explicit_options, &text);
+
+  if (keyword == -1)
+    {
+      complete_on_enum (tracker, explicit_options, text, text);
+      /* Keywords that start with "-" complete as well.  */
+      complete_on_enum (tracker, linespec_keywords, text, text);
+      return;
+    }
+
+  /* A closed quote: the value is done.  */
+  if (quoted_arg_end != nullptr && quoted_arg_end[1] == '\0')
+    {
+      /* The cursor moves past the quote even without a match.  */
+      tracker.add_completion (text);
+      return;
+    }
+  else if (quoted_arg_end != nullptr && quoted_arg_end[1] == ' ')
+    {
+      tracker.advance_custom_word_point_by (strlen (text));
+      complete_on_enum (tracker, linespec_keywords, "", "");
+      complete_on_enum (tracker, explicit_options, "", "");
+      return;
+    }
+
+  if (quoted_arg_start != nullptr)
+    {
+      /* The word starts after the opening quote.  */
+      tracker.advance_custom_word_point_by (1);
+      text++;
+    }
+
+  explicit_location_spec *explicit_loc
+    = as_explicit_location_spec (locspec);
+
+  switch (keyword)
+    {
+    case MATCH_SOURCE:
+      tracker.add_completions (complete_source_filenames (text));
+      break;
+
+    case MATCH_FUNCTION:
+      linespec_complete_function (tracker, text,
+				  explicit_loc->func_name_match_type,
+				  explicit_loc->source_filename);
+      break;
+
+    case MATCH_QUALIFIED:
+      /* No value.  */
+      break;
+    case MATCH_LINE:
+      /* Nothing to offer.  */
+      break;
+
+    case MATCH_LABEL:
+      linespec_complete_label (tracker, language,
+			       explicit_loc->source_filename,
+			       explicit_loc->function_name,
+			       explicit_loc->func_name_match_type,
+			       text);
+      break;
+
+    default:
+      internal_error (_("%s: unhandled explicit_location_match_type"),
+		      __func__);
+    }
+
+  if (keyword == MATCH_QUALIFIED
+      || tracker.completes_to_completion_word (text))
+    {
+      /* The value is complete: the next option or a keyword.  */
+      tracker.discard_completions ();
+      tracker.advance_custom_word_point_by (strlen (text));
+      complete_on_enum (tracker, explicit_options, "", "");
+      complete_on_enum (tracker, linespec_keywords, "", "");
+    }
+  else if (!tracker.have_completions () && *text != '\0')
+    {
+      size_t len = strlen (text);
+      if (text[len - 1] != ' ')
+	{
+	  /* The last word after a blank may start a keyword.  */
+	  const char *space = strrchr (text, ' ');
+	  if (space != nullptr)
+	    {
+	      tracker.advance_custom_word_point_by (space + 1 - text);
+	      complete_on_enum (tracker, linespec_keywords, space + 1,
+				space + 1);
+	    }
+	}
+      else
+	{
+	  /* A value nothing completes (a pending location, say).  */
+	  tracker.advance_custom_word_point_by (len);
+	  complete_on_enum (tracker, linespec_keywords, "", "");
+	  complete_on_enum (tracker, explicit_options, "", "");
+	}
+    }
 }
 
 void
@@ -855,23 +969,79 @@ location_completer (cmd_list_element *ignore, completion_tracker &tracker,
 {
   int found_probe_option = -1;
 
-  /* A probe option comes first and is followed by a linespec.  */
+  /* A probe option comes first.  */
   if (text[0] == '-' && text[1] == 'p')
     found_probe_option = skip_keyword (tracker, probe_options, &text);
 
   const char *option_text = text;
   int saved_word_point = tracker.custom_word_point ();
 
-  /* Without symbol tables an explicit location has no values to
-     complete; what follows a location is completed the same way.  */
-  if (*text != '-')
-    complete_address_and_linespec_locations (tracker, text);
+  const char *copy = text;
+
+  explicit_completion_info completion_info;
+  location_spec_up locspec
+    = string_to_explicit_location_spec (&copy, current_language,
+					&completion_info);
+  if (completion_info.quoted_arg_start != nullptr
+      && completion_info.quoted_arg_end == nullptr)
+    {
+      /* An open quote.  */
+      tracker.set_quote_char (*completion_info.quoted_arg_start);
+      tracker.advance_custom_word_point_by (1);
+    }
+
+  if (completion_info.saw_explicit_location_spec_option)
+    {
+      if (*copy != '\0')
+	{
+	  /* The options are over: a keyword and what follows it.  */
+	  tracker.advance_custom_word_point_by (copy - text);
+	  text = copy;
+
+	  int keyword = skip_keyword (tracker, linespec_keywords, &text);
+
+	  if (keyword == -1)
+	    complete_on_enum (tracker, linespec_keywords, text, text);
+	  else
+	    {
+	      const char *word
+		= advance_to_expression_complete_word_point (tracker, text);
+	      complete_expression (tracker, text, word);
+	    }
+	}
+      else
+	{
+	  tracker.advance_custom_word_point_by (completion_info.last_option
+						- text);
+	  text = completion_info.last_option;
+
+	  complete_explicit_location_spec (tracker, locspec.get (), text,
+					   current_language,
+					   completion_info.quoted_arg_start,
+					   completion_info.quoted_arg_end);
+	}
+    }
+  else if (locspec != nullptr)
+    {
+      /* Only "-qualified": a linespec follows it.  */
+      if (skip_keyword (tracker, explicit_options, &text) != -1)
+	{
+	  explicit_location_spec *explicit_loc
+	    = as_explicit_location_spec (locspec.get ());
+	  complete_address_and_linespec_locations
+	    (tracker, text, explicit_loc->func_name_match_type);
+	}
+      else
+	complete_on_enum (tracker, explicit_options, text, text);
+    }
+  else
+    complete_address_and_linespec_locations (tracker, text,
+					     symbol_name_match_type::WILD);
 
   /* An empty text or a lone option word: the option names.  */
   if ((text[0] == '-' || text[0] == '\0')
       && (!tracker.have_completions ()
-	  || tracker.custom_word_point () == saved_word_point)
-      && strpbrk (option_text, " \t") == nullptr)
+	  || tracker.custom_word_point () == saved_word_point))
     {
       tracker.set_custom_word_point (saved_word_point);
       text = option_text;

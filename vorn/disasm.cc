@@ -87,9 +87,10 @@ ui_file *
 vorn_printing_disassembler::stream_from_vorn_disassemble_info
   (void *dis_info)
 {
-  vorn_disassemble_info *di = (vorn_disassemble_info *) dis_info;
+  /* Only printing disassemblers install the print callbacks that pass
+     this record.  */
   vorn_printing_disassembler *dis
-    = dynamic_cast<vorn_printing_disassembler *> (di);
+    = static_cast<vorn_printing_disassembler *> (dis_info);
   vorn_assert (dis != nullptr);
   ui_file *stream = dis->stream ();
   vorn_assert (stream != nullptr);

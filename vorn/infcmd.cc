@@ -42,6 +42,7 @@
 #include "vorn/progspace.h"
 #include "vorn/reggroups.h"
 #include "vorn/solib.h"
+#include "vorn/skip.h"
 #include "vorn/source.h"
 #include "vorn/target-descriptions.h"
 #include "vorn/target.h"

@@ -28,6 +28,7 @@
 #include "vorn/progspace.h"
 #include "vorn/regcache.h"
 #include "vorn/solib.h"
+#include "vorn/skip.h"
 #include "vorn/source.h"
 #include "vorn/stack.h"
 #include "vorn/symtab.h"

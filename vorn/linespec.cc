@@ -2191,7 +2191,8 @@ parse_linespec (linespec_parser *parser, const char *arg,
   else if (strcmp (arg, "+") == 0 || strcmp (arg, "-") == 0)
     return {};
 
-  linespec_token token = linespec_lexer_lex_one (parser);
+  /* Consuming the first token sets the completion word to its start.  */
+  linespec_token token = linespec_lexer_consume_token (parser);
   struct vorn_exception file_exception;
 
   if (token.type == LSTOKEN_STRING && *token.ptr == '$')
@@ -2587,7 +2588,11 @@ location_spec_to_sals (linespec_parser *parser,
 	 as_explicit_location_spec (locspec));
 
     case PROBE_LOCATION_SPEC:
-      internal_error (_("%s: attempt to decode probe location"), __func__);
+      /* A probe spec typed where a location is read ("list -p NAME")
+	 resolves through the probe framework rather than failing
+	 internally.  */
+      return parse_probes (locspec, parser->state.search_pspace,
+			   parser->state.canonical);
 
     default:
       internal_error (_("%s: unhandled location spec type"), __func__);
@@ -2639,14 +2644,14 @@ decode_line_2 (linespec_state *self, std::vector<symtab_and_line> *result,
 	       const char *select_mode)
 {
   vorn_assert (select_mode != multiple_symbols_all);
-  vorn_assert (self->canonical != nullptr);
+  vorn_assert (self->canonical != NULL);
   vorn_assert (!result->empty ());
 
   std::vector<decode_line_2_item> items;
   for (size_t i = 0; i < result->size (); ++i)
     {
       const linespec_canonical_name *canonical = &self->canonical_names[i];
-      vorn_assert (canonical->suffix != nullptr);
+      vorn_assert (canonical->suffix != NULL);
 
       decode_line_2_item item;
       item.fullform = canonical_to_fullform (canonical);
@@ -2743,13 +2748,10 @@ decode_line_full (location_spec *locspec, int flags,
 		  struct linespec_result *canonical,
 		  const char *select_mode, const char *filter)
 {
-  vorn_assert (canonical != nullptr);
+  vorn_assert (canonical != NULL);
   /* The filter picks from every result.  */
-  vorn_assert (filter == nullptr || select_mode == multiple_symbols_all);
-  vorn_assert (select_mode == nullptr
-	       || select_mode == multiple_symbols_all
-	       || select_mode == multiple_symbols_ask
-	       || select_mode == multiple_symbols_cancel);
+  vorn_assert (filter == NULL || select_mode == multiple_symbols_all);
+  vorn_assert (select_mode == NULL || select_mode == multiple_symbols_all || select_mode == multiple_symbols_ask || select_mode == multiple_symbols_cancel);
   vorn_assert ((flags & DECODE_LINE_LIST_MODE) == 0);
 
   linespec_parser parser (flags, current_language, search_pspace,
@@ -2769,7 +2771,7 @@ decode_line_full (location_spec *locspec, int flags,
   canonical->pre_expanded = true;
 
   for (size_t i = 0; i < result.size (); ++i)
-    vorn_assert (state->canonical_names[i].suffix != nullptr);
+    vorn_assert (state->canonical_names[i].suffix != NULL);
 
   if (select_mode == nullptr)
     {

@@ -560,6 +560,11 @@ string_to_explicit_location_spec (const char **argp,
       if (completion_info != nullptr)
 	completion_info->last_option = start;
 
+      /* A word that does not start with "-" is no option: it is left for
+	 the caller without lexing it (a quote there is no error).  */
+      if (**argp != '-')
+	break;
+
       vorn::unique_xmalloc_ptr<char> opt
 	= explicit_location_spec_lex_one (argp, language, nullptr);
 
@@ -606,7 +611,17 @@ string_to_explicit_location_spec (const char **argp,
 	  *argp = skip_spaces (*argp);
 	  if (oarg != nullptr)
 	    {
-	      locspec->line_offset = linespec_parse_line_offset (oarg.get ());
+	      /* While completing, a line being typed is no error.  */
+	      try
+		{
+		  locspec->line_offset
+		    = linespec_parse_line_offset (oarg.get ());
+		}
+	      catch (const vorn_exception_error &ex)
+		{
+		  if (completion_info == nullptr)
+		    throw;
+		}
 	      continue;
 	    }
 	}

@@ -1481,15 +1481,6 @@ show_source_open (struct ui_file *file, int from_tty,
 {
   vorn_printf (file, _("Source opening is \"%s\".\n"), value);
 }
-/* Nothing is skipped until skip lists exist.  */
-
-bool
-function_name_is_marked_for_skip (const char *name,
-				  const symtab_and_line &sal)
-{
-  return false;
-}
-
 
 void _initialize_source ();
 void

@@ -166,9 +166,3 @@ extern void print_source_lines (struct symtab *s, int line, int stopline,
 extern void print_source_lines (struct symtab *s, source_lines_range r,
 				print_source_lines_flags flags);
 
-struct symtab_and_line;
-
-/* Whether a "skip" entry matches the function NAME (may be null) or the
-   file of SAL.  */
-extern bool function_name_is_marked_for_skip (const char *name,
-					      const symtab_and_line &sal);

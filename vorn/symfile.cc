@@ -986,7 +986,16 @@ set_initial_language ()
   if (main_objfile != nullptr)
     lang = main_objfile->per_bfd->language_of_main;
 
-  /* Without debug information about main the program is taken for C.  */
+  /* Else the language of the main function's symbol; without debug
+     information about main the program is taken for C.  */
+  if (lang == language_unknown)
+    {
+      struct symbol *sym
+	= lookup_symbol_in_language (main_name (), nullptr, VAR_DOMAIN,
+				     language_c, nullptr).symbol;
+      if (sym != nullptr)
+	lang = sym->language ();
+    }
   if (lang == language_unknown)
     lang = language_c;
 

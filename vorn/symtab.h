@@ -494,7 +494,9 @@ struct symbol : public general_symbol_info
     struct vornarch *arch;
   } owner {};
 
-  ENUM_BITFIELD (domain_enum) m_domain : 3;
+  /* The enumeration is signed: four bits hold its values up to
+     COMMON_BLOCK_DOMAIN without turning LABEL_DOMAIN negative.  */
+  ENUM_BITFIELD (domain_enum) m_domain : 4;
   unsigned int m_aclass_index : 5;
   unsigned int m_is_objfile_owned : 1;
   unsigned int m_is_argument : 1;

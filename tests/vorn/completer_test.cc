@@ -308,8 +308,9 @@ TEST_F (line_completion, location_options_without_symbols)
     { "where -probe-stap ", explicit_opts },
     { "where -probe-dtrace -", explicit_opts },
     { "where -probe-stap -s", { "-source" } },
-    /* "-probe " names all three probe options: no option was skipped.  */
-    { "where -probe -", {} },
+    /* "-probe " names all three probe options: no option was skipped, and
+       the text is a linespec whose last word may start a keyword.  */
+    { "where -probe -", { "-force-condition" } },
     /* A linespec or an address needs the symbol tables.  */
     { "where ma", {} },
     { "where *0x10", {} },

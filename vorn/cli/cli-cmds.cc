@@ -969,7 +969,8 @@ list_command (const char *arg, int from_tty)
 
   /* Whether the first argument is a line number only.  */
   for (p = arg; p != arg1 && *p >= '0' && *p <= '9'; p++)
-    linenum_beg = (p == arg1);
+    ;
+  linenum_beg = (p == arg1);
 
   arg1 = skip_spaces (arg1);
 

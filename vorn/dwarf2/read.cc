@@ -696,11 +696,35 @@ process_cu_includes (dwarf2_per_objfile *per_objfile)
   per_objfile->per_bfd->just_read_cus.clear ();
 }
 
+/* Register the location functions of the symbols the reader makes,
+   once; full symbols need them whatever the order of initialisation.  */
+
+static void
+register_dwarf2_symbol_impls ()
+{
+  static bool registered = false;
+  if (registered)
+    return;
+  registered = true;
+
+  dwarf2_locexpr_index = register_symbol_computed_impl (LOC_COMPUTED,
+							&dwarf2_locexpr_funcs);
+  dwarf2_loclist_index = register_symbol_computed_impl (LOC_COMPUTED,
+							&dwarf2_loclist_funcs);
+
+  dwarf2_locexpr_block_index = register_symbol_block_impl
+    (LOC_BLOCK, &dwarf2_block_frame_base_locexpr_funcs);
+  dwarf2_loclist_block_index = register_symbol_block_impl
+    (LOC_BLOCK, &dwarf2_block_frame_base_loclist_funcs);
+}
+
 /* Expand the compile unit PER_CU, whose DIEs are loaded.  */
 
 static void
 process_full_comp_unit (dwarf2_cu *cu, enum language pretend_language)
 {
+  register_dwarf2_symbol_impls ();
+
   dwarf2_per_objfile *per_objfile = cu->per_objfile;
   struct objfile *objfile = per_objfile->objfile;
   struct vornarch *vornarch = objfile->arch ();
@@ -1219,15 +1243,7 @@ Warning: This option must be enabled before vorn reads the file."),
 			   nullptr,
 			   &setlist, &showlist);
 
-  dwarf2_locexpr_index = register_symbol_computed_impl (LOC_COMPUTED,
-							&dwarf2_locexpr_funcs);
-  dwarf2_loclist_index = register_symbol_computed_impl (LOC_COMPUTED,
-							&dwarf2_loclist_funcs);
-
-  dwarf2_locexpr_block_index = register_symbol_block_impl
-    (LOC_BLOCK, &dwarf2_block_frame_base_locexpr_funcs);
-  dwarf2_loclist_block_index = register_symbol_block_impl
-    (LOC_BLOCK, &dwarf2_block_frame_base_loclist_funcs);
+  register_dwarf2_symbol_impls ();
 }
 
 /* DIE queries of DWARF expressions.  */
