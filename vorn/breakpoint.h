@@ -180,7 +180,7 @@ enum bpstat_what_main_action
 };
 
 /* Why the last stop happened in a dummy frame.  */
-enum stop_stack_kind
+enum stop_stack_kind : int
 {
   STOP_NONE = 0,
   STOP_STACK_DUMMY = 1,
