@@ -763,14 +763,22 @@ TEST_F (ProbeInterfaceTest, LinkersWithAndWithoutTheirProbes)
       /* The probes are read by the SystemTap probe kind, when there is
 	 one.  */
       bool probes_read = false;
+      bool arguments_read = false;
       for (so_list *so = current_program_space->so_list; so != nullptr;
 	   so = so->next)
-	if (so->objfile != nullptr
-	    && !find_probes_in_objfile (so->objfile, "rtld",
-					"init_start").empty ())
-	  probes_read = true;
+	if (so->objfile != nullptr)
+	  for (probe *p : find_probes_in_objfile (so->objfile, "rtld",
+						  "init_start"))
+	    {
+	      probes_read = true;
+	      arguments_read = p->can_evaluate_arguments ();
+	    }
       if (!probes_read)
 	GTEST_SKIP () << "no probe kind reads the SystemTap notes yet";
+      /* The interface needs the probes' arguments, which the
+	 architecture's probe operand parser gives.  */
+      if (!arguments_read)
+	GTEST_SKIP () << "the probes' arguments cannot be evaluated yet";
 
       EXPECT_EQ (event_breakpoints (), std::make_pair (c.breakpoints,
 						       c.enabled));
