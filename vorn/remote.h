@@ -1,0 +1,26 @@
+// The remote protocol client as other modules see it.
+#pragma once
+
+#include <string>
+
+class process_stratum_target;
+struct vornarch;
+struct target_desc;
+
+/* Whether TARGET is a connection to a remote stub.  */
+extern bool is_remote_target (process_stratum_target *target);
+
+/* The stub's number and "g" offset of raw register REGNUM of VORNARCH;
+   false when the register is never transferred.  */
+extern bool remote_register_number_and_offset (struct vornarch *vornarch,
+					       int regnum, int *pnum,
+					       int *poffset);
+
+/* Announce register set XML (an architecture name) to stubs.  */
+extern void register_remote_support_xml (const char *xml);
+
+/* TDESC describes the registers of VORNARCH's stubs whose "g" reply holds
+   BYTES bytes.  */
+extern void register_remote_g_packet_guess (struct vornarch *vornarch,
+					    int bytes,
+					    const struct target_desc *tdesc);
