@@ -331,6 +331,11 @@ struct remote_state
   bool use_threadinfo_query = false;
   bool use_threadextra_query = false;
 
+  /* The qXfer object read to its end, for the read at its end.  */
+  std::string finished_object;
+  std::string finished_annex;
+  ULONGEST finished_offset = 0;
+
   int fs_pid = -1;
 
   bool wait_forever_enabled_p = true;
@@ -453,6 +458,81 @@ public:
   void remote_query_supported ();
   void remote_vcont_probe ();
 
+  /* Memory and objects.  */
+  long get_memory_packet_size (struct memory_packet_config *config);
+  long get_memory_write_packet_size ();
+  long get_memory_read_packet_size ();
+  ULONGEST get_memory_xfer_limit () override;
+  CORE_ADDR remote_address_masked (CORE_ADDR addr);
+  void check_binary_download (CORE_ADDR addr);
+  target_xfer_status remote_write_bytes_aux (const char *header,
+					     CORE_ADDR memaddr,
+					     const vorn_byte *myaddr,
+					     ULONGEST len_units, int unit_size,
+					     ULONGEST *xfered_len_units,
+					     char packet_format,
+					     int use_length);
+  target_xfer_status remote_write_bytes (CORE_ADDR memaddr,
+					 const vorn_byte *myaddr, ULONGEST len,
+					 int unit_size, ULONGEST *xfered_len);
+  target_xfer_status remote_read_bytes_1 (CORE_ADDR memaddr,
+					  vorn_byte *myaddr, ULONGEST len_units,
+					  int unit_size,
+					  ULONGEST *xfered_len_units);
+  target_xfer_status remote_read_bytes (CORE_ADDR memaddr, vorn_byte *myaddr,
+					ULONGEST len, int unit_size,
+					ULONGEST *xfered_len);
+  target_xfer_status remote_read_qxfer (const char *object_name,
+					const char *annex, vorn_byte *readbuf,
+					ULONGEST offset, LONGEST len,
+					ULONGEST *xfered_len,
+					packet_config *packet);
+  target_xfer_status remote_write_qxfer (const char *object_name,
+					 const char *annex,
+					 const vorn_byte *writebuf,
+					 ULONGEST offset, LONGEST len,
+					 ULONGEST *xfered_len,
+					 packet_config *packet);
+  enum target_xfer_status xfer_partial (enum target_object object,
+					const char *annex, vorn_byte *readbuf,
+					const vorn_byte *writebuf,
+					ULONGEST offset, ULONGEST len,
+					ULONGEST *xfered_len) override;
+
+  /* Breakpoints and watchpoints.  */
+  packet_result send_z_packet (const std::string &packet, int type);
+  int insert_breakpoint (struct vornarch *, struct bp_target_info *) override;
+  int remove_breakpoint (struct vornarch *, struct bp_target_info *,
+			 enum remove_bp_reason) override;
+  int insert_hw_breakpoint (struct vornarch *,
+			    struct bp_target_info *) override;
+  int remove_hw_breakpoint (struct vornarch *,
+			    struct bp_target_info *) override;
+  int insert_watchpoint (CORE_ADDR, int, enum target_hw_bp_type,
+			 struct expression *) override;
+  int remove_watchpoint (CORE_ADDR, int, enum target_hw_bp_type,
+			 struct expression *) override;
+  bool watchpoint_addr_within_range (CORE_ADDR, CORE_ADDR, int) override;
+  int region_ok_for_hw_watchpoint (CORE_ADDR, int) override;
+  int can_use_hw_breakpoint (enum bptype, int, int) override;
+  bool stopped_by_sw_breakpoint () override;
+  bool supports_stopped_by_sw_breakpoint () override;
+  bool stopped_by_hw_breakpoint () override;
+  bool supports_stopped_by_hw_breakpoint () override;
+  bool stopped_by_watchpoint () override;
+  bool stopped_data_address (CORE_ADDR *) override;
+  bool supports_evaluation_of_breakpoint_conditions () override;
+  bool can_run_breakpoint_commands () override;
+
+  /* The program's life.  */
+  void remote_detach_pid (int pid);
+  void remote_detach_1 (inferior *inf, int from_tty);
+  void detach (inferior *, int) override;
+  int remote_vkill (int pid);
+  void remote_kill_k ();
+  void kill () override;
+  void mourn_inferior () override;
+
   /* Threads.  */
   bool thread_alive (ptid_t ptid) override;
   const char *thread_name (thread_info *) override;
@@ -485,6 +565,17 @@ class extended_remote_target final : public remote_target
 {
 public:
   const target_info &info () const override;
+
+  bool can_create_inferior () override { return true; }
+  void create_inferior (const char *, const std::string &, char **,
+			int) override;
+  void detach (inferior *, int) override;
+  bool can_attach () override { return true; }
+  void attach (const char *, int) override;
+  void post_attach (int) override;
+  bool supports_disable_randomization () override;
+
+  int extended_remote_run (const std::string &args);
 };
 
 /* Serve the File-I/O request BUF of the program; IS_CTRLC_PENDING tells
