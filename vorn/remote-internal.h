@@ -289,6 +289,28 @@ extern ptid_t read_ptid (const char *buf, const char **obuf);
 /* "set debug notification".  */
 extern bool notif_debug;
 
+/* One block of a remote file read ahead.  */
+struct readahead_cache
+{
+  /* -1 when empty.  */
+  int fd = -1;
+  ULONGEST offset = 0;
+  std::vector<vorn_byte> buf;
+  ULONGEST hit_count = 0;
+  ULONGEST miss_count = 0;
+};
+
+/* Split a host I/O reply BUFFER: "F" result [, errno] [; attachment].
+   0 when well formed.  */
+extern int remote_hostio_parse_result (const char *buffer, int *retcode,
+				       fileio_error *remote_errno,
+				       const char **attachment);
+
+/* The host stat record of the protocol's FST.  */
+struct fio_stat;
+extern void remote_fileio_to_host_stat (struct fio_stat *fst,
+					struct stat *st);
+
 /* The per-connection state.  */
 struct remote_state
 {
@@ -337,6 +359,8 @@ struct remote_state
   ULONGEST finished_offset = 0;
 
   int fs_pid = -1;
+
+  readahead_cache readahead;
 
   bool wait_forever_enabled_p = true;
 
@@ -532,6 +556,38 @@ public:
   void remote_kill_k ();
   void kill () override;
   void mourn_inferior () override;
+
+  /* Host files.  */
+  int remote_hostio_send_command (const std::string &packet,
+				  int which_packet,
+				  fileio_error *remote_errno,
+				  const char **attachment,
+				  int *attachment_len);
+  int remote_hostio_set_filesystem (inferior *inf,
+				    fileio_error *remote_errno);
+  int remote_hostio_pread_vFile (int fd, vorn_byte *read_buf, int len,
+				 ULONGEST offset, fileio_error *remote_errno);
+  void readahead_cache_invalidate_fd (int fd);
+  int fileio_open (inferior *inf, const char *filename, int flags, int mode,
+		   int warn_if_slow, fileio_error *target_errno) override;
+  int fileio_pwrite (int fd, const vorn_byte *write_buf, int len,
+		     ULONGEST offset, fileio_error *target_errno) override;
+  int fileio_pread (int fd, vorn_byte *read_buf, int len, ULONGEST offset,
+		    fileio_error *target_errno) override;
+  int fileio_fstat (int fd, struct stat *sb,
+		    fileio_error *target_errno) override;
+  int fileio_close (int fd, fileio_error *target_errno) override;
+  int fileio_unlink (inferior *inf, const char *filename,
+		     fileio_error *target_errno) override;
+  vorn::optional<std::string> fileio_readlink (inferior *inf,
+					       const char *filename,
+					       fileio_error *target_errno)
+    override;
+  bool filesystem_is_local () override;
+  void remote_file_put (const char *local_file, const char *remote_file,
+			int from_tty);
+  void remote_file_get (const char *remote_file, const char *local_file,
+			int from_tty);
 
   /* Threads.  */
   bool thread_alive (ptid_t ptid) override;

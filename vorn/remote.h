@@ -24,3 +24,11 @@ extern void register_remote_support_xml (const char *xml);
 extern void register_remote_g_packet_guess (struct vornarch *vornarch,
 					    int bytes,
 					    const struct target_desc *tdesc);
+
+/* Copy files between the host and the remote system of the current
+   inferior's remote connection.  */
+extern void remote_file_put (const char *local_file, const char *remote_file,
+			     int from_tty);
+extern void remote_file_get (const char *remote_file, const char *local_file,
+			     int from_tty);
+extern void remote_file_delete (const char *remote_file, int from_tty);

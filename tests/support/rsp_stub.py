@@ -29,6 +29,7 @@ Features:
   --no-vcont              do not know vCont
   --no-z0                 do not know Z0 (memory breakpoints are used)
   --no-x                  do not know X (M is used)
+  --no-multiprocess       do not offer the multiprocess extensions
   --packet-size HEX       the PacketSize to announce
   --extended              the script says "target extended-remote"
   --timeout SECONDS       give up and kill everything after this long
@@ -389,6 +390,12 @@ class Stub:
         self.tid = inferior.pid
         self.files = {}
         self.closed = False
+        self.multiprocess = False
+
+    def ptid(self):
+        if self.multiprocess:
+            return "p%x.%x" % (self.inf.pid, self.tid)
+        return "%x" % self.tid
 
     # Transport.
 
@@ -489,6 +496,8 @@ class Stub:
     def stop_reply(self):
         if self.inf.exited is not None:
             kind, value = self.inf.exited
+            if self.multiprocess:
+                return "%s%02x;process:%x" % (kind, value, self.inf.pid)
             return "%s%02x" % (kind, value)
         sig, extra = self.inf.last_stop
         u = self.inf.regs()
@@ -496,7 +505,7 @@ class Stub:
             struct.pack("<Q", u["rbp"]).hex(),
             struct.pack("<Q", u["rsp"]).hex(),
             struct.pack("<Q", u["rip"]).hex())
-        return "T%02xthread:%x;%s%s" % (sig, self.tid, regs, extra)
+        return "T%02xthread:%s;%s%s" % (sig, self.ptid (), regs, extra)
 
     def wait_program(self):
         """Wait for the running program, serving interrupts."""
@@ -638,6 +647,9 @@ class Stub:
                      "swbreak+", "vContSupported+"]
             if not o.no_ack_mode:
                 feats.append("QStartNoAckMode+")
+            if b"multiprocess+" in body and not o.no_multiprocess:
+                self.multiprocess = True
+                feats.append("multiprocess+")
             return ";".join(feats)
         if body == b"QStartNoAckMode":
             self.send("OK")
@@ -652,11 +664,11 @@ class Stub:
         if body.startswith(b"qXfer:"):
             return self.handle_qxfer(body)
         if body == b"qfThreadInfo":
-            return "m%x" % self.tid if inf.exited is None else "l"
+            return "m" + self.ptid () if inf.exited is None else "l"
         if body == b"qsThreadInfo":
             return "l"
         if body == b"qC":
-            return "QC%x" % self.tid
+            return "QC" + self.ptid ()
         if body.startswith(b"qAttached"):
             return "0"
         if body.startswith(b"qOffsets") or body.startswith(b"qSymbol"):
@@ -814,6 +826,7 @@ def main():
     p.add_argument("--no-vcont", action="store_true")
     p.add_argument("--no-z0", action="store_true")
     p.add_argument("--no-x", action="store_true")
+    p.add_argument("--no-multiprocess", action="store_true")
     p.add_argument("--packet-size", default="4000")
     p.add_argument("--timeout", type=float, default=60)
     p.add_argument("program", nargs=argparse.REMAINDER)
