@@ -557,6 +557,11 @@ public:
   void kill () override;
   void mourn_inferior () override;
 
+  /* Raw exchanges.  */
+  void rcmd (const char *command, struct ui_file *outbuf) override;
+  packet_result remote_send_printf (const char *format, ...)
+    ATTRIBUTE_PRINTF (2, 3);
+
   /* Host files.  */
   int remote_hostio_send_command (const std::string &packet,
 				  int which_packet,

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "vornsupport/array-view.h"
+
 class process_stratum_target;
 struct vornarch;
 struct target_desc;
@@ -32,3 +34,18 @@ extern void remote_file_put (const char *local_file, const char *remote_file,
 extern void remote_file_get (const char *remote_file, const char *local_file,
 			     int from_tty);
 extern void remote_file_delete (const char *remote_file, int from_tty);
+
+/* What send_remote_packet tells its caller.  */
+struct send_remote_packet_callbacks
+{
+  /* PACKET is about to be sent.  */
+  virtual void sending (vorn::array_view<const char> &packet) = 0;
+
+  /* The stub answered REPLY.  */
+  virtual void received (vorn::array_view<const char> &reply) = 0;
+};
+
+/* Send BUF on the current remote connection and hand the reply to
+   CALLBACKS.  */
+extern void send_remote_packet (vorn::array_view<const char> &buf,
+				send_remote_packet_callbacks *callbacks);
