@@ -774,9 +774,11 @@ remote_target::start_remote_1 (int from_tty, int extended_p)
 	       rs->buf.data ());
     }
 
-  /* Where does the program stand?  */
+  /* Where does the program stand?  Without an answer there is nothing
+     to wait for, and waiting would never end.  */
   putpkt ("?");
-  getpkt (&rs->buf, 0);
+  if (getpkt_sane (&rs->buf, 0) < 0)
+    error (_("The remote target did not report its state."));
 
   if (rs->buf[0] == 'W' || rs->buf[0] == 'X')
     {

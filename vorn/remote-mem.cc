@@ -427,7 +427,9 @@ remote_target::remote_read_bytes_1 (CORE_ADDR memaddr, vorn_byte *myaddr,
   hexnumstr (num, (ULONGEST) todo_units);
   packet += num;
   putpkt (packet.c_str ());
-  getpkt (&rs->buf, 0);
+  /* A reply that never came is no memory.  */
+  if (getpkt_sane (&rs->buf, 0) < 0)
+    return TARGET_XFER_E_IO;
 
   const char *reply = rs->buf.data ();
   if (reply[0] == 'E' && isxdigit ((unsigned char) reply[1])

@@ -391,6 +391,8 @@ class Stub:
         self.files = {}
         self.closed = False
         self.multiprocess = False
+        self.heard = False
+        self.last_frame = b""
 
     def ptid(self):
         if self.multiprocess:
@@ -410,9 +412,16 @@ class Stub:
             data, self.peer = self.dgram.recvfrom(65536)
             return data
         try:
-            return os.read(self.fd_in, 65536)
-        except OSError:
+            data = os.read(self.fd_in, 65536)
+        except OSError as e:
+            # A pty master reads EIO while no one has its slave open: before
+            # the debugger comes that is waiting, after it the end.
+            if e.errno == errno.EIO and not self.heard:
+                time.sleep(0.05)
+                return None
             return b""
+        self.heard = True
+        return data
 
     def write_bytes(self, data):
         if self.dgram is not None:
@@ -436,6 +445,14 @@ class Stub:
                 raise EOFError
             buf += chunk
             while buf:
+                if buf[0:1] == b"-" and not self.noack:
+                    # The debugger missed the last reply: send it again.
+                    buf = buf[1:]
+                    silent = (self.opts.silent_after
+                              and self.replies >= self.opts.silent_after)
+                    if self.last_frame and not silent:
+                        self.write_bytes(self.last_frame)
+                    continue
                 if buf[0:1] == b"\x03":
                     self.pending = buf[1:]
                     return b"\x03"
@@ -468,9 +485,10 @@ class Stub:
             return
         if o.delay:
             time.sleep(o.delay)
+        csum = checksum(body)
+        self.last_frame = b"$" + body + b"#" + b"%02x" % csum
         if o.drop == n:
             return
-        csum = checksum(body)
         if o.corrupt == n:
             csum = (csum + 1) & 0xff
         frame = b"$" + body + b"#" + b"%02x" % csum
@@ -479,15 +497,6 @@ class Stub:
         self.write_bytes(frame)
         if o.duplicate == n:
             self.write_bytes(frame)
-        # Retransmit on a Nak, once, as a stub must.
-        if not self.noack and o.corrupt == n:
-            data = self.read_bytes(2)
-            if data and data.startswith(b"-"):
-                self.pending = data[1:]
-                good = b"$" + body + b"#" + b"%02x" % checksum(body)
-                self.write_bytes(good)
-            elif data:
-                self.pending = data
         if o.close_after and n >= o.close_after:
             self.closed = True
 
@@ -772,6 +781,12 @@ class Stub:
             reply = self.handle(body)
             if reply is not None:
                 self.send(reply)
+            # Without an extended connection the stub ends with its
+            # program.
+            if self.inf.exited is not None and not self.opts.extended \
+                    and reply is not None and reply[:1] in ("W", "X", b"W",
+                                                            b"X"):
+                break
 
 
 def listen_and_background(opts, kind):
@@ -802,7 +817,8 @@ def listen_and_background(opts, kind):
     if os.fork() != 0:
         os._exit(0)
     if kind == "pty":
-        return master, master, None, slave
+        os.close(slave)
+        return master, master, None, None
     if kind == "tcp":
         sock.settimeout(opts.timeout)
         conn, _ = sock.accept()
