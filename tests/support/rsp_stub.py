@@ -813,9 +813,11 @@ def listen_and_background(opts, kind):
         f.write("target %s %s\n" % (word, spec))
     os.rename(script + ".tmp", script)
 
-    # The parent returns to the debugger's shell command; the child serves.
+    # The parent returns to the debugger's shell command; the child serves
+    # in a session of its own, bounded by its time limit.
     if os.fork() != 0:
         os._exit(0)
+    os.setsid()
     if kind == "pty":
         os.close(slave)
         return master, master, None, None
