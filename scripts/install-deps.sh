@@ -23,6 +23,7 @@ python3-dev
 systemtap-sdt-dev
 libbabeltrace-dev libbabeltrace-ctf-dev
 tmux
+libc6-dbg
 "
 
 missing=""

@@ -12,7 +12,10 @@
 #include <sys/user.h>
 
 #include "vorn/amd64-nat.h"
+#include "vorn/amd64-linux-tdep.h"
 #include "vorn/amd64-tdep.h"
+#include "vorn/i386-linux-tdep.h"
+#include "vorn/i387-tdep.h"
 #include "vorn/frame.h"
 #include "vorn/inferior.h"
 #include "vorn/nat/amd64-linux-siginfo.h"
@@ -21,46 +24,17 @@
 #include "vorn/vornarch.h"
 #include "vorn/x86-linux-nat.h"
 
-/* The raw registers of the x86-64 Linux architectures in the kernel's
-   user_regs_struct; the registers after gs up to fs_base are not in
-   it.  */
-static int amd64_linux_gregset_reg_offset[155];
-
-/* The same for the i386 Linux architectures, whose registers live in the
-   low halves of the 64-bit slots.  */
-static int amd64_linux_gregset32_reg_offset[73];
-
-/* The raw numbers of the Linux-only registers of the x86-64 Linux
-   architectures.  */
-enum
-{
-  AMD64_LINUX_FSBASE_REGNUM = 152,
-  AMD64_LINUX_GSBASE_REGNUM = 153,
-  AMD64_LINUX_ORIG_RAX_REGNUM = 154,
-  I386_LINUX_ORIG_EAX_REGNUM = 72,
-};
+/* The i386 Linux architectures' raw registers in the kernel's 64-bit
+   block: they live in the low halves of the 64-bit slots.  */
+static int amd64_linux_gregset32_reg_offset[I386_LINUX_NUM_REGS];
 
 static void
-init_linux_gregset_maps ()
+init_linux_gregset32_map ()
 {
-  static const int gregs64[24] = {
-    RAX * 8, RBX * 8, RCX * 8, RDX * 8, RSI * 8, RDI * 8, RBP * 8, RSP * 8,
-    R8 * 8, R9 * 8, R10 * 8, R11 * 8, R12 * 8, R13 * 8, R14 * 8, R15 * 8,
-    RIP * 8, EFLAGS * 8, CS * 8, SS * 8, DS * 8, ES * 8, FS * 8, GS * 8,
-  };
   static const int gregs32[16] = {
     RAX * 8, RCX * 8, RDX * 8, RBX * 8, RSP * 8, RBP * 8, RSI * 8, RDI * 8,
     RIP * 8, EFLAGS * 8, CS * 8, SS * 8, DS * 8, ES * 8, FS * 8, GS * 8,
   };
-
-  for (int &offset : amd64_linux_gregset_reg_offset)
-    offset = -1;
-  for (int i = 0; i < 24; i++)
-    amd64_linux_gregset_reg_offset[i] = gregs64[i];
-  amd64_linux_gregset_reg_offset[AMD64_LINUX_FSBASE_REGNUM] = FS_BASE * 8;
-  amd64_linux_gregset_reg_offset[AMD64_LINUX_GSBASE_REGNUM] = GS_BASE * 8;
-  amd64_linux_gregset_reg_offset[AMD64_LINUX_ORIG_RAX_REGNUM]
-    = ORIG_RAX * 8;
 
   for (int &offset : amd64_linux_gregset32_reg_offset)
     offset = -1;
@@ -142,9 +116,29 @@ amd64_linux_nat_target::fetch_registers (struct regcache *regcache,
 	return;
     }
 
-  /* The x87, SSE and extended registers come with the architecture's
-     XSAVE and FXSAVE layouts; until they are known here, the registers
-     outside the general block stay unavailable.  */
+  if (have_ptrace_getregset == 1)
+    {
+      /* The image in this processor's own layout.  */
+      std::vector<vorn_byte> xstateregs (x86_xsave_buffer_size ());
+      struct iovec iov;
+
+      iov.iov_base = xstateregs.data ();
+      iov.iov_len = xstateregs.size ();
+      if (ptrace (PTRACE_GETREGSET, tid, (unsigned int) NT_X86_XSTATE,
+		  (long) &iov) < 0)
+	perror_with_name (_("Couldn't get extended state status"));
+
+      amd64_supply_xsave (regcache, -1, xstateregs.data ());
+    }
+  else
+    {
+      elf_fpregset_t fpregs;
+
+      if (ptrace (PTRACE_GETFPREGS, tid, 0, (long) &fpregs) < 0)
+	perror_with_name (_("Couldn't get floating point status"));
+
+      amd64_supply_fxsave (regcache, -1, &fpregs);
+    }
 }
 
 void
@@ -170,6 +164,38 @@ amd64_linux_nat_target::store_registers (struct regcache *regcache,
 
       if (regnum != -1)
 	return;
+    }
+
+  if (have_ptrace_getregset == 1)
+    {
+      /* Read first, so that the components not stored keep their
+	 values.  */
+      std::vector<vorn_byte> xstateregs (x86_xsave_buffer_size ());
+      struct iovec iov;
+
+      iov.iov_base = xstateregs.data ();
+      iov.iov_len = xstateregs.size ();
+      if (ptrace (PTRACE_GETREGSET, tid, (unsigned int) NT_X86_XSTATE,
+		  (long) &iov) < 0)
+	perror_with_name (_("Couldn't get extended state status"));
+
+      amd64_collect_xsave (regcache, regnum, xstateregs.data (), 0);
+
+      if (ptrace (PTRACE_SETREGSET, tid, (unsigned int) NT_X86_XSTATE,
+		  (long) &iov) < 0)
+	perror_with_name (_("Couldn't write extended state status"));
+    }
+  else
+    {
+      elf_fpregset_t fpregs;
+
+      if (ptrace (PTRACE_GETFPREGS, tid, 0, (long) &fpregs) < 0)
+	perror_with_name (_("Couldn't get floating point status"));
+
+      amd64_collect_fxsave (regcache, regnum, &fpregs);
+
+      if (ptrace (PTRACE_SETFPREGS, tid, 0, (long) &fpregs) < 0)
+	perror_with_name (_("Couldn't write floating point status"));
     }
 }
 
@@ -205,20 +231,17 @@ fill_gregset (const struct regcache *regcache, prgregset_t *gregsetp,
   amd64_linux_collect_native_gregset (regcache, gregsetp, regnum);
 }
 
-/* The floating-point set is in the FXSAVE layout, which comes with the
-   architecture's x87 and SSE support; until then the library gets a
-   zeroed set and what it stores is not taken.  */
-
 void
 supply_fpregset (struct regcache *regcache, const prfpregset_t *fpregsetp)
 {
+  amd64_supply_fxsave (regcache, -1, fpregsetp);
 }
 
 void
 fill_fpregset (const struct regcache *regcache, prfpregset_t *fpregsetp,
 	       int regnum)
 {
-  memset (fpregsetp, 0, sizeof (*fpregsetp));
+  amd64_collect_fxsave (regcache, regnum, fpregsetp);
 }
 
 /* The thread pointer of LWPID: the GDT entry IDX for a 32-bit program,
@@ -266,14 +289,13 @@ void _initialize_amd64_linux_nat ();
 void
 _initialize_amd64_linux_nat ()
 {
-  init_linux_gregset_maps ();
+  init_linux_gregset32_map ();
 
   amd64_native_gregset32_reg_offset = amd64_linux_gregset32_reg_offset;
   amd64_native_gregset32_num_regs
     = ARRAY_SIZE (amd64_linux_gregset32_reg_offset);
   amd64_native_gregset64_reg_offset = amd64_linux_gregset_reg_offset;
-  amd64_native_gregset64_num_regs
-    = ARRAY_SIZE (amd64_linux_gregset_reg_offset);
+  amd64_native_gregset64_num_regs = AMD64_LINUX_NUM_REGS;
 
   linux_target = &the_amd64_linux_nat_target;
 

@@ -316,6 +316,7 @@ amd64_linux_init_abi_common (struct vornarch_info info,
   i386_vornarch_tdep *tdep = i386_tdep (vornarch);
 
   linux_init_abi (info, vornarch, num_disp_step_buffers);
+  set_vornarch_get_siginfo_type (vornarch, x86_linux_get_siginfo_type);
 
   tdep->sigtramp_p = amd64_linux_sigtramp_p;
   tdep->sigcontext_addr = amd64_linux_sigcontext_addr;

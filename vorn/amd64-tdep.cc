@@ -608,6 +608,10 @@ amd64_init_abi (struct vornarch_info info, struct vornarch *vornarch,
     (vornarch, stap_register_indirection_prefixes);
   set_vornarch_stap_register_indirection_suffixes
     (vornarch, stap_register_indirection_suffixes);
+  set_vornarch_stap_is_single_operand (vornarch,
+				       i386_stap_is_single_operand);
+  set_vornarch_stap_parse_special_token (vornarch,
+					 i386_stap_parse_special_token);
 
   set_vornarch_insn_is_call (vornarch, amd64_insn_is_call);
   set_vornarch_insn_is_ret (vornarch, amd64_insn_is_ret);

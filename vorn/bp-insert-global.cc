@@ -20,6 +20,7 @@
 #include "vorn/observable.h"
 #include "vorn/overlay.h"
 #include "vorn/process-stratum-target.h"
+#include "vorn/probe.h"
 #include "vorn/progspace.h"
 #include "vorn/solib.h"
 #include "vorn/target.h"
@@ -190,19 +191,20 @@ breakpoints_should_be_inserted_now ()
 /* Planting code locations.  */
 
 /* A probe's semaphore tells the program that someone listens at the
-   probe.  The probe classes keep no semaphores yet, so there is nothing
-   to count.  */
+   probe; the probe counts the locations planted on it.  */
 
 static void
 probe_set_semaphore (struct probe *prob, struct objfile *objfile,
 		     struct vornarch *arch)
 {
+  prob->set_semaphore (objfile, arch);
 }
 
 static void
 probe_clear_semaphore (struct probe *prob, struct objfile *objfile,
 		       struct vornarch *arch)
 {
+  prob->clear_semaphore (objfile, arch);
 }
 
 int

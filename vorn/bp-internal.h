@@ -210,7 +210,6 @@ extern bool valid_task_id (int task) __attribute__ ((weak));
 extern std::string default_collect __attribute__ ((weak));
 extern void save_trace_state_variables (struct ui_file *fp)
   __attribute__ ((weak));
-extern const char *so_list_name (struct so_list *so) __attribute__ ((weak));
 extern bool solib_contains_address_p (const struct so_list *solib,
 				      CORE_ADDR address)
   __attribute__ ((weak));

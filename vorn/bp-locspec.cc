@@ -24,6 +24,7 @@
 #include "vorn/parse.h"
 #include "vorn/progspace.h"
 #include "vorn/solib.h"
+#include "vorn/solist.h"
 #include "vorn/source.h"
 #include "vorn/target.h"
 #include "vorn/thread.h"
@@ -69,9 +70,14 @@ adjust_breakpoint_address (struct vornarch *arch, CORE_ADDR bpaddr,
   if (vornarch_adjust_breakpoint_address_p (arch))
     {
       /* The hook may read the program's memory.  */
-      scoped_restore_current_thread restore_thread;
-      scoped_restore_current_program_space restore_pspace;
-      switch_to_program_space_and_thread (pspace);
+      vorn::optional<scoped_restore_current_thread> restore_thread;
+      vorn::optional<scoped_restore_current_program_space> restore_pspace;
+      if (pspace != current_program_space)
+	{
+	  restore_thread.emplace ();
+	  restore_pspace.emplace ();
+	  switch_to_program_space_and_thread (pspace);
+	}
       adjusted_bpaddr = vornarch_adjust_breakpoint_address (arch, bpaddr);
     }
 
@@ -160,9 +166,15 @@ code_breakpoint::add_location (const symtab_and_line &sal)
      replaced; the debugger still plants its own.  */
   if (new_loc->loc_type != bp_loc_other)
     {
-      scoped_restore_current_thread restore_thread;
-      scoped_restore_current_program_space restore_pspace;
-      switch_to_program_space_and_thread (new_loc->pspace);
+      /* The memory read is the location's program space's.  */
+      vorn::optional<scoped_restore_current_thread> restore_thread;
+      vorn::optional<scoped_restore_current_program_space> restore_pspace;
+      if (new_loc->pspace != current_program_space)
+	{
+	  restore_thread.emplace ();
+	  restore_pspace.emplace ();
+	  switch_to_program_space_and_thread (new_loc->pspace);
+	}
       if (vornarch_program_breakpoint_here_p (loc_arch, new_loc->address))
 	new_loc->permanent = true;
     }
@@ -738,7 +750,9 @@ disable_breakpoints_in_shlibs ()
       struct breakpoint *b = loc->owner;
       if (loc->pspace == current_program_space && !loc->shlib_disabled
 	  && (b->type == bp_breakpoint || b->type == bp_jit_event
-	      || b->type == bp_hardware_breakpoint || is_tracepoint (b))
+	      || b->type == bp_hardware_breakpoint || is_tracepoint (b)
+	      /* Its code locations live in the C++ runtime library.  */
+	      || is_exception_catchpoint (b))
 	  && solib_name_from_address (loc->pspace, loc->address) != nullptr)
 	loc->shlib_disabled = true;
     }
@@ -756,7 +770,8 @@ disable_breakpoints_in_unloaded_shlib (program_space *pspace,
 
       if (pspace == loc->pspace && !loc->shlib_disabled
 	  && (((b->type == bp_breakpoint || b->type == bp_jit_event
-		|| b->type == bp_hardware_breakpoint)
+		|| b->type == bp_hardware_breakpoint
+		|| is_exception_catchpoint (b))
 	       && (loc->loc_type == bp_loc_hardware_breakpoint
 		   || loc->loc_type == bp_loc_software_breakpoint))
 	      || is_tracepoint (b))
@@ -774,7 +789,7 @@ disable_breakpoints_in_unloaded_shlib (program_space *pspace,
 	      target_terminal::ours_for_output ();
 	      warning (_("Temporarily disabling breakpoints "
 			 "for unloaded shared library \"%s\""),
-		       &so_list_name != nullptr ? so_list_name (solib) : "");
+		       solib->so_name);
 	    }
 	  disabled_shlib_breaks = true;
 	}

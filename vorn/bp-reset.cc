@@ -16,6 +16,7 @@
 #include "vorn/minsyms.h"
 #include "vorn/objfiles.h"
 #include "vorn/overlay.h"
+#include "vorn/probe.h"
 #include "vorn/progspace.h"
 #include "vorn/target.h"
 #include "vorn/thread.h"
@@ -168,6 +169,63 @@ create_longjmp_master_breakpoint_names (objfile *objfile)
   return installed_bp > 0;
 }
 
+/* Masters of kind TYPE at the usable probes PROBES of OBJFILE, found
+   once into *PROBES (with *SEARCHED) from PROVIDER and NAME; true when
+   there were some.  Probes whose arguments cannot be read are of no use:
+   the target of the jump is one of them.  */
+
+static bool
+create_master_breakpoints_at_probes (objfile *objfile, int *searched,
+				     std::vector<probe *> *probes,
+				     const char *provider, const char *name,
+				     enum bptype type)
+{
+  struct vornarch *vornarch = objfile->arch ();
+  if (vornarch == nullptr)
+    return false;
+
+  if (!*searched)
+    {
+      std::vector<probe *> found
+	= find_probes_in_objfile (objfile, provider, name);
+
+      if (!found.empty () && !found.front ()->can_evaluate_arguments ())
+	found.clear ();
+      *probes = std::move (found);
+      *searched = 1;
+    }
+
+  if (probes->empty ())
+    return false;
+
+  std::string spec = string_printf ("-probe-stap %s:%s", provider, name);
+  for (probe *p : *probes)
+    {
+      breakpoint *b
+	= create_internal_breakpoint (vornarch,
+				      p->get_relocated_address (objfile),
+				      type);
+      b->locspec = new_probe_location_spec (std::string (spec));
+      b->enable_state = bp_disabled;
+    }
+
+  return true;
+}
+
+/* The longjmp masters of OBJFILE at the C library's probes.  */
+
+static bool
+create_longjmp_master_breakpoint_probe (objfile *objfile)
+{
+  struct breakpoint_objfile_data *bp_objfile_data
+    = get_breakpoint_objfile_data (objfile);
+
+  return create_master_breakpoints_at_probes
+    (objfile, &bp_objfile_data->longjmp_searched,
+     &bp_objfile_data->longjmp_probes, "libc", "longjmp",
+     bp_longjmp_master);
+}
+
 void
 create_longjmp_master_breakpoint ()
 {
@@ -183,9 +241,8 @@ create_longjmp_master_breakpoint ()
 	  if (obj->separate_debug_objfile_backlink != nullptr)
 	    continue;
 
-	  /* The libc probe form needs probes that can evaluate their
-	     arguments; without probe support the names are used.  */
-	  get_breakpoint_objfile_data (obj)->longjmp_searched = 1;
+	  if (create_longjmp_master_breakpoint_probe (obj))
+	    continue;
 
 	  for (objfile *debug_objfile : obj->separate_debug_objfiles ())
 	    if (create_longjmp_master_breakpoint_names (debug_objfile))
@@ -285,7 +342,13 @@ create_exception_master_breakpoint ()
       if (obj->separate_debug_objfile_backlink != nullptr)
 	continue;
 
-      get_breakpoint_objfile_data (obj)->exception_searched = 1;
+      struct breakpoint_objfile_data *bp_objfile_data
+	= get_breakpoint_objfile_data (obj);
+      if (create_master_breakpoints_at_probes
+	    (obj, &bp_objfile_data->exception_searched,
+	     &bp_objfile_data->exception_probes, "libgcc", "unwind",
+	     bp_exception_master))
+	continue;
 
       for (objfile *sepdebug : obj->separate_debug_objfiles ())
 	if (create_exception_master_breakpoint_hook (sepdebug))
@@ -330,6 +393,9 @@ internal_breakpoint::re_set ()
 void
 breakpoint_re_set ()
 {
+  /* Without breakpoints nothing switches threads, and the current one is
+     left alone.  */
+  if (breakpoint_chain != nullptr)
   {
     scoped_restore_current_language save_language;
     scoped_restore save_input_radix = make_scoped_restore (&input_radix);
@@ -354,9 +420,9 @@ breakpoint_re_set ()
 			       b->number);
 	  }
       }
-
-    jit_breakpoint_re_set ();
   }
+
+  jit_breakpoint_re_set ();
 
   create_overlay_event_breakpoint ();
   create_longjmp_master_breakpoint ();

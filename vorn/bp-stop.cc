@@ -25,6 +25,7 @@
 #include "vorn/parse.h"
 #include "vorn/progspace.h"
 #include "vorn/solib.h"
+#include "vorn/solist.h"
 #include "vorn/target.h"
 #include "vorn/thread.h"
 #include "vorn/tid-parse.h"
@@ -486,8 +487,7 @@ print_solib_event (bool is_catchpoint)
 	  if (!first)
 	    uiout->text ("    ");
 	  first = false;
-	  uiout->field_string ("library", (&so_list_name != nullptr
-					   ? so_list_name (iter) : ""));
+	  uiout->field_string ("library", iter->so_name);
 	  uiout->text ("\n");
 	}
     }

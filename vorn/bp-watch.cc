@@ -1405,7 +1405,9 @@ watch_command_1 (const char *arg, int accessflag, int from_tty,
   w->cond_exp_valid_block = cond_exp_valid_block;
   if (just_location)
     {
-      struct type *t = check_typedef (value_type (val.get ())->target_type ());
+      /* The language wants the pointer's type: it takes the pointed-to
+	 type itself.  */
+      struct type *t = value_type (val.get ());
       CORE_ADDR addr = value_as_address (val.get ());
 
       w->exp_string_reparse

@@ -873,6 +873,26 @@ add_catch_command (const char *name, const char *docstring,
   set_cmd_completer (command, completer);
 }
 
+const char *
+ep_parse_optional_if_clause (const char **arg)
+{
+  const char *cond_string;
+
+  if ((*arg)[0] != 'i' || (*arg)[1] != 'f'
+      || !isspace ((unsigned char) (*arg)[2]))
+    return nullptr;
+
+  /* Skip the "if" keyword and the blanks after it.  */
+  (*arg) += 2;
+  *arg = skip_spaces (*arg);
+  cond_string = *arg;
+
+  /* The condition runs to the end of the line.  */
+  (*arg) += strlen (cond_string);
+
+  return cond_string;
+}
+
 /* Start-up.  */
 
 extern const vorn::option::option_def_group condition_command_options_group ();
@@ -934,18 +954,6 @@ static void
 breakpoint_solib_unloaded (struct so_list *solib)
 {
   disable_breakpoints_in_unloaded_shlib (current_program_space, solib);
-}
-
-int
-catch_syscall_enabled ()
-{
-  return 0;
-}
-
-bool
-catching_syscall_number (int syscall_number)
-{
-  return false;
 }
 
 void _initialize_breakpoint ();

@@ -180,7 +180,7 @@ enum bpstat_what_main_action
 };
 
 /* Why the last stop happened in a dummy frame.  */
-enum stop_stack_kind
+enum stop_stack_kind : int
 {
   STOP_NONE = 0,
   STOP_STACK_DUMMY = 1,
@@ -990,11 +990,18 @@ extern int hw_breakpoint_used_count ();
 
 /* Catchpoints.  */
 
+/* The command contexts of "catch" and "tcatch" subcommands.  */
+#define CATCH_PERMANENT ((void *) (uintptr_t) 0)
+#define CATCH_TEMPORARY ((void *) (uintptr_t) 1)
+
 extern void add_catch_command (const char *name, const char *docstring,
 			       cmd_func_ftype *func,
 			       completer_ftype *completer,
 			       void *user_data_catch,
 			       void *user_data_tcatch);
+/* When *ARG starts with "if" and a blank, the condition after it (to the
+   end of the text, *ARG moved there); otherwise null, *ARG untouched.  */
+extern const char *ep_parse_optional_if_clause (const char **arg);
 extern void add_solib_catchpoint (const char *arg, bool is_load,
 				  bool is_temp, bool enabled);
 extern void catch_exception_event (enum exception_event_kind ex_event,
@@ -1002,7 +1009,7 @@ extern void catch_exception_event (enum exception_event_kind ex_event,
 				   int from_tty);
 extern bool is_exception_catchpoint (breakpoint *bp);
 
-/* How many syscall catchpoints are enabled, and whether one catches
-   SYSCALL_NUMBER; none exist until syscall catchpoints do.  */
+/* Whether the current inferior has a system-call catchpoint inserted,
+   and whether an enabled one catches SYSCALL_NUMBER.  */
 extern int catch_syscall_enabled ();
 extern bool catching_syscall_number (int syscall_number);

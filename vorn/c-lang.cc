@@ -4,6 +4,7 @@
 
 #include "vorn/defs.h"
 #include "vorn/c-lang.h"
+#include "vorn/varobj.h"
 
 #include "vorn/c-exp.h"
 
@@ -483,6 +484,9 @@ public:
   {
     return cp_class_name_from_physname (physname);
   }
+
+  const struct lang_varobj_ops *varobj_ops () const override
+  { return &cplus_varobj_ops; }
 
   const char *name_of_this () const override
   { return "this"; }

@@ -6,6 +6,7 @@
 #include "vorn/defs.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <unordered_map>
@@ -19,6 +20,7 @@
 #include "vorn/cli/cli-style.h"
 #include "vorn/completer.h"
 #include "vorn/corefile.h"
+#include "vorn/debuginfod-support.h"
 #include "vorn/exec.h"
 #include "vorn/frame.h"
 #include "vorn/infcmd.h"
@@ -183,8 +185,10 @@ core_target::build_file_mappings ()
 		 return;
 	       }
 
-	     vorn_bfd_ref_ptr opened = vorn_bfd_open (expanded_fname.get (),
-						      "binary");
+	     /* Outside the sharing cache: the library's reader opens the
+		same file as an object file, which this raw view is not.  */
+	     vorn_bfd_ref_ptr opened = vorn_bfd_openr (expanded_fname.get (),
+						       "binary");
 	     if (opened == nullptr
 		 || !bfd_check_format (opened.get (), bfd_object))
 	       {
@@ -258,6 +262,11 @@ core_target::detach (inferior *inf, int from_tty)
      the target when its last reference does.  */
   clear_core ();
   inf->unpush_target (this);
+
+  /* The core's registers (its XSAVE features, say) are not the next
+     program's.  */
+  target_clear_description ();
+
   registers_changed ();
   reinit_frame_cache ();
   if (from_tty)
@@ -755,6 +764,24 @@ locate_exec_from_corefile_build_id (bfd *abfd, int from_tty)
   vorn_bfd_ref_ptr execbfd = build_id_to_exec_bfd (build_id->size,
 						   build_id->data);
   if (execbfd == nullptr)
+    {
+      /* The download service may know the file.  */
+      vorn::unique_xmalloc_ptr<char> execpath;
+      scoped_fd fd = debuginfod_exec_query (build_id->data, build_id->size,
+					    bfd_get_filename (abfd),
+					    &execpath);
+      if (fd.get () >= 0)
+	{
+	  execbfd = vorn_bfd_open (execpath.get (), tolvtarget);
+	  if (execbfd == nullptr)
+	    warning (_("\"%s\" from debuginfod cannot be opened as bfd: %s"),
+		     execpath.get (), bfd_errmsg (bfd_get_error ()));
+	  else if (!build_id_verify (execbfd.get (), build_id->size,
+				     build_id->data))
+	    execbfd.reset (nullptr);
+	}
+    }
+  if (execbfd == nullptr)
     return;
 
   /* Loading the file forgets the selected thread.  */
@@ -815,6 +842,13 @@ core_target_open (const char *arg, int from_tty)
   scoped_fd scratch_chan = vorn_open_cloexec (filename.c_str (), flags, 0);
   if (scratch_chan.get () < 0)
     perror_with_name (filename.c_str ());
+  /* A directory opens for reading but is no file at all.  */
+  struct stat st;
+  if (fstat (scratch_chan.get (), &st) == 0 && S_ISDIR (st.st_mode))
+    {
+      errno = EISDIR;
+      perror_with_name (filename.c_str ());
+    }
 
   vorn_bfd_ref_ptr temp_bfd (vorn_bfd_fopen (filename.c_str (), tolvtarget,
 					     write_files ? "r+b" : "rb",

@@ -1486,8 +1486,12 @@ cpnamelex (CPNAMESTYPE *lvalp, cpname_state *state)
       return toktype;
     }
 
+  /* Every table below is tried for each token of every name read:
+     the first character rules out nearly all entries cheaply.  */
   for (const auto &op : operator_tokens)
     {
+      if (op.text[0] != c)
+	continue;
       size_t len = strlen (op.text);
       if (strncmp (tokstart, op.text, len) == 0)
 	{
@@ -1518,6 +1522,8 @@ cpnamelex (CPNAMESTYPE *lvalp, cpname_state *state)
 
   for (const auto &special : special_prefixes)
     {
+      if (special.text[0] != c)
+	continue;
       size_t len = strlen (special.text);
       if (strncmp (tokstart, special.text, len) == 0)
 	{
@@ -1527,7 +1533,7 @@ cpnamelex (CPNAMESTYPE *lvalp, cpname_state *state)
 	}
     }
 
-  if (strncmp (tokstart, "construction vtable for ", 24) == 0)
+  if (c == 'c' && strncmp (tokstart, "construction vtable for ", 24) == 0)
     {
       state->lexptr += 24;
       return CONSTRUCTION_VTABLE;
@@ -1544,6 +1550,8 @@ cpnamelex (CPNAMESTYPE *lvalp, cpname_state *state)
   };
   for (const auto &global : global_prefixes)
     {
+      if (global.text[0] != c)
+	continue;
       size_t len = strlen (global.text);
       if (strncmp (tokstart, global.text, len) == 0)
 	{
@@ -1576,7 +1584,7 @@ cpnamelex (CPNAMESTYPE *lvalp, cpname_state *state)
   state->lexptr = p;
 
   for (const auto &kw : keywords)
-    if (strlen (kw.name) == namelen
+    if (kw.name[0] == c && strlen (kw.name) == namelen
 	&& strncmp (tokstart, kw.name, namelen) == 0)
       return kw.token;
 

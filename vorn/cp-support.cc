@@ -216,14 +216,15 @@ inspect_type (struct demangle_parse_info *info,
 
   struct type *otype = sym->type ();
 
+  /* With a finder only the names it knows are replaced: a type printer
+     keeps every other typedef name as it was written.  */
   if (finder != nullptr)
     {
       const char *new_name = finder (otype, data);
-      if (new_name != nullptr)
-	{
-	  set_name_component (info, ret_comp, new_name);
-	  return 1;
-	}
+      if (new_name == nullptr)
+	return 0;
+      set_name_component (info, ret_comp, new_name);
+      return 1;
     }
 
   /* Only typedefs and namespace aliases stand for something else.  */

@@ -393,11 +393,26 @@ cp_print_value_fields (struct value *val, struct ui_file *stream,
 		}
 	      else
 		{
-		  struct value *v = value_primitive_field (val, 0, i, type);
-		  struct value_print_options opts = options_copy;
-		  opts.deref_ref = false;
-		  common_val_print (v, stream, recurse + 1, &opts,
-				    current_language);
+		  /* A member that damaged debug information places outside
+		     the structure spoils only its own field.  */
+		  struct value *v;
+		  try
+		    {
+		      v = value_primitive_field (val, 0, i, type);
+		    }
+		  catch (const vorn_exception_error &ex)
+		    {
+		      fprintf_styled (stream, metadata_style.style (),
+				      _("<error: %s>"), ex.what ());
+		      v = nullptr;
+		    }
+		  if (v != nullptr)
+		    {
+		      struct value_print_options opts = options_copy;
+		      opts.deref_ref = false;
+		      common_val_print (v, stream, recurse + 1, &opts,
+					current_language);
+		    }
 		}
 	    }
 	  annotate_field_end ();

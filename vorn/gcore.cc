@@ -44,19 +44,28 @@ static constexpr int gcore_pf_r = 4;
 static constexpr unsigned long gcore_pt_load = 1;
 static constexpr unsigned long gcore_pt_note = 4;
 
-vorn_bfd_ref_ptr
-create_gcore_bfd (const std::string &filename)
+/* Create FILENAME for a core.  The core holds the whole memory of the
+   process: only its owner may read it, and an existing link is not
+   followed to overwrite another file.  The library reads back what it
+   writes, so the file is open for both.  */
+
+static int
+open_gcore_file (const std::string &filename)
 {
-  /* The core holds the whole memory of the process: only its owner may
-     read it, and an existing link is not followed to overwrite another
-     file.  The library reads back what it writes, so the file is open
-     for both.  */
   int fd = vorn_open_cloexec (filename.c_str (),
 			      O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW,
 			      0600).release ();
   if (fd < 0)
     error (_("Failed to open '%s' for output."), filename.c_str ());
+  return fd;
+}
 
+/* A core BFD over FD, the open file FILENAME; the library owns FD from
+   here on, also on failure.  */
+
+static vorn_bfd_ref_ptr
+create_gcore_bfd_from_fd (const std::string &filename, int fd)
+{
   struct vornarch *arch = target_vornarch ();
   const char *target = nullptr;
   if (vornarch_gcore_bfd_target_p (arch))
@@ -64,7 +73,6 @@ create_gcore_bfd (const std::string &filename)
   else if (current_program_space->exec_bfd () != nullptr)
     target = bfd_get_target (current_program_space->exec_bfd ());
 
-  /* The library owns the descriptor from here on, also on failure.  */
   vorn_bfd_ref_ptr obfd (vorn_bfd_fdopenw (filename.c_str (), target, fd));
   if (obfd == nullptr)
     error (_("Failed to open '%s' for output."), filename.c_str ());
@@ -80,6 +88,12 @@ create_gcore_bfd (const std::string &filename)
     error (_("Can't find bfd architecture for corefile (need execfile)."));
 
   return obfd;
+}
+
+vorn_bfd_ref_ptr
+create_gcore_bfd (const std::string &filename)
+{
+  return create_gcore_bfd_from_fd (filename, open_gcore_file (filename));
 }
 
 /* A program header per section: the note, and the memory of each
@@ -367,8 +381,10 @@ gcore_command (const char *args, int from_tty)
     top->dumpcore (corefilename.c_str ());
   else
     {
-      /* The removal is armed before anything can fail, so a failed write
-	 never leaves a partial core behind.  */
+      /* The removal is armed as soon as the file is ours, so a failed
+	 write never leaves a partial core behind, and a name that could
+	 not be opened (a link, say) is left alone.  */
+      int fd = open_gcore_file (corefilename);
       bool keep = false;
       SCOPE_EXIT
 	{
@@ -376,12 +392,12 @@ gcore_command (const char *args, int from_tty)
 	    unlink (corefilename.c_str ());
 	};
 
-      vorn_bfd_ref_ptr obfd (create_gcore_bfd (corefilename));
+      vorn_bfd_ref_ptr obfd (create_gcore_bfd_from_fd (corefilename, fd));
       write_gcore_file (obfd.get ());
 
-      /* The library writes the file when it closes it.  */
-      bfd *raw = obfd.release ();
-      if (!bfd_close (raw))
+      /* The library writes the file when it closes it; the file also
+	 leaves the debugger's table of open files then.  */
+      if (!vorn_bfd_close (std::move (obfd)))
 	error (_("Failed to write corefile contents (%s)."),
 	       bfd_errmsg (bfd_get_error ()));
       keep = true;

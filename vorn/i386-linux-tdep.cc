@@ -502,7 +502,14 @@ i386_linux_report_signal_info (struct vornarch *vornarch,
 
 /* The OS-ABI handler.  */
 
-static void
+struct type *
+x86_linux_get_siginfo_type (struct vornarch *vornarch)
+{
+  return linux_get_siginfo_type_with_fields (vornarch,
+					     LINUX_SIGINFO_FIELD_ADDR_BND);
+}
+
+void
 i386_linux_init_abi (struct vornarch_info info, struct vornarch *vornarch)
 {
   i386_vornarch_tdep *tdep = i386_tdep (vornarch);
@@ -513,6 +520,7 @@ i386_linux_init_abi (struct vornarch_info info, struct vornarch *vornarch)
   linux_init_abi (info, vornarch, 1);
   set_solib_svr4_fetch_link_map_offsets (vornarch,
 					 linux_ilp32_fetch_link_map_offsets);
+  set_vornarch_get_siginfo_type (vornarch, x86_linux_get_siginfo_type);
 
   i386_elf_init_abi (info, vornarch);
 

@@ -40,6 +40,10 @@ extern bool i386_linux_core_xsave_layout (struct vornarch *vornarch,
 					  x86_xsave_layout *layout);
 
 /* The extra detail of a bound violation in a SIGSEGV report.  */
+/* The siginfo type of the x86 Linux architectures: the generic one with
+   the bound fields of a fault.  */
+extern struct type *x86_linux_get_siginfo_type (struct vornarch *vornarch);
+
 extern void i386_linux_report_signal_info (struct vornarch *vornarch,
 					   struct ui_out *uiout,
 					   enum vorn_signal siggnal);

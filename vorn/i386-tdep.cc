@@ -1231,6 +1231,18 @@ i386_gnu_triplet_regexp (struct vornarch *vornarch)
   return "(x86_64|i.86)";
 }
 
+/* An integer used as an address of a 32-bit program: its bits, not its
+   sign-extension, so that stack addresses above 2 GiB (computed by DWARF
+   expressions in a signed type) stay in the program's address space.  */
+
+static CORE_ADDR
+i386_integer_to_address (struct vornarch *vornarch, struct type *type,
+			 const vorn_byte *buf, arch_addr_space_id aspace)
+{
+  return extract_unsigned_integer (buf, type->length (),
+				   type_byte_order (type));
+}
+
 /* Creating a vector.  */
 
 static struct vornarch *
@@ -1433,6 +1445,9 @@ i386_vornarch_init (struct vornarch_info info, struct vornarch_list *arches)
   set_vornarch_fast_tracepoint_valid_at (vornarch,
 					 i386_fast_tracepoint_valid_at);
 
+  if (vornarch_ptr_bit (vornarch) == 32)
+    set_vornarch_integer_to_address (vornarch, i386_integer_to_address);
+
   return vornarch;
 }
 
@@ -1443,6 +1458,25 @@ i386_elf_init_abi (struct vornarch_info info, struct vornarch *vornarch)
 {
   /* The ELF stabs numbering is the SVR4 one.  */
   set_vornarch_stab_reg_to_regnum (vornarch, i386_svr4_reg_to_regnum);
+
+  /* SystemTap probe operands in the assembler's syntax.  */
+  static const char *const stap_integer_prefixes[] = { "$", nullptr };
+  static const char *const stap_register_prefixes[] = { "%", nullptr };
+  static const char *const stap_register_indirection_prefixes[]
+    = { "(", nullptr };
+  static const char *const stap_register_indirection_suffixes[]
+    = { ")", nullptr };
+  set_vornarch_stap_integer_prefixes (vornarch, stap_integer_prefixes);
+  set_vornarch_stap_register_prefixes (vornarch, stap_register_prefixes);
+  set_vornarch_stap_register_indirection_prefixes
+    (vornarch, stap_register_indirection_prefixes);
+  set_vornarch_stap_register_indirection_suffixes
+    (vornarch, stap_register_indirection_suffixes);
+  set_vornarch_stap_is_single_operand (vornarch,
+				       i386_stap_is_single_operand);
+  set_vornarch_stap_parse_special_token (vornarch,
+					 i386_stap_parse_special_token);
+  set_vornarch_stap_adjust_register (vornarch, i386_stap_adjust_register);
 
   set_vornarch_in_indirect_branch_thunk (vornarch,
 					 i386_in_indirect_branch_thunk);

@@ -31,6 +31,7 @@
 #include "vorn/skip.h"
 #include "vorn/source.h"
 #include "vorn/stack.h"
+#include "vorn/probe.h"
 #include "vorn/symtab.h"
 #include "vorn/target.h"
 #include "vorn/tid-parse.h"
@@ -1542,6 +1543,79 @@ insert_longjmp_resume_breakpoint (struct vornarch *arch, CORE_ADDR pc)
     = set_momentary_breakpoint_at_pc (arch, pc, bp_longjmp_resume).release ();
 }
 
+/* A thread-specific exception-resume breakpoint at the handler an
+   unwinder's stop announces: from its probe's argument 1, or from the
+   hook function's second argument.  Errors leave no breakpoint.  */
+
+static void
+insert_exception_resume_at (struct vornarch *arch, CORE_ADDR handler,
+			    const char *where)
+{
+  thread_info *tp = inferior_thread ();
+
+  handler = vornarch_addr_bits_remove (arch, handler);
+  debug_prefixed_printf_cond (debug_infrun, where, "exception resume at %s",
+			      paddress (arch, handler));
+
+  breakpoint *bp = set_momentary_breakpoint_at_pc (arch, handler,
+						   bp_exception_resume)
+		     .release ();
+  bp->thread = tp->global_num;
+  inferior_thread ()->control.exception_resume_breakpoint = bp;
+}
+
+static void
+check_exception_resume (execution_control_state *ecs, frame_info_ptr frame)
+{
+  struct vornarch *arch = get_frame_arch (frame);
+
+  try
+    {
+      struct bound_probe probe = find_probe_by_pc (get_frame_pc (frame));
+      if (probe.prob != nullptr)
+	{
+	  struct value *arg_value = probe_safe_evaluate_at_pc (frame, 1);
+	  if (arg_value != nullptr)
+	    insert_exception_resume_at (arch, value_as_address (arg_value),
+					"insert_exception_resume_from_probe");
+	  return;
+	}
+
+      struct symbol *func = get_frame_function (frame);
+      if (func == nullptr)
+	return;
+
+      /* The hook's arguments: the frame address, then the handler.  */
+      const struct block *b = func->value_block ();
+      int argno = 0;
+      struct block_iterator iter;
+      struct symbol *sym;
+      ALL_BLOCK_SYMBOLS (b, iter, sym)
+	{
+	  if (!sym->is_argument ())
+	    continue;
+	  if (argno == 0)
+	    ++argno;
+	  else
+	    {
+	      struct block_symbol vsym
+		= lookup_symbol_search_name (sym->search_name (), b,
+					     VAR_DOMAIN);
+	      struct value *value = read_var_value (vsym.symbol, vsym.block,
+						    frame);
+	      if (!value_optimized_out (value))
+		insert_exception_resume_at
+		  (arch, value_as_address (value),
+		   "insert_exception_resume_breakpoint");
+	      break;
+	    }
+	}
+    }
+  catch (const vorn_exception_error &e)
+    {
+    }
+}
+
 /* A step-resume breakpoint at PC for any frame, in the current frame's
    program space.  */
 
@@ -1590,8 +1664,13 @@ process_event_stop_test (execution_control_state *ecs)
 
       if (what.is_longjmp)
 	{
-	  if (!vornarch_get_longjmp_target_p (arch)
-	      || !vornarch_get_longjmp_target (arch, frame, &jmp_buf_pc))
+	  /* The C library's probe gives the target as its argument 2.  */
+	  struct value *arg_value = probe_safe_evaluate_at_pc (frame, 2);
+	  if (arg_value != nullptr)
+	    jmp_buf_pc = vornarch_addr_bits_remove
+			   (arch, value_as_address (arg_value));
+	  else if (!vornarch_get_longjmp_target_p (arch)
+		   || !vornarch_get_longjmp_target (arch, frame, &jmp_buf_pc))
 	    {
 	      infrun_debug_printf ("BPSTAT_WHAT_SET_LONGJMP_RESUME "
 				   "(!vornarch_get_longjmp_target)");
@@ -1601,6 +1680,8 @@ process_event_stop_test (execution_control_state *ecs)
 
 	  insert_longjmp_resume_breakpoint (arch, jmp_buf_pc);
 	}
+      else
+	check_exception_resume (ecs, frame);
 
       keep_going (ecs);
       return;

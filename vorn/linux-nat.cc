@@ -26,6 +26,7 @@
 #include <unordered_map>
 
 #include "vorn/arch-utils.h"
+#include "vorn/auxv.h"
 #include "vorn/breakpoint.h"
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/command.h"
@@ -1850,11 +1851,10 @@ linux_nat_wait_1 (ptid_t ptid, struct target_waitstatus *ourstatus,
       && WSTOPSIG (status) == SIGSTOP)
     ourstatus->set_stopped (VORN_SIGNAL_0);
 
-  if (ourstatus->kind () == TARGET_WAITKIND_EXITED
-      || ourstatus->kind () == TARGET_WAITKIND_SIGNALLED)
-    lp->core = -1;
-  else
-    lp->core = linux_common_core_of_thread (lp->ptid);
+  /* The processor is read from /proc when it is asked for
+     (core_of_thread, update_thread_list): a file read at every stop
+     would slow stepping down.  */
+  lp->core = -1;
 
   if (ourstatus->kind () == TARGET_WAITKIND_EXITED)
     return filter_exit_event (lp, ourstatus);
@@ -2458,7 +2458,7 @@ linux_nat_target::detach (inferior *inf, int from_tty)
   iterate_over_lwps (ptid_t (pid), stop_wait_callback);
 
   /* With every thread stopped the breakpoints can be taken out.  */
-  remove_breakpoints_inf (current_inferior ());
+  remove_breakpoints_inf (inf);
 
   iterate_over_lwps (ptid_t (pid), detach_callback);
 
@@ -2684,8 +2684,11 @@ linux_nat_target::follow_fork (inferior *child_inf, ptid_t child_ptid,
 	    {
 	      int signo = child_stop_signal;
 
-	      if (signo != 0
-		  && !signal_pass_state (vorn_signal_from_host (signo)))
+	      /* The trap of our own single-step is never the child's, even
+		 when the user passes SIGTRAP: it would kill the child.  */
+	      if (signo == SIGTRAP
+		  || (signo != 0
+		      && !signal_pass_state (vorn_signal_from_host (signo))))
 		signo = 0;
 	      ptrace (PTRACE_DETACH, child_pid, 0, (void *) (uintptr_t) signo);
 
@@ -2915,6 +2918,18 @@ linux_nat_target::xfer_partial (enum target_object object,
     return memory_xfer_auxv (this, object, annex, readbuf, writebuf,
 			     offset, len, xfered_len);
 
+  /* The host's OS data, whatever process there is.  */
+  if (object == TARGET_OBJECT_OSDATA)
+    {
+      if (readbuf == nullptr)
+	return TARGET_XFER_E_IO;
+      LONGEST n = linux_common_xfer_osdata (annex, readbuf, offset, len);
+      if (n == 0)
+	return TARGET_XFER_EOF;
+      *xfered_len = n;
+      return TARGET_XFER_OK;
+    }
+
   /* No live thread is selected: the strata below serve memory.  */
   if (object == TARGET_OBJECT_MEMORY && inferior_ptid == null_ptid)
     return TARGET_XFER_EOF;
@@ -2990,9 +3005,14 @@ linux_nat_target::core_of_thread (ptid_t ptid)
 {
   struct lwp_info *info = find_lwp_pid (ptid);
 
-  if (info != nullptr)
-    return info->core;
-  return -1;
+  if (info == nullptr)
+    return -1;
+
+  /* Known once the thread stopped; running threads move between
+     processors.  */
+  if (info->core == -1 && info->stopped)
+    info->core = linux_common_core_of_thread (info->ptid);
+  return info->core;
 }
 
 struct address_space *

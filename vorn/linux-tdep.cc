@@ -19,6 +19,7 @@
 #include "vorn/bfd-elfcore.h"
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/command.h"
+#include "vorn/displaced-stepping.h"
 #include "vorn/findvar.h"
 #include "vorn/gcore.h"
 #include "vorn/gcore-elf.h"
@@ -109,6 +110,10 @@ struct linux_info
      not looked up yet when 0.  */
   mem_range vsyscall_range {};
   int vsyscall_range_p = 0;
+
+  /* The inferior's displaced-stepping buffers, made on its first
+     displaced step.  */
+  vorn::optional<displaced_step_buffers> disp_step_bufs;
 };
 
 static const registry<inferior>::key<linux_info> linux_inferior_data;
@@ -977,7 +982,8 @@ print_proc_stat (const char *statstr)
       if (*p == '\0')
 	break;
       val = strtoulst (p, &p, 10);
-      vorn_printf (_(row.format), row.hex ? hex_string (val) : pulongest (val));
+      vorn_printf (_(row.format),
+		   row.hex ? hex_string (val) : pulongest (val));
     }
 }
 
@@ -1288,6 +1294,12 @@ linux_find_memory_regions_full (struct vornarch *vornarch,
   for (const struct smaps_data &map : smaps)
     {
       int should_dump_p = 1;
+
+      /* Current kernels map the vsyscall page execute-only: its bytes
+	 cannot be read through the process's memory, and a core must not
+	 claim it holds zeros.  */
+      if (!map.read && map.filename == "[vsyscall]")
+	continue;
 
       if (map.has_anonymous)
 	should_dump_p = should_dump_mapping_p (filterflags, &map.vmflags,
@@ -1760,6 +1772,94 @@ linux_read_core_file_mappings
     }
 }
 
+/* Displaced stepping: the buffers lie after the program's entry point,
+   which the program has run through by the time anything is stepped.  */
+
+CORE_ADDR
+linux_displaced_step_location (struct vornarch *vornarch)
+{
+  CORE_ADDR addr;
+  int bp_len;
+
+  if (target_auxv_search (AT_ENTRY, &addr) <= 0)
+    throw_error (NOT_SUPPORTED_ERROR,
+		 _("Cannot find AT_ENTRY auxiliary vector entry."));
+
+  addr = vornarch_convert_from_func_ptr_addr
+    (vornarch, addr, current_inferior ()->top_target ());
+
+  /* The entry point itself is not used: a breakpoint may sit there.  */
+  vornarch_breakpoint_from_pc (vornarch, &addr, &bp_len);
+  addr += bp_len * 2;
+
+  return addr;
+}
+
+static displaced_step_prepare_status
+linux_displaced_step_prepare (struct vornarch *arch, thread_info *thread,
+			      CORE_ADDR &displaced_pc)
+{
+  linux_info *per_inferior = get_linux_inferior_data (thread->inf);
+
+  if (!per_inferior->disp_step_bufs.has_value ())
+    {
+      /* The architecture of the inferior, not of the thread (a GPU wave
+	 has its own), chooses the place.  */
+      struct vornarch *inf_arch = thread->inf->vornarch;
+      if (inf_arch == nullptr)
+	inf_arch = arch;
+      CORE_ADDR disp_step_buf_addr = linux_displaced_step_location (inf_arch);
+      int buf_len = vornarch_max_insn_length (arch);
+
+      linux_vornarch_data *vornarch_data = get_linux_vornarch_data (inf_arch);
+      vorn_assert (vornarch_data->num_disp_step_buffers > 0);
+
+      std::vector<CORE_ADDR> buffers;
+      for (int i = 0; i < vornarch_data->num_disp_step_buffers; i++)
+	buffers.push_back (disp_step_buf_addr + i * buf_len);
+
+      per_inferior->disp_step_bufs.emplace (buffers);
+    }
+
+  return per_inferior->disp_step_bufs->prepare (thread, displaced_pc);
+}
+
+static displaced_step_finish_status
+linux_displaced_step_finish (struct vornarch *arch, thread_info *thread,
+			     enum vorn_signal sig)
+{
+  linux_info *per_inferior = get_linux_inferior_data (thread->inf);
+
+  vorn_assert (per_inferior->disp_step_bufs.has_value ());
+
+  return per_inferior->disp_step_bufs->finish (arch, thread, sig);
+}
+
+static const displaced_step_copy_insn_closure *
+linux_displaced_step_copy_insn_closure_by_addr (inferior *inf,
+						CORE_ADDR addr)
+{
+  linux_info *per_inferior = linux_inferior_data.get (inf);
+
+  if (per_inferior == nullptr
+      || !per_inferior->disp_step_bufs.has_value ())
+    return nullptr;
+
+  return per_inferior->disp_step_bufs->copy_insn_closure_by_addr (addr);
+}
+
+static void
+linux_displaced_step_restore_all_in_ptid (inferior *parent_inf, ptid_t ptid)
+{
+  linux_info *per_inferior = linux_inferior_data.get (parent_inf);
+
+  if (per_inferior == nullptr
+      || !per_inferior->disp_step_bufs.has_value ())
+    return;
+
+  per_inferior->disp_step_bufs->restore_in_ptid (ptid);
+}
+
 /* Set-up of a Linux architecture.  */
 
 void
@@ -1768,10 +1868,17 @@ linux_init_abi (struct vornarch_info info, struct vornarch *vornarch,
 {
   if (num_disp_step_buffers > 0)
     {
-      /* The count waits for the displaced-stepping buffers of the run
-	 control, which take it from here.  */
       linux_vornarch_data *vornarch_data = get_linux_vornarch_data (vornarch);
       vornarch_data->num_disp_step_buffers = num_disp_step_buffers;
+
+      set_vornarch_displaced_step_prepare (vornarch,
+					   linux_displaced_step_prepare);
+      set_vornarch_displaced_step_finish (vornarch,
+					  linux_displaced_step_finish);
+      set_vornarch_displaced_step_copy_insn_closure_by_addr
+	(vornarch, linux_displaced_step_copy_insn_closure_by_addr);
+      set_vornarch_displaced_step_restore_all_in_ptid
+	(vornarch, linux_displaced_step_restore_all_in_ptid);
     }
 
   set_vornarch_core_pid_to_str (vornarch, linux_core_pid_to_str);

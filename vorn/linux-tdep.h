@@ -33,6 +33,10 @@ extern void linux_init_abi (struct vornarch_info info,
 			    struct vornarch *vornarch,
 			    int num_disp_step_buffers);
 
+/* The address of the first displaced-stepping buffer: two breakpoint
+   lengths after the program's entry point.  */
+extern CORE_ADDR linux_displaced_step_location (struct vornarch *vornarch);
+
 /* The dynamic linker's r_debug and link_map layouts on Linux.  */
 extern struct link_map_offsets *linux_ilp32_fetch_link_map_offsets ();
 extern struct link_map_offsets *linux_lp64_fetch_link_map_offsets ();
@@ -54,9 +58,9 @@ extern int linux_is_uclinux ();
 
 /* AT_HWCAP and AT_HWCAP2 of AUXV (read for TARGET and VORNARCH), 0 when
    absent; without arguments those of the current inferior.  */
-extern CORE_ADDR linux_get_hwcap (const vorn::optional<vorn::byte_vector> &auxv,
-				  struct target_ops *target,
-				  struct vornarch *vornarch);
+extern CORE_ADDR linux_get_hwcap
+  (const vorn::optional<vorn::byte_vector> &auxv, struct target_ops *target,
+   struct vornarch *vornarch);
 extern CORE_ADDR linux_get_hwcap ();
 extern CORE_ADDR linux_get_hwcap2
   (const vorn::optional<vorn::byte_vector> &auxv, struct target_ops *target,

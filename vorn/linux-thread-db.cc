@@ -813,13 +813,12 @@ thread_db_load ()
   if (info != nullptr)
     return true;
 
-  /* Don't attempt to use thread_db on executables not running yet, nor
-     before the process (or core) has a thread selected: the library is
-     asked about that thread.  */
+  /* Only a running program or a core, with a thread selected: the
+     library is asked through that thread.  */
   if (!target_has_registers () || inferior_ptid == null_ptid)
     return false;
 
-  /* Don't attempt to use thread_db for remote targets.  */
+  /* A remote target's threads are the remote side's business.  */
   if (!(target_can_run () || current_program_space->core_bfd () != nullptr))
     return false;
 

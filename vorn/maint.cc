@@ -30,6 +30,7 @@
 #include "vorn/symmisc.h"
 #include "vorn/target.h"
 #include "vorn/top.h"
+#include "vorn/typeprint.h"
 #include "vorn/utils.h"
 #include "vornsupport/filestuff.h"
 #include "vornsupport/print-utils.h"
@@ -371,13 +372,6 @@ maintenance_info_target_sections (const char *arg, int from_tty)
 }
 
 /* "maintenance print" commands.  */
-
-static void
-maintenance_print_type (const char *type_name, int from_tty)
-{
-  /* Types come with the type system; until then there is nothing to
-     dump.  */
-}
 
 static void
 maintenance_print_statistics (const char *args, int from_tty)

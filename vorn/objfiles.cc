@@ -4,6 +4,7 @@
 
 #include "vorn/defs.h"
 #include "vorn/objfiles.h"
+#include "vorn/blockframe.h"
 
 #include <algorithm>
 
@@ -263,6 +264,9 @@ objfile::~objfile ()
 
   if (sf != nullptr)
     sf->sym_finish (this);
+
+  /* The last function found by PC may be one of this file's.  */
+  clear_pc_function_cache ();
 
   /* A source position or a frame position inside this objfile goes.  */
   symtab_and_line cursal = get_current_source_symtab_and_line ();

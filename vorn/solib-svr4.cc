@@ -11,6 +11,7 @@
 #include <elf.h>
 
 #include <map>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "vorn/arch-utils.h"
@@ -28,6 +29,7 @@
 #include "vorn/minsyms.h"
 #include "vorn/objfiles.h"
 #include "vorn/observable.h"
+#include "vorn/probe.h"
 #include "vorn/progspace.h"
 #include "vorn/regcache.h"
 #include "vorn/solib.h"
@@ -86,8 +88,51 @@ struct lm_info_svr4 final : public lm_info_base
   CORE_ADDR l_ld = 0, l_next = 0, l_prev = 0, l_name = 0;
 };
 
-/* The entries of one namespace, owned.  */
-typedef std::map<CORE_ADDR, so_list *> svr4_solib_list_map;
+/* What a hit of one of the dynamic linker's probes asks for.  */
+
+enum probe_action
+{
+  /* The probe cannot be used: back to the classic interface.  */
+  PROBES_INTERFACE_FAILED,
+
+  /* Nothing to read; the hit matters only to stop-on-solib-events.  */
+  DO_NOTHING,
+
+  /* Reread every list.  */
+  FULL_RELOAD,
+
+  /* Read what one namespace added, or reread every list.  */
+  UPDATE_OR_RELOAD,
+};
+
+/* The probes of the dynamic linker and what their hits ask for.  */
+
+struct probe_info
+{
+  const char *name;
+  enum probe_action action;
+};
+
+static const struct probe_info probe_info[] =
+{
+  { "init_start", DO_NOTHING },
+  { "init_complete", FULL_RELOAD },
+  { "map_start", DO_NOTHING },
+  { "map_failed", DO_NOTHING },
+  { "reloc_complete", UPDATE_OR_RELOAD },
+  { "unmap_start", DO_NOTHING },
+  { "unmap_complete", FULL_RELOAD },
+};
+
+/* One probe with a breakpoint on it.  */
+
+struct probe_and_action
+{
+  probe *prob;
+  CORE_ADDR address;
+  enum probe_action action;
+  struct objfile *objfile;
+};
 
 /* Per-program-space state.  */
 
@@ -114,6 +159,11 @@ struct svr4_info
 
   /* The last full read came from the target's list.  */
   bool using_xfer = false;
+
+  /* The probes with breakpoints, by address; null while the classic
+     interface is in use.  */
+  std::unique_ptr<std::unordered_map<CORE_ADDR, probe_and_action>>
+    probes_table;
 
   /* The lists per namespace key: the namespace's r_debug address, or the
      target's "lmid"; key 0 holds a list without namespaces.  */
@@ -658,8 +708,8 @@ lm_info_read (CORE_ADDR lm_addr)
       lm_info.reset (new lm_info_svr4);
       lm_info->lm_addr = lm_addr;
 
-      lm_info->l_addr_inferior = extract_typed_address (&lm[lmo->l_addr_offset],
-							ptr_type);
+      lm_info->l_addr_inferior
+	= extract_typed_address (&lm[lmo->l_addr_offset], ptr_type);
       lm_info->l_ld = extract_typed_address (&lm[lmo->l_ld_offset], ptr_type);
       lm_info->l_next = extract_typed_address (&lm[lmo->l_next_offset],
 					       ptr_type);
@@ -732,7 +782,8 @@ svr4_read_so_list (svr4_info *info, CORE_ADDR lm, CORE_ADDR prev_lm,
 	  continue;
 	}
 
-      if (buffer.get ()[0] == '\0' || strcmp (buffer.get (), "main_$main") == 0)
+      if (buffer.get ()[0] == '\0'
+	  || strcmp (buffer.get (), "main_$main") == 0)
 	continue;
 
       so_list *newobj = make_svr4_so (li.release ());
@@ -1263,37 +1314,410 @@ svr4_iterate_over_objfiles_in_search_order
 
 /* Library events.  */
 
-/* The static probes of the dynamic linker are not read yet, so every
-   program space uses the classic interface: one breakpoint on the
-   notification function, whose hits reread every chain.  */
-
 static bool
 svr4_probes_interface_on (svr4_info *info)
 {
-  return false;
+  return info->probes_table != nullptr;
+}
+
+static void svr4_update_solib_event_breakpoints ();
+
+/* Register PROB at ADDRESS with ACTION for OBJFILE.  */
+
+static void
+register_solib_event_probe (svr4_info *info, struct objfile *objfile,
+			    probe *prob, CORE_ADDR address,
+			    enum probe_action action)
+{
+  if (info->probes_table == nullptr)
+    info->probes_table.reset
+      (new std::unordered_map<CORE_ADDR, probe_and_action> (1));
+
+  /* Two probes at one address are not expected: the first one stays.  */
+  info->probes_table->emplace (address,
+			       probe_and_action { prob, address, action,
+						  objfile });
+}
+
+/* The registered probe at ADDRESS, or null.  */
+
+static probe_and_action *
+solib_event_probe_at (svr4_info *info, CORE_ADDR address)
+{
+  if (info->probes_table == nullptr)
+    return nullptr;
+  auto it = info->probes_table->find (address);
+  return it != info->probes_table->end () ? &it->second : nullptr;
+}
+
+/* Back to the classic interface: every list is read again on the next
+   request.  */
+
+static void
+disable_probes_interface (svr4_info *info)
+{
+  warning (_("Probes-based dynamic linker interface failed.\n"
+	     "Reverting to original interface."));
+
+  info->probes_table.reset ();
+  free_solib_lists (info);
+}
+
+/* Plant a breakpoint on every probe of the dynamic linker in OS's objfile,
+   named with the "rtld_" prefix when WITH_PREFIX; false, planting
+   nothing, when a probe the interface needs is missing or unusable.  */
+
+static bool
+svr4_find_and_create_probe_breakpoints (svr4_info *info,
+					struct vornarch *vornarch,
+					struct obj_section *os,
+					bool with_prefix)
+{
+  SOLIB_SCOPED_DEBUG_START_END ("objfile=%s, with_prefix=%d",
+				os->objfile->original_name.c_str (),
+				with_prefix);
+
+  std::vector<probe *> probes[ARRAY_SIZE (probe_info)];
+
+  for (size_t i = 0; i < ARRAY_SIZE (probe_info); i++)
+    {
+      enum probe_action action = probe_info[i].action;
+      std::string name = (with_prefix
+			  ? string_printf ("rtld_%s", probe_info[i].name)
+			  : std::string (probe_info[i].name));
+
+      probes[i] = find_probes_in_objfile (os->objfile, "rtld",
+					  name.c_str ());
+      solib_debug_printf ("probe=%s, num found=%zu", name.c_str (),
+			  probes[i].size ());
+
+      /* Only the probes that ask for nothing may be missing.  */
+      if (probes[i].empty ())
+	{
+	  if (action == DO_NOTHING)
+	    continue;
+	  return false;
+	}
+
+      for (probe *p : probes[i])
+	{
+	  if (!p->can_evaluate_arguments ())
+	    return false;
+
+	  try
+	    {
+	      p->get_argument_count (vornarch);
+	    }
+	  catch (const vorn_exception_error &ex)
+	    {
+	      exception_print (vorn_stderr, ex);
+	      warning (_("Initializing probes-based dynamic linker interface "
+			 "failed.\nReverting to original interface."));
+	      return false;
+	    }
+	}
+    }
+
+  solib_debug_printf ("using probes interface");
+
+  for (size_t i = 0; i < ARRAY_SIZE (probe_info); i++)
+    for (probe *p : probes[i])
+      {
+	CORE_ADDR address = p->get_relocated_address (os->objfile);
+
+	solib_debug_printf ("name=%s, addr=%s", probe_info[i].name,
+			    paddress (vornarch, address));
+
+	create_solib_event_breakpoint (vornarch, address);
+	register_solib_event_probe (info, os->objfile, p, address,
+				    probe_info[i].action);
+      }
+
+  svr4_update_solib_event_breakpoints ();
+  return true;
 }
 
 /* Set up the event breakpoints for a dynamic linker whose notification
-   function is at ADDRESS.  */
+   function is at ADDRESS: its probes when it has them, else a breakpoint
+   on the function.  */
 
 static void
 svr4_create_solib_event_breakpoints (svr4_info *info, struct vornarch *arch,
 				     CORE_ADDR address)
 {
-  solib_debug_printf ("falling back to r_brk breakpoint: addr=%s",
-		      paddress (arch, address));
-  create_solib_event_breakpoint (arch, address);
+  struct obj_section *os = find_pc_section (address);
+
+  if (os == nullptr
+      || (!svr4_find_and_create_probe_breakpoints (info, arch, os, false)
+	  && !svr4_find_and_create_probe_breakpoints (info, arch, os, true)))
+    {
+      solib_debug_printf ("falling back to r_brk breakpoint: addr=%s",
+			  paddress (arch, address));
+      create_solib_event_breakpoint (arch, address);
+    }
 }
+
+/* The breakpoints of probes that ask for nothing take part only while the
+   user stops on library events.  */
 
 static void
 svr4_update_solib_event_breakpoints ()
 {
+  for (breakpoint *bp : all_breakpoints_safe ())
+    {
+      if (bp->type != bp_shlib_event)
+	continue;
+
+      for (bp_location *loc : bp->locations ())
+	{
+	  struct svr4_info *info = solib_svr4_pspace_data.get (loc->pspace);
+	  if (info == nullptr || info->probes_table == nullptr)
+	    continue;
+
+	  probe_and_action *pa = solib_event_probe_at (info, loc->address);
+	  if (pa == nullptr)
+	    continue;
+
+	  if (pa->action == DO_NOTHING)
+	    {
+	      if (bp->enable_state == bp_disabled && stop_on_solib_events)
+		enable_breakpoint (bp);
+	      else if (bp->enable_state == bp_enabled
+		       && !stop_on_solib_events)
+		disable_breakpoint (bp);
+	    }
+	  break;
+	}
+    }
+}
+
+/* What the hit of PA asks for, after checking its arguments.  */
+
+static enum probe_action
+solib_event_probe_action (probe_and_action *pa)
+{
+  enum probe_action action = pa->action;
+  if (action == DO_NOTHING || action == PROBES_INTERFACE_FAILED)
+    return action;
+
+  vorn_assert (action == FULL_RELOAD || action == UPDATE_OR_RELOAD);
+
+  /* The namespace and its r_debug are needed; the new link_map is
+     optional.  */
+  unsigned probe_argc;
+  try
+    {
+      probe_argc = pa->prob->get_argument_count
+	(get_frame_arch (get_current_frame ()));
+    }
+  catch (const vorn_exception_error &ex)
+    {
+      exception_print (vorn_stderr, ex);
+      probe_argc = 0;
+    }
+
+  if (probe_argc == 2)
+    action = FULL_RELOAD;
+  else if (probe_argc < 2)
+    action = PROBES_INTERFACE_FAILED;
+
+  return action;
+}
+
+/* Read what the namespace whose r_debug is DEBUG_BASE added, from LM on;
+   false asks for a full reload.  */
+
+static bool
+solist_update_incremental (svr4_info *info, CORE_ADDR debug_base,
+			   CORE_ADDR lm)
+{
+  target_ops *top = current_inferior ()->top_target ();
+
+  if (info->using_xfer && !top->augmented_libraries_svr4_read ())
+    return false;
+
+  /* Lists without namespaces cannot be extended by namespace.  */
+  if (info->solib_lists.find (0) != info->solib_lists.end ())
+    return false;
+
+  so_list **link = &info->solib_lists[debug_base];
+  CORE_ADDR prev_lm;
+
+  if (*link == nullptr)
+    {
+      /* The default namespace is read whole the first time.  */
+      if (debug_base == info->debug_base)
+	return false;
+      prev_lm = 0;
+    }
+  else
+    {
+      while ((*link)->next != nullptr)
+	link = &(*link)->next;
+      prev_lm = svr4_lm_info (*link)->lm_addr;
+      link = &(*link)->next;
+    }
+
+  if (info->using_xfer)
+    {
+      struct svr4_library_list library_list;
+      std::string annex = string_printf ("lmid=%s;start=%s;prev=%s",
+					 phex_nz (debug_base, sizeof (debug_base)),
+					 phex_nz (lm, sizeof (lm)),
+					 phex_nz (prev_lm, sizeof (prev_lm)));
+      if (annex.size () > 63)
+	return false;
+
+      if (!svr4_current_sos_via_xfer_libraries (&library_list,
+						annex.c_str ()))
+	return false;
+
+      /* The answer lists the namespace's new libraries, or libraries
+	 without namespace.  */
+      so_list *added = nullptr;
+      for (auto &entry : library_list.solib_lists)
+	if ((entry.first == debug_base || entry.first == 0)
+	    && added == nullptr && entry.second != nullptr)
+	  {
+	    added = entry.second;
+	    entry.second = nullptr;
+	  }
+      svr4_free_library_lists (library_list.solib_lists);
+      *link = added;
+    }
+  else
+    {
+      if (!svr4_read_so_list (info, lm, prev_lm, &link, 0))
+	return false;
+    }
+
+  return true;
 }
 
 static void
 svr4_handle_solib_event ()
 {
-  /* Without probes the generic reload of every list does the work.  */
+  struct svr4_info *info = get_svr4_info (current_program_space);
+
+  /* Without probes, or at a pc that is not one of them (another table's
+     event), the generic reload does the work.  */
+  if (info->probes_table == nullptr)
+    return;
+
+  CORE_ADDR pc = regcache_read_pc (get_current_regcache ());
+  probe_and_action *pa = solib_event_probe_at (info, pc);
+  if (pa == nullptr)
+    return;
+
+  enum probe_action action = solib_event_probe_action (pa);
+  if (action == PROBES_INTERFACE_FAILED)
+    {
+      disable_probes_interface (info);
+      return;
+    }
+  if (action == DO_NOTHING)
+    return;
+
+  CORE_ADDR debug_base = 0, lm = 0;
+  bool reload = false;
+  {
+    /* The probe's arguments are evaluated without rebuilding the section
+       map of libraries that are half loaded.  */
+    scoped_restore inhibit_updates
+      = inhibit_section_map_updates (current_program_space);
+
+    struct value *val = nullptr;
+    try
+      {
+	val = pa->prob->evaluate_argument (1, get_current_frame ());
+      }
+    catch (const vorn_exception_error &ex)
+      {
+	exception_print (vorn_stderr, ex);
+	val = nullptr;
+      }
+
+    if (val == nullptr)
+      {
+	disable_probes_interface (info);
+	return;
+      }
+
+    debug_base = value_as_address (val);
+    if (debug_base == 0)
+      {
+	disable_probes_interface (info);
+	return;
+      }
+
+    /* A default namespace that moved asks for everything again.  */
+    CORE_ADDR default_debug_base = elf_locate_base ();
+    if (default_debug_base != info->debug_base)
+      {
+	info->debug_base = default_debug_base;
+	if (info->debug_base != 0)
+	  action = FULL_RELOAD;
+      }
+
+    if (info->debug_base == 0)
+      {
+	/* An event of another namespace before the default one is known
+	   changes nothing.  */
+	try
+	  {
+	    struct value *lmid_val
+	      = pa->prob->evaluate_argument (0, get_current_frame ());
+	    if (lmid_val != nullptr && value_as_long (lmid_val) != 0)
+	      return;
+	  }
+	catch (const vorn_exception_error &ex)
+	  {
+	  }
+	disable_probes_interface (info);
+	return;
+      }
+
+    if (action == UPDATE_OR_RELOAD)
+      {
+	try
+	  {
+	    val = pa->prob->evaluate_argument (2, get_current_frame ());
+	  }
+	catch (const vorn_exception_error &ex)
+	  {
+	    exception_print (vorn_stderr, ex);
+	    disable_probes_interface (info);
+	    return;
+	  }
+
+	if (val != nullptr)
+	  lm = value_as_address (val);
+	if (lm == 0)
+	  action = FULL_RELOAD;
+      }
+
+    reload = action == FULL_RELOAD;
+  }
+
+  if (reload || !solist_update_incremental (info, debug_base, lm))
+    svr4_current_sos_direct (info);
+}
+
+/* The probes of an objfile that goes are forgotten with it.  */
+
+static void
+svr4_free_objfile_observer (struct objfile *objfile)
+{
+  struct svr4_info *info = solib_svr4_pspace_data.get (objfile->pspace);
+  if (info == nullptr || info->probes_table == nullptr)
+    return;
+
+  for (auto it = info->probes_table->begin ();
+       it != info->probes_table->end ();)
+    if (it->second.objfile == objfile)
+      it = info->probes_table->erase (it);
+    else
+      ++it;
 }
 
 /* Start-up: the dynamic linker's place and its event breakpoint.  */
@@ -1789,7 +2213,9 @@ svr4_solib_create_inferior_hook (int from_tty)
 {
   struct svr4_info *info = get_svr4_info (current_program_space);
 
-  /* The lists are read afresh for the new process.  */
+  /* The probes interface and the lists start afresh for the new
+     process.  */
+  info->probes_table.reset ();
   free_solib_lists (info);
 
   svr4_relocate_main_executable ();
@@ -1918,4 +2344,12 @@ svr4_lp64_fetch_link_map_offsets ()
     }
 
   return lmp;
+}
+
+void _initialize_svr4_solib ();
+void
+_initialize_svr4_solib ()
+{
+  vorn::observers::free_objfile.attach (svr4_free_objfile_observer,
+					"solib-svr4");
 }

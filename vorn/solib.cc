@@ -17,6 +17,7 @@
 
 #include "vorn/arch-utils.h"
 #include "vorn/breakpoint.h"
+#include "vorn/build-id.h"
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/cli/cli-style.h"
 #include "vorn/command.h"
@@ -82,7 +83,8 @@ set_cbfd_soname_build_id (vorn_bfd_ref_ptr abfd, const char *soname,
   vorn_assert (soname != nullptr);
   vorn_assert (build_id != nullptr);
 
-  soname_build_id_map *mapptr = cbfd_soname_build_id_data_key.get (abfd.get ());
+  soname_build_id_map *mapptr
+    = cbfd_soname_build_id_data_key.get (abfd.get ());
   if (mapptr == nullptr)
     mapptr = cbfd_soname_build_id_data_key.emplace (abfd.get ());
 
@@ -95,7 +97,8 @@ get_cbfd_soname_build_id (vorn_bfd_ref_ptr abfd, const char *soname)
   if (abfd.get () == nullptr || soname == nullptr)
     return {};
 
-  soname_build_id_map *mapptr = cbfd_soname_build_id_data_key.get (abfd.get ());
+  soname_build_id_map *mapptr
+    = cbfd_soname_build_id_data_key.get (abfd.get ());
   if (mapptr == nullptr)
     return {};
 
@@ -123,23 +126,19 @@ vorn_bfd_scan_elf_dyntag (int desired_dyntag, bfd *abfd, CORE_ADDR *ptr,
   if (sect == nullptr)
     return 0;
 
-  bool found = false;
+  /* Where the process has the section, when a table maps it.  A file
+     the process has not mapped is read as it is: memory at its file
+     address belongs to something else.  */
+  CORE_ADDR dyn_addr = bfd_section_vma (sect);
+  bool mapped = false;
   for (const target_section &target_section
 	 : current_program_space->target_sections ())
     if (sect == target_section.the_bfd_section)
       {
-	found = true;
+	dyn_addr = target_section.addr;
+	mapped = true;
 	break;
       }
-  CORE_ADDR dyn_addr = bfd_section_vma (sect);
-  if (found)
-    for (const target_section &target_section
-	   : current_program_space->target_sections ())
-      if (sect == target_section.the_bfd_section)
-	{
-	  dyn_addr = target_section.addr;
-	  break;
-	}
 
   int sect_size = bfd_section_size (sect);
   vorn::byte_vector bufstart (sect_size);
@@ -170,7 +169,9 @@ vorn_bfd_scan_elf_dyntag (int desired_dyntag, bfd *abfd, CORE_ADDR *ptr,
 
 	  /* The value as the process has it, when it can be read: the
 	     dynamic linker fills some entries in.  */
-	  if (target_read_memory (entry_addr + word, ptr_buf, ptr_size) == 0)
+	  if (mapped
+	      && target_read_memory (entry_addr + word, ptr_buf,
+				     ptr_size) == 0)
 	    *ptr = extract_typed_address (ptr_buf, ptr_type);
 	  else
 	    *ptr = (arch_size == 32
@@ -625,13 +626,12 @@ solib_map_sections (struct so_list *so)
     {
       bool mismatch = false;
 
-      if (abfd != nullptr && abfd->build_id != nullptr)
-	{
-	  std::string found = bin2hex (abfd->build_id->data,
-				       abfd->build_id->size);
-	  if (found != build_id_hexstr.get ())
-	    mismatch = true;
-	}
+      const bfd_build_id *found_id = (abfd != nullptr
+				       ? build_id_bfd_get (abfd.get ())
+				       : nullptr);
+      if (found_id != nullptr
+	  && bin2hex (found_id->data, found_id->size) != build_id_hexstr.get ())
+	mismatch = true;
       if (abfd == nullptr || mismatch)
 	{
 	  vorn::unique_xmalloc_ptr<char> name;
@@ -643,7 +643,7 @@ solib_map_sections (struct so_list *so)
 	  else if (mismatch)
 	    warning (_("Build-id of %ps does not match core file."),
 		     styled_string (file_name_style.style (),
-				    filename.c_str ()));
+				    bfd_get_filename (abfd.get ())));
 	}
     }
 
@@ -688,6 +688,8 @@ solib_read_symbols (struct so_list *so, symfile_add_flags flags)
     return false;
   if (so->abfd == nullptr)
     return false;
+
+  flags |= current_inferior ()->symfile_flags;
 
   try
     {

@@ -5,6 +5,8 @@
 #include "vorn/defs.h"
 #include "vorn/symfile-mem.h"
 
+#include "vorn/memrange.h"
+
 #include "vorn/arch-utils.h"
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/command.h"
@@ -99,14 +101,20 @@ add_symbol_file_from_memory_command (const char *args, int from_tty)
   symbol_file_add_from_memory (templ, addr, 0, nullptr, from_tty);
 }
 
-/* The range of the system-supplied DSO of the current architecture, or
-   false; the architectures of this debugger report none without a
-   process.  */
+/* The range of the system-supplied DSO as the architecture reports it,
+   or false when there is none.  */
 
 static bool
 vsyscall_range (struct vornarch *arch, CORE_ADDR *start, int *length)
 {
-  return false;
+  struct mem_range range;
+
+  if (!vornarch_vsyscall_range (arch, &range) || range.length == 0)
+    return false;
+
+  *start = range.start;
+  *length = range.length;
+  return true;
 }
 
 /* The inferior_created observer: the system-supplied DSO as a symbol

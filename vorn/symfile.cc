@@ -5,6 +5,7 @@
 
 #include "vorn/defs.h"
 #include "vorn/symfile.h"
+#include "vorn/blockframe.h"
 
 #include <algorithm>
 #include <chrono>
@@ -1046,9 +1047,10 @@ clear_symtab_users (symfile_add_flags add_flags)
   clear_current_source_symtab_and_line ();
 
   clear_last_displayed_sal ();
+  clear_pc_function_cache ();
 
-  /* The displays and the function-at-PC cache may point into symbol
-     tables; their modules drop them on the null new_objfile.  */
+  /* The displays may point into symbol tables; their module drops them
+     on the null new_objfile.  */
   vorn::observers::new_objfile.notify (nullptr);
 
   if ((add_flags & SYMFILE_DEFER_BP_RESET) == 0)

@@ -17,6 +17,7 @@
 #include "vorn/cli/cli-utils.h"
 #include "vorn/command.h"
 #include "vorn/completer.h"
+#include "vorn/cp-support.h"
 #include "vorn/minsyms.h"
 #include "vorn/objfiles.h"
 #include "vorn/progspace.h"
@@ -237,6 +238,23 @@ compile_search_regexp (std::optional<compiled_regex> &preg,
   preg.emplace (regexp, cflags, _("Invalid regexp"));
 }
 
+/* Whether PREG matches NAME, a name in LANG.  A C++ function's name
+   carries its parameter list, which is no part of the name searched:
+   "^f$" finds f(int), and a pattern meets no parameter's type.  */
+
+static bool
+search_regexp_matches (const compiled_regex &preg, const char *name,
+		       enum language lang)
+{
+  if (lang == language_cplus && strchr (name, '(') != nullptr)
+    {
+      vorn::unique_xmalloc_ptr<char> bare = cp_remove_params (name);
+      if (bare != nullptr)
+	return preg.exec (bare.get (), 0, nullptr, 0) == 0;
+    }
+  return preg.exec (name, 0, nullptr, 0) == 0;
+}
+
 /* Whether SYM's type, printed in its language, matches TREG.  */
 
 bool
@@ -343,7 +361,8 @@ global_symbol_searcher::expand_symtabs
 	    continue;
 
 	  if (preg.has_value ()
-	      && preg->exec (msymbol.natural_name (), 0, nullptr, 0) != 0)
+	      && !search_regexp_matches (*preg, msymbol.natural_name (),
+					 msymbol.language ()))
 	    continue;
 
 	  if (kind == FUNCTIONS_DOMAIN
@@ -396,8 +415,8 @@ global_symbol_searcher::add_matching_symbols
 		       && file_matches (symtab_to_fullname (real_symtab),
 					filenames, false)))
 		  && ((!preg.has_value ()
-		       || preg->exec (sym->search_name (), 0,
-				      nullptr, 0) == 0)
+		       || search_regexp_matches (*preg, sym->search_name (),
+						 sym->language ()))
 		      && ((kind == VARIABLES_DOMAIN
 			   && sym->aclass () != LOC_TYPEDEF
 			   && sym->aclass () != LOC_UNRESOLVED
@@ -454,7 +473,8 @@ global_symbol_searcher::add_matching_msymbols
 	continue;
 
       if (preg.has_value ()
-	  && preg->exec (msymbol.natural_name (), 0, nullptr, 0) != 0)
+	  && !search_regexp_matches (*preg, msymbol.natural_name (),
+				     msymbol.language ()))
 	continue;
 
       /* A function inside a unit has its debug symbol listed.  */
@@ -1255,6 +1275,11 @@ objfile_knows_symbols (objfile *objfile)
 /* List the source files; the machine interface may ask for one ungrouped
    list.  */
 
+/* GCC cannot see that the optional emitters are engaged only when used
+   once the worker has two callers.  */
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 static void
 info_sources_worker (struct ui_out *uiout, bool group_by_objfile,
 		     const info_sources_filter &filter)
@@ -1328,6 +1353,19 @@ info_sources_worker (struct ui_out *uiout, bool group_by_objfile,
       data.reset_output ();
       map_symbol_filenames (data, true /*need_fullname*/);
     }
+}
+#pragma GCC diagnostic pop
+
+void
+info_sources_for_mi (struct ui_out *uiout, bool group_by_objfile,
+		     int match_on, const char *regexp)
+{
+  info_sources_filter::match_on match_type
+    = (match_on == 1 ? info_sources_filter::match_on::DIRNAME
+       : match_on == 2 ? info_sources_filter::match_on::BASENAME
+       : info_sources_filter::match_on::FULLNAME);
+  info_sources_filter filter (match_type, regexp);
+  info_sources_worker (uiout, group_by_objfile, filter);
 }
 
 /* The options of "info sources".  */

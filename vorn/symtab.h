@@ -1049,3 +1049,10 @@ extern void add_filename_language (const char *ext, enum language lang);
 
 /* The language of FILENAME by its extension, or language_unknown.  */
 extern enum language deduce_language_from_filename (const char *filename);
+
+/* The source-file listing of "info sources" for the machine interface,
+   grouped by object file or not; REGEXP, when not null, is matched
+   against the full name, its directory part (MATCH_ON 1) or its base name
+   (MATCH_ON 2) instead of the full name (MATCH_ON 0).  */
+extern void info_sources_for_mi (struct ui_out *uiout, bool group_by_objfile,
+				 int match_on, const char *regexp);

@@ -5,6 +5,7 @@
 
 #include "vorn/defs.h"
 #include "vorn/target.h"
+#include "vorn/solib.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -32,6 +33,7 @@
 #include "vorn/process-stratum-target.h"
 #include "vorn/progspace.h"
 #include "vorn/regcache.h"
+#include "vorn/solib.h"
 #include "vorn/target-connection.h"
 #include "vorn/target-debug.h"
 #include "vorn/thread.h"
@@ -568,15 +570,17 @@ target_preopen (int from_tty)
 void
 target_pre_inferior (int from_tty)
 {
-  /* A new program has its own memory map and description.  */
+  /* A new program has its own libraries, memory map and description.  */
   if (!vornarch_has_global_solist (target_vornarch ()))
     {
+      no_shared_libraries (nullptr, from_tty);
       invalidate_target_mem_regions ();
       target_clear_description ();
     }
 
   inferior *inf = current_inferior ();
   inf->attach_flag = false;
+  inf->set_prevent_new_threads (false);
   inf->highest_thread_num = 0;
 }
 

@@ -12,6 +12,7 @@
 #include "vorn/command.h"
 #include "vorn/completer.h"
 #include "vorn/cp-abi.h"
+#include "vorn/expop.h"
 #include "vorn/expression.h"
 #include "vorn/extension.h"
 #include "vorn/language.h"
@@ -533,13 +534,16 @@ whatis_exp (const char *exp, int show)
 
       expression_up expr = parse_expression (exp);
 
-      /* "whatis TYPENAME" strips one typedef level; stubs are resolved
-	 but the declared type is kept.  */
-      if (show == -1 && expr->first_opcode () == OP_TYPE)
+      /* A type is printed from itself: a value of it could be larger
+	 than max-value-size allows.  "whatis TYPENAME" strips one
+	 typedef level; stubs are resolved but the declared type is
+	 kept.  */
+      auto *type_op = dynamic_cast<expr::type_operation *> (expr->op.get ());
+      if (type_op != nullptr)
 	{
-	  type = value_type (evaluate_type (expr.get ()));
+	  type = type_op->get_type ();
 	  check_typedef (type);
-	  if (type->code () == TYPE_CODE_TYPEDEF)
+	  if (show == -1 && type->code () == TYPE_CODE_TYPEDEF)
 	    type = type->target_type ();
 	  val = nullptr;
 	}
@@ -615,8 +619,10 @@ maintenance_print_type (const char *type_name, int from_tty)
   if (type_name != nullptr)
     {
       expression_up expr = parse_expression (type_name);
-      struct value *val = evaluate_type (expr.get ());
-      struct type *type = value_type (val);
+      /* A type name needs no value of its type (see whatis_exp).  */
+      auto *type_op = dynamic_cast<expr::type_operation *> (expr->op.get ());
+      struct type *type = (type_op != nullptr ? type_op->get_type ()
+			   : value_type (evaluate_type (expr.get ())));
 
       if (type != nullptr)
 	recursive_dump_type (type, 0);

@@ -3,10 +3,12 @@
 
 #include "vorn/defs.h"
 #include "vorn/ui-out.h"
+#include "vorn/utils.h"
 
 #include <list>
 
 #include "vorn/cli/cli-style.h"
+#include "vorn/utils.h"
 #include "vornsupport/format.h"
 
 /* One open tuple or list.  */
@@ -292,10 +294,18 @@ void
 ui_out::field_core_addr (const char *fldname, vornarch *arch,
 			 CORE_ADDR address)
 {
-  /* The host and target addresses of this system are 64 bits wide.  */
-  char buf[32];
-  snprintf (buf, sizeof buf, "0x%016llx", (unsigned long long) address);
-  field_string (fldname, buf, address_style.style ());
+  /* As wide as the architecture's addresses: 8 digits for a 32-bit
+     program, 16 otherwise.  */
+  field_string (fldname, print_core_address (arch, address),
+		address_style.style ());
+}
+
+void
+ui_out::field_aspace_and_addr (const char *fldname, vornarch *arch,
+			       CORE_ADDR address)
+{
+  field_string (fldname, print_aspace_and_address (arch, address).c_str (),
+		address_style.style ());
 }
 
 void

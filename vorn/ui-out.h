@@ -122,6 +122,10 @@ public:
   void field_unsigned (const char *fldname, ULONGEST value);
   void field_core_addr (const char *fldname, vornarch *arch,
 			CORE_ADDR address);
+  /* ADDRESS zero-padded to the architecture's width, after its address
+     space's name and "#" when it is not in the default space.  */
+  void field_aspace_and_addr (const char *fldname, vornarch *arch,
+			      CORE_ADDR address);
   void field_string (const char *fldname, const char *string,
 		     const ui_file_style &style = ui_file_style ());
   void field_string (const char *fldname, const std::string &string,

@@ -2432,6 +2432,17 @@ value_primitive_field (struct value *arg1, LONGEST offset, int fieldno,
       if (VALUE_LVAL (arg1) == lval_register && value_lazy (arg1))
 	value_fetch_lazy (arg1);
 
+      /* Damaged debug information can describe a member that runs past
+	 its structure.  */
+      LONGEST src_offset = value_embedded_offset (arg1) + offset + boffset;
+      if (!value_lazy (arg1)
+	  && (src_offset < 0
+	      || ((ULONGEST) (src_offset + type_length_units (type))
+		  > type_length_units (value_enclosing_type (arg1)))))
+	error (_("Member \"%s\" lies outside its structure."),
+	       arg_type->field (fieldno).name () != nullptr
+	       ? arg_type->field (fieldno).name () : "");
+
       if (value_lazy (arg1))
 	v = allocate_value_lazy (type);
       else

@@ -8,12 +8,17 @@
 #include <vector>
 
 #include "vorn/defs.h"
+#include "vorn/expression.h"
+#include "vorn/frame.h"
 #include "vorn/value.h"
 #include "vornsupport/function-view.h"
 
 struct type;
 struct varobj;
 struct varobj_root;
+struct block;
+struct language_defn;
+struct objfile;
 
 /* The formats a variable object's value is shown in.  */
 enum varobj_display_formats
@@ -24,6 +29,25 @@ enum varobj_display_formats
   FORMAT_HEXADECIMAL,
   FORMAT_OCTAL,
   FORMAT_ZHEXADECIMAL
+};
+
+/* The names of the formats, in their order.  */
+extern const char *const varobj_format_string[];
+
+/* The frame a root is created in.  */
+enum varobj_type
+{
+  USE_SPECIFIED_FRAME,
+  USE_CURRENT_FRAME,
+  USE_SELECTED_FRAME
+};
+
+/* What an update found of an object's scope.  */
+enum varobj_scope_status
+{
+  VAROBJ_IN_SCOPE = 0,
+  VAROBJ_NOT_IN_SCOPE = 1,
+  VAROBJ_INVALID = 2,
 };
 
 /* What a language supplies for its variable objects.  */
@@ -47,10 +71,46 @@ struct lang_varobj_ops
 /* The root of a tree of variable objects.  */
 struct varobj_root
 {
+  /* The root's expression; dropped when an object file it refers to goes
+     away.  */
+  expression_up exp;
+
+  /* The expression's architecture and language at creation, kept when
+     the expression is dropped.  */
+  struct vornarch *vornarch = nullptr;
+  const struct language_defn *language_defn = nullptr;
+
+  /* The innermost block the expression depends on; null for a global or
+     floating root.  */
+  const struct block *valid_block = nullptr;
+
+  /* The frame, thread and lane a frame-bound root was made in; thread 0
+     and lane -1 when none was recorded.  */
+  struct frame_id frame = null_frame_id;
+  int thread_id = 0;
+  int lane = -1;
+
+  /* Evaluated anew in the selected frame at each update.  */
+  bool floating = false;
+
+  /* False once the expression or its block went away.  */
+  bool is_valid = true;
+
+  /* Neither floating nor bound to a block.  */
+  bool global = false;
+
   /* The expression's language operations.  */
   const struct lang_varobj_ops *lang_ops = nullptr;
   /* The root variable object.  */
   struct varobj *rootvar = nullptr;
+};
+
+/* What the client chose and a pretty-printer gives of an object.  Without
+   the scripting layer no object has a printer.  */
+struct varobj_dynamic
+{
+  /* The client listed the children at least once.  */
+  bool children_requested = false;
 };
 
 /* One variable object.  */
@@ -62,6 +122,9 @@ struct varobj
 
   /* The full path expression, once computed.  */
   std::string path_expr;
+
+  /* The name in the registry; empty for a temporary object.  */
+  std::string obj_name;
 
   /* The position among the parent's children; -1 for a root.  */
   int index = -1;
@@ -75,15 +138,133 @@ struct varobj
   int num_children = -1;
 
   struct varobj *parent = nullptr;
+
+  /* One slot per child index; null while not created, or after the
+     child was deleted by itself.  */
+  std::vector<varobj *> children;
+
   struct varobj_root *root = nullptr;
 
   /* The format print_value was made in, and that text.  */
   enum varobj_display_formats format = FORMAT_NATURAL;
+
+  /* An assignment changed the value since the last update.  */
+  bool updated = false;
+
   std::string print_value;
+
+  /* Set and cleared by the client.  */
+  bool frozen = false;
 
   /* The value has not been read yet.  */
   bool not_fetched = false;
+
+  /* The window of children updates report; -1 and -1 mean all.  */
+  int from = -1;
+  int to = -1;
+
+  varobj_dynamic dynamic;
 };
+
+/* One object an update reports.  */
+struct varobj_update_result
+{
+  varobj_update_result (struct varobj *varobj_,
+			varobj_scope_status status_ = VAROBJ_IN_SCOPE)
+    : varobj (varobj_), status (status_)
+  {
+  }
+
+  struct varobj *varobj;
+  bool type_changed = false;
+  bool children_changed = false;
+  bool changed = false;
+  enum varobj_scope_status status;
+  /* The new value is installed already.  */
+  bool value_installed = false;
+  /* Children this update created.  */
+  std::vector<struct varobj *> newobj;
+};
+
+/* "set debug varobj".  */
+extern unsigned int varobjdebug;
+
+/* Creation, lookup and deletion.  */
+
+/* A root object on EXPRESSION in the frame TYPE chooses (FRAME is the
+   frame address for USE_SPECIFIED_FRAME), installed as OBJNAME when not
+   null; null when the expression cannot be parsed or names a type.  */
+extern struct varobj *varobj_create (const char *objname,
+				     const char *expression, CORE_ADDR frame,
+				     enum varobj_type type);
+
+/* A fresh name "varN".  */
+extern std::string varobj_gen_name ();
+
+/* The installed object OBJNAME, or an error.  */
+extern struct varobj *varobj_get_handle (const char *objname);
+
+/* Delete VAR's descendants, and VAR unless ONLY_CHILDREN; the number of
+   named objects deleted.  */
+extern int varobj_delete (struct varobj *var, bool only_children);
+
+/* Accessors.  */
+
+extern const std::string &varobj_get_objname (const struct varobj *var);
+extern std::string varobj_get_expression (const struct varobj *var);
+extern enum varobj_display_formats varobj_get_display_format
+  (const struct varobj *var);
+extern enum varobj_display_formats varobj_set_display_format
+  (struct varobj *var, enum varobj_display_formats format);
+extern std::string varobj_get_type (struct varobj *var);
+extern const struct language_defn *varobj_get_language
+  (const struct varobj *var);
+extern int varobj_get_thread_id (const struct varobj *var);
+extern int varobj_get_lane (const struct varobj *var);
+extern void varobj_set_frozen (struct varobj *var, bool frozen);
+extern bool varobj_get_frozen (const struct varobj *var);
+extern bool varobj_floating_p (const struct varobj *var);
+extern bool varobj_is_dynamic_p (const struct varobj *var);
+extern vorn::unique_xmalloc_ptr<char> varobj_get_display_hint
+  (const struct varobj *var);
+extern int varobj_get_attributes (const struct varobj *var);
+extern bool varobj_editable_p (const struct varobj *var);
+
+/* The display string of VAR, in its own format or in FORMAT.  */
+extern std::string varobj_get_value (struct varobj *var);
+extern std::string varobj_get_formatted_value
+  (struct varobj *var, enum varobj_display_formats format);
+
+/* Assign the value of EXPRESSION to VAR; whether it was done.  */
+extern bool varobj_set_value (struct varobj *var, const char *expression);
+
+/* Children.  */
+
+extern int varobj_get_num_children (struct varobj *var);
+extern const std::vector<varobj *> &varobj_list_children (struct varobj *var,
+							  int *from,
+							  int *to);
+extern void varobj_restrict_range (const std::vector<varobj *> &children,
+				   int *from, int *to);
+extern bool varobj_has_more (const struct varobj *var, int to);
+extern void varobj_set_child_range (struct varobj *var, int from, int to);
+extern void varobj_get_child_range (const struct varobj *var, int *from,
+				    int *to);
+
+/* Set the visualizer from the text of a scripting-layer expression.  */
+extern void varobj_set_visualizer (struct varobj *var,
+				   const char *visualizer);
+
+/* Update *VARP (replaced when a floating root changes type); the objects
+   that changed.  IS_EXPLICIT when the client named the object.  */
+extern std::vector<varobj_update_result> varobj_update (struct varobj **varp,
+							bool is_explicit);
+
+/* Re-create the invalid global roots after a new main symbol file.  */
+extern void varobj_re_set ();
+
+/* Turn on pretty-printing of variable objects.  */
+extern void varobj_enable_pretty_printing ();
 
 /* Call FUNC with every root variable object.  */
 extern void all_root_varobjs (vorn::function_view<void (varobj *var)> func);
@@ -111,6 +292,10 @@ extern struct type *varobj_get_value_type (const struct varobj *var);
 /* VAR's stored type.  */
 extern struct type *varobj_get_vorn_type (const struct varobj *var);
 
+/* VAR's value, its language's display, in FORMAT's print options.  */
+extern void varobj_formatted_print_options (struct value_print_options *opts,
+					    enum varobj_display_formats format);
+
 /* The text of VALUE in FORMAT.  */
 extern std::string varobj_value_get_print_value
   (struct value *value, enum varobj_display_formats format,
@@ -118,6 +303,9 @@ extern std::string varobj_value_get_print_value
 
 /* Whether VAR's value can change, as its language says.  */
 extern bool varobj_value_is_changeable_p (const struct varobj *var);
+
+/* Always true: any object's path expression can prefix its children's.  */
+extern bool varobj_default_is_path_expr_parent (const struct varobj *var);
 
 /* Whether CHILD is named "<anonymous struct>" or "<anonymous union>".  */
 extern bool varobj_is_anonymous_child (const struct varobj *child);

@@ -170,28 +170,14 @@ free_one_bfd_section (asection *sectp)
     xfree (sect->data);
 }
 
-void
-vorn_bfd_unref (bfd *abfd)
+/* Forget ABFD, whose last reference went, and close it; false when the
+   library failed to close it, with the reason in errno and the library's
+   error.  WARN says to warn about that failure here.  */
+
+static bool
+destroy_bfd (bfd *abfd, bool warn)
 {
-  if (abfd == nullptr)
-    return;
-
   vorn_bfd_data *gdata = bfd_data (abfd);
-  vorn_assert (gdata->refc >= 1);
-
-  gdata->refc -= 1;
-  if (gdata->refc > 0)
-    {
-      bfd_cache_debug_printf ("Decrease reference count on bfd %s (%s)",
-			      host_address_to_string (abfd),
-			      bfd_get_filename (abfd));
-      return;
-    }
-
-  bfd_cache_debug_printf ("Delete final reference count on bfd %s (%s)",
-			  host_address_to_string (abfd),
-			  bfd_get_filename (abfd));
-
   bfd *archive_bfd = gdata->archive_bfd;
   const char *name = bfd_get_filename (abfd);
   if (name != nullptr && vorn_bfd_cache != nullptr)
@@ -214,7 +200,8 @@ vorn_bfd_unref (bfd *abfd)
     free_one_bfd_section (sect);
 
   std::string saved_name = name != nullptr ? name : "";
-  if (!bfd_close (abfd))
+  bool closed = bfd_close (abfd);
+  if (!closed && warn)
     {
       /* The reason stays for the caller: printing may change errno.  */
       int save_errno = errno;
@@ -224,6 +211,41 @@ vorn_bfd_unref (bfd *abfd)
     }
 
   vorn_bfd_unref (archive_bfd);
+  return closed;
+}
+
+void
+vorn_bfd_unref (bfd *abfd)
+{
+  if (abfd == nullptr)
+    return;
+
+  vorn_bfd_data *gdata = bfd_data (abfd);
+  vorn_assert (gdata->refc >= 1);
+
+  gdata->refc -= 1;
+  if (gdata->refc > 0)
+    {
+      bfd_cache_debug_printf ("Decrease reference count on bfd %s (%s)",
+			      host_address_to_string (abfd),
+			      bfd_get_filename (abfd));
+      return;
+    }
+
+  bfd_cache_debug_printf ("Delete final reference count on bfd %s (%s)",
+			  host_address_to_string (abfd),
+			  bfd_get_filename (abfd));
+  destroy_bfd (abfd, true);
+}
+
+bool
+vorn_bfd_close (vorn_bfd_ref_ptr &&abfd)
+{
+  bfd *raw = abfd.release ();
+  vorn_bfd_data *gdata = bfd_data (raw);
+  vorn_assert (gdata->refc == 1);
+  gdata->refc = 0;
+  return destroy_bfd (raw, false);
 }
 
 bool

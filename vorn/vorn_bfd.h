@@ -89,6 +89,11 @@ extern vorn_bfd_ref_ptr vorn_bfd_openw (const char *filename,
 					const char *target);
 /* FILENAME for writing over the open descriptor FD, which the library
    owns from then on (it is closed on failure too).  */
+/* Drop the only reference to ABFD, closing it now (a file being written
+   is written then); false when the library failed, with its error kept
+   for the caller.  */
+extern bool vorn_bfd_close (vorn_bfd_ref_ptr &&abfd);
+
 extern vorn_bfd_ref_ptr vorn_bfd_fdopenw (const char *filename,
 					  const char *target, int fd);
 

@@ -11,21 +11,14 @@
 #include <sys/uio.h>
 #include <sys/user.h>
 
+#include "vorn/amd64-linux-tdep.h"
+#include "vorn/arch/x86-features.h"
+#include "vorn/i386-linux-tdep.h"
 #include "vorn/inferior.h"
 #include "vorn/nat/x86-linux-dregs.h"
 #include "vorn/nat/x86-linux.h"
 
 int have_ptrace_getregset = -1;
-
-/* The largest XSAVE image the debugger's register layouts know.  */
-#define X86_XSTATE_MAX_SIZE 2696
-
-/* The offset of XCR0 in the software-reserved bytes of the image.  */
-#define I386_LINUX_XSAVE_XCR0_OFFSET 464
-
-/* The features the debugger's layouts know: x87, SSE, AVX, MPX,
-   AVX-512 and PKRU.  */
-#define X86_XSTATE_ALL_MASK 0x2ff
 
 x86_linux_nat_target::~x86_linux_nat_target () = default;
 
@@ -105,12 +98,16 @@ x86_linux_read_tdesc_features ()
 const struct target_desc *
 x86_linux_nat_target::read_description ()
 {
-  /* The features are read so that the register-set requests are known
-     to work or not before registers are moved; the descriptions of the
-     x86 Linux machines come with the architecture support, and until
-     then the architecture's own registers are used.  */
-  x86_linux_read_tdesc_features ();
-  return nullptr;
+  struct x86_linux_tdesc_features features = x86_linux_read_tdesc_features ();
+
+  if (features.is_64bit)
+    return amd64_linux_read_description (features.xcr0, features.is_x32);
+
+  const struct target_desc *tdesc
+    = i386_linux_read_description (features.xcr0);
+  if (tdesc == nullptr)
+    tdesc = i386_linux_read_description (X86_XSTATE_SSE_MASK);
+  return tdesc;
 }
 
 void

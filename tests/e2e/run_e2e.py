@@ -394,6 +394,10 @@ class Runner:
     def run_case(self, case):
         if case.get("skip_root") and os.geteuid() == 0:
             return "skipped"
+        # Programs built only where their compiler is installed.
+        for need in case.get("needs", []):
+            if not os.path.exists(self.subst(need, "", "")):
+                return "skipped"
         if case.get("skip_sanitized") and self.sanitized:
             return "skipped"
         if "open_fds" in case:

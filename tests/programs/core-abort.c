@@ -4,6 +4,17 @@
 
 #include <stdlib.h>
 
+#ifdef NO_TEST_LIBRARY
+static int
+solib_function (int x)
+{
+  return x + 1;
+}
+#else
+/* From a test library, mapped at the path its link map names.  */
+extern int solib_function (int x);
+#endif
+
 static int
 inner (int n)
 {
@@ -15,7 +26,7 @@ inner (int n)
 static int
 outer (int n)
 {
-  return inner (n + 1) + 1;
+  return inner (solib_function (n)) + 1;
 }
 
 int

@@ -12,12 +12,44 @@
 
 /* Written by the "watch" mode; read and written by the tests.  */
 volatile long watched = 0;
-volatile long marker = 0x1122334455667788L;
+volatile long marker = 0x11223344L;
 
 static void *
 thread_body (void *arg)
 {
   usleep (arg != NULL ? 200000 : 1000);
+  return arg;
+}
+
+static const char *self;
+
+static void *
+exec_body (void *arg)
+{
+  usleep (10000);
+  execl (self, self, "exit", "6", (char *) NULL);
+  return arg;
+}
+
+static void *
+exit_body (void *arg)
+{
+  usleep (50000);
+  exit (8);
+}
+
+static void *
+sleep_body (void *arg)
+{
+  for (;;)
+    sleep (1);
+  return arg;
+}
+
+static void *
+watch_body (void *arg)
+{
+  watched = 5;
   return arg;
 }
 
@@ -37,7 +69,8 @@ main (int argc, char **argv)
     return n;
   if (strcmp (mode, "segv") == 0)
     {
-      volatile int *p = (volatile int *) 0;
+      /* A fault at address 16: the signal information tells it.  */
+      volatile int *p = (volatile int *) 16;
       return *p;
     }
   if (strcmp (mode, "raise") == 0)
@@ -53,6 +86,31 @@ main (int argc, char **argv)
 	pthread_create (&t[i], NULL, thread_body, NULL);
       for (int i = 0; i < count; i++)
 	pthread_join (t[i], NULL);
+      return 0;
+    }
+  if (strcmp (mode, "thread-exec") == 0)
+    {
+      /* A thread other than the leader execs.  */
+      pthread_t t;
+      self = argv[0];
+      pthread_create (&t, NULL, exec_body, NULL);
+      pthread_join (t, NULL);
+      return 1;
+    }
+  if (strcmp (mode, "leader-exit") == 0)
+    {
+      /* The leader ends before the last thread, which exits with 8.  */
+      pthread_t t;
+      pthread_create (&t, NULL, exit_body, NULL);
+      pthread_exit (NULL);
+    }
+  if (strcmp (mode, "sleep-threads") == 0)
+    {
+      pthread_t t[3];
+      for (int i = 0; i < 3; i++)
+	pthread_create (&t[i], NULL, sleep_body, NULL);
+      for (int i = 0; i < (n > 0 ? n : 600); i++)
+	usleep (100000);
       return 0;
     }
   if (strcmp (mode, "threads-raise") == 0)
@@ -76,6 +134,9 @@ main (int argc, char **argv)
 	    _exit (7);
 	  int status;
 	  waitpid (pid, &status, 0);
+	  /* A child the debugger let go must end as it would alone.  */
+	  if (!WIFEXITED (status) || WEXITSTATUS (status) != 7)
+	    return 20;
 	}
       return 0;
     }
@@ -101,6 +162,21 @@ main (int argc, char **argv)
       for (int i = 0; i < 3; i++)
 	watched = i + 1;
       return (int) watched;
+    }
+  if (strcmp (mode, "thread-watch") == 0)
+    {
+      /* The watched write happens in a thread made after the watchpoint
+	 was set.  */
+      pthread_t t;
+      pthread_create (&t, NULL, watch_body, NULL);
+      pthread_join (t, NULL);
+      return (int) watched;
+    }
+  if (strcmp (mode, "spin") == 0)
+    {
+      /* For stepping benchmarks: a loop that never ends.  */
+      for (;;)
+	watched++;
     }
   if (strcmp (mode, "closefds") == 0)
     {

@@ -203,13 +203,104 @@ TEST_F (CorelowTest, KernelCoreOfAPositionIndependentProgram)
   EXPECT_NE (main_frame, std::string::npos) << bt;
   EXPECT_TRUE (raise < abort_frame && abort_frame < descend
 	       && descend < main_frame) << bt;
-  EXPECT_TRUE (contains (bt, "core-abort.c:11\n")) << bt;
+  /* The innermost of the program's frames is at its call of abort.  */
+  int abort_line = 0;
+  {
+    FILE *src = fopen (VORN_TEST_SOURCE_DIR "/../programs/core-abort.c", "r");
+    ASSERT_NE (src, nullptr);
+    char line[256];
+    for (int n = 1; fgets (line, sizeof line, src) != nullptr; n++)
+      if (strstr (line, "abort ();") != nullptr)
+	abort_line = n;
+    fclose (src);
+  }
+  EXPECT_TRUE (contains (bt, "core-abort.c:" + std::to_string (abort_line)
+			 + "\n")) << bt;
   EXPECT_TRUE (contains (bt, " in outer (n=1) at ")) << bt;
 
   std::string libs = command_output ("info sharedlibrary");
   EXPECT_TRUE (contains (libs, "/libc.so.6\n")) << libs;
   EXPECT_TRUE (contains (libs, "/ld-linux-x86-64.so.2\n")) << libs;
+  /* A library mapped at the path its link map names is read as an
+     object file, whatever view of it the file mappings keep.  */
+  EXPECT_TRUE (contains (libs, "Yes         " + test_program ("libsolib-1.so")
+			 + "\n")) << libs;
+  EXPECT_EQ (command_output ("output solib_data"), "1000");
 
+  /* The core's own account of the process.  */
+  std::string proc = command_output ("info proc");
+  EXPECT_TRUE (contains (proc, "exe = '" + test_program ("core-abort")))
+    << proc;
+  std::string mappings = command_output ("info proc mappings");
+  EXPECT_TRUE (contains (mappings, "Mapped address spaces:\n\n"))
+    << mappings;
+  EXPECT_TRUE (contains (mappings, " " + test_program ("libsolib-1.so")
+			 + "\n")) << mappings;
+  EXPECT_EQ (command_output ("info proc stat"),
+	     "error: unable to handle request");
+
+  remove_core (core);
+}
+
+TEST_F (CorelowTest, KernelCoreOfA32BitProgram)
+{
+  std::string core = kernel_core (nullptr, "core-abort-m32");
+  if (core.empty ())
+    GTEST_SKIP () << "the system writes no core files into the directory";
+
+  command_output (("file " + test_program ("core-abort-m32")).c_str ());
+  command_output (("core-file " + core).c_str ());
+
+  /* Out of the kernel's page of code, through the C library, to the
+     program's frames.  */
+  std::string bt = command_output ("bt");
+  EXPECT_TRUE (contains (bt, "#0  0x") && contains (bt, " in abort () from "))
+    << bt;
+  EXPECT_TRUE (contains (bt, " in inner (n=2) at ")) << bt;
+  EXPECT_TRUE (contains (bt, " in main () at ")) << bt;
+
+  /* Addresses of 32 bits in columns of 11.  */
+  std::string libs = command_output ("info sharedlibrary");
+  EXPECT_TRUE (contains (libs, "From        To          Syms Read   "
+			 "Shared Object Library\n")) << libs;
+  EXPECT_TRUE (contains (libs, "/libc.so.6\n")) << libs;
+  std::string mappings = command_output ("info proc mappings");
+  EXPECT_TRUE (contains (mappings, "\tStart Addr   End Addr       Size     "
+			 "Offset objfile\n")) << mappings;
+
+  remove_core (core);
+}
+
+TEST_F (CorelowTest, ReplacedLibraryIsReportedAgainstTheCore)
+{
+  std::string core = kernel_core (nullptr, "core-abort");
+  if (core.empty ())
+    GTEST_SKIP () << "the system writes no core files into the directory";
+
+  /* Under a system root, the library's path holds another library, as
+     after an upgrade between the crash and its debugging.  */
+  char tmpl[] = "/tmp/corelow-sysroot-XXXXXX";
+  ASSERT_NE (mkdtemp (tmpl), nullptr);
+  std::string root = tmpl;
+  std::string lib = test_program ("libsolib-1.so");
+  std::string replaced = root + lib;
+  std::string dirs = replaced.substr (0, replaced.rfind ('/'));
+  ASSERT_EQ (system (("mkdir -p '" + dirs + "' && cp '"
+		      + test_program ("replaced/libsolib-1.so") + "' '" + replaced
+		      + "'").c_str ()), 0);
+
+  command_output (("set sysroot " + root).c_str ());
+  command_output (("file " + test_program ("core-abort")).c_str ());
+  std::string open = command_output (("core-file " + core).c_str ());
+  EXPECT_TRUE (contains (open, "warning: Build-id of " + replaced
+			 + " does not match core file.")) << open;
+  /* The file found is still used.  */
+  std::string libs = command_output ("info sharedlibrary");
+  EXPECT_TRUE (contains (libs, replaced + "\n")) << libs;
+
+  command_output ("core-file");
+  command_output ("set sysroot target:");
+  system (("rm -rf '" + root + "'").c_str ());
   remove_core (core);
 }
 

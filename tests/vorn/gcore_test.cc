@@ -168,6 +168,11 @@ TEST_F (GcoreTest, LinkAtTheNameIsNotFollowed)
   text.resize (fread (&text[0], 1, text.size (), f));
   fclose (f);
   EXPECT_EQ (text, "keep me\n");
+
+  /* The link is the user's: it stays.  */
+  struct stat st;
+  EXPECT_EQ (lstat (link.c_str (), &st), 0);
+  EXPECT_TRUE (S_ISLNK (st.st_mode));
 }
 
 TEST_F (GcoreTest, FailedCoreLeavesNoFile)

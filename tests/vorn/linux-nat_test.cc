@@ -12,12 +12,14 @@
 #include <sys/uio.h>
 #include <sys/user.h>
 #include <sys/wait.h>
+#include <dirent.h>
 #include <unistd.h>
 
 #include <string>
 
 #include "tests/vorn/inferior_harness.h"
 #include "tests/vorn/startup_env.h"
+#include "vorn/amd64-tdep.h"
 #include "vorn/breakpoint.h"
 #include "vorn/inf-ptrace.h"
 #include "vorn/inferior.h"
@@ -27,7 +29,9 @@
 #include "vorn/regcache.h"
 #include "vorn/target.h"
 #include "vorn/thread.h"
+#include "vorn/top.h"
 #include "vorn/vornarch.h"
+#include "vorn/x86-linux-nat.h"
 
 namespace {
 
@@ -190,6 +194,8 @@ TEST_F (LinuxNatTest, ProgramsRunToTheirEnd)
     { "fork 3", TARGET_WAITKIND_EXITED, 0, VORN_SIGNAL_0 },
     { "fork 100", TARGET_WAITKIND_EXITED, 0, VORN_SIGNAL_0 },
     { "exec", TARGET_WAITKIND_EXITED, 5, VORN_SIGNAL_0 },
+    { "thread-exec", TARGET_WAITKIND_EXITED, 6, VORN_SIGNAL_0 },
+    { "leader-exit", TARGET_WAITKIND_EXITED, 8, VORN_SIGNAL_0 },
   };
 
   for (bool shell : { false, true })
@@ -217,6 +223,11 @@ TEST_F (LinuxNatTest, CrashStopsWithTheSignalFirst)
   target_waitstatus ws = resume_and_wait ();
   ASSERT_EQ (ws.kind (), TARGET_WAITKIND_STOPPED);
   EXPECT_EQ (ws.sig (), VORN_SIGNAL_SEGV);
+
+  /* The processor it stopped on.  */
+  int core = target_core_of_thread (inferior_ptid);
+  EXPECT_GE (core, 0);
+  EXPECT_LT (core, sysconf (_SC_NPROCESSORS_CONF));
 
   /* The signal information of the stop.  */
   vorn_byte siginfo[128];
@@ -357,6 +368,94 @@ TEST_F (LinuxNatTest, RegistersOfTheStoppedThread)
   target_kill ();
 }
 
+TEST_F (LinuxNatTest, FloatingPointAndVectorRegisters)
+{
+  int pid = start ("exit 0");
+
+  /* Before the target's description is read the register-set request is
+     not known to work, and the FXSAVE image is used; after, the XSAVE
+     image in the processor's layout.  */
+  for (bool described : { false, true })
+    {
+      SCOPED_TRACE (described ? "XSAVE" : "FXSAVE");
+      if (described)
+	{
+	  EXPECT_NE (target_read_description (native ()), nullptr);
+	  EXPECT_EQ (have_ptrace_getregset, 1);
+	  registers_changed ();
+	}
+
+      struct user_fpregs_struct kernel;
+      ASSERT_EQ (ptrace (PTRACE_GETFPREGS, pid, nullptr, &kernel), 0);
+
+      regcache *regs = get_current_regcache ();
+      ASSERT_GT (vornarch_num_regs (regs->arch ()), AMD64_MXCSR_REGNUM);
+
+      ULONGEST mxcsr = 0;
+      ASSERT_EQ (regcache_raw_read_unsigned (regs, AMD64_MXCSR_REGNUM,
+					     &mxcsr), REG_VALID);
+      EXPECT_EQ (mxcsr, kernel.mxcsr);
+      ULONGEST fctrl = 0;
+      ASSERT_EQ (regcache_raw_read_unsigned (regs, AMD64_FCTRL_REGNUM,
+					     &fctrl), REG_VALID);
+      EXPECT_EQ (fctrl, kernel.cwd);
+
+      /* A vector register written through the cache reaches the thread;
+	 its neighbours keep their values.  */
+      vorn_byte xmm[16];
+      for (int i = 0; i < 16; i++)
+	xmm[i] = (described ? 0xb0 : 0xa0) + i;
+      regs->raw_write (AMD64_XMM0_REGNUM + 3, xmm);
+      struct user_fpregs_struct after;
+      ASSERT_EQ (ptrace (PTRACE_GETFPREGS, pid, nullptr, &after), 0);
+      EXPECT_EQ (memcmp (&after.xmm_space[3 * 4], xmm, 16), 0);
+      EXPECT_EQ (memcmp (&after.xmm_space[2 * 4], &kernel.xmm_space[2 * 4],
+			 16), 0);
+      EXPECT_EQ (after.mxcsr, kernel.mxcsr);
+    }
+
+  target_kill ();
+}
+
+TEST_F (LinuxNatTest, ThirtyTwoBitProgram)
+{
+  std::string prog = program_path ("nat-modes-32");
+  execute_command (("file " + prog).c_str (), 0);
+  SCOPE_EXIT { execute_command ("file", 0); };
+
+  int pid = start ("segv", false, "nat-modes-32");
+  target_waitstatus ws = resume_and_wait ();
+  ASSERT_EQ (ws.kind (), TARGET_WAITKIND_STOPPED);
+  ASSERT_EQ (ws.sig (), VORN_SIGNAL_SEGV);
+
+  /* The registers are the low halves of the kernel's slots.  */
+  struct user_regs_struct kernel;
+  ASSERT_EQ (ptrace (PTRACE_GETREGS, pid, nullptr, &kernel), 0);
+  regcache *regs = get_current_regcache ();
+  EXPECT_EQ (vornarch_bfd_arch_info (regs->arch ())->bits_per_word, 32);
+  EXPECT_EQ (regcache_read_pc (regs), kernel.rip & 0xffffffff);
+
+  /* Storing eax sign-extends it into rax, esi is zero-extended.  */
+  regcache_raw_write_unsigned (regs, 0 /* eax */, 0xfffffe00);
+  regcache_raw_write_unsigned (regs, 6 /* esi */, 0x80000001);
+  struct user_regs_struct after;
+  ASSERT_EQ (ptrace (PTRACE_GETREGS, pid, nullptr, &after), 0);
+  EXPECT_EQ (after.rax, 0xfffffffffffffe00ULL);
+  EXPECT_EQ (after.rsi, 0x80000001ULL);
+
+  /* The signal information in the program's own layout: the fault
+     address right after the head.  */
+  vorn_byte siginfo[128];
+  ASSERT_EQ (target_read (current_inferior ()->top_target (),
+			  TARGET_OBJECT_SIGNAL_INFO, nullptr, siginfo, 0,
+			  sizeof siginfo), 128);
+  uint32_t addr;
+  memcpy (&addr, siginfo + 12, 4);
+  EXPECT_EQ (addr, 16u);
+
+  target_kill ();
+}
+
 TEST_F (LinuxNatTest, ThreadsAppearAsLwps)
 {
   start ("threads 4");
@@ -410,6 +509,39 @@ TEST_F (LinuxNatTest, HardwareWatchpointFires)
   ws = run_to_end ();
   ASSERT_EQ (ws.kind (), TARGET_WAITKIND_EXITED);
   EXPECT_EQ (ws.exit_status (), 3);
+}
+
+TEST_F (LinuxNatTest, WatchpointFiresInALaterThread)
+{
+  std::string prog = program_path ("nat-modes-nopie");
+  CORE_ADDR watched = symbol_address (prog, "watched");
+  ASSERT_NE (watched, 0u);
+
+  int pid = start ("thread-watch", false, "nat-modes-nopie");
+  ASSERT_EQ (target_insert_watchpoint (watched, 8, hw_write, nullptr), 0);
+
+  /* The new thread gets the debug registers before it first runs.  */
+  bool fired = false;
+  for (int i = 0; i < 100 && !fired; i++)
+    {
+      target_waitstatus ws = resume_and_wait ();
+      ASSERT_EQ (ws.kind (), TARGET_WAITKIND_STOPPED);
+      if (ws.sig () == VORN_SIGNAL_TRAP && target_stopped_by_watchpoint ())
+	{
+	  fired = true;
+	  EXPECT_NE (inferior_ptid.lwp (), pid);
+	  CORE_ADDR addr = 0;
+	  EXPECT_TRUE (current_inferior ()->top_target ()
+		       ->stopped_data_address (&addr));
+	  EXPECT_EQ (addr, watched);
+	}
+    }
+  EXPECT_TRUE (fired);
+
+  ASSERT_EQ (target_remove_watchpoint (watched, 8, hw_write, nullptr), 0);
+  target_waitstatus ws = run_to_end ();
+  ASSERT_EQ (ws.kind (), TARGET_WAITKIND_EXITED);
+  EXPECT_EQ (ws.exit_status (), 5);
 }
 
 TEST_F (LinuxNatTest, ProcessKilledWhileStopped)
@@ -549,6 +681,52 @@ TEST_F (LinuxNatAttachTest, AttachToSleepingAndJobStoppedProcesses)
       EXPECT_EQ (linux_proc_get_tracerpid_nowarn (pid), 0);
       reap (pid);
     }
+}
+
+TEST_F (LinuxNatAttachTest, AttachFindsEveryThread)
+{
+  pid_t pid = inferior_harness::spawn ({ program_path ("nat-modes"),
+					 "sleep-threads", "300" });
+  for (int i = 0; i < 500; i++)
+    {
+      int tasks = 0;
+      if (DIR *dir = opendir (("/proc/" + std::to_string (pid)
+			       + "/task").c_str ()))
+	{
+	  while (struct dirent *d = readdir (dir))
+	    tasks += d->d_name[0] != '.';
+	  closedir (dir);
+	}
+      if (tasks == 4)
+	break;
+      usleep (2000);
+    }
+
+  native ()->attach (std::to_string (pid).c_str (), 0);
+  int threads = 0;
+  for (thread_info *thr : current_inferior ()->non_exited_threads ())
+    {
+      threads += thr != nullptr;
+      /* Each is traced by us.  */
+      EXPECT_EQ (linux_proc_get_tracerpid_nowarn (thr->ptid.lwp ()),
+		 getpid ());
+    }
+  EXPECT_EQ (threads, 4);
+
+  /* Once several threads exist, LWPs print as such.  */
+  EXPECT_EQ (target_pid_to_str (ptid_t (pid, pid)),
+	     "LWP " + std::to_string (pid));
+
+  target_waitstatus ws;
+  ptid_t event = target_wait (ptid_t (pid), &ws, 0);
+  ASSERT_EQ (ws.kind (), TARGET_WAITKIND_STOPPED);
+  switch_to_thread (current_inferior ()->process_target (), event);
+  set_executing (current_inferior ()->process_target (), event, false);
+
+  target_detach (current_inferior (), 0);
+  EXPECT_EQ (current_inferior ()->pid, 0);
+  EXPECT_EQ (linux_proc_get_tracerpid_nowarn (pid), 0);
+  reap (pid);
 }
 
 TEST_F (LinuxNatAttachTest, DetachPassesThePendingSignal)

@@ -11,6 +11,7 @@
 #include "tests/vorn/startup_env.h"
 #include "vorn/arch-utils.h"
 #include "vorn/linux-tdep.h"
+#include "vorn/observable.h"
 #include "vorn/ui-file.h"
 #include "vorn/utils.h"
 #include "vorn/vorn_bfd.h"
@@ -458,6 +459,40 @@ TEST_F (LinuxInfoProcTest, LiveReports)
   EXPECT_EQ (warnings (),
 	     "\nwarning: unable to open /proc file '/proc/4711/cmdline'\n"
 	     "\nwarning: unable to read link '/proc/4711/cwd'\n");
+}
+
+} // namespace
+
+namespace {
+
+class LinuxDisplacedStepTest : public LinuxProcessTest
+{
+};
+
+TEST_F (LinuxDisplacedStepTest, BuffersFollowTheEntryPoint)
+{
+  struct vornarch *arch = target_vornarch ();
+  target.set_auxv ({ { 9, 0x401000 }, { 0, 0 } });
+  /* Two breakpoint instructions after the entry: the entry may hold
+     one.  */
+  EXPECT_EQ (linux_displaced_step_location (arch), 0x401002u);
+
+  target.set_auxv ({ { 6, 4096 }, { 0, 0 } });
+  vorn::observers::inferior_appeared.notify (inf);
+  std::string error;
+  try
+    {
+      linux_displaced_step_location (arch);
+    }
+  catch (const vorn_exception_error &ex)
+    {
+      EXPECT_EQ (ex.error, NOT_SUPPORTED_ERROR);
+      error = ex.what ();
+    }
+  EXPECT_EQ (error, "Cannot find AT_ENTRY auxiliary vector entry.");
+
+  /* The x86-64 Linux architecture steps out of line in two buffers.  */
+  EXPECT_TRUE (vornarch_displaced_step_prepare_p (linux_arch ("i386:x86-64")));
 }
 
 } // namespace

@@ -18,8 +18,10 @@
 #include "vorn/arch-utils.h"
 #include "vorn/bfd-elfcore.h"
 #include "vorn/breakpoint.h"
+#include "vorn/infrun.h"
 #include "vorn/minsyms.h"
 #include "vorn/observable.h"
+#include "vorn/probe.h"
 #include "vorn/objfiles.h"
 #include "vorn/progspace.h"
 #include "vorn/solib-svr4.h"
@@ -669,6 +671,162 @@ TEST_F (PieStartTest, DisplacementsThatDoNotFitStayUnapplied)
       command_output ("file");
       warnings ();
     }
+}
+
+} // namespace
+
+namespace {
+
+/* A process whose dynamic linker (a stand-in library) has library-event
+   probes, found through r_brk once the linker has run.  */
+class ProbeInterfaceTest : public SolibSvr4Test
+{
+protected:
+  void TearDown () override
+  {
+    remove_solib_event_breakpoints ();
+    stop_on_solib_events = 0;
+    SolibSvr4Test::TearDown ();
+  }
+
+  void start (const char *linker)
+  {
+    std::string lib = test_program (linker);
+    vorn_bfd_ref_ptr abfd = vorn_bfd_open (lib.c_str (), nullptr);
+    ASSERT_NE (abfd, nullptr);
+    ASSERT_TRUE (bfd_check_format (abfd.get (), bfd_object));
+    asection *dynamic = bfd_get_section_by_name (abfd.get (), ".dynamic");
+    ASSERT_NE (dynamic, nullptr);
+
+    struct name_matches
+    {
+      static int match (const asymbol *sym, const void *name)
+      {
+	return strcmp (sym->name, (const char *) name) == 0;
+      }
+    };
+    CORE_ADDR notify = vorn_bfd_lookup_symbol (abfd.get (),
+					       name_matches::match,
+					       "_dl_debug_state");
+    ASSERT_NE (notify, 0u);
+
+    put_r_debug (r_debug_addr, 1, 0x4000);
+    target.put_word (r_debug_addr + 16, base + notify);
+    put_lm ({ 0x4000, 0, 0x5000, 0x4100, 0 });
+    put_lm ({ 0x4100, base, 0x5100, 0, 0x4000,
+	      base + bfd_section_vma (dynamic) });
+    target.put_cstring (0x5000, "");
+    target.put_cstring (0x5100, lib);
+
+    solib_create_inferior_hook (0);
+  }
+
+  /* The library-event breakpoints: how many, and how many enabled.  */
+  std::pair<int, int> event_breakpoints ()
+  {
+    int all = 0, enabled = 0;
+    for (breakpoint *b : all_breakpoints ())
+      if (b->type == bp_shlib_event)
+	{
+	  all++;
+	  if (b->enable_state == bp_enabled)
+	    enabled++;
+	}
+    return { all, enabled };
+  }
+
+  static constexpr CORE_ADDR base = 0x7f0000000000;
+};
+
+TEST_F (ProbeInterfaceTest, LinkersWithAndWithoutTheirProbes)
+{
+  struct Case
+  {
+    const char *linker;
+    /* Breakpoints, and how many stay enabled while the user does not
+       stop on library events.  */
+    int breakpoints, enabled;
+  };
+  const Case cases[] = {
+    /* Every probe gets one; the four that ask for nothing sleep.  */
+    { "rtld-probes-full.so", 7, 3 },
+    /* A missing probe that asks for nothing is no loss.  */
+    { "rtld-probes-nomapfailed.so", 6, 3 },
+    /* Without the end of start-up the classic breakpoint is used.  */
+    { "rtld-probes-noinit.so", 1, 1 },
+  };
+  for (const Case &c : cases)
+    {
+      SCOPED_TRACE (c.linker);
+      start (c.linker);
+
+      /* The probes are read by the SystemTap probe kind, when there is
+	 one.  */
+      bool probes_read = false;
+      bool arguments_read = false;
+      for (so_list *so = current_program_space->so_list; so != nullptr;
+	   so = so->next)
+	if (so->objfile != nullptr)
+	  for (probe *p : find_probes_in_objfile (so->objfile, "rtld",
+						  "init_start"))
+	    {
+	      probes_read = true;
+	      arguments_read = p->can_evaluate_arguments ();
+	    }
+      if (!probes_read)
+	GTEST_SKIP () << "no probe kind reads the SystemTap notes yet";
+      /* The interface needs the probes' arguments, which the
+	 architecture's probe operand parser gives.  */
+      if (!arguments_read)
+	GTEST_SKIP () << "the probes' arguments cannot be evaluated yet";
+
+      EXPECT_EQ (event_breakpoints (), std::make_pair (c.breakpoints,
+						       c.enabled));
+
+      /* Stopping on library events wakes them all.  */
+      stop_on_solib_events = 1;
+      update_solib_breakpoints ();
+      EXPECT_EQ (event_breakpoints (), std::make_pair (c.breakpoints,
+						       c.breakpoints));
+      stop_on_solib_events = 0;
+      update_solib_breakpoints ();
+      EXPECT_EQ (event_breakpoints (), std::make_pair (c.breakpoints,
+						       c.enabled));
+
+      /* A hit somewhere else (another table's event) changes nothing.  */
+      size_t before = current_program_space->so_list != nullptr;
+      handle_solib_event ();
+      EXPECT_EQ (current_program_space->so_list != nullptr, before);
+
+      remove_solib_event_breakpoints ();
+      no_shared_libraries (nullptr, 0);
+      warnings ();
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F (SolibSvr4Test, VdsoWithANameIsLeftOut)
+{
+  /* The kernel's page of code, named, at the address the vector gives
+     and the maps show.  */
+  target.set_auxv ({ { 3, phdr_addr }, { 4, 56 }, { 5, 2 },
+		     { 33, 0x7fff0000 }, { 0, 0 } });
+  vorn::observers::inferior_appeared.notify (inf);
+  target.files["/proc/4711/task/4711/maps"]
+    = "7fff0000-7fff2000 r-xp 00000000 00:00 0 [vdso]\n";
+
+  put_r_debug (r_debug_addr, 1, 0x4000);
+  put_lm ({ 0x4000, 0, 0x5000, 0x4100, 0 });
+  put_lm ({ 0x4100, 0x7fff0000, 0x5100, 0x4200, 0x4000, 0x7fff0400 });
+  put_lm ({ 0x4200, 0x10000, 0x5200, 0, 0x4100 });
+  target.put_cstring (0x5000, "");
+  target.put_cstring (0x5100, "linux-vdso.so.1");
+  target.put_cstring (0x5200, "/nonexistent/liba.so");
+
+  EXPECT_EQ (listed (), (std::vector<std::string> { "/nonexistent/liba.so" }));
 }
 
 } // namespace

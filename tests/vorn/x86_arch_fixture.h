@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -88,6 +89,32 @@ public:
   }
 
   void prepare_to_store (regcache *) override {}
+
+  /* Memory: the bytes the test put or the debugger wrote.  */
+  enum target_xfer_status xfer_partial
+    (enum target_object object, const char *annex, vorn_byte *readbuf,
+     const vorn_byte *writebuf, ULONGEST offset, ULONGEST len,
+     ULONGEST *xfered_len) override
+  {
+    if (object != TARGET_OBJECT_MEMORY)
+      return TARGET_XFER_E_IO;
+    for (ULONGEST i = 0; i < len; i++)
+      {
+	if (writebuf != nullptr)
+	  memory[offset + i] = writebuf[i];
+	else
+	  {
+	    auto it = memory.find (offset + i);
+	    if (it == memory.end ())
+	      return i == 0 ? TARGET_XFER_E_IO : TARGET_XFER_OK;
+	    readbuf[i] = it->second;
+	  }
+	*xfered_len = i + 1;
+      }
+    return TARGET_XFER_OK;
+  }
+
+  std::map<CORE_ADDR, vorn_byte> memory;
 
   /* Register REGNUM as a little-endian integer.  */
   void set (int regnum, ULONGEST value)

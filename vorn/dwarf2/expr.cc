@@ -1873,8 +1873,11 @@ dwarf_expr_context::get_frame_base (const vorn_byte **start, size_t *length)
   if (bl == nullptr)
     error (_("frame address is not available."));
 
+  /* Damaged debug information can put DW_OP_fbreg where no function
+     gives a frame base.  */
   struct symbol *framefunc = block_linkage_function (bl);
-  vorn_assert (framefunc != nullptr);
+  if (framefunc == nullptr)
+    error (_("frame address is not available."));
 
   func_get_frame_base_dwarf_block (framefunc,
 				   get_frame_address_in_block (m_frame),
@@ -2152,9 +2155,10 @@ dwarf_expr_context::execute_stack_op (const vorn_byte *op_ptr,
 	  }
 	  break;
 
+	case DW_OP_constx:
 	case DW_OP_GNU_const_index:
 	  {
-	    ensure_have_per_cu (m_per_cu, "DW_OP_GNU_const_index");
+	    ensure_have_per_cu (m_per_cu, "DW_OP_constx");
 	    uint64_t index = in.uleb ();
 	    ULONGEST value = dwarf2_read_addr_index (m_per_cu, m_per_objfile,
 						     index);

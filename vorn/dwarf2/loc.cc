@@ -786,7 +786,7 @@ locexpr_describe_piece (struct symbol *symbol, CORE_ADDR addr,
       p += addr_size;
       tls_offset = true;
     }
-  else if (op == DW_OP_GNU_const_index)
+  else if (op == DW_OP_constx || op == DW_OP_GNU_const_index)
     {
       uint64_t index;
       p = safe_read_uleb128 (p, end, &index);
@@ -851,7 +851,7 @@ describable_p (const vorn_byte *data, const vorn_byte *end,
 	  data += 8;
 	  break;
 	case DW_OP_constu: case DW_OP_regx: case DW_OP_piece:
-	case DW_OP_GNU_const_index:
+	case DW_OP_constx: case DW_OP_GNU_const_index:
 	  data = safe_read_uleb128 (data, end, &ignored);
 	  break;
 	case DW_OP_consts: case DW_OP_fbreg:

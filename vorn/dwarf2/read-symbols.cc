@@ -1687,12 +1687,17 @@ new_symbol (struct die_info *die, struct type *type, struct dwarf2_cu *cu,
       const char *physname;
       if (cu->lang () == language_fortran)
 	physname = dwarf2_compute_name (name, die, cu, 0);
+      else if (cu->language_defn->store_sym_names_in_linkage_form_p ())
+	physname = dwarf2_compute_name (name, die, cu, 1);
       else
 	physname = dwarf2_physname (name, die, cu);
       const char *linkagename = dw2_linkage_name (die, cu);
 
+      /* In C a linkage name is only an assembler alias of the function
+	 (glibc's __GI_ names): the function is known by its own name.  */
       if (linkagename == nullptr || check_physname
-	  || cu->lang () == language_ada)
+	  || cu->lang () == language_ada
+	  || cu->language_defn->store_sym_names_in_linkage_form_p ())
 	sym->set_linkage_name (physname);
       else
 	{
@@ -1901,7 +1906,10 @@ new_symbol (struct die_info *die, struct type *type, struct dwarf2_cu *cu,
 		|| cu->lang () == language_d
 		|| cu->lang () == language_rust)
 	      {
-		if (sym->type ()->name () == 0)
+		/* A template parameter's name only stands for its
+		   argument: the argument's type keeps its own name.  */
+		if (sym->type ()->name () == 0
+		    && die->tag != DW_TAG_template_type_param)
 		  sym->type ()->set_name (sym->search_name ());
 	      }
 

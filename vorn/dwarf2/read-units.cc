@@ -2265,6 +2265,7 @@ decode_locdesc (struct dwarf_block *blk, struct dwarf2_cu *cu, bool *computed)
 
 	    case DW_OP_addrx:
 	    case DW_OP_GNU_addr_index:
+	    case DW_OP_constx:
 	    case DW_OP_GNU_const_index:
 	      stack[++stacki] = read_addr_index
 		(cu, read_unsigned_leb128 (nullptr, &data[i], end,
