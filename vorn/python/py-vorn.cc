@@ -538,6 +538,8 @@ Return the current print options." },
   { "current_language", vornpy_current_language, METH_NOARGS,
     "current_language () -> string\n\
 Return the name of the currently selected language." },
+  { "breakpoints", vornpy_breakpoints, METH_NOARGS,
+    "Return a tuple of all breakpoint objects" },
   { "selected_thread", vornpy_selected_thread, METH_NOARGS,
     "selected_thread () -> vorn.InferiorThread.\n\
 Return the selected thread object." },

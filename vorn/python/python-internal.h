@@ -474,3 +474,36 @@ extern vornpy_object_ref target_to_connection_object
   (process_stratum_target *target);
 extern PyObject *vornpy_connections (PyObject *self, PyObject *args);
 extern int vornpy_initialize_connection ();
+
+/* Breakpoints.  */
+struct vornpy_breakpoint_object
+{
+  PyObject_HEAD
+
+  /* The breakpoint's number, kept after it is deleted; -1 while a
+     creation is under way.  */
+  int number;
+
+  /* The breakpoint, null while the object is not bound.  */
+  struct breakpoint *bp;
+
+  /* 1 for a vorn.FinishBreakpoint.  */
+  int is_finish_bp;
+};
+
+/* The name of the method that makes a breakpoint conditional.  */
+#define stop_func "stop"
+
+extern PyTypeObject breakpoint_object_type;
+extern vornpy_breakpoint_object *bppy_pending_object;
+extern bool vornpy_breakpoint_init_breakpoint_type ();
+extern int vornpy_initialize_breakpoints ();
+extern int vornpy_initialize_breakpoint_locations ();
+extern int vornpy_initialize_finishbreakpoints ();
+extern PyObject *vornpy_breakpoints (PyObject *self, PyObject *args);
+extern int vornpy_breakpoint_has_cond
+  (const struct extension_language_defn *extlang, struct breakpoint *b);
+extern enum ext_lang_bp_stop vornpy_breakpoint_cond_says_stop
+  (const struct extension_language_defn *extlang, struct breakpoint *b);
+extern void bpfinishpy_pre_stop_hook (vornpy_breakpoint_object *bp_obj);
+extern void bpfinishpy_post_stop_hook (vornpy_breakpoint_object *bp_obj);

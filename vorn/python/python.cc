@@ -113,8 +113,8 @@ static const struct extension_language_ops python_extension_ops =
   vornpy_apply_val_pretty_printer,
   vornpy_apply_frame_filter,
   vornpy_preserve_values,
-  nullptr, /* breakpoint_has_cond */
-  nullptr, /* breakpoint_cond_says_stop */
+  vornpy_breakpoint_has_cond,
+  vornpy_breakpoint_cond_says_stop,
   vornpy_set_quit_flag,
   vornpy_check_quit_flag,
   vornpy_before_prompt_hook,
@@ -879,6 +879,9 @@ static int (*const python_type_initializers[]) () =
   vornpy_initialize_types,
   vornpy_initialize_pspace,
   vornpy_initialize_objfile,
+  vornpy_initialize_breakpoints,
+  vornpy_initialize_breakpoint_locations,
+  vornpy_initialize_finishbreakpoints,
   vornpy_initialize_lazy_string,
   vornpy_initialize_linetable,
   vornpy_initialize_thread,
