@@ -1129,13 +1129,13 @@ vornpy_breakpoint_deleted (struct breakpoint *b)
 {
   PYBP_SCOPED_DEBUG_ENTER_EXIT;
 
-  int num = b->number;
-  struct breakpoint *bp = nullptr;
-
   if (!vorn_python_initialized)
     return;
 
-  bp = get_breakpoint (num);
+  /* The breakpoint itself, not a lookup by its number: a breakpoint
+     hidden for deletion has number 0, and its object must still let go
+     of it before it is freed.  */
+  struct breakpoint *bp = b;
   if (bp)
     {
       vornpy_enter enter_py (b->vornarch);
