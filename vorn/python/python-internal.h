@@ -507,3 +507,6 @@ extern enum ext_lang_bp_stop vornpy_breakpoint_cond_says_stop
   (const struct extension_language_defn *extlang, struct breakpoint *b);
 extern void bpfinishpy_pre_stop_hook (vornpy_breakpoint_object *bp_obj);
 extern void bpfinishpy_post_stop_hook (vornpy_breakpoint_object *bp_obj);
+
+/* Unwinders.  */
+extern int vornpy_initialize_unwind ();

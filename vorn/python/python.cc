@@ -889,6 +889,7 @@ static int (*const python_type_initializers[]) () =
   vornpy_initialize_eventregistry,
   vornpy_initialize_event,
   vornpy_initialize_arch,
+  vornpy_initialize_unwind,
   vornpy_initialize_membuf,
   vornpy_initialize_connection,
 };
