@@ -510,3 +510,9 @@ extern void bpfinishpy_post_stop_hook (vornpy_breakpoint_object *bp_obj);
 
 /* Unwinders.  */
 extern int vornpy_initialize_unwind ();
+
+/* Xmethods.  */
+extern int vornpy_initialize_xmethods ();
+extern enum ext_lang_rc vornpy_get_matching_xmethod_workers
+  (const struct extension_language_defn *extlang, struct type *obj_type,
+   const char *method_name, std::vector<xmethod_worker_up> *dm_vec);

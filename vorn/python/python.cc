@@ -118,7 +118,7 @@ static const struct extension_language_ops python_extension_ops =
   vornpy_set_quit_flag,
   vornpy_check_quit_flag,
   vornpy_before_prompt_hook,
-  nullptr, /* get_matching_xmethod_workers */
+  vornpy_get_matching_xmethod_workers,
   vornpy_colorize,
   vornpy_colorize_disasm,
   nullptr, /* print_insn */
@@ -889,6 +889,7 @@ static int (*const python_type_initializers[]) () =
   vornpy_initialize_eventregistry,
   vornpy_initialize_event,
   vornpy_initialize_arch,
+  vornpy_initialize_xmethods,
   vornpy_initialize_unwind,
   vornpy_initialize_membuf,
   vornpy_initialize_connection,
