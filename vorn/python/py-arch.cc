@@ -104,6 +104,28 @@ vornpy_parse_register_id (struct vornarch *vornarch, PyObject *pyo_reg_id,
   return false;
 }
 
+/* vorn.architecture_names.  */
+
+PyObject *
+vornpy_all_architecture_names (PyObject *self, PyObject *args)
+{
+  vornpy_object_ref list (PyList_New (0));
+  if (list == nullptr)
+    return nullptr;
+
+  std::vector<const char *> name_list = vornarch_printable_names ();
+  for (const char *name : name_list)
+    {
+      vornpy_object_ref py_name (PyUnicode_FromString (name));
+      if (py_name == nullptr)
+	return nullptr;
+      if (PyList_Append (list.get (), py_name.get ()) < 0)
+	return nullptr;
+    }
+
+  return list.release ();
+}
+
 int
 vornpy_initialize_arch ()
 {

@@ -195,14 +195,48 @@ valpy_new (PyTypeObject *subtype, PyObject *args, PyObject *kwargs)
 					 &val_obj, &type_obj))
     return nullptr;
 
+  struct value *value;
   if (type_obj != nullptr && type_obj != Py_None)
     {
-      PyErr_SetString (PyExc_TypeError,
-		       _("type argument must be a vorn.Type."));
-      return nullptr;
+      struct type *type = type_object_to_type (type_obj);
+      if (type == nullptr)
+	{
+	  PyErr_SetString (PyExc_TypeError,
+			   _("type argument must be a vorn.Type."));
+	  return nullptr;
+	}
+
+      Py_buffer py_buf;
+      if (!PyObject_CheckBuffer (val_obj)
+	  || PyObject_GetBuffer (val_obj, &py_buf, PyBUF_SIMPLE) != 0)
+	{
+	  PyErr_Clear ();
+	  PyErr_SetString (PyExc_TypeError,
+			   _("Object must support the python buffer protocol."));
+	  return nullptr;
+	}
+      Py_buffer_up buffer_up (&py_buf);
+
+      if (type->length () > (ULONGEST) py_buf.len)
+	{
+	  PyErr_SetString (PyExc_ValueError,
+			   _("Size of type is larger than that of buffer object."));
+	  return nullptr;
+	}
+
+      try
+	{
+	  value = value_from_contents (type, (const vorn_byte *) py_buf.buf);
+	}
+      catch (const vorn_exception &except)
+	{
+	  vornpy_convert_exception (except);
+	  return nullptr;
+	}
+      return value_to_value_object (value);
     }
 
-  struct value *value = convert_value_from_python (val_obj);
+  value = convert_value_from_python (val_obj);
   if (value == nullptr)
     return nullptr;
 
@@ -1269,6 +1303,144 @@ vornpy_preserve_values (const struct extension_language_defn *extlang,
 {
   for (value_object *iter = values_in_python; iter; iter = iter->next)
     preserve_one_value (iter->value, objfile, copied_types);
+}
+
+/* The value history and convenience variables.  */
+
+PyObject *
+vornpy_history (PyObject *self, PyObject *args)
+{
+  int i;
+  struct value *res_val = nullptr;
+
+  if (!PyArg_ParseTuple (args, "i", &i))
+    return nullptr;
+
+  try
+    {
+      res_val = access_value_history (i);
+    }
+  catch (const vorn_exception &except)
+    {
+      vornpy_convert_exception (except);
+      return nullptr;
+    }
+
+  return value_to_value_object (res_val);
+}
+
+PyObject *
+vornpy_add_history (PyObject *self, PyObject *args)
+{
+  PyObject *value_obj;
+
+  if (!PyArg_ParseTuple (args, "O", &value_obj))
+    return nullptr;
+
+  struct value *value = convert_value_from_python (value_obj);
+  if (value == nullptr)
+    return nullptr;
+
+  try
+    {
+      int idx = record_latest_value (value);
+      return vorn_py_object_from_longest (idx).release ();
+    }
+  catch (const vorn_exception &except)
+    {
+      vornpy_convert_exception (except);
+    }
+
+  return nullptr;
+}
+
+PyObject *
+vornpy_history_count (PyObject *self, PyObject *args)
+{
+  try
+    {
+      return vorn_py_object_from_ulongest (value_history_count ()).release ();
+    }
+  catch (const vorn_exception &except)
+    {
+      vornpy_convert_exception (except);
+      return nullptr;
+    }
+}
+
+PyObject *
+vornpy_convenience_variable (PyObject *self, PyObject *args)
+{
+  const char *varname;
+  struct value *res_val = nullptr;
+
+  if (!PyArg_ParseTuple (args, "s", &varname))
+    return nullptr;
+
+  try
+    {
+      struct internalvar *var = lookup_only_internalvar (varname);
+
+      if (var != nullptr)
+	{
+	  res_val = value_of_internalvar (vornpy_enter::get_vornarch (), var);
+	  if (value_type (res_val)->code () == TYPE_CODE_VOID)
+	    res_val = nullptr;
+	}
+    }
+  catch (const vorn_exception &except)
+    {
+      vornpy_convert_exception (except);
+      return nullptr;
+    }
+
+  if (res_val == nullptr)
+    Py_RETURN_NONE;
+
+  return value_to_value_object (res_val);
+}
+
+PyObject *
+vornpy_set_convenience_variable (PyObject *self, PyObject *args)
+{
+  const char *varname;
+  PyObject *value_obj;
+  struct value *value = nullptr;
+
+  if (!PyArg_ParseTuple (args, "sO", &varname, &value_obj))
+    return nullptr;
+
+  /* None means to clear the variable.  */
+  if (value_obj != Py_None)
+    {
+      value = convert_value_from_python (value_obj);
+      if (value == nullptr)
+	return nullptr;
+    }
+
+  try
+    {
+      if (value == nullptr)
+	{
+	  struct internalvar *var = lookup_only_internalvar (varname);
+
+	  if (var != nullptr)
+	    clear_internalvar (var);
+	}
+      else
+	{
+	  struct internalvar *var = lookup_internalvar (varname);
+
+	  set_internalvar (var, value);
+	}
+    }
+  catch (const vorn_exception &except)
+    {
+      vornpy_convert_exception (except);
+      return nullptr;
+    }
+
+  Py_RETURN_NONE;
 }
 
 int

@@ -516,3 +516,17 @@ extern int vornpy_initialize_xmethods ();
 extern enum ext_lang_rc vornpy_get_matching_xmethod_workers
   (const struct extension_language_defn *extlang, struct type *obj_type,
    const char *method_name, std::vector<xmethod_worker_up> *dm_vec);
+
+/* The value history and convenience variables.  */
+extern PyObject *vornpy_history (PyObject *self, PyObject *args);
+extern PyObject *vornpy_add_history (PyObject *self, PyObject *args);
+extern PyObject *vornpy_history_count (PyObject *self, PyObject *args);
+extern PyObject *vornpy_convenience_variable (PyObject *self, PyObject *args);
+extern PyObject *vornpy_set_convenience_variable (PyObject *self,
+						  PyObject *args);
+
+extern PyObject *vornpy_lookup_static_symbols (PyObject *self, PyObject *args,
+					       PyObject *kw);
+extern PyObject *vornpy_all_architecture_names (PyObject *self,
+						PyObject *args);
+extern PyTypeObject pspace_object_type;
