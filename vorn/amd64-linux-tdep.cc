@@ -331,6 +331,9 @@ amd64_linux_init_abi_common (struct vornarch_info info,
 
   set_vornarch_write_pc (vornarch, amd64_linux_write_pc);
 
+  set_vornarch_process_record (vornarch, i386_process_record);
+  set_vornarch_process_record_signal (vornarch, amd64_linux_record_signal);
+
   tdep->register_reggroup_p = amd64_linux_register_reggroup_p;
 
   set_xml_syscall_file_name (vornarch, "syscalls/amd64-linux.xml");
@@ -458,6 +461,8 @@ amd64_linux_init_abi (struct vornarch_info info, struct vornarch *vornarch)
     return;
 
   amd64_linux_init_abi_common (info, vornarch, 2);
+  amd64_linux_init_record_tdep (vornarch);
+  tdep->i386_syscall_record = amd64_linux_syscall_record;
   set_solib_svr4_fetch_link_map_offsets (vornarch,
 					 linux_lp64_fetch_link_map_offsets);
 
@@ -497,6 +502,8 @@ amd64_x32_linux_init_abi (struct vornarch_info info,
 
   /* No displaced stepping over buffers.  */
   amd64_linux_init_abi_common (info, vornarch, 0);
+  amd64_x32_linux_init_record_tdep (vornarch);
+  tdep->i386_syscall_record = amd64_x32_linux_syscall_record;
   set_solib_svr4_fetch_link_map_offsets (vornarch,
 					 linux_ilp32_fetch_link_map_offsets);
 }
