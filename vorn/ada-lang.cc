@@ -12,9 +12,4 @@ static c_syntax_language ada_language_defn
     ".adb", ".ads", ".a", ".ada", ".dg"
   }, case_sensitive_off);
 
-struct value *
-ada_to_fixed_value (struct value *val)
-{
-  /* Without Ada's dynamic types every type is already fixed.  */
-  return val;
-}
+bool print_signatures = true;
