@@ -643,6 +643,15 @@ eq_decoded_name (const void *a, const void *b)
   return strcmp ((const char *) a, (const char *) b) == 0;
 }
 
+void
+ada_create_decoded_names_store ()
+{
+  if (decoded_names_store == nullptr)
+    decoded_names_store
+      = htab_create_alloc (256, hash_decoded_name, eq_decoded_name,
+			   xfree, xcalloc, xfree);
+}
+
 const char *
 ada_decode_symbol (const struct general_symbol_info *arg)
 {

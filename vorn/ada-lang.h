@@ -63,6 +63,9 @@ extern std::string ada_encode_1 (const char *decoded, bool throw_errors);
 extern std::string ada_decode (const char *encoded, bool wrap = true,
 			       bool operators = true);
 
+/* Make the store of the decoded names of symbols kept nowhere else.  */
+extern void ada_create_decoded_names_store ();
+
 /* The decoded name of a symbol, computed once and kept with it.  */
 extern const char *ada_decode_symbol (const struct general_symbol_info *arg);
 

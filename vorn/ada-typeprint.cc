@@ -12,3 +12,10 @@ ada_print_type (struct type *type0, const char *varstring, ui_file *stream,
 {
   c_print_type (type0, varstring, stream, show, level, language_ada, flags);
 }
+
+void
+ada_print_typedef (struct type *type, struct symbol *new_symbol,
+		   ui_file *stream)
+{
+  c_print_typedef (type, new_symbol, stream);
+}
