@@ -9,6 +9,7 @@
 #include <elf.h>
 
 #include "vorn/build-id.h"
+#include "vorn/ctfread.h"
 #include "vorn/dwarf2/public.h"
 #include "vorn/minsyms.h"
 #include "vorn/objfiles.h"
@@ -704,8 +705,8 @@ elf_symfile_read (struct objfile *objfile, symfile_add_flags symfile_flags)
 
   elf_read_minimal_symbols (objfile, symfile_flags, &ei);
 
-  /* No reader of stabs, ECOFF or CTF debug information is built yet:
-     those sections are found but not read.  */
+  /* No reader of stabs or ECOFF debug information is built yet: those
+     sections are found but not read.  */
 
   if (dwarf2_has_info (objfile, nullptr, true))
     {
@@ -730,6 +731,21 @@ elf_symfile_read (struct objfile *objfile, symfile_add_flags symfile_flags)
 
 	  symbol_file_add_separate (debug_bfd, debugfile.c_str (),
 				    symfile_flags, objfile);
+	}
+      /* No DWARF anywhere: the CTF type information, when there is
+	 some.  */
+      else if (ei.ctfsect != nullptr)
+	{
+	  /* Damaged type information loses only itself: the minimal
+	     symbols of the file are kept.  */
+	  try
+	    {
+	      elfctf_build_psymtabs (objfile);
+	    }
+	  catch (const vorn_exception_error &e)
+	    {
+	      exception_print (vorn_stderr, e);
+	    }
 	}
     }
 }

@@ -150,7 +150,9 @@ class Runner:
         return (text.replace("@TMP@", tmp).replace("@HOME@", home)
                 .replace("@ROCVORN@", self.rocvorn)
                 .replace("@HELLO@", self.hello or "@HELLO@")
-                .replace("@PROGRAMS@", programs))
+                .replace("@PROGRAMS@", programs)
+                .replace("@DATADIR@",
+                         os.path.join(os.path.dirname(self.rocvorn), "data")))
 
     def prepare(self, case, tmp):
         home = os.path.join(tmp, case["home"]) if "home" in case else tmp

@@ -22,6 +22,7 @@
 void _initialize_cli_interp ();
 void _initialize_auto_load ();
 void _initialize_elfread ();
+void _initialize_symtab ();
 
 namespace {
 
@@ -33,6 +34,9 @@ protected:
     _initialize_cli_interp ();
     _initialize_auto_load ();
     _initialize_elfread ();
+    /* Its observers flush the symbol cache when object files go, which
+       the lookups of a new file's main rely on.  */
+    _initialize_symtab ();
     if (current_inferior () == nullptr)
       {
 	initialize_progspace ();
