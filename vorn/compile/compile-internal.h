@@ -9,6 +9,8 @@
 #include "vorn/compile/compile.h"
 #include "vornsupport/vorn-dlfcn.h"
 
+struct block_symbol;
+struct bound_minimal_symbol;
 struct dynamic_prop;
 struct dwarf2_per_cu_data;
 struct dwarf2_per_objfile;
@@ -84,6 +86,35 @@ extern std::vector<std::string> compile_producer_options
 
 /* The removal of the temporary tree: DIR must be one of ours.  */
 extern void compile_remove_tempdir (const char *dir);
+
+/* ---- What the C and C++ symbol conversions share.  */
+
+/* The file name of SYM's symbol table, or null.  */
+extern const char *compile_symbol_file_name (struct symbol *sym);
+
+/* The address of the static or unresolved variable SYM, read through the
+   selected frame when it needs one.  */
+extern CORE_ADDR compile_symbol_static_address (struct symbol *sym);
+
+/* The errors of the address classes no compiled code can use.  */
+extern void compile_check_symbol_class (struct symbol *sym);
+
+/* The warning that SYM is the current thread's instance only.  */
+extern void compile_warn_thread_local (struct symbol *sym);
+
+/* The address the resolver of the indirect function at ADDR returns.  */
+extern CORE_ADDR compile_resolve_ifunc (CORE_ADDR addr);
+
+/* Whether SYM lives in a function's block (not a static or the global
+   one).  */
+extern bool compile_symbol_is_local (const struct block_symbol &sym);
+
+/* The no-debug type of MSYM, whether it is a function, and its address
+   (an indirect function's resolved; typed as plain text when
+   IFUNC_AS_TEXT).  */
+extern struct type *compile_minsym_type (const bound_minimal_symbol &msym,
+					 bool ifunc_as_text,
+					 bool *is_function, CORE_ADDR *addr);
 
 /* "QI", "HI", "SI" or "DI" for SIZE bytes, or null.  */
 extern const char *c_get_mode_for_size (int size);
