@@ -79,3 +79,17 @@ process_stratum_target::follow_exec (inferior *follow_inf, ptid_t ptid,
   if (orig_inf != follow_inf)
     follow_inf->push_target (orig_inf->process_target ());
 }
+
+std::set<process_stratum_target *>
+all_non_exited_process_targets ()
+{
+  std::set<process_stratum_target *> targets;
+  for (const auto &inf : inferior_list)
+    if (inf->pid != 0)
+      {
+	process_stratum_target *target = inf->process_target ();
+	if (target != nullptr)
+	  targets.insert (target);
+      }
+  return targets;
+}

@@ -2,6 +2,8 @@
 // connection or a trace file.
 #pragma once
 
+#include <set>
+
 #include "vorn/target.h"
 #include "vornsupport/intrusive_list.h"
 
@@ -42,6 +44,9 @@ public:
   /* Whether resumptions may be committed now.  */
   bool commit_resumed_state = false;
 };
+
+/* The process targets that some live inferior uses, each once.  */
+extern std::set<process_stratum_target *> all_non_exited_process_targets ();
 
 /* TARGET as a process target; an internal error when it is not one.  */
 static inline process_stratum_target *
