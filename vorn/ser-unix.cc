@@ -29,7 +29,9 @@ struct hardwire_ttystate
 static int
 hardwire_open (serial *scb, const char *name)
 {
-  scb->fd = vorn_open_cloexec (name, O_RDWR, 0).release ();
+  /* A line to the remote side never becomes the debugger's controlling
+     terminal, so that its hang-up does not end the debugger.  */
+  scb->fd = vorn_open_cloexec (name, O_RDWR | O_NOCTTY, 0).release ();
   if (scb->fd < 0)
     return -1;
   return 0;
