@@ -147,10 +147,7 @@ struct thread_info : public refcounted_object,
   {
     suspend = m_suspend;
   }
-  void restore_suspend_from (const thread_suspend_state &suspend)
-  {
-    m_suspend = suspend;
-  }
+  void restore_suspend_from (const thread_suspend_state &suspend);
 
   struct thread_fsm *thread_fsm () const { return m_thread_fsm.get (); }
   std::unique_ptr<struct thread_fsm> release_thread_fsm ()
@@ -211,6 +208,13 @@ typedef intrusive_member_node<thread_info, &thread_info::step_over_list_node>
   thread_step_over_list_node;
 typedef intrusive_list<thread_info, thread_step_over_list_node>
   thread_step_over_list;
+
+typedef intrusive_member_node<thread_info,
+			      &thread_info::resumed_with_pending_wait_status_node>
+  thread_resumed_with_pending_wait_status_node;
+typedef intrusive_list<thread_info,
+		       thread_resumed_with_pending_wait_status_node>
+  thread_info_resumed_with_pending_wait_status_list;
 
 /* The threads waiting to step over a breakpoint, in the order they asked.  */
 extern thread_step_over_list global_thread_step_over_list;
