@@ -530,3 +530,7 @@ extern PyObject *vornpy_lookup_static_symbols (PyObject *self, PyObject *args,
 extern PyObject *vornpy_all_architecture_names (PyObject *self,
 						PyObject *args);
 extern PyTypeObject pspace_object_type;
+
+/* MI commands.  */
+extern int vornpy_initialize_micommands ();
+extern void vornpy_finalize_micommands ();

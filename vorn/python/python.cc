@@ -828,6 +828,7 @@ finalize_python (void *ignore)
   previous_active = set_active_ext_lang (&extension_language_python);
 
   (void) PyGILState_Ensure ();
+  vornpy_finalize_micommands ();
   vornpy_enter::finalize ();
 
   /* A quit that ended the session may have been passed to Python; it
@@ -893,6 +894,7 @@ static int (*const python_type_initializers[]) () =
   vornpy_initialize_unwind,
   vornpy_initialize_membuf,
   vornpy_initialize_connection,
+  vornpy_initialize_micommands,
 };
 
 static bool
