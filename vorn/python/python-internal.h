@@ -534,3 +534,15 @@ extern PyTypeObject pspace_object_type;
 /* MI commands.  */
 extern int vornpy_initialize_micommands ();
 extern void vornpy_finalize_micommands ();
+
+/* Register descriptors and groups.  */
+extern bool vornpy_is_architecture (PyObject *obj);
+extern PyObject *vornpy_new_register_descriptor_iterator
+  (struct vornarch *vornarch, const char *group_name);
+extern PyObject *vornpy_new_reggroup_iterator (struct vornarch *vornarch);
+/* Whether OBJ is a RegisterDescriptor; *REG_NUM its number, or -1 when
+   it belongs to another architecture than VORNARCH.  */
+extern bool vornpy_register_descriptor_regnum (PyObject *obj,
+					       struct vornarch *vornarch,
+					       int *reg_num);
+extern int vornpy_initialize_registers ();

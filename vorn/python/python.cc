@@ -890,6 +890,7 @@ static int (*const python_type_initializers[]) () =
   vornpy_initialize_eventregistry,
   vornpy_initialize_event,
   vornpy_initialize_arch,
+  vornpy_initialize_registers,
   vornpy_initialize_xmethods,
   vornpy_initialize_unwind,
   vornpy_initialize_membuf,
