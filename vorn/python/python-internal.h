@@ -546,3 +546,21 @@ extern bool vornpy_register_descriptor_regnum (PyObject *obj,
 					       struct vornarch *vornarch,
 					       int *reg_num);
 extern int vornpy_initialize_registers ();
+
+/* The print options of the printing under way, or null for the user's.  */
+extern const struct value_print_options *vornpy_current_print_options;
+
+/* Pretty-printed children of variable objects.  */
+struct varobj;
+struct varobj_iter;
+extern std::unique_ptr<varobj_iter> py_varobj_get_iterator
+  (struct varobj *var, PyObject *printer,
+   const value_print_options *opts);
+
+/* Enter Python for variable object VAR: its root's architecture and
+   language.  */
+class vornpy_enter_varobj : public vornpy_enter
+{
+public:
+  explicit vornpy_enter_varobj (const struct varobj *var);
+};
