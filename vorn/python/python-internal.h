@@ -564,3 +564,10 @@ class vornpy_enter_varobj : public vornpy_enter
 public:
   explicit vornpy_enter_varobj (const struct varobj *var);
 };
+
+/* Disassemblers.  */
+struct disassemble_info;
+extern int vornpy_initialize_disasm ();
+extern std::optional<int> vornpy_print_insn (struct vornarch *vornarch,
+					     CORE_ADDR address,
+					     struct disassemble_info *info);

@@ -121,7 +121,7 @@ static const struct extension_language_ops python_extension_ops =
   vornpy_get_matching_xmethod_workers,
   vornpy_colorize,
   vornpy_colorize_disasm,
-  nullptr, /* print_insn */
+  vornpy_print_insn,
 };
 
 const struct extension_language_defn extension_language_python =
@@ -870,6 +870,7 @@ static int (*const python_type_initializers[]) () =
 {
   vornpy_initialize_auto_load,
   vornpy_initialize_values,
+  vornpy_initialize_disasm,
   vornpy_initialize_frames,
   vornpy_initialize_commands,
   vornpy_initialize_symbols,
