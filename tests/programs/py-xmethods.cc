@@ -1,5 +1,5 @@
 // Classes whose methods and operators Python stands in for: a base with
-// a method of its own, and a class derived from it.
+// a method of its own, a class derived from it, and a template.
 
 struct base
 {
@@ -15,6 +15,15 @@ struct derived : base
 base g_base = { 21 };
 derived g_derived;
 derived *g_derived_ptr = &g_derived;
+
+template <typename T, typename P>
+struct holder
+{
+  T value;
+  P pointer;
+};
+
+holder<int, base *> g_holder = { 3, &g_base };
 
 int
 main ()
