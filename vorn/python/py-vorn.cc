@@ -809,6 +809,10 @@ Return a list of all static-linkage symbols corresponding to the given name." },
   { "architecture_names", vornpy_all_architecture_names, METH_NOARGS,
     "architecture_names () -> List.\n\
 Return a list of all the architecture names VORN understands." },
+  { "register_window_type", (PyCFunction) vornpy_register_tui_window,
+    METH_VARARGS | METH_KEYWORDS,
+    "register_window_type (NAME, CONSTRUCSTOR) -> None\n\
+Register a TUI window constructor." },
   { "breakpoints", vornpy_breakpoints, METH_NOARGS,
     "Return a tuple of all breakpoint objects" },
   { "selected_thread", vornpy_selected_thread, METH_NOARGS,

@@ -571,3 +571,8 @@ extern int vornpy_initialize_disasm ();
 extern std::optional<int> vornpy_print_insn (struct vornarch *vornarch,
 					     CORE_ADDR address,
 					     struct disassemble_info *info);
+
+/* TUI windows.  */
+extern int vornpy_initialize_tui ();
+extern PyObject *vornpy_register_tui_window (PyObject *self, PyObject *args,
+					     PyObject *kw);

@@ -896,6 +896,7 @@ static int (*const python_type_initializers[]) () =
   vornpy_initialize_unwind,
   vornpy_initialize_membuf,
   vornpy_initialize_connection,
+  vornpy_initialize_tui,
   vornpy_initialize_micommands,
 };
 
