@@ -394,6 +394,22 @@ convert_method (compile_cplus_instance *instance, struct type *parent_type,
   if (method_type->is_restrict ())
     quals |= TRELL_CP_QUALIFIER_RESTRICT;
 
+  /* The debug information may carry the qualifiers of a const or
+     volatile method only on the object it is called on; without them
+     the compiled code would name another method.  */
+  if (method_type->num_fields () > 0
+      && method_type->field (0).is_artificial ())
+    {
+      struct type *self = check_typedef (method_type->field (0).type ());
+      if (self->code () == TYPE_CODE_PTR)
+	{
+	  if (self->target_type ()->is_const ())
+	    quals |= TRELL_CP_QUALIFIER_CONST;
+	  if (self->target_type ()->is_volatile ())
+	    quals |= TRELL_CP_QUALIFIER_VOLATILE;
+	}
+    }
+
   return instance->plugin ().build_method_type
     (class_type, func_type, (enum trell_cp_qualifiers) quals,
      TRELL_CP_REF_QUAL_NONE);
