@@ -291,6 +291,14 @@ TEST (CompileLoc2c, ExpressionsThatCannotBeTranslatedAreErrors)
       "Expression uses \"cooked\" register and cannot be compiled." },
     { "an operator with no C form", { DW_OP_lit0, DW_OP_stack_value }, 100,
       "unhandled DWARF op: DW_OP_stack_value" },
+    { "an operator with too few operands", { DW_OP_lit1, DW_OP_plus }, 100,
+      "DWARF expression stack underflow" },
+    { "a pick below the stack", { DW_OP_lit1, DW_OP_pick, 1 }, 100,
+      "DWARF expression stack underflow" },
+    { "a drop of the only entry leaves no result", { DW_OP_lit1, DW_OP_drop },
+      100, "DWARF expression stack underflow" },
+    { "an empty expression has no result", {}, 100,
+      "DWARF expression stack underflow" },
   };
 
   vornarch *arch = amd64 ();
