@@ -956,18 +956,6 @@ breakpoint_solib_unloaded (struct so_list *solib)
   disable_breakpoints_in_unloaded_shlib (current_program_space, solib);
 }
 
-int
-catch_syscall_enabled ()
-{
-  return 0;
-}
-
-bool
-catching_syscall_number (int syscall_number)
-{
-  return false;
-}
-
 void _initialize_breakpoint ();
 void
 _initialize_breakpoint ()
