@@ -266,17 +266,21 @@ void LwLogger::VWriteSync(LogLevel level, int line, const char *file, const char
         if (log_file_fp_ == nullptr) close(fd);
       }
       if (log_file_fp_ == nullptr) {
+        TellFileFailure(path, errno);
         is_log_to_file_ = false;
       } else {
+        log_file_path_ = path;
         signal_file_fd_.store(fileno(log_file_fp_));
       }
     }
     if (log_file_fp_ != nullptr) {
-      if (fwrite(text.data(), 1, text.size(), log_file_fp_) == text.size()) {
+      // The line counts as written only once the file has it: a full file
+      // system fails the flush, not the buffered write.
+      if (fwrite(text.data(), 1, text.size(), log_file_fp_) == text.size() && fflush(log_file_fp_) == 0) {
         log_to_file_size_ += static_cast<int64_t>(text.size());
-        fflush(log_file_fp_);
         return;
       }
+      TellFileFailure(log_file_path_, errno);
       is_log_to_file_ = false;
     }
   }
@@ -286,6 +290,14 @@ void LwLogger::VWriteSync(LogLevel level, int line, const char *file, const char
   }
   fwrite(text.data(), 1, text.size(), log_std_fp_);
   fflush(log_std_fp_);
+}
+
+void LwLogger::TellFileFailure(const std::string &path, int error) {
+  if (told_file_failure_) return;
+  told_file_failure_ = true;
+  fprintf(stderr, "The log file %s cannot be written (%s): log lines go to the console from now on\n",
+          path.c_str(), strerror(error));
+  fflush(stderr);
 }
 
 void LwLogger::WriteSignalSafe(LogLevel level, const char *fmt, ...) {

@@ -104,8 +104,12 @@ class LwLogger {
   void VWriteSync(LogLevel level, int line, const char *file, const char *fmt, va_list args);
   std::string NamePart() const;
   void CloseLogFile();
+  // Says once on standard error that the log file failed, and why.
+  void TellFileFailure(const std::string &path, int error);
 
   bool is_log_to_file_ = false;
+  bool told_file_failure_ = false;
+  std::string log_file_path_;
   bool is_log_assist_info_ = false;
   bool is_log_process_name_ = false;
   int32_t keep_file_count_ = 5;
