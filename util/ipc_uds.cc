@@ -24,6 +24,9 @@ namespace {
 constexpr int kBacklog = 128;
 constexpr int kMaxEvents = 128;
 constexpr size_t kRecvChunk = 4096;
+// Bytes read from one connection per event: a client that writes without
+// pause gets its turn and then waits for the others.
+constexpr size_t kRecvTurnBytes = 256u << 10;
 constexpr size_t kMaxNameLength = 106;
 // Room for the supplementary groups of a typical peer; more are asked for
 // when the kernel reports that they do not fit.
@@ -394,8 +397,10 @@ bool UdsServer::Recv(int socket_fd, bool peer_closed) {
       }
       // A stream socket hands over all it holds: a short read leaves it
       // empty, so the read that would only say so is saved.  After a
-      // hang-up the end of the stream is still to be read.
+      // hang-up the end of the stream is still to be read.  What is left
+      // after a full turn is read at the connection's next event.
       if (static_cast<size_t>(n) < sizeof(buffer) && !peer_closed) break;
+      if (collected.size() >= kRecvTurnBytes) break;
       continue;
     }
     if (n == 0) {

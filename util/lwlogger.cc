@@ -395,4 +395,21 @@ void LwLogger::RollLogFile(const std::string &dir, int max_file_cnt) {
     remove(it->second.c_str());
 }
 
+bool LogRateLimit::Admit(uint64_t *skipped) {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const int64_t now_ns = static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+  std::lock_guard<std::mutex> guard(lock_);
+  if (last_ns_ != 0) tokens_ = std::min(burst_, tokens_ + per_second_ * static_cast<double>(now_ns - last_ns_) / 1e9);
+  last_ns_ = now_ns;
+  if (tokens_ < 1.0) {
+    ++skipped_;
+    return false;
+  }
+  tokens_ -= 1.0;
+  *skipped = skipped_;
+  skipped_ = 0;
+  return true;
+}
+
 }  // namespace util

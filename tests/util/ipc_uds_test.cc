@@ -374,6 +374,50 @@ TEST_F(UtilUds, AListenerPausedForWantOfDescriptorsResumes) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "runner status " << WEXITSTATUS(status);
 }
 
+// A client that writes without pause is read a turn at a time, so another
+// client is answered while the first is still writing.
+TEST_F(UtilUds, AClientWritingWithoutPauseDoesNotStallAnother) {
+  const size_t flood_bytes = 96u << 20;
+  size_t flooded = 0, flood_seen_at_ping = 0, largest_turn = 0;
+  on_recv_ = [&](int pid, const std::string &all) {
+    if (all == "ping") {
+      flood_seen_at_ping = flooded;
+      EXPECT_TRUE(server_.Send(pid, "pong", 4));
+    } else {
+      flooded += all.size();
+      largest_turn = std::max(largest_turn, all.size());
+      received_[pid].clear();  // only the count matters
+    }
+  };
+  int started[2];
+  ASSERT_EQ(pipe(started), 0);
+  Fork([&] {
+    int fd = ConnectTo(name_);
+    if (fd < 0) return 2;
+    const std::string chunk(1 << 20, 'f');
+    for (size_t sent = 0; sent < flood_bytes; sent += chunk.size()) {
+      if (!SendAll(fd, chunk)) return 3;
+      if (sent == 4u << 20 && write(started[1], "s", 1) != 1) return 4;
+    }
+    return 0;
+  });
+  Fork([&] {
+    char byte;
+    if (read(started[0], &byte, 1) != 1) return 4;
+    int fd = ConnectTo(name_);
+    if (fd < 0 || !SendAll(fd, "ping")) return 2;
+    return RecvExactly(fd, 4) == "pong" ? 0 : 3;
+  });
+  RunUntil([&] { return deleted_.size() == 2; });
+  ExpectChildrenSucceeded();
+  close(started[0]);
+  close(started[1]);
+  EXPECT_GT(flood_seen_at_ping, 0u);
+  EXPECT_LT(flood_seen_at_ping, flood_bytes);
+  // What one turn hands over is bounded, whatever the client writes.
+  EXPECT_LE(largest_turn, size_t{(256u << 10) + 4096}) << largest_turn;
+}
+
 // Backlogged says when a connection's replies pile up; its reading pauses,
 // and the drained callback runs once the client has caught up.
 TEST_F(UtilUds, BacklogPausesTheConnectionUntilItDrains) {

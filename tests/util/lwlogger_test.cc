@@ -445,3 +445,22 @@ TEST_F(UtilLogger, AFileThatStopsTakingLinesIsSaidOnceAndLinesGoOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UtilLogRate, ABurstThenTheRateAndTheRefusedAreCounted) {
+  util::LogRateLimit rate(1000, 5);
+  uint64_t skipped = 99;
+  int admitted = 0;
+  for (int i = 0; i < 50; ++i) admitted += rate.Admit(&skipped) ? 1 : 0;
+  // The burst, and perhaps a line or two the rate gave back meanwhile.
+  EXPECT_GE(admitted, 5);
+  EXPECT_LT(admitted, 10);
+  util::MicroSleep(20000);  // at 1000 a second, room for 5 again
+  ASSERT_TRUE(rate.Admit(&skipped));
+  EXPECT_EQ(skipped, static_cast<uint64_t>(50 - admitted));
+  ASSERT_TRUE(rate.Admit(&skipped));
+  EXPECT_EQ(skipped, 0u);
+}
+
+}  // namespace
