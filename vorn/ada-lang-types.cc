@@ -252,7 +252,7 @@ ada_is_others_clause (struct type *type, int field_num)
 
 /* Reads a number encoded in a name at STR[K]; see ada_scan_number.  */
 
-static int
+int
 ada_scan_number (const char str[], int k, LONGEST * R, int *new_k)
 {
   ULONGEST RU;
@@ -656,7 +656,7 @@ ada_discrete_type_low_bound (struct type *type)
 
 /* Reads an integer variable by its exact encoded NAME.  */
 
-static bool
+bool
 get_int_var_value (const char *name, LONGEST &value)
 {
   std::string quoted_name = add_angle_brackets (name);

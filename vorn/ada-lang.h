@@ -346,6 +346,20 @@ extern struct type *to_fixed_range_type (struct type *raw_type,
 					 struct value *dval);
 extern int ada_has_negatives (struct type *type);
 extern struct type *ada_base_of_range (struct type *type);
+/* The number encoded at STR[K] (decimal digits, a trailing "m" for a
+   negative one) into *R, with *NEW_K just past it; 0 when there is
+   none.  */
+extern int ada_scan_number (const char str[], int k, LONGEST *r,
+			    int *new_k);
+
+/* The value of the integer variable of exact encoded NAME; false when
+   there is none.  */
+extern bool get_int_var_value (const char *name, LONGEST &value);
+
+/* Print VAL as a scalar of TYPE.  */
+extern void ada_print_scalar (struct type *type, LONGEST val,
+			      ui_file *stream);
+
 extern bool ada_get_gnat_encoded_number (const char *str, int *k,
 					 vorn_mpz *result);
 
