@@ -8,12 +8,12 @@
 
 #include "vorn/defs.h"
 #include "vorn/expression.h"
+#include "vorn/frame.h"
 #include "vorn/symtab.h"
 #include "vorn/vorntypes.h"
 
 struct block;
 struct block_symbol;
-struct frame_info_ptr;
 struct inferior;
 struct objfile;
 struct parser_state;
@@ -415,9 +415,41 @@ extern void ada_printstr (ui_file *stream, struct type *type,
 extern struct value *ada_convert_actual (struct value *actual,
 					 struct type *formal_type0);
 
+/* Exceptions.  */
+
+/* One exception of the program: its name and the address of its
+   data.  */
+struct ada_exc_info
+{
+  const char *name;
+  CORE_ADDR addr;
+
+  bool operator< (const ada_exc_info &) const;
+  bool operator== (const ada_exc_info &) const;
+};
+
+/* The exceptions whose names match REGEXP (all when null).  */
+extern std::vector<ada_exc_info> ada_exceptions_list (const char *regexp);
+
+/* Make a catchpoint of kind EX_KIND (exception, unhandled, assert,
+   handlers, in that order from 0).  */
+extern void create_ada_exception_catchpoint
+  (struct vornarch *vornarch, int ex_kind, std::string &&excep_string,
+   const std::string &cond_string, int tempflag, int enabled, int from_tty);
+
+struct breakpoint;
+extern bool is_ada_exception_catchpoint (breakpoint *bp);
+
+/* Select the first frame from FI outwards that is not part of the run
+   time.  */
+extern void ada_find_printable_frame (frame_info_ptr fi);
+
+/* Register the catch and info commands of Ada exceptions.  */
+extern void ada_register_exception_commands ();
+
 /* Tasks.  */
 
-extern int valid_task_id (int task_num);
+extern bool valid_task_id (int task_num);
 extern int ada_get_task_number (struct thread_info *thread);
 extern void ada_task_list_changed (struct inferior *inf);
 extern int ada_build_task_list ();
