@@ -142,6 +142,11 @@ extern void default_gen_return_address (struct vornarch *vornarch,
 					struct agent_expr *ax,
 					struct axs_value *value,
 					CORE_ADDR scope);
+/* The protection bits of vornarch_infcall_mmap.  */
+static constexpr unsigned VORN_MMAP_PROT_READ = 1;
+static constexpr unsigned VORN_MMAP_PROT_WRITE = 2;
+static constexpr unsigned VORN_MMAP_PROT_EXEC = 4;
+
 extern CORE_ADDR default_infcall_mmap (CORE_ADDR size, unsigned prot);
 extern const struct floatformat **default_floatformat_for_type
   (struct vornarch *vornarch, const char *name, int length);
@@ -170,6 +175,6 @@ extern int default_fast_tracepoint_valid_at (struct vornarch *vornarch,
 extern void default_guess_tracepoint_registers (struct vornarch *vornarch,
 						struct regcache *regcache,
 						CORE_ADDR addr);
-extern std::string default_gcc_target_options (struct vornarch *vornarch);
+extern std::string default_trell_target_options (struct vornarch *vornarch);
 extern const char *default_gnu_triplet_regexp (struct vornarch *vornarch);
 extern int default_addressable_memory_unit_size (struct vornarch *vornarch);

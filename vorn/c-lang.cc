@@ -14,6 +14,7 @@
 
 #include "vorn/arch-utils.h"
 #include "vorn/charset.h"
+#include "vorn/compile/compile.h"
 #include "vorn/cp-abi.h"
 #include "vorn/cp-support.h"
 #include "vorn/findvar.h"
@@ -410,6 +411,19 @@ public:
 			   struct language_arch_info *lai) const override
   {
     c_language_arch_info (arch, lai);
+  }
+
+  std::unique_ptr<compile_instance> get_compile_instance () const override
+  {
+    return c_get_compile_context ();
+  }
+
+  std::string compute_program (compile_instance *inst, const char *input,
+			       struct vornarch *arch,
+			       const struct block *expr_block,
+			       CORE_ADDR expr_pc) const override
+  {
+    return c_compute_program (inst, input, arch, expr_block, expr_pc);
   }
 };
 

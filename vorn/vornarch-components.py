@@ -1582,9 +1582,9 @@ Function(
 Method(
     comment="compiler options for the compile command",
     type="std::string",
-    name="gcc_target_options",
+    name="trell_target_options",
     params=[],
-    predefault="default_gcc_target_options",
+    predefault="default_trell_target_options",
 )
 
 Method(
