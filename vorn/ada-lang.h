@@ -449,7 +449,7 @@ extern void ada_register_exception_commands ();
 
 /* Tasks.  */
 
-extern bool valid_task_id (int task_num);
+extern int valid_task_id (int task_num);
 extern int ada_get_task_number (struct thread_info *thread);
 extern void ada_task_list_changed (struct inferior *inf);
 extern int ada_build_task_list ();
