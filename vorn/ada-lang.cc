@@ -123,23 +123,9 @@ public:
   {
     std::string demangled = ada_decode (mangled);
     *out = nullptr;
-    if (demangled == mangled || demangled[0] == '<')
-      return false;
-
-    /* A name that decoding only strips of a numbered ".N" or "$N" suffix
-       (a C compiler's local statics, "completed.0") is no Ada name.  */
-    size_t len = strlen (mangled);
-    size_t i = len;
-    while (i > 0 && isdigit ((unsigned char) mangled[i - 1]))
-      --i;
-    if (i < len && i > 0 && (mangled[i - 1] == '.' || mangled[i - 1] == '$')
-	&& demangled.compare (0, std::string::npos, mangled, i - 1) == 0
-	&& demangled.size () == i - 1)
-      return false;
-
     /* The decoded name is computed again when it is needed: keeping it
        here would cost memory for every symbol.  */
-    return true;
+    return demangled != mangled && demangled[0] != '<';
   }
 
   vorn::unique_xmalloc_ptr<char> demangle_symbol (const char *mangled,
