@@ -500,7 +500,7 @@ default_guess_tracepoint_registers (struct vornarch *vornarch,
 }
 
 std::string
-default_trell_target_options (struct vornarch *vornarch)
+default_gcc_target_options (struct vornarch *vornarch)
 {
   return string_printf ("-m%d%s", vornarch_ptr_bit (vornarch),
 			(vornarch_ptr_bit (vornarch) == 64

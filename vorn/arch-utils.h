@@ -175,6 +175,6 @@ extern int default_fast_tracepoint_valid_at (struct vornarch *vornarch,
 extern void default_guess_tracepoint_registers (struct vornarch *vornarch,
 						struct regcache *regcache,
 						CORE_ADDR addr);
-extern std::string default_trell_target_options (struct vornarch *vornarch);
+extern std::string default_gcc_target_options (struct vornarch *vornarch);
 extern const char *default_gnu_triplet_regexp (struct vornarch *vornarch);
 extern int default_addressable_memory_unit_size (struct vornarch *vornarch);

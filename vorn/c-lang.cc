@@ -461,6 +461,19 @@ public:
     add_c_primitive_types (arch, lai, true);
   }
 
+  std::unique_ptr<compile_instance> get_compile_instance () const override
+  {
+    return cplus_get_compile_context ();
+  }
+
+  std::string compute_program (compile_instance *inst, const char *input,
+			       struct vornarch *arch,
+			       const struct block *expr_block,
+			       CORE_ADDR expr_pc) const override
+  {
+    return cplus_compute_program (inst, input, arch, expr_block, expr_pc);
+  }
+
   struct language_pass_by_ref_info pass_by_reference_info
     (struct type *type) const override
   {

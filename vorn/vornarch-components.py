@@ -1582,9 +1582,9 @@ Function(
 Method(
     comment="compiler options for the compile command",
     type="std::string",
-    name="trell_target_options",
+    name="gcc_target_options",
     params=[],
-    predefault="default_trell_target_options",
+    predefault="default_gcc_target_options",
 )
 
 Method(

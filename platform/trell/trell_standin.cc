@@ -119,6 +119,7 @@ struct standin
   /* C++ binding levels: namespace names; a class level holds the class.  */
   std::vector<std::pair<std::string, trell_type>> levels;
   std::vector<trell_type> open_classes;
+  std::set<std::vector<std::string>> namespaces;
   trell_decl pending_class_decl = 0;
 
   FILE *trace = nullptr;
@@ -588,6 +589,7 @@ undeclared_names (const std::string &text)
     "'([A-Za-z_][A-Za-z_0-9]*)' does not name a type",
     "'([A-Za-z_][A-Za-z_0-9]*)' has not been declared",
     "there are no arguments to '([A-Za-z_][A-Za-z_0-9]*)'",
+    "'([A-Za-z_][A-Za-z_0-9]*)' is not a member of",
   };
   std::set<std::string> names;
   for (const char *p : patterns)
@@ -764,10 +766,14 @@ emit_cp_record (standin &s, trell_type t, std::set<trell_type> &done,
   std::string head = r.k == kind::union_ ? "union " : r.is_struct ? "struct "
 						    : "class ";
   out += open_scope (r.scope);
+  head += "__attribute__ ((visibility (\"hidden\"))) ";
   if (split_template (r.name, &base, &args))
     out += "template<> " + head + r.name;
   else
-    out += head + r.name;
+    {
+      out += head + r.name;
+      base = r.name;
+    }
   for (size_t i = 0; i < r.bases.size (); i++)
     {
       unsigned flags = r.bases[i].second;
@@ -797,7 +803,6 @@ emit_cp_record (standin &s, trell_type t, std::set<trell_type> &done,
       unsigned k = d.kind & TRELL_CP_SYMBOL_MASK;
       if (k == TRELL_CP_SYMBOL_FUNCTION)
 	{
-	  std::string sym = "__trell_fn_" + std::to_string (m);
 	  type_rec *mt = type_of (s, d.type);
 	  bool is_method = mt != nullptr && mt->k == kind::method;
 	  out += "  " + access_text (d.kind);
@@ -805,11 +810,14 @@ emit_cp_record (standin &s, trell_type t, std::set<trell_type> &done,
 	    out += "static ";
 	  if (d.kind & TRELL_CP_FLAG_VIRTUAL_FUNCTION)
 	    out += "virtual ";
-	  out += declare (s, d.type, d.name);
+	  type_rec *fn = is_method ? type_of (s, mt->target) : nullptr;
+	  if (fn != nullptr && (d.name == base || d.name == "~" + base))
+	    /* Constructors and destructors have no return type.  */
+	    out += d.name + params_text (s, *fn);
+	  else
+	    out += declare (s, d.type, d.name);
 	  if (d.kind & TRELL_CP_FLAG_PURE_VIRTUAL_FUNCTION)
 	    out += " = 0";
-	  else if (d.address != 0)
-	    out += " __asm__ (\"" + sym + "\")";
 	  out += ";\n";
 	}
       else if (k == TRELL_CP_SYMBOL_TYPEDEF)
@@ -851,7 +859,20 @@ prelude (standin &s)
 	  const char *head = r.k == kind::union_ ? "union " : "struct ";
 	  out += open_scope (r.scope);
 	  if (split_template (r.name, &base, &args))
-	    out += std::string ("template<typename...> ") + head + base + ";";
+	    {
+	      /* A parameter per argument, so that the specialisation's
+		 names are mangled as the program's.  */
+	      std::string params = "typename";
+	      int depth = 0;
+	      for (char ch : args.substr (1, args.size () - 2))
+		if (ch == '<' || ch == '(')
+		  depth++;
+		else if (ch == '>' || ch == ')')
+		  depth--;
+		else if (ch == ',' && depth == 0)
+		  params += ", typename";
+	      out += "template<" + params + "> " + head + base + ";";
+	    }
 	  else
 	    out += std::string (head) + r.name + ";";
 	  out += close_scope (r.scope) + "\n";
@@ -860,6 +881,8 @@ prelude (standin &s)
 	out += std::string (r.k == kind::record ? "struct " : "union ")
 	       + tag_of (s, t) + ";\n";
     }
+  for (const std::vector<std::string> &ns : s.namespaces)
+    out += open_scope (ns) + close_scope (ns) + "\n";
   for (size_t t = 0; t < s.types.size (); t++)
     {
       type_rec &r = s.types[t];
@@ -894,10 +917,34 @@ prelude (standin &s)
 
   /* Names: a local declaration hides a global one of the same name.  */
   std::map<std::string, const decl_rec *> chosen;
-  for (const decl_rec &d : s.decls)
+  std::vector<size_t> cplus_globals;
+  std::set<std::pair<std::string, std::string>> seen;
+  for (size_t i = 0; i < s.decls.size (); i++)
     {
+      const decl_rec &d = s.decls[i];
       if (s.cplus ? d.owner != TRELL_TYPE_NONE : !d.bound)
 	continue;
+      unsigned k = d.kind & (s.cplus ? TRELL_CP_SYMBOL_MASK : 0xff);
+      if (s.cplus && d.kind != 100 && d.subst.empty ()
+	  && ((k == TRELL_CP_SYMBOL_VARIABLE && !d.scope.empty ())
+	      || k == TRELL_CP_SYMBOL_FUNCTION))
+	{
+	  /* C++ functions and namespace members keep their overloads and
+	     namespaces: they are declared as such, and the compiler's
+	     mangled names are the program's, which the debugger resolves
+	     when it loads the object.  */
+	  type_rec *t = type_of (s, d.type);
+	  bool callable = t != nullptr && (t->k == kind::function
+					   || t->k == kind::method);
+	  if (k == TRELL_CP_SYMBOL_FUNCTION && !callable)
+	    continue;
+	  std::string key;
+	  for (const std::string &n : d.scope)
+	    key += n + "::";
+	  if (seen.insert ({ key + d.name, declare (s, d.type, "") }).second)
+	    cplus_globals.push_back (i);
+	  continue;
+	}
       const decl_rec *&slot = chosen[d.name];
       if (slot == nullptr || (slot->global && !d.global))
 	slot = &d;
@@ -907,30 +954,41 @@ prelude (standin &s)
     {
       const decl_rec &d = *entry.second;
       unsigned k = d.kind & (s.cplus ? TRELL_CP_SYMBOL_MASK : 0xff);
-      std::string qualified;
-      for (const std::string &n : d.scope)
-	qualified += n + "::";
+      if (d.kind == 100)
+	{
+	  out += "#define " + d.name + " ((" + declare (s, d.type, "") + ") "
+		 + std::to_string ((long) d.address) + ")\n";
+	  continue;
+	}
       if (k == TRELL_C_SYMBOL_TYPEDEF)
 	out += open_scope (d.scope) + "typedef " + declare (s, d.type, d.name)
 	       + ";" + close_scope (d.scope) + "\n";
       else if (k == TRELL_C_SYMBOL_VARIABLE || k == TRELL_C_SYMBOL_FUNCTION)
 	{
-	  std::string ptr = declare_pointer (s, d.type, "*", "");
 	  std::string where = !d.subst.empty () ? d.subst : hex (d.address);
-	  if (!d.scope.empty ())
-	    out += "/* " + qualified + d.name + " */\n";
-	  out += "#define " + d.name + " (*(" + ptr + ") " + where + ")\n";
+	  type_rec *t = type_of (s, d.type);
+	  /* The variable of a reference holds the address it refers to.  */
+	  if (t != nullptr && t->k == kind::reference)
+	    out += "#define " + d.name + " (**("
+		   + declare_pointer (s, t->target, "**", "") + ") " + where
+		   + ")\n";
+	  else
+	    out += "#define " + d.name + " (*("
+		   + declare_pointer (s, d.type, "*", "") + ") " + where
+		   + ")\n";
 	}
     }
-  /* Member functions with code: their symbols are absolute.  */
-  for (size_t m = 0; m < s.decls.size (); m++)
+  for (size_t i : cplus_globals)
     {
-      const decl_rec &d = s.decls[m];
-      if (d.owner != TRELL_TYPE_NONE && d.address != 0
-	  && (d.kind & TRELL_CP_SYMBOL_MASK) == TRELL_CP_SYMBOL_FUNCTION)
-	sym_defs += "__asm__ (\".globl __trell_fn_" + std::to_string (m)
-		    + "\\n.set __trell_fn_" + std::to_string (m) + ", "
-		    + hex (d.address) + "\");\n";
+      const decl_rec &d = s.decls[i];
+      unsigned k = d.kind & TRELL_CP_SYMBOL_MASK;
+      /* Hidden: reached without a table of addresses, which an object
+	 loaded by the debugger does not have.  */
+      out += open_scope (d.scope)
+	     + "__attribute__ ((visibility (\"hidden\"))) "
+	     + (k == TRELL_CP_SYMBOL_VARIABLE ? "extern " : "")
+	     + declare (s, d.type, d.name) + ";" + close_scope (d.scope)
+	     + "\n";
     }
   return out + sym_defs;
 }
@@ -1508,10 +1566,371 @@ open_trace ()
   return fopen (name, "ae");
 }
 
+/* ---- C++ operations.  */
+
+/* The namespaces open now, outermost first; the global namespace and
+   anonymous ones add no name.  */
+std::vector<std::string>
+current_scope (standin &s)
+{
+  std::vector<std::string> scope;
+  for (auto &level : s.levels)
+    if (level.second == TRELL_TYPE_NONE && !level.first.empty ())
+      scope.push_back (level.first);
+  return scope;
+}
+
+void
+cp_set_callbacks (trell_cp_context *c, trell_cp_oracle_function *oracle,
+		  trell_cp_symbol_address_function *address,
+		  trell_cp_enter_leave_user_expr_scope_function *,
+		  trell_cp_enter_leave_user_expr_scope_function *, void *datum)
+{
+  standin &s = of (c);
+  trace (s, "set_callbacks");
+  s.cp_oracle = oracle;
+  s.cp_address = address;
+  s.datum = datum;
+}
+
+int
+cp_push_namespace (trell_cp_context *c, const char *name)
+{
+  standin &s = of (c);
+  trace (s, "push_namespace %s", str (name));
+  s.levels.push_back ({ name == nullptr ? "" : name, TRELL_TYPE_NONE });
+  std::vector<std::string> scope = current_scope (s);
+  if (!scope.empty ())
+    s.namespaces.insert (scope);
+  return 1;
+}
+
+int
+cp_pop_binding_level (trell_cp_context *c)
+{
+  standin &s = of (c);
+  trace (s, "pop_binding_level");
+  if (!s.levels.empty ())
+    s.levels.pop_back ();
+  return 1;
+}
+
+trell_decl
+cp_build_decl (trell_cp_context *c, const char *name,
+	       enum trell_cp_symbol_kind k, trell_type type, const char *subst,
+	       trell_address address, const char *file, unsigned int line)
+{
+  standin &s = of (c);
+  trace (s, "build_decl %s kind=%d type=%llu subst=%s address=%s",
+	 str (name), (int) k, (unsigned long long) type, str (subst),
+	 hex (address).c_str ());
+  decl_rec d;
+  d.name = name == nullptr ? "" : name;
+  d.kind = k;
+  d.type = type;
+  d.subst = subst == nullptr ? "" : subst;
+  d.address = address;
+  d.scope = current_scope (s);
+  if (!s.levels.empty () && s.levels.back ().second != TRELL_TYPE_NONE)
+    d.owner = s.levels.back ().second;
+  unsigned sym_kind = k & TRELL_CP_SYMBOL_MASK;
+  if (sym_kind == TRELL_CP_SYMBOL_FUNCTION && address == 0
+      && subst == nullptr && !(k & TRELL_CP_FLAG_PURE_VIRTUAL_FUNCTION)
+      && s.cp_address != nullptr)
+    d.address = s.cp_address (s.datum, c, d.name.c_str ());
+  s.decls.push_back (d);
+  size_t index = s.decls.size () - 1;
+  if (d.owner != TRELL_TYPE_NONE)
+    s.types[d.owner].members.push_back (index);
+  return index + 1;
+}
+
+trell_type
+cp_start_class_type (trell_cp_context *c, trell_decl typedecl,
+		     const trell_vbase_array *bases, const char *file,
+		     unsigned int line)
+{
+  standin &s = of (c);
+  trace (s, "start_class_type %llu", (unsigned long long) typedecl);
+  type_rec r;
+  r.k = kind::record;
+  if (typedecl != 0 && typedecl <= s.decls.size ())
+    {
+      decl_rec &d = s.decls[typedecl - 1];
+      r.name = d.name;
+      r.scope = d.scope;
+      r.k = ((d.kind & TRELL_CP_SYMBOL_MASK) == TRELL_CP_SYMBOL_UNION
+	     ? kind::union_ : kind::record);
+      r.is_struct = (d.kind & TRELL_CP_FLAG_CLASS_IS_STRUCT) != 0;
+    }
+  if (bases != nullptr)
+    for (int i = 0; i < bases->n_elements; i++)
+      r.bases.push_back ({ bases->elements[i], (unsigned) bases->flags[i] });
+  trell_type t = add_type (s, r);
+  s.levels.push_back ({ "", t });
+  s.open_classes.push_back (t);
+  return t;
+}
+
+trell_decl
+cp_build_field (trell_cp_context *c, const char *name, trell_type type,
+		enum trell_cp_symbol_kind flags, unsigned long bitsize,
+		unsigned long bitpos)
+{
+  standin &s = of (c);
+  trace (s, "build_field %s %llu %lu %lu", str (name),
+	 (unsigned long long) type, bitsize, bitpos);
+  if (s.open_classes.empty ())
+    return 0;
+  type_rec &r = s.types[s.open_classes.back ()];
+  r.fields.push_back ({ name == nullptr ? "" : name, type, bitsize, bitpos });
+  r.members.push_back ((size_t) -1);
+  return 1;
+}
+
+int
+cp_finish_class_type (trell_cp_context *c, unsigned long size)
+{
+  standin &s = of (c);
+  trace (s, "finish_class_type %lu", size);
+  if (s.open_classes.empty ())
+    return 0;
+  type_rec &r = s.types[s.open_classes.back ()];
+  r.size = size;
+  r.finished = true;
+  s.open_classes.pop_back ();
+  if (!s.levels.empty () && s.levels.back ().second != TRELL_TYPE_NONE)
+    s.levels.pop_back ();
+  return 1;
+}
+
+trell_type
+cp_start_enum_type (trell_cp_context *c, const char *name,
+		    trell_type underlying, enum trell_cp_symbol_kind flags,
+		    const char *file, unsigned int line)
+{
+  standin &s = of (c);
+  trace (s, "start_enum_type %s", str (name));
+  trell_type t = simple (s, kind::enumeration, underlying);
+  s.types[t].name = name == nullptr ? "" : name;
+  s.types[t].scope = current_scope (s);
+  return t;
+}
+
+trell_decl
+cp_build_enum_constant (trell_cp_context *c, trell_type e, const char *name,
+			unsigned long value)
+{
+  standin &s = of (c);
+  trace (s, "build_enum_constant %s %ld", str (name), (long) value);
+  if (type_rec *r = type_of (s, e))
+    r->enumerators.push_back ({ name == nullptr ? "" : name, (long) value });
+  return 1;
+}
+
+int
+cp_finish_enum_type (trell_cp_context *c, trell_type e)
+{
+  trace (of (c), "finish_enum_type %llu", (unsigned long long) e);
+  return 1;
+}
+
+trell_type
+cp_build_function_type (trell_cp_context *c, trell_type ret,
+			const trell_type_array *args, int varargs)
+{
+  trace (of (c), "build_function_type %llu", (unsigned long long) ret);
+  return function_type (of (c), ret, args, varargs);
+}
+
+trell_type
+cp_build_method_type (trell_cp_context *c, trell_type klass, trell_type fn,
+		      enum trell_cp_qualifiers quals,
+		      enum trell_cp_ref_qualifiers)
+{
+  standin &s = of (c);
+  trace (s, "build_method_type %llu %llu", (unsigned long long) klass,
+	 (unsigned long long) fn);
+  trell_type t = simple (s, kind::method, fn);
+  s.types[t].count = klass;
+  s.types[t].quals = quals;
+  return t;
+}
+
+trell_type
+cp_build_pointer_type (trell_cp_context *c, trell_type target)
+{
+  trace (of (c), "build_pointer_type %llu", (unsigned long long) target);
+  return simple (of (c), kind::pointer, target);
+}
+
+trell_type
+cp_build_reference_type (trell_cp_context *c, trell_type target,
+			 enum trell_cp_ref_qualifiers rquals)
+{
+  trace (of (c), "build_reference_type %llu %d", (unsigned long long) target,
+	 (int) rquals);
+  trell_type t = simple (of (c), kind::reference, target);
+  of (c).types[t].quals = rquals;
+  return t;
+}
+
+trell_type
+cp_build_pointer_to_member_type (trell_cp_context *c, trell_type klass,
+				 trell_type member)
+{
+  trace (of (c), "build_pointer_to_member_type %llu %llu",
+	 (unsigned long long) klass, (unsigned long long) member);
+  trell_type t = simple (of (c), kind::member_pointer, member);
+  of (c).types[t].count = klass;
+  of (c).types[t].size = 8;
+  return t;
+}
+
+trell_type
+cp_get_int_type (trell_cp_context *c, int is_unsigned, unsigned long size,
+		 const char *name)
+{
+  trace (of (c), "get_int_type %d %lu %s", is_unsigned, size, str (name));
+  return int_type (of (c), is_unsigned, size, name);
+}
+
+trell_type
+cp_get_char_type (trell_cp_context *c)
+{
+  return c_char_type (reinterpret_cast<trell_c_context *> (c));
+}
+
+trell_type
+cp_get_float_type (trell_cp_context *c, unsigned long size, const char *name)
+{
+  trace (of (c), "get_float_type %lu %s", size, str (name));
+  return float_type (of (c), size);
+}
+
+trell_type
+cp_get_void_type (trell_cp_context *c)
+{
+  return c_void_type (reinterpret_cast<trell_c_context *> (c));
+}
+
+trell_type
+cp_get_bool_type (trell_cp_context *c)
+{
+  return c_bool_type (reinterpret_cast<trell_c_context *> (c));
+}
+
+trell_type
+cp_build_array_type (trell_cp_context *c, trell_type element, int count)
+{
+  return c_build_array_type (reinterpret_cast<trell_c_context *> (c),
+			     element, count);
+}
+
+trell_type
+cp_build_vla_array_type (trell_cp_context *c, trell_type element,
+			 const char *bound)
+{
+  return c_build_vla_array_type (reinterpret_cast<trell_c_context *> (c),
+				 element, bound);
+}
+
+trell_type
+cp_build_qualified_type (trell_cp_context *c, trell_type base,
+			 enum trell_cp_qualifiers quals)
+{
+  return c_build_qualified_type (reinterpret_cast<trell_c_context *> (c),
+				 base, (enum trell_qualifiers) quals);
+}
+
+trell_type
+cp_build_complex_type (trell_cp_context *c, trell_type element)
+{
+  return c_build_complex_type (reinterpret_cast<trell_c_context *> (c),
+			       element);
+}
+
+trell_type
+cp_build_vector_type (trell_cp_context *c, trell_type element, int count)
+{
+  return c_build_vector_type (reinterpret_cast<trell_c_context *> (c),
+			      element, count);
+}
+
+int
+cp_build_constant (trell_cp_context *c, trell_type type, const char *name,
+		   unsigned long value, const char *file, unsigned int line)
+{
+  return c_build_constant (reinterpret_cast<trell_c_context *> (c), type,
+			   name, value, file, line);
+}
+
+trell_type
+cp_error (trell_cp_context *c, const char *message)
+{
+  return error_type (of (c), message);
+}
+
+/* The operations the debugger calls; the others stay unset.  */
+trell_cp_fe_vtable
+make_cp_ops ()
+{
+  trell_cp_fe_vtable ops {};
+  ops.cp_version = TRELL_CP_FE_VERSION_0;
+  ops.set_callbacks = cp_set_callbacks;
+  ops.push_namespace = cp_push_namespace;
+  ops.pop_binding_level = cp_pop_binding_level;
+  ops.build_decl = cp_build_decl;
+  ops.build_pointer_type = cp_build_pointer_type;
+  ops.build_reference_type = cp_build_reference_type;
+  ops.build_pointer_to_member_type = cp_build_pointer_to_member_type;
+  ops.start_class_type = cp_start_class_type;
+  ops.build_field = cp_build_field;
+  ops.finish_class_type = cp_finish_class_type;
+  ops.start_enum_type = cp_start_enum_type;
+  ops.build_enum_constant = cp_build_enum_constant;
+  ops.finish_enum_type = cp_finish_enum_type;
+  ops.build_function_type = cp_build_function_type;
+  ops.build_method_type = cp_build_method_type;
+  ops.get_int_type = cp_get_int_type;
+  ops.get_char_type = cp_get_char_type;
+  ops.get_float_type = cp_get_float_type;
+  ops.get_void_type = cp_get_void_type;
+  ops.get_bool_type = cp_get_bool_type;
+  ops.build_array_type = cp_build_array_type;
+  ops.build_vla_array_type = cp_build_vla_array_type;
+  ops.build_qualified_type = cp_build_qualified_type;
+  ops.build_complex_type = cp_build_complex_type;
+  ops.build_vector_type = cp_build_vector_type;
+  ops.build_constant = cp_build_constant;
+  ops.error = cp_error;
+  return ops;
+}
+
+const trell_cp_fe_vtable cp_ops = make_cp_ops ();
+
 }  // namespace
 
-/* ---- C++ operations live in trell_standin_cp.cc; they share this
-   file's state through these entry points.  */
+extern "C" __attribute__ ((visibility ("default"))) trell_cp_context *
+trell_cp_fe_context (enum trell_base_api_version base_version,
+		     enum trell_cp_api_version cp_version)
+{
+  if (getenv ("TRELL_STANDIN_UNSUPPORTED") != nullptr
+      || base_version > TRELL_FE_VERSION_1 || cp_version > TRELL_CP_FE_VERSION_0)
+    return nullptr;
+  cp_impl *impl = new cp_impl;
+  impl->st = new standin;
+  standin &s = *impl->st;
+  s.context = &impl->ctx;
+  s.cplus = true;
+  s.base_version = env_version ("TRELL_STANDIN_VERSION", 1);
+  s.trace = open_trace ();
+  impl->ctx.base.ops = s.base_version == 0 ? &base_ops_v0 : &base_ops_v1;
+  impl->ctx.cp_ops = &cp_ops;
+  trace (s, "context c++ base=%d api=%d", (int) base_version,
+	 (int) cp_version);
+  return &impl->ctx;
+}
 
 extern "C" __attribute__ ((visibility ("default"))) trell_c_context *
 trell_c_fe_context (enum trell_base_api_version base_version,

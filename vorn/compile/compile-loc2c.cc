@@ -74,6 +74,14 @@ compute_stack_depth_worker (int start, int *need_tempvar,
 	}
     };
 
+  /* The generated code would reach below its stack array: a write
+     there lands in the program's own stack.  */
+  auto needs = [&] (int count)
+    {
+      if (stack_depth < count)
+	error (_("DWARF expression stack underflow"));
+    };
+
   op_reader in { op_ptr, op_end, byte_order };
 
   while (in.ptr < op_end)
@@ -174,24 +182,34 @@ compute_stack_depth_worker (int start, int *need_tempvar,
 	  break;
 
 	case DW_OP_dup:
+	  needs (1);
 	  ++stack_depth;
 	  break;
 
 	case DW_OP_drop:
+	  needs (1);
 	  --stack_depth;
 	  break;
 
 	case DW_OP_pick:
+	  if (in.ptr < op_end)
+	    needs (*in.ptr + 1);
 	  ++in.ptr;
 	  ++stack_depth;
 	  break;
 
 	case DW_OP_rot:
+	  needs (3);
+	  *need_tempvar = 1;
+	  break;
+
 	case DW_OP_swap:
+	  needs (2);
 	  *need_tempvar = 1;
 	  break;
 
 	case DW_OP_over:
+	  needs (2);
 	  ++stack_depth;
 	  break;
 
@@ -199,13 +217,16 @@ compute_stack_depth_worker (int start, int *need_tempvar,
 	case DW_OP_neg:
 	case DW_OP_not:
 	case DW_OP_deref:
+	  needs (1);
 	  break;
 
 	case DW_OP_deref_size:
+	  needs (1);
 	  ++in.ptr;
 	  break;
 
 	case DW_OP_plus_uconst:
+	  needs (1);
 	  in.uleb ();
 	  break;
 
@@ -226,6 +247,7 @@ compute_stack_depth_worker (int start, int *need_tempvar,
 	case DW_OP_lt:
 	case DW_OP_gt:
 	case DW_OP_ne:
+	  needs (2);
 	  --stack_depth;
 	  break;
 
@@ -256,6 +278,7 @@ compute_stack_depth_worker (int start, int *need_tempvar,
 	  {
 	    int64_t offset = in.read_signed (2);
 	    int64_t target = (in.ptr - base) + offset;
+	    needs (1);
 	    --stack_depth;
 	    if (target < 0 || target >= (int64_t) info->size ())
 	      error (_("inconsistent stack depths"));
@@ -275,6 +298,8 @@ compute_stack_depth_worker (int start, int *need_tempvar,
     }
 
   vorn_assert (in.ptr == op_end);
+  /* The result is the top of the stack.  */
+  needs (1);
 }
 
 /* The stack size the expression needs; sets *NEED_TEMPVAR and *IS_TLS and
@@ -292,7 +317,10 @@ compute_stack_depth (enum bfd_endian byte_order, unsigned int addr_size,
 
   info->resize (op_end - op_ptr);
 
-  /* An empty expression has no operator to start the walk from.  */
+  /* An empty expression has no operator to start the walk from, and
+     no result unless it starts with one.  */
+  if (op_ptr == op_end && initial_depth == 0)
+    error (_("DWARF expression stack underflow"));
   if (op_ptr != op_end)
     {
       to_do.push_back (0);

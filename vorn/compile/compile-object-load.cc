@@ -328,8 +328,11 @@ block_is_vorn_expr_body (const struct block *block)
     return false;
   if (function_block->superblock () != block_static_block (function_block))
     return false;
-  return strcmp (function_block->function ()->linkage_name (),
-		 COMPILE_I_FUNCTION_NAME) == 0;
+  /* By its search name: in C++ the linkage name is mangled.  */
+  lookup_name_info func_matcher (COMPILE_I_FUNCTION_NAME,
+				 symbol_name_match_type::SEARCH_NAME);
+  return symbol_matches_search_name (function_block->function (),
+				     func_matcher);
 }
 
 static struct type *

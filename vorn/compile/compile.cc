@@ -464,7 +464,7 @@ get_args (const compile_instance *compiler, struct vornarch *vornarch)
 {
   std::vector<std::string> result;
 
-  std::string arch_options = vornarch_trell_target_options (vornarch);
+  std::string arch_options = vornarch_gcc_target_options (vornarch);
   if (!arch_options.empty ())
     append_args (&result, arch_options.c_str ());
 
