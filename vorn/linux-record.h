@@ -9,7 +9,7 @@ struct regcache;
 
 /* The debugger's numbering of Linux system calls; below 500 it is the
    i386 kernel's.  */
-enum vorn_syscall : int
+enum vorn_syscall
 {
   vorn_sys_no_syscall = -1,
   vorn_sys_restart_syscall = 0,
