@@ -684,6 +684,9 @@ amd_dbgapi_target::detach (inferior *inf, int from_tty)
 void
 amd_dbgapi_target::mourn_inferior ()
 {
+  /* The process is gone, and with it every breakpoint planted in it: the
+     library's breakpoints are deleted without removing them.  */
+  mark_breakpoints_out ();
   detach_amd_dbgapi (current_inferior ());
   beneath ()->mourn_inferior ();
 }
