@@ -653,6 +653,11 @@ amd_dbgapi_target_inferior_cloned (inferior *original_inferior,
 static void
 amd_dbgapi_inferior_exited (inferior *inf)
 {
+  /* Nothing is planted in a process that is gone (a detached one had its
+     breakpoints removed before), so the library's breakpoints go without
+     removing them.  */
+  if (inf->pspace == current_program_space)
+    mark_breakpoints_out ();
   detach_amd_dbgapi (inf);
 }
 
@@ -893,7 +898,23 @@ process_event_queue (amd_dbgapi_process_id_t process_id,
 	return event_id;
 
       scoped_amd_dbgapi_event_processed mark_event_processed (event_id);
-      process_one_event (event_id, event_kind);
+      if (until_event_kind == AMD_DBGAPI_EVENT_KIND_NONE)
+	{
+	  process_one_event (event_id, event_kind);
+	  continue;
+	}
+
+      /* Inside a handshake an event that fails is reported and the
+	 handshake goes on: giving up would leave the thread's resume
+	 event behind for a later wait that cannot take it.  */
+      try
+	{
+	  process_one_event (event_id, event_kind);
+	}
+      catch (const vorn_exception_error &ex)
+	{
+	  exception_print (vorn_stderr, ex);
+	}
     }
 }
 

@@ -74,7 +74,11 @@ static void
 vede_solib_relocate_section_addresses (so_list *so, target_section *sec)
 {
   bfd *abfd = sec->the_bfd_section->owner;
-  if (abfd != nullptr && is_amdgpu_arch (vornarch_from_bfd (abfd)))
+  /* A code object of a machine the library does not know has no
+     architecture, and is GPU code all the same.  */
+  struct vornarch *arch = abfd != nullptr ? vornarch_from_bfd (abfd) : nullptr;
+  if (abfd != nullptr
+      && ((arch != nullptr && is_amdgpu_arch (arch)) || is_amdgcn_bfd (abfd)))
     {
       lm_info_svr4 *li = static_cast<lm_info_svr4 *> (so->lm_info);
       sec->addr += li->l_addr;

@@ -54,6 +54,7 @@ void CreateWaves(Process &process, Dispatch &dispatch) {
           w.number = n;
           w.v.assign(8 * arch->lanes, 0);
           w.exec = ExecMaskOfUsedLanes(w);
+          w.mode = 0x105;  // EN, LEVEL 2 and a bit the debugger cannot change
           if (w.exec == 0) continue;
           w.pc = r.entry;
           w.s[0] = r.kernarg;

@@ -331,8 +331,8 @@ def damage(path, kind):
     with open(path, "r+b") as f:
         data = bytearray(f.read())
         if kind == "header":
-            # Section and program header tables far beyond the file.
-            struct.pack_into("<Q", data, 32, 0x7fffffff00)
+            # A section header table far beyond the file; the program
+            # headers stay, so that the code object still loads.
             struct.pack_into("<Q", data, 40, 0x7fffffff00)
         elif kind == "note":
             offset, size = sections(data)[".note"]
