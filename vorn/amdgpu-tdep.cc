@@ -1000,6 +1000,18 @@ amd_dbgapi_register_type_to_vorn_type (const amd_dbgapi_register_type &type,
 }
 
 struct type *
+amdgpu_register_type_from_string (struct vornarch *vornarch,
+				  std::string_view text)
+{
+  /* A fresh map per string: a string refers only to the flags and
+     enumerations it defines itself.  */
+  amd_dbgapi_register_type_map type_map;
+  const amd_dbgapi_register_type &register_type
+    = parse_amd_dbgapi_register_type (text, type_map);
+  return amd_dbgapi_register_type_to_vorn_type (register_type, vornarch);
+}
+
+struct type *
 amdgpu_register_type (struct vornarch *vornarch, int regnum)
 {
   amdgpu_vornarch_tdep *tdep = get_amdgpu_vornarch_tdep (vornarch);
@@ -1015,12 +1027,9 @@ amdgpu_register_type (struct vornarch *vornarch, int regnum)
 	error (_("Failed to get register type from amd-dbgapi"));
 
       vorn::unique_xmalloc_ptr<char> bytes_holder (bytes);
-      amd_dbgapi_register_type_map type_map;
-      const amd_dbgapi_register_type &register_type
-	= parse_amd_dbgapi_register_type (bytes != nullptr ? bytes : "",
-					  type_map);
       tdep->register_types[regnum]
-	= amd_dbgapi_register_type_to_vorn_type (register_type, vornarch);
+	= amdgpu_register_type_from_string (vornarch,
+					    bytes != nullptr ? bytes : "");
       vorn_assert (tdep->register_types[regnum] != nullptr);
     }
 

@@ -80,6 +80,9 @@ extern CORE_ADDR amdgpu_segment_address_from_core_address (CORE_ADDR addr);
 /* The register type hook and its parts.  */
 extern struct type *amdgpu_register_type (struct vornarch *arch, int regnum);
 extern ULONGEST try_strtoulst (std::string_view text);
+/* The debugger type of the library's type string TEXT.  */
+extern struct type *amdgpu_register_type_from_string (struct vornarch *arch,
+						      std::string_view text);
 
 /* The wave's lane counts and active lanes.  */
 extern int amdgpu_supported_lanes_count (struct vornarch *arch,
