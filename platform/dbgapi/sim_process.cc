@@ -21,45 +21,69 @@ namespace platform::dbgapi::sim {
 
 namespace {
 
+// Reads SIZE bytes at OFFSET of FD into a vector; false when the file is
+// shorter.
+bool ReadAt(int fd, uint64_t offset, uint64_t size, std::vector<char> *out) {
+  // Symbol tables of a program are far below this; a larger size is a
+  // damaged header.
+  if (size > (uint64_t{1} << 30)) return false;
+  out->resize(size);
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = pread(fd, out->data() + done, size - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
 // The values of the symbols NAMES in the ELF file PATH (symbol table,
-// else dynamic symbols); false when the file is no ELF file.
+// else dynamic symbols), reading only the headers and those tables;
+// false when the file is no ELF file.
 bool ElfSymbols(const std::string &path, const std::vector<std::string> &names, std::vector<uint64_t> *values,
                 uint16_t *type, uint64_t *first_load) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (file.size() < sizeof(Elf64_Ehdr) || memcmp(file.data(), ELFMAG, SELFMAG) != 0 ||
-      file[EI_CLASS] != ELFCLASS64)
-    return false;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct Closer {
+    int fd;
+    ~Closer() { close(fd); }
+  } closer{fd};
+  std::vector<char> bytes;
   Elf64_Ehdr eh;
-  memcpy(&eh, file.data(), sizeof eh);
+  if (!ReadAt(fd, 0, sizeof eh, &bytes)) return false;
+  memcpy(&eh, bytes.data(), sizeof eh);
+  if (memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64) return false;
   *type = eh.e_type;
   values->assign(names.size(), 0);
   *first_load = 0;
-  if (eh.e_phoff < file.size() && eh.e_phnum <= (file.size() - eh.e_phoff) / sizeof(Elf64_Phdr))
+  if (eh.e_phentsize == sizeof(Elf64_Phdr) && ReadAt(fd, eh.e_phoff, uint64_t{eh.e_phnum} * sizeof(Elf64_Phdr), &bytes))
     for (int i = 0; i < eh.e_phnum; ++i) {
       Elf64_Phdr ph;
-      memcpy(&ph, file.data() + eh.e_phoff + i * sizeof ph, sizeof ph);
+      memcpy(&ph, bytes.data() + i * sizeof ph, sizeof ph);
       if (ph.p_type == PT_LOAD) {
         *first_load = ph.p_vaddr & ~uint64_t{0xFFF};
         break;
       }
     }
-  if (eh.e_shoff >= file.size() || eh.e_shnum > (file.size() - eh.e_shoff) / sizeof(Elf64_Shdr)) return true;
+  if (eh.e_shentsize != sizeof(Elf64_Shdr) ||
+      !ReadAt(fd, eh.e_shoff, uint64_t{eh.e_shnum} * sizeof(Elf64_Shdr), &bytes))
+    return true;
   std::vector<Elf64_Shdr> sh(eh.e_shnum);
-  memcpy(sh.data(), file.data() + eh.e_shoff, eh.e_shnum * sizeof(Elf64_Shdr));
+  memcpy(sh.data(), bytes.data(), eh.e_shnum * sizeof(Elf64_Shdr));
   for (uint32_t kind : {uint32_t{SHT_SYMTAB}, uint32_t{SHT_DYNSYM}})
     for (const Elf64_Shdr &s : sh) {
       if (s.sh_type != kind || s.sh_link >= sh.size()) continue;
-      const Elf64_Shdr &str = sh[s.sh_link];
-      if (s.sh_offset > file.size() || s.sh_size > file.size() - s.sh_offset || str.sh_offset > file.size() ||
-          str.sh_size > file.size() - str.sh_offset)
+      std::vector<char> syms, strs;
+      if (!ReadAt(fd, s.sh_offset, s.sh_size, &syms) ||
+          !ReadAt(fd, sh[s.sh_link].sh_offset, sh[s.sh_link].sh_size, &strs))
         continue;
-      for (size_t j = 0; j < s.sh_size / sizeof(Elf64_Sym); ++j) {
+      for (size_t j = 0; j < syms.size() / sizeof(Elf64_Sym); ++j) {
         Elf64_Sym sym;
-        memcpy(&sym, file.data() + s.sh_offset + j * sizeof sym, sizeof sym);
-        if (sym.st_name >= str.sh_size || sym.st_shndx == SHN_UNDEF) continue;
-        const char *name = file.data() + str.sh_offset + sym.st_name;
-        const size_t room = str.sh_size - sym.st_name;
+        memcpy(&sym, syms.data() + j * sizeof sym, sizeof sym);
+        if (sym.st_name >= strs.size() || sym.st_shndx == SHN_UNDEF) continue;
+        const char *name = strs.data() + sym.st_name;
+        const size_t room = strs.size() - sym.st_name;
         for (size_t k = 0; k < names.size(); ++k)
           if ((*values)[k] == 0 && strnlen(name, room) == names[k].size() && names[k] == name)
             (*values)[k] = sym.st_value;
