@@ -1946,14 +1946,122 @@ record_full_base_target::save_record (const char *recfilename)
   vorn_printf (_("Saved core file %s with execution log.\n"), recfilename);
 }
 
-/* Read LEN bytes at *OFFSET of OSEC into BUF.  */
+/* The log section's bytes as the restore reads them: READ fills LEN
+   bytes at OFFSET, false when they cannot be read.  */
+typedef vorn::function_view<bool (size_t offset, void *buf, size_t len)>
+  log_reader_ftype;
+
+/* Read the entries of a log section of SIZE bytes into ENTRIES; the
+   number of instructions and the last instruction number go to *INSN_NUM
+   and *INSN_COUNT.  Register numbers and lengths come from the file: each
+   is checked against the architecture and against what is left of the
+   section before anything is allocated for it.  */
 static void
-bfdcore_read (bfd *obfd, asection *osec, void *buf, int len, int *offset)
+record_full_read_log (log_reader_ftype read, size_t size, int num_regs,
+		      vorn::function_view<int (int)> reg_size,
+		      const char *filename, const char *(*errmsg) (),
+		      std::vector<record_full_entry> *entries,
+		      unsigned int *insn_num, ULONGEST *insn_count)
 {
-  if (!bfd_get_section_contents (obfd, osec, buf, *offset, len))
-    error (_("Failed to read %d bytes from core file %s ('%s')."),
-	   len, bfd_get_filename (obfd), bfd_errmsg (bfd_get_error ()));
-  *offset += len;
+  size_t offset = 0;
+  auto read_bytes = [&] (void *buf, size_t len)
+    {
+      if (len > size - offset || !read (offset, buf, len))
+	error (_("Failed to read %d bytes from core file %s ('%s')."),
+	       (int) std::min<size_t> (len, INT_MAX), filename, errmsg ());
+      offset += len;
+    };
+  vorn_byte buf[12];
+
+  /* Check the magic code.  */
+  read_bytes (buf, 4);
+  if (get_be (buf, 4) != RECORD_FULL_FILE_MAGIC)
+    error (_("Version mis-match or file format error in core file %s."),
+	   filename);
+  DEBUG (1, "  Reading 4-byte magic cookie RECORD_FULL_FILE_MAGIC (0x%s)\n",
+	 phex_nz (RECORD_FULL_FILE_MAGIC, 4));
+
+  *insn_num = 0;
+  while (offset < size)
+    {
+      read_bytes (buf, 1);
+      switch (buf[0])
+	{
+	case record_full_reg:
+	  {
+	    read_bytes (buf, 4);
+	    ULONGEST regnum = get_be (buf, 4);
+	    if (regnum >= (ULONGEST) num_regs)
+	      error (_("Bad entry type in core file %s."), filename);
+
+	    record_full_entry rec
+	      = record_full_entry::reg (regnum, reg_size (regnum));
+	    read_bytes (rec.value (), rec.len ());
+	    DEBUG (1, "  Reading register %d (1 plus %lu plus %d bytes)\n",
+		   rec.reg_num (), (unsigned long) 4, rec.len ());
+	    entries->push_back (std::move (rec));
+	  }
+	  break;
+
+	case record_full_mem:
+	  {
+	    read_bytes (buf, 12);
+	    ULONGEST len = get_be (buf, 4);
+	    CORE_ADDR addr = get_be (buf + 4, 8);
+	    if (len > INT_MAX)
+	      error (_("Bad entry type in core file %s."), filename);
+	    if (len > size - offset)
+	      error (_("Failed to read %d bytes from core file %s ('%s')."),
+		     (int) std::min<ULONGEST> (len, INT_MAX), filename,
+		     errmsg ());
+
+	    record_full_entry rec = record_full_entry::mem (addr, len);
+	    read_bytes (rec.value (), len);
+	    DEBUG (1, "  Reading memory %s (1 plus %lu plus %lu plus %d "
+		   "bytes)\n",
+		   core_addr_to_string_nz (addr), (unsigned long) 8,
+		   (unsigned long) 4, rec.len ());
+	    entries->push_back (std::move (rec));
+	  }
+	  break;
+
+	case record_full_end:
+	  {
+	    read_bytes (buf, 8);
+	    record_full_entry rec = record_full_entry::end ();
+	    ++*insn_num;
+	    rec.set_sigval ((enum vorn_signal) get_be (buf, 4));
+	    rec.set_insn_num (get_be (buf + 4, 4));
+	    *insn_count = rec.insn_num ();
+	    DEBUG (1, "  Reading record_full_end (1 + %lu + %lu bytes), "
+		   "offset == %s\n",
+		   (unsigned long) 4, (unsigned long) 4,
+		   core_addr_to_string_nz (offset));
+	    entries->push_back (std::move (rec));
+	  }
+	  break;
+
+	default:
+	  error (_("Bad entry type in core file %s."), filename);
+	}
+    }
+}
+
+void
+record_full_check_log (const vorn_byte *data, size_t size, int num_regs,
+		       vorn::function_view<int (int)> reg_size)
+{
+  std::vector<record_full_entry> entries;
+  unsigned int insn_num;
+  ULONGEST insn_count;
+  record_full_read_log ([&] (size_t offset, void *buf, size_t len)
+			  {
+			    memcpy (buf, data + offset, len);
+			    return true;
+			  },
+			size, num_regs, reg_size, "<log>",
+			[] () { return "file truncated"; },
+			&entries, &insn_num, &insn_count);
 }
 
 static void
@@ -1977,115 +2085,26 @@ record_full_restore ()
 	 osec != nullptr ? "succeeded" : "failed");
   if (osec == nullptr)
     return;
-  size_t osec_size = bfd_section_size (osec);
   DEBUG (1, "%s", bfd_section_name (osec));
-
-  /* Check the magic code.  */
-  int bfd_offset = 0;
-  vorn_byte buf[13];
-  if (osec_size < 4)
-    error (_("Failed to read %d bytes from core file %s ('%s')."),
-	   4, bfd_get_filename (core_bfd),
-	   bfd_errmsg (bfd_error_file_truncated));
-  bfdcore_read (core_bfd, osec, buf, 4, &bfd_offset);
-  if (get_be (buf, 4) != RECORD_FULL_FILE_MAGIC)
-    error (_("Version mis-match or file format error in core file %s."),
-	   bfd_get_filename (core_bfd));
-  DEBUG (1, "  Reading 4-byte magic cookie RECORD_FULL_FILE_MAGIC (0x%s)\n",
-	 phex_nz (RECORD_FULL_FILE_MAGIC, 4));
-
-  /* Restore the entries in recfd into record_full_arch_list_head and
-     record_full_arch_list_tail.  */
-  record_full_arch_list.clear ();
-  record_full_insn_num = 0;
 
   struct regcache *regcache = get_current_regcache ();
   struct vornarch *arch = regcache->arch ();
-  int num_regs = vornarch_num_regs (arch);
 
-  /* A length or register the file gives is checked against what is left
-     of the section before anything is allocated for it.  */
-  auto need = [&] (size_t len)
-    {
-      if (len > osec_size - bfd_offset)
-	error (_("Failed to read %d bytes from core file %s ('%s')."),
-	       (int) std::min<size_t> (len, INT_MAX),
-	       bfd_get_filename (core_bfd),
-	       bfd_errmsg (bfd_error_file_truncated));
-    };
-
+  record_full_arch_list.clear ();
   try
     {
-      while ((size_t) bfd_offset < osec_size)
-	{
-	  need (1);
-	  bfdcore_read (core_bfd, osec, buf, 1, &bfd_offset);
-	  switch (buf[0])
-	    {
-	    case record_full_reg:
-	      {
-		need (4);
-		bfdcore_read (core_bfd, osec, buf, 4, &bfd_offset);
-		ULONGEST regnum = get_be (buf, 4);
-		if (regnum >= (ULONGEST) num_regs)
-		  error (_("Bad entry type in core file %s."),
-			 bfd_get_filename (core_bfd));
-
-		record_full_entry rec
-		  = record_full_entry::reg (regnum,
-					    register_size (arch, regnum));
-		need (rec.len ());
-		bfdcore_read (core_bfd, osec, rec.value (), rec.len (),
-			      &bfd_offset);
-		DEBUG (1, "  Reading register %d (1 plus %lu plus %d bytes)\n",
-		       rec.reg_num (), (unsigned long) 4, rec.len ());
-		record_full_arch_list_add (std::move (rec));
-	      }
-	      break;
-
-	    case record_full_mem:
-	      {
-		need (12);
-		bfdcore_read (core_bfd, osec, buf, 12, &bfd_offset);
-		ULONGEST len = get_be (buf, 4);
-		CORE_ADDR addr = get_be (buf + 4, 8);
-		if (len > INT_MAX)
-		  error (_("Bad entry type in core file %s."),
-			 bfd_get_filename (core_bfd));
-		need (len);
-
-		record_full_entry rec = record_full_entry::mem (addr, len);
-		bfdcore_read (core_bfd, osec, rec.value (), len, &bfd_offset);
-		DEBUG (1, "  Reading memory %s (1 plus %lu plus %lu plus %d "
-		       "bytes)\n",
-		       paddress (arch, addr), (unsigned long) 8,
-		       (unsigned long) 4, rec.len ());
-		record_full_arch_list_add (std::move (rec));
-	      }
-	      break;
-
-	    case record_full_end:
-	      {
-		need (8);
-		bfdcore_read (core_bfd, osec, buf, 8, &bfd_offset);
-		record_full_entry rec = record_full_entry::end ();
-		record_full_insn_num++;
-		rec.set_sigval ((enum vorn_signal) get_be (buf, 4));
-		rec.set_insn_num (get_be (buf + 4, 4));
-		record_full_insn_count = rec.insn_num ();
-		DEBUG (1, "  Reading record_full_end (1 + %lu + %lu bytes), "
-		       "offset == %s\n",
-		       (unsigned long) 4, (unsigned long) 4,
-		       paddress (arch, bfd_offset));
-		record_full_arch_list_add (std::move (rec));
-	      }
-	      break;
-
-	    default:
-	      error (_("Bad entry type in core file %s."),
-		     bfd_get_filename (core_bfd));
-	    }
-	}
+      record_full_read_log
+	([&] (size_t offset, void *buf, size_t len)
+	   {
+	     return bfd_get_section_contents (core_bfd, osec, buf, offset,
+					      len);
+	   },
+	 bfd_section_size (osec), vornarch_num_regs (arch),
+	 [&] (int regnum) { return register_size (arch, regnum); },
+	 bfd_get_filename (core_bfd),
+	 [] () { return bfd_errmsg (bfd_get_error ()); },
+	 &record_full_arch_list, &record_full_insn_num,
+	 &record_full_insn_count);
     }
   catch (const vorn_exception &)
     {

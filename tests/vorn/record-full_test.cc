@@ -538,4 +538,61 @@ TEST_F (RecordFullTest, SavedLogRestoresWithTheSameNumbers)
   unlink (file.c_str ());
 }
 
+/* A saved log read back: what the file says is checked before it is
+   believed.  */
+TEST (RecordFullLogTest, DamagedLogsGiveTheRestoreErrors)
+{
+  auto be32 = [] (uint32_t v)
+    {
+      return std::string { (char) (v >> 24), (char) (v >> 16),
+			   (char) (v >> 8), (char) v };
+    };
+  const std::string magic = be32 (0x20091016);
+  const std::string end = std::string (1, '\0') + be32 (0) + be32 (1);
+  const std::string reg = std::string (1, '\1') + be32 (2)
+			  + std::string (8, 'r');
+  const std::string mem = std::string (1, '\2') + be32 (3) + be32 (0)
+			  + be32 (0x1000) + "abc";
+
+  struct Case
+  {
+    const char *what;
+    std::string bytes;
+    const char *error;
+  };
+  const Case cases[] = {
+    { "a whole log", magic + reg + mem + end, nullptr },
+    { "the magic alone", magic, nullptr },
+    { "a foreign section", be32 (0x16100920) + end,
+      "Version mis-match or file format error in core file <log>." },
+    { "an unknown entry", magic + "\x07",
+      "Bad entry type in core file <log>." },
+    { "a register out of range", magic + "\x01" + be32 (64),
+      "Bad entry type in core file <log>." },
+    { "a length beyond the section", magic + "\x02" + be32 (0xfffffff0)
+				       + be32 (0) + be32 (0),
+      "Bad entry type in core file <log>." },
+    { "a truncated value", magic + mem.substr (0, 15),
+      "Failed to read 3 bytes from core file <log> ('file truncated')." },
+    { "a truncated end", magic + end.substr (0, 5),
+      "Failed to read 8 bytes from core file <log> ('file truncated')." },
+  };
+  for (const Case &c : cases)
+    {
+      SCOPED_TRACE (c.what);
+      std::string error;
+      try
+	{
+	  record_full_check_log ((const vorn_byte *) c.bytes.data (),
+				 c.bytes.size (), 64,
+				 [] (int) { return 8; });
+	}
+      catch (const vorn_exception &ex)
+	{
+	  error = ex.what ();
+	}
+      EXPECT_EQ (error, c.error != nullptr ? c.error : "");
+    }
+}
+
 } // namespace
