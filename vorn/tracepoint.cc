@@ -656,7 +656,8 @@ parse_trace_status (const char *line, struct trace_status *ts)
       if (p1 == nullptr)
 	error (_("Malformed trace status, at %s\n\
 Status line: '%s'\n"), p, line);
-      p3 = strchr (p, ';');
+      /* The end of this field: the next separator after its own.  */
+      p3 = strchr (p + 1, ';');
       if (p3 == nullptr)
 	p3 = p + strlen (p);
 

@@ -363,6 +363,13 @@ TEST_F (RecordFullTest, GotoBookmarksAndTheLogNumbers)
     { "record goto begin", "Go backward to insn number 0\n" },
     { "record goto start junk", "error: Junk after argument: junk." },
     { "record goto end", "Go forward to insn number 10\n" },
+    { "record instruction-history /", "error: Missing modifier." },
+    { "record instruction-history /rx", "error: Invalid modifier: x." },
+    { "record function-call-history 10,", "error: Expected positive "
+					   "number, got: ." },
+    { "record instruction-history /rf 10,+5", "error: You can't do that "
+					      "when your target is "
+					      "`record-full'" },
   };
   for (const Case &c : cases)
     {
