@@ -865,7 +865,8 @@ c_type_print_methods (struct type *type, struct ui_file *stream, int level,
 
 	  print_spaces_filtered_with_print_options (level + 4, stream,
 						    local_flags);
-	  if (TYPE_FN_FIELD_VIRTUAL_P (f, j))
+	  if (TYPE_FN_FIELD_VIRTUAL_P (f, j)
+	      || TYPE_FN_FIELD_DECLARED_VIRTUAL (f, j))
 	    vorn_printf (stream, "virtual ");
 	  else if (TYPE_FN_FIELD_STATIC_P (f, j))
 	    vorn_printf (stream, "static ");
