@@ -128,23 +128,7 @@ bool CmdServer::IsPrivilegedClient(int pid) {
   return false;
 }
 
-bool CmdServer::IsPrivilegedCommand(int cmd_type) {
-  switch (cmd_type) {
-    case CTYPE_SET_ECC_MODE:
-    case CTYPE_LOAD_DRIVER:
-    case CTYPE_UNLOAD_DRIVER:
-    case CTYPE_SET_AUTO_LOAD_DRIVER:
-    case CTYPE_SET_DRIVER_PARAMS:
-    case CTYPE_CREATE_VGPU:
-    case CTYPE_DESTROY_VGPU:
-    case CTYPE_SET_ECC_STATUS:
-    case CTYPE_SET_MAX_PROCESS_COUNT:
-    case CTYPE_SET_MEMIO_VOLTAGE:
-      return true;
-    default:
-      return false;
-  }
-}
+bool CmdServer::IsPrivilegedCommand(int cmd_type) { return QxmgrIsPrivilegedCommand(cmd_type) != 0; }
 
 void CmdServer::AddClient(int pid) {
   Client client;

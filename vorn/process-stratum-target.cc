@@ -155,8 +155,12 @@ std::set<process_stratum_target *>
 all_non_exited_process_targets ()
 {
   std::set<process_stratum_target *> targets;
-  for (auto &inf : inferior_list)
-    if (inf->pid != 0 && inf->process_target () != nullptr)
-      targets.insert (inf->process_target ());
+  for (const auto &inf : inferior_list)
+    if (inf->pid != 0)
+      {
+	process_stratum_target *target = inf->process_target ();
+	if (target != nullptr)
+	  targets.insert (target);
+      }
   return targets;
 }

@@ -65,7 +65,7 @@ private:
     m_resumed_with_pending_wait_status;
 };
 
-/* The process targets of the inferiors that have a process.  */
+/* The process targets that some live inferior uses, each once.  */
 extern std::set<process_stratum_target *> all_non_exited_process_targets ();
 
 /* TARGET as a process target; an internal error when it is not one.  */

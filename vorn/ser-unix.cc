@@ -79,6 +79,9 @@ hardwire_get_tty_state (serial *scb)
 static serial_ttystate
 hardwire_copy_tty_state (serial *scb, serial_ttystate ttystate)
 {
+  /* An inferior that never had the terminal has no saved state.  */
+  if (ttystate == nullptr)
+    return nullptr;
   auto *state = static_cast<hardwire_ttystate *>
     (xmalloc (sizeof (hardwire_ttystate)));
 

@@ -638,6 +638,15 @@ find_thread_ptid (inferior *inf, ptid_t ptid)
 }
 
 thread_info *
+find_thread_by_handle (vorn::array_view<const vorn_byte> handle,
+		       struct inferior *inf)
+{
+  return inf->top_target ()->thread_handle_to_thread_info (handle.data (),
+							  handle.size (),
+							  inf);
+}
+
+thread_info *
 find_thread_ptid (process_stratum_target *targ, ptid_t ptid)
 {
   inferior *inf = find_inferior_ptid (targ, ptid);

@@ -260,6 +260,9 @@ extern thread_info *find_thread_ptid (process_stratum_target *targ,
 				      ptid_t ptid);
 extern bool in_thread_list (process_stratum_target *targ, ptid_t ptid);
 extern thread_info *find_thread_global_id (int global_id);
+/* The thread of INF whose thread-library handle is HANDLE, or null.  */
+extern thread_info *find_thread_by_handle
+  (vorn::array_view<const vorn_byte> handle, struct inferior *inf);
 extern bool valid_global_thread_id (int global_id);
 extern thread_info *first_thread_of_inferior (inferior *inf);
 extern thread_info *any_thread_of_inferior (inferior *inf);

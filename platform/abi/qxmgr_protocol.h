@@ -260,6 +260,27 @@ QXMGR_INLINE const char *GetQxmgrErrorString(SrvStatus status) {
   return kTexts[(uint32_t)status];
 }
 
+/* The requests the service takes only from a privileged client (root, or
+ * a member of its configured admin group); others are answered with
+ * SRV_STATUS_UNSUPPORT_OPERATION. */
+QXMGR_INLINE int QxmgrIsPrivilegedCommand(int cmd_type) {
+  switch (cmd_type) {
+    case CTYPE_SET_ECC_MODE:
+    case CTYPE_LOAD_DRIVER:
+    case CTYPE_UNLOAD_DRIVER:
+    case CTYPE_SET_AUTO_LOAD_DRIVER:
+    case CTYPE_SET_DRIVER_PARAMS:
+    case CTYPE_CREATE_VGPU:
+    case CTYPE_DESTROY_VGPU:
+    case CTYPE_SET_ECC_STATUS:
+    case CTYPE_SET_MAX_PROCESS_COUNT:
+    case CTYPE_SET_MEMIO_VOLTAGE:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
 /* Log name of a command code; unassigned and negative codes are "unknown". */
 QXMGR_INLINE const char *QxmgrCommandName(int cmd_type) {
   switch (cmd_type) {

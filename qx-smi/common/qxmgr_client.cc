@@ -12,11 +12,16 @@
 #include <new>
 #include <string>
 
+#include "qx-smi/common/env_check.h"
 #include "qx-smi/mkfd/dmkfd.h"
 #include "platform/service/service.h"
 #include "qx-smi/utils/logger.h"
 
 namespace {
+
+// The request this thread sent last, so that a refusal of a privileged
+// request can say what the user lacks.
+thread_local int last_request_type = -1;
 
 // The failure-report rule: loud at error level, quiet as "DEBUG: " lines.
 #define CLIENT_REPORT(print_error, format, ...)  \
@@ -110,6 +115,7 @@ int ConnectServerInternal(int *socket_fd, bool print_error, bool is_docker, bool
 
 int SendCommandInternal(CommandType type, char *data, int size, int socket_fd, bool print_error) {
   SMI_DEBUG("DEBUG: Send Command\n");
+  last_request_type = type;
   if (socket_fd == -1) {
     CLIENT_REPORT(print_error, "Please connect to the server first\n");
     return -1;
@@ -207,7 +213,10 @@ int RecvCommandInternal(Command **cmd, int socket_fd, bool print_error) {
     int32_t status = -1;  // a status the service did not send reads as generic
     if (reply->data_size >= 4)
       std::memcpy(&status, reply->cmd_data, sizeof status);
-    CLIENT_REPORT(print_error, "%s\n", GetQxmgrErrorString(static_cast<SrvStatus>(status)));
+    const bool for_want_of_root = status == SRV_STATUS_UNSUPPORT_OPERATION && QxmgrIsPrivilegedCommand(last_request_type);
+    const char *advice = for_want_of_root ? RootAdvice() : "";
+    CLIENT_REPORT(print_error, "%s%s%s\n", GetQxmgrErrorString(static_cast<SrvStatus>(status)),
+                  *advice != '\0' ? "." : "", advice);
     std::free(buffer);
     return -1;
   }

@@ -301,6 +301,16 @@ dmiStatus Dmvirtual::Init() {
   VLOG("[%s] Get docker ID(0x%lx).\n", op, static_cast<unsigned long>(docker_id));
   if (!CheckSystemModeViaQxmgr(system_mode, true, true, -1)) {
     VLOG("[%s] %s: get system mode via qxmgr failed.\n", op, kErr);
+    // The service is reached through the driver; a driver that refuses
+    // this user is a matter of privileges, not of a missing runtime.
+    if (dmkfdInit() == DMI_STATUS_SUCCESS) {
+      const dmiStatus opened = dmkfdOpenMkfd();
+      if (opened == DMI_STATUS_SUCCESS)
+        dmkfdCloseMkfd();
+      dmkfdShutDown();
+      if (opened == DMI_STATUS_PERMISSION)
+        return DMI_STATUS_PERMISSION;
+    }
     return DMI_STATUS_ERROR_NOT_INITIALIZED;
   }
   if (dmiStatus s = dmkfdInit(); s != DMI_STATUS_SUCCESS)

@@ -538,5 +538,19 @@ Return the current print options." },
   { "current_language", vornpy_current_language, METH_NOARGS,
     "current_language () -> string\n\
 Return the name of the currently selected language." },
+  { "breakpoints", vornpy_breakpoints, METH_NOARGS,
+    "Return a tuple of all breakpoint objects" },
+  { "selected_thread", vornpy_selected_thread, METH_NOARGS,
+    "selected_thread () -> vorn.InferiorThread.\n\
+Return the selected thread object." },
+  { "selected_inferior", vornpy_selected_inferior, METH_NOARGS,
+    "selected_inferior () -> vorn.Inferior.\n\
+Return the selected inferior object." },
+  { "inferiors", vornpy_inferiors, METH_NOARGS,
+    "inferiors () -> (vorn.Inferior, ...).\n\
+Return a tuple containing all inferiors." },
+  { "connections", vornpy_connections, METH_NOARGS,
+    "connections () -> List.\n\
+Return a list of vorn.TargetConnection objects." },
   { NULL, NULL, 0, NULL }
 };
