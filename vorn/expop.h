@@ -849,6 +849,10 @@ public:
 
   enum exp_opcode opcode () const override
   { return UNOP_ADDR; }
+
+  /* The operand whose address is taken.  */
+  const operation_up &get_expression () const
+  { return std::get<0> (m_storage); }
 };
 
 class unop_sizeof_operation : public maybe_constant_operation<operation_up>

@@ -58,9 +58,13 @@ const struct extension_language_defn extension_language_vorn =
   NULL
 };
 
-/* The scripting languages.  Neither is built into this program, so they
-   have no script operations and no hooks.  */
+/* The scripting languages.  Python's record lives with the interpreter
+   when it is built in; a language that is not has no script operations
+   and no hooks.  */
 
+#ifdef HAVE_PYTHON
+extern const struct extension_language_defn extension_language_python;
+#else
 static const struct extension_language_defn extension_language_python =
 {
   EXT_LANG_PYTHON,
@@ -72,6 +76,7 @@ static const struct extension_language_defn extension_language_python =
   NULL,
   NULL
 };
+#endif
 
 static const struct extension_language_defn extension_language_guile =
 {

@@ -300,8 +300,6 @@ exp	:	'(' exp1 ')'
 			{ }
 	;
 
-/* Binary operators in order of decreasing precedence.  */
-
 exp	:	exp '@' exp
 			{ pstate->wrap2<repeat_operation> (); }
 	;

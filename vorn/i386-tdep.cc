@@ -467,7 +467,9 @@ i386_mmx_regnum_to_fp_regnum (readable_regcache *regcache, int regnum)
   if (regcache->raw_read (I387_FSTAT_REGNUM (tdep), &fstat) != REG_VALID)
     fstat = 0;
   tos = (fstat >> 11) & 0x7;
-  int fpreg = (regnum - tdep->mm0_regnum + tos) % 8;
+  /* mmN is the physical x87 register N, which is st((N - TOS) mod 8)
+     in the stack order the raw registers keep.  */
+  int fpreg = (regnum - tdep->mm0_regnum - tos + 8) % 8;
   return I387_ST0_REGNUM (tdep) + fpreg;
 }
 

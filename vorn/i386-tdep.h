@@ -319,6 +319,13 @@ extern int i386_ax_pseudo_register_collect (struct vornarch *vornarch,
 extern int i386_mmx_regnum_to_fp_regnum (readable_regcache *regcache,
 					 int regnum);
 
+/* Full recording: add to the record every register and memory range the
+   instruction at INPUT_ADDR may change, then its end.  0 when recorded,
+   -1 when it cannot be; a system-call recorder's own result otherwise.  */
+extern int i386_process_record (struct vornarch *vornarch,
+				struct regcache *regcache,
+				CORE_ADDR input_addr);
+
 /* Frames.  */
 extern CORE_ADDR i386_skip_prologue (struct vornarch *vornarch,
 				     CORE_ADDR start_pc);

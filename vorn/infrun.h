@@ -136,7 +136,6 @@ enum stop_kind
   STOP_QUIETLY_NO_SIGSTOP = 3,
 };
 
-enum stop_stack_kind : int;
 extern enum stop_stack_kind stop_stack_dummy;
 
 /* The last stop was a signal of the program's own.  */

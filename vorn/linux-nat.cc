@@ -2934,6 +2934,14 @@ linux_nat_target::xfer_partial (enum target_object object,
   if (object == TARGET_OBJECT_MEMORY && inferior_ptid == null_ptid)
     return TARGET_XFER_EOF;
 
+  /* The host's processes, threads, files and the like, as documents;
+     they need no process of ours.  */
+  if (object == TARGET_OBJECT_OSDATA)
+    {
+      *xfered_len = linux_common_xfer_osdata (annex, readbuf, offset, len);
+      return *xfered_len != 0 ? TARGET_XFER_OK : TARGET_XFER_EOF;
+    }
+
   if (object == TARGET_OBJECT_MEMORY)
     {
       /* Addresses above the architecture's width are meaningless.  */

@@ -18,6 +18,7 @@
 #include "vorn/objfiles.h"
 #include "vorn/parse.h"
 #include "vorn/solib.h"
+#include "vorn/solist.h"
 #include "vorn/symfile.h"
 #include "vorn/target.h"
 #include "vorn/thread.h"
@@ -143,18 +144,20 @@ program_space::free_all_objfiles ()
 {
   /* Only shared-library entries without objfiles may remain.  */
   for (struct so_list *so : solibs ())
-    vorn_assert (so == nullptr);
+    vorn_assert (so->objfile == nullptr);
 
   /* Each unlink may remove further (separate debug) objfiles.  */
   while (!objfiles_list.empty ())
     objfiles_list.front ()->unlink ();
 }
 
-std::vector<so_list *>
+std::vector<::so_list *>
 program_space::solibs () const
 {
-  /* The shared-library layer keeps no entries yet.  */
-  return {};
+  std::vector<::so_list *> result;
+  for (struct ::so_list *so = this->so_list; so != nullptr; so = so->next)
+    result.push_back (so);
+  return result;
 }
 
 void

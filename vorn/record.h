@@ -2,6 +2,10 @@
 // flags of the call-history listing.  No recording target exists yet.
 #pragma once
 
+#include "vorn/defs.h"
+
+struct vornarch;
+
 enum record_method : int
 {
   RECORD_METHOD_NONE,
@@ -16,3 +20,10 @@ enum record_print_flag
   RECORD_PRINT_INDENT_CALLS = (1 << 2),
 };
 typedef unsigned record_print_flags;
+
+/* "set debug record": 0 off, 1 the main lines, above 1 every entry.  */
+extern unsigned int record_debug;
+
+/* target_read_memory for a recorder; 0 on success.  */
+extern int record_read_memory (struct vornarch *arch, CORE_ADDR memaddr,
+			       vorn_byte *myaddr, ssize_t len);

@@ -1,59 +1,95 @@
-// Serial events over a non-blocking pipe: setting writes one byte, clearing
-// drains the pipe, and the read end is what the event loop waits on.
+// The "event" transport: a self-pipe that any thread or signal handler
+// sets with one byte and the event loop waits on through its read end.
 
 #include "vorn/defs.h"
 #include "vorn/ser-event.h"
+
+#include "vorn/serial.h"
+#include "vornsupport/filestuff.h"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+/* A serial event is a serial of this transport.  */
 struct serial_event
 {
-  int read_fd = -1;
-  int write_fd = -1;
+  struct serial base;
+};
+
+struct serial_event_state
+{
+  int write_fd;
+};
+
+static int
+serial_event_open (serial *scb, const char *name)
+{
+  int fds[2];
+
+  if (vorn_pipe_cloexec (fds) == -1)
+    internal_error ("creating serial event pipe failed.");
+
+  fcntl (fds[0], F_SETFL, O_NONBLOCK);
+  fcntl (fds[1], F_SETFL, O_NONBLOCK);
+
+  scb->fd = fds[0];
+  scb->state = new serial_event_state { fds[1] };
+  return 0;
+}
+
+static void
+serial_event_close (serial *scb)
+{
+  auto *state = static_cast<serial_event_state *> (scb->state);
+
+  close (scb->fd);
+  close (state->write_fd);
+  scb->fd = -1;
+  delete state;
+  scb->state = nullptr;
+}
+
+static const serial_ops serial_event_ops =
+{
+  "event",
+  serial_event_open,
+  serial_event_close,
+  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+  nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
 serial_event *
 make_serial_event ()
 {
-  int fds[2];
-
-  if (pipe2 (fds, O_CLOEXEC | O_NONBLOCK) != 0)
-    perror_with_name (_("creating serial event pipe"));
-
-  serial_event *event = new serial_event;
-  event->read_fd = fds[0];
-  event->write_fd = fds[1];
-  return event;
+  return reinterpret_cast<serial_event *> (serial_open_ops (&serial_event_ops));
 }
 
 void
 delete_serial_event (serial_event *event)
 {
-  if (event == nullptr)
-    return;
-  close (event->read_fd);
-  close (event->write_fd);
-  delete event;
+  if (event != nullptr)
+    serial_close (&event->base);
 }
 
 int
 serial_event_fd (serial_event *event)
 {
-  return event->read_fd;
+  return event->base.fd;
 }
 
 void
 serial_event_set (serial_event *event)
 {
+  auto *state = static_cast<serial_event_state *> (event->base.state);
   const char c = '+';
   int saved_errno = errno;
   int r;
 
-  /* A full pipe already reads as set, so EAGAIN is success too.  */
+  /* A full pipe already reads as set.  */
   do
-    r = write (event->write_fd, &c, 1);
+    r = write (state->write_fd, &c, 1);
   while (r < 0 && errno == EINTR);
 
   /* Signal handlers call this; leave the interrupted code's errno alone.  */
@@ -63,15 +99,12 @@ serial_event_set (serial_event *event)
 void
 serial_event_clear (serial_event *event)
 {
-  char buf[64];
+  int r;
 
-  for (;;)
+  do
     {
-      ssize_t r = read (event->read_fd, buf, sizeof buf);
-      if (r > 0)
-	continue;
-      if (r < 0 && errno == EINTR)
-	continue;
-      break;
+      char c;
+      r = read (event->base.fd, &c, 1);
     }
+  while (r > 0 || (r < 0 && errno == EINTR));
 }

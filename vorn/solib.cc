@@ -1031,6 +1031,12 @@ info_sharedlibrary_command (const char *pattern, int from_tty)
 		      "debugging information.\n"));
 }
 
+const char *
+so_list_name (struct so_list *so)
+{
+  return so->so_name;
+}
+
 bool
 solib_contains_address_p (const struct so_list *const solib,
 			  CORE_ADDR address)

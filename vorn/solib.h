@@ -71,6 +71,9 @@ extern bool in_solib_dynsym_resolve_code (CORE_ADDR pc);
    core.  */
 extern bool solib_keep_data_in_core (CORE_ADDR vaddr, unsigned long size);
 
+/* The host file name of SO, for modules that do not see its record.  */
+extern const char *so_list_name (struct so_list *so);
+
 /* Whether one of SO's sections holds ADDRESS.  */
 extern bool solib_contains_address_p (const struct so_list *so,
 				      CORE_ADDR address);

@@ -37,6 +37,7 @@
 #include "vorn/top.h"
 #include "vorn/ui-out.h"
 #include "vorn/utils.h"
+#include "vorn/varobj.h"
 #include "vorn/vorn_bfd.h"
 #include "vorn/extension.h"
 #include "vornsupport/filenames.h"
@@ -945,6 +946,10 @@ symbol_file_add_main_1 (const char *args, symfile_add_flags add_flags,
 
   if ((add_flags & SYMFILE_NO_READ) == 0)
     set_initial_language ();
+
+  /* Variable objects on globals of the old file come back on the new
+     one.  */
+  varobj_re_set ();
 }
 
 void

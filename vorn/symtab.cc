@@ -4,6 +4,7 @@
 
 #include "vorn/defs.h"
 #include "vorn/symtab.h"
+#include "vorn/ada-lang.h"
 
 #include "vorn/language.h"
 
@@ -160,6 +161,8 @@ language_keeps_demangled_name (enum language language)
 const char *
 general_symbol_info::natural_name () const
 {
+  if (language () == language_ada)
+    return ada_decode_symbol (this);
   if (language_keeps_demangled_name (language ())
       && language_specific.demangled_name != nullptr)
     return language_specific.demangled_name;
@@ -171,8 +174,8 @@ general_symbol_info::demangled_name () const
 {
   if (language_keeps_demangled_name (language ()))
     return language_specific.demangled_name;
-  if (language () == language_ada && ada_mangled)
-    return language_specific.demangled_name;
+  if (language () == language_ada)
+    return ada_decode_symbol (this);
   return nullptr;
 }
 
@@ -417,6 +420,14 @@ demangle_for_lookup_info::demangle_for_lookup_info
 					    storage);
 }
 
+const ada_lookup_name_info &
+lookup_name_info::ada () const
+{
+  if (!m_ada.has_value ())
+    m_ada.emplace (*this);
+  return *m_ada;
+}
+
 const demangle_for_lookup_info &
 lookup_name_info::cplus () const
 {
@@ -452,6 +463,8 @@ lookup_name_info::language_lookup_name (language lang) const
       return d ().lookup_name ().c_str ();
     case language_go:
       return go ().lookup_name ().c_str ();
+    case language_ada:
+      return ada ().lookup_name ().c_str ();
     default:
       return m_name.data ();
     }

@@ -1779,6 +1779,7 @@ This VORN was configured as follows:\n\
 	     --without-xxhash\n\
 "));
 
+#ifdef HAVE_PYTHON
   vorn_printf (stream, _("\
 	     --with-python=%s%s\n\
 "), VORN_PYTHON_DIR, "");
@@ -1786,6 +1787,14 @@ This VORN was configured as follows:\n\
   vorn_printf (stream, _("\
 	     --with-python-libdir=%s%s\n\
 "), VORN_PYTHON_LIBDIR, "");
+#else
+  vorn_printf (stream, _("\
+	     --without-python\n\
+"));
+  vorn_printf (stream, _("\
+	     --without-python-libdir\n\
+"));
+#endif
 
   vorn_printf (stream, _("\
 	     --without-debuginfod\n\

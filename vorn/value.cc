@@ -2084,7 +2084,7 @@ add_internal_function (vorn::unique_xmalloc_ptr<char> &&name,
 
 /* Preserving values when an object file goes away.  */
 
-static void
+void
 preserve_one_value (struct value *value, struct objfile *objfile,
 		    htab_t copied_types)
 {

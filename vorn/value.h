@@ -369,6 +369,9 @@ extern struct value *call_internal_function
 
 /* Copy the types of saved values off OBJFILE before it goes away.  */
 extern void preserve_values (struct objfile *objfile);
+/* The same for one VALUE, COPIED_TYPES mapping the types copied so far.  */
+extern void preserve_one_value (struct value *value, struct objfile *objfile,
+				struct htab *copied_types);
 
 /* Components, packing and conversions.  */
 

@@ -22,6 +22,7 @@
 void _initialize_cli_interp ();
 void _initialize_auto_load ();
 void _initialize_elfread ();
+void _initialize_symtab ();
 
 namespace {
 
@@ -33,6 +34,9 @@ protected:
     _initialize_cli_interp ();
     _initialize_auto_load ();
     _initialize_elfread ();
+    /* Its observers flush the symbol cache when object files go, which
+       the lookups of a new file's main rely on.  */
+    _initialize_symtab ();
     if (current_inferior () == nullptr)
       {
 	initialize_progspace ();
@@ -85,9 +89,12 @@ TEST_F (AutoLoadTest, WarningsOncePerProgramSpaceUntilSymbolsAreDiscarded)
 {
   std::string prog = m_programs + "/hello-scripts-files";
   const std::string warning_text
-    = "warning: Unsupported auto-load script at offset 0 in section "
+    = "warning: Missing auto-load script at offset 0 in section "
       ".debug_vorn_scripts\nof file " + prog + ".\n"
-      "Use `info auto-load python-scripts [REGEXP]' to list them.\n";
+      "Use `info auto-load python-scripts [REGEXP]' to list them.\n"
+      "warning: Unsupported auto-load script at offset 21 in section "
+      ".debug_vorn_scripts\nof file " + prog + ".\n"
+      "Use `info auto-load guile-scripts [REGEXP]' to list them.\n";
 
   symbol_file_add_main (prog.c_str (), 0);
   ASSERT_EQ (current_program_space->objfiles ().size (), 1u);

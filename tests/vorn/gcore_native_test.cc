@@ -8,9 +8,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "tests/vorn/native_session.h"
+#include "vorn/thread.h"
+#include "vorn/thread-iter.h"
 
 namespace {
 
@@ -80,6 +84,54 @@ TEST_F (GcoreNativeTest, CoreOfAStoppedProcessReadsBackTheSame)
 
   command_output ("core-file");
   command_output ((std::string ("cd ") + cwd).c_str ());
+  unlink (core.c_str ());
+  rmdir (dir.c_str ());
+}
+
+TEST_F (GcoreNativeTest, EveryThreadOfAProcessIsInItsCore)
+{
+  char tmpl[] = "/tmp/gcore-threads-XXXXXX";
+  ASSERT_NE (mkdtemp (tmpl), nullptr);
+  std::string dir = tmpl;
+  std::string core = dir + "/threads.core";
+
+  /* Stopped by its own signal while three more threads sleep.  */
+  int pid = start ("nat-modes", "threads-raise");
+  ASSERT_GT (pid, 0);
+  continue_to_stop ();
+  std::string out = take_output ();
+  ASSERT_TRUE (contains (out, "SIGUSR2")) << out;
+
+  const char *checks[] = {
+    "thread apply all -q output/x $pc",
+    "thread apply all -q output/x $sp",
+    "thread apply all -q output/x $fs_base",
+  };
+  std::vector<std::string> live;
+  for (const char *c : checks)
+    live.push_back (command_output (c));
+  std::string live_lwps;
+  for (thread_info *tp : all_non_exited_threads ())
+    live_lwps += std::to_string (tp->ptid.lwp ()) + " ";
+  EXPECT_EQ (std::count (live_lwps.begin (), live_lwps.end (), ' '), 4)
+    << live_lwps;
+
+  EXPECT_EQ (command_output (("gcore " + core).c_str ()),
+	     "Saved corefile " + core + "\n");
+  target_kill ();
+  take_output ();
+
+  std::string open = command_output (("core-file " + core).c_str ());
+  EXPECT_TRUE (contains (open, "Program terminated with signal SIGUSR2"))
+    << open;
+  std::string core_lwps;
+  for (thread_info *tp : all_non_exited_threads ())
+    core_lwps += std::to_string (tp->ptid.lwp ()) + " ";
+  EXPECT_EQ (core_lwps, live_lwps);
+  for (size_t i = 0; i < ARRAY_SIZE (checks); i++)
+    EXPECT_EQ (command_output (checks[i]), live[i]) << checks[i];
+
+  command_output ("core-file");
   unlink (core.c_str ());
   rmdir (dir.c_str ());
 }

@@ -318,18 +318,23 @@ TEST (I386TdepTest, MmxAndBoundRegisters)
   i386_vornarch_tdep *tdep = i386_tdep (arch);
   stopped_thread thread (arch);
 
-  /* With TOS 3, mm0 is st3 and mm5 is st0.  */
+  /* The MMX registers are the physical x87 registers, whatever the
+     stack top: with TOS 3, mm3 is st0, mm0 is st5 and mm5 is st2.  */
   thread.target.set (I387_FSTAT_REGNUM (tdep), 3 << 11);
-  thread.target.set (I386_ST0_REGNUM + 3, 0x3333);
+  thread.target.set (I386_ST0_REGNUM + 5, 0x5555);
   thread.target.set (I386_ST0_REGNUM, 0x1111);
   regcache *rc = thread.cache ();
-  EXPECT_EQ (i386_mmx_regnum_to_fp_regnum (rc, tdep->mm0_regnum),
-	     I386_ST0_REGNUM + 3);
-  EXPECT_EQ (i386_mmx_regnum_to_fp_regnum (rc, tdep->mm0_regnum + 5),
-	     I386_ST0_REGNUM);
+  static const struct { int mm, st; } tos3[] = {
+    { 0, 5 }, { 2, 7 }, { 3, 0 }, { 5, 2 }, { 7, 4 },
+  };
+  for (const auto &c : tos3)
+    EXPECT_EQ (i386_mmx_regnum_to_fp_regnum (rc, tdep->mm0_regnum + c.mm),
+	       I386_ST0_REGNUM + c.st) << "mm" << c.mm;
   ULONGEST value;
-  regcache_cooked_read_unsigned (rc, tdep->mm0_regnum + 5, &value);
+  regcache_cooked_read_unsigned (rc, tdep->mm0_regnum + 3, &value);
   EXPECT_EQ (value, 0x1111u);
+  regcache_cooked_read_unsigned (rc, tdep->mm0_regnum, &value);
+  EXPECT_EQ (value, 0x5555u);
 
   /* A zero raw bound register restricts nothing.  */
   vorn_byte bnd[8];

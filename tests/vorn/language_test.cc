@@ -31,6 +31,9 @@ TEST (LanguageTest, NamesAndDefaults)
     const char *natural_name;
     enum case_sensitivity case_sensitivity;
     const char *digit_separator;
+    /* C-style arrays start at 0.  */
+    int string_lower_bound = 0;
+    const char *too_deep = "{...}";
   };
   const Case cases[] = {
     { language_unknown, "unknown", "Unknown", case_sensitive_on, " " },
@@ -40,7 +43,13 @@ TEST (LanguageTest, NamesAndDefaults)
     { language_asm, "asm", "Assembly", case_sensitive_on, " " },
     { language_minimal, "minimal", "Minimal", case_sensitive_on, " " },
     { language_opencl, "opencl", "OpenCL C", case_sensitive_on, " " },
-    { language_fortran, "fortran", "Fortran", case_sensitive_off, " " },
+    /* Fortran's arrays and strings start at 1, and its structures
+       nest in parentheses.  */
+    { language_fortran, "fortran", "Fortran", case_sensitive_off, " ", 1,
+      "(...)" },
+    { language_rust, "rust", "Rust", case_sensitive_on, "_" },
+    { language_go, "go", "Go", case_sensitive_on, " " },
+    { language_pascal, "pascal", "Pascal", case_sensitive_on, " " },
   };
   for (const Case &c : cases)
     {
@@ -50,9 +59,8 @@ TEST (LanguageTest, NamesAndDefaults)
       EXPECT_STREQ (lang->natural_name (), c.natural_name);
       EXPECT_EQ (lang->case_sensitivity (), c.case_sensitivity);
       EXPECT_STREQ (lang->get_digit_separator (), c.digit_separator);
-      /* C-style arrays start at 0.  */
-      EXPECT_EQ (lang->string_lower_bound (), 0);
-      EXPECT_STREQ (lang->struct_too_deep_ellipsis (), "{...}");
+      EXPECT_EQ (lang->string_lower_bound (), c.string_lower_bound);
+      EXPECT_STREQ (lang->struct_too_deep_ellipsis (), c.too_deep);
     }
   EXPECT_STREQ (language_def (language_cplus)->name_of_this (), "this");
   EXPECT_EQ (language_def (language_c)->name_of_this (), nullptr);

@@ -760,25 +760,23 @@ TEST_F (ProbeInterfaceTest, LinkersWithAndWithoutTheirProbes)
       SCOPED_TRACE (c.linker);
       start (c.linker);
 
-      /* The probes are read by the SystemTap probe kind, when there is
-	 one.  */
-      bool probes_read = false;
-      bool arguments_read = false;
+      /* The probes are read by the SystemTap probe kind, and their
+	 arguments evaluated by the architecture's operand parser, when
+	 there are both.  */
+      bool probes_usable = false;
       for (so_list *so = current_program_space->so_list; so != nullptr;
 	   so = so->next)
 	if (so->objfile != nullptr)
 	  for (probe *p : find_probes_in_objfile (so->objfile, "rtld",
 						  "init_start"))
-	    {
-	      probes_read = true;
-	      arguments_read = p->can_evaluate_arguments ();
-	    }
-      if (!probes_read)
-	GTEST_SKIP () << "no probe kind reads the SystemTap notes yet";
-      /* The interface needs the probes' arguments, which the
-	 architecture's probe operand parser gives.  */
-      if (!arguments_read)
-	GTEST_SKIP () << "the probes' arguments cannot be evaluated yet";
+	    if (p->can_evaluate_arguments ())
+	      probes_usable = true;
+      if (!probes_usable)
+	{
+	  /* Then the classic breakpoint is the only one.  */
+	  EXPECT_EQ (event_breakpoints (), std::make_pair (1, 1));
+	  GTEST_SKIP () << "the probes' arguments cannot be evaluated yet";
+	}
 
       EXPECT_EQ (event_breakpoints (), std::make_pair (c.breakpoints,
 						       c.enabled));

@@ -11,11 +11,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "tests/vorn/native_session.h"
 #include "vorn/auxv.h"
 #include "vorn/breakpoint.h"
+#include "vorn/build-id.h"
 #include "vorn/objfiles.h"
 #include "vorn/process-stratum-target.h"
 #include "vorn/progspace.h"
@@ -24,6 +27,7 @@
 #include "vorn/target.h"
 #include "vorn/thread.h"
 #include "vorn/top.h"
+#include "vorn/vorn_bfd.h"
 #include "vornsupport/event-loop.h"
 
 namespace {
@@ -152,6 +156,92 @@ TEST_F (SolibNativeTest, LoadedAndUnloadedLibraryComesAndGoes)
       seen_unloaded = !listed ("/libsolib-2.so");
     }
   EXPECT_TRUE (seen_unloaded);
+}
+
+/* The build-id of the loaded library whose name ends in NAME, empty
+   when it is not listed or has none.  */
+std::string
+loaded_build_id (const char *name)
+{
+  size_t len = strlen (name);
+  for (so_list *so = current_program_space->so_list; so != nullptr;
+       so = so->next)
+    {
+      std::string s = so->so_name;
+      if (s.size () < len
+	  || s.compare (s.size () - len, std::string::npos, name) != 0)
+	continue;
+      if (so->abfd == nullptr)
+	return "";
+      const bfd_build_id *id = build_id_bfd_get (so->abfd);
+      return id == nullptr ? "" : std::string ((const char *) id->data,
+					       id->size);
+    }
+  return "";
+}
+
+std::string
+file_build_id (const std::string &path)
+{
+  vorn_bfd_ref_ptr abfd = vorn_bfd_open (path.c_str (), nullptr);
+  if (abfd == nullptr || !bfd_check_format (abfd.get (), bfd_object))
+    return "";
+  const bfd_build_id *id = build_id_bfd_get (abfd.get ());
+  return id == nullptr ? "" : std::string ((const char *) id->data,
+					   id->size);
+}
+
+TEST_F (SolibNativeTest, LibraryReplacedOnDiskBetweenRunsIsReadAgain)
+{
+  namespace fs = std::filesystem;
+  char dir_template[] = "/tmp/vorn-solib-replaced-XXXXXX";
+  ASSERT_NE (mkdtemp (dir_template), nullptr);
+  fs::path dir = dir_template;
+  struct cleanup
+  {
+    fs::path dir;
+    ~cleanup ()
+    {
+      unsetenv ("LD_LIBRARY_PATH");
+      std::error_code ec;
+      fs::remove_all (dir, ec);
+    }
+  } remove_dir { dir };
+
+  fs::path lib = dir / "libsolib-1.so";
+  fs::copy_file (program_path ("libsolib-1.so"), lib);
+  /* The environment the program starts with looks here first.  */
+  setenv ("LD_LIBRARY_PATH", dir.c_str (), 1);
+
+  std::string first = file_build_id (lib);
+  std::string second = file_build_id (program_path ("replaced/libsolib-1.so"));
+  ASSERT_FALSE (first.empty ());
+  ASSERT_FALSE (second.empty ());
+  ASSERT_NE (first, second);
+
+  ASSERT_GT (start (""), 0);
+  command_output ("break main");
+  continue_to_stop ();
+  take_output ();
+  EXPECT_EQ (loaded_build_id ("/libsolib-1.so"), first);
+  std::string value = command_output ("print solib_data");
+  EXPECT_TRUE (contains (value, "= 1000")) << value;
+  target_kill ();
+
+  /* A new file takes the old one's name, as an install does.  */
+  fs::path fresh = dir / "libsolib-1.so.new";
+  fs::copy_file (program_path ("replaced/libsolib-1.so"), fresh);
+  fs::rename (fresh, lib);
+
+  ASSERT_GT (start (""), 0);
+  continue_to_stop ();
+  std::string out = take_output ();
+  EXPECT_TRUE (contains (out, "Breakpoint 1, main (")) << out;
+  EXPECT_EQ (loaded_build_id ("/libsolib-1.so"), second);
+  value = command_output ("print solib_data");
+  EXPECT_TRUE (contains (value, "= 3000")) << value;
+  std::string libs = command_output ("info sharedlibrary libsolib-1");
+  EXPECT_TRUE (contains (libs, lib.string () + "\n")) << libs;
 }
 
 } // namespace

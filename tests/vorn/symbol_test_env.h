@@ -24,6 +24,7 @@ void _initialize_vorn_bfd ();
 void _initialize_symfile ();
 void _initialize_symfile_debug ();
 void _initialize_exec ();
+void _initialize_symtab ();
 void _initialize_elfread ();
 
 /* The console's streams, shared by every test of the program.  */
@@ -69,16 +70,16 @@ symbol_test_env ()
       _initialize_symfile_debug ();
       _initialize_exec ();
       _initialize_elfread ();
+      /* Its observers flush the symbol cache when objfiles go: reading a
+	 file looks up its main, so the cache holds the file's symbols.  */
+      _initialize_symtab ();
     }
   return *console;
 }
 
 void _initialize_dwarf2_read ();
-void _initialize_symtab ();
 
-/* The environment of symbol_test_env with the DWARF reader, and the
-   symbol tables' observers that flush the symbol cache when objfiles
-   go.  */
+/* The environment of symbol_test_env with the DWARF reader.  */
 inline symbol_test_console &
 dwarf_test_env ()
 {
@@ -87,7 +88,6 @@ dwarf_test_env ()
   if (!initialized)
     {
       _initialize_dwarf2_read ();
-      _initialize_symtab ();
       initialized = true;
     }
   return console;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cpuid.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -239,6 +240,80 @@ TEST_F (X86FramesTest, RegistersOfA32BitCore)
       std::string out = command_output (c.command);
       EXPECT_EQ (out.substr (0, strlen (c.expected_prefix)),
 		 c.expected_prefix) << c.command << ": " << out;
+    }
+}
+
+/* Whether this processor gives processes the PKRU register.  */
+
+bool
+have_pkru ()
+{
+  unsigned a, b, c, d;
+  return __get_cpuid_count (7, 0, &a, &b, &c, &d) && (c & (1u << 4)) != 0;
+}
+
+/* The registers that the trapping program loaded, read back from its
+   kernel core: the general registers from ".reg", the x87 and SSE state
+   from the XSAVE image and the AVX and PKRU components at the offsets
+   this processor gives them.  */
+
+TEST_F (X86FramesTest, LoadedRegistersOfKernelCores)
+{
+  struct Check { const char *command; const char *expected; };
+  struct Case
+  {
+    const char *program;
+    std::vector<Check> checks;
+  };
+  const Case cases[] = {
+    { "x86-regs",
+      { { "print/x $rax", "0x1122334455667788" },
+	{ "print $r15", "-2" },
+	{ "print/x $ah", "0x77" },
+	{ "print $eflags", "[ CF PF AF ZF SF IF OF ]" },
+	{ "print $xmm0.v2_double", "{1.5, -2.25}" },
+	{ "print $ymm1.v8_int32", "{1, 2, 3, 4, 5, 6, 7, 8}" },
+	{ "print $ymm2.v8_int32", "{0, 0, 0, 0, 0, 0, 0, 0}" },
+	{ "print $st0", "3.25" },
+	{ "print/x $fstat", "0x3800" },
+	{ "print/x $ftag", "0x3fff" },
+	{ "print $mxcsr", "[ IM DM ZM OM UM PM ]" } } },
+    { "x86-regs-32",
+      { { "print/x $eax", "0x11223344" },
+	{ "print $edi", "-2" },
+	{ "print $xmm0.v2_double", "{1.5, -2.25}" },
+	{ "print $xmm1.v4_int32", "{1, 2, 3, 4}" },
+	{ "print $st0", "3.25" },
+	{ "print/x $mm7.uint64", "0xd000000000000000" } } },
+  };
+
+  for (const Case &c : cases)
+    {
+      SCOPED_TRACE (c.program);
+      kernel_core core (test_program (c.program), nullptr);
+      if (core.path ().empty ())
+	GTEST_SKIP () << "the system writes no core files into the directory";
+
+      command_output (("file " + test_program (c.program)).c_str ());
+      std::string open = command_output (("core-file " + core.path ())
+					 .c_str ());
+      ASSERT_NE (open.find ("Program terminated with signal SIGTRAP"),
+		 std::string::npos) << open;
+
+      std::vector<Check> checks = c.checks;
+      /* Linux starts every process with access to key 0 only.  */
+      if (have_pkru () && strcmp (c.program, "x86-regs") == 0)
+	checks.push_back ({ "print/x $pkru", "0x55555554" });
+      for (const Check &check : checks)
+	{
+	  std::string out = command_output (check.command);
+	  size_t eq = out.find (" = ");
+	  std::string value = (eq == std::string::npos ? out
+			       : out.substr (eq + 3));
+	  EXPECT_EQ (value, std::string (check.expected) + "\n")
+	    << check.command;
+	}
+      command_output ("core-file");
     }
 }
 

@@ -465,7 +465,8 @@ read_command_lines (const char *prompt_arg, int from_tty, int parse_commands,
 
   /* Reading follows the console's rules, whatever interpreter runs.  */
   counted_command_line head (nullptr, command_lines_deleter ());
-  if (current_interp_named_p (INTERP_CONSOLE))
+  if (current_interp_named_p (INTERP_CONSOLE)
+      || current_interp_named_p (INTERP_TUI))
     head = read_command_lines_1 (read_next_line, parse_commands, validator);
   else
     {

@@ -66,6 +66,10 @@ extern cli_style_option title_style;
 extern cli_style_option metadata_style;
 extern cli_style_option tui_border_style;
 extern cli_style_option tui_active_border_style;
+
+/* The lists of "set style" and "show style".  */
+extern cmd_list_element *style_set_list;
+extern cmd_list_element *style_show_list;
 extern cli_style_option version_style;
 extern cli_style_option disasm_mnemonic_style;
 extern cli_style_option disasm_register_style;

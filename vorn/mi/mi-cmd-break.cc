@@ -40,8 +40,7 @@ breakpoint_notify (struct breakpoint *b)
     }
 }
 
-/* Report the breakpoints created until the returned object ends.  */
-static scoped_restore_tmpl<int>
+scoped_restore_tmpl<int>
 setup_breakpoint_reporting ()
 {
   if (!mi_breakpoint_observers_installed)

@@ -170,6 +170,7 @@ _initialize_mi_cmds ()
   add_mi_cmd_cli ("break-list", "info break", 0);
   add_mi_cmd_mi ("break-passcount", mi_cmd_break_passcount, &s.breakpoint);
   add_mi_cmd_mi ("break-watch", mi_cmd_break_watch, &s.breakpoint);
+  add_mi_cmd_mi ("data-disassemble", mi_cmd_disassemble);
   add_mi_cmd_mi ("data-evaluate-expression", mi_cmd_data_evaluate_expression);
   add_mi_cmd_mi ("data-list-changed-registers",
 		 mi_cmd_data_list_changed_registers);
@@ -243,6 +244,15 @@ _initialize_mi_cmds ()
   add_mi_cmd_mi ("stack-list-variables", mi_cmd_stack_list_variables);
   add_mi_cmd_mi ("stack-select-frame", mi_cmd_stack_select_frame,
 		 &s.user_selected_context);
+  add_mi_cmd_mi ("symbol-info-functions", mi_cmd_symbol_info_functions);
+  add_mi_cmd_mi ("symbol-info-module-functions",
+		 mi_cmd_symbol_info_module_functions);
+  add_mi_cmd_mi ("symbol-info-module-variables",
+		 mi_cmd_symbol_info_module_variables);
+  add_mi_cmd_mi ("symbol-info-modules", mi_cmd_symbol_info_modules);
+  add_mi_cmd_mi ("symbol-info-types", mi_cmd_symbol_info_types);
+  add_mi_cmd_mi ("symbol-info-variables", mi_cmd_symbol_info_variables);
+  add_mi_cmd_mi ("symbol-list-lines", mi_cmd_symbol_list_lines);
   add_mi_cmd_cli ("target-attach", "attach", 1);
   add_mi_cmd_mi ("target-detach", mi_cmd_target_detach);
   add_mi_cmd_cli ("target-disconnect", "disconnect", 0);

@@ -102,9 +102,9 @@ mi_interp::init (bool top_level)
   targ = new mi_console_file (raw_stdout, "@", '"');
   event_channel = new mi_console_file (raw_stdout, "=", 0);
 
-  std::unique_ptr<mi_ui_out> uiout = mi_out_new (name ());
-  vorn_assert (uiout != nullptr);
-  mi_uiout = uiout.release ();
+  mi_interp *mi = this;
+  mi->mi_uiout = mi_out_new (name ()).release ();
+  vorn_assert (mi->mi_uiout != nullptr);
   cli_uiout = new cli_ui_out (out, ui_source_list);
 
   /* A front end attached to a new console learns of the inferiors that

@@ -1,0 +1,882 @@
+#!/usr/bin/env python3
+"""A small remote-protocol stub for the tests of the debugger's remote
+target.  It runs one x86-64 Linux program under ptrace and serves it over
+standard input and output, TCP, UDP or a pseudo-terminal.  It can be told
+to drop, delay, duplicate or corrupt its replies, or to stop answering.
+
+Usage:
+  rsp_stub.py [options] PROGRAM [ARGS...]
+
+Transports (one):
+  --stdio                 packets on standard input/output (the default)
+  --tcp-script FILE       listen on a free loopback TCP port, write
+                          "target remote localhost:PORT" (or extended-remote
+                          with --extended) into FILE, and go to the
+                          background once listening
+  --udp-script FILE       the same for UDP ("udp:localhost:PORT")
+  --pty-script FILE       the same on a pseudo-terminal (its device path)
+
+Faults (N counts the stub's replies from 1):
+  --drop N                do not send reply N
+  --corrupt N             send reply N with a wrong checksum
+  --duplicate N           send reply N twice
+  --garbage N             send junk bytes before reply N
+  --delay SECONDS         wait this long before every reply
+  --silent-after N        answer nothing after reply N
+  --close-after N         close the connection after reply N
+Features:
+  --no-ack-mode           do not offer QStartNoAckMode
+  --no-vcont              do not know vCont
+  --no-z0                 do not know Z0 (memory breakpoints are used)
+  --no-x                  do not know X (M is used)
+  --no-multiprocess       do not offer the multiprocess extensions
+  --packet-size HEX       the PacketSize to announce
+  --extended              the script says "target extended-remote"
+  --timeout SECONDS       give up and kill everything after this long
+"""
+
+import argparse
+import ctypes
+import ctypes.util
+import errno
+import os
+import pty
+import select
+import signal
+import socket
+import struct
+import sys
+import time
+import tty
+
+libc = ctypes.CDLL(ctypes.util.find_library("c"), use_errno=True)
+libc.ptrace.restype = ctypes.c_long
+libc.ptrace.argtypes = [ctypes.c_long, ctypes.c_long, ctypes.c_void_p,
+                        ctypes.c_void_p]
+
+PTRACE_TRACEME = 0
+PTRACE_CONT = 7
+PTRACE_KILL = 8
+PTRACE_SINGLESTEP = 9
+PTRACE_GETREGS = 12
+PTRACE_SETREGS = 13
+PTRACE_GETFPREGS = 14
+PTRACE_SETFPREGS = 15
+PTRACE_DETACH = 17
+PTRACE_PEEKUSER = 3
+PTRACE_POKEUSER = 6
+
+# struct user_regs_struct, in order.
+USER_REGS = ["r15", "r14", "r13", "r12", "rbp", "rbx", "r11", "r10", "r9",
+             "r8", "rax", "rcx", "rdx", "rsi", "rdi", "orig_rax", "rip",
+             "cs", "eflags", "rsp", "ss", "fs_base", "gs_base", "ds", "es",
+             "fs", "gs"]
+
+# The registers of the "g" packet, as the description below numbers them:
+# (name, size, source) with source "u" user regs, "f" fp regs.
+G_REGS = ([(n, 8) for n in ["rax", "rbx", "rcx", "rdx", "rsi", "rdi", "rbp",
+                            "rsp", "r8", "r9", "r10", "r11", "r12", "r13",
+                            "r14", "r15", "rip"]]
+          + [("eflags", 4), ("cs", 4), ("ss", 4), ("ds", 4), ("es", 4),
+             ("fs", 4), ("gs", 4)]
+          + [("st%d" % i, 10) for i in range(8)]
+          + [(n, 4) for n in ["fctrl", "fstat", "ftag", "fiseg", "fioff",
+                              "foseg", "fooff", "fop"]]
+          + [("xmm%d" % i, 16) for i in range(16)]
+          + [("mxcsr", 4), ("orig_rax", 8)])
+
+REG_TYPES = {"rip": "code_ptr", "rbp": "data_ptr", "rsp": "data_ptr",
+             "eflags": "int32"}
+
+
+def target_xml():
+    regs = []
+    for num, (name, size) in enumerate(G_REGS):
+        if name.startswith("st"):
+            typ = "i387_ext"
+        elif name.startswith("xmm"):
+            typ = "vec128"
+        else:
+            typ = REG_TYPES.get(name, "int%d" % (size * 8))
+        regs.append((num, name, size, typ))
+
+    def feature(fname, names):
+        out = ['<feature name="%s">' % fname]
+        if fname.endswith(".sse"):
+            out.append('<vector id="v4f" type="ieee_single" count="4"/>'
+                       '<vector id="v2d" type="ieee_double" count="2"/>'
+                       '<vector id="v16i8" type="int8" count="16"/>'
+                       '<vector id="v8i16" type="int16" count="8"/>'
+                       '<vector id="v4i32" type="int32" count="4"/>'
+                       '<vector id="v2i64" type="int64" count="2"/>'
+                       '<union id="vec128"><field name="v4_float" type="v4f"/>'
+                       '<field name="v2_double" type="v2d"/>'
+                       '<field name="v16_int8" type="v16i8"/>'
+                       '<field name="v8_int16" type="v8i16"/>'
+                       '<field name="v4_int32" type="v4i32"/>'
+                       '<field name="v2_int64" type="v2i64"/>'
+                       '<field name="uint128" type="uint128"/></union>')
+        for num, name, size, typ in regs:
+            if name in names:
+                out.append('<reg name="%s" bitsize="%d" type="%s" regnum="%d"/>'
+                           % (name, size * 8, typ, num))
+        out.append("</feature>")
+        return "".join(out)
+
+    core = [r[0] for r in G_REGS[:40]]
+    sse = ["xmm%d" % i for i in range(16)] + ["mxcsr"]
+    return ('<?xml version="1.0"?><!DOCTYPE target SYSTEM "vorn-target.dtd">'
+            '<target><architecture>i386:x86-64</architecture>'
+            '<osabi>GNU/Linux</osabi>'
+            + feature("org.tolv.vorn.i386.core", core)
+            + feature("org.tolv.vorn.i386.sse", sse)
+            + feature("org.tolv.vorn.i386.linux", ["orig_rax"])
+            + "</target>")
+
+
+# Host signal numbers to the protocol's numbering, where they differ.
+HOST_TO_PROTO = {signal.SIGBUS: 10, signal.SIGUSR1: 30, signal.SIGUSR2: 31,
+                 signal.SIGCHLD: 20, signal.SIGCONT: 19, signal.SIGSTOP: 17,
+                 signal.SIGTSTP: 18, signal.SIGURG: 16, signal.SIGIO: 23,
+                 signal.SIGWINCH: 28, signal.SIGSYS: 12, signal.SIGPWR: 32}
+PROTO_TO_HOST = {v: k for k, v in HOST_TO_PROTO.items()}
+
+
+def proto_signal(sig):
+    return HOST_TO_PROTO.get(sig, sig)
+
+
+def host_signal(sig):
+    return PROTO_TO_HOST.get(sig, sig)
+
+
+def checksum(body):
+    return sum(body) & 0xff
+
+
+def escape(data):
+    out = bytearray()
+    for b in data:
+        if b in (0x23, 0x24, 0x7d, 0x2a):
+            out += bytes([0x7d, b ^ 0x20])
+        else:
+            out.append(b)
+    return bytes(out)
+
+
+def unescape(data):
+    out = bytearray()
+    i = 0
+    while i < len(data):
+        if data[i] == 0x7d and i + 1 < len(data):
+            out.append(data[i + 1] ^ 0x20)
+            i += 2
+        else:
+            out.append(data[i])
+            i += 1
+    return bytes(out)
+
+
+class Inferior:
+    """The program under ptrace."""
+
+    def __init__(self, argv):
+        pid = os.fork()
+        if pid == 0:
+            # The program's output must not mix with the packets.
+            os.dup2(2, 1)
+            if libc.ptrace(PTRACE_TRACEME, 0, None, None) != 0:
+                os._exit(126)
+            try:
+                os.execv(argv[0], argv)
+            finally:
+                os._exit(127)
+        self.pid = pid
+        _, status = os.waitpid(pid, 0)
+        if not os.WIFSTOPPED(status):
+            raise SystemExit("the program did not start")
+        self.exited = None
+        self.breakpoints = {}
+        self.watchpoints = {}
+        self.last_stop = (5, "")
+
+    def regs(self):
+        buf = ctypes.create_string_buffer(27 * 8)
+        libc.ptrace(PTRACE_GETREGS, self.pid, None, buf)
+        return dict(zip(USER_REGS, struct.unpack("<27Q", buf.raw)))
+
+    def set_regs(self, regs):
+        buf = ctypes.create_string_buffer(
+            struct.pack("<27Q", *[regs[n] for n in USER_REGS]))
+        libc.ptrace(PTRACE_SETREGS, self.pid, None, buf)
+
+    def fpregs(self):
+        buf = ctypes.create_string_buffer(512)
+        libc.ptrace(PTRACE_GETFPREGS, self.pid, None, buf)
+        return bytearray(buf.raw)
+
+    def set_fpregs(self, raw):
+        buf = ctypes.create_string_buffer(bytes(raw), 512)
+        libc.ptrace(PTRACE_SETFPREGS, self.pid, None, buf)
+
+    def g_bytes(self):
+        u = self.regs()
+        f = self.fpregs()
+        out = bytearray()
+        for name, size in G_REGS:
+            out += self.reg_bytes(name, size, u, f)
+        return bytes(out)
+
+    @staticmethod
+    def reg_bytes(name, size, u, f):
+        if name in u:
+            return struct.pack("<Q", u[name])[:size]
+        if name.startswith("st"):
+            i = int(name[2:])
+            return bytes(f[32 + 16 * i:32 + 16 * i + 10])
+        if name.startswith("xmm"):
+            i = int(name[3:])
+            return bytes(f[160 + 16 * i:176 + 16 * i])
+        fp = {"fctrl": (0, 2), "fstat": (2, 2), "ftag": (4, 2),
+              "fop": (6, 2), "fioff": (8, 4), "fiseg": (12, 2),
+              "fooff": (16, 4), "foseg": (20, 2), "mxcsr": (24, 4)}
+        off, n = fp[name]
+        return bytes(f[off:off + n]).ljust(size, b"\0")
+
+    def set_g_bytes(self, data):
+        u = self.regs()
+        f = self.fpregs()
+        off = 0
+        for name, size in G_REGS:
+            self.store_reg(name, data[off:off + size], u, f)
+            off += size
+        self.set_regs(u)
+        self.set_fpregs(f)
+
+    def set_reg(self, num, data):
+        u = self.regs()
+        f = self.fpregs()
+        name, size = G_REGS[num]
+        self.store_reg(name, data[:size], u, f)
+        self.set_regs(u)
+        self.set_fpregs(f)
+
+    @staticmethod
+    def store_reg(name, data, u, f):
+        if name in u:
+            u[name] = int.from_bytes(data.ljust(8, b"\0"), "little")
+        elif name.startswith("st"):
+            i = int(name[2:])
+            f[32 + 16 * i:32 + 16 * i + 10] = data
+        elif name.startswith("xmm"):
+            i = int(name[3:])
+            f[160 + 16 * i:176 + 16 * i] = data
+        else:
+            fp = {"fctrl": (0, 2), "fstat": (2, 2), "ftag": (4, 2),
+                  "fop": (6, 2), "fioff": (8, 4), "fiseg": (12, 2),
+                  "fooff": (16, 4), "foseg": (20, 2), "mxcsr": (24, 4)}
+            off, n = fp[name]
+            f[off:off + n] = data[:n]
+
+    def read_mem(self, addr, length):
+        try:
+            with open("/proc/%d/mem" % self.pid, "rb", buffering=0) as m:
+                m.seek(addr)
+                data = m.read(length)
+        except OSError:
+            return None
+        # Hide our own breakpoint instructions.
+        out = bytearray(data)
+        for bp, orig in self.breakpoints.items():
+            if addr <= bp < addr + len(out):
+                out[bp - addr] = orig
+        return bytes(out)
+
+    def write_mem(self, addr, data):
+        try:
+            with open("/proc/%d/mem" % self.pid, "r+b", buffering=0) as m:
+                m.seek(addr)
+                m.write(data)
+            return True
+        except OSError:
+            return False
+
+    def insert_bp(self, addr):
+        if addr in self.breakpoints:
+            return True
+        orig = self.read_mem(addr, 1)
+        if orig is None or not self.write_mem(addr, b"\xcc"):
+            return False
+        self.breakpoints[addr] = orig[0]
+        return True
+
+    def remove_bp(self, addr):
+        orig = self.breakpoints.pop(addr, None)
+        if orig is not None:
+            self.write_mem(addr, bytes([orig]))
+        return True
+
+    def set_debugreg(self, num, value):
+        # offsetof (struct user, u_debugreg)
+        return libc.ptrace(PTRACE_POKEUSER, self.pid,
+                           ctypes.c_void_p(848 + 8 * num),
+                           ctypes.c_void_p(value)) == 0
+
+    def get_debugreg(self, num):
+        ctypes.set_errno(0)
+        return libc.ptrace(PTRACE_PEEKUSER, self.pid,
+                           ctypes.c_void_p(848 + 8 * num), None) & (2**64 - 1)
+
+    def update_watchpoints(self):
+        dr7 = 0
+        for slot, (addr, length, kind) in enumerate(
+                list(self.watchpoints.values())[:4]):
+            self.set_debugreg(slot, addr)
+            rw = {2: 1, 3: 3, 4: 3}[kind]
+            ln = {1: 0, 2: 1, 4: 3, 8: 2}.get(length, 3)
+            dr7 |= (1 << (slot * 2)) | (rw << (16 + slot * 4)) \
+                | (ln << (18 + slot * 4))
+        return self.set_debugreg(7, dr7)
+
+    def resume(self, step, sig):
+        regs = self.regs()
+        # Stepping off an inserted breakpoint needs the original byte.
+        pc = regs["rip"]
+        lifted = None
+        if pc in self.breakpoints:
+            lifted = pc
+            self.write_mem(pc, bytes([self.breakpoints[pc]]))
+            if not step:
+                libc.ptrace(PTRACE_SINGLESTEP, self.pid, None,
+                            ctypes.c_void_p(host_signal(sig)))
+                _, status = os.waitpid(self.pid, 0)
+                self.write_mem(lifted, b"\xcc")
+                if not os.WIFSTOPPED(status) or \
+                        os.WSTOPSIG(status) != signal.SIGTRAP:
+                    return status
+                sig = 0
+                lifted = None
+        req = PTRACE_SINGLESTEP if step else PTRACE_CONT
+        libc.ptrace(req, self.pid, None, ctypes.c_void_p(host_signal(sig)))
+        self.lifted = lifted
+        return None
+
+    def after_stop(self):
+        if getattr(self, "lifted", None) is not None:
+            self.write_mem(self.lifted, b"\xcc")
+            self.lifted = None
+
+    def kill(self):
+        if self.exited is None:
+            try:
+                os.kill(self.pid, signal.SIGKILL)
+                os.waitpid(self.pid, 0)
+            except OSError:
+                pass
+            self.exited = ("X", 9)
+
+
+class Stub:
+    def __init__(self, opts, conn_in, conn_out, inferior, dgram=None):
+        self.opts = opts
+        self.fd_in = conn_in
+        self.fd_out = conn_out
+        self.dgram = dgram
+        self.peer = None
+        self.inf = inferior
+        self.noack = False
+        self.replies = 0
+        self.pending = b""
+        self.tid = inferior.pid
+        self.files = {}
+        self.closed = False
+        self.multiprocess = False
+        self.heard = False
+        self.last_frame = b""
+
+    def ptid(self):
+        if self.multiprocess:
+            return "p%x.%x" % (self.inf.pid, self.tid)
+        return "%x" % self.tid
+
+    # Transport.
+
+    def read_bytes(self, timeout=None):
+        if self.pending:
+            data, self.pending = self.pending, b""
+            return data
+        r, _, _ = select.select([self.fd_in], [], [], timeout)
+        if not r:
+            return None
+        if self.dgram is not None:
+            data, self.peer = self.dgram.recvfrom(65536)
+            return data
+        try:
+            data = os.read(self.fd_in, 65536)
+        except OSError as e:
+            # A pty master reads EIO while no one has its slave open: before
+            # the debugger comes that is waiting, after it the end.
+            if e.errno == errno.EIO and not self.heard:
+                time.sleep(0.05)
+                return None
+            return b""
+        self.heard = True
+        return data
+
+    def write_bytes(self, data):
+        if self.dgram is not None:
+            if self.peer is not None:
+                self.dgram.sendto(data, self.peer)
+            return
+        while data:
+            n = os.write(self.fd_out, data)
+            data = data[n:]
+
+    def read_packet(self, timeout=None):
+        """The next packet body, b"\\x03" for an interrupt, or None."""
+        buf = b""
+        while True:
+            chunk = self.read_bytes(timeout)
+            if chunk is None:
+                if buf:
+                    self.pending = buf
+                return None
+            if chunk == b"":
+                raise EOFError
+            buf += chunk
+            while buf:
+                if buf[0:1] == b"-" and not self.noack:
+                    # The debugger missed the last reply: send it again.
+                    buf = buf[1:]
+                    silent = (self.opts.silent_after
+                              and self.replies >= self.opts.silent_after)
+                    if self.last_frame and not silent:
+                        self.write_bytes(self.last_frame)
+                    continue
+                if buf[0:1] == b"\x03":
+                    self.pending = buf[1:]
+                    return b"\x03"
+                if buf[0:1] != b"$":
+                    buf = buf[1:]
+                    continue
+                end = buf.find(b"#")
+                if end < 0 or len(buf) < end + 3:
+                    break
+                body = buf[1:end]
+                csum = buf[end + 1:end + 3]
+                self.pending = buf[end + 3:]
+                if not self.noack:
+                    if int(csum, 16) != checksum(body):
+                        self.write_bytes(b"-")
+                        buf = self.pending
+                        self.pending = b""
+                        continue
+                    self.write_bytes(b"+")
+                return unescape(body) if body.startswith(b"X") or \
+                    body.startswith(b"vFile:pwrite") else body
+
+    def send(self, body):
+        if isinstance(body, str):
+            body = body.encode("latin-1")
+        self.replies += 1
+        n = self.replies
+        o = self.opts
+        if o.silent_after and n > o.silent_after:
+            return
+        if o.delay:
+            time.sleep(o.delay)
+        csum = checksum(body)
+        self.last_frame = b"$" + body + b"#" + b"%02x" % csum
+        if o.drop == n:
+            return
+        if o.corrupt == n:
+            csum = (csum + 1) & 0xff
+        frame = b"$" + body + b"#" + b"%02x" % csum
+        if o.garbage == n:
+            self.write_bytes(b"junk!")
+        self.write_bytes(frame)
+        if o.duplicate == n:
+            self.write_bytes(frame)
+        if o.close_after and n >= o.close_after:
+            self.closed = True
+
+    # Replies.
+
+    def stop_reply(self):
+        if self.inf.exited is not None:
+            kind, value = self.inf.exited
+            if self.multiprocess:
+                return "%s%02x;process:%x" % (kind, value, self.inf.pid)
+            return "%s%02x" % (kind, value)
+        sig, extra = self.inf.last_stop
+        u = self.inf.regs()
+        regs = "06:%s;07:%s;10:%s;" % (
+            struct.pack("<Q", u["rbp"]).hex(),
+            struct.pack("<Q", u["rsp"]).hex(),
+            struct.pack("<Q", u["rip"]).hex())
+        return "T%02xthread:%s;%s%s" % (sig, self.ptid (), regs, extra)
+
+    def wait_program(self):
+        """Wait for the running program, serving interrupts."""
+        while True:
+            pid, status = os.waitpid(self.inf.pid, os.WNOHANG)
+            if pid == 0:
+                pkt = self.read_packet(0.02)
+                if pkt == b"\x03":
+                    os.kill(self.inf.pid, signal.SIGINT)
+                continue
+            return self.record_status(status)
+
+    def record_status(self, status):
+        inf = self.inf
+        inf.after_stop()
+        if os.WIFEXITED(status):
+            inf.exited = ("W", os.WEXITSTATUS(status))
+        elif os.WIFSIGNALED(status):
+            inf.exited = ("X", proto_signal(os.WTERMSIG(status)))
+        else:
+            sig = os.WSTOPSIG(status)
+            extra = ""
+            if sig == signal.SIGTRAP:
+                u = inf.regs()
+                dr6 = inf.get_debugreg(6)
+                if dr6 & 0xf:
+                    slot = (dr6 & 0xf).bit_length() - 1
+                    addr = inf.get_debugreg(slot)
+                    extra = "watch:%x;" % addr
+                    inf.set_debugreg(6, 0)
+                elif u["rip"] - 1 in inf.breakpoints:
+                    u["rip"] -= 1
+                    inf.set_regs(u)
+                    extra = "swbreak:;"
+            inf.last_stop = (proto_signal(sig), extra)
+        return self.stop_reply()
+
+    def resume(self, step, sig):
+        if self.inf.exited is not None:
+            return self.stop_reply()
+        status = self.inf.resume(step, sig)
+        if status is not None:
+            return self.record_status(status)
+        return self.wait_program()
+
+    def handle_vcont(self, body):
+        if body == b"vCont?":
+            return "vCont;c;C;s;S;t"
+        step, sig = False, 0
+        for action in body[6:].split(b";"):
+            act = action.split(b":")[0]
+            if act[:1] in (b"s", b"S"):
+                step = True
+                if act[:1] == b"S":
+                    sig = int(act[1:3], 16)
+                break
+            if act[:1] == b"C":
+                sig = int(act[1:3], 16)
+        return self.resume(step, sig)
+
+    def handle_qxfer(self, body):
+        parts = body.decode().split(":")
+        obj, annex = parts[1], parts[3]
+        offset, length = [int(x, 16) for x in parts[4].split(",")]
+        if obj == "features" and annex == "target.xml":
+            data = target_xml().encode()
+        elif obj == "auxv":
+            with open("/proc/%d/auxv" % self.inf.pid, "rb") as f:
+                data = f.read()
+        else:
+            return "E00"
+        chunk = data[offset:offset + length]
+        more = offset + length < len(data)
+        return (b"m" if more else b"l") + escape(chunk)
+
+    def handle_vfile(self, body):
+        text = body[6:]
+        op, _, args = text.partition(b":")
+        try:
+            if op == b"setfs":
+                return "F0"
+            if op == b"open":
+                name, flags, mode = args.split(b",")
+                path = bytes.fromhex(name.decode())
+                fl = int(flags, 16)
+                host = os.O_RDONLY
+                if fl & 0x3 == 1:
+                    host = os.O_WRONLY
+                elif fl & 0x3 == 2:
+                    host = os.O_RDWR
+                if fl & 0x200:
+                    host |= os.O_CREAT
+                if fl & 0x400:
+                    host |= os.O_TRUNC
+                if fl & 0x800:
+                    host |= os.O_EXCL
+                fd = os.open(path, host, int(mode, 16))
+                return "F%x" % fd
+            if op == b"close":
+                os.close(int(args, 16))
+                return "F0"
+            if op == b"pread":
+                fd, count, offset = [int(x, 16) for x in args.split(b",")]
+                data = os.pread(fd, count, offset)
+                return b"F%x;" % len(data) + escape(data)
+            if op == b"pwrite":
+                fd, offset, data = args.split(b",", 2)
+                n = os.pwrite(int(fd, 16), data, int(offset, 16))
+                return "F%x" % n
+            if op == b"unlink":
+                os.unlink(bytes.fromhex(args.decode()))
+                return "F0"
+            if op == b"readlink":
+                data = os.readlink(bytes.fromhex(args.decode()))
+                return b"F%x;" % len(data) + escape(data)
+            if op == b"fstat":
+                st = os.fstat(int(args, 16))
+                data = struct.pack(">IIIIIIIQQQIII", st.st_dev & 0xffffffff,
+                                   st.st_ino & 0xffffffff, st.st_mode,
+                                   st.st_nlink, st.st_uid, st.st_gid,
+                                   st.st_rdev & 0xffffffff, st.st_size,
+                                   st.st_blksize, st.st_blocks,
+                                   int(st.st_atime), int(st.st_mtime),
+                                   int(st.st_ctime))
+                return b"F%x;" % len(data) + escape(data)
+        except OSError as e:
+            return "F-1,%x" % {errno.ENOENT: 2, errno.EACCES: 13,
+                               errno.EBADF: 9, errno.EEXIST: 17,
+                               errno.EISDIR: 21}.get(e.errno, 9999)
+        return ""
+
+    def handle(self, body):
+        o = self.opts
+        inf = self.inf
+        c = body[:1]
+        if body.startswith(b"qSupported"):
+            feats = ["PacketSize=%s" % o.packet_size,
+                     "qXfer:features:read+", "qXfer:auxv:read+",
+                     "swbreak+", "vContSupported+"]
+            if not o.no_ack_mode:
+                feats.append("QStartNoAckMode+")
+            if b"multiprocess+" in body and not o.no_multiprocess:
+                self.multiprocess = True
+                feats.append("multiprocess+")
+            return ";".join(feats)
+        if body == b"QStartNoAckMode":
+            self.send("OK")
+            self.noack = True
+            return None
+        if body == b"vMustReplyEmpty":
+            return ""
+        if body == b"?":
+            return self.stop_reply()
+        if body == b"!":
+            return "OK"
+        if body.startswith(b"qXfer:"):
+            return self.handle_qxfer(body)
+        if body == b"qfThreadInfo":
+            return "m" + self.ptid () if inf.exited is None else "l"
+        if body == b"qsThreadInfo":
+            return "l"
+        if body == b"qC":
+            return "QC" + self.ptid ()
+        if body.startswith(b"qAttached"):
+            return "0"
+        if body.startswith(b"qOffsets") or body.startswith(b"qSymbol"):
+            return "OK" if body.startswith(b"qSymbol") else ""
+        if body.startswith(b"qRcmd,"):
+            cmd = bytes.fromhex(body[6:].decode())
+            if cmd == b"help":
+                self.send("O" + b"stub monitor: help\n".hex())
+                return "OK"
+            if cmd == b"fail":
+                return "E01"
+            return b"stub ran: ".hex().encode() + cmd.hex().encode()
+        if c == b"H":
+            return "OK"
+        if c == b"T":
+            return "OK" if inf.exited is None else "E01"
+        if c == b"g":
+            return inf.g_bytes().hex()
+        if c == b"G":
+            inf.set_g_bytes(bytes.fromhex(body[1:].decode()))
+            return "OK"
+        if c == b"p":
+            num = int(body[1:], 16)
+            if num >= len(G_REGS):
+                return "E01"
+            g = inf.g_bytes()
+            off = sum(s for _, s in G_REGS[:num])
+            return g[off:off + G_REGS[num][1]].hex()
+        if c == b"P":
+            num, val = body[1:].split(b"=")
+            inf.set_reg(int(num, 16), bytes.fromhex(val.decode()))
+            return "OK"
+        if c == b"m":
+            addr, length = [int(x, 16) for x in body[1:].split(b",")]
+            data = inf.read_mem(addr, length)
+            if not data:
+                return "E14"
+            return data.hex()
+        if c == b"M":
+            head, data = body[1:].split(b":")
+            addr, _ = [int(x, 16) for x in head.split(b",")]
+            ok = inf.write_mem(addr, bytes.fromhex(data.decode()))
+            return "OK" if ok else "E14"
+        if c == b"X":
+            if o.no_x:
+                return ""
+            head, _, data = body[1:].partition(b":")
+            addr, _ = [int(x, 16) for x in head.split(b",")]
+            if not data:
+                return "OK"
+            return "OK" if inf.write_mem(addr, data) else "E14"
+        if c in (b"Z", b"z"):
+            kind = body[1:2]
+            fields = body[3:].split(b";")[0].split(b",")
+            addr, length = int(fields[0], 16), int(fields[1], 16)
+            if kind == b"0":
+                if o.no_z0:
+                    return ""
+                ok = inf.insert_bp(addr) if c == b"Z" else inf.remove_bp(addr)
+                return "OK" if ok else "E01"
+            if kind in (b"2", b"3", b"4"):
+                key = (addr, length, int(kind))
+                if c == b"Z":
+                    inf.watchpoints[key] = (addr, length, int(kind))
+                else:
+                    inf.watchpoints.pop(key, None)
+                return "OK" if inf.update_watchpoints() else "E01"
+            return ""
+        if body.startswith(b"vCont"):
+            if o.no_vcont:
+                return ""
+            return self.handle_vcont(body)
+        if c in (b"c", b"s"):
+            return self.resume(c == b"s", 0)
+        if c in (b"C", b"S"):
+            return self.resume(c == b"S", int(body[1:3], 16))
+        if body.startswith(b"vFile:"):
+            return self.handle_vfile(body)
+        if c == b"k" or body.startswith(b"vKill"):
+            inf.kill()
+            if c == b"k":
+                self.closed = True
+                return None
+            return "OK"
+        if c == b"D":
+            libc.ptrace(PTRACE_DETACH, inf.pid, None, None)
+            inf.exited = ("W", 0)
+            self.send("OK")
+            self.closed = True
+            return None
+        return ""
+
+    def serve(self):
+        while not self.closed:
+            try:
+                body = self.read_packet()
+            except EOFError:
+                break
+            if body is None or body == b"\x03":
+                continue
+            reply = self.handle(body)
+            if reply is not None:
+                self.send(reply)
+            # Without an extended connection the stub ends with its
+            # program.
+            if self.inf.exited is not None and not self.opts.extended \
+                    and reply is not None and reply[:1] in ("W", "X", b"W",
+                                                            b"X"):
+                break
+
+
+def listen_and_background(opts, kind):
+    if kind == "pty":
+        master, slave = pty.openpty()
+        tty.setraw(slave)
+        path = os.ttyname(slave)
+        spec = path
+    else:
+        sock = socket.socket(socket.AF_INET,
+                             socket.SOCK_STREAM if kind == "tcp"
+                             else socket.SOCK_DGRAM)
+        sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        sock.bind(("127.0.0.1", 0))
+        port = sock.getsockname()[1]
+        if kind == "tcp":
+            sock.listen(1)
+            spec = "localhost:%d" % port
+        else:
+            spec = "udp:localhost:%d" % port
+    script = opts.tcp_script or opts.udp_script or opts.pty_script
+    word = "extended-remote" if opts.extended else "remote"
+    with open(script + ".tmp", "w") as f:
+        f.write("target %s %s\n" % (word, spec))
+    os.rename(script + ".tmp", script)
+
+    # The parent returns to the debugger's shell command; the child serves
+    # in a session of its own, bounded by its time limit.
+    if os.fork() != 0:
+        os._exit(0)
+    os.setsid()
+    if kind == "pty":
+        os.close(slave)
+        return master, master, None, None
+    if kind == "tcp":
+        sock.settimeout(opts.timeout)
+        conn, _ = sock.accept()
+        sock.close()
+        return conn.fileno(), conn.fileno(), None, conn
+    return sock.fileno(), sock.fileno(), sock, sock
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--stdio", action="store_true")
+    p.add_argument("--tcp-script")
+    p.add_argument("--udp-script")
+    p.add_argument("--pty-script")
+    p.add_argument("--extended", action="store_true")
+    for name in ("drop", "corrupt", "duplicate", "garbage", "silent_after",
+                 "close_after"):
+        p.add_argument("--" + name.replace("_", "-"), type=int, default=0)
+    p.add_argument("--delay", type=float, default=0)
+    p.add_argument("--no-ack-mode", action="store_true")
+    p.add_argument("--no-vcont", action="store_true")
+    p.add_argument("--no-z0", action="store_true")
+    p.add_argument("--no-x", action="store_true")
+    p.add_argument("--no-multiprocess", action="store_true")
+    p.add_argument("--packet-size", default="4000")
+    p.add_argument("--timeout", type=float, default=60)
+    p.add_argument("program", nargs=argparse.REMAINDER)
+    opts = p.parse_args()
+
+    keep = None
+    if opts.tcp_script:
+        fd_in, fd_out, dgram, keep = listen_and_background(opts, "tcp")
+    elif opts.udp_script:
+        fd_in, fd_out, dgram, keep = listen_and_background(opts, "udp")
+    elif opts.pty_script:
+        fd_in, fd_out, dgram, keep = listen_and_background(opts, "pty")
+    else:
+        fd_in, fd_out, dgram = 0, 1, None
+
+    inferior = Inferior(opts.program)
+
+    # Whatever happens, the program and the stub end within the limit.
+    def give_up(signum, frame):
+        inferior.kill()
+        os._exit(3)
+    signal.signal(signal.SIGALRM, give_up)
+    signal.signal(signal.SIGTERM, give_up)
+    signal.alarm(int(opts.timeout))
+
+    stub = Stub(opts, fd_in, fd_out, inferior, dgram)
+    try:
+        stub.serve()
+    finally:
+        inferior.kill()
+    del keep
+
+
+if __name__ == "__main__":
+    main()

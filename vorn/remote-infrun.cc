@@ -1,0 +1,947 @@
+// Run control over the remote protocol: stop replies and their queue,
+// resuming with vCont or the classic packets, waiting for the next
+// event, and stopping or interrupting the program.
+
+#include "vorn/defs.h"
+#include "vorn/remote-internal.h"
+
+#include "vorn/event-top.h"
+#include "vorn/infrun.h"
+#include "vorn/inferior.h"
+#include "vorn/regcache.h"
+#include "vorn/serial.h"
+#include "vorn/target.h"
+#include "vorn/thread.h"
+#include "vorn/utils.h"
+#include "vorn/vornarch.h"
+#include "vornsupport/async-event.h"
+#include "vornsupport/common-utils.h"
+#include "vornsupport/print-utils.h"
+#include "vorn/top.h"
+#include "vornsupport/rsp-low.h"
+#include "vornsupport/signals.h"
+
+#include <string.h>
+
+/* Signals the protocol carries are our own numbering; anything past the
+   last one is unknown.  */
+
+static enum vorn_signal
+remote_signal (ULONGEST sig)
+{
+  if (sig <= 151)
+    return (enum vorn_signal) sig;
+  return VORN_SIGNAL_UNKNOWN;
+}
+
+void
+remote_target::remote_parse_stop_reply (const char *buf,
+					stop_reply *event)
+{
+  remote_arch_state *rsa = NULL;
+  ULONGEST addr;
+  const char *p;
+  int skipregs = 0;
+
+  event->ptid = null_ptid;
+  event->rs = get_remote_state ();
+  event->ws.set_ignore ();
+  event->stop_reason = TARGET_STOPPED_BY_NO_REASON;
+  event->regcache.clear ();
+  event->core = -1;
+
+  switch (buf[0])
+    {
+    case 'T':
+      p = &buf[3];
+      while (*p)
+	{
+	  const char *p1;
+	  int fieldsize;
+
+	  p1 = strchr (p, ':');
+	  if (p1 == NULL)
+	    error (_("Malformed packet(a) (missing colon): %s\n"
+		     "Packet: '%s'\n"),
+		   p, buf);
+	  if (p == p1)
+	    error (_("Malformed packet(a) (missing register number): %s\n"
+		     "Packet: '%s'\n"),
+		   p, buf);
+
+	  /* Keywords win over register numbers made of hex digits.  */
+	  size_t keylen = p1 - p;
+	  auto key_is = [&] (const char *word)
+	    {
+	      return keylen == strlen (word) && strncmp (p, word, keylen) == 0;
+	    };
+
+	  if (key_is ("thread"))
+	    event->ptid = read_ptid (++p1, &p);
+	  else if (key_is ("syscall_entry"))
+	    {
+	      ULONGEST sysno;
+
+	      p = unpack_varlen_hex (++p1, &sysno);
+	      event->ws.set_syscall_entry ((int) sysno);
+	    }
+	  else if (key_is ("syscall_return"))
+	    {
+	      ULONGEST sysno;
+
+	      p = unpack_varlen_hex (++p1, &sysno);
+	      event->ws.set_syscall_return ((int) sysno);
+	    }
+	  else if (key_is ("watch") || key_is ("rwatch") || key_is ("awatch"))
+	    {
+	      event->stop_reason = TARGET_STOPPED_BY_WATCHPOINT;
+	      p = unpack_varlen_hex (++p1, &addr);
+	      event->watch_data_address = (CORE_ADDR) addr;
+	    }
+	  else if (key_is ("swbreak"))
+	    {
+	      event->stop_reason = TARGET_STOPPED_BY_SW_BREAKPOINT;
+
+	      /* Make sure the stub doesn't forget to indicate support.  */
+	      if (packet_support (PACKET_swbreak_feature) != PACKET_ENABLE)
+		error (_("Unexpected swbreak stop reason"));
+
+	      p = strchrnul (p1 + 1, ';');
+	    }
+	  else if (key_is ("hwbreak"))
+	    {
+	      event->stop_reason = TARGET_STOPPED_BY_HW_BREAKPOINT;
+
+	      if (packet_support (PACKET_hwbreak_feature) != PACKET_ENABLE)
+		error (_("Unexpected hwbreak stop reason"));
+
+	      p = strchrnul (p1 + 1, ';');
+	    }
+	  else if (key_is ("library"))
+	    {
+	      event->ws.set_loaded ();
+	      p = strchrnul (p1 + 1, ';');
+	    }
+	  else if (key_is ("replaylog"))
+	    {
+	      event->ws.set_no_history ();
+	      p = strchrnul (p1 + 1, ';');
+	    }
+	  else if (key_is ("core"))
+	    {
+	      ULONGEST c;
+
+	      p = unpack_varlen_hex (++p1, &c);
+	      event->core = c;
+	    }
+	  else if (key_is ("fork"))
+	    event->ws.set_forked (read_ptid (++p1, &p));
+	  else if (key_is ("vfork"))
+	    event->ws.set_vforked (read_ptid (++p1, &p));
+	  else if (key_is ("vforkdone"))
+	    {
+	      event->ws.set_vfork_done ();
+	      p = strchrnul (p1 + 1, ';');
+	    }
+	  else if (key_is ("exec"))
+	    {
+	      ULONGEST ignored;
+	      int pathlen;
+
+	      /* The path is hex-encoded; its end is the next field.  */
+	      p = unpack_varlen_hex (++p1, &ignored);
+	      pathlen = (p - p1) / 2;
+
+	      vorn::unique_xmalloc_ptr<char> pathname
+		((char *) xmalloc (pathlen + 1));
+	      hex2bin (p1, (vorn_byte *) pathname.get (), pathlen);
+	      pathname.get ()[pathlen] = '\0';
+
+	      /* The registers of the old program mean nothing for the new
+		 one.  */
+	      skipregs = 1;
+
+	      event->ws.set_execd (std::move (pathname));
+	    }
+	  else if (key_is ("create"))
+	    {
+	      event->ws.set_thread_created ();
+	      p = strchrnul (p1 + 1, ';');
+	    }
+	  else
+	    {
+	      ULONGEST pnum;
+	      const char *p_temp;
+
+	      if (skipregs)
+		{
+		  p = strchrnul (p1 + 1, ';');
+		  p++;
+		  continue;
+		}
+
+	      /* A key of hex digits only is a register number.  */
+	      p_temp = unpack_varlen_hex (p, &pnum);
+	      if (p_temp != p1)
+		{
+		  /* An unknown key: skip its value.  */
+		  p = strchrnul (p1 + 1, ';');
+		  p++;
+		  continue;
+		}
+
+	      /* A register before the thread pair belongs to the thread
+		 named later.  */
+	      if (event->ptid == null_ptid)
+		{
+		  const char *thr = strstr (p1 + 1, ";thread:");
+		  if (thr != NULL)
+		    event->ptid = read_ptid (thr + strlen (";thread:"),
+					     NULL);
+		}
+
+	      if (rsa == NULL)
+		{
+		  inferior *inf
+		    = (event->ptid == null_ptid
+		       ? NULL
+		       : find_inferior_ptid (this, event->ptid));
+		  /* A process we do not know yet: nothing to decode its
+		     registers with.  */
+		  if (inf == NULL)
+		    {
+		      p = strchrnul (p1 + 1, ';');
+		      if (*p == '\0')
+			break;
+		      p++;
+		      continue;
+		    }
+
+		  event->arch = inf->vornarch;
+		  rsa = event->rs->get_remote_arch_state (event->arch);
+		}
+
+	      packet_reg *reg = nullptr;
+	      for (int i = 0; i < vornarch_num_regs (event->arch); i++)
+		if (rsa->regs[i].pnum == (long) pnum)
+		  {
+		    reg = &rsa->regs[i];
+		    break;
+		  }
+
+	      if (reg == NULL)
+		error (_("Remote sent bad register number %s: %s\n"
+			 "Packet: '%s'\n"),
+		       hex_string (pnum), p, buf);
+
+	      cached_reg_t cached_reg;
+	      cached_reg.num = reg->regnum;
+	      int size = register_size (event->arch, reg->regnum);
+	      cached_reg.data.assign (size, 0);
+
+	      p = p1 + 1;
+	      fieldsize = hex2bin (p, cached_reg.data.data (), size);
+	      p += 2 * fieldsize;
+	      if (fieldsize < size)
+		warning (_("Remote reply is too short: %s"), buf);
+
+	      event->regcache.push_back (std::move (cached_reg));
+	    }
+
+	  if (*p != ';')
+	    error (_("Remote register badly formatted: %s\nhere: %s"),
+		   buf, p);
+	  ++p;
+	}
+
+      if (event->ws.kind () != TARGET_WAITKIND_IGNORE)
+	break;
+
+      [[fallthrough]];
+    case 'S':
+      {
+	int sig = (fromhex (buf[1]) << 4) + fromhex (buf[2]);
+
+	event->ws.set_stopped (remote_signal (sig));
+      }
+      break;
+    case 'w':
+      {
+	ULONGEST value;
+
+	p = unpack_varlen_hex (buf + 1, &value);
+	event->ws.set_thread_exited (value);
+	if (*p != ';')
+	  error (_("stop reply packet badly formatted: %s"), buf);
+	event->ptid = read_ptid (++p, NULL);
+	break;
+      }
+    case 'W':
+    case 'X':
+      {
+	ULONGEST value;
+
+	p = unpack_varlen_hex (buf + 1, &value);
+
+	if (buf[0] == 'W')
+	  event->ws.set_exited (value);
+	else
+	  event->ws.set_signalled (remote_signal (value));
+
+	/* The process that exited, when the stub says.  */
+	int pid = 0;
+	if (*p == '\0')
+	  ;
+	else if (*p == ';')
+	  {
+	    p++;
+
+	    if (*p == '\0')
+	      ;
+	    else if (startswith (p, "process:"))
+	      {
+		ULONGEST upid;
+
+		p += sizeof ("process:") - 1;
+		unpack_varlen_hex (p, &upid);
+		pid = upid;
+	      }
+	    else
+	      error (_("unknown stop reply packet: %s"), buf);
+	  }
+	else
+	  error (_("unknown stop reply packet: %s"), buf);
+	event->ptid = ptid_t (pid);
+      }
+      break;
+    case 'N':
+      event->ws.set_no_resumed ();
+      event->ptid = minus_one_ptid;
+      break;
+    }
+}
+
+ptid_t
+remote_target::select_thread_for_ambiguous_stop_reply
+  (const target_waitstatus &status)
+{
+  remote_debug_printf ("select_thread_for_ambiguous_stop_reply");
+
+  bool process_wide_stop = (status.kind () == TARGET_WAITKIND_EXITED
+			    || status.kind () == TARGET_WAITKIND_SIGNALLED);
+
+  remote_debug_printf ("process_wide_stop = %d", process_wide_stop);
+
+  thread_info *first_resumed_thread = nullptr;
+  bool ambiguous = false;
+
+  for (thread_info *thr : all_non_exited_threads (this))
+    {
+      remote_thread_info *remote_thr = get_remote_thread_info (thr);
+
+      if (remote_thr->get_resume_state () != resume_state::RESUMED)
+	continue;
+
+      if (first_resumed_thread == nullptr)
+	first_resumed_thread = thr;
+      else if (!process_wide_stop
+	       || first_resumed_thread->ptid.pid () != thr->ptid.pid ())
+	ambiguous = true;
+    }
+
+  vorn_assert (first_resumed_thread != nullptr);
+
+  remote_debug_printf ("first resumed thread is %s",
+		       pid_to_str (first_resumed_thread->ptid).c_str ());
+  remote_debug_printf ("is this guess ambiguous? = %d", ambiguous);
+
+  static bool warned = false;
+  if (ambiguous && !warned)
+    {
+      if (process_wide_stop)
+	warning (_("multi-inferior target stopped without "
+		   "sending a process-id, using first "
+		   "non-exited inferior"));
+      else
+	warning (_("multi-threaded target stopped without "
+		   "sending a thread-id, using first "
+		   "non-exited thread"));
+      warned = true;
+    }
+
+  if (process_wide_stop)
+    return ptid_t (first_resumed_thread->ptid.pid ());
+  else
+    return first_resumed_thread->ptid;
+}
+
+ptid_t
+remote_target::process_stop_reply (stop_reply_up stop_reply,
+				   struct target_waitstatus *status)
+{
+  *status = stop_reply->ws;
+  ptid_t ptid = stop_reply->ptid;
+
+  if (ptid == null_ptid)
+    ptid = select_thread_for_ambiguous_stop_reply (*status);
+  vorn_assert (ptid != null_ptid);
+
+  if (status->kind () != TARGET_WAITKIND_EXITED
+      && status->kind () != TARGET_WAITKIND_SIGNALLED
+      && status->kind () != TARGET_WAITKIND_NO_RESUMED)
+    {
+      if (!stop_reply->regcache.empty ())
+	{
+	  struct regcache *regcache
+	    = get_thread_arch_regcache (this, ptid, stop_reply->arch);
+
+	  for (cached_reg_t &reg : stop_reply->regcache)
+	    regcache->raw_supply (reg.num, reg.data.data ());
+	  stop_reply->regcache.clear ();
+	}
+
+      remote_notice_new_inferior (ptid, false);
+      thread_info *thr = find_thread_ptid (this, ptid);
+      remote_thread_info *remote_thr = get_remote_thread_info (thr);
+      remote_thr->core = stop_reply->core;
+      remote_thr->stop_reason = stop_reply->stop_reason;
+      remote_thr->watch_data_address = stop_reply->watch_data_address;
+
+      if (target_is_non_stop_p ())
+	remote_thr->set_not_resumed ();
+      else
+	for (thread_info *tp : all_non_exited_threads (this))
+	  get_remote_thread_info (tp)->set_not_resumed ();
+    }
+
+  return ptid;
+}
+
+/* Whether PTID matches the filter FILTER_PTID.  */
+
+static bool
+stop_reply_matches (ptid_t filter_ptid, ptid_t ptid)
+{
+  if (filter_ptid == minus_one_ptid)
+    return true;
+  if (filter_ptid.is_pid () && filter_ptid.pid () != -1)
+    return ptid.pid () == filter_ptid.pid ();
+  return ptid == filter_ptid;
+}
+
+void
+remote_target::push_stop_reply (stop_reply_up new_event)
+{
+  remote_state *rs = get_remote_state ();
+
+  rs->stop_reply_queue.push_back (std::move (new_event));
+
+  if (notif_debug)
+    debug_printf ("notif: push 'Stop' %s to queue %d\n",
+		  rs->stop_reply_queue.back ()->ptid.to_string ().c_str (),
+		  int (rs->stop_reply_queue.size ()));
+
+  if (target_is_async_p ())
+    mark_async_event_handler (rs->remote_async_inferior_event_token);
+}
+
+stop_reply_up
+remote_target::remote_notif_remove_queued_reply (ptid_t ptid)
+{
+  remote_state *rs = get_remote_state ();
+  stop_reply_up result;
+
+  for (auto it = rs->stop_reply_queue.begin ();
+       it != rs->stop_reply_queue.end (); ++it)
+    if (stop_reply_matches (ptid, (*it)->ptid))
+      {
+	result = std::move (*it);
+	rs->stop_reply_queue.erase (it);
+	break;
+      }
+
+  if (notif_debug)
+    debug_printf ("notif: discard queued event: 'Stop' in %s\n",
+		  ptid.to_string ().c_str ());
+
+  return result;
+}
+
+stop_reply_up
+remote_target::queued_stop_reply (ptid_t ptid)
+{
+  remote_state *rs = get_remote_state ();
+  stop_reply_up r = remote_notif_remove_queued_reply (ptid);
+
+  /* One event per call: bring the event loop back for the rest.  */
+  if (!rs->stop_reply_queue.empty () && target_can_async_p ())
+    mark_async_event_handler (rs->remote_async_inferior_event_token);
+
+  return r;
+}
+
+bool
+remote_target::peek_stop_reply (ptid_t ptid)
+{
+  remote_state *rs = get_remote_state ();
+  for (const stop_reply_up &event : rs->stop_reply_queue)
+    if (ptid == event->ptid
+	&& event->ws.kind () == TARGET_WAITKIND_STOPPED)
+      return true;
+  return false;
+}
+
+int
+remote_target::stop_reply_queue_length ()
+{
+  return get_remote_state ()->stop_reply_queue.size ();
+}
+
+void
+remote_target::discard_pending_stop_replies (inferior *inf)
+{
+  remote_state *rs = get_remote_state ();
+
+  if (rs->remote_desc == NULL)
+    return;
+
+  auto &queue = rs->stop_reply_queue;
+  for (auto it = queue.begin (); it != queue.end ();)
+    if ((*it)->ptid.pid () == inf->pid)
+      {
+	remote_debug_printf ("discarding queued stop reply: ptid: %s, "
+			     "ws: %s\n",
+			     (*it)->ptid.to_string ().c_str (),
+			     (*it)->ws.to_string ().c_str ());
+	it = queue.erase (it);
+      }
+    else
+      ++it;
+}
+
+void
+remote_target::discard_pending_stop_replies_in_queue ()
+{
+  remote_state *rs = get_remote_state ();
+  auto &queue = rs->stop_reply_queue;
+
+  for (auto it = queue.begin (); it != queue.end ();)
+    if ((*it)->rs == rs)
+      it = queue.erase (it);
+    else
+      ++it;
+}
+
+bool
+remote_target::has_pending_events ()
+{
+  if (target_can_async_p ())
+    {
+      remote_state *rs = get_remote_state ();
+
+      if (async_event_handler_marked (rs->remote_async_inferior_event_token))
+	return true;
+
+      /* Buffered input, or a sticky error, is an event too.  */
+      if (rs->remote_desc->bufcnt != 0)
+	return true;
+    }
+  return false;
+}
+
+/* Resuming.  */
+
+char *
+remote_target::append_resumption (char *p, char *endp, ptid_t ptid,
+				  int step, vorn_signal siggnal)
+{
+  remote_state *rs = get_remote_state ();
+
+  if (step && siggnal != VORN_SIGNAL_0)
+    p += xsnprintf (p, endp - p, ";S%02x", siggnal);
+  else if (step
+	   && use_range_stepping
+	   && rs->supports_vCont.r
+	   && !(packet_support (PACKET_multiprocess_feature) == PACKET_ENABLE
+		&& ptid.is_pid ()))
+    {
+      thread_info *tp;
+
+      if (ptid == minus_one_ptid)
+	tp = find_thread_ptid (this, magic_null_ptid);
+      else
+	tp = find_thread_ptid (this, ptid);
+      vorn_assert (tp != NULL);
+
+      if (tp->control.may_range_step)
+	{
+	  int addr_size = vornarch_addr_bit (current_inferior ()->vornarch) / 8;
+
+	  p += xsnprintf (p, endp - p, ";r%s,%s",
+			  phex_nz (tp->control.step_range_start, addr_size),
+			  phex_nz (tp->control.step_range_end, addr_size));
+	}
+      else
+	p += xsnprintf (p, endp - p, ";s");
+    }
+  else if (step)
+    p += xsnprintf (p, endp - p, ";s");
+  else if (siggnal != VORN_SIGNAL_0)
+    p += xsnprintf (p, endp - p, ";C%02x", siggnal);
+  else
+    p += xsnprintf (p, endp - p, ";c");
+
+  if (packet_support (PACKET_multiprocess_feature) == PACKET_ENABLE
+      && ptid.is_pid ())
+    {
+      ptid_t nptid;
+
+      /* All threads of a process.  */
+      nptid = ptid_t (ptid.pid (), -1);
+
+      p += xsnprintf (p, endp - p, ":");
+      p = write_ptid (p, endp, nptid);
+    }
+  else if (ptid != minus_one_ptid)
+    {
+      p += xsnprintf (p, endp - p, ":");
+      p = write_ptid (p, endp, ptid);
+    }
+
+  return p;
+}
+
+char *
+remote_target::append_pending_thread_resumptions (char *p, char *endp,
+						  ptid_t ptid)
+{
+  for (thread_info *thread : all_non_exited_threads (this, ptid))
+    if (inferior_ptid != thread->ptid
+	&& thread->stop_signal () != VORN_SIGNAL_0)
+      {
+	p = append_resumption (p, endp, thread->ptid,
+			       0, thread->stop_signal ());
+	thread->set_stop_signal (VORN_SIGNAL_0);
+	remote_thread_info *remote_thr = get_remote_thread_info (thread);
+	remote_thr->stop_reason = TARGET_STOPPED_BY_NO_REASON;
+	remote_thr->watch_data_address = 0;
+      }
+
+  return p;
+}
+
+void
+remote_target::remote_resume_with_hc (ptid_t ptid, int step,
+				      vorn_signal siggnal)
+{
+  remote_state *rs = get_remote_state ();
+
+  rs->last_sent_signal = siggnal;
+  rs->last_sent_step = step;
+
+  if (ptid == minus_one_ptid)
+    set_continue_thread (any_thread_ptid);
+  else
+    set_continue_thread (ptid);
+
+  for (thread_info *thread : all_non_exited_threads (this))
+    {
+      remote_thread_info *remote_thr = get_remote_thread_info (thread);
+      remote_thr->stop_reason = TARGET_STOPPED_BY_NO_REASON;
+      remote_thr->watch_data_address = 0;
+    }
+
+  std::string packet;
+  if (::execution_direction == EXEC_REVERSE)
+    {
+      if (siggnal != VORN_SIGNAL_0 && info_verbose)
+	warning (_(" - Can't pass signal %d to target in reverse: ignored."),
+		 siggnal);
+
+      if (step && packet_support (PACKET_bs) == PACKET_DISABLE)
+	error (_("Remote reverse-step not supported."));
+      if (!step && packet_support (PACKET_bc) == PACKET_DISABLE)
+	error (_("Remote reverse-continue not supported."));
+
+      packet = step ? "bs" : "bc";
+    }
+  else if (siggnal != VORN_SIGNAL_0)
+    packet = string_printf ("%c%02x", step ? 'S' : 'C', siggnal);
+  else
+    packet = step ? "s" : "c";
+
+  putpkt (packet.c_str ());
+}
+
+int
+remote_target::remote_resume_with_vcont (ptid_t scope_ptid, int step,
+					 vorn_signal siggnal)
+{
+  if (::execution_direction == EXEC_REVERSE)
+    return 0;
+
+  if (packet_support (PACKET_vCont) == PACKET_SUPPORT_UNKNOWN)
+    remote_vcont_probe ();
+
+  if (packet_support (PACKET_vCont) == PACKET_DISABLE)
+    return 0;
+
+  remote_state *rs = get_remote_state ();
+  char *p = rs->buf.data ();
+  char *endp = p + get_remote_packet_size ();
+
+  p += xsnprintf (p, endp - p, "vCont");
+
+  if (scope_ptid == magic_null_ptid)
+    {
+      /* The stub never said which thread it runs.  */
+      append_resumption (p, endp, minus_one_ptid, step, siggnal);
+    }
+  else if (scope_ptid == minus_one_ptid || scope_ptid.is_pid ())
+    {
+      if (step || siggnal != VORN_SIGNAL_0)
+	p = append_resumption (p, endp, inferior_ptid, step, siggnal);
+
+      p = append_pending_thread_resumptions (p, endp, scope_ptid);
+
+      /* The specific actions come before the wildcard.  */
+      append_resumption (p, endp, scope_ptid, 0, VORN_SIGNAL_0);
+    }
+  else
+    append_resumption (p, endp, scope_ptid, step, siggnal);
+
+  vorn_assert ((long) strlen (rs->buf.data ()) < get_remote_packet_size ());
+  putpkt (rs->buf);
+  return 1;
+}
+
+void
+remote_target::resume (ptid_t scope_ptid, int step, enum vorn_signal siggnal)
+{
+  remote_state *rs = get_remote_state ();
+
+  if (target_is_non_stop_p () && ::execution_direction != EXEC_REVERSE)
+    error (_("Non-stop mode is not supported by this remote connection."));
+
+  rs->last_resume_exec_dir = ::execution_direction;
+
+  if (!remote_resume_with_vcont (scope_ptid, step, siggnal))
+    remote_resume_with_hc (scope_ptid, step, siggnal);
+
+  for (thread_info *tp : all_non_exited_threads (this, scope_ptid))
+    get_remote_thread_info (tp)->set_resumed ();
+
+  if (!target_is_non_stop_p ())
+    rs->waiting_for_stop_reply = true;
+}
+
+bool
+remote_target::vcont_r_supported ()
+{
+  if (packet_support (PACKET_vCont) == PACKET_SUPPORT_UNKNOWN)
+    remote_vcont_probe ();
+
+  return (packet_support (PACKET_vCont) == PACKET_ENABLE
+	  && get_remote_state ()->supports_vCont.r);
+}
+
+/* Waiting.  */
+
+ptid_t
+remote_target::wait_as (ptid_t ptid, target_waitstatus *status,
+			target_wait_flags options)
+{
+  remote_state *rs = get_remote_state ();
+  ptid_t event_ptid = null_ptid;
+  char *buf;
+  stop_reply_up stop_reply;
+
+ again:
+
+  status->set_ignore ();
+
+  stop_reply = queued_stop_reply (ptid);
+  if (stop_reply != NULL)
+    {
+      vorn_assert (!rs->waiting_for_stop_reply);
+      event_ptid = process_stop_reply (std::move (stop_reply), status);
+    }
+  else
+    {
+      bool forever = ((options & TARGET_WNOHANG) == 0
+		      && rs->wait_forever_enabled_p);
+
+      if (!rs->waiting_for_stop_reply)
+	{
+	  status->set_no_resumed ();
+	  return minus_one_ptid;
+	}
+
+      int is_notif;
+      int ret = getpkt_or_notif_sane (&rs->buf, forever, &is_notif);
+
+      /* A notification, or nothing for a poll.  */
+      if (ret != -1 && is_notif)
+	return minus_one_ptid;
+
+      if (ret == -1 && (options & TARGET_WNOHANG) != 0)
+	return minus_one_ptid;
+
+      buf = rs->buf.data ();
+
+      /* Anything but console output and File-I/O answers the
+	 interrupt.  */
+      if (buf[0] != 'F' && buf[0] != 'O')
+	rs->ctrlc_pending_p = false;
+
+      switch (buf[0])
+	{
+	case 'E':
+	  rs->waiting_for_stop_reply = false;
+	  warning (_("Remote failure reply: %s"), buf);
+	  status->set_stopped (VORN_SIGNAL_0);
+	  break;
+	case 'F':
+	  rs->waiting_for_stop_reply = false;
+	  remote_fileio_request (this, buf, rs->ctrlc_pending_p);
+	  rs->ctrlc_pending_p = false;
+	  rs->waiting_for_stop_reply = true;
+	  break;
+	case 'N':
+	case 'T':
+	case 'S':
+	case 'X':
+	case 'W':
+	  {
+	    rs->waiting_for_stop_reply = false;
+	    stop_reply_up event (new struct stop_reply ());
+	    remote_parse_stop_reply (buf, event.get ());
+	    event_ptid = process_stop_reply (std::move (event), status);
+	    break;
+	  }
+	case 'O':
+	  remote_console_output (buf + 1);
+	  break;
+	case '\0':
+	  if (rs->last_sent_signal != VORN_SIGNAL_0)
+	    {
+	      /* The stub takes no signals: resume without.  */
+	      target_terminal::ours_for_output ();
+	      vorn_printf (_("Can't send signals to this remote system.  "
+			     "%s not sent.\n"),
+			   vorn_signal_to_name (rs->last_sent_signal));
+	      rs->last_sent_signal = VORN_SIGNAL_0;
+	      target_terminal::inferior ();
+
+	      putpkt (rs->last_sent_step ? "s" : "c");
+	      break;
+	    }
+	  [[fallthrough]];
+	default:
+	  warning (_("Invalid remote reply: %s"), buf);
+	  break;
+	}
+    }
+
+  if (status->kind () == TARGET_WAITKIND_NO_RESUMED)
+    return minus_one_ptid;
+  else if (status->kind () == TARGET_WAITKIND_IGNORE)
+    {
+      if ((options & TARGET_WNOHANG) != 0)
+	return minus_one_ptid;
+      goto again;
+    }
+  else if (status->kind () != TARGET_WAITKIND_EXITED
+	   && status->kind () != TARGET_WAITKIND_SIGNALLED)
+    {
+      if (event_ptid != null_ptid)
+	record_currthread (rs, event_ptid);
+      else
+	{
+	  event_ptid = null_ptid;
+	  for (thread_info *tp : all_non_exited_threads (this))
+	    if (tp->resumed ())
+	      {
+		event_ptid = tp->ptid;
+		break;
+	      }
+	}
+    }
+  else
+    rs->general_thread = minus_one_ptid;
+
+  return event_ptid;
+}
+
+void
+remote_target::record_currthread (remote_state *rs, ptid_t currthread)
+{
+  rs->general_thread = currthread;
+}
+
+ptid_t
+remote_target::wait (ptid_t ptid, struct target_waitstatus *status,
+		     target_wait_flags options)
+{
+  remote_state *rs = get_remote_state ();
+
+  remote_debug_printf ("wait");
+
+  if (target_is_async_p ())
+    clear_async_event_handler (rs->remote_async_inferior_event_token);
+  else
+    vorn_assert (!async_event_handler_marked
+		   (rs->remote_async_inferior_event_token));
+
+  ptid_t event_ptid = wait_as (ptid, status, options);
+
+  if (target_is_async_p () && !rs->stop_reply_queue.empty ())
+    mark_async_event_handler (rs->remote_async_inferior_event_token);
+
+  return event_ptid;
+}
+
+void
+remote_target::remote_interrupt_as ()
+{
+  remote_state *rs = get_remote_state ();
+
+  rs->ctrlc_pending_p = true;
+
+  /* A stop is already on its way.  */
+  if (!rs->stop_reply_queue.empty ())
+    return;
+
+  send_interrupt_sequence ();
+}
+
+void
+remote_target::stop (ptid_t ptid)
+{
+  remote_debug_printf ("stop");
+
+  remote_interrupt_as ();
+}
+
+void
+remote_target::interrupt ()
+{
+  remote_debug_printf ("interrupt");
+
+  remote_interrupt_as ();
+}
+
+void
+remote_target::pass_ctrlc ()
+{
+  remote_state *rs = get_remote_state ();
+
+  remote_debug_printf ("pass_ctrlc");
+
+  if (rs->starting_up)
+    quit ();
+  else if (rs->ctrlc_pending_p)
+    interrupt_query ();
+  else
+    target_interrupt ();
+}
