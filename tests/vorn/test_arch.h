@@ -104,7 +104,9 @@ register_family ()
   static bool registered = false;
   if (!registered)
     {
-      vornarch_register (bfd_arch_amdgcn, family_init);
+      /* A whole start-up has registered the real GPU family already:
+	 the tests' own family takes its place.  */
+      vornarch_replace_registration (bfd_arch_amdgcn, family_init);
       registered = true;
     }
 }
