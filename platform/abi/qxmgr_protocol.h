@@ -30,6 +30,8 @@ extern "C" {
 
 /* Size of the header that precedes every payload. */
 #define QXMGR_CMD_HEADER_SIZE 16
+/* A client gives a reply up when no byte of it arrives for this long. */
+#define QXMGR_REPLY_TIMEOUT_MS 120000
 
 typedef enum FromType {
   FROM_TYPE_UNKNOWN = -1, /* never sent: a client that has not spoken yet */

@@ -1,6 +1,7 @@
 // Client half of the device-manager protocol.
 #include "qx-smi/common/qxmgr_client.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -46,15 +47,32 @@ bool PeerIsTrusted(int fd) {
   return platform::IsTrustedUid(cred.uid);
 }
 
+int reply_timeout_ms = kQxmgrReplyTimeoutMs;
+
+// One read of what has arrived; -1 with ETIMEDOUT when nothing arrives
+// within the reply time-out.
 ssize_t RecvSome(int fd, void *buf, size_t len) {
-  ssize_t n;
-  do {
-    n = ::recv(fd, buf, len, 0);
-  } while (n < 0 && errno == EINTR);
-  return n;
+  for (;;) {
+    pollfd ready{fd, POLLIN, 0};
+    const int polled = ::poll(&ready, 1, reply_timeout_ms);
+    if (polled < 0 && errno == EINTR)
+      continue;
+    if (polled == 0)
+      errno = ETIMEDOUT;
+    if (polled <= 0)
+      return -1;
+    const ssize_t n = ::recv(fd, buf, len, 0);
+    if (n < 0 && errno == EINTR)
+      continue;
+    return n;
+  }
 }
 
 }  // namespace
+
+void SetQxmgrReplyTimeoutMs(int milliseconds) {
+  reply_timeout_ms = milliseconds > 0 ? milliseconds : kQxmgrReplyTimeoutMs;
+}
 
 int ConnectServerInternal(int *socket_fd, bool print_error, bool is_docker, bool is_driver_exist) {
   SMI_DEBUG("DEBUG: Connect service\n");
@@ -169,7 +187,11 @@ int RecvCommandInternal(Command **cmd, int socket_fd, bool print_error) {
     if (n < 0) {
       int err = errno;
       std::free(buffer);
-      CLIENT_REPORT(print_error, "Revice command failed: %s\n", std::strerror(err));
+      if (err == ETIMEDOUT)
+        CLIENT_REPORT(print_error, "The device-manager service did not answer within %d s; it is unreachable\n",
+                      (reply_timeout_ms + 999) / 1000);
+      else
+        CLIENT_REPORT(print_error, "Revice command failed: %s\n", std::strerror(err));
       return -1;
     }
     if (n == 0) {
