@@ -178,6 +178,18 @@ amd_dbgapi_lib_debug_module ()
 
 /* Small helpers.  */
 
+static bool
+operator== (amd_dbgapi_process_id_t a, amd_dbgapi_process_id_t b)
+{
+  return a.handle == b.handle;
+}
+
+static bool
+operator!= (amd_dbgapi_process_id_t a, amd_dbgapi_process_id_t b)
+{
+  return !(a == b);
+}
+
 const char *
 get_status_string (amd_dbgapi_status_t status)
 {
@@ -442,8 +454,8 @@ dbgapi_notifier_handler (int err, vorn_client_data client_data)
       break;
 
     case AMD_DBGAPI_RUNTIME_STATE_UNLOADED:
-      vorn_assert (info->runtime_state
-		   == AMD_DBGAPI_RUNTIME_STATE_LOADED_ERROR_RESTRICTION);
+      /* Only a restricted runtime unloads before the target is pushed.  */
+      vorn_assert (info->runtime_state == AMD_DBGAPI_RUNTIME_STATE_LOADED_ERROR_RESTRICTION);
       info->runtime_state = runtime_state;
       break;
 
@@ -645,8 +657,7 @@ amd_dbgapi_target_inferior_cloned (inferior *original_inferior,
     = get_amd_dbgapi_inferior_info (original_inferior);
   amd_dbgapi_inferior_info *new_info
     = get_amd_dbgapi_inferior_info (new_inferior);
-  vorn_assert (new_info->process_id.handle
-	       == AMD_DBGAPI_PROCESS_NONE.handle);
+  vorn_assert (new_info->process_id == AMD_DBGAPI_PROCESS_NONE);
   new_info->precise_memory.requested = orig_info->precise_memory.requested;
 }
 
@@ -871,8 +882,7 @@ static amd_dbgapi_event_id_t
 process_event_queue (amd_dbgapi_process_id_t process_id,
 		     amd_dbgapi_event_kind_t until_event_kind)
 {
-  vorn_assert (until_event_kind == AMD_DBGAPI_EVENT_KIND_NONE
-	       || process_id.handle != AMD_DBGAPI_PROCESS_NONE.handle);
+  vorn_assert (until_event_kind == AMD_DBGAPI_EVENT_KIND_NONE || process_id != AMD_DBGAPI_PROCESS_NONE);
 
   while (true)
     {
@@ -1017,8 +1027,7 @@ amd_dbgapi_target::wait (ptid_t ptid, struct target_waitstatus *ws,
       return event_ptid;
     }
 
-  vorn_assert (ws->kind () == TARGET_WAITKIND_NO_RESUMED
-	       || ws->kind () == TARGET_WAITKIND_IGNORE);
+  vorn_assert (ws->kind () == TARGET_WAITKIND_NO_RESUMED || ws->kind () == TARGET_WAITKIND_IGNORE);
 
   /* Every way out re-marks the handler while more may come, but for the
      answer that nothing at all is left.  */
