@@ -26,6 +26,7 @@
 #include "vorn/printcmd.h"
 #include "vorn/process-stratum-target.h"
 #include "vorn/progspace.h"
+#include "vorn/record-full.h"
 #include "vorn/regcache.h"
 #include "vorn/solib.h"
 #include "vorn/skip.h"
@@ -169,7 +170,15 @@ adjust_pc_after_break (thread_info *thread, const target_waitstatus &ws)
 	  || !currently_stepping (thread)
 	  || (thread->stepped_breakpoint
 	      && thread->prev_pc == breakpoint_pc))
-	regcache_write_pc (regcache, breakpoint_pc);
+	{
+	  /* Not a change of the program's: full recording must not log
+	     it.  */
+	  vorn::optional<scoped_restore_tmpl<int>> restore_operation_disable;
+	  if (record_full_is_used ())
+	    restore_operation_disable.emplace
+	      (record_full_vorn_operation_disable_set ());
+	  regcache_write_pc (regcache, breakpoint_pc);
+	}
     }
 }
 
@@ -1290,6 +1299,10 @@ handle_signal_stop (execution_control_state *ecs)
 	{
 	  struct regcache *regcache = get_thread_regcache (ecs->event_thread);
 	  int decr_pc = vornarch_decr_pc_after_break (arch);
+	  vorn::optional<scoped_restore_tmpl<int>> restore_operation_disable;
+	  if (record_full_is_used ())
+	    restore_operation_disable.emplace
+	      (record_full_vorn_operation_disable_set ());
 	  if (decr_pc != 0)
 	    regcache_write_pc (regcache,
 			       ecs->event_thread->stop_pc () + decr_pc);

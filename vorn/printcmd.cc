@@ -789,7 +789,7 @@ skip_over_slash_fmt (completion_tracker &tracker, const char **args)
   return false;
 }
 
-static void
+void
 print_command_completer (struct cmd_list_element *ignore,
 			 completion_tracker &tracker,
 			 const char *text, const char * /*word*/)
@@ -821,7 +821,7 @@ display_and_x_command_completer (struct cmd_list_element *ignore,
   expression_completer (ignore, tracker, text, word);
 }
 
-static void
+void
 output_command (const char *exp, int from_tty)
 {
   char format = 0;
