@@ -16,6 +16,7 @@
 #include "vorn/amdgpu-tdep.h"
 #include "vorn/arch-utils.h"
 #include "vorn/breakpoint.h"
+#include "vorn/cli/cli-interp.h"
 #include "vorn/cli/cli-style.h"
 #include "vorn/displaced-stepping.h"
 #include "vorn/inf-loop.h"
@@ -2362,10 +2363,13 @@ _initialize_amd_dbgapi_target ()
     (amd_dbgapi_target_breakpoint_fixup, "amd-dbgapi");
   vorn::observers::inferior_cloned.attach
     (amd_dbgapi_target_inferior_cloned, "amd-dbgapi");
+  /* The reminders follow the stop they are about.  */
   vorn::observers::signal_received.attach
-    (amd_dbgapi_target_signal_received, "amd-dbgapi");
+    (amd_dbgapi_target_signal_received, "amd-dbgapi",
+     { &cli_interp_base_observer_token () });
   vorn::observers::normal_stop.attach
-    (amd_dbgapi_target_normal_stop, "amd-dbgapi");
+    (amd_dbgapi_target_normal_stop, "amd-dbgapi",
+     { &cli_interp_base_observer_token () });
   vorn::observers::inferior_created.attach
     (amd_dbgapi_target_inferior_created,
      amd_dbgapi_target_inferior_created_token, "amd-dbgapi");
