@@ -414,27 +414,6 @@ vornarch_register (enum bfd_architecture bfd_architecture,
 					nullptr };
 }
 
-void
-vornarch_replace_registration (enum bfd_architecture bfd_architecture,
-			       vornarch_init_ftype *init,
-			       vornarch_supports_arch_info_ftype
-				 *supports_arch_info)
-{
-  for (vornarch_registration *rego = vornarch_registry; rego != nullptr;
-       rego = rego->next)
-    if (rego->bfd_architecture == bfd_architecture)
-      {
-	rego->init = init;
-	rego->dump_tdep = nullptr;
-	rego->supports_arch_info = supports_arch_info;
-	/* The vectors already made stay allocated (others may point at
-	   them); they are only no longer found.  */
-	rego->arches = nullptr;
-	return;
-      }
-  vornarch_register (bfd_architecture, init, nullptr, supports_arch_info);
-}
-
 struct vornarch_list *
 vornarch_list_lookup_by_info (struct vornarch_list *arches,
 			      const struct vornarch_info *info)

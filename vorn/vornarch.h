@@ -288,14 +288,6 @@ extern void vornarch_register (enum bfd_architecture bfd_architecture,
 			       vornarch_supports_arch_info_ftype
 				 *supports_arch_info = nullptr);
 
-/* Put INIT (and SUPPORTS_ARCH_INFO) in place of what is registered for
-   BFD_ARCHITECTURE, registering it when nothing is, and forget the
-   vectors made so far for it: for self-tests that stand a family of
-   their own in for a real one.  */
-extern void vornarch_replace_registration
-  (enum bfd_architecture bfd_architecture, vornarch_init_ftype *init,
-   vornarch_supports_arch_info_ftype *supports_arch_info = nullptr);
-
 /* The first node of ARCHES whose vector matches INFO's architecture,
    byte order, OS ABI and target description.  */
 extern struct vornarch_list *vornarch_list_lookup_by_info
