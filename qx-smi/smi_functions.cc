@@ -158,7 +158,10 @@ bool RunPrivileged(int argc, char **argv) {
   }
   if (pid == 0) {
     execvp(child_argv[0], child_argv.data());
-    std::fprintf(stderr, "sudo: %s\n", std::strerror(errno));
+    if (errno == ENOENT)
+      std::fprintf(stderr, "This action needs root privileges: run it as root (sudo is not installed).\n");
+    else
+      std::fprintf(stderr, "sudo: %s\n", std::strerror(errno));
     _exit(127);
   }
   int status = 0;

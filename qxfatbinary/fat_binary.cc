@@ -3,6 +3,7 @@
 #include "qxfatbinary/fat_binary.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -149,6 +150,50 @@ bool ReadBundle(const std::string& path, std::vector<uint8_t>& bundle) {
   return true;
 }
 
+// The bundler packs whatever it is given, so an image that is no GPU code
+// object (an ELF file for the amdgcn machine) is refused before it runs.
+bool CheckCodeObject(const std::string& path) {
+  constexpr uint16_t kMachineAmdgpu = 224;
+  constexpr std::size_t kMachineOffset = 18;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    LW_ERROR("Failed to read %s: %s\n", path, std::strerror(errno));
+    return false;
+  }
+  unsigned char head[kMachineOffset + 2] = {};
+  const std::size_t length = std::fread(head, 1, sizeof head, file);
+  std::fclose(file);
+  const uint16_t machine = static_cast<uint16_t>(head[kMachineOffset] | head[kMachineOffset + 1] << 8);
+  if (length != sizeof head || std::memcmp(head, "\x7f" "ELF", 4) != 0 || machine != kMachineAmdgpu) {
+    LW_ERROR("Failed to read %s: %s\n", path, "not a GPU code object");
+    return false;
+  }
+  return true;
+}
+
+// What was at the output path before the bundler ran, so that a failed run
+// removes only what the bundler left there.
+struct OutputBefore {
+  bool existed = false;
+  struct stat status {};
+};
+
+OutputBefore StatOutput(const std::string& path) {
+  OutputBefore before;
+  before.existed = stat(path.c_str(), &before.status) == 0;
+  return before;
+}
+
+void RemoveFailedOutput(const std::string& path, const OutputBefore& before) {
+  struct stat now {};
+  if (stat(path.c_str(), &now) != 0) return;
+  const bool untouched = before.existed && now.st_ino == before.status.st_ino &&
+                         now.st_size == before.status.st_size &&
+                         now.st_mtim.tv_sec == before.status.st_mtim.tv_sec &&
+                         now.st_mtim.tv_nsec == before.status.st_mtim.tv_nsec;
+  if (!untouched) unlink(path.c_str());
+}
+
 }  // namespace
 
 bool CreateFatBin(const std::string& clang_path, const std::vector<std::string>& input_files,
@@ -167,11 +212,18 @@ bool CreateFatBin(const std::string& clang_path, const std::vector<std::string>&
       for (const std::string& argument : argv) line += " " + argument;
       LW_INFO("%s\n", line);
     }
+    for (const std::string& file : input_files) {
+      if (!CheckCodeObject(file)) return false;
+    }
     argv.insert(argv.begin(), bundler);
+    const OutputBefore before = StatOutput(create_file);
     std::string output;
     const bool ran = ExcuteCmd(argv, output);
     if (!output.empty()) LW_INFO("%s", output);
-    if (!ran) return false;
+    if (!ran) {
+      RemoveFailedOutput(create_file, before);
+      return false;
+    }
     if (embedded_file.empty()) return true;
     if (!ReadBundle(create_file, bundle)) return false;
   }

@@ -27,7 +27,7 @@ constexpr int64_t kMkfdWaitUs = 100000;
 constexpr int kLogThreadExitPolls = 3001;
 constexpr int kThreadStopTimeoutMs = 3000;
 
-void EncodeTopologyTick(void *arg) { static_cast<CmdServer *>(arg)->EncodeTopology(); }
+void EncodeTopologyTick(void *arg) { static_cast<CmdServer *>(arg)->TickTopology(); }
 
 }  // namespace
 

@@ -45,6 +45,7 @@ struct Client {
 class CmdServer {
  public:
   static constexpr int kTopologyPeriodMs = 1000;
+  static constexpr int kMaxTopologyRetryTicks = 64;
   static constexpr uint32_t kVbiosStatusRegister = 0x381005C;
   static constexpr uint32_t kVbiosSwitchNotReady = 0x10000010;
   // Largest request payload taken; larger data_size values are malformed.
@@ -130,6 +131,10 @@ class CmdServer {
 
   // Topology snapshot.
   void EncodeTopology();
+  // The timer's run: after failed encodes the next attempt waits twice as
+  // many ticks each time (at most kMaxTopologyRetryTicks), so a lasting
+  // fault is logged at a low rate instead of on every tick.
+  void TickTopology();
   bool HandleGetTopoInfo(int pid, const Command *cmd);
 
   // Seams for tests; set before Run.  The socket name defaults to the
@@ -224,6 +229,10 @@ class CmdServer {
   std::string socket_name_;
   TopologySnapshotNames topology_names_;
   int topology_period_ms_ = kTopologyPeriodMs;
+  // Guarded by access_lock_: encodes failed in a row, and the ticks left
+  // before the next attempt.
+  int topo_failed_encodes_ = 0;
+  int topo_ticks_to_retry_ = 0;
   std::function<int()> kernel_socket_opener_;
   std::function<bool(int, const char *, int)> send_hook_;
   bool has_admin_gid_ = false;

@@ -128,23 +128,7 @@ bool CmdServer::IsPrivilegedClient(int pid) {
   return false;
 }
 
-bool CmdServer::IsPrivilegedCommand(int cmd_type) {
-  switch (cmd_type) {
-    case CTYPE_SET_ECC_MODE:
-    case CTYPE_LOAD_DRIVER:
-    case CTYPE_UNLOAD_DRIVER:
-    case CTYPE_SET_AUTO_LOAD_DRIVER:
-    case CTYPE_SET_DRIVER_PARAMS:
-    case CTYPE_CREATE_VGPU:
-    case CTYPE_DESTROY_VGPU:
-    case CTYPE_SET_ECC_STATUS:
-    case CTYPE_SET_MAX_PROCESS_COUNT:
-    case CTYPE_SET_MEMIO_VOLTAGE:
-      return true;
-    default:
-      return false;
-  }
-}
+bool CmdServer::IsPrivilegedCommand(int cmd_type) { return QxmgrIsPrivilegedCommand(cmd_type) != 0; }
 
 void CmdServer::AddClient(int pid) {
   Client client;
@@ -224,7 +208,7 @@ void CmdServer::HandleException(util::UdsStatus status, const std::string &text)
 }
 
 void CmdServer::RecvData(int pid, const char *data, int size) {
-  LW_DEBUG("Recv data from %s, size: %d\n", ClientText(pid), size);
+  LW_LOG_RATED(util::kLogDebug, "Recv data from %s, size: %d\n", ClientText(pid), size);
   if (size <= 0 || data == nullptr) {
     LW_ERROR("The received data from %s is invalid\n", ClientText(pid));
     SendCommand(pid, CTYPE_INVALID_COMMAND, nullptr, 0);
@@ -263,8 +247,8 @@ void CmdServer::ServeBuffer(int pid) {
     if (!magic_ok || data_size < 0 || data_size > kMaxRequestDataSize) {
       // No later message boundary can be trusted: the connection ends once
       // the answer is out, so the client sees the end rather than silence.
-      LW_ERROR("Invalid command from %s, size: %d\n", ClientText(pid),
-               static_cast<int>(buffer.size()));
+      LW_LOG_RATED(util::kLogError, "Invalid command from %s, size: %d\n", ClientText(pid),
+                   static_cast<int>(buffer.size()));
       SendCommand(pid, CTYPE_INVALID_COMMAND, nullptr, 0);
       if (key.second >= 0 && uds_server_.IsConnected(key.second) && !uds_server_.CloseAfterSend(pid))
         LW_ERROR("Close client %s failed: %s\n", ClientText(pid), util::GetLastError());
@@ -290,7 +274,7 @@ bool CmdServer::HandleCommand(int pid, const Command *cmd) {
     return false;
   }
   int type = cmd->cmd_type;
-  LW_INFO("Recv command from %s, type: %d(%s)\n", ClientText(pid), type, ToString(type));
+  LW_LOG_RATED(util::kLogInfo, "Recv command from %s, type: %d(%s)\n", ClientText(pid), type, ToString(type));
 
   // Only a privileged peer can make itself the target of exception pushes.
   if (cmd->from_type == FROM_TYPE_QFM) {
@@ -404,12 +388,12 @@ std::unique_ptr<char[]> CmdServer::PackCommand(CommandType type, const void *pay
 
 bool CmdServer::SendCommand(int pid, CommandType type, const void *payload, int size) {
   if (type != CTYPE_ERROR_COMMAND || payload == nullptr || size < 4) {
-    LW_INFO("Send command to %s, type: %d(%s)\n", ClientText(pid), static_cast<int>(type),
-            ToString(type));
+    LW_LOG_RATED(util::kLogInfo, "Send command to %s, type: %d(%s)\n", ClientText(pid), static_cast<int>(type),
+                 ToString(type));
   } else {
     SrvStatus status = static_cast<SrvStatus>(LoadInt32(static_cast<const char *>(payload)));
-    LW_INFO("Send command to %s, type: %d(%s), msg: %s\n", ClientText(pid),
-            static_cast<int>(type), ToString(type), GetQxmgrErrorString(status));
+    LW_LOG_RATED(util::kLogInfo, "Send command to %s, type: %d(%s), msg: %s\n", ClientText(pid),
+                 static_cast<int>(type), ToString(type), GetQxmgrErrorString(status));
   }
   std::unique_ptr<char[]> packed = PackCommand(type, payload, size);
   if (packed == nullptr) {
@@ -436,9 +420,9 @@ bool CmdServer::SendErrorCommand(int pid, SrvStatus status) {
 }
 
 bool CmdServer::SendData(int pid, const char *data, int size) {
-  LW_DEBUG("Send data to %s, size: %d\n", ClientText(pid), size);
+  LW_LOG_RATED(util::kLogDebug, "Send data to %s, size: %d\n", ClientText(pid), size);
   bool result = send_hook_ ? send_hook_(pid, data, size) : uds_server_.Send(pid, data, size);
-  if (!result) LW_ERROR("Send data to %s failed: %s\n", ClientText(pid), util::GetLastError());
+  if (!result) LW_LOG_RATED(util::kLogError, "Send data to %s failed: %s\n", ClientText(pid), util::GetLastError());
   return result;
 }
 

@@ -209,6 +209,9 @@ void CmdServer::ResetTopology() {
   ClearTopologySnapshot(topo_mem_, lock_mem_);
   topo_status_.store(SRV_STATUS_TOPO_NOT_INIT);
   topology_.SetReloadTopology();
+  // A reloaded driver is read again at the next tick, whatever failed before.
+  topo_failed_encodes_ = 0;
+  topo_ticks_to_retry_ = 0;
 }
 
 bool CmdServer::HandleLoadDriver(int pid, const Command *cmd) {

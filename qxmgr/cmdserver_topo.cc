@@ -1,13 +1,35 @@
 // The topology snapshot's timer run and the topology request.
 #include "qxmgr/cmdserver.h"
 #include "qxmgr/topology_snapshot.h"
+#include "util/lwlogger.h"
 
 void CmdServer::EncodeTopology() {
   std::lock_guard<std::mutex> guard(access_lock_);
-  if (EncodeTopologySnapshot(topology_, ecc_mode_, topo_mem_, lock_mem_, topology_names_) ==
-          TOPO_ENCODE_WRITTEN &&
-      topo_status_.load() != SRV_STATUS_SUCCESS)
+  const TopologyEncodeResult result =
+      EncodeTopologySnapshot(topology_, ecc_mode_, topo_mem_, lock_mem_, topology_names_);
+  if (result == TOPO_ENCODE_FAILED) {
+    const int wait = topo_failed_encodes_ >= 6 ? kMaxTopologyRetryTicks : 1 << topo_failed_encodes_;
+    ++topo_failed_encodes_;
+    topo_ticks_to_retry_ = wait - 1;
+    LW_WARNING("The device topology encode failed %d time(s) in a row, trying again in %d ms\n",
+               topo_failed_encodes_, wait * topology_period_ms_);
+    return;
+  }
+  topo_failed_encodes_ = 0;
+  topo_ticks_to_retry_ = 0;
+  if (result == TOPO_ENCODE_WRITTEN && topo_status_.load() != SRV_STATUS_SUCCESS)
     topo_status_.store(SRV_STATUS_SUCCESS, std::memory_order_seq_cst);
+}
+
+void CmdServer::TickTopology() {
+  {
+    std::lock_guard<std::mutex> guard(access_lock_);
+    if (topo_ticks_to_retry_ > 0) {
+      --topo_ticks_to_retry_;
+      return;
+    }
+  }
+  EncodeTopology();
 }
 
 bool CmdServer::HandleGetTopoInfo(int pid, const Command *cmd) {

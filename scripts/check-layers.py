@@ -55,7 +55,8 @@ LAYERS = {
     "zmureg": {"abi", "platform", "util"},
     "samples": {"abi", "platform"},
     "vornsupport": set(),
-    "vorn": {"vornsupport"},
+    # The debugger builds against the compiler plug-in's interface header.
+    "vorn": {"vornsupport", "abi"},
     "qxptxas": set(),
     "qxlog": {"abi", "platform"},
     # The extractor logs through QxLog and shares nothing with the others.

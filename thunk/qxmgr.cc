@@ -3,6 +3,7 @@
 // against the protocol before any field of them is used.
 #include "thunk/qxmgr.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -75,7 +76,18 @@ int recv_command(Command **cmd) {
   size_t cmd_size = 0;
   char *block = nullptr;
   while (true) {
-    ssize_t n = ::recv(socket_fd, buf + total, room - total, 0);
+    // A service that keeps the connection but never answers is given up.
+    pollfd ready{socket_fd, POLLIN, 0};
+    const int polled = ::poll(&ready, 1, QXMGR_REPLY_TIMEOUT_MS);
+    if (polled < 0 && errno == EINTR)
+      continue;
+    if (polled == 0) {
+      THUNK_LOG(QX_LOG_ERROR, "The device-manager service did not answer within %d s; it is unreachable\n",
+                QXMGR_REPLY_TIMEOUT_MS / 1000);
+      std::free(block);
+      return -1;
+    }
+    ssize_t n = polled < 0 ? -1 : ::recv(socket_fd, buf + total, room - total, 0);
     if (n < 0 && errno == EINTR)
       continue;
     if (n < 0) {

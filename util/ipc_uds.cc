@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
@@ -23,6 +24,9 @@ namespace {
 constexpr int kBacklog = 128;
 constexpr int kMaxEvents = 128;
 constexpr size_t kRecvChunk = 4096;
+// Bytes read from one connection per event: a client that writes without
+// pause gets its turn and then waits for the others.
+constexpr size_t kRecvTurnBytes = 256u << 10;
 constexpr size_t kMaxNameLength = 106;
 // Room for the supplementary groups of a typical peer; more are asked for
 // when the kernel reports that they do not fit.
@@ -30,6 +34,9 @@ constexpr size_t kPeerGroupsGuess = 64;
 // Read interest of a client socket; the hang-up flag tells Recv whether a
 // short read still has the end of the stream behind it.
 constexpr int kClientEvents = EPOLLIN | EPOLLRDHUP;
+// While the listening socket is paused or the spare descriptor is missing,
+// the loop looks this often whether descriptors are free again.
+constexpr int kRetryListenMs = 50;
 
 // Abstract name: a leading zero byte, then the name without terminator.
 socklen_t MakeAbstractAddress(const std::string &name, struct sockaddr_un &addr) {
@@ -171,13 +178,39 @@ bool UdsServer::Send(int pid, const char *data, int size) {
                  queued + static_cast<size_t>(size), closing.c_str());
     return false;
   }
+  // Over the bound of all connections together, the connections with the
+  // most unsent bytes go first, until the reply fits.
+  while (total_queued_bytes_ + static_cast<size_t>(size) > max_total_queued_bytes_) {
+    auto largest = std::max_element(connections_.begin(), connections_.end(), [](const auto &a, const auto &b) {
+      return a.second.queued_bytes < b.second.queued_bytes;
+    });
+    if (largest == connections_.end() || largest->second.queued_bytes == 0 || largest->first == fd) {
+      size_t queued = connection.queued_bytes;
+      std::string closing;
+      if (!CloseClient(fd)) closing = "; close client: " + GetLastError();
+      SetLastError("%zu bytes wait for clients that do not read, %zu of them here; disconnected%s",
+                   total_queued_bytes_ + static_cast<size_t>(size), queued + static_cast<size_t>(size),
+                   closing.c_str());
+      return false;
+    }
+    const size_t dropped = largest->second.queued_bytes;
+    const int dropped_pid = largest->second.pid;
+    if (!CloseClient(largest->first)) return false;
+    Report(UDS_ERROR, StrFormat("%d: %zu unsent bytes over the bound of all clients; disconnected", dropped_pid,
+                                dropped));
+  }
   try {
     connection.queue.emplace_back(data, static_cast<size_t>(size));
   } catch (const std::bad_alloc &) {
-    SetLastError("new size %d", size);
+    // A reply that cannot be queued ends the connection: the client would
+    // otherwise wait for it for ever.
+    std::string closing;
+    if (!CloseClient(fd)) closing = "; close client: " + GetLastError();
+    SetLastError("no memory for a reply of %d bytes; disconnected%s", size, closing.c_str());
     return false;
   }
   connection.queued_bytes += static_cast<size_t>(size);
+  total_queued_bytes_ += static_cast<size_t>(size);
   return Flush(fd);
 }
 
@@ -216,18 +249,30 @@ bool UdsServer::Run(int timeout) {
   }
   is_running_ = true;
   struct epoll_event events[kMaxEvents];
+  // Idle time is counted across the short waits of a paused listener, so
+  // that timeouts are reported at the caller's rate.
+  auto idle_since = std::chrono::steady_clock::now();
   for (;;) {
-    int count = epoll_wait(epoll_fd_, events, kMaxEvents, timeout);
+    const bool retrying = listen_paused_ || spare_fd_ < 0;
+    int wait = timeout;
+    if (retrying && (timeout < 0 || timeout > kRetryListenMs)) wait = kRetryListenMs;
+    int count = epoll_wait(epoll_fd_, events, kMaxEvents, wait);
     if (count < 0) {
       if (errno == EINTR) continue;
       SetLastError("epoll wait: %s", strerror(errno));
       is_running_ = false;
       return false;
     }
+    if (retrying) ResumeListening();
     if (count == 0) {
-      Report(UDS_TIMEOUT, std::string());
+      const auto now = std::chrono::steady_clock::now();
+      if (timeout >= 0 && now - idle_since >= std::chrono::milliseconds(timeout)) {
+        idle_since = now;
+        Report(UDS_TIMEOUT, std::string());
+      }
       continue;
     }
+    idle_since = std::chrono::steady_clock::now();
     closed_in_batch_.clear();
     for (int i = 0; i < count; ++i) {
       int fd = events[i].data.fd;
@@ -271,6 +316,14 @@ bool UdsServer::Listen() {
     return false;
   }
   return true;
+}
+
+void UdsServer::ResumeListening() {
+  // Another thread of the process may have taken the descriptor the spare
+  // gave up while a connection was refused; it is taken again once one is
+  // free, and only then is the listening socket polled again.
+  if (spare_fd_ < 0) spare_fd_ = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (listen_paused_ && spare_fd_ >= 0 && ModifyEvent(listen_fd_, EPOLLIN)) listen_paused_ = false;
 }
 
 void UdsServer::RefuseOne() {
@@ -344,8 +397,10 @@ bool UdsServer::Recv(int socket_fd, bool peer_closed) {
       }
       // A stream socket hands over all it holds: a short read leaves it
       // empty, so the read that would only say so is saved.  After a
-      // hang-up the end of the stream is still to be read.
+      // hang-up the end of the stream is still to be read.  What is left
+      // after a full turn is read at the connection's next event.
       if (static_cast<size_t>(n) < sizeof(buffer) && !peer_closed) break;
+      if (collected.size() >= kRecvTurnBytes) break;
       continue;
     }
     if (n == 0) {
@@ -407,6 +462,7 @@ bool UdsServer::Flush(int socket_fd) {
     }
     connection.front_sent += static_cast<size_t>(n);
     connection.queued_bytes -= static_cast<size_t>(n);
+    total_queued_bytes_ -= static_cast<size_t>(n);
     if (connection.front_sent == front.size()) {
       connection.queue.pop_front();
       connection.front_sent = 0;
@@ -454,6 +510,7 @@ bool UdsServer::CloseClient(int socket_fd) {
     return false;
   }
   int pid = found->second.pid;
+  total_queued_bytes_ -= found->second.queued_bytes;
   connections_.erase(found);
   // Another connection of the process, if any, takes its later replies.
   auto client = clients_.find(pid);

@@ -71,6 +71,8 @@ class UdsServer {
   // and reads nothing more from it.
   bool CloseAfterSend(int pid);
   void SetMaxQueuedBytes(size_t bytes) { max_queued_bytes_ = bytes; }
+  // The bound of the unsent bytes of all connections together.
+  void SetMaxTotalQueuedBytes(size_t bytes) { max_total_queued_bytes_ = bytes; }
   // Returns only on failure (false).  timeout in ms, -1 without limit.
   bool Run(int timeout);
   bool IsRunning() const { return is_running_.load(); }
@@ -91,6 +93,7 @@ class UdsServer {
   // Unsent bytes above which a connection counts as backlogged.
   static constexpr size_t kBacklogBytes = 8u << 20;
   static constexpr size_t kDefaultMaxQueuedBytes = 64u << 20;
+  static constexpr size_t kDefaultMaxTotalQueuedBytes = 128u << 20;
 
  private:
   class CurrentScope;
@@ -112,6 +115,9 @@ class UdsServer {
   // Takes one pending connection with the spare descriptor and closes it,
   // so that a client is told at once when no descriptor is left.
   void RefuseOne();
+  // Takes the spare descriptor again when it is missing, and polls the
+  // listening socket again once a descriptor is free.
+  void ResumeListening();
   // peer_closed: the event reported the peer's hang-up.
   bool Recv(int socket_fd, bool peer_closed);
   // Writes queued replies until done or the socket is full.
@@ -149,6 +155,8 @@ class UdsServer {
   int current_fd_ = -1;
   int current_pid_ = -1;
   size_t max_queued_bytes_ = kDefaultMaxQueuedBytes;
+  size_t max_total_queued_bytes_ = kDefaultMaxTotalQueuedBytes;
+  size_t total_queued_bytes_ = 0;
   FI handle_addc_;
   FI handle_delc_;
   FICU handle_recv_;

@@ -266,17 +266,21 @@ void LwLogger::VWriteSync(LogLevel level, int line, const char *file, const char
         if (log_file_fp_ == nullptr) close(fd);
       }
       if (log_file_fp_ == nullptr) {
+        TellFileFailure(path, errno);
         is_log_to_file_ = false;
       } else {
+        log_file_path_ = path;
         signal_file_fd_.store(fileno(log_file_fp_));
       }
     }
     if (log_file_fp_ != nullptr) {
-      if (fwrite(text.data(), 1, text.size(), log_file_fp_) == text.size()) {
+      // The line counts as written only once the file has it: a full file
+      // system fails the flush, not the buffered write.
+      if (fwrite(text.data(), 1, text.size(), log_file_fp_) == text.size() && fflush(log_file_fp_) == 0) {
         log_to_file_size_ += static_cast<int64_t>(text.size());
-        fflush(log_file_fp_);
         return;
       }
+      TellFileFailure(log_file_path_, errno);
       is_log_to_file_ = false;
     }
   }
@@ -286,6 +290,14 @@ void LwLogger::VWriteSync(LogLevel level, int line, const char *file, const char
   }
   fwrite(text.data(), 1, text.size(), log_std_fp_);
   fflush(log_std_fp_);
+}
+
+void LwLogger::TellFileFailure(const std::string &path, int error) {
+  if (told_file_failure_) return;
+  told_file_failure_ = true;
+  fprintf(stderr, "The log file %s cannot be written (%s): log lines go to the console from now on\n",
+          path.c_str(), strerror(error));
+  fflush(stderr);
 }
 
 void LwLogger::WriteSignalSafe(LogLevel level, const char *fmt, ...) {
@@ -381,6 +393,23 @@ void LwLogger::RollLogFile(const std::string &dir, int max_file_cnt) {
   int64_t excess = static_cast<int64_t>(candidates.size()) + 1 - max_file_cnt;
   for (auto it = candidates.begin(); excess > 0 && it != candidates.end(); ++it, --excess)
     remove(it->second.c_str());
+}
+
+bool LogRateLimit::Admit(uint64_t *skipped) {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const int64_t now_ns = static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+  std::lock_guard<std::mutex> guard(lock_);
+  if (last_ns_ != 0) tokens_ = std::min(burst_, tokens_ + per_second_ * static_cast<double>(now_ns - last_ns_) / 1e9);
+  last_ns_ = now_ns;
+  if (tokens_ < 1.0) {
+    ++skipped_;
+    return false;
+  }
+  tokens_ -= 1.0;
+  *skipped = skipped_;
+  skipped_ = 0;
+  return true;
 }
 
 }  // namespace util

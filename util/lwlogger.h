@@ -104,8 +104,12 @@ class LwLogger {
   void VWriteSync(LogLevel level, int line, const char *file, const char *fmt, va_list args);
   std::string NamePart() const;
   void CloseLogFile();
+  // Says once on standard error that the log file failed, and why.
+  void TellFileFailure(const std::string &path, int error);
 
   bool is_log_to_file_ = false;
+  bool told_file_failure_ = false;
+  std::string log_file_path_;
   bool is_log_assist_info_ = false;
   bool is_log_process_name_ = false;
   int32_t keep_file_count_ = 5;
@@ -127,6 +131,25 @@ class LwLogger {
   static thread_local int32_t thread_id_;
 };
 
+// The rate of one logging statement that may run for every request: up to
+// `burst` lines at once, then `per_second` lines a second; the lines refused
+// meanwhile are counted and reported with the next line admitted.
+class LogRateLimit {
+ public:
+  LogRateLimit(int per_second, int burst) : per_second_(per_second), burst_(burst), tokens_(burst) {}
+  // True when a line may be written now; *skipped is the number refused
+  // since the last line admitted.
+  bool Admit(uint64_t *skipped);
+
+ private:
+  std::mutex lock_;
+  const double per_second_;
+  const double burst_;
+  double tokens_;
+  int64_t last_ns_ = 0;
+  uint64_t skipped_ = 0;
+};
+
 }  // namespace util
 
 // Logging statements: the level is compared before any argument is evaluated.
@@ -143,3 +166,21 @@ class LwLogger {
 #define LW_INFO(...) LW_LOG(::util::kLogInfo, __VA_ARGS__)
 #define LW_DEBUG(...) LW_LOG(::util::kLogDebug, __VA_ARGS__)
 #define LW_TRACE(...) LW_LOG(::util::kLogTrace, __VA_ARGS__)
+
+// A statement run for every request: its lines are limited to 200 a second
+// (after a burst of 1000), so that a client flooding the service cannot
+// flood its log.
+#define LW_LOG_RATED(level, ...)                                                                   \
+  do {                                                                                             \
+    auto &lw_rated_logger_ = ::util::LwLogger::GetLogger();                                        \
+    if ((level) <= lw_rated_logger_.GetLogLevel()) {                                               \
+      static ::util::LogRateLimit lw_rate_(200, 1000);                                              \
+      uint64_t lw_skipped_ = 0;                                                                    \
+      if (lw_rate_.Admit(&lw_skipped_)) {                                                          \
+        if (lw_skipped_ != 0)                                                                      \
+          lw_rated_logger_.Write((level), __LINE__, __FILE__, "(%llu lines like the next were not logged)\n", \
+                                 static_cast<unsigned long long>(lw_skipped_));                   \
+        lw_rated_logger_.Write((level), __LINE__, __FILE__, __VA_ARGS__);                          \
+      }                                                                                            \
+    }                                                                                              \
+  } while (0)

@@ -1,7 +1,7 @@
 // 64-bit and x32 x86 GNU/Linux: the OS-ABI handlers that add orig_rax,
 // the kernel's general-register and signal-context layouts, the signal
-// trampoline, the core-file register sections, system-call numbers and
-// the descriptions chosen by XSAVE feature mask.
+// trampoline, the core-file register sections, system-call numbers,
+// the descriptions chosen by XSAVE feature mask and DTrace probe sites.
 
 #include "vorn/defs.h"
 #include "vorn/amd64-linux-tdep.h"
@@ -9,6 +9,7 @@
 #include "vorn/arch/amd64.h"
 #include "vorn/arch/x86-features.h"
 #include "vorn/blockframe.h"
+#include "vorn/expop.h"
 #include "vorn/findvar.h"
 #include "vorn/frame.h"
 #include "vorn/glibc-tdep.h"
@@ -22,9 +23,12 @@
 #include "vorn/reggroups.h"
 #include "vorn/regset.h"
 #include "vorn/solib-svr4.h"
+#include "vorn/target.h"
 #include "vorn/target-descriptions.h"
+#include "vorn/user-regs.h"
 #include "vorn/utils.h"
 #include "vorn/vornarch.h"
+#include "vorn/vorntypes.h"
 #include "vorn/xml-syscall.h"
 
 /* The kernel's layouts.  */
@@ -327,6 +331,9 @@ amd64_linux_init_abi_common (struct vornarch_info info,
 
   set_vornarch_write_pc (vornarch, amd64_linux_write_pc);
 
+  set_vornarch_process_record (vornarch, i386_process_record);
+  set_vornarch_process_record_signal (vornarch, amd64_linux_record_signal);
+
   tdep->register_reggroup_p = amd64_linux_register_reggroup_p;
 
   set_xml_syscall_file_name (vornarch, "syscalls/amd64-linux.xml");
@@ -349,6 +356,83 @@ amd64_linux_init_abi_common (struct vornarch_info info,
     }
 
   set_vornarch_report_signal_info (vornarch, i386_linux_report_signal_info);
+}
+
+/* DTrace probe sites.  An is-enabled probe is a five-byte sequence that
+   starts three bytes before its address and leaves 0 or 1 in rax.  */
+
+static const vorn_byte amd64_dtrace_enable_probe_sequence[]
+  = { 0xb8, 0x01, 0x00, 0x00, 0x00 };		/* mov $1, %eax */
+static const vorn_byte amd64_dtrace_disable_probe_sequence[]
+  = { 0x48, 0x33, 0xc0, 0x90, 0x90 };		/* xor %rax, %rax; nop; nop */
+static const vorn_byte amd64_dtrace_disabled_probe_sequence_1[]
+  = { 0x48, 0x33, 0xc0, 0x90, 0x90 };
+static const vorn_byte amd64_dtrace_disabled_probe_sequence_2[]
+  = { 0x48, 0x33, 0xc0, 0xc3, 0x90 };		/* xor %rax, %rax; ret; nop */
+
+static constexpr int amd64_dtrace_sequence_length = 5;
+static constexpr int amd64_dtrace_sequence_offset = 3;
+
+static int
+amd64_dtrace_probe_is_enabled (struct vornarch *vornarch, CORE_ADDR addr)
+{
+  vorn_byte buf[amd64_dtrace_sequence_length];
+  read_code (addr - amd64_dtrace_sequence_offset, buf, sizeof buf);
+  return (memcmp (buf, amd64_dtrace_disabled_probe_sequence_1, sizeof buf) != 0
+	  && memcmp (buf, amd64_dtrace_disabled_probe_sequence_2,
+		     sizeof buf) != 0);
+}
+
+static void
+amd64_dtrace_enable_probe (struct vornarch *vornarch, CORE_ADDR addr)
+{
+  write_memory (addr - amd64_dtrace_sequence_offset,
+		amd64_dtrace_enable_probe_sequence,
+		amd64_dtrace_sequence_length);
+}
+
+static void
+amd64_dtrace_disable_probe (struct vornarch *vornarch, CORE_ADDR addr)
+{
+  write_memory (addr - amd64_dtrace_sequence_offset,
+		amd64_dtrace_disable_probe_sequence,
+		amd64_dtrace_sequence_length);
+}
+
+/* Argument NARG of a DTrace probe: the first six in the argument
+   registers of a call, the rest on the stack as the call's own stack
+   arguments, one eight-byte slot each from rsp (the call itself was
+   replaced, so no return address lies above them).  */
+
+static expr::operation_up
+amd64_dtrace_parse_probe_argument (struct vornarch *vornarch, int narg)
+{
+  using namespace expr;
+
+  static const int arg_regs[] = {
+    AMD64_RDI_REGNUM, AMD64_RSI_REGNUM, AMD64_RDX_REGNUM,
+    AMD64_RCX_REGNUM, AMD64_R8_REGNUM, AMD64_R9_REGNUM,
+  };
+
+  if (narg < (int) ARRAY_SIZE (arg_regs))
+    {
+      const char *regname
+	= user_reg_map_regnum_to_name (vornarch, arg_regs[narg]);
+      return operation_up (new register_operation (regname));
+    }
+
+  /* The slot is read as a long through a pointer: a bare long would be
+     taken as the address of an int and lose the upper half.  */
+  struct type *long_type = builtin_type (vornarch)->builtin_long;
+  const char *regname
+    = user_reg_map_regnum_to_name (vornarch, AMD64_RSP_REGNUM);
+  operation_up disp (new long_const_operation
+		     (long_type, (LONGEST) (narg - ARRAY_SIZE (arg_regs)) * 8));
+  operation_up reg (new register_operation (regname));
+  operation_up sum (new add_operation (std::move (disp), std::move (reg)));
+  operation_up cast (new unop_cast_operation
+		     (std::move (sum), lookup_pointer_type (long_type)));
+  return operation_up (new unop_ind_operation (std::move (cast)));
 }
 
 static void
@@ -377,8 +461,17 @@ amd64_linux_init_abi (struct vornarch_info info, struct vornarch *vornarch)
     return;
 
   amd64_linux_init_abi_common (info, vornarch, 2);
+  amd64_linux_init_record_tdep (vornarch);
+  tdep->i386_syscall_record = amd64_linux_syscall_record;
   set_solib_svr4_fetch_link_map_offsets (vornarch,
 					 linux_lp64_fetch_link_map_offsets);
+
+  set_vornarch_dtrace_parse_probe_argument (vornarch,
+					    amd64_dtrace_parse_probe_argument);
+  set_vornarch_dtrace_probe_is_enabled (vornarch,
+					amd64_dtrace_probe_is_enabled);
+  set_vornarch_dtrace_enable_probe (vornarch, amd64_dtrace_enable_probe);
+  set_vornarch_dtrace_disable_probe (vornarch, amd64_dtrace_disable_probe);
 }
 
 static void
@@ -409,6 +502,8 @@ amd64_x32_linux_init_abi (struct vornarch_info info,
 
   /* No displaced stepping over buffers.  */
   amd64_linux_init_abi_common (info, vornarch, 0);
+  amd64_x32_linux_init_record_tdep (vornarch);
+  tdep->i386_syscall_record = amd64_x32_linux_syscall_record;
   set_solib_svr4_fetch_link_map_offsets (vornarch,
 					 linux_ilp32_fetch_link_map_offsets);
 }

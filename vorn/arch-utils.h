@@ -142,6 +142,11 @@ extern void default_gen_return_address (struct vornarch *vornarch,
 					struct agent_expr *ax,
 					struct axs_value *value,
 					CORE_ADDR scope);
+/* The protection bits of vornarch_infcall_mmap.  */
+static constexpr unsigned VORN_MMAP_PROT_READ = 1;
+static constexpr unsigned VORN_MMAP_PROT_WRITE = 2;
+static constexpr unsigned VORN_MMAP_PROT_EXEC = 4;
+
 extern CORE_ADDR default_infcall_mmap (CORE_ADDR size, unsigned prot);
 extern const struct floatformat **default_floatformat_for_type
   (struct vornarch *vornarch, const char *name, int length);

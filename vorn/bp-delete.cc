@@ -59,8 +59,10 @@ delete_breakpoint (breakpoint *bpt)
       bpt->related_breakpoint = bpt;
     }
 
-  /* A half-made breakpoint was never announced.  */
-  if (bpt->number)
+  /* A half-made breakpoint was never announced.  One hidden for deletion
+     has lost its number but may still be bound to an extension
+     language's object, which must let go of it now.  */
+  if (bpt->number || bpt->py_bp_object != nullptr)
     vorn::observers::breakpoint_deleted.notify (bpt);
 
   bool was_in_chain = false;

@@ -206,7 +206,7 @@ extern cmd_list_element *enablebreaklist;
 
 extern void handle_solib_event () __attribute__ ((weak));
 extern int ada_get_task_number (thread_info *thread) __attribute__ ((weak));
-extern bool valid_task_id (int task) __attribute__ ((weak));
+extern int valid_task_id (int task) __attribute__ ((weak));
 extern std::string default_collect __attribute__ ((weak));
 extern void save_trace_state_variables (struct ui_file *fp)
   __attribute__ ((weak));

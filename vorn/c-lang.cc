@@ -14,6 +14,7 @@
 
 #include "vorn/arch-utils.h"
 #include "vorn/charset.h"
+#include "vorn/compile/compile.h"
 #include "vorn/cp-abi.h"
 #include "vorn/cp-support.h"
 #include "vorn/findvar.h"
@@ -411,6 +412,19 @@ public:
   {
     c_language_arch_info (arch, lai);
   }
+
+  std::unique_ptr<compile_instance> get_compile_instance () const override
+  {
+    return c_get_compile_context ();
+  }
+
+  std::string compute_program (compile_instance *inst, const char *input,
+			       struct vornarch *arch,
+			       const struct block *expr_block,
+			       CORE_ADDR expr_pc) const override
+  {
+    return c_compute_program (inst, input, arch, expr_block, expr_pc);
+  }
 };
 
 static c_language c_language_defn;
@@ -445,6 +459,19 @@ public:
 			   struct language_arch_info *lai) const override
   {
     add_c_primitive_types (arch, lai, true);
+  }
+
+  std::unique_ptr<compile_instance> get_compile_instance () const override
+  {
+    return cplus_get_compile_context ();
+  }
+
+  std::string compute_program (compile_instance *inst, const char *input,
+			       struct vornarch *arch,
+			       const struct block *expr_block,
+			       CORE_ADDR expr_pc) const override
+  {
+    return cplus_compute_program (inst, input, arch, expr_block, expr_pc);
   }
 
   struct language_pass_by_ref_info pass_by_reference_info

@@ -629,10 +629,20 @@ dtrace_probe::gen_info_probes_table_values () const
     val = "always";
   else if (!vornarch_dtrace_probe_is_enabled_p (get_vornarch ()))
     val = "unknown";
-  else if (is_enabled ())
-    val = "yes";
   else
-    val = "no";
+    {
+      /* A probe whose code cannot be read is listed all the same.  */
+      try
+	{
+	  val = is_enabled () ? "yes" : "no";
+	}
+      catch (const vorn_exception_error &ex)
+	{
+	  if (ex.error != MEMORY_ERROR)
+	    throw;
+	  val = "unknown";
+	}
+    }
 
   return std::vector<const char *> { val };
 }

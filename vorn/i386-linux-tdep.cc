@@ -556,6 +556,14 @@ i386_linux_init_abi (struct vornarch_info info, struct vornarch *vornarch)
 
   tdep->xsave_xcr0_offset = I386_LINUX_XSAVE_XCR0_OFFSET;
 
+  set_vornarch_process_record (vornarch, i386_process_record);
+  set_vornarch_process_record_signal (vornarch, i386_linux_record_signal);
+
+  i386_linux_init_record_tdep (vornarch);
+  tdep->i386_intx80_record = i386_linux_intx80_sysenter_syscall_record;
+  tdep->i386_sysenter_record = i386_linux_intx80_sysenter_syscall_record;
+  tdep->i386_syscall_record = i386_linux_intx80_sysenter_syscall_record;
+
   set_vornarch_sofun_address_maybe_missing (vornarch, 1);
 
   set_vornarch_skip_trampoline_code (vornarch, find_solib_trampoline_target);

@@ -9,6 +9,8 @@
 #include "vorn/i387-tdep.h"
 #include "vornsupport/signals.h"
 
+struct linux_record_tdep;
+struct regcache;
 struct target_desc;
 struct ui_out;
 
@@ -47,3 +49,25 @@ extern struct type *x86_linux_get_siginfo_type (struct vornarch *vornarch);
 extern void i386_linux_report_signal_info (struct vornarch *vornarch,
 					   struct ui_out *uiout,
 					   enum vorn_signal siggnal);
+
+/* Full recording of system calls and signals.  */
+
+/* The recorder of int 0x80, sysenter and syscall: 0 when recorded.  */
+extern int i386_linux_intx80_sysenter_syscall_record
+  (struct regcache *regcache);
+
+/* Every general register and eflags, not eip; -1 at a failure.  */
+extern int i386_all_but_ip_registers_record (struct regcache *regcache);
+
+/* What delivering a signal changes: the registers and the stack below
+   esp.  */
+extern int i386_linux_record_signal (struct vornarch *vornarch,
+				     struct regcache *regcache,
+				     enum vorn_signal signal);
+
+/* The ioctl and fcntl numbers every x86 Linux ABI shares.  */
+extern void i386_linux_record_tdep_numbers (struct linux_record_tdep *tdep);
+
+/* Fill the recording table of 32-bit Linux for VORNARCH.  */
+extern struct linux_record_tdep *i386_linux_init_record_tdep
+  (struct vornarch *vornarch);

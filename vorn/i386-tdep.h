@@ -215,11 +215,14 @@ struct i386_vornarch_tdep : vornarch_tdep_base
   const struct regset *fpregset = nullptr;
 };
 
-/* The private data of VORNARCH, an x86 vector.  */
+/* The private data of VORNARCH, an x86 vector.  Every register access
+   asks for it, so the check is that of the family (whose vectors all
+   carry this record) rather than a dynamic cast.  */
 inline i386_vornarch_tdep *
 i386_tdep (struct vornarch *vornarch)
 {
-  return vornarch_tdep<i386_vornarch_tdep> (vornarch);
+  vorn_assert (vornarch_bfd_arch_info (vornarch)->arch == bfd_arch_i386);
+  return static_cast<i386_vornarch_tdep *> (vornarch_tdep_1 (vornarch));
 }
 
 /* The instruction recorder's map of the i386 registers.  */
@@ -318,6 +321,13 @@ extern int i386_ax_pseudo_register_collect (struct vornarch *vornarch,
 					    int regnum);
 extern int i386_mmx_regnum_to_fp_regnum (readable_regcache *regcache,
 					 int regnum);
+
+/* Full recording: add to the record every register and memory range the
+   instruction at INPUT_ADDR may change, then its end.  0 when recorded,
+   -1 when it cannot be; a system-call recorder's own result otherwise.  */
+extern int i386_process_record (struct vornarch *vornarch,
+				struct regcache *regcache,
+				CORE_ADDR input_addr);
 
 /* Frames.  */
 extern CORE_ADDR i386_skip_prologue (struct vornarch *vornarch,

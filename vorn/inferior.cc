@@ -329,6 +329,15 @@ inferior::process_target () const
 bool
 inferior::unpush_target (target_ops *t)
 {
+  /* The target's list of threads with events must not outlive the
+     inferior's tie to it.  */
+  if (t->stratum () == process_stratum)
+    {
+      process_stratum_target *proc_target = as_process_stratum_target (t);
+      for (thread_info *thread : this->non_exited_threads ())
+	proc_target->maybe_remove_resumed_with_pending_wait_status (thread);
+    }
+
   return m_target_stack.unpush (t);
 }
 

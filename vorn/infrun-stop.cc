@@ -1053,9 +1053,13 @@ finish_step_over (execution_control_state *ecs)
     }
 
   /* A resumed thread with a saved event is reported first, at random,
-     so that none starves: this event waits its turn.  */
+     so that none starves: this event waits its turn.  Only an in-line
+     step-over that just ended held the others back; any other event
+     put back here would be picked again in turn with the saved ones,
+     and the events of the threads still running never waited for.  */
   thread_info *pending = nullptr;
-  if (!ecs->event_thread->stepping_over_watchpoint)
+  if (had_step_over_info && !step_over_info_valid_p ()
+      && !ecs->event_thread->stepping_over_watchpoint)
     for (thread_info *tp : all_non_exited_threads ())
       if (tp->resumed () && tp->has_pending_waitstatus ())
 	{

@@ -195,29 +195,13 @@ scoped_enable_commit_resumed::~scoped_enable_commit_resumed ()
       }
 }
 
-/* Whether some resumed thread of TARGET holds an event not yet
-   reported.  */
-
-static bool
-target_has_resumed_with_pending_wait_status (process_stratum_target *target)
-{
-  for (thread_info *tp : all_non_exited_threads (target))
-    if (tp->resumed () && tp->has_pending_waitstatus ())
-      return true;
-  return false;
-}
-
 void
 maybe_set_commit_resumed_all_targets ()
 {
   scoped_restore_current_thread restore_thread;
 
-  for (auto &inf : inferior_list)
+  for (process_stratum_target *proc_target : all_non_exited_process_targets ())
     {
-      process_stratum_target *proc_target = inf->process_target ();
-      if (inf->pid == 0 || proc_target == nullptr)
-	continue;
-
       if (proc_target->commit_resumed_state)
 	continue;
 
@@ -229,7 +213,7 @@ maybe_set_commit_resumed_all_targets ()
 	  continue;
 	}
 
-      if (target_has_resumed_with_pending_wait_status (proc_target))
+      if (proc_target->has_resumed_with_pending_wait_status ())
 	{
 	  infrun_debug_printf ("not requesting commit-resumed for target %s, a"
 			       " thread has a pending waitstatus",
@@ -237,7 +221,7 @@ maybe_set_commit_resumed_all_targets ()
 	  continue;
 	}
 
-      switch_to_inferior_no_thread (inf.get ());
+      switch_to_target_no_thread (proc_target);
 
       if (target_has_pending_events ())
 	{
@@ -259,14 +243,12 @@ maybe_call_commit_resumed_all_targets ()
 {
   scoped_restore_current_thread restore_thread;
 
-  for (auto &inf : inferior_list)
+  for (process_stratum_target *proc_target : all_non_exited_process_targets ())
     {
-      process_stratum_target *proc_target = inf->process_target ();
-      if (inf->pid == 0 || proc_target == nullptr
-	  || !proc_target->commit_resumed_state)
+      if (!proc_target->commit_resumed_state)
 	continue;
 
-      switch_to_inferior_no_thread (inf.get ());
+      switch_to_target_no_thread (proc_target);
 
       infrun_debug_printf ("calling commit_resumed for target %s",
 			   proc_target->shortname ());
@@ -1768,23 +1750,8 @@ static thread_info *
 random_pending_event_thread (inferior *inf, ptid_t waiton_ptid)
 {
   process_stratum_target *proc_target = inf->process_target ();
-  std::vector<thread_info *> candidates;
-  for (thread_info *tp : inf->non_exited_threads ())
-    if (tp->resumed () && tp->has_pending_waitstatus ()
-	&& tp->ptid.matches (waiton_ptid))
-      candidates.push_back (tp);
-
-  thread_info *thread = nullptr;
-  if (!candidates.empty ())
-    {
-      int index = (int) ((candidates.size () * (double) rand ())
-			 / ((double) RAND_MAX + 1));
-      if (candidates.size () > 1)
-	infrun_debug_printf ("Found %u events, selecting #%d",
-			     (unsigned) candidates.size (), index);
-      thread = candidates[index];
-    }
-  (void) proc_target;
+  thread_info *thread
+    = proc_target->random_resumed_with_pending_wait_status (inf, waiton_ptid);
 
   if (thread == nullptr)
     {

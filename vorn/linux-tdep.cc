@@ -561,10 +561,6 @@ linux_vsyscall_range (struct vornarch *vornarch, struct mem_range *range)
 
 /* Memory for injected code, by calling the program's own mmap.  */
 
-static constexpr unsigned VORN_MMAP_PROT_READ = 1;
-static constexpr unsigned VORN_MMAP_PROT_WRITE = 2;
-static constexpr unsigned VORN_MMAP_PROT_EXEC = 4;
-
 static CORE_ADDR
 linux_infcall_mmap (CORE_ADDR size, unsigned prot)
 {

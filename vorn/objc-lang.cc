@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "vorn/blockframe.h"
 #include "vorn/c-exp.h"
 #include "vorn/cli/cli-utils.h"
 #include "vorn/infcall.h"
+#include "vorn/inferior.h"
 #include "vorn/minsyms.h"
 #include "vorn/parse.h"
 #include "vorn/symtab.h"
@@ -48,9 +50,11 @@ call_runtime_lookup (struct vornarch *arch, const char *primary,
     return 0;
 
   struct value *function = find_function_in_inferior (found, nullptr);
+  /* The name goes to the run time as a pointer to a copy in its memory.  */
   struct value *text
-    = value_coerce_to_target (value_string (name, strlen (name) + 1,
-					    builtin_type (arch)->builtin_char));
+    = value_coerce_array
+	(value_coerce_to_target (value_string (name, strlen (name) + 1,
+					       builtin_type (arch)->builtin_char)));
   return value_as_long (call_function_by_hand (function, nullptr, text));
 }
 
@@ -189,12 +193,24 @@ objc_nsstring_operation::evaluate (struct type *expect_type,
   return value_nsstring (exp->vornarch, str.c_str (), str.size () + 1);
 }
 
+/* The address of the inferior function NAME.  */
+
+static CORE_ADDR
+inferior_function_address (const char *name)
+{
+  return value_as_address (find_function_in_inferior (name, nullptr));
+}
+
 value *
 objc_msgcall_operation::evaluate (struct type *expect_type,
 				  struct expression *exp,
 				  enum noside noside)
 {
-  struct type *data_ptr = builtin_type (exp->vornarch)->builtin_data_ptr;
+  struct vornarch *arch = exp->vornarch;
+  struct type *long_type = builtin_type (arch)->builtin_long;
+  struct type *data_ptr = builtin_type (arch)->builtin_data_ptr;
+  CORE_ADDR selector = std::get<0> (m_storage);
+
   value *target = std::get<1> (m_storage)->evaluate (data_ptr, exp,
 						     EVAL_NORMAL);
 
@@ -204,47 +220,135 @@ objc_msgcall_operation::evaluate (struct type *expect_type,
 
   std::vector<operation_up> &args = std::get<2> (m_storage);
   std::vector<value *> argvec (args.size () + 2);
-  argvec[0] = target;
-  argvec[1] = value_from_longest (builtin_type (exp->vornarch)->builtin_long,
-				  std::get<0> (m_storage));
   for (size_t i = 0; i < args.size (); ++i)
     argvec[i + 2] = args[i]->evaluate_with_coercion (exp, sub_no_side);
 
   if (receiver == 0)
-    return value_from_longest (builtin_type (exp->vornarch)->builtin_long, 0);
+    return value_from_longest (long_type, 0);
 
-  CORE_ADDR responds = lookup_child_selector (exp->vornarch,
-					      "respondsToSelector:");
+  /* A run time of the lookup kind answers the implementation, which is
+     then called; the other kind's dispatchers call it themselves.  The
+     structure-returning dispatcher passes the hidden result pointer
+     through.  */
+  bool lookup_kind
+    = lookup_minimal_symbol ("objc_msg_lookup", nullptr, nullptr).minsym
+      != nullptr;
+  struct type *lookup_answer
+    = lookup_pointer_type (lookup_function_type (data_ptr));
+  struct value *dispatcher;
+  struct value *stret_dispatcher;
+  if (lookup_kind)
+    {
+      struct type *type
+	= lookup_pointer_type (lookup_function_type (lookup_answer));
+      dispatcher = value_from_pointer
+	(type, inferior_function_address ("objc_msg_lookup"));
+      stret_dispatcher = dispatcher;
+    }
+  else
+    {
+      dispatcher = find_function_in_inferior ("objc_msgSend", nullptr);
+      stret_dispatcher = find_function_in_inferior ("objc_msgSend_stret",
+						    nullptr);
+    }
+
+  CORE_ADDR responds = lookup_child_selector (arch, "respondsToSelector:");
   if (responds == 0)
-    responds = lookup_child_selector (exp->vornarch, "respondsTo:");
+    responds = lookup_child_selector (arch, "respondsTo:");
   if (responds == 0)
     error (_("no 'respondsTo:' or 'respondsToSelector:' method"));
 
-  CORE_ADDR method = lookup_child_selector (exp->vornarch,
-					    "methodForSelector:");
-  if (method == 0)
-    method = lookup_child_selector (exp->vornarch, "methodFor:");
-  if (method == 0)
+  CORE_ADDR method_selector = lookup_child_selector (arch,
+						     "methodForSelector:");
+  if (method_selector == 0)
+    method_selector = lookup_child_selector (arch, "methodFor:");
+  if (method_selector == 0)
     error (_("no 'methodFor:' or 'methodForSelector:' method"));
 
-  /* The message is sent through the run time's dispatcher.  */
-  struct value *dispatcher = find_function_in_inferior ("objc_msgSend",
-							nullptr);
-  struct value *responds_args[] = {
-    target,
-    value_from_longest (builtin_type (exp->vornarch)->builtin_long, responds),
-    argvec[1],
-  };
-  struct value *answer
-    = call_function_by_hand (dispatcher, nullptr, responds_args);
-  if (value_as_long (answer) == 0)
+  /* Asks the receiver about the message through QUERY_SELECTOR.  */
+  auto ask = [&] (CORE_ADDR query_selector)
+    {
+      struct value *query[] = {
+	target,
+	value_from_longest (long_type, query_selector),
+	value_from_longest (long_type, selector),
+      };
+      struct value *answer = call_function_by_hand (dispatcher, nullptr,
+						    query);
+      if (lookup_kind)
+	answer = call_function_by_hand (answer, nullptr, query);
+      return value_as_address (answer);
+    };
+
+  if (ask (responds) == 0)
     error (_("Target does not respond to this message selector."));
 
+  /* The method's own function, when the program describes it, gives the
+     call its types.  */
+  struct value *method = nullptr;
+  struct type *return_type = nullptr;
+  CORE_ADDR method_address = ask (method_selector);
+  if (method_address != 0)
+    {
+      CORE_ADDR code = vornarch_convert_from_func_ptr_addr
+	(arch, method_address, current_inferior ()->top_target ());
+      if (struct symbol *sym = find_pc_function (code))
+	method = value_of_variable (sym, nullptr);
+    }
+
+  /* The callee is a dispatcher typed as the function it stands for; with
+     the lookup kind, IMPL_TYPE is what its lookup answers.  */
+  struct value *callee;
+  struct type *impl_type = lookup_answer;
+  if (method != nullptr)
+    {
+      if (value_type (method)->code () != TYPE_CODE_FUNC)
+	error (_("method address has symbol information "
+		 "with non-function type; skipping"));
+      find_function_addr (method, &return_type);
+      if ((return_type == nullptr
+	   || return_type->code () == TYPE_CODE_ERROR)
+	  && expect_type != nullptr)
+	return_type = expect_type;
+      bool struct_return = (return_type != nullptr
+			    && using_struct_return (arch, method,
+						    return_type));
+      impl_type = lookup_pointer_type (value_type (method));
+      CORE_ADDR address = value_as_address (struct_return ? stret_dispatcher
+							 : dispatcher);
+      callee = value_from_pointer
+	(lookup_kind ? lookup_pointer_type (lookup_function_type (impl_type))
+		     : impl_type,
+	 address);
+    }
+  else if (expect_type != nullptr
+	   && using_struct_return (arch, nullptr, expect_type))
+    callee = stret_dispatcher;
+  else
+    callee = dispatcher;
+
   if (noside == EVAL_AVOID_SIDE_EFFECTS)
-    return allocate_value (expect_type != nullptr
-			   ? expect_type
-			   : builtin_type (exp->vornarch)->builtin_long);
-  return call_function_by_hand (dispatcher, expect_type, argvec);
+    {
+      struct type *called = lookup_kind ? impl_type : value_type (callee);
+      if (called->code () == TYPE_CODE_PTR)
+	called = called->target_type ();
+      struct type *result = called->target_type ();
+      if (result == nullptr)
+	error (_("Expression of type other than "
+		 "\"method returning ...\" used as a method"));
+      if (result->code () == TYPE_CODE_ERROR && expect_type != nullptr)
+	result = expect_type;
+      return allocate_value (result);
+    }
+
+  argvec[0] = target;
+  argvec[1] = value_from_longest (long_type, selector);
+  if (lookup_kind)
+    {
+      struct value *impl = call_function_by_hand (callee, nullptr, argvec);
+      return call_function_by_hand (impl, expect_type, argvec);
+    }
+  return call_function_by_hand (callee, expect_type, argvec);
 }
 
 } /* namespace expr */

@@ -89,6 +89,13 @@ parser_state::mark_struct_expression (expr::structop_base_operation *op)
 }
 
 void
+parser_state::mark_completion (std::unique_ptr<expr_completion_base> completer)
+{
+  vorn_assert (m_completion_state == nullptr);
+  m_completion_state = std::move (completer);
+}
+
+void
 parser_state::mark_completion_tag (enum type_code tag, const char *ptr,
 				   int length)
 {

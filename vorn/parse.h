@@ -188,6 +188,9 @@ struct parser_state : public expr_builder
   /* Complete the member of OP.  */
   void mark_struct_expression (expr::structop_base_operation *op);
 
+  /* Complete with COMPLETER.  */
+  void mark_completion (std::unique_ptr<expr_completion_base> completer);
+
   /* Complete the tag of kind TAG that starts with the LENGTH characters
      at PTR.  */
   void mark_completion_tag (enum type_code tag, const char *ptr, int length);

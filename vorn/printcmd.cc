@@ -789,7 +789,7 @@ skip_over_slash_fmt (completion_tracker &tracker, const char **args)
   return false;
 }
 
-static void
+void
 print_command_completer (struct cmd_list_element *ignore,
 			 completion_tracker &tracker,
 			 const char *text, const char * /*word*/)

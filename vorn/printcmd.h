@@ -15,6 +15,8 @@ struct value;
 struct value_print_options;
 struct vornarch;
 class ui_file;
+class completion_tracker;
+struct cmd_list_element;
 
 /* A parsed "/FMT" suffix.  */
 struct format_data
@@ -63,6 +65,11 @@ extern void print_command_parse_format (const char **expp,
 					struct value_print_options *opts);
 extern struct value *process_print_command_args
   (const char *args, struct value_print_options *print_opts, bool voidprint);
+
+/* The completer of "print": its options, then an expression.  */
+extern void print_command_completer (struct cmd_list_element *ignore,
+				     completion_tracker &tracker,
+				     const char *text, const char *word);
 
 /* Record VAL in the value history and print "$N = VAL".  */
 extern void print_value (struct value *val,

@@ -2,7 +2,10 @@
 // connection or a trace file.
 #pragma once
 
+#include <set>
+
 #include "vorn/target.h"
+#include "vorn/thread.h"
 #include "vornsupport/intrusive_list.h"
 
 class process_stratum_target : public target_ops
@@ -41,7 +44,29 @@ public:
   int connection_number = 0;
   /* Whether resumptions may be committed now.  */
   bool commit_resumed_state = false;
+
+  /* The resumed threads that hold an event not yet reported: THREAD joins
+     the list when it is in that state and leaves it before it stops
+     being so.  */
+  void maybe_add_resumed_with_pending_wait_status (thread_info *thread);
+  void maybe_remove_resumed_with_pending_wait_status (thread_info *thread);
+  bool has_resumed_with_pending_wait_status () const
+  {
+    return !m_resumed_with_pending_wait_status.empty ();
+  }
+  /* One of those threads of INF matching FILTER_PTID, chosen at random
+     so that a busy thread cannot starve the others' events; null when
+     there is none.  */
+  thread_info *random_resumed_with_pending_wait_status (inferior *inf,
+							 ptid_t filter_ptid);
+
+private:
+  thread_info_resumed_with_pending_wait_status_list
+    m_resumed_with_pending_wait_status;
 };
+
+/* The process targets that some live inferior uses, each once.  */
+extern std::set<process_stratum_target *> all_non_exited_process_targets ();
 
 /* TARGET as a process target; an internal error when it is not one.  */
 static inline process_stratum_target *

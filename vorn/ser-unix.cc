@@ -29,7 +29,9 @@ struct hardwire_ttystate
 static int
 hardwire_open (serial *scb, const char *name)
 {
-  scb->fd = vorn_open_cloexec (name, O_RDWR, 0).release ();
+  /* A line to the remote side never becomes the debugger's controlling
+     terminal, so that its hang-up does not end the debugger.  */
+  scb->fd = vorn_open_cloexec (name, O_RDWR | O_NOCTTY, 0).release ();
   if (scb->fd < 0)
     return -1;
   return 0;
@@ -77,6 +79,9 @@ hardwire_get_tty_state (serial *scb)
 static serial_ttystate
 hardwire_copy_tty_state (serial *scb, serial_ttystate ttystate)
 {
+  /* An inferior that never had the terminal has no saved state.  */
+  if (ttystate == nullptr)
+    return nullptr;
   auto *state = static_cast<hardwire_ttystate *>
     (xmalloc (sizeof (hardwire_ttystate)));
 

@@ -33,8 +33,10 @@ typedef void *serial_ttystate;
 
 typedef void (serial_event_ftype) (struct serial *scb, void *context);
 
-/* Size of a serial's input buffer.  */
-#define SERIAL_BUFSIZ 8192
+/* Size of a serial's input buffer.  A datagram transport receives a
+   whole packet in one read and drops what does not fit, so the buffer
+   holds the largest UDP datagram.  */
+#define SERIAL_BUFSIZ 65536
 
 struct serial
 {

@@ -1099,8 +1099,10 @@ rbreak_command (const char *regexp, int from_tty)
 	  struct symtab *symtab = p.symbol->symtab ();
 	  const char *fullname = symtab_to_fullname (symtab);
 
+	  /* The name locations know the function by: a C++ function's
+	     assembler name is not one of them.  */
 	  string = string_printf ("%s:'%s'", fullname,
-				  p.symbol->linkage_name ());
+				  p.symbol->search_name ());
 	  break_command (&string[0], from_tty);
 	  print_symbol_info (FUNCTIONS_DOMAIN, p.symbol, p.block, nullptr);
 	}

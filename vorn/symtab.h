@@ -78,6 +78,38 @@ private:
   std::string m_demangled_name;
 };
 
+/* A user-given name prepared for matching Ada's encoded linkage names:
+   encoded (and folded) once, with how it is to be compared.  */
+
+class ada_lookup_name_info final
+{
+public:
+  explicit ada_lookup_name_info (const class lookup_name_info &lookup_name);
+
+  /* The completion matcher: whether SYM_NAME completes the name.  */
+  bool matches (const char *sym_name, symbol_name_match_type match_type,
+		completion_match_result *comp_match_res) const;
+
+  const std::string &lookup_name () const
+  { return m_encoded_name; }
+
+  bool wild_match_p () const
+  { return m_wild_match_p; }
+
+  bool verbatim_p () const
+  { return m_verbatim_p; }
+
+  bool standard_p () const
+  { return m_standard_p; }
+
+private:
+  std::string m_encoded_name;
+  bool m_encoded_p : 1;
+  bool m_wild_match_p : 1;
+  bool m_verbatim_p : 1;
+  bool m_standard_p : 1;
+};
+
 /* A name to look up, with how to match it and its per-language forms and
    hashes, computed on first use.  One instance is not shared between
    threads while matching.  */
@@ -111,6 +143,9 @@ public:
   /* The search-name hash of the name's form for LANG, cached.  */
   unsigned int search_name_hash (language lang) const;
 
+  /* The Ada lookup form.  */
+  const ada_lookup_name_info &ada () const;
+
   /* The C++, D and Go lookup forms.  */
   const demangle_for_lookup_info &cplus () const;
   const demangle_for_lookup_info &d () const;
@@ -135,6 +170,7 @@ private:
   bool m_ignore_parameters;
   std::string_view m_name;
 
+  mutable std::optional<ada_lookup_name_info> m_ada;
   mutable std::optional<demangle_for_lookup_info> m_cplus;
   mutable std::optional<demangle_for_lookup_info> m_d;
   mutable std::optional<demangle_for_lookup_info> m_go;

@@ -110,12 +110,31 @@ thread_info::set_executing (bool executing)
     clear_stop_pc ();
 }
 
+/* The process target whose list of resumed threads with an event THREAD
+   may be on, or null.  */
+
+static process_stratum_target *
+pending_list_target (const thread_info *thread)
+{
+  return thread->inf->process_target ();
+}
+
 void
 thread_info::set_resumed (bool resumed)
 {
   if (resumed == m_resumed)
     return;
+
+  process_stratum_target *proc_target = pending_list_target (this);
+
+  /* Leave the list while still resumed, join it once resumed.  */
+  if (!resumed && proc_target != nullptr)
+    proc_target->maybe_remove_resumed_with_pending_wait_status (this);
+
   m_resumed = resumed;
+
+  if (resumed && proc_target != nullptr)
+    proc_target->maybe_add_resumed_with_pending_wait_status (this);
 }
 
 /* Set TP's user-visible state; true when it started running.  */
@@ -157,13 +176,34 @@ thread_info::set_pending_waitstatus (const target_waitstatus &ws)
   vorn_assert (!this->has_pending_waitstatus ());
   m_suspend.waitstatus = ws;
   m_suspend.waitstatus_pending_p = 1;
+
+  if (process_stratum_target *proc_target = pending_list_target (this))
+    proc_target->maybe_add_resumed_with_pending_wait_status (this);
 }
 
 void
 thread_info::clear_pending_waitstatus ()
 {
   vorn_assert (this->has_pending_waitstatus ());
+
+  if (process_stratum_target *proc_target = pending_list_target (this))
+    proc_target->maybe_remove_resumed_with_pending_wait_status (this);
+
   m_suspend.waitstatus_pending_p = 0;
+}
+
+void
+thread_info::restore_suspend_from (const thread_suspend_state &suspend)
+{
+  /* The restored state may hold an event or not: the list follows.  */
+  process_stratum_target *proc_target = pending_list_target (this);
+  if (proc_target != nullptr)
+    proc_target->maybe_remove_resumed_with_pending_wait_status (this);
+
+  m_suspend = suspend;
+
+  if (proc_target != nullptr)
+    proc_target->maybe_add_resumed_with_pending_wait_status (this);
 }
 
 CORE_ADDR
@@ -279,6 +319,10 @@ set_thread_exited (thread_info *tp, bool silent)
     return;
 
   vorn::observers::thread_exit.notify (tp, silent);
+
+  /* An exited thread has no event left to report.  */
+  if (process_stratum_target *proc_target = pending_list_target (tp))
+    proc_target->maybe_remove_resumed_with_pending_wait_status (tp);
 
   tp->state = THREAD_EXITED;
 
@@ -519,7 +563,7 @@ void
 switch_to_target_no_thread (process_stratum_target *target)
 {
   for (auto &inf : inferior_list)
-    if (inf->process_target () == target)
+    if (target == nullptr || inf->process_target () == target)
       {
 	switch_to_inferior_no_thread (inf.get ());
 	return;
@@ -591,6 +635,15 @@ find_thread_ptid (inferior *inf, ptid_t ptid)
   vorn_assert (inf != nullptr);
   auto it = inf->ptid_thread_map.find (ptid);
   return it != inf->ptid_thread_map.end () ? it->second : nullptr;
+}
+
+thread_info *
+find_thread_by_handle (vorn::array_view<const vorn_byte> handle,
+		       struct inferior *inf)
+{
+  return inf->top_target ()->thread_handle_to_thread_info (handle.data (),
+							  handle.size (),
+							  inf);
 }
 
 thread_info *

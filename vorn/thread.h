@@ -147,10 +147,7 @@ struct thread_info : public refcounted_object,
   {
     suspend = m_suspend;
   }
-  void restore_suspend_from (const thread_suspend_state &suspend)
-  {
-    m_suspend = suspend;
-  }
+  void restore_suspend_from (const thread_suspend_state &suspend);
 
   struct thread_fsm *thread_fsm () const { return m_thread_fsm.get (); }
   std::unique_ptr<struct thread_fsm> release_thread_fsm ()
@@ -212,6 +209,13 @@ typedef intrusive_member_node<thread_info, &thread_info::step_over_list_node>
 typedef intrusive_list<thread_info, thread_step_over_list_node>
   thread_step_over_list;
 
+typedef intrusive_member_node<thread_info,
+			      &thread_info::resumed_with_pending_wait_status_node>
+  thread_resumed_with_pending_wait_status_node;
+typedef intrusive_list<thread_info,
+		       thread_resumed_with_pending_wait_status_node>
+  thread_info_resumed_with_pending_wait_status_list;
+
 /* The threads waiting to step over a breakpoint, in the order they asked.  */
 extern thread_step_over_list global_thread_step_over_list;
 
@@ -256,6 +260,9 @@ extern thread_info *find_thread_ptid (process_stratum_target *targ,
 				      ptid_t ptid);
 extern bool in_thread_list (process_stratum_target *targ, ptid_t ptid);
 extern thread_info *find_thread_global_id (int global_id);
+/* The thread of INF whose thread-library handle is HANDLE, or null.  */
+extern thread_info *find_thread_by_handle
+  (vorn::array_view<const vorn_byte> handle, struct inferior *inf);
 extern bool valid_global_thread_id (int global_id);
 extern thread_info *first_thread_of_inferior (inferior *inf);
 extern thread_info *any_thread_of_inferior (inferior *inf);

@@ -30,6 +30,8 @@ extern "C" {
 
 /* Size of the header that precedes every payload. */
 #define QXMGR_CMD_HEADER_SIZE 16
+/* A client gives a reply up when no byte of it arrives for this long. */
+#define QXMGR_REPLY_TIMEOUT_MS 120000
 
 typedef enum FromType {
   FROM_TYPE_UNKNOWN = -1, /* never sent: a client that has not spoken yet */
@@ -258,6 +260,27 @@ QXMGR_INLINE const char *GetQxmgrErrorString(SrvStatus status) {
   if ((uint32_t)status > (uint32_t)QXMGR_SRV_STATUS_MAX)
     return "A generic error has occurred";
   return kTexts[(uint32_t)status];
+}
+
+/* The requests the service takes only from a privileged client (root, or
+ * a member of its configured admin group); others are answered with
+ * SRV_STATUS_UNSUPPORT_OPERATION. */
+QXMGR_INLINE int QxmgrIsPrivilegedCommand(int cmd_type) {
+  switch (cmd_type) {
+    case CTYPE_SET_ECC_MODE:
+    case CTYPE_LOAD_DRIVER:
+    case CTYPE_UNLOAD_DRIVER:
+    case CTYPE_SET_AUTO_LOAD_DRIVER:
+    case CTYPE_SET_DRIVER_PARAMS:
+    case CTYPE_CREATE_VGPU:
+    case CTYPE_DESTROY_VGPU:
+    case CTYPE_SET_ECC_STATUS:
+    case CTYPE_SET_MAX_PROCESS_COUNT:
+    case CTYPE_SET_MEMIO_VOLTAGE:
+      return 1;
+    default:
+      return 0;
+  }
 }
 
 /* Log name of a command code; unassigned and negative codes are "unknown". */

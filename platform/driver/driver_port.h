@@ -1,7 +1,11 @@
-// The seam over the kernel driver's character devices (/dev/mkfd, /dev/kbox).
+// The seam over the kernel driver's files: its character devices (/dev/mkfd,
+// /dev/kbox) and the register file of its debugfs folders.
 // The tools open, control and close them only through Driver(); under a
 // simulation root the port is the device model, otherwise the real kernel.
 #pragma once
+
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -12,6 +16,11 @@ class DriverPort {
   virtual int Open(const char *path, int flags) = 0;
   virtual int Ioctl(int fd, unsigned long request, void *arg) = 0;
   virtual int Close(int fd) = 0;
+  // Same contracts as pread(2) and pwrite(2).
+  virtual ssize_t Pread(int fd, void *buf, size_t count, off_t offset) { return ::pread(fd, buf, count, offset); }
+  virtual ssize_t Pwrite(int fd, const void *buf, size_t count, off_t offset) {
+    return ::pwrite(fd, buf, count, offset);
+  }
 };
 
 // The port of this process: the simulated device when QXSIM_ROOT is set,

@@ -1,6 +1,8 @@
 // Simulated machine trees and the test-side setters of the driver model.
 #include "platform/mkfd-sim/machine.h"
 
+#include "platform/mkfd-sim/fabric.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -168,8 +170,11 @@ bool WritePciDevice(const std::string &root, const SimGpuSpec &g, int index) {
   ok &= WriteText(dri + "/ras/ras_ctrl", "");
   int regs = ::open((dri + "/amdgpu_regs").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   ok &= regs >= 0 && ::ftruncate(regs, 1 << 20) == 0;
-  if (regs >= 0)
+  if (regs >= 0) {
+    const uint32_t clock = kFabricClockValue;
+    ok &= ::pwrite(regs, &clock, sizeof clock, static_cast<off_t>(kFabricClock)) == sizeof clock;
     ::close(regs);
+  }
   return ok;
 }
 

@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "platform/mkfd-sim/fabric.h"
 #include "platform/mkfd-sim/model.h"
 #include "platform/paths/paths.h"
 
@@ -63,5 +66,23 @@ int SimPort::Ioctl(int fd, unsigned long request, void *arg) {
 }
 
 int SimPort::Close(int fd) { return ::close(fd); }
+
+ssize_t SimPort::Pread(int fd, void *buf, size_t count, off_t offset) {
+  const ssize_t n = ::pread(fd, buf, count, offset);
+  if (n != 4 || count != 4)
+    return n;
+  char link[64], target[4096];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  const ssize_t length = ::readlink(link, target, sizeof target - 1);
+  static const std::string kRegisterFile = "/amdgpu_regs";
+  if (length <= static_cast<ssize_t>(kRegisterFile.size()) ||
+      std::string(target, static_cast<size_t>(length)).compare(static_cast<size_t>(length) - kRegisterFile.size(),
+                                                                 kRegisterFile.size(), kRegisterFile) != 0)
+    return n;
+  uint32_t value = 0;
+  if (FabricRegister(fd, static_cast<uint64_t>(offset), value))
+    std::memcpy(buf, &value, sizeof value);
+  return n;
+}
 
 }  // namespace platform::sim

@@ -14,6 +14,9 @@ class SimPort final : public DriverPort {
   int Open(const char *path, int flags) override;
   int Ioctl(int fd, unsigned long request, void *arg) override;
   int Close(int fd) override;
+  // A debugfs register file answers the data fabric's live registers from
+  // the model (fabric.h); everything else is the file's bytes.
+  ssize_t Pread(int fd, void *buf, size_t count, off_t offset) override;
 };
 
 }  // namespace platform::sim

@@ -6,6 +6,8 @@
 // "status" object at the top or in a device forces the status of a call.
 #include "platform/rsmi/rsmi.h"
 
+#include <dirent.h>
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <json/json.h>
@@ -217,6 +219,46 @@ class Call {
   rsmi_status_t status_ = RSMI_STATUS_SUCCESS;
   bool forced_ = false;
 };
+
+// The simulated driver takes RAS commands ("enable|disable <block> <type>")
+// through the control file of the card's debugfs folder, which holds the
+// last one written; the block it names then reads as enabled or disabled.
+// The card is the one whose debugfs name holds the device's bus id.
+bool RasCommandState(uint64_t pci_id, const char *block, uint32_t *state) {
+  char bus[40];
+  std::snprintf(bus, sizeof bus, "dev=%04llx:%02llx:%02llx.%llx ", static_cast<unsigned long long>(pci_id >> 32),
+                static_cast<unsigned long long>((pci_id >> 8) & 0xff),
+                static_cast<unsigned long long>((pci_id >> 3) & 0x1f), static_cast<unsigned long long>(pci_id & 0x7));
+  const std::string dri = platform::Resolve("/sys/kernel/debug/dri");
+  DIR *dir = ::opendir(dri.c_str());
+  if (dir == nullptr)
+    return false;
+  std::string command;
+  while (dirent *e = ::readdir(dir)) {
+    if (e->d_name[0] == '.')
+      continue;
+    std::ifstream name(dri + "/" + e->d_name + "/name");
+    std::string line;
+    if (std::getline(name, line) && (line + " ").find(bus) != std::string::npos) {
+      std::ifstream ctrl(dri + "/" + e->d_name + "/ras/ras_ctrl");
+      std::getline(ctrl, command);
+      break;
+    }
+  }
+  ::closedir(dir);
+  std::istringstream words(command);
+  std::string action, named;
+  words >> action >> named;
+  if (strcasecmp(named.c_str(), block) != 0)
+    return false;
+  if (action == "enable")
+    *state = RSMI_RAS_ERR_STATE_ENABLED;
+  else if (action == "disable")
+    *state = RSMI_RAS_ERR_STATE_DISABLED;
+  else
+    return false;
+  return true;
+}
 
 std::string Hex(uint64_t v) {
   char buf[24];
@@ -539,7 +581,16 @@ rsmi_status_t rsmi_dev_gpu_clk_freq_set(uint32_t dv_ind, rsmi_clk_type_t clk_typ
   const char *name = kClockNames[clk_type];
   if (c.At(std::string("clocks.") + name).isNull())
     return RSMI_STATUS_NOT_SUPPORTED;
-  c.dev()["clocks"][name]["mask"] = Json::Value::UInt64(freq_bitmask);
+  Json::Value &clock = c.dev()["clocks"][name];
+  clock["mask"] = Json::Value::UInt64(freq_bitmask);
+  // An idle device runs at the lowest level the mask allows.
+  const Json::ArrayIndex levels = clock["freqs"].isArray() ? clock["freqs"].size() : 0;
+  for (Json::ArrayIndex level = 0; level < levels && level < 64; ++level) {
+    if ((freq_bitmask >> level) & 1) {
+      clock["current"] = level;
+      break;
+    }
+  }
   return c.Commit(std::to_string(dv_ind) + " " + name + " " + Hex(freq_bitmask));
 }
 
@@ -567,6 +618,9 @@ rsmi_status_t rsmi_dev_ecc_status_get(uint32_t dv_ind, rsmi_gpu_block_t block, r
     return RSMI_STATUS_INVALID_ARGS;
   uint32_t v = 0;
   rsmi_status_t s = c.Number(std::string("ras.") + name + ".state", &v);
+  uint64_t pci_id = 0;
+  if (s == RSMI_STATUS_SUCCESS && c.Number("pci_id", &pci_id) == RSMI_STATUS_SUCCESS)
+    RasCommandState(pci_id, name, &v);
   if (s == RSMI_STATUS_SUCCESS)
     *state = static_cast<rsmi_ras_err_state_t>(v);
   return s;

@@ -55,6 +55,10 @@ uid_t EffectiveUid() {
   return ::geteuid();
 }
 
+const char *RootAdvice() {
+  return EffectiveUid() == 0 ? "" : kRootAdvice;
+}
+
 bool CheckContainerEnv(bool &in_contianer, std::string *container_id) {
   in_contianer = false;
   if (CheckDockerContainerEnvByCGroup(in_contianer, container_id) && CheckContainerEnvByKWorker(in_contianer))

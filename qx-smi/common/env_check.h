@@ -14,6 +14,10 @@ bool CheckContainerEnv(bool &in_contianer, std::string *container_id);
 // The effective user; under a simulation root QXSMI_SIM_EUID poses as it,
 // so the branches of other users are tested on a root machine.
 uid_t EffectiveUid();
+// What a refusal for want of privileges adds for a user who is not root
+// (empty for root): that the action needs root.
+inline constexpr const char *kRootAdvice = " This action needs root privileges: run it as root or through sudo.";
+const char *RootAdvice();
 bool CheckDockerContainerEnvByCGroup(bool &in_contianer, std::string *container_id);
 bool CheckContainerEnvByKWorker(bool &in_contianer);
 bool CheckDriverExist();

@@ -1,6 +1,7 @@
 // Client half of the device-manager protocol.
 #include "qx-smi/common/qxmgr_client.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -12,11 +13,16 @@
 #include <new>
 #include <string>
 
+#include "qx-smi/common/env_check.h"
 #include "qx-smi/mkfd/dmkfd.h"
 #include "platform/service/service.h"
 #include "qx-smi/utils/logger.h"
 
 namespace {
+
+// The request this thread sent last, so that a refusal of a privileged
+// request can say what the user lacks.
+thread_local int last_request_type = -1;
 
 // The failure-report rule: loud at error level, quiet as "DEBUG: " lines.
 #define CLIENT_REPORT(print_error, format, ...)  \
@@ -41,15 +47,32 @@ bool PeerIsTrusted(int fd) {
   return platform::IsTrustedUid(cred.uid);
 }
 
+int reply_timeout_ms = kQxmgrReplyTimeoutMs;
+
+// One read of what has arrived; -1 with ETIMEDOUT when nothing arrives
+// within the reply time-out.
 ssize_t RecvSome(int fd, void *buf, size_t len) {
-  ssize_t n;
-  do {
-    n = ::recv(fd, buf, len, 0);
-  } while (n < 0 && errno == EINTR);
-  return n;
+  for (;;) {
+    pollfd ready{fd, POLLIN, 0};
+    const int polled = ::poll(&ready, 1, reply_timeout_ms);
+    if (polled < 0 && errno == EINTR)
+      continue;
+    if (polled == 0)
+      errno = ETIMEDOUT;
+    if (polled <= 0)
+      return -1;
+    const ssize_t n = ::recv(fd, buf, len, 0);
+    if (n < 0 && errno == EINTR)
+      continue;
+    return n;
+  }
 }
 
 }  // namespace
+
+void SetQxmgrReplyTimeoutMs(int milliseconds) {
+  reply_timeout_ms = milliseconds > 0 ? milliseconds : kQxmgrReplyTimeoutMs;
+}
 
 int ConnectServerInternal(int *socket_fd, bool print_error, bool is_docker, bool is_driver_exist) {
   SMI_DEBUG("DEBUG: Connect service\n");
@@ -110,6 +133,7 @@ int ConnectServerInternal(int *socket_fd, bool print_error, bool is_docker, bool
 
 int SendCommandInternal(CommandType type, char *data, int size, int socket_fd, bool print_error) {
   SMI_DEBUG("DEBUG: Send Command\n");
+  last_request_type = type;
   if (socket_fd == -1) {
     CLIENT_REPORT(print_error, "Please connect to the server first\n");
     return -1;
@@ -163,7 +187,11 @@ int RecvCommandInternal(Command **cmd, int socket_fd, bool print_error) {
     if (n < 0) {
       int err = errno;
       std::free(buffer);
-      CLIENT_REPORT(print_error, "Revice command failed: %s\n", std::strerror(err));
+      if (err == ETIMEDOUT)
+        CLIENT_REPORT(print_error, "The device-manager service did not answer within %d s; it is unreachable\n",
+                      (reply_timeout_ms + 999) / 1000);
+      else
+        CLIENT_REPORT(print_error, "Revice command failed: %s\n", std::strerror(err));
       return -1;
     }
     if (n == 0) {
@@ -207,7 +235,10 @@ int RecvCommandInternal(Command **cmd, int socket_fd, bool print_error) {
     int32_t status = -1;  // a status the service did not send reads as generic
     if (reply->data_size >= 4)
       std::memcpy(&status, reply->cmd_data, sizeof status);
-    CLIENT_REPORT(print_error, "%s\n", GetQxmgrErrorString(static_cast<SrvStatus>(status)));
+    const bool for_want_of_root = status == SRV_STATUS_UNSUPPORT_OPERATION && QxmgrIsPrivilegedCommand(last_request_type);
+    const char *advice = for_want_of_root ? RootAdvice() : "";
+    CLIENT_REPORT(print_error, "%s%s%s\n", GetQxmgrErrorString(static_cast<SrvStatus>(status)),
+                  *advice != '\0' ? "." : "", advice);
     std::free(buffer);
     return -1;
   }

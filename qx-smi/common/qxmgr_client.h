@@ -9,6 +9,12 @@
 // largest reply the service sends.
 inline constexpr int kQxmgrMaxReplyPayload = 256 << 20;
 
+// A reply the service leaves unwritten for this long (no byte of it
+// arrives) is given up, and the service reported as not answering.
+inline constexpr int kQxmgrReplyTimeoutMs = QXMGR_REPLY_TIMEOUT_MS;
+// Replaces the reply time-out of this process (tests); 0 restores it.
+void SetQxmgrReplyTimeoutMs(int milliseconds);
+
 int ConnectServer(int *socket_fd, bool is_docker, bool is_driver_exist);
 int ConnectServerQuiet(int *socket_fd, bool is_docker, bool is_driver_exist);
 void DisconnectServer(int *socket_fd);

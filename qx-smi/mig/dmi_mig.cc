@@ -39,16 +39,17 @@ int PlacementStart(const Placement *placement) {
   return static_cast<int>(placement->start);
 }
 
-// Starts the manager; a failed start is reported as "uninitialised"
-// whatever its cause, and the next call tries again.
-bool StartManager(const char *name) {
-  if (MigManager::Instance()->Init() == 0)
-    return true;
+// Starts the manager; a failed start is reported as "uninitialised",
+// unless the driver refused this user, and the next call tries again.
+nvmlReturn_t StartManager(const char *name) {
+  const dmiStatus status = static_cast<dmiStatus>(MigManager::Instance()->Init());
+  if (status == DMI_STATUS_SUCCESS)
+    return NVML_SUCCESS;
   if (std::strcmp(name, "nvmlDeviceGetCount") == 0)
     SMI_DEBUG("[%s] Init MigManager \033[31mfailed\033[0m!\n", name);
   else
     SMI_DEBUG("[%s] Init MigManager \033[31mFailed\033[0m!\n", name);
-  return false;
+  return status == DMI_STATUS_PERMISSION ? NVML_ERROR_NO_PERMISSION : NVML_ERROR_UNINITIALIZED;
 }
 
 dmiMigMode_enum ModeOf(unsigned int mode) { return static_cast<dmiMigMode_enum>(mode); }
@@ -69,15 +70,15 @@ dmiStatus nvmlReturnValueConversion(nvmlReturn_t status) {
   return DMI_STATUS_UNKNOWN_ERROR;
 }
 
-#define DMI_MIG_ENTRY(name, params, call, failure)                         \
-  extern "C" nvmlReturn_t name params {                                     \
-    if (!StartManager(#name))                                               \
-      return NVML_ERROR_UNINITIALIZED;                                      \
-    dmiStatus status = MigManager::Instance()->call;                        \
-    if (status == DMI_STATUS_SUCCESS)                                       \
-      return NVML_SUCCESS;                                                  \
-    SMI_DEBUG(failure, #name);                                              \
-    return NvmlReturnOfDmiStatus(status);                                   \
+#define DMI_MIG_ENTRY(name, params, call, failure)                                \
+  extern "C" nvmlReturn_t name params {                                            \
+    if (nvmlReturn_t started = StartManager(#name); started != NVML_SUCCESS)       \
+      return started;                                                              \
+    dmiStatus status = MigManager::Instance()->call;                               \
+    if (status == DMI_STATUS_SUCCESS)                                              \
+      return NVML_SUCCESS;                                                         \
+    SMI_DEBUG(failure, #name);                                                     \
+    return NvmlReturnOfDmiStatus(status);                                          \
   }
 #include "qx-smi/mig/dmi_mig_entries.def"
 #undef DMI_MIG_ENTRY
@@ -116,8 +117,8 @@ dmiStatus WithModes(unsigned int *current_mode, unsigned int *pending_mode, Call
 
 extern "C" nvmlReturn_t nvmlDeviceSetMigMode(nvmlDevice_t device, unsigned int mode,
                                              nvmlReturn_t *activation_status) {
-  if (!StartManager("nvmlDeviceSetMigMode"))
-    return NVML_ERROR_UNINITIALIZED;
+  if (nvmlReturn_t started = StartManager("nvmlDeviceSetMigMode"); started != NVML_SUCCESS)
+    return started;
   dmiStatus status = WithActivation(activation_status, [&](dmiStatus *activation) {
     return MigManager::Instance()->SetGpuDeviceMigMode(device, ModeOf(mode), activation);
   });
@@ -128,8 +129,8 @@ extern "C" nvmlReturn_t nvmlDeviceSetMigMode(nvmlDevice_t device, unsigned int m
 }
 
 extern "C" nvmlReturn_t nvmlSetSystemMigMode(unsigned int mode, nvmlReturn_t *activation_status) {
-  if (!StartManager("nvmlSetSystemMigMode"))
-    return NVML_ERROR_UNINITIALIZED;
+  if (nvmlReturn_t started = StartManager("nvmlSetSystemMigMode"); started != NVML_SUCCESS)
+    return started;
   dmiStatus status = WithActivation(activation_status, [&](dmiStatus *activation) {
     return MigManager::Instance()->SetSystemMigMode(ModeOf(mode), activation);
   });
@@ -141,8 +142,8 @@ extern "C" nvmlReturn_t nvmlSetSystemMigMode(unsigned int mode, nvmlReturn_t *ac
 
 extern "C" nvmlReturn_t nvmlDeviceGetMigMode(nvmlDevice_t device, unsigned int *current_mode,
                                              unsigned int *pending_mode) {
-  if (!StartManager("nvmlDeviceGetMigMode"))
-    return NVML_ERROR_UNINITIALIZED;
+  if (nvmlReturn_t started = StartManager("nvmlDeviceGetMigMode"); started != NVML_SUCCESS)
+    return started;
   dmiStatus status = WithModes(current_mode, pending_mode, [&](dmiMigMode_enum *current, dmiMigMode_enum *pending) {
     return MigManager::Instance()->GetGpuDeviceMigMode(device, current, pending);
   });
@@ -153,8 +154,8 @@ extern "C" nvmlReturn_t nvmlDeviceGetMigMode(nvmlDevice_t device, unsigned int *
 }
 
 extern "C" nvmlReturn_t nvmlGetSystemMigMode(unsigned int *current_mode, unsigned int *pending_mode) {
-  if (!StartManager("nvmlGetSystemMigMode"))
-    return NVML_ERROR_UNINITIALIZED;
+  if (nvmlReturn_t started = StartManager("nvmlGetSystemMigMode"); started != NVML_SUCCESS)
+    return started;
   dmiStatus status = WithModes(current_mode, pending_mode, [](dmiMigMode_enum *current, dmiMigMode_enum *pending) {
     return MigManager::Instance()->GetSystemMigMode(current, pending);
   });

@@ -135,12 +135,21 @@ dmiStatus MigManager::iInitInstances(const std::string &config_file_path) {
     }
     if (!S_ISREG(st.st_mode) || ::regexec(&pattern, name.c_str(), 0, nullptr, 0) != 0)
       continue;
-    if (!iGetInstanceConfiguration(path, gpu_kind)) {
+    reading_file_ = path;
+    const bool read = iGetInstanceConfiguration(path, gpu_kind);
+    reading_file_.clear();
+    if (!read) {
       SMI_DEBUG("[%s] Get %s instance configuration %s.\n", fn, kind, kMigFailed);
       return DMI_STATUS_UNKNOWN_ERROR;
     }
   }
   return DMI_STATUS_SUCCESS;
+}
+
+void MigManager::iReportDamagedFile(const std::string &path, const std::string &reason) {
+  SMI_ERROR("The partition file %s is damaged%s%s. Partitioning stays unavailable until it is repaired or "
+            "removed\n",
+            path.c_str(), reason.empty() ? "" : ": ", reason.c_str());
 }
 
 bool MigManager::iGetInstanceConfiguration(const std::string &file, bool is_gpu_instance) {
@@ -415,6 +424,7 @@ bool MigManager::iGetGpuInstanceConfiguration(const std::string &file) {
   }
   if (damaged) {
     SMI_DEBUG("[%s] Gpu instance configuration file has been %s. Due to %s.\n", fn, kDamaged, reason.str().c_str());
+    iReportDamagedFile(file, reason.str());
     return false;
   }
   dmiGpuDevice_struct &device = GpuOf(gi.gpu_device);
@@ -546,6 +556,7 @@ bool MigManager::iGetComputeInstanceConfiguration(const std::string &file) {
   if (damaged) {
     SMI_DEBUG("[%s] Compute instance configuration file has been %s. Due to %s.\n", fn, kDamaged,
               reason.str().c_str());
+    iReportDamagedFile(file, reason.str());
     return false;
   }
   dmiGpuDevice_struct &device = GpuOf(ci.gpu_device);

@@ -59,22 +59,24 @@ std::vector<unsigned> CiProfiles(unsigned slices) {
   return profiles;
 }
 
-const char *StatusText(nvmlReturn_t result) {
+// The status's text; a refusal for want of permission adds, for a user
+// who is not root, that the command needs root.
+std::string StatusText(nvmlReturn_t result) {
   const char *text = "";
   dmiGetStatusString(nvmlReturnValueConversion(result), &text);
-  return text;
+  return std::string(text) + (result == NVML_ERROR_NO_PERMISSION ? RootAdvice() : "");
 }
 
 // Runs one partition call; when it fails, prints `format` at `level` with
 // the arguments and the call's status text, and the calling function
 // returns false.
-#define MIG_CALL_OR_FAIL(level, call, format, ...)                       \
-  do {                                                                   \
-    nvmlReturn_t mig_call_result_ = (call);                              \
-    if (mig_call_result_ != NVML_SUCCESS) {                              \
-      SMI_LOG(level, format, __VA_ARGS__, StatusText(mig_call_result_)); \
-      return false;                                                      \
-    }                                                                    \
+#define MIG_CALL_OR_FAIL(level, call, format, ...)                                 \
+  do {                                                                             \
+    nvmlReturn_t mig_call_result_ = (call);                                        \
+    if (mig_call_result_ != NVML_SUCCESS) {                                        \
+      SMI_LOG(level, format, __VA_ARGS__, StatusText(mig_call_result_).c_str());   \
+      return false;                                                                \
+    }                                                                              \
   } while (0)
 
 bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
@@ -182,7 +184,7 @@ bool ParseCliGpuParameters(const std::string &gpu_parameters, Gpus &gpus) {
       return false;
     }
     if (r != NVML_SUCCESS) {
-      SMI_DEBUG("[%s] The input gpu device identifier is %s! %s\n", "ParseCliGpuParameters", kInvalid, StatusText(r));
+      SMI_DEBUG("[%s] The input gpu device identifier is %s! %s\n", "ParseCliGpuParameters", kInvalid, StatusText(r).c_str());
       return false;
     }
     if (Contains(gpus, gpu)) {
@@ -473,7 +475,7 @@ bool DoMigOptionListGpu(const Gpus &gpus) {
         continue;
       if (r != NVML_SUCCESS) {
         SMI_DEBUG("[%s] Get handle of mig device %d in gpu %d %s! %s\n", "DoMigOptionListGpu", i, gpu_index, kFailed,
-                  StatusText(r));
+                  StatusText(r).c_str());
         return false;
       }
       device_attr = {};

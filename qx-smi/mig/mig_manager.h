@@ -466,6 +466,12 @@ class MigManager {
   // ---- Configuration file reader (mig_config_reader.cc)
 
   dmiStatus iInitInstances(const std::string &config_file_path);
+  // Names a damaged partition file at error level, with the reason and the
+  // way out; the start-up then fails as long as the file stays.
+  static void iReportDamagedFile(const std::string &path, const std::string &reason);
+  // The partition file being read during start-up (empty between files),
+  // named when reading it raises.
+  std::string reading_file_;
   bool iGetGpuInstanceConfiguration(const std::string &file);
   bool iGetComputeInstanceConfiguration(const std::string &file);
   bool iGetInstanceConfiguration(const std::string &file, bool is_gpu_instance);

@@ -122,6 +122,7 @@ dmiStatus MigManager::iInitGpuDeviceMigMode() {
       reason = "more than one line exist";
     if (!reason.empty()) {
       SMI_DEBUG("[%s] Gpu device info file has been %s. Due to %s.\n", fn, kDamaged, reason.c_str());
+      iReportDamagedFile(path, reason);
       return DMI_STATUS_UNKNOWN_ERROR;
     }
     gpu->mig_info = iNewMigInfo(*gpu);

@@ -161,7 +161,7 @@ dmiStatus MkfdInterface::OpenMkfd() {
   }
   int fd = platform::Driver().Open(mkfd_device_name, O_RDWR | O_CLOEXEC);
   if (fd < 0)
-    return DMI_STATUS_OPEN_MKFD_FAILED;
+    return errno == EACCES || errno == EPERM ? DMI_STATUS_PERMISSION : DMI_STATUS_OPEN_MKFD_FAILED;
   mkfd_fd = fd;
   mkfd_count = 1;
   return GetSysNodeCount();

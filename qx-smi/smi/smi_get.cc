@@ -327,8 +327,11 @@ smiStatus GetFan(uint32_t dv_ind, int64_t *fl, uint64_t *fm) {
   uint64_t max = 0;
   // A maximum of 0 gives no percentage; fm then stays as it was.
   if (GetFanSpeed(dv_ind, &max) == SMI_STATUS_SUCCESS && max != 0) {
-    float pct = static_cast<float>(*fl) / static_cast<float>(max) * 100;
-    *fm = pct > 0 ? static_cast<uint64_t>(pct) : 0;
+    // Rounded to the nearest percent: a percentage set is stored as a
+    // truncated raw level (50% of 255 is 127), which reads back as the
+    // percentage that was set.
+    double pct = static_cast<double>(*fl) / static_cast<double>(max) * 100;
+    *fm = pct > 0 ? static_cast<uint64_t>(pct + 0.5) : 0;
   }
   return SMI_STATUS_SUCCESS;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/driver/driver_port.h"
 #include "platform/paths/paths.h"
 #include "qx-smi/smi/smi_optional.h"
 #include "qx-smi/utils/logger.h"
@@ -26,17 +27,17 @@ RegisterDevice::RegisterDevice(int device_id, int instance) : device_id_(device_
 RegisterDevice::~RegisterDevice() {
   std::lock_guard<std::mutex> hold(access_lock_);
   if (reg_fd_ >= 0)
-    ::close(reg_fd_);
+    platform::Driver().Close(reg_fd_);
   reg_fd_ = -1;
 }
 
 bool RegisterDevice::Load() {
   std::lock_guard<std::mutex> hold(access_lock_);
   if (reg_fd_ >= 0)
-    ::close(reg_fd_);
+    platform::Driver().Close(reg_fd_);
   reg_fd_ = -1;
   std::string path = debugprefix + dri_path + "/" + std::to_string(instance_) + dri_register_path;
-  int fd = ::open(platform::Resolve(path).c_str(), O_RDWR | O_CLOEXEC);
+  int fd = platform::Driver().Open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) {
     SMI_ERROR("Open '%s' failed: %s\n", path.c_str(), std::strerror(errno));
     return false;
@@ -48,7 +49,7 @@ bool RegisterDevice::Load() {
 void RegisterDevice::UnLoad() {
   std::lock_guard<std::mutex> hold(access_lock_);
   if (reg_fd_ >= 0)
-    ::close(reg_fd_);
+    platform::Driver().Close(reg_fd_);
   reg_fd_ = -1;
 }
 
@@ -60,24 +61,17 @@ bool RegisterDevice::Transfer(long addr, uint32_t *value, bool write) {
     SMI_ERROR("The register device is not loaded\n");
     return false;
   }
+  platform::DriverPort &port = platform::Driver();
   if (addr >= kDirectLimit) {
     uint32_t index = static_cast<uint32_t>(addr);
-    if (::lseek(reg_fd_, kIndexReg, SEEK_SET) < 0) {
-      SMI_ERROR("Seek 0X%lX failed: %s\n", kIndexReg, std::strerror(errno));
-      return false;
-    }
-    if (::write(reg_fd_, &index, 4) != 4) {
+    if (port.Pwrite(reg_fd_, &index, 4, kIndexReg) != 4) {
       SMI_ERROR("Write 0X%lX failed: %s\n", kIndexReg, std::strerror(errno));
       return false;
     }
     addr = kDataReg;
   }
-  if (::lseek(reg_fd_, addr, SEEK_SET) < 0) {
-    SMI_ERROR("Seek 0X%lX failed: %s\n", addr, std::strerror(errno));
-    return false;
-  }
   uint32_t word = write ? *value : 0;
-  ssize_t n = write ? ::write(reg_fd_, &word, 4) : ::read(reg_fd_, &word, 4);
+  ssize_t n = write ? port.Pwrite(reg_fd_, &word, 4, addr) : port.Pread(reg_fd_, &word, 4, addr);
   if (n != 4) {
     const char *reason = std::strerror(n < 0 ? errno : EIO);
     if (write)

@@ -301,6 +301,16 @@ dmiStatus Dmvirtual::Init() {
   VLOG("[%s] Get docker ID(0x%lx).\n", op, static_cast<unsigned long>(docker_id));
   if (!CheckSystemModeViaQxmgr(system_mode, true, true, -1)) {
     VLOG("[%s] %s: get system mode via qxmgr failed.\n", op, kErr);
+    // The service is reached through the driver; a driver that refuses
+    // this user is a matter of privileges, not of a missing runtime.
+    if (dmkfdInit() == DMI_STATUS_SUCCESS) {
+      const dmiStatus opened = dmkfdOpenMkfd();
+      if (opened == DMI_STATUS_SUCCESS)
+        dmkfdCloseMkfd();
+      dmkfdShutDown();
+      if (opened == DMI_STATUS_PERMISSION)
+        return DMI_STATUS_PERMISSION;
+    }
     return DMI_STATUS_ERROR_NOT_INITIALIZED;
   }
   if (dmiStatus s = dmkfdInit(); s != DMI_STATUS_SUCCESS)
@@ -409,6 +419,7 @@ dmiStatus Dmvirtual::iGetVirtualDevice(const std::string &dir, const std::string
 dmiStatus Dmvirtual::iInitVirtualDevice() {
   static const char *const op = "iInitVirtualDevice";
   virtual_device_lists.clear();
+  damaged_records.clear();
   vdev_bitmap = 0xFFFFFFFFu;
   std::string dir = VdevDir();
   if (!IsDirectoryExist(dir))
@@ -419,11 +430,27 @@ dmiStatus Dmvirtual::iInitVirtualDevice() {
   }
   for (int i = 0; i < kMaxVdevs; ++i) {
     virtual_device_info r{};
-    if (iGetVirtualDevice(dir, VdevName(i), &r) != DMI_STATUS_SUCCESS)
+    const dmiStatus s = iGetVirtualDevice(dir, VdevName(i), &r);
+    if (s == DMI_STATUS_VDEV_NOT_EXIST)
       continue;
+    if (s != DMI_STATUS_SUCCESS || r.vdev_id != i) {
+      damaged_records.push_back(i);
+      vdev_bitmap &= ~(1u << i);
+      continue;
+    }
     iAddVirtualDevice(r);
   }
   return DMI_STATUS_SUCCESS;
+}
+
+dmiStatus Dmvirtual::iRefuseDamagedRecords() const {
+  if (damaged_records.empty())
+    return DMI_STATUS_SUCCESS;
+  for (int id : damaged_records)
+    SMI_ERROR("The virtual device record %s/%s is damaged and was left as it is; remove it once its virtual "
+              "device is gone from the driver\n",
+              VdevDir().c_str(), VdevName(id).c_str());
+  return DMI_STATUS_FILE_ERROR;
 }
 
 dmiStatus Dmvirtual::iGetRunVirtualDevice() {
@@ -1060,6 +1087,8 @@ dmiStatus Dmvirtual::CreateVirtualDevices(int device_id, int vdev_cnt, int *vdev
   return iWithRecordsLocked(op, false, "create requested virtual devices", [&](FileLocker &flock) {
     if (dmiStatus s = iCheckRecords(op); s != DMI_STATUS_SUCCESS)
       return s;
+    if (dmiStatus s = iRefuseDamagedRecords(); s != DMI_STATUS_SUCCESS)
+      return s;
     std::vector<int> cu_config, mem_config;
     cu_mask_t idle_cu_mask;
     uint32_t idle_pipe_mask = 0;
@@ -1076,6 +1105,8 @@ dmiStatus Dmvirtual::CreateVirtualDevices(int device_id, int vdev_cnt, int *vdev
       VLOG("[%s] %s: check and re-initialize virtual device failed.\n", op, kErr);
       return DMI_STATUS_ERROR;
     }
+    if (dmiStatus s = iRefuseDamagedRecords(); s != DMI_STATUS_SUCCESS)
+      return s;
     if (dmiStatus s = plan(); s != DMI_STATUS_SUCCESS)  // again, from the reloaded records
       return s;
     if (dmiStatus s = iCreateVirtualDevices(device_id, vdev_cnt, cu_config, mem_config, idle_cu_mask, idle_pipe_mask);

@@ -109,6 +109,8 @@ class Dmvirtual {
 
   uint64_t GetContainerId();
   dmiStatus iInitVirtualDevice();
+  // Names every damaged record on standard error; FILE_ERROR when any.
+  dmiStatus iRefuseDamagedRecords() const;
   dmiStatus iGetVirtualDevice(const std::string &dir, const std::string &name, virtual_device_info *out);
   dmiStatus iGetRunVirtualDevice();
   dmiStatus iCheckAndReinitVirtualDevice();
@@ -184,6 +186,10 @@ class Dmvirtual {
   std::vector<virtual_device_info> virtual_device_lists;
   std::shared_mutex virtual_device_lock;
   uint32_t vdev_bitmap = 0;
+  // Records that exist but cannot be read (or name another id): their ids
+  // are never given out, and no device is created while one is there, since
+  // what it holds of a device's units is unknown.
+  std::vector<int> damaged_records;
   std::vector<virtual_device_info> bind_vdev_lists;
   std::shared_mutex bind_vdev_lock;
   std::list<std::pair<int, int>> created_vdcus;  // (physical device, pipe)

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "qx-smi/common/env_check.h"
 #include "qx-smi/utils/logger.h"
 
 namespace vdev {
@@ -13,7 +14,8 @@ namespace vdev {
 bool Fail(const VirtualWording &w, const char *what, dmiStatus status) {
   const char *text = "";
   dmiGetStatusString(status, &text);
-  SMI_ERROR("%s%s%s\n", what, w.fail_separator, text);
+  // The library refuses only a user who is not root with this status.
+  SMI_ERROR("%s%s%s%s\n", what, w.fail_separator, text, status == DMI_STATUS_PERMISSION ? kRootAdvice : "");
   return false;
 }
 

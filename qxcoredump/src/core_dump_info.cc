@@ -218,9 +218,16 @@ bool CoreDumpInfo::LoadFile() {
       return false;
   }
 
+  // The environment ends at its first NUL; a file that ends before it was
+  // cut short, and the text would silently lose its tail.
   const char *env = reinterpret_cast<const char *>(core_ + env_offset);
-  WriteTextFile(dump_dir_, "environment", std::string(env, strnlen(env, core_size_ - env_offset)),
-                false);
+  const size_t env_length = strnlen(env, core_size_ - env_offset);
+  if (env_length == core_size_ - env_offset) {
+    utils::Print(kLogError, "[init] environment is cut short by the end of the core file of %zu bytes\n",
+                 core_size_);
+    return false;
+  }
+  WriteTextFile(dump_dir_, "environment", std::string(env, env_length), false);
 
   if (!initProcessMem())
     utils::Print(kLogWarning, "[init] init process mem info failed\n");

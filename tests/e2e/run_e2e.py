@@ -109,7 +109,10 @@ def session_processes(sid):
             continue
         # The command name is in parentheses and may hold blanks.
         fields = stat[stat.rfind(")") + 2:].split()
-        if len(fields) > 3 and int(fields[3]) == sid and int(name) != sid:
+        # A zombie has ended: only a reaper is missing (in a container
+        # the first process may reap nothing).
+        if len(fields) > 3 and int(fields[3]) == sid and int(name) != sid \
+           and fields[0] != "Z":
             found.append(int(name))
     return found
 
@@ -119,6 +122,12 @@ def reap_session(sid):
     that a case which leaves a program behind fails.  Traced and stopped
     processes die by SIGKILL too."""
     left = []
+    # A program the debugger let go (a detached parent of a fork) may
+    # still be finishing: give it a moment to end by itself.
+    for _ in range(50):
+        if not session_processes(sid):
+            return left
+        time.sleep(0.02)
     for _ in range(50):
         procs = session_processes(sid)
         if not procs:

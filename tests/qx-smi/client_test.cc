@@ -114,6 +114,26 @@ TEST_F(Client, RepliesAreAssembledAndJudged) {
   }
 }
 
+// A service that keeps the connection but never writes its reply (or stops
+// halfway) is given up after the reply time-out, not waited for for ever.
+TEST_F(Client, AServiceThatDoesNotAnswerIsGivenUp) {
+  std::string mode = Frame(CTYPE_GET_SYSTEM_MODE, Int32(SYSTEM_MODE_MIG));
+  SetQxmgrReplyTimeoutMs(200);
+  for (const qxtest::Reply &reply : {qxtest::Reply{""}, qxtest::Reply{mode.substr(0, 10)}}) {
+    qxtest::TestServer server(name_, [&](const qxtest::Request &) { return reply; }, true);
+    ASSERT_TRUE(server.ok());
+    int fd = -1;
+    ASSERT_EQ(ConnectServer(&fd, false, false), 0);
+    ASSERT_EQ(SendCommand(CTYPE_GET_SYSTEM_MODE, nullptr, 0, fd), 0);
+    Command *got_reply = nullptr;
+    auto got = Capture([&] { EXPECT_EQ(RecvCommand(&got_reply, fd), -1); });
+    EXPECT_EQ(got.err, kErr + "The device-manager service did not answer within 1 s; it is unreachable\n");
+    EXPECT_EQ(got_reply, nullptr);
+    DisconnectServer(&fd);
+  }
+  SetQxmgrReplyTimeoutMs(0);
+}
+
 TEST_F(Client, RequestsAreFramedWhole) {
   qxtest::TestServer server(name_, [](const qxtest::Request &) { return qxtest::Reply{Frame(20, "")}; });
   ASSERT_TRUE(server.ok());

@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "tests/qx-smi/support/capture.h"
 #include "tests/qx-smi/support/smi_machine.h"
 
 namespace {
@@ -16,7 +17,8 @@ namespace {
 // stamp moves by 100 per read.  Writes are recorded in order.
 class FabricModel : public DfRegister {
  public:
-  FabricModel(uint32_t per_tick, uint32_t clock_reg) : DfRegister(0x6210, 0), per_tick_(per_tick), clock_(clock_reg) {}
+  FabricModel(uint32_t per_tick, uint32_t clock_reg, uint32_t step = 100)
+      : DfRegister(0x6210, 0), per_tick_(per_tick), clock_(clock_reg), step_(step) {}
   bool Load() override {
     loaded_ = true;
     return DfRegister::Load();
@@ -28,7 +30,7 @@ class FabricModel : public DfRegister {
       value = clock_;
     } else if (addr == 0x1D5D0) {
       ++ticks_;
-      value = static_cast<uint32_t>(ticks_ * 100);
+      value = static_cast<uint32_t>(ticks_ * step_);
     } else if (addr == 0x1D5D4) {
       value = 0;
     } else if (per_tick_ != 0 && IsCounterLow(addr)) {
@@ -56,6 +58,7 @@ class FabricModel : public DfRegister {
   }
   uint64_t per_tick_;
   uint32_t clock_;
+  uint32_t step_;
   uint64_t ticks_ = 0;
   bool loaded_ = false;
 };
@@ -124,10 +127,26 @@ TEST_F(Fabric, DeviceWithoutRegisterFile) {
   ::unlink(Path("/sys/kernel/debug/dri/0/amdgpu_regs").c_str());
   EXPECT_EQ(GetMemReadWrite(0, DF_READ, 1, r, w, rw), 1);
   EXPECT_EQ(r, -1);
-  // The real file of the simulated machine reads a time stamp that never
-  // moves: no pass is counted and nothing divides by zero.
-  EXPECT_EQ(GetMemReadWrite(1, DF_ALL, 1, r, w, rw), 0);
-  EXPECT_EQ(r + w + rw, 0.0);
+  // The register file of the simulated machine counts: its fabric time
+  // stamp runs and its monitors count, reads at twice the rate of writes.
+  EXPECT_EQ(GetMemReadWrite(1, DF_ALL, 2, r, w, rw), 0);
+  EXPECT_GT(r, 0.0);
+  EXPECT_GT(w, 0.0);
+  EXPECT_GT(rw, w);
+}
+
+TEST_F(Fabric, AStoppedTimeStampMeasuresNothing) {
+  FabricModel df(3, 16000, 0);
+  ASSERT_TRUE(df.Load());
+  double r = -1, w = -1, rw = -1;
+  utils::SetLogLevel(utils::kLogError);
+  const qxtest::Captured got = qxtest::Capture([&] { EXPECT_FALSE(df.GetDfBandWidth(10, DF_ALL, r, w, rw)); });
+  utils::SetLogLevel(Level());
+  // One report for the whole measurement (120 passes), not one per pass,
+  // and no figures.
+  EXPECT_EQ(got.err, "\033[31mError\033[0m: DfFtscLo get error\n\033[31mError\033[0m: The data fabric time stamp did "
+                     "not advance: no bandwidth was measured\n");
+  EXPECT_EQ(r, -1);
 }
 
 }  // namespace

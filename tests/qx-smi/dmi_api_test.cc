@@ -239,10 +239,11 @@ TEST_F(DmiApi, BusyDevicesCannotChange) {
 }
 
 TEST_F(DmiApi, RecordIdBeyondEveryGroupMask) {
-  // A damaged file claims id 100; no group's 64-bit mask can hold it.
+  // A damaged file claims id 100; no group's 64-bit mask can hold it.  A
+  // record naming another id than its file's is no device.
   Write("/etc/vdev/vdev5.conf", Record(0xff, 0, 8, 1024, 0, 100, 0));
   Write("/sys/devices/virtual/kfd/kfd/group/abc/entry", "Group Indentifier: 0xabc\nGroup Id: 4\n");
-  RunSteps({{{"vcount", "destroy:0"}, {"vcount 0 1", "destroy 0"}}});
+  RunSteps({{{"vcount", "destroy:0"}, {"vcount 0 0", "destroy 0"}}});
 }
 
 TEST_F(DmiApi, DamagedRecordsAndUsage) {
@@ -251,9 +252,11 @@ TEST_F(DmiApi, DamagedRecordsAndUsage) {
   Write("/etc/vdev/vdev2.conf", "cu_mask: 255\ncu_mask: 0\ncu_count: 010\nmem: 0x400 MiB\ndevice_id: 0\n"
                                 "vdev_id: 2\npipe_id: 2\nenable: 1\n");
   Write("/etc/vdev/vdev3.conf", Record(0, 1ull << 36, 1, 16, 0, 3, 3));  // unit 100 of 64
+  // Creating is refused while a damaged record is there (18, a file error):
+  // the units it held are unknown, and its file is never written over.
   RunSteps({{{"vcount", "vinfo:1", "vinfo:2", "vinfo:-1", "vinfo:32", "remain:0", "create:0:1"},
              {"vcount 0 2", "vinfo 1 - 0 0 0 0x0 0", "vinfo 0 QZ40_AI 8 1073741824 0 0x0 0", "vinfo 10 - 0 0 0 0x0 0",
-              "vinfo 10 - 0 0 0 0x0 0", "remain 11 0 0", "create 11"}}});
+              "vinfo 10 - 0 0 0 0x0 0", "remain 11 0 0", "create 18"}}});
   // A file without a value makes the call fail, whatever it is.
   Write("/etc/vdev/vdev3.conf", "cu_mask:\nenable: 1\n");
   RunSteps({{{"vcount", "vinfo:3"}, {"vcount 1 0", "vinfo 1 - 0 0 0 0x0 0"}}});

@@ -409,7 +409,9 @@ TEST_F(Reports, FanAndPower) {
   const Case fans[] = {
       {"level and percentage", 120, 255, "ZMU[0]\t\t: Fan Level 120 (47%%)\n"},
       {"level 0", 0, 255, "ZMU[0]\t\t: Display current fan speed is not supported on this ZMU! \n"},
-      {"truncates to 0", 2, 255, "ZMU[0]\t\t: Display current fan speed is not supported on this ZMU! \n"},
+      {"rounds to 0", 1, 255, "ZMU[0]\t\t: Display current fan speed is not supported on this ZMU! \n"},
+      // The percentage is rounded, so one set as 50% (raw 127) reads 50%.
+      {"rounds up", 127, 255, "ZMU[0]\t\t: Fan Level 127 (50%%)\n"},
       {"no maximum", 120, 0, "ZMU[0]\t\t: Display current fan speed is not supported on this ZMU! \n"},
   };
   for (const Case &c : fans) {

@@ -172,3 +172,56 @@ TEST_F(QxVirtual, EncryptedFlagRoundTrip) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string ReadAll(const std::string &path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A damaged record is never written over by a create: the create is refused
+// and names the file, which stays as it was, and nothing else is created.
+TEST_F(QxVirtual, ACreateNeverReplacesADamagedRecord) {
+  ASSERT_EQ(Run({"-d", "0", "--create-vdevices", "1"}).status, 0);
+  const std::string good = ReadAll(root_ + "/etc/vdev/vdev0.conf");
+  ASSERT_NE(good.find("vdev_id: 0\n"), std::string::npos) << good;
+  struct Case {
+    const char *what;
+    std::string text;
+  } cases[] = {
+      {"cut short", good.substr(0, good.size() / 2)},
+      {"emptied", ""},
+      {"garbage", "\x01\x02 not a record\n"},
+      {"another id", [&] {
+         std::string other = good;
+         other.replace(other.find("vdev_id: 0"), 10, "vdev_id: 7");
+         return other;
+       }()},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("/etc/vdev/vdev0.conf", c.text);
+    testsupport::ToolRun run = Run({"-d", "1", "--create-vdevices", "2"});
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.err.find("error: Failed to create virtual devices: File read or write error.\n"), std::string::npos)
+        << run.err;
+    // The library names the file at its error level (this tool's default
+    // level is none).
+    run = Run({"-d", "1", "--create-vdevices", "2", "--log-level", "warning"});
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.err.find("The virtual device record " + root_ + "/etc/vdev/vdev0.conf is damaged and was left as it is"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(ReadAll(root_ + "/etc/vdev/vdev0.conf"), c.text);
+    EXPECT_FALSE(testsupport::FileExists(root_ + "/etc/vdev/vdev1.conf"));
+    EXPECT_FALSE(testsupport::FileExists(root_ + "/etc/vdev/vdev2.conf"));
+  }
+  // Once the damaged record is gone, creating works again.
+  ::unlink((root_ + "/etc/vdev/vdev0.conf").c_str());
+  EXPECT_EQ(Run({"-d", "1", "--create-vdevices", "1"}).status, 0);
+}
+
+}  // namespace

@@ -325,6 +325,10 @@ TEST_F(CoreDump, MalformedFiles) {
       {"context size", queue_table + 120, 1ull << 40, 0,
        "context save area of queue 3 lies outside"},
       {"file cut in the tables", SIZE_MAX, 0, good.size() - 200, "lies outside"},
+      // The environment is the last part the writer lays out: a file cut
+      // by a byte or by the whole text loses its end.
+      {"file cut by one byte", SIZE_MAX, 0, good.size() - 1, "environment is cut short"},
+      {"file cut by 12 bytes", SIZE_MAX, 0, good.size() - 12, "environment is cut short"},
   };
   for (const Mutant &m : mutants) {
     SCOPED_TRACE(m.name);

@@ -26,6 +26,12 @@ const char kGoodBundler[] =
     "printf 'ABCDEFGHI' > \"$out\"\n"
     "echo bundled\n";
 const char kFailingBundler[] = "#!/bin/sh\necho 'bundler: bad input'\nexit 1\n";
+// Fails after it has created its output, as a bundler may.
+const char kTruncatingBundler[] =
+    "#!/bin/sh\n"
+    "for a in \"$@\"; do case \"$a\" in -output=*) out=\"${a#-output=}\";; esac; done\n"
+    ": > \"$out\"\n"
+    "echo 'bundler: failed late'\nexit 1\n";
 // Leaves a sparse bundle of 2 GiB, more than the include file can count.
 const char kHugeBundler[] =
     "#!/bin/sh\n"
@@ -45,10 +51,20 @@ class FatBinaryCli : public ::testing::Test {
     Write(root_ + "/bad/clang-offload-bundler", kFailingBundler, true);
     ASSERT_EQ(system(("mkdir -p '" + root_ + "/huge'").c_str()), 0);
     Write(root_ + "/huge/clang-offload-bundler", kHugeBundler, true);
-    Write(root_ + "/a.co", "code", false);
+    ASSERT_EQ(system(("mkdir -p '" + root_ + "/late'").c_str()), 0);
+    Write(root_ + "/late/clang-offload-bundler", kTruncatingBundler, true);
+    Write(root_ + "/a.co", CodeObjectHead(), false);
   }
   void TearDown() override { ASSERT_EQ(system(("rm -rf '" + root_ + "'").c_str()), 0); }
 
+  // The head of an ELF file for the amdgcn machine (224), all a code object
+  // needs here.
+  static std::string CodeObjectHead() {
+    std::string head(64, '\0');
+    head.replace(0, 4, "\x7f" "ELF");
+    head[4] = 2, head[5] = 1, head[6] = 1, head[18] = static_cast<char>(224);
+    return head;
+  }
   static void Write(const std::string& path, const std::string& text, bool executable) {
     std::ofstream(path) << text;
     if (executable) chmod(path.c_str(), 0755);
@@ -192,6 +208,41 @@ TEST_F(FatBinaryCli, BundlerDirectoriesAndFailures) {
   // An include file that cannot be written.
   EXPECT_EQ(Run({"--image3", Image(), "--embedded-fatbin", root_ + "/missing/dir/x.inc"}, output), 1);
   EXPECT_NE(output.find("error: Failed to write " + root_ + "/missing/dir/x.inc: "), std::string::npos) << output;
+}
+
+TEST_F(FatBinaryCli, FailedRunsLeaveNoBundle) {
+  Write(root_ + "/garbage.co", "not a code object\n", false);
+  Write(root_ + "/x86.o", std::string("\x7f" "ELF\2\1\1", 7) + std::string(11, '\0') + "\x3e" + std::string(45, '\0'),
+        false);
+  const std::string out = root_ + "/out.fatbin";
+  struct Case {
+    const char* what;
+    std::string image;
+    std::string clang;
+    const char* message;
+  } cases[] = {
+      {"garbage", "kind=elf,sm=60,file=" + root_ + "/garbage.co", clang_,
+       ": not a GPU code object"},
+      {"host object", "kind=elf,sm=60,file=" + root_ + "/x86.o", clang_, ": not a GPU code object"},
+      {"missing", "kind=elf,sm=60,file=" + root_ + "/none.co", clang_, ": No such file or directory"},
+      {"bundler fails after creating its output", Image(), root_ + "/late", "bundler: failed late"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string output;
+    unlink(out.c_str());
+    unlink((clang_ + "/args").c_str());
+    EXPECT_EQ(Run({"--image3", c.image, "--create", out, "--clang-path", c.clang}, output), 1) << output;
+    EXPECT_NE(output.find(c.message), std::string::npos) << output;
+    EXPECT_FALSE(util::Path::IsPathExists(out));
+  }
+  // A refused image never reaches the bundler.
+  EXPECT_FALSE(util::Path::IsPathExists(clang_ + "/args"));
+  // A bundle already at the path that a failed run did not touch stays.
+  Write(out, "earlier bundle", false);
+  std::string output;
+  EXPECT_EQ(Run({"--image3", Image(), "--create", out, "--clang-path", root_ + "/bad"}, output), 1) << output;
+  EXPECT_EQ(Read(out), "earlier bundle");
 }
 
 }  // namespace

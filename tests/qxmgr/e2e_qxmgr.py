@@ -122,12 +122,17 @@ def wait_for(pred, timeout=10.0):
 
 
 class Service:
-    """qxmgr started in the background on a machine."""
+    """qxmgr started in the background on a machine.  Every one started is
+    killed after its case, however the case ended, so that a failed check
+    leaves no service answering the next case."""
+
+    started = []
 
     def __init__(self, machine, args=(), **env):
         self.machine = machine
         self.proc = subprocess.Popen([ARGS.qxmgr] + list(args), env=machine.env(**env),
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        Service.started.append(self)
         self.ready = wait_for(lambda: self.proc.poll() is not None or connectable())
 
     def stop(self, sig=signal.SIGKILL):
@@ -326,17 +331,19 @@ def package_commit_table():
         version = run([ARGS.qxmgr, "-v"]).stdout.split()[-1].rstrip(")")
         m.write("/sys/module/qxzmu/parameters/commitid", version + "\n")
         svc = Service(m)
-        check(svc.ready, "service did not start")
-        log = m.log()
-        check("The version of qxmgr matches the version in the package\n" in log, "own version")
-        check("The version of driver matches the version in the package\n" in log, "driver version")
-        c = Client()
-        reply = c.call(20, version.encode() + b"\0", from_type=0)
-        check(reply["type"] == 20 and not reply["payload"], "compute client: %r" % reply)
-        reply = c.call(20, b"0" * 40 + b"\0", from_type=3)
-        check(reply["type"] == 0 and first_int(reply) == 20, "mismatched smi: %r" % reply)
-        c.close()
-        svc.stop()
+        try:
+            check(svc.ready, "service did not start")
+            log = m.log()
+            check("The version of qxmgr matches the version in the package\n" in log, "own version")
+            check("The version of driver matches the version in the package\n" in log, "driver version")
+            c = Client()
+            reply = c.call(20, version.encode() + b"\0", from_type=0)
+            check(reply["type"] == 20 and not reply["payload"], "compute client: %r" % reply)
+            reply = c.call(20, b"0" * 40 + b"\0", from_type=3)
+            check(reply["type"] == 0 and first_int(reply) == 20, "mismatched smi: %r" % reply)
+            c.close()
+        finally:
+            svc.stop()
     finally:
         m.remove()
 
@@ -696,6 +703,9 @@ def main():
         except (Failure, subprocess.TimeoutExpired, OSError) as e:
             failed += 1
             print("FAIL %-60s %s" % (fn.__name__, e))
+        finally:
+            while Service.started:
+                Service.started.pop().stop()
         sys.stdout.flush()
     return 1 if failed else 0
 

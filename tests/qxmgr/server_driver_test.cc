@@ -304,3 +304,56 @@ TEST_F(DriverTest, StartReloadsTheDriverOnlyWhenItMay) {
 }
 
 }  // namespace
+
+namespace {
+
+// How many lines of the service log, from `from` on, hold `text`.
+size_t CountFrom(const std::string &log, size_t from, const std::string &text) {
+  size_t count = 0;
+  for (size_t at = log.find(text, from); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+  return count;
+}
+
+TEST_F(DriverTest, ALastingTopologyFaultIsRetriedAtALowRate) {
+  TopologySnapshotNames names;
+  names.segment = "qxsrv-retry-test-" + std::to_string(getpid());
+  names.lock = names.segment + "-lock";
+  server_->SetTopologyNames(names);
+  const std::string properties = root_ / "/sys/devices/virtual/kfd/kfd/topology/system_properties";
+  const std::string saved = qxtest::ReadFile(properties);
+  ASSERT_FALSE(saved.empty());
+  unlink(properties.c_str());
+  const std::string failed = "The device topology encode failed";
+  const size_t start = root_.ServiceLog().size();
+  // 100 ticks of a lasting fault: attempts at ticks 0, 1, 3, 7, 15, 31 and
+  // 63, not on every tick.
+  for (int tick = 0; tick < 100; ++tick) server_->TickTopology();
+  const std::string log = root_.ServiceLog();
+  EXPECT_EQ(CountFrom(log, start, failed), 7u) << log.substr(start);
+  EXPECT_EQ(CountFrom(log, start, "Start device topology encode"), 7u);
+  EXPECT_EQ(Call(Request(CTYPE_GET_TOPO_INFO)).Int(), SRV_STATUS_TOPO_NOT_INIT);
+
+  // Mended, the topology is read again within the longest wait.
+  qxtest::WriteFile(properties, saved);
+  for (int tick = 0; tick <= CmdServer::kMaxTopologyRetryTicks; ++tick) server_->TickTopology();
+  EXPECT_EQ(Call(Request(CTYPE_GET_TOPO_INFO)).cmd_type, CTYPE_GET_TOPO_INFO);
+
+  // A driver reload starts over: its first tick reads at once.
+  auto reload = [&] {
+    LoadModules({"qxzmu", "qxkcl"});
+    ASSERT_EQ(Call(Request(CTYPE_LOAD_DRIVER)).cmd_type, CTYPE_LOAD_DRIVER);
+    Commands();
+  };
+  reload();
+  unlink(properties.c_str());
+  for (int tick = 0; tick < 10; ++tick) server_->TickTopology();
+  reload();
+  qxtest::WriteFile(properties, saved);
+  server_->TickTopology();
+  EXPECT_EQ(Call(Request(CTYPE_GET_TOPO_INFO)).cmd_type, CTYPE_GET_TOPO_INFO);
+  server_.reset();
+  shm_unlink(names.segment.c_str());
+  shm_unlink(names.lock.c_str());
+}
+
+}  // namespace

@@ -9,6 +9,8 @@
 #include <functional>
 #include <grp.h>
 #include <sys/un.h>
+#include <sys/resource.h>
+#include <fcntl.h>
 #include <map>
 #include <set>
 #include <string>
@@ -261,6 +263,159 @@ TEST_F(UtilUds, ClientThatDoesNotReadIsDisconnectedAtTheBound) {
   close(go[1]);
   EXPECT_GT(refused_after, 0);
   EXPECT_EQ(received_[reader], "ping");
+}
+
+// Clients that each stay under their own bound cannot together hold more
+// than the bound of all: the one with the most unsent bytes goes first,
+// and a client that reads is still answered.
+TEST_F(UtilUds, ClientsThatDoNotReadAreBoundTogether) {
+  const std::string chunk = Pattern(256 << 10);
+  server_.SetMaxQueuedBytes(4 << 20);
+  server_.SetMaxTotalQueuedBytes(6 << 20);
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  std::vector<int> floods;
+  bool later_refused = false;
+  on_recv_ = [&](int pid, const std::string &all) {
+    if (all == "flood") {
+      // 3 MiB each: under the bound of one, the third over the bound of all.
+      for (int i = 0; i < 12; ++i)
+        if (!server_.Send(pid, chunk.data(), static_cast<int>(chunk.size()))) later_refused = true;
+      floods.push_back(pid);
+      if (floods.size() == 3) {
+        EXPECT_EQ(write(go[1], "ggg", 3), 3);
+      }
+    } else if (all == "ping") {
+      EXPECT_TRUE(server_.Send(pid, "pong", 4));
+    }
+  };
+  for (int k = 0; k < 3; ++k) {
+    Fork([&] {
+      int fd = ConnectTo(name_);
+      if (fd < 0 || !SendAll(fd, "flood")) return 2;
+      char byte;
+      if (read(go[0], &byte, 1) != 1) return 4;
+      RecvExactly(fd, 12 * chunk.size());
+      return 0;
+    });
+  }
+  pid_t reader = Fork([&] {
+    int fd = ConnectTo(name_);
+    if (fd < 0 || !SendAll(fd, "ping")) return 2;
+    return RecvExactly(fd, 4) == "pong" ? 0 : 3;
+  });
+  RunUntil([&] { return deleted_.size() == 4; });
+  ExpectChildrenSucceeded();
+  close(go[0]);
+  close(go[1]);
+  EXPECT_EQ(received_[reader], "ping");
+  // A flood was cut: the first client's 3 MiB went when the third asked
+  // for room (its own bound alone would have let all three through).
+  bool dropped = false;
+  for (const std::string &e : errors_) dropped |= e.find("over the bound of all clients; disconnected") != std::string::npos;
+  EXPECT_TRUE(dropped || later_refused);
+  EXPECT_TRUE(dropped) << ::testing::PrintToString(errors_);
+}
+
+// With no descriptor left and no spare to refuse with, the listening socket
+// leaves the poll; it comes back once descriptors are free again, even when
+// no client of the server closes.
+TEST_F(UtilUds, AListenerPausedForWantOfDescriptorsResumes) {
+  pid_t runner = fork();
+  if (runner == 0) {
+    struct rlimit limit {64, 64};
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(10);
+    util::UdsServer server;
+    std::vector<int> filler;
+    for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) filler.push_back(fd);
+    // Room for the listening socket and the epoll instance only: no spare.
+    for (int k = 0; k < 2 && !filler.empty(); ++k) {
+      close(filler.back());
+      filler.pop_back();
+    }
+    const std::string name = UniqueName("paused");
+    if (!server.Create(name)) _exit(11);
+    bool answered = false;
+    int idle = 0;
+    server.Register(nullptr, nullptr,
+                    [&](int pid, char *, int) { answered = server.Send(pid, "pong", 4); },
+                    [&](util::UdsStatus status, const std::string &) {
+                      if (status != util::UDS_TIMEOUT) return;
+                      // After a few idle rounds, with the connection pending
+                      // and refused for want of descriptors, some are freed.
+                      if (++idle == 10) {
+                        for (int k = 0; k < 4 && !filler.empty(); ++k) {
+                          close(filler.back());
+                          filler.pop_back();
+                        }
+                      }
+                      if (answered || idle > 200) throw StopLoop{};
+                    });
+    pid_t client = fork();
+    if (client == 0) {
+      for (int fd : filler) close(fd);
+      int fd = ConnectTo(name);
+      if (fd < 0 || !SendAll(fd, "ping")) _exit(2);
+      _exit(RecvExactly(fd, 4) == "pong" ? 0 : 3);
+    }
+    try {
+      server.Run(20);
+    } catch (const StopLoop &) {
+    }
+    int status = 0;
+    if (!answered) kill(client, SIGKILL);
+    waitpid(client, &status, 0);
+    _exit(answered && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 12);
+  }
+  children_.push_back(runner);
+  int status = 0;
+  ASSERT_EQ(waitpid(runner, &status, 0), runner);
+  children_.clear();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "runner status " << WEXITSTATUS(status);
+}
+
+// A client that writes without pause is read a turn at a time, so another
+// client is answered while the first is still writing.
+TEST_F(UtilUds, AClientWritingWithoutPauseDoesNotStallAnother) {
+  const size_t flood_bytes = 96u << 20;
+  size_t flooded = 0, flood_seen_at_ping = 0, largest_turn = 0;
+  on_recv_ = [&](int pid, const std::string &all) {
+    if (all == "ping") {
+      flood_seen_at_ping = flooded;
+      EXPECT_TRUE(server_.Send(pid, "pong", 4));
+    } else {
+      flooded += all.size();
+      largest_turn = std::max(largest_turn, all.size());
+      received_[pid].clear();  // only the count matters
+    }
+  };
+  int started[2];
+  ASSERT_EQ(pipe(started), 0);
+  Fork([&] {
+    int fd = ConnectTo(name_);
+    if (fd < 0) return 2;
+    const std::string chunk(1 << 20, 'f');
+    for (size_t sent = 0; sent < flood_bytes; sent += chunk.size()) {
+      if (!SendAll(fd, chunk)) return 3;
+      if (sent == 4u << 20 && write(started[1], "s", 1) != 1) return 4;
+    }
+    return 0;
+  });
+  Fork([&] {
+    char byte;
+    if (read(started[0], &byte, 1) != 1) return 4;
+    int fd = ConnectTo(name_);
+    if (fd < 0 || !SendAll(fd, "ping")) return 2;
+    return RecvExactly(fd, 4) == "pong" ? 0 : 3;
+  });
+  RunUntil([&] { return deleted_.size() == 2; });
+  ExpectChildrenSucceeded();
+  close(started[0]);
+  close(started[1]);
+  EXPECT_GT(flood_seen_at_ping, 0u);
+  EXPECT_LT(flood_seen_at_ping, flood_bytes);
+  // What one turn hands over is bounded, whatever the client writes.
+  EXPECT_LE(largest_turn, size_t{(256u << 10) + 4096}) << largest_turn;
 }
 
 // Backlogged says when a connection's replies pile up; its reading pauses,

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -388,6 +390,77 @@ TEST(UtilLoggerSingleton, OutlivesStaticObjects) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(out, "early\nlate line\n");
   EXPECT_EQ(&util::LwLogger::GetLogger(), &util::LwLogger::GetLogger());
+}
+
+}  // namespace
+
+namespace {
+
+// A file that stops taking lines (here at the file-size limit, as on a full
+// file system) is said once on standard error, and the lines go on to the
+// console instead of being lost.
+TEST_F(UtilLogger, AFileThatStopsTakingLinesIsSaidOnceAndLinesGoOn) {
+  int out[2], err[2];
+  ASSERT_EQ(pipe(out), 0);
+  ASSERT_EQ(pipe(err), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit {200, 200};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    TestLogger log;
+    log.SetLogDirectory(root_ + "/logs");
+    log.SetLogToFile();
+    for (int i = 0; i < 8; ++i) log.WriteSync(util::kLogInfo, 1, "f.cc", "line %d of forty bytes, more or less\n", i);
+    _exit(0);
+  }
+  close(out[1]);
+  close(err[1]);
+  auto drain = [](int fd) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+    close(fd);
+    return text;
+  };
+  const std::string console = drain(out[0]);
+  const std::string notice = drain(err[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  const std::vector<std::string> logs = Logs();
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_EQ(notice, "The log file " + logs[0] + " cannot be written (File too large): log lines go to the console "
+                    "from now on\n");
+  // Every line is somewhere whole: in the file, or on the console from the
+  // one the file could not take.
+  const std::string file = ReadAll(logs[0]);
+  for (int i = 0; i < 8; ++i) {
+    const std::string line = "line " + std::to_string(i) + " of forty bytes, more or less\n";
+    EXPECT_TRUE(file.find(line) != std::string::npos || console.find(line) != std::string::npos) << line;
+  }
+  EXPECT_NE(console.find("line 7 "), std::string::npos) << console;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UtilLogRate, ABurstThenTheRateAndTheRefusedAreCounted) {
+  util::LogRateLimit rate(1000, 5);
+  uint64_t skipped = 99;
+  int admitted = 0;
+  for (int i = 0; i < 50; ++i) admitted += rate.Admit(&skipped) ? 1 : 0;
+  // The burst, and perhaps a line or two the rate gave back meanwhile.
+  EXPECT_GE(admitted, 5);
+  EXPECT_LT(admitted, 10);
+  util::MicroSleep(20000);  // at 1000 a second, room for 5 again
+  ASSERT_TRUE(rate.Admit(&skipped));
+  EXPECT_EQ(skipped, static_cast<uint64_t>(50 - admitted));
+  ASSERT_TRUE(rate.Admit(&skipped));
+  EXPECT_EQ(skipped, 0u);
 }
 
 }  // namespace

@@ -89,9 +89,12 @@ TEST_F (AutoLoadTest, WarningsOncePerProgramSpaceUntilSymbolsAreDiscarded)
 {
   std::string prog = m_programs + "/hello-scripts-files";
   const std::string warning_text
-    = "warning: Unsupported auto-load script at offset 0 in section "
+    = "warning: Missing auto-load script at offset 0 in section "
       ".debug_vorn_scripts\nof file " + prog + ".\n"
-      "Use `info auto-load python-scripts [REGEXP]' to list them.\n";
+      "Use `info auto-load python-scripts [REGEXP]' to list them.\n"
+      "warning: Unsupported auto-load script at offset 21 in section "
+      ".debug_vorn_scripts\nof file " + prog + ".\n"
+      "Use `info auto-load guile-scripts [REGEXP]' to list them.\n";
 
   symbol_file_add_main (prog.c_str (), 0);
   ASSERT_EQ (current_program_space->objfiles ().size (), 1u);

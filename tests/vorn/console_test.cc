@@ -73,10 +73,11 @@ TEST (ExtensionTest, LanguageOfFile)
 	}
     }
 
-  /* Only the command language is provided here.  */
+  /* The command language and Python are built in; Guile is not.  */
   EXPECT_TRUE (ext_lang_present_p (get_ext_lang_of_file ("a.vorn")));
-  EXPECT_FALSE (ext_lang_present_p (get_ext_lang_of_file ("a.py")));
-  EXPECT_FALSE (ext_lang_initialized_p (get_ext_lang_of_file ("a.py")));
+  EXPECT_TRUE (ext_lang_present_p (get_ext_lang_of_file ("a.py")));
+  EXPECT_FALSE (ext_lang_present_p (get_ext_lang_of_file ("a.scm")));
+  EXPECT_FALSE (ext_lang_initialized_p (get_ext_lang_of_file ("a.scm")));
   try
     {
       throw_ext_lang_unsupported (get_ext_lang_of_file ("a.scm"));

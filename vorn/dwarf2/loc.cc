@@ -17,6 +17,7 @@
 #include "vorn/blockframe.h"
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/command.h"
+#include "vorn/compile/compile-internal.h"
 #include "vorn/complaints.h"
 #include "vorn/dwarf2/call-site.h"
 #include "vorn/dwarf2/dwarf2-constants.h"
@@ -2488,6 +2489,83 @@ loclist_tracepoint_var_ref (struct symbol *symbol, struct agent_expr *ax,
 			       dlbaton->per_cu, dlbaton->per_objfile);
 }
 
+/* The C code of the compile commands that computes SYMBOL's address into
+   RESULT_NAME inside the injected code.  */
+
+static void
+locexpr_generate_c_location (struct symbol *sym, string_file *stream,
+			     struct vornarch *vornarch,
+			     std::vector<bool> &registers_used,
+			     CORE_ADDR pc, const char *result_name)
+{
+  auto *dlbaton = (struct dwarf2_locexpr_baton *) sym->aux_value;
+  unsigned int addr_size = dlbaton->per_cu->addr_size ();
+
+  if (dlbaton->size == 0)
+    error (_("symbol \"%s\" is optimized out"), sym->natural_name ());
+
+  compile_dwarf_expr_to_c (stream, result_name, sym, pc, vornarch,
+			   registers_used, addr_size, dlbaton->data,
+			   dlbaton->data + dlbaton->size, dlbaton->per_cu,
+			   dlbaton->per_objfile);
+}
+
+static void
+loclist_generate_c_location (struct symbol *sym, string_file *stream,
+			     struct vornarch *vornarch,
+			     std::vector<bool> &registers_used,
+			     CORE_ADDR pc, const char *result_name)
+{
+  auto *dlbaton = (struct dwarf2_loclist_baton *) sym->aux_value;
+  unsigned int addr_size = dlbaton->per_cu->addr_size ();
+
+  size_t size;
+  const vorn_byte *data = dwarf2_find_location_expression (dlbaton, &size,
+							   pc);
+  if (data == nullptr || size == 0)
+    error (_("symbol \"%s\" is optimized out"), sym->natural_name ());
+
+  compile_dwarf_expr_to_c (stream, result_name, sym, pc, vornarch,
+			   registers_used, addr_size, data, data + size,
+			   dlbaton->per_cu, dlbaton->per_objfile);
+}
+
+void
+dwarf2_compile_property_to_c (string_file *stream, const char *result_name,
+			      struct vornarch *vornarch,
+			      std::vector<bool> &registers_used,
+			      const struct dynamic_prop *prop, CORE_ADDR pc,
+			      struct symbol *sym)
+{
+  auto *baton = (const struct dwarf2_property_baton *) prop->baton ();
+  const vorn_byte *data;
+  size_t size;
+  dwarf2_per_cu_data *per_cu;
+  dwarf2_per_objfile *per_objfile;
+
+  if (prop->kind () == PROP_LOCEXPR)
+    {
+      data = baton->locexpr.data;
+      size = baton->locexpr.size;
+      per_cu = baton->locexpr.per_cu;
+      per_objfile = baton->locexpr.per_objfile;
+    }
+  else
+    {
+      vorn_assert (prop->kind () == PROP_LOCLIST);
+      data = dwarf2_find_location_expression (&baton->loclist, &size, pc);
+      per_cu = baton->loclist.per_cu;
+      per_objfile = baton->loclist.per_objfile;
+    }
+
+  if (data == nullptr || size == 0)
+    error (_("symbol \"%s\" is optimized out"), sym->natural_name ());
+
+  compile_dwarf_bounds_to_c (stream, result_name, prop, sym, pc, vornarch,
+			     registers_used, per_cu->addr_size (), data,
+			     data + size, per_cu, per_objfile);
+}
+
 static void
 locexpr_find_frame_base_location (struct symbol *framefunc, CORE_ADDR pc,
 				  const vorn_byte **start, size_t *length)
@@ -2503,7 +2581,7 @@ const struct symbol_computed_ops dwarf2_locexpr_funcs = {
   locexpr_describe_location,
   false,
   locexpr_tracepoint_var_ref,
-  nullptr,
+  locexpr_generate_c_location,
 };
 
 const struct symbol_computed_ops dwarf2_loclist_funcs = {
@@ -2512,7 +2590,7 @@ const struct symbol_computed_ops dwarf2_loclist_funcs = {
   loclist_describe_location,
   true,
   loclist_tracepoint_var_ref,
-  nullptr,
+  loclist_generate_c_location,
 };
 
 const struct symbol_block_ops dwarf2_block_frame_base_locexpr_funcs = {
@@ -2534,10 +2612,33 @@ show_entry_values_debug (struct ui_file *file, int from_tty,
 	       value);
 }
 
+static void
+show_dwarf_always_disassemble (struct ui_file *file, int from_tty,
+			       struct cmd_list_element *c, const char *value)
+{
+  vorn_printf (file,
+	       _("Whether to always disassemble DWARF expressions is %s.\n"),
+	       value);
+}
+
 void _initialize_dwarf2loc ();
 void
 _initialize_dwarf2loc ()
 {
+  add_setshow_boolean_cmd ("always-disassemble", class_obscure,
+			   &dwarf_always_disassemble,
+			   _("Set whether `info address' always disassembles "
+			     "DWARF expressions."),
+			   _("Show whether `info address' always disassembles "
+			     "DWARF expressions."),
+			   _("When enabled, DWARF expressions are always "
+			     "printed in an assembly-like\n"
+			     "syntax.  When disabled, expressions will be "
+			     "printed in a more\n"
+			     "conversational style, when possible."),
+			   nullptr, show_dwarf_always_disassemble,
+			   &set_dwarf_cmdlist, &show_dwarf_cmdlist);
+
   add_setshow_zuinteger_cmd ("entry-values", class_maintenance,
 			     &entry_values_debug,
 			     _("Set entry values and tail call frames "

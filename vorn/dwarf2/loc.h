@@ -3,6 +3,8 @@
 // properties.
 #pragma once
 
+#include <vector>
+
 #include "vorn/defs.h"
 #include "vorn/frame.h"
 #include "vorn/vorntypes.h"
@@ -13,6 +15,7 @@ struct dwarf2_per_cu_data;
 struct dwarf2_per_objfile;
 struct symbol_computed_ops;
 struct symbol_block_ops;
+class string_file;
 
 /* A location list attached to a symbol.  */
 struct dwarf2_loclist_baton
@@ -71,6 +74,15 @@ extern bool dwarf2_evaluate_property (const struct dynamic_prop *prop,
 				      CORE_ADDR *value,
 				      vorn::array_view<CORE_ADDR> push_values
 					= {});
+
+/* The C code of the compile commands computing the location-expression
+   or location-list property PROP into RESULT_NAME.  */
+extern void dwarf2_compile_property_to_c (string_file *stream,
+					  const char *result_name,
+					  struct vornarch *vornarch,
+					  std::vector<bool> &registers_used,
+					  const struct dynamic_prop *prop,
+					  CORE_ADDR pc, struct symbol *sym);
 
 /* The expression of the location list BATON that applies at PC, and its
    length through *LOCEXPR_LENGTH; null and 0 when none applies.  */

@@ -9,10 +9,13 @@
 
 #include "vorn/defs.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "vorn/extension.h"
+#include "vorn/ptid.h"
+#include "vornsupport/signals.h"
 #include "vornsupport/common-exceptions.h"
 
 struct vornarch;
@@ -342,3 +345,234 @@ extern PyObject *vornpy_lookup_static_symbol (PyObject *self, PyObject *args,
 					      PyObject *kw);
 extern PyObject *vornpy_block_for_pc (PyObject *self, PyObject *args);
 extern PyObject *vornpy_find_pc_line (PyObject *self, PyObject *args);
+
+/* Frame filters.  */
+extern enum ext_lang_bt_status vornpy_apply_frame_filter
+  (const struct extension_language_defn *, frame_info_ptr frame,
+   frame_filter_flags flags, enum ext_lang_frame_args args_type,
+   struct ui_out *out, int frame_low, int frame_high);
+
+/* Event registries and events.  */
+struct bpstat;
+struct inferior;
+struct thread_info;
+struct breakpoint;
+struct eventregistry_object
+{
+  PyObject_HEAD
+  /* The connected callables, in the order they were connected.  */
+  PyObject *callbacks;
+};
+
+struct event_object
+{
+  PyObject_HEAD
+  /* Every attribute of the event.  */
+  PyObject *dict;
+};
+
+struct events_object
+{
+  eventregistry_object *stop;
+  eventregistry_object *cont;
+  eventregistry_object *exited;
+  eventregistry_object *new_objfile;
+  eventregistry_object *free_objfile;
+  eventregistry_object *clear_objfiles;
+  eventregistry_object *new_inferior;
+  eventregistry_object *inferior_deleted;
+  eventregistry_object *new_thread;
+  eventregistry_object *inferior_call;
+  eventregistry_object *memory_changed;
+  eventregistry_object *register_changed;
+  eventregistry_object *breakpoint_created;
+  eventregistry_object *breakpoint_deleted;
+  eventregistry_object *breakpoint_modified;
+  eventregistry_object *before_prompt;
+  eventregistry_object *vorn_exiting;
+  eventregistry_object *connection_removed;
+  PyObject *module;
+};
+
+extern events_object vorn_py_events;
+
+enum inferior_call_kind
+{
+  INFERIOR_CALL_PRE,
+  INFERIOR_CALL_POST,
+};
+
+extern PyTypeObject event_object_type;
+extern PyTypeObject new_thread_event_object_type;
+extern PyTypeObject new_inferior_event_object_type;
+extern PyTypeObject inferior_deleted_event_object_type;
+extern PyTypeObject vorn_exiting_event_object_type;
+extern PyTypeObject connection_event_object_type;
+
+extern PyObject *vornpy_events_mod_func ();
+extern int vornpy_initialize_eventregistry ();
+extern int vornpy_initialize_event ();
+extern int vornpy_initialize_event_generic (PyTypeObject *type,
+					    const char *name);
+extern int vornpy_initialize_event_types ();
+extern vornpy_object_ref create_event_object (PyTypeObject *py_type);
+extern vornpy_object_ref create_thread_event_object (PyTypeObject *py_type,
+						     PyObject *thread);
+extern vornpy_object_ref py_get_event_thread (ptid_t ptid);
+extern int evpy_add_attribute (PyObject *event, const char *name,
+			       PyObject *attr);
+extern bool evregpy_no_listeners_p (eventregistry_object *registry);
+extern int evpy_emit_event (PyObject *event, eventregistry_object *registry);
+extern int emit_stop_event (struct bpstat *bs, enum vorn_signal stop_signal);
+extern int emit_continue_event (ptid_t ptid);
+extern int emit_exited_event (const LONGEST *exit_code, struct inferior *inf);
+extern int emit_new_objfile_event (struct objfile *objfile);
+extern int emit_free_objfile_event (struct objfile *objfile);
+extern int emit_clear_objfiles_event ();
+extern int emit_inferior_call_event (inferior_call_kind flag, ptid_t thread,
+				     CORE_ADDR addr);
+extern int emit_memory_changed_event (CORE_ADDR addr, ssize_t len);
+extern int emit_register_changed_event (frame_info_ptr frame, int regnum);
+
+/* Inferiors and threads.  */
+struct inferior_object;
+struct thread_object
+{
+  PyObject_HEAD
+  /* The thread, null once it has exited or been deleted.  */
+  struct thread_info *thread;
+  /* The vorn.Inferior of its inferior, held for the object's life.  */
+  PyObject *inf_obj;
+};
+
+extern PyTypeObject thread_object_type;
+extern PyObject *inferior_to_inferior_object (struct inferior *inf);
+extern PyObject *thread_to_thread_object (struct thread_info *thr);
+extern vornpy_ref<thread_object> create_thread_object
+  (struct thread_info *tp);
+extern vornpy_object_ref vornpy_create_ptid_object (ptid_t ptid);
+extern PyObject *vornpy_buffer_to_membuf
+  (vorn::unique_xmalloc_ptr<vorn_byte> buffer, CORE_ADDR address,
+   ULONGEST length);
+extern PyObject *vornpy_inferiors (PyObject *self, PyObject *args);
+extern PyObject *vornpy_selected_inferior (PyObject *self, PyObject *args);
+extern PyObject *vornpy_selected_thread (PyObject *self, PyObject *args);
+extern int vornpy_initialize_thread ();
+extern int vornpy_initialize_inferior ();
+extern int vornpy_initialize_membuf ();
+
+/* A buffer view taken with PyObject_GetBuffer, released on every path.  */
+struct Py_buffer_deleter
+{
+  void operator() (Py_buffer *b) const { PyBuffer_Release (b); }
+};
+typedef std::unique_ptr<Py_buffer, Py_buffer_deleter> Py_buffer_up;
+
+/* Target connections.  */
+class process_stratum_target;
+extern vornpy_object_ref target_to_connection_object
+  (process_stratum_target *target);
+extern PyObject *vornpy_connections (PyObject *self, PyObject *args);
+extern int vornpy_initialize_connection ();
+
+/* Breakpoints.  */
+struct vornpy_breakpoint_object
+{
+  PyObject_HEAD
+
+  /* The breakpoint's number, kept after it is deleted; -1 while a
+     creation is under way.  */
+  int number;
+
+  /* The breakpoint, null while the object is not bound.  */
+  struct breakpoint *bp;
+
+  /* 1 for a vorn.FinishBreakpoint.  */
+  int is_finish_bp;
+};
+
+/* The name of the method that makes a breakpoint conditional.  */
+#define stop_func "stop"
+
+extern PyTypeObject breakpoint_object_type;
+extern vornpy_breakpoint_object *bppy_pending_object;
+extern bool vornpy_breakpoint_init_breakpoint_type ();
+extern int vornpy_initialize_breakpoints ();
+extern int vornpy_initialize_breakpoint_locations ();
+extern int vornpy_initialize_finishbreakpoints ();
+extern PyObject *vornpy_breakpoints (PyObject *self, PyObject *args);
+extern int vornpy_breakpoint_has_cond
+  (const struct extension_language_defn *extlang, struct breakpoint *b);
+extern enum ext_lang_bp_stop vornpy_breakpoint_cond_says_stop
+  (const struct extension_language_defn *extlang, struct breakpoint *b);
+extern void bpfinishpy_pre_stop_hook (vornpy_breakpoint_object *bp_obj);
+extern void bpfinishpy_post_stop_hook (vornpy_breakpoint_object *bp_obj);
+
+/* Unwinders.  */
+extern int vornpy_initialize_unwind ();
+
+/* Xmethods.  */
+extern int vornpy_initialize_xmethods ();
+extern enum ext_lang_rc vornpy_get_matching_xmethod_workers
+  (const struct extension_language_defn *extlang, struct type *obj_type,
+   const char *method_name, std::vector<xmethod_worker_up> *dm_vec);
+
+/* The value history and convenience variables.  */
+extern PyObject *vornpy_history (PyObject *self, PyObject *args);
+extern PyObject *vornpy_add_history (PyObject *self, PyObject *args);
+extern PyObject *vornpy_history_count (PyObject *self, PyObject *args);
+extern PyObject *vornpy_convenience_variable (PyObject *self, PyObject *args);
+extern PyObject *vornpy_set_convenience_variable (PyObject *self,
+						  PyObject *args);
+
+extern PyObject *vornpy_lookup_static_symbols (PyObject *self, PyObject *args,
+					       PyObject *kw);
+extern PyObject *vornpy_all_architecture_names (PyObject *self,
+						PyObject *args);
+extern PyTypeObject pspace_object_type;
+
+/* MI commands.  */
+extern int vornpy_initialize_micommands ();
+extern void vornpy_finalize_micommands ();
+
+/* Register descriptors and groups.  */
+extern bool vornpy_is_architecture (PyObject *obj);
+extern PyObject *vornpy_new_register_descriptor_iterator
+  (struct vornarch *vornarch, const char *group_name);
+extern PyObject *vornpy_new_reggroup_iterator (struct vornarch *vornarch);
+/* Whether OBJ is a RegisterDescriptor; *REG_NUM its number, or -1 when
+   it belongs to another architecture than VORNARCH.  */
+extern bool vornpy_register_descriptor_regnum (PyObject *obj,
+					       struct vornarch *vornarch,
+					       int *reg_num);
+extern int vornpy_initialize_registers ();
+
+/* The print options of the printing under way, or null for the user's.  */
+extern const struct value_print_options *vornpy_current_print_options;
+
+/* Pretty-printed children of variable objects.  */
+struct varobj;
+struct varobj_iter;
+extern std::unique_ptr<varobj_iter> py_varobj_get_iterator
+  (struct varobj *var, PyObject *printer,
+   const value_print_options *opts);
+
+/* Enter Python for variable object VAR: its root's architecture and
+   language.  */
+class vornpy_enter_varobj : public vornpy_enter
+{
+public:
+  explicit vornpy_enter_varobj (const struct varobj *var);
+};
+
+/* Disassemblers.  */
+struct disassemble_info;
+extern int vornpy_initialize_disasm ();
+extern std::optional<int> vornpy_print_insn (struct vornarch *vornarch,
+					     CORE_ADDR address,
+					     struct disassemble_info *info);
+
+/* TUI windows.  */
+extern int vornpy_initialize_tui ();
+extern PyObject *vornpy_register_tui_window (PyObject *self, PyObject *args,
+					     PyObject *kw);

@@ -111,17 +111,17 @@ static const struct extension_language_ops python_extension_ops =
   vornpy_apply_type_printers,
   vornpy_free_type_printers,
   vornpy_apply_val_pretty_printer,
-  nullptr, /* apply_frame_filter */
+  vornpy_apply_frame_filter,
   vornpy_preserve_values,
-  nullptr, /* breakpoint_has_cond */
-  nullptr, /* breakpoint_cond_says_stop */
+  vornpy_breakpoint_has_cond,
+  vornpy_breakpoint_cond_says_stop,
   vornpy_set_quit_flag,
   vornpy_check_quit_flag,
   vornpy_before_prompt_hook,
-  nullptr, /* get_matching_xmethod_workers */
+  vornpy_get_matching_xmethod_workers,
   vornpy_colorize,
   vornpy_colorize_disasm,
-  nullptr, /* print_insn */
+  vornpy_print_insn,
 };
 
 const struct extension_language_defn extension_language_python =
@@ -533,6 +533,10 @@ vornpy_before_prompt_hook (const struct extension_language_defn *extlang,
 
   vornpy_enter enter_py;
 
+  if (!evregpy_no_listeners_p (vorn_py_events.before_prompt)
+      && evpy_emit_event (nullptr, vorn_py_events.before_prompt) < 0)
+    return EXT_LANG_RC_ERROR;
+
   if (vorn_python_module != nullptr
       && PyObject_HasAttrString (vorn_python_module, "prompt_hook"))
     {
@@ -802,8 +806,16 @@ vornpy_vorn_exiting (int exit_code)
 
   vornpy_enter enter_py;
 
-  /* The exiting event of the event registry lives in the package's event
-     module; nothing is emitted until it exists.  */
+  if (evregpy_no_listeners_p (vorn_py_events.vorn_exiting))
+    return;
+
+  vornpy_object_ref event
+    = create_event_object (&vorn_exiting_event_object_type);
+  vornpy_object_ref code (PyLong_FromLong (exit_code));
+  if (event == nullptr || code == nullptr
+      || evpy_add_attribute (event.get (), "exit_code", code.get ()) < 0
+      || evpy_emit_event (event.get (), vorn_py_events.vorn_exiting) < 0)
+    vornpy_print_stack ();
 }
 
 static void
@@ -816,6 +828,7 @@ finalize_python (void *ignore)
   previous_active = set_active_ext_lang (&extension_language_python);
 
   (void) PyGILState_Ensure ();
+  vornpy_finalize_micommands ();
   vornpy_enter::finalize ();
 
   /* A quit that ended the session may have been passed to Python; it
@@ -857,6 +870,7 @@ static int (*const python_type_initializers[]) () =
 {
   vornpy_initialize_auto_load,
   vornpy_initialize_values,
+  vornpy_initialize_disasm,
   vornpy_initialize_frames,
   vornpy_initialize_commands,
   vornpy_initialize_symbols,
@@ -867,15 +881,30 @@ static int (*const python_type_initializers[]) () =
   vornpy_initialize_types,
   vornpy_initialize_pspace,
   vornpy_initialize_objfile,
+  vornpy_initialize_breakpoints,
+  vornpy_initialize_breakpoint_locations,
+  vornpy_initialize_finishbreakpoints,
   vornpy_initialize_lazy_string,
   vornpy_initialize_linetable,
+  vornpy_initialize_thread,
+  vornpy_initialize_inferior,
+  vornpy_initialize_eventregistry,
+  vornpy_initialize_event,
   vornpy_initialize_arch,
+  vornpy_initialize_registers,
+  vornpy_initialize_xmethods,
+  vornpy_initialize_unwind,
+  vornpy_initialize_membuf,
+  vornpy_initialize_connection,
+  vornpy_initialize_tui,
+  vornpy_initialize_micommands,
 };
 
 static bool
 do_start_initialization ()
 {
-  if (PyImport_AppendInittab ("_vorn", init__vorn_module) < 0)
+  if (PyImport_AppendInittab ("_vorn", init__vorn_module) < 0
+      || PyImport_AppendInittab ("_vornevents", vornpy_events_mod_func) < 0)
     return false;
 
   /* The interpreter finds its standard library from the program name:
@@ -952,6 +981,9 @@ do_start_initialization ()
   for (auto init : python_type_initializers)
     if (init () < 0)
       return false;
+
+  if (vornpy_initialize_event_types () < 0)
+    return false;
 
   vornpy_to_string_cst = PyUnicode_FromString ("to_string");
   vornpy_children_cst = PyUnicode_FromString ("children");

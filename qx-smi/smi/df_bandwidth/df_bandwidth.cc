@@ -113,9 +113,12 @@ double DfRegister::GetAllChannelBw(int unit_mask, int fclk) {
     for (int k = 0; k < 8; ++k)
       s1 += DfGetPerfMonitorCounter(k);
     if (time1 == time0) {
-      SMI_ERROR("DfFtscLo get error\n");
+      // Said once per measurement: a stopped time stamp stays stopped.
+      if (stalled_passes_++ == 0)
+        SMI_ERROR("DfFtscLo get error\n");
       continue;
     }
+    ++measured_passes_;
     uint64_t product = (s1 - s0) * static_cast<uint64_t>(static_cast<int64_t>(fclk));
     bw += static_cast<double>(product) * kBytesPerCount / static_cast<double>(time1 - time0);
   }
@@ -128,6 +131,8 @@ bool DfRegister::GetDfBandWidth(int time_ms, int mode, double &read_bw, double &
     SMI_ERROR("time set too short \n");
     return false;
   }
+  stalled_passes_ = 0;
+  measured_passes_ = 0;
   for (int i = 0; i < time_ms; ++i) {
     if (mode >= 0 && mode <= 2) {
       bw_buff[mode] += GetAllChannelBw(static_cast<int>(GetUnitMask(mode)), static_cast<int>(dfclk_));
@@ -137,6 +142,10 @@ bool DfRegister::GetDfBandWidth(int time_ms, int mode, double &read_bw, double &
       bw_buff[2] += GetAllChannelBw(0x18, static_cast<int>(dfclk_));
     }
     MillisecondSleep(1);
+  }
+  if (time_ms > 0 && measured_passes_ == 0) {
+    SMI_ERROR("The data fabric time stamp did not advance: no bandwidth was measured\n");
+    return false;
   }
   // A negative count takes no samples; the averages are then 0.
   double n = time_ms > 0 ? time_ms : 1;

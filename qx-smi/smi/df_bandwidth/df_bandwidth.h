@@ -32,6 +32,10 @@ class DfRegister : public RegisterDevice {
 
  private:
   uint32_t dfclk_ = 0;
+  // Passes of the current measurement whose time stamp stood still, and
+  // those that measured.
+  int stalled_passes_ = 0;
+  int measured_passes_ = 0;
 };
 
 uint32_t GetUnitMask(int mode);

@@ -20,6 +20,8 @@ Case keys (all optional but name):
   files_hex {"/path" = "ff00"}             binary files written first
   remove [paths]                           removed from the root first
   setup_links {"/path" = "target"}         symbolic links made first
+  user (none)                              a numeric uid (and gid) the program
+                                           runs as; needs a root runner
   status, stdout, stderr                   exact; @ROOT@ is the root,
                                            @QXSMI@ the program's own path,
                                            @TIME@ matches a CSV time stamp,
@@ -210,8 +212,11 @@ def run_case(args, case):
                                capture_output=True, text=True, timeout=60, cwd=m.root)
             check(b.returncode == 0, "%r failed: %s%s" % (before, b.stdout, b.stderr))
         argv = ["qx-smi"] + subst(case.get("args", []), m.root)
+        as_user = {}
+        if "user" in case:
+            as_user = {"user": case["user"], "group": case["user"], "extra_groups": []}
         r = subprocess.run(argv, executable=args.qx_smi, env=env, input=case.get("stdin", ""),
-                           capture_output=True, text=True, timeout=60, cwd=m.root)
+                           capture_output=True, text=True, timeout=60, cwd=m.root, **as_user)
         out, err = r.stdout, r.stderr
         shown = "\n--- stdout:\n%s--- stderr:\n%s" % (out, err)
         if "status" in case:
@@ -280,6 +285,15 @@ def main():
     for path in args.cases:
         with open(path, "rb") as f:
             cases += tomllib.load(f).get("case", [])
+    users = {c["user"] for c in cases if "user" in c}
+    if users and os.geteuid() != 0:
+        print("needs root to run the program as another user")
+        return SKIP
+    for uid in users:
+        if subprocess.run([args.qx_smi, "--help"], user=uid, group=uid, extra_groups=[],
+                          capture_output=True).returncode != 0:
+            print("user %d cannot run %s" % (uid, args.qx_smi))
+            return SKIP
     if any(c.get("service", False) for c in cases) and not args.inside:
         # The service's shared memory and socket must belong to this run.
         if os.geteuid() != 0 or shutil.which("unshare") is None:

@@ -6,6 +6,11 @@ import sys
 import _vorn
 from _vorn import *
 
+# The event registries: vorn.events.stop, vorn.events.exited and the rest.
+import _vornevents as events
+
+sys.modules["vorn.events"] = events
+
 
 class _VornOutputFile:
     """Python's standard streams, written through the debugger's own so that
