@@ -22,6 +22,7 @@
 #include "vorn/minsyms.h"
 #include "vorn/record.h"
 #include "vorn/regcache.h"
+#include "vorn/target-descriptions.h"
 #include "vorn/target.h"
 #include "vorn/ui-file.h"
 #include "vorn/utils.h"
@@ -132,12 +133,17 @@ take (const std::vector<std::pair<CORE_ADDR, int>> &ranges)
   return s;
 }
 
-TEST_F (RecordNativeTest, RecordedChangesCoverWhatEachInstructionChanged)
+/* Step PROGRAM from mix_start to mix_end, checking each instruction;
+   the number of steps taken.  */
+int
+check_run (const char *program)
 {
-  command_output (("file " + program_path ("x86-record-mix")).c_str ());
+  std::string loaded
+    = command_output (("file " + program_path (program)).c_str ());
+  EXPECT_EQ (loaded.find ("error"), std::string::npos) << loaded;
   command_output ("break mix_start");
   std::string out = command_output ("run");
-  ASSERT_NE (out.find ("Breakpoint 1"), std::string::npos) << out;
+  EXPECT_NE (out.find ("Breakpoint "), std::string::npos) << out;
   command_output ("delete");
 
   CORE_ADDR end = symbol_address ("mix_end");
@@ -146,11 +152,12 @@ TEST_F (RecordNativeTest, RecordedChangesCoverWhatEachInstructionChanged)
   regcache_raw_read_unsigned (cache, vornarch_sp_regnum (cache->arch ()),
 			      &sp);
   const std::vector<std::pair<CORE_ADDR, int>> ranges = {
-    { symbol_address ("data"), 128 },
+    { symbol_address ("data"), 16 * (int) vornarch_long_bit (cache->arch ())
+			       / 8 },
     { symbol_address ("bytes"), 64 },
     { sp - 256, 320 },
   };
-  vornarch *arch = get_current_regcache ()->arch ();
+  vornarch *arch = cache->arch ();
 
   int steps = 0;
   for (; regcache_read_pc (get_current_regcache ()) != end && steps < 500;
@@ -160,7 +167,9 @@ TEST_F (RecordNativeTest, RecordedChangesCoverWhatEachInstructionChanged)
       SCOPED_TRACE (paddress (arch, pc));
       int result;
       claim c = record_here (&result);
-      ASSERT_EQ (result, 0);
+      EXPECT_EQ (result, 0);
+      if (result != 0)
+	break;
       snapshot before = take (ranges);
       command_output ("stepi");
       snapshot after = take (ranges);
@@ -181,10 +190,31 @@ TEST_F (RecordNativeTest, RecordedChangesCoverWhatEachInstructionChanged)
 	}
       EXPECT_EQ (unrecorded, "");
     }
-  EXPECT_LT (steps, 500) << "mix_end was not reached";
+  target_kill ();
+  /* The next program may be of the other width: the killed process's
+     description must not select its architecture, as the next run would
+     clear it anyway.  */
+  target_clear_description ();
+  return steps;
+}
+
+TEST_F (RecordNativeTest, RecordedChangesCoverWhatEachInstructionChanged)
+{
   /* Every instruction of the run, the repeated string instructions once
      per element.  */
-  EXPECT_EQ (steps, 75);
+  const struct
+  {
+    const char *program;
+    int steps;
+  } cases[] = {
+    { "x86-record-mix", 75 },
+    { "x86-record-mix-32", 64 },
+  };
+  for (const auto &c : cases)
+    {
+      SCOPED_TRACE (c.program);
+      EXPECT_EQ (check_run (c.program), c.steps);
+    }
 }
 
 } // namespace
