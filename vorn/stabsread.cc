@@ -72,6 +72,12 @@ static std::vector<struct nat> noname_undefs;
 #define HASHSIZE 127
 static struct symbol *global_sym_chain[HASHSIZE];
 
+/* The members of each common-block symbol waiting on the global chain;
+   the addresses of the members are offsets in the block until the
+   block's minimal symbol is found.  */
+static std::unordered_map<struct symbol *, std::vector<struct symbol *>>
+  common_block_members;
+
 /* The open common block.  */
 static const char *common_block_name;
 static struct pending *common_block;
@@ -3270,6 +3276,12 @@ void
 stabsread_new_init ()
 {
   memset (global_sym_chain, 0, sizeof (global_sym_chain));
+  /* A read that ended by an error may have left forward references and
+     common blocks of another object file, whose types and symbols may be
+     gone.  */
+  undef_types.clear ();
+  noname_undefs.clear ();
+  common_block_members.clear ();
 }
 
 void
@@ -3387,11 +3399,6 @@ symbol_reference_defined (const char **string)
 
 /* Common blocks.  */
 
-/* The members of each common-block symbol waiting on the global chain;
-   the addresses of the members are offsets in the block until the
-   block's minimal symbol is found.  */
-static std::unordered_map<struct symbol *, std::vector<struct symbol *>>
-  common_block_members;
 
 void
 common_block_start (const char *name, struct objfile *objfile)
