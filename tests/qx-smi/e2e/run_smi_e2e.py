@@ -14,6 +14,8 @@ Case keys (all optional but name):
   machine [words]                          more arguments of `qxsim init`
   before [[args], ...]                     runs of the program first, each
                                            of which must succeed
+  files_then {}, remove_then []            written or removed after those
+                                           runs (a file damaged later)
   rsmi [[dev, "dotted.path", value], ...]  sets sim/rsmi.json (dev -1: top;
                                            the value "@DELETE@" removes)
   files {"/path" = "text"}                 written under the root first
@@ -266,6 +268,10 @@ def run_case(args, case):
             b = subprocess.run(["qx-smi"] + subst(before, m.root), executable=args.qx_smi, env=env,
                                capture_output=True, text=True, timeout=60, cwd=m.root)
             check(b.returncode == 0, "%r failed: %s%s" % (before, b.stdout, b.stderr))
+        for path, text in case.get("files_then", {}).items():
+            m.write(path, subst(text, m.root))
+        for path in case.get("remove_then", []):
+            os.unlink(m.root + path)
         argv = ["qx-smi"] + subst(case.get("args", []), m.root)
         as_user = {}
         if "user" in case:
