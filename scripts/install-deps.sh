@@ -26,6 +26,9 @@ tmux
 libc6-dbg
 "
 
+# The compilers of the D and Modula-2 test programs.
+PACKAGES="$PACKAGES gdc gm2"
+
 missing=""
 for p in $PACKAGES; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
