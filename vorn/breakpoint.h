@@ -702,6 +702,11 @@ extern const std::vector<bp_location *> &all_bp_locations ();
 extern breakpoint *get_breakpoint (int num);
 extern tracepoint *get_tracepoint (int num);
 extern tracepoint *get_tracepoint_by_number_on_target (int num);
+class number_or_range_parser;
+/* The tracepoint *ARG (or PARSER) names, the last one for none; null
+   after printing why there is none.  */
+extern tracepoint *get_tracepoint_by_number (const char **arg,
+					     number_or_range_parser *parser);
 
 static inline bool
 user_breakpoint_p (const breakpoint *b)

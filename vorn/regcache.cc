@@ -33,6 +33,9 @@
 struct regcache_descr
 {
   struct vornarch *arch = nullptr;
+  /* The architecture's raw count, which every register access checks
+     against.  */
+  int nr_raw_registers = 0;
   long sizeof_raw_registers = 0;
   int nr_cooked_registers = 0;
   long sizeof_cooked_registers = 0;
@@ -53,6 +56,7 @@ regcache_descr (struct vornarch *arch)
 
   descr = new struct regcache_descr;
   descr->arch = arch;
+  descr->nr_raw_registers = vornarch_num_regs (arch);
   descr->nr_cooked_registers
     = vornarch_num_regs (arch) + vornarch_num_pseudo_regs (arch);
   int n = descr->nr_cooked_registers;
@@ -126,7 +130,7 @@ reg_buffer::arch () const
 int
 reg_buffer::num_raw_registers () const
 {
-  return vornarch_num_regs (arch ());
+  return m_descr->nr_raw_registers;
 }
 
 void
@@ -136,7 +140,7 @@ reg_buffer::assert_regnum (int regnum) const
   if (m_has_pseudo)
     vorn_assert (regnum < m_descr->nr_cooked_registers);
   else
-    vorn_assert (regnum < vornarch_num_regs (arch ()));
+    vorn_assert (regnum < m_descr->nr_raw_registers);
 }
 
 vorn_byte *

@@ -1412,6 +1412,7 @@ dwarf2_add_member_fn (struct field_info *fip, struct die_info *die,
 		     fieldname, sect_offset_str (die->sect_off));
 	  ALLOCATE_CPLUS_STRUCT_TYPE (type);
 	  TYPE_CPLUS_DYNAMIC (type) = 1;
+	  fnp->is_declared_virtual = 1;
 	}
     }
 }
