@@ -31,6 +31,9 @@ PACKAGES="$PACKAGES
 gcc-mingw-w64-x86-64
 "
 
+# The compilers of the D and Modula-2 test programs.
+PACKAGES="$PACKAGES gdc gm2"
+
 missing=""
 for p in $PACKAGES; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -5,6 +5,9 @@
 #include "vorn/defs.h"
 #include "vorn/symtab.h"
 #include "vorn/ada-lang.h"
+#include "vorn/d-lang.h"
+#include "vorn/go-lang.h"
+#include "vorn/p-lang.h"
 
 #include "vorn/language.h"
 
@@ -2350,9 +2353,29 @@ find_main_name ()
 	}
     }
 
-  /* The Ada, D, Go and Pascal main programs are named by symbols those
-     languages' support reads; without it the indexes are asked.  */
+  /* The Ada, D, Go and Pascal main programs have names of their own,
+     which their run times' symbols give.  */
+  struct
+  {
+    const char *(*find) ();
+    enum language lang;
+  } const language_mains[] = {
+    { ada_main_name, language_ada },
+    { d_main_name, language_d },
+    { go_main_name, language_go },
+    { pascal_main_name, language_pascal },
+  };
+  for (const auto &language_main : language_mains)
+    {
+      const char *name = language_main.find ();
+      if (name != nullptr)
+	{
+	  set_main_name (name, language_main.lang);
+	  return;
+	}
+    }
 
+  /* Otherwise the indexes know which language's "main" it is.  */
   bool found = false;
   iterate_over_objfiles_in_search_order
     (target_vornarch (),

@@ -693,13 +693,21 @@ dwarf2_physname (const char *name, struct die_info *die, struct dwarf2_cu *cu)
   if (!die_needs_namespace (die, cu))
     return dwarf2_compute_name (name, die, cu, 1);
 
-  if (cu->lang () != language_rust)
+  /* D names demangle only with the D demangler.  A D function's name
+     then comes with its parameters, so its name is computed from the
+     scopes; a variable's demangled name is the qualified name D
+     expressions use, also for a static member that the compiler places
+     beside its aggregate rather than inside it.  */
+  if (cu->lang () != language_rust
+      && (cu->lang () != language_d || die->tag == DW_TAG_variable))
     mangled = dw2_linkage_name (die, cu);
 
   vorn::unique_xmalloc_ptr<char> demangled;
   if (mangled != nullptr)
     {
-      if (cu->language_defn->store_sym_names_in_linkage_form_p ())
+      if (cu->lang () == language_d)
+	demangled = cu->language_defn->demangle_symbol (mangled, 0);
+      else if (cu->language_defn->store_sym_names_in_linkage_form_p ())
 	{
 	  /* Kept as the linkage name.  */
 	}
