@@ -3446,6 +3446,14 @@ common_block_end (struct objfile *objfile)
   common_block_name = nullptr;
 }
 
+void
+stabs_chain_global_symbol (struct symbol *sym)
+{
+  int i = hashname (sym->linkage_name ());
+  sym->set_value_chain (global_sym_chain[i]);
+  global_sym_chain[i] = sym;
+}
+
 /* Resolve the symbols of the global chains against the minimal symbols
    of one object file.  */
 
