@@ -23,6 +23,8 @@
 #include "vorn/source.h"
 #include "vorn/stabsread.h"
 #include "vorn/symfile.h"
+#include "vorn/top.h"
+#include "vorn/utils.h"
 #include "vorn/vornarch.h"
 #include "vorn/vorn-demangle.h"
 #include "vorn/vorntypes.h"
@@ -1292,7 +1294,8 @@ parse_partial_symbols (minimal_symbol_reader &reader,
 	  for (int i = 0; i < loc->extern_count; i++)
 	    {
 	      const EXTR *ext_ptr = &loc->extern_tab[i];
-	      vorn_assert (ext_ptr->ifd == f);
+	      int f_idx = f;
+	      vorn_assert (ext_ptr->ifd == f_idx);
 	      const SYMR *psh = &ext_ptr->asym;
 	      if (SC_IS_UNDEF (psh->sc) || psh->sc == scNil)
 		continue;
@@ -2769,6 +2772,9 @@ parse_lines (const FDR *fh, const std::vector<PDR> &pdrs, CORE_ADDR textlow,
     }
 }
 
+/* The undefined externals of the file being expanded, by kind.  */
+static int n_undef_symbols, n_undef_labels, n_undef_vars, n_undef_procs;
+
 static void
 parse_external (const EXTR *es, int bigend,
 		const section_offsets &section_offsets,
@@ -2786,7 +2792,35 @@ parse_external (const EXTR *es, int bigend,
     }
 
   if (SC_IS_UNDEF (es->asym.sc) || es->asym.sc == scNil)
-    return;
+    {
+      const char *what;
+      switch (es->asym.st)
+	{
+	case stNil:
+	  return;
+	case stProc:
+	case stStaticProc:
+	  n_undef_procs++;
+	  what = "procedure";
+	  break;
+	case stGlobal:
+	  n_undef_vars++;
+	  what = "variable";
+	  break;
+	case stLabel:
+	  n_undef_labels++;
+	  what = "label";
+	  break;
+	default:
+	  what = "symbol";
+	  break;
+	}
+      n_undef_symbols++;
+      if (info_verbose)
+	vorn_printf (_("Warning: %s `%s' is undefined (in %s)\n"), what,
+		     ext_string (es->asym.iss), fdr_name (cur_fdr));
+      return;
+    }
 
   switch (es->asym.st)
     {
@@ -2861,12 +2895,24 @@ expand_ecoff_file (legacy_psymtab *pst, const FDR *fh,
 	}
     }
 
+  struct compunit_symtab *cu = allocate_compunit_symtab (objfile, name);
+  struct symtab *st = allocate_symtab (cu, name, name);
+
   /* The externals go to the global block.  */
   top_stack->cur_block = global;
   top_stack->blocktype = stFile;
   for (int i = 0; i < loc->extern_count; i++)
     parse_external (&loc->extern_tab[i],
 		    fh != nullptr ? fh->fBigendian : 0, offsets, objfile);
+  if (info_verbose && n_undef_symbols != 0)
+    {
+      vorn_printf (_("File %s contains %d unresolved references:"),
+		   symtab_to_filename_for_display (st), n_undef_symbols);
+      vorn_printf (_("\n\t%4d variables\n\t%4d "
+		     "procedures\n\t%4d labels\n"),
+		   n_undef_vars, n_undef_procs, n_undef_labels);
+    }
+  n_undef_symbols = n_undef_labels = n_undef_vars = n_undef_procs = 0;
   pop_parse_stack ();
 
   /* The blocks by address, after the global and static ones.  */
@@ -2895,8 +2941,6 @@ expand_ecoff_file (legacy_psymtab *pst, const FDR *fh,
 	stat->set_start (0);
     }
 
-  struct compunit_symtab *cu = allocate_compunit_symtab (objfile, name);
-  struct symtab *st = allocate_symtab (cu, name, name);
   st->set_language (psymtab_language);
   cu->set_primary_filetab (st);
   cu->set_debugformat ("ECOFF");
