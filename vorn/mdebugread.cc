@@ -29,6 +29,7 @@
 #include "vorn/vorn-demangle.h"
 #include "vorn/vorntypes.h"
 #include "vornsupport/filenames.h"
+#include "vornsupport/stack-guard.h"
 #include "vornsupport/print-utils.h"
 
 /* The converters of the 32-bit layout.  Multi-byte fields are in the
@@ -1361,15 +1362,21 @@ parse_partial_symbols (minimal_symbol_reader &reader,
       FDR *fh = debug_info->fdr + f;
       legacy_psymtab *pst = fdr_to_pst[f].pst;
 
-      if (pst == nullptr || fh->crfd <= 1)
+      /* No more entries than the relative-file table holds.  */
+      long crfd = fh->crfd;
+      long rfd_entries = debug_info->rfd_size / debug_swap->external_rfd_size;
+      if (fh->rfdBase < 0 || fh->rfdBase >= rfd_entries)
+	crfd = std::min<long> (crfd, 1);
+      else
+	crfd = std::min<long> (crfd, rfd_entries - fh->rfdBase);
+      if (pst == nullptr || crfd <= 1)
 	continue;
 
       pst->dependencies
-	= XOBNEWVEC (storage->obstack (), partial_symtab *, fh->crfd - 1);
-      memset (pst->dependencies, 0,
-	      (fh->crfd - 1) * sizeof (partial_symtab *));
+	= XOBNEWVEC (storage->obstack (), partial_symtab *, crfd - 1);
+      memset (pst->dependencies, 0, (crfd - 1) * sizeof (partial_symtab *));
       pst->number_of_dependencies = 0;
-      for (long s = 1; s < fh->crfd; s++)
+      for (long s = 1; s < crfd; s++)
 	{
 	  ULONGEST at = (ULONGEST) (fh->rfdBase + s)
 			* debug_swap->external_rfd_size;
@@ -1598,6 +1605,7 @@ cross_ref (int fd, const FDR *fh, ULONGEST ax, struct type **tpp,
 	   enum type_code type_code, const char **pname, int bigend,
 	   const char *sym_name)
 {
+  check_stack_space ();
   struct objfile *objfile = mdebugread_objfile;
   RNDXR rn;
   int result = 1;
@@ -1639,10 +1647,18 @@ cross_ref (int fd, const FDR *fh, ULONGEST ax, struct type **tpp,
       return result;
     }
 
+  /* References that lead back to themselves end here, as bad ones.  */
+  static int depth;
+  struct depth_guard
+  {
+    depth_guard () { depth++; }
+    ~depth_guard () { depth--; }
+  } guard;
+
   FDR *rfh = get_rfd (fd, rf);
   int xref_fd = rfh != nullptr ? rfh - debug_info->fdr : -1;
   SYMR sh;
-  if (rfh == nullptr || (long) rn.index >= rfh->csym
+  if (depth > 64 || rfh == nullptr || (long) rn.index >= rfh->csym
       || !local_sym (rfh, rn.index, &sh)
       || !((sh.sc == scInfo
 	    && (sh.st == stBlock || sh.st == stTypedef || sh.st == stIndirect
@@ -1789,6 +1805,7 @@ static struct type *
 parse_type (int fd, const FDR *fh, ULONGEST aux_index, int *bs, int bigend,
 	    const char *sym_name)
 {
+  check_stack_space ();
   struct objfile *objfile = mdebugread_objfile;
   struct type *tp = nullptr;
   enum type_code type_code = TYPE_CODE_UNDEF;
@@ -2159,6 +2176,7 @@ static int
 parse_aggregate (const SYMR *sh, long sdx, enum type_code type_code,
 		 int bigend, struct objfile *objfile)
 {
+  check_stack_space ();
   const char *name = local_string (cur_fdr, sh->iss);
   int count = 1;
   int nfields = 0;

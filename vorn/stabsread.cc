@@ -31,6 +31,7 @@
 #include "vorn/vorn-demangle.h"
 #include "vorn/vorntypes.h"
 #include "vornsupport/filenames.h"
+#include "vornsupport/stack-guard.h"
 #include "vornsupport/symbol-name-compare.h"
 
 /* The shared reader state.  */
@@ -735,6 +736,7 @@ rs6000_builtin_type (int typenum, struct objfile *objfile)
 struct type *
 read_type (const char **pp, struct objfile *objfile)
 {
+  check_stack_space ();
   struct type *type = 0;
   struct type *type1;
   int typenums[2];
