@@ -23,6 +23,7 @@
 #include "vorn/vorntypes.h"
 #include "vorn/vorn_bfd.h"
 #include "vornsupport/filenames.h"
+#include "vornsupport/stack-guard.h"
 #include "vornsupport/print-utils.h"
 
 /* What the reader keeps per object file.  */
@@ -590,6 +591,7 @@ static struct type *
 coff_read_struct_type (int index, int length, int lastsym,
 		       struct objfile *objfile)
 {
+  check_stack_space ();
   struct coff_symbol member_sym;
   struct coff_symbol *ms = &member_sym;
   struct coff_aux aux;
@@ -813,6 +815,7 @@ static struct type *
 decode_type (struct coff_symbol *cs, unsigned int c_type,
 	     struct coff_aux *aux, struct objfile *objfile)
 {
+  check_stack_space ();
   struct type *type = nullptr;
   unsigned int new_c_type;
 
@@ -1506,14 +1509,6 @@ coff_symfile_read (struct objfile *objfile, symfile_add_flags symfile_flags)
 
   const char *target = bfd_get_target (abfd);
   pe_file = startswith (target, "pe") || startswith (target, "epoc-pe");
-
-  /* A symbol table that runs past the file is no symbol table.  */
-  if ((ULONGEST) stringtab_offset > (ULONGEST) bfd_get_size (abfd))
-    {
-      complaint (_("%s: error reading symbols"), objfile_name (objfile));
-      num_symbols = 0;
-      stringtab_offset = 0;
-    }
 
   if (num_symbols > 0)
     {

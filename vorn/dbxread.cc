@@ -250,9 +250,12 @@ dbx_next_symbol_text (struct objfile *objfile)
 /* The include-file table of the object file.  */
 
 static void
-add_new_header_file (const char *name, int instance)
+add_new_header_file (struct objfile *objfile, const char *name, int instance)
 {
-  struct dbx_symfile_info *info = dbx_objfile_info (dbxread_objfile);
+  /* The stabs of other formats have no record of their own yet.  */
+  struct dbx_symfile_info *info = dbx_objfile_info (objfile);
+  if (info == nullptr)
+    info = dbx_objfile_data_key.emplace (objfile);
 
   if (info->n_header_files == info->n_allocated_header_files)
     {
@@ -275,11 +278,11 @@ add_new_header_file (const char *name, int instance)
 }
 
 static void
-add_old_header_file (const char *name, int instance)
+add_old_header_file (struct objfile *objfile, const char *name, int instance)
 {
-  struct dbx_symfile_info *info = dbx_objfile_info (dbxread_objfile);
+  struct dbx_symfile_info *info = dbx_objfile_info (objfile);
 
-  for (int i = 0; i < info->n_header_files; i++)
+  for (int i = 0; info != nullptr && i < info->n_header_files; i++)
     if (filename_cmp (info->header_files[i].name, name) == 0
 	&& info->header_files[i].instance == instance)
       {
@@ -1295,7 +1298,7 @@ process_one_symbol (int type, int desc, CORE_ADDR valu, const char *name,
 
     case N_BINCL:
       push_subfile ();
-      add_new_header_file (name, valu);
+      add_new_header_file (objfile, name, valu);
       start_subfile (name);
       break;
 
@@ -1304,7 +1307,7 @@ process_one_symbol (int type, int desc, CORE_ADDR valu, const char *name,
       break;
 
     case N_EXCL:
-      add_old_header_file (name, valu);
+      add_old_header_file (objfile, name, valu);
       break;
 
     case N_SLINE:

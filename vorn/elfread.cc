@@ -11,6 +11,7 @@
 #include "vorn/build-id.h"
 #include "vorn/ctfread.h"
 #include "vorn/dbxread.h"
+#include "vorn/mdebugread.h"
 #include "vorn/dwarf2/public.h"
 #include "vorn/minsyms.h"
 #include "vorn/objfiles.h"
@@ -705,6 +706,17 @@ elf_symfile_read (struct objfile *objfile, symfile_add_flags symfile_flags)
       }
 
   elf_read_minimal_symbols (objfile, symfile_flags, &ei);
+
+  /* The ECOFF debugging information of the file, where its layout is
+     known.  */
+  if (ei.mdebugsect != nullptr)
+    {
+      const struct ecoff_debug_swap *swap
+	= mdebug_debug_swap (objfile->obfd.get ());
+
+      if (swap != nullptr)
+	elfmdebug_build_psymtabs (objfile, swap, ei.mdebugsect);
+    }
 
   /* Stabs need their string section; a ".stab" without one is
      ignored.  */

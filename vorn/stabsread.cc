@@ -31,6 +31,7 @@
 #include "vorn/vorn-demangle.h"
 #include "vorn/vorntypes.h"
 #include "vornsupport/filenames.h"
+#include "vornsupport/stack-guard.h"
 #include "vornsupport/symbol-name-compare.h"
 
 /* The shared reader state.  */
@@ -735,6 +736,7 @@ rs6000_builtin_type (int typenum, struct objfile *objfile)
 struct type *
 read_type (const char **pp, struct objfile *objfile)
 {
+  check_stack_space ();
   struct type *type = 0;
   struct type *type1;
   int typenums[2];
@@ -3444,6 +3446,14 @@ common_block_end (struct objfile *objfile)
   sym->set_value_chain (global_sym_chain[i]);
   global_sym_chain[i] = sym;
   common_block_name = nullptr;
+}
+
+void
+stabs_chain_global_symbol (struct symbol *sym)
+{
+  int i = hashname (sym->linkage_name ());
+  sym->set_value_chain (global_sym_chain[i]);
+  global_sym_chain[i] = sym;
 }
 
 /* Resolve the symbols of the global chains against the minimal symbols

@@ -95,6 +95,9 @@ extern void stabsread_init ();
 extern void stabsread_clear_cache ();
 extern int hashname (const char *name);
 extern void scan_file_globals (struct objfile *objfile);
+/* Chain SYM, whose address a minimal symbol of its name will give, for
+   scan_file_globals.  */
+extern void stabs_chain_global_symbol (struct symbol *sym);
 extern void common_block_start (const char *name, struct objfile *objfile);
 extern void common_block_end (struct objfile *objfile);
 extern void cleanup_undefined_stabs_types (struct objfile *objfile);
