@@ -32,3 +32,13 @@ if(NOT QX_COMPILER_HAS_BACKTRACE_H)
   endif()
   set(QX_BACKTRACE_COMPILE_OPTIONS "SHELL:-idirafter ${QX_BACKTRACE_INCLUDE_DIR}")
 endif()
+
+# The LLVM the project installs (the one the PTX assembler is built with):
+# its tool directory is where the code-object tools look for llvm-objdump
+# and the offload bundler when no other directory is given.
+find_program(QX_LLVM_CONFIG NAMES llvm-config-14 llvm-config)
+if(NOT QX_LLVM_CONFIG)
+  message(FATAL_ERROR "llvm-config was not found; install LLVM 14 (scripts/install-deps.sh)")
+endif()
+execute_process(COMMAND ${QX_LLVM_CONFIG} --bindir OUTPUT_VARIABLE QX_LLVM_BINDIR
+  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)

@@ -1,12 +1,14 @@
 // The entry of qx-smi: parses the command line into the option record of
 // the top level or of one sub-command, answers version and help, and turns
 // the chosen runner's result into the exit status.
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <string>
 
 #include "qx-smi/mig/mig_function.h"
 #include "qx-smi/options.h"
+#include "qx-smi/smi/smi_document.h"
 #include "qx-smi/smi_functions.h"
 #include "qx-smi/utils/arguments.h"
 #include "qx-smi/utils/logger.h"
@@ -51,8 +53,21 @@ int DoMain(int argc, char **argv) {
     return 1;
   }
   if (smi_opts.print_version) {
-    SMI_INFO("Version %d.%d.%d (%s %s %s)\n", kSmiVersion[0], kSmiVersion[1], kSmiVersion[2], __DATE__, __TIME__,
-             SmiBuildCommitId());
+    print_format_t format = SetPrintFormat(smi_opts.json, smi_opts.csv);
+    if (format == PRINT_NORMAL) {
+      SMI_INFO("Version %d.%d.%d (%s %s %s)\n", kSmiVersion[0], kSmiVersion[1], kSmiVersion[2], __DATE__, __TIME__,
+               SmiBuildCommitId());
+      std::exit(0);
+    }
+    SmiFields fields;
+    fields.Add("Version", std::to_string(kSmiVersion[0]) + "." + std::to_string(kSmiVersion[1]) + "." +
+                              std::to_string(kSmiVersion[2]))
+        .Add("Build date", __DATE__)
+        .Add("Build time", __TIME__)
+        .Add("Build commit", SmiBuildCommitId());
+    SmiDocument doc(format);
+    doc.Add("system", fields.Render(format), CsvTimeStamp());
+    std::fputs(doc.Text().c_str(), stdout);
     std::exit(0);
   }
   if (virtual_opts.print_version) {

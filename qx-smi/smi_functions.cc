@@ -22,6 +22,7 @@
 #include "qx-smi/common/env_check.h"
 #include "qx-smi/mig/mig_manager.h"
 #include "qx-smi/smi/smi.h"
+#include "qx-smi/smi/smi_document.h"
 #include "qx-smi/utils/logger.h"
 
 #if __has_include("commit_id.h")
@@ -253,25 +254,11 @@ bool SwitchMigMode(int mig_on_off_ctl) {
   return false;
 }
 
-// Whether a rendering can go into the JSON and CSV output: reports that take
-// no output format render text only, which is kept out of both.
-enum class Render { kFormatted, kTextOnly };
 // Which failure line a block prints.
 enum class FailForm { kError, kDebug };
 
-// The number of cells in a CSV fragment half ",a,b": the commas outside
-// quotes.
-size_t CsvCellCount(const std::string &half) {
-  size_t n = 0;
-  bool quoted = false;
-  for (char c : half) {
-    if (c == '"')
-      quoted = !quoted;
-    else if (c == ',' && !quoted)
-      ++n;
-  }
-  return n;
-}
+// The section of the document for what belongs to no card.
+constexpr const char kSystem[] = "system";
 
 // One call of DoSmiFunction: all run state and the option blocks.
 class SmiRun {
@@ -290,6 +277,31 @@ class SmiRun {
     return result;
   }
   void Info(const std::string &text) { utils::Print(utils::kLogInfo, text); }
+  bool Document() const { return print_format_ != PRINT_NORMAL; }
+  // The separator lines frame the text output only.
+  void Separator() {
+    if (!Document())
+      Info(PrintLine());
+  }
+  // What a call appended to the output string, into a section of the
+  // document: a report's fragment, or, for a command that only reports
+  // what it did (`message` names it), that message.
+  void Gather(const std::string &section, const char *message) {
+    std::string text;
+    text.swap(show_str_);
+    if (!Document())
+      return;
+    // A command that said nothing adds nothing.
+    if (message != nullptr && text.empty())
+      return;
+    doc_.Add(section, message != nullptr ? MessageFragment(print_format_, message, text) : text, CsvTimeStamp());
+  }
+  // Standard output holds the document and nothing else.
+  void PrintDocument() {
+    std::string text = doc_.Text();
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+  }
   void FailLine(const char *message, smiStatus status, FailForm form = FailForm::kError) {
     if (form == FailForm::kDebug)
       SMI_DEBUG("DEBUG: %s: %s\n", message, StatusText(status));
@@ -311,14 +323,11 @@ class SmiRun {
     return true;
   }
 
-  bool DeviceLoop(const char *message, const DeviceCall &call, Render render = Render::kFormatted,
+  // `reply` names the message of a command that renders no report.
+  bool DeviceLoop(const char *message, const DeviceCall &call, const char *reply = nullptr,
                   FailForm form = FailForm::kError);
-  void SingleCall(const char *message, const RunCall &call);
+  void SingleCall(const char *message, const RunCall &call, const char *reply = nullptr);
   void MigUsageCall(bool counted);
-  void Gather(size_t i, Render render);
-  void StartCsvRow(size_t i);
-  void FinishCsvOption(const std::vector<bool> &gathered);
-  std::string Assembly() const;
 
   bool Exclusive(bool *handled);
   bool ResetLoadSave(bool *ended);
@@ -346,25 +355,16 @@ class SmiRun {
   int dv_ind_ = 0;
   int err_count_ = 0;
   int func_count_ = 0;
-  std::vector<std::string> json_str_;
-  std::vector<bool> json_has_member_;
-  std::string csv_header_ = "time,device";
-  std::vector<std::string> csv_str_;
-  std::vector<bool> csv_row_started_;
-  // Cells of the option being gathered, taken from the first device that
-  // rendered it; devices that did not are padded to keep the columns.
-  bool csv_header_taken_ = false;
-  size_t csv_option_cells_ = 0;
+  SmiDocument doc_{PRINT_NORMAL};
 };
 
-bool SmiRun::DeviceLoop(const char *message, const DeviceCall &call, Render render, FailForm form) {
-  if (print_format_ == PRINT_NORMAL)
-    Info(PrintLine());
-  csv_header_taken_ = false;
-  csv_option_cells_ = 0;
-  std::vector<bool> gathered(devices_.size(), false);
+bool SmiRun::DeviceLoop(const char *message, const DeviceCall &call, const char *reply, FailForm form) {
+  Separator();
+  doc_.NextOption();
   for (size_t i = 0; i < devices_.size(); ++i) {
     dv_ind_ = std::stoi(devices_[i]);
+    if (Document())
+      doc_.Touch("card" + devices_[i], CsvTimeStamp());
     smiStatus s = smiCheckDeviceId(static_cast<uint32_t>(dv_ind_), static_cast<int>(dev_cnt_));
     if (s != SMI_STATUS_SUCCESS) {
       FailLine("Invalid ZMU id", s);
@@ -386,121 +386,51 @@ bool SmiRun::DeviceLoop(const char *message, const DeviceCall &call, Render rend
       FailLine(message, s, form);
       ++err_count_;
     }
-    if (print_format_ != PRINT_NORMAL) {
-      gathered[i] = !show_str_.empty() && render == Render::kFormatted;
-      Gather(i, render);
-    }
+    if (Document())
+      Gather("card" + devices_[i], reply);
     ++func_count_;
   }
-  if (print_format_ == PRINT_NORMAL) {
+  if (!Document()) {
     Info(show_str_);
     Info(PrintLine());
-  } else if (print_format_ == PRINT_CSV && render == Render::kFormatted) {
-    FinishCsvOption(gathered);
   }
   show_str_.clear();
   return true;
 }
 
-void SmiRun::Gather(size_t i, Render render) {
-  std::string fragment;
-  fragment.swap(show_str_);
-  if (render == Render::kTextOnly || fragment.empty())
-    return;
-  if (print_format_ == PRINT_JSON) {
-    if (json_has_member_[i])
-      json_str_[i] += ", ";
-    json_str_[i] += fragment;
-    json_has_member_[i] = true;
-    return;
-  }
-  size_t cut = fragment.find("||");
-  if (cut == std::string::npos)
-    return;  // not a CSV fragment
-  std::string head = fragment.substr(0, cut);
-  if (!csv_header_taken_) {
-    csv_header_ += head;
-    csv_header_taken_ = true;
-    csv_option_cells_ = CsvCellCount(head);
-  }
-  StartCsvRow(i);
-  csv_str_[i] += fragment.substr(cut + 2);
-}
-
-// A device's CSV row begins with the time of its first option and its card.
-void SmiRun::StartCsvRow(size_t i) {
-  if (csv_row_started_[i])
-    return;
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char buf[64];
-  std::strftime(buf, sizeof buf, "%Y.%m.%d %H:%M:%S", &tm);
-  csv_str_[i] += std::string(buf) + ",card" + devices_[i];
-  csv_row_started_[i] = true;
-}
-
-void SmiRun::FinishCsvOption(const std::vector<bool> &gathered) {
-  if (!csv_header_taken_)
-    return;
-  for (size_t i = 0; i < devices_.size(); ++i) {
-    if (gathered[i])
-      continue;
-    StartCsvRow(i);
-    csv_str_[i] += std::string(csv_option_cells_, ',');
-  }
-}
-
 // The partition usage, once per run: no separator before it, and one after
 // it only when it shows something.
 void SmiRun::MigUsageCall(bool counted) {
-  smiStatus s = smiShowMigUsage(socket_fd_, &show_str_);
+  smiStatus s = smiShowMigUsage(socket_fd_, print_format_, &show_str_);
   if (s != SMI_STATUS_SUCCESS) {
     FailLine("Failed to the show MIG usage", s);
     ++err_count_;
   }
-  if (print_format_ == PRINT_NORMAL) {
+  if (!Document()) {
     Info(show_str_);
     if (!show_str_.empty())
       Info(PrintLine());
   }
-  show_str_.clear();
+  doc_.NextOption();
+  Gather(kSystem, nullptr);
   if (counted)
     ++func_count_;
 }
 
-void SmiRun::SingleCall(const char *message, const RunCall &call) {
-  if (print_format_ == PRINT_NORMAL)
-    Info(PrintLine());
+void SmiRun::SingleCall(const char *message, const RunCall &call, const char *reply) {
+  Separator();
   smiStatus s = call();
   if (s != SMI_STATUS_SUCCESS) {
     FailLine(message, s);
     ++err_count_;
   }
-  if (print_format_ == PRINT_NORMAL) {
+  if (!Document()) {
     Info(show_str_);
     Info(PrintLine());
   }
-  show_str_.clear();
+  doc_.NextOption();
+  Gather(kSystem, reply);
   ++func_count_;
-}
-
-std::string SmiRun::Assembly() const {
-  std::string out;
-  if (print_format_ == PRINT_JSON) {
-    out = "{";
-    for (size_t i = 0; i < json_str_.size(); ++i) {
-      if (i > 0)
-        out += ", ";
-      out += json_str_[i] + "}";
-    }
-    out += "}\n";
-  } else if (print_format_ == PRINT_CSV) {
-    out = csv_header_ + "\n";
-    for (const std::string &row : csv_str_)
-      out += row + "\n";
-  }
-  return out;
 }
 
 // The service commands that run alone, before any driver or device check.
@@ -508,32 +438,39 @@ bool SmiRun::Exclusive(bool *handled) {
   struct Row {
     bool selected;
     const char *message;
+    const char *reply;  // a setting's message, or null for a report
     RunCall call;
   };
   std::string *out = &show_str_;
   int *fd = &socket_fd_;
+  print_format_t f = print_format_;
   const Row rows[] = {
-      {o_.seteccstatus != -1, "Failed to set the status of ecc",
+      {o_.seteccstatus != -1, "Failed to set the status of ecc", "seteccstatus",
        [&] { return smiSetEccStatus(o_.seteccstatus, *fd, out); }},
-      {o_.geteccstatus, "Failed to get the status of ecc", [&] { return smiShowEccStatus(*fd, out); }},
-      {o_.showeccmode, "Failed to show ecc mode", [&] { return smiShowEccMode(*fd, out); }},
-      {!o_.seteccmode.empty(), "Failed to set ecc mode", [&] { return smiSetEccMode(o_.seteccmode, *fd, out); }},
-      {o_.setautoloaddriver != -1, "Failed to set driver auto-load",
+      {o_.geteccstatus, "Failed to get the status of ecc", nullptr, [&] { return smiShowEccStatus(*fd, f, out); }},
+      {o_.showeccmode, "Failed to show ecc mode", nullptr, [&] { return smiShowEccMode(*fd, f, out); }},
+      {!o_.seteccmode.empty(), "Failed to set ecc mode", "setecc",
+       [&] { return smiSetEccMode(o_.seteccmode, *fd, out); }},
+      {o_.setautoloaddriver != -1, "Failed to set driver auto-load", "setautoloaddriver",
        [&] { return smiSetDriverAutoLoad(o_.setautoloaddriver, *fd, out); }},
-      {o_.getautoloaddriver, "Failed to get driver auto-load", [&] { return smiGetDriverAutoLoad(*fd, out); }},
-      {o_.setdrvprm != "Unknown", "Failed to set parameters of driver loading",
+      {o_.getautoloaddriver, "Failed to get driver auto-load", nullptr,
+       [&] { return smiGetDriverAutoLoad(*fd, f, out); }},
+      {o_.setdrvprm != "Unknown", "Failed to set parameters of driver loading", "setdriverparams",
        [&] { return smiSetDriverParams(o_.setdrvprm, *fd, out); }},
-      {o_.getdrvprm, "Failed to get parameters of driver loading", [&] { return smiGetDriverParams(*fd, out); }},
-      {o_.unloaddriver, "Failed to unload driver by manual", [&] { return smiUnloadDriver(*fd, out); }},
-      {o_.loaddriver, "Failed to load driver by manual", [&] { return smiLoadDriver(*fd, out); }},
-      {o_.showexceptioninfo, "Failed to show the exception information",
-       [&] { return smiShowExceptionInfo(*fd, out); }},
-      {o_.healthcheck, "Failed to check the health status", [&] { return smiShowHealthStatus(*fd, out); }},
-      {o_.setmaxprocess != -1, "Failed to set the maximum number of processes",
+      {o_.getdrvprm, "Failed to get parameters of driver loading", nullptr,
+       [&] { return smiGetDriverParams(*fd, f, out); }},
+      {o_.unloaddriver, "Failed to unload driver by manual", "unloaddriver",
+       [&] { return smiUnloadDriver(*fd, out); }},
+      {o_.loaddriver, "Failed to load driver by manual", "loaddriver", [&] { return smiLoadDriver(*fd, out); }},
+      {o_.showexceptioninfo, "Failed to show the exception information", nullptr,
+       [&] { return smiShowExceptionInfo(*fd, f, out); }},
+      {o_.healthcheck, "Failed to check the health status", nullptr,
+       [&] { return smiShowHealthStatus(*fd, f, out); }},
+      {o_.setmaxprocess != -1, "Failed to set the maximum number of processes", "setmaxprocess",
        [&] { return smiSetMaxProcNum(o_.setmaxprocess, *fd, out); }},
-      {o_.getmemiovol, "Failed to show the gddr6 memio voltage",
-       [&] { return smiShowMemioVol(o_.devices, *fd, out); }},
-      {o_.setmemiovol != -1, "Failed to set the gddr6 memio voltage",
+      {o_.getmemiovol, "Failed to show the gddr6 memio voltage", nullptr,
+       [&] { return smiShowMemioVol(o_.devices, *fd, f, out); }},
+      {o_.setmemiovol != -1, "Failed to set the gddr6 memio voltage", "setmemiovol",
        [&] { return smiSetMemioVol(o_.setmemiovol, o_.devices, *fd, out); }},
   };
   *handled = false;
@@ -541,13 +478,18 @@ bool SmiRun::Exclusive(bool *handled) {
     if (!row.selected)
       continue;
     *handled = true;
-    Info(PrintLine());
+    Separator();
     smiStatus s = row.call();
     if (s != SMI_STATUS_SUCCESS)
       FailLine(row.message, s, FailForm::kDebug);
-    Info(show_str_);
-    Info(PrintLine());
-    Info(Footer());
+    if (Document()) {
+      Gather(kSystem, row.reply);
+      PrintDocument();
+    } else {
+      Info(show_str_);
+      Info(PrintLine());
+      Info(Footer());
+    }
     smiDisConnectQxmgr(&socket_fd_);
     return s == SMI_STATUS_SUCCESS;
   }
@@ -569,23 +511,25 @@ bool SmiRun::ResetLoadSave(bool *ended) {
         FailLine("Invalid ZMU id", s);
         return End(false);
       }
-      SingleCall("Failed to reset ZMU",
-                 [&] { return smiResetZmuById(static_cast<uint32_t>(dv_ind_), &show_str_); });
+      SingleCall(
+          "Failed to reset ZMU", [&] { return smiResetZmuById(static_cast<uint32_t>(dv_ind_), &show_str_); },
+          "zmureset");
       *ended = true;
       return true;
     }
   }
   if (!o_.load_file.empty()) {
     if (CheckRespond(o_.autorespond))
-      SingleCall("Failed to load setting from file",
-                 [&] { return smiLoadSettingFromFile(o_.load_file, static_cast<int>(dev_cnt_), &show_str_); });
+      SingleCall(
+          "Failed to load setting from file",
+          [&] { return smiLoadSettingFromFile(o_.load_file, static_cast<int>(dev_cnt_), &show_str_); }, "load");
     else
       Refused("Failed to load setting from file", SMI_STATUS_PERMISSION);
   }
   if (!o_.save_file.empty()) {
     if (!DeviceLoop(
             "Failed to save setting to file",
-            [&](uint32_t d) { return smiSaveSettingToFile(d, o_.save_file, &show_str_); }, Render::kTextOnly))
+            [&](uint32_t d) { return smiSaveSettingToFile(d, o_.save_file, &show_str_); }, "save"))
       return false;
   }
   return true;
@@ -597,72 +541,69 @@ bool SmiRun::DisplayViews() {
   if (o_.forchip) {
     if (!DeviceLoop(
             "Failed to display critical info in concise format.",
-            [&](uint32_t d) { return smiForChip(d, socket_fd_, o_.finegrain, out); }, Render::kTextOnly))
+            [&](uint32_t d) { return smiForChip(d, socket_fd_, o_.finegrain, f, out); }))
       return false;
     if (o_.finegrain)
       MigUsageCall(true);
   }
   if (o_.showhw &&
-      !DeviceLoop(
-          "Failed to show hardware details", [&](uint32_t d) { return smiShowHardwareDetails(d, out); },
-          Render::kTextOnly))
+      !DeviceLoop("Failed to show hardware details", [&](uint32_t d) { return smiShowHardwareDetails(d, f, out); }))
     return false;
 
   if (o_.showallinfo) {
-    SingleCall("Failed to show the driver version", [&] { return smiShowDriverVersion(out); });
+    SingleCall("Failed to show the driver version", [&] { return smiShowDriverVersion(f, out); });
     struct Step {
       const char *message;
       DeviceCall call;
-      Render render;
       FailForm form;
     };
     const Step first[] = {
-        {"Failed to the show ZMU id", [&](uint32_t d) { return smiShowZmuId(d, f, out); }, Render::kFormatted,
+        {"Failed to the show ZMU id", [&](uint32_t d) { return smiShowZmuId(d, f, out); },
          FailForm::kError},
         {"Failed to show the vbios version", [&](uint32_t d) { return smiShowVbiosVersion(d, f, out); },
-         Render::kFormatted, FailForm::kError},
+         FailForm::kError},
         {"Failed to show the current temperature", [&](uint32_t d) { return smiShowTemp(d, f, out); },
-         Render::kFormatted, FailForm::kError},
+         FailForm::kError},
         {"Failed to show the clocks frequency", [&](uint32_t d) { return smiShowClocks(d, "all", f, out); },
-         Render::kFormatted, FailForm::kError},
+         FailForm::kError},
         {"Failed to show the performance level", [&](uint32_t d) { return smiShowPerformanceLevel(d, f, out); },
-         Render::kFormatted, FailForm::kError},
+         FailForm::kError},
         {"Failed to show the maximum power cap", [&](uint32_t d) { return smiShowMaxPower(d, f, out); },
-         Render::kFormatted, FailForm::kError},
+         FailForm::kError},
         {"Failed to show thethe current power level", [&](uint32_t d) { return smiShowPower(d, f, out); },
-         Render::kFormatted, FailForm::kError},
-        {"Failed to show the list of possible clocks speeds", [&](uint32_t d) { return smiShowClockFreq(d, out); },
-         Render::kTextOnly, FailForm::kError},
+         FailForm::kError},
+        {"Failed to show the list of possible clocks speeds",
+         [&](uint32_t d) { return smiShowClockFreq(d, f, out); }, FailForm::kError},
         {"Failed to show the ZMU utilization", [&](uint32_t d) { return smiShowUse(d, f, o_.finegrain, out); },
-         Render::kFormatted, FailForm::kError},
+         FailForm::kError},
         {"Failed to show the memory utilization", [&](uint32_t d) { return smiShowMemUse(d, f, out); },
-         Render::kFormatted, FailForm::kError},
+         FailForm::kError},
         {"Failed to show the vram vendor", [&](uint32_t d) { return smiShowMemVendor(d, f, out); },
-         Render::kFormatted, FailForm::kError},
+         FailForm::kError},
         {"Failed to show PCIe replay counter", [&](uint32_t d) { return smiShowReplayCount(d, f, out); },
-         Render::kFormatted, FailForm::kError},
+         FailForm::kError},
         {"Failed to show unique id or serial number",
-         [&](uint32_t d) { return smiShowUniqueIdOrSerial(d, f, out); }, Render::kFormatted, FailForm::kError},
+         [&](uint32_t d) { return smiShowUniqueIdOrSerial(d, f, out); }, FailForm::kError},
     };
     for (const Step &s : first)
-      if (!DeviceLoop(s.message, s.call, s.render, s.form))
+      if (!DeviceLoop(s.message, s.call, nullptr, s.form))
         return false;
     SingleCall("Failed to show current process information",
-               [&] { return smiShowPids(socket_fd_, o_.finegrain, out); });
+               [&] { return smiShowPids(socket_fd_, o_.finegrain, f, out); });
     const Step second[] = {
         {"Failed to show the current voltage", [&](uint32_t d) { return smiShowVoltage(d, f, out); },
-         Render::kFormatted, FailForm::kError},
+         FailForm::kError},
         {"Failed to show the unique PCI device id", [&](uint32_t d) { return smiShowBus(d, f, out); },
-         Render::kFormatted, FailForm::kError},
+         FailForm::kError},
         {"Filed to show firmware version information", [&](uint32_t d) { return smiShowFwInfo(d, f, out); },
-         Render::kFormatted, FailForm::kError},
+         FailForm::kError},
         {"Failed to show the name of ZMU", [&](uint32_t d) { return smiShowProductName(d, f, out); },
-         Render::kFormatted, FailForm::kError},
-        {"Failed to show information about memory pages", [&](uint32_t d) { return smiShowPages(d, "all", out); },
-         Render::kTextOnly, FailForm::kDebug},
+         FailForm::kError},
+        {"Failed to show information about memory pages",
+         [&](uint32_t d) { return smiShowPages(d, "all", f, out); }, FailForm::kDebug},
     };
     for (const Step &s : second)
-      if (!DeviceLoop(s.message, s.call, s.render, s.form))
+      if (!DeviceLoop(s.message, s.call, nullptr, s.form))
         return false;
   }
 
@@ -677,7 +618,7 @@ bool SmiRun::DisplayViews() {
       !DeviceLoop("Failed to show the vbios version", [&](uint32_t d) { return smiShowVbiosVersion(d, f, out); }))
     return false;
   if (o_.showdriver)
-    SingleCall("Failed to show the driver version", [&] { return smiShowDriverVersion(out); });
+    SingleCall("Failed to show the driver version", [&] { return smiShowDriverVersion(f, out); });
   const Single inventory[] = {
       {o_.showfw, "Filed to show firmware version information", [&](uint32_t d) { return smiShowFwInfo(d, f, out); }},
       {o_.showmv, "Failed to show the vram vendor", [&](uint32_t d) { return smiShowMemVendor(d, f, out); }},
@@ -699,46 +640,44 @@ bool SmiRun::DisplaySensors() {
     bool selected;
     const char *message;
     DeviceCall call;
-    Render render;
     FailForm form;
   };
-  const Render kF = Render::kFormatted, kT = Render::kTextOnly;
   const FailForm kE = FailForm::kError, kD = FailForm::kDebug;
   const Row rows[] = {
-      {o_.showf, "Failed to show the fan speed", [&](uint32_t d) { return smiShowFan(d, f, out); }, kF, kE},
+      {o_.showf, "Failed to show the fan speed", [&](uint32_t d) { return smiShowFan(d, f, out); }, kE},
       {o_.showpwr, "Failed to show thethe current power level", [&](uint32_t d) { return smiShowPower(d, f, out); },
-       kF, kE},
-      {o_.showtmp, "Failed to show the current temperature", [&](uint32_t d) { return smiShowTemp(d, f, out); }, kF,
+       kE},
+      {o_.showtmp, "Failed to show the current temperature", [&](uint32_t d) { return smiShowTemp(d, f, out); },
        kE},
       {o_.showus, "Failed to show the ZMU utilization",
-       [&](uint32_t d) { return smiShowUse(d, f, o_.finegrain, out); }, kF, kE},
-      {o_.showmus, "Failed to show the memory utilization", [&](uint32_t d) { return smiShowMemUse(d, f, out); }, kF,
+       [&](uint32_t d) { return smiShowUse(d, f, o_.finegrain, out); }, kE},
+      {o_.showmus, "Failed to show the memory utilization", [&](uint32_t d) { return smiShowMemUse(d, f, out); },
        kE},
-      {o_.showvtg, "Failed to show the current voltage", [&](uint32_t d) { return smiShowVoltage(d, f, out); }, kF,
+      {o_.showvtg, "Failed to show the current voltage", [&](uint32_t d) { return smiShowVoltage(d, f, out); },
        kE},
       {o_.showpg, "Failed to show information about memory pages",
-       [&](uint32_t d) { return smiShowPages(d, "all", out); }, kT, kD},
+       [&](uint32_t d) { return smiShowPages(d, "all", f, out); }, kD},
       {o_.showppg, "Failed to show information about pending memory pages",
-       [&](uint32_t d) { return smiShowPages(d, "pending", out); }, kT, kD},
+       [&](uint32_t d) { return smiShowPages(d, "pending", f, out); }, kD},
       {o_.showrpg, "Failed to show information about reserved memory pages",
-       [&](uint32_t d) { return smiShowPages(d, "reserved", out); }, kT, kD},
+       [&](uint32_t d) { return smiShowPages(d, "reserved", f, out); }, kD},
       {o_.showupg, "Failed to show information about unreservable memory pages",
-       [&](uint32_t d) { return smiShowPages(d, "unreservable", out); }, kT, kD},
+       [&](uint32_t d) { return smiShowPages(d, "unreservable", f, out); }, kD},
       {o_.showbw, "Failed to show the zmu PCIe bandwidth usage", [&](uint32_t d) { return smiShowBandwidth(d, f, out); },
-       kF, kE},
+       kE},
       {o_.showclk, "Failed to show the clocks frequency", [&](uint32_t d) { return smiShowClocks(d, "all", f, out); },
-       kF, kE},
+       kE},
       {o_.showzmuclk, "Failed to show the sclk frequency", [&](uint32_t d) { return smiShowClocks(d, "sclk", f, out); },
-       kF, kE},
-      {o_.showmpwr, "Failed to show the maximum power cap", [&](uint32_t d) { return smiShowMaxPower(d, f, out); }, kF,
+       kE},
+      {o_.showmpwr, "Failed to show the maximum power cap", [&](uint32_t d) { return smiShowMaxPower(d, f, out); },
        kE},
       {o_.showperf, "Failed to show the performance level",
-       [&](uint32_t d) { return smiShowPerformanceLevel(d, f, out); }, kF, kE},
+       [&](uint32_t d) { return smiShowPerformanceLevel(d, f, out); }, kE},
       {o_.showclkfrq, "Failed to show the list of possible clocks speeds",
-       [&](uint32_t d) { return smiShowClockFreq(d, out); }, kT, kE},
+       [&](uint32_t d) { return smiShowClockFreq(d, f, out); }, kE},
   };
   for (const Row &r : rows)
-    if (r.selected && !DeviceLoop(r.message, r.call, r.render, r.form))
+    if (r.selected && !DeviceLoop(r.message, r.call, nullptr, r.form))
       return false;
   for (const std::string &type : o_.mem_type)
     if (!DeviceLoop("Failed to show the information of memory",
@@ -752,14 +691,14 @@ bool SmiRun::DisplaySensors() {
     return false;
   if (o_.showpids)
     SingleCall("Failed to show current process information",
-               [&] { return smiShowPids(socket_fd_, o_.finegrain, out); });
+               [&] { return smiShowPids(socket_fd_, o_.finegrain, f, out); });
   if (!o_.pids.empty()) {
     std::vector<std::string> pids = o_.pids;
     SingleCall("Failed to show ZMUs used by giving processes",
-               [&] { return smiShowPidZmus(pids.data(), static_cast<int>(pids.size()), out); });
+               [&] { return smiShowPidZmus(pids.data(), static_cast<int>(pids.size()), f, out); });
   }
   if (o_.showcm)
-    SingleCall("Failed to show container VRAM usage", [&] { return smiShowContainerMem(out); });
+    SingleCall("Failed to show container VRAM usage", [&] { return smiShowContainerMem(f, out); });
   if (o_.showrc &&
       !DeviceLoop("Failed to show PCIe replay counter", [&](uint32_t d) { return smiShowReplayCount(d, f, out); }))
     return false;
@@ -768,22 +707,22 @@ bool SmiRun::DisplaySensors() {
       return false;
   if (o_.showxe && !DeviceLoop(
                        "Failed to show the XGMI error status", [&](uint32_t d) { return smiShowXgmiErr(d, f, out); },
-                       Render::kFormatted, FailForm::kDebug))
+                       nullptr, FailForm::kDebug))
     return false;
   if (o_.showtopo || o_.showtopoweight)
     SingleCall("Failed to show the relative weight between ZMUs",
-               [&] { return smiShowTopoWeight(devices_, out); });
+               [&] { return smiShowTopoWeight(devices_, f, out); });
   if (o_.showtopo || o_.showtopohops)
-    SingleCall("Failed to show the number of hops between ZMUs", [&] { return smiShowTopoHops(devices_, out); });
+    SingleCall("Failed to show the number of hops between ZMUs", [&] { return smiShowTopoHops(devices_, f, out); });
   if (o_.showtopo || o_.showtopotype)
-    SingleCall("Failed to show the link type between ZMUs", [&] { return smiShowTopoType(devices_, out); });
+    SingleCall("Failed to show the link type between ZMUs", [&] { return smiShowTopoType(devices_, f, out); });
   if ((o_.showtopo || o_.showtoponuma) &&
       !DeviceLoop(
-          "Failed to show the numa nodes", [&](uint32_t d) { return smiShowTopoNuma(d, out); }, Render::kTextOnly))
+          "Failed to show the numa nodes", [&](uint32_t d) { return smiShowTopoNuma(d, f, out); }))
     return false;
   if (o_.showmembw)
     SingleCall("Failed to show the memory read/write bandwidth",
-               [&] { return smiShowMemBw(devices_, o_.count == -1 ? 1 : o_.count); });
+               [&] { return smiShowMemBw(devices_, o_.count == -1 ? 1 : o_.count, f, out); });
   return true;
 }
 
@@ -791,13 +730,13 @@ bool SmiRun::DisplaySensors() {
 // before any device is touched.
 bool SmiRun::Settings() {
   std::string *out = &show_str_;
-  auto set_clocks = [&](const char *type, std::vector<uint32_t> level, const char *message) {
+  auto set_clocks = [&](const char *type, std::vector<uint32_t> level, const char *message, const char *reply) {
     if (!Confirmed(message))
       return true;
     return DeviceLoop(
         message,
         [&](uint32_t d) { return smiSetClocks(d, type, level.data(), static_cast<int>(level.size()), out); },
-        Render::kTextOnly);
+        reply);
   };
   if (!o_.set_sclk.empty()) {
     std::vector<uint32_t> level;
@@ -816,39 +755,42 @@ bool SmiRun::Settings() {
       }
       level.push_back(static_cast<uint32_t>(v));
     }
-    if (valid && !set_clocks("sclk", level, "Failed to set sclk frequency level mask"))
+    if (valid && !set_clocks("sclk", level, "Failed to set sclk frequency level mask", "setsclk"))
       return false;
   }
-  if (!o_.set_mclk.empty() && !set_clocks("mclk", o_.set_mclk, "Failed to set mclk frequency level mask"))
+  if (!o_.set_mclk.empty() &&
+      !set_clocks("mclk", o_.set_mclk, "Failed to set mclk frequency level mask", "setmclk"))
     return false;
   if (!o_.set_socclk.empty() &&
-      !set_clocks("socclk", o_.set_socclk, "Failed to set socclk frequency level mask"))
+      !set_clocks("socclk", o_.set_socclk, "Failed to set socclk frequency level mask", "setsocclk"))
     return false;
 
   struct Row {
     bool selected;
     const char *declined;  // asks first when not null
     const char *message;
+    const char *reply;  // names a setting's message; null for a report
     DeviceCall call;
   };
   const Row first[] = {
-      {!o_.set_fan.empty(), "Failed to set the fan speed", "Failed to set the fan speed",
+      {!o_.set_fan.empty(), "Failed to set the fan speed", "Failed to set the fan speed", "setfan",
        [&](uint32_t d) { return smiSetFan(d, o_.set_fan, out); }},
       {!o_.set_perf.empty(), "Failed to set the PowerPlay performance level",
-       "Failed to set the PowerPlay performance level", [&](uint32_t d) { return smiSetPerf(d, o_.set_perf, out); }},
-      {!o_.customer.empty(), "Faile to set customer", "Failed to set customer",
+       "Failed to set the PowerPlay performance level", "setperflevel",
+       [&](uint32_t d) { return smiSetPerf(d, o_.set_perf, out); }},
+      {!o_.customer.empty(), "Faile to set customer", "Failed to set customer", "customerset",
        [&](uint32_t d) { return smiCustomerSet(d, o_.customer, out); }},
-      {o_.pwrwatt != -1, "Failed to set the power cap", "Failed to set the power cap",
+      {o_.pwrwatt != -1, "Failed to set the power cap", "Failed to set the power cap", "setpoweroverdrive",
        [&](uint32_t d) { return smiSetPowerOverdrive(d, static_cast<long>(o_.pwrwatt), out); }},
-      {o_.low_pwr_enable != -1, nullptr, "Failed to enable the low power mode",
+      {o_.low_pwr_enable != -1, nullptr, "Failed to enable the low power mode", "enablelowpower",
        [&](uint32_t d) { return smiEnableLowPower(d, o_.low_pwr_enable, out); }},
-      {o_.low_pwr_time != -1, nullptr, "Failed to set the low power delay time",
+      {o_.low_pwr_time != -1, nullptr, "Failed to set the low power delay time", "setlowpowerdelay",
        [&](uint32_t d) { return smiSetLowPowerDelay(d, o_.low_pwr_time, out); }},
   };
   for (const Row &r : first) {
     if (!r.selected || (r.declined != nullptr && !Confirmed(r.declined)))
       continue;
-    if (!DeviceLoop(r.message, r.call, Render::kTextOnly))
+    if (!DeviceLoop(r.message, r.call, r.reply))
       return false;
   }
 
@@ -875,41 +817,41 @@ bool SmiRun::Settings() {
       continue;
     if (!DeviceLoop(
             r.message,
-            [&](uint32_t d) { return smiSetRasStatus(d, r.action, r.values[0], r.values[1], out); },
-            Render::kTextOnly))
+            [&](uint32_t d) { return smiSetRasStatus(d, r.action, r.values[0], r.values[1], out); }, r.name))
       return false;
   }
 
   print_format_t f = print_format_;
   const Row second[] = {
-      {o_.getmaxsclk, nullptr, "Failed to get the maximum sclk frequency",
+      {o_.getmaxsclk, nullptr, "Failed to get the maximum sclk frequency", nullptr,
        [&](uint32_t d) { return smiGetClockRange(d, "sclk", "max", f, out); }},
-      {o_.getminsclk, nullptr, "Failed to get the minimum sclk frequency",
+      {o_.getminsclk, nullptr, "Failed to get the minimum sclk frequency", nullptr,
        [&](uint32_t d) { return smiGetClockRange(d, "sclk", "min", f, out); }},
-      {o_.getmaxsocclk, nullptr, "Failed to get the maximum socclk frequency",
+      {o_.getmaxsocclk, nullptr, "Failed to get the maximum socclk frequency", nullptr,
        [&](uint32_t d) { return smiGetClockRange(d, "socclk", "max", f, out); }},
-      {o_.getminsocclk, nullptr, "Failed to get the minimum socclk frequency",
+      {o_.getminsocclk, nullptr, "Failed to get the minimum socclk frequency", nullptr,
        [&](uint32_t d) { return smiGetClockRange(d, "socclk", "min", f, out); }},
   };
   for (const Row &r : second)
     if (r.selected && !DeviceLoop(r.message, r.call))
       return false;
   const Row resets[] = {
-      {o_.resetclks, nullptr, "Failed to reset clocks", [&](uint32_t d) { return smiResetClocks(d, out); }},
-      {o_.resetfans, nullptr, "Failed to reset fans", [&](uint32_t d) { return smiResetFans(d, out); }},
+      {o_.resetclks, nullptr, "Failed to reset clocks", "resetclocks",
+       [&](uint32_t d) { return smiResetClocks(d, out); }},
+      {o_.resetfans, nullptr, "Failed to reset fans", "resetfans", [&](uint32_t d) { return smiResetFans(d, out); }},
       {o_.resetpwr, "Failed to reset the power cap value", "Failed to reset the power cap value",
-       [&](uint32_t d) { return smiResetPowerOverdrive(d, out); }},
+       "resetpoweroverdrive", [&](uint32_t d) { return smiResetPowerOverdrive(d, out); }},
   };
   for (const Row &r : resets) {
     if (!r.selected || (r.declined != nullptr && !Confirmed(r.declined)))
       continue;
-    if (!DeviceLoop(r.message, r.call, Render::kTextOnly))
+    if (!DeviceLoop(r.message, r.call, r.reply))
       return false;
   }
   if (o_.resetxgmierr &&
       !DeviceLoop(
           "Failed to reset the XGMI error status", [&](uint32_t d) { return smiResetXgmiErr(d, out); },
-          Render::kTextOnly, FailForm::kDebug))
+          "resetxgmierr", FailForm::kDebug))
     return false;
   return true;
 }
@@ -920,7 +862,7 @@ bool SmiRun::MonitorAndThermal(bool *ended) {
       !o_.fdmon.empty())
     SingleCall("Failed to display clock, power, fan and memory utilization in real time", [&] {
       return smiDealDmon(o_.idmon, o_.sdmon, o_.cdmon, o_.ddmon, o_.odmon, o_.fdmon,
-                         static_cast<uint32_t>(dv_ind_), static_cast<int>(dev_cnt_));
+                         static_cast<uint32_t>(dv_ind_), static_cast<int>(dev_cnt_), print_format_, &show_str_);
     });
   bool any = o_.index != -1 || o_.time != -1 || !o_.file_name.empty();
   if (!any)
@@ -932,8 +874,9 @@ bool SmiRun::MonitorAndThermal(bool *ended) {
     ++func_count_;
     return true;
   }
-  SingleCall("Failed to perform thermal test and save the results",
-             [&] { return smiDealSaveFile(o_.index, o_.time, o_.file_name, &show_str_); });
+  SingleCall(
+      "Failed to perform thermal test and save the results",
+      [&] { return smiDealSaveFile(o_.index, o_.time, o_.file_name, &show_str_); }, "thermal test");
   return true;
 }
 
@@ -942,7 +885,7 @@ bool SmiRun::DefaultView() {
     return true;
   if (!DeviceLoop(
           "Failed to display critical info in concise format.",
-          [&](uint32_t d) { return smiForChip(d, socket_fd_, o_.finegrain, &show_str_); }, Render::kTextOnly))
+          [&](uint32_t d) { return smiForChip(d, socket_fd_, o_.finegrain, print_format_, &show_str_); }))
     return false;
   func_count_ = 0;
   if (o_.finegrain)
@@ -955,8 +898,9 @@ bool SmiRun::Run() {
   if (o_.mig_on_off_ctl != -1)
     return SwitchMigMode(o_.mig_on_off_ctl);
   print_format_ = SetPrintFormat(o_.json, o_.csv);
+  doc_ = SmiDocument(print_format_);
   // Standard output holds only the JSON document or the CSV table.
-  utils::SetWarningsToStderr(print_format_ != PRINT_NORMAL);
+  utils::SetMessagesToStderr(Document());
 
   if (HasPrivilegedOption(o_)) {
     uid_t uid = SmiEffectiveUid();
@@ -981,12 +925,12 @@ bool SmiRun::Run() {
 
   if (!CheckDriverExist()) {
     SMI_ERROR("No qxzmu Driver loaded.\n");
-    Info(PrintLine());
+    Separator();
     return End(false);
   }
   if (smiCheckDrm(true) != SMI_STATUS_SUCCESS) {
     SMI_ERROR("No device available, no device found or initialization failed, exiting.\n");
-    Info(PrintLine());
+    Separator();
     return End(false);
   }
   smiStatus s = smiInit();
@@ -1001,7 +945,7 @@ bool SmiRun::Run() {
   }
   if (dev_cnt_ == 0) {
     SMI_ERROR("No device available, the device may be quarantined, exiting.\n");
-    Info(PrintLine());
+    Separator();
     Shutdown();
     return End(false);
   }
@@ -1015,12 +959,10 @@ bool SmiRun::Run() {
   }
 
   dv_ind_ = std::stoi(devices_.front());
-  json_str_.clear();
+  // Cards come in the order the devices were given, before what belongs
+  // to none.
   for (const std::string &d : devices_)
-    json_str_.push_back("\"card" + d + "\": {");
-  json_has_member_.assign(devices_.size(), false);
-  csv_str_.assign(devices_.size(), "");
-  csv_row_started_.assign(devices_.size(), false);
+    doc_.Declare("card" + d);
   if (o_.count != -1 && !o_.showmembw)
     SMI_ERROR("--count is only for --showmembw\n");
 
@@ -1030,14 +972,12 @@ bool SmiRun::Run() {
   if (!ended) {
     if (!DisplayViews() || !DisplaySensors() || !Settings() || !MonitorAndThermal(&ended))
       return false;
-    if (!ended) {
-      bool thermal_unset = o_.index == -1 && o_.time == -1 && o_.file_name.empty();
-      if (thermal_unset && !DefaultView())
-        return false;
-      if (print_format_ != PRINT_NORMAL)
-        SMI_INFO("%s", Assembly().c_str());
-    }
+    bool thermal_unset = o_.index == -1 && o_.time == -1 && o_.file_name.empty();
+    if (!ended && thermal_unset && !DefaultView())
+      return false;
   }
+  if (Document())
+    PrintDocument();
 
   if (err_count_ > 0 && func_count_ >= 2)
     SMI_WARNING("One or more commands failed\n");

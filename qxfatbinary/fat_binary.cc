@@ -62,11 +62,10 @@ std::vector<std::string> BundlerArguments(const std::vector<std::string>& input_
   std::string targets = "-targets=host-x86_64-unknown-linux";
   for (const std::string& arch : offload_archs) targets += ",hipv4-amdgcn-amd-amdhsa--" + arch;
   // The host entry and /dev/null come first, so the n-th target pairs with
-  // the n-th file.
-  std::vector<std::string> arguments = {"-type=o", "-bundle-align=4096", targets, "-input=/dev/null"};
-  for (const std::string& file : input_files) arguments.push_back("-input=" + file);
-  arguments.push_back("-output=" + create_file);
-  return arguments;
+  // the n-th file. The bundler takes its files as comma-separated lists.
+  std::string inputs = "-inputs=/dev/null";
+  for (const std::string& file : input_files) inputs += "," + file;
+  return {"-type=o", "-bundle-align=4096", targets, inputs, "-outputs=" + create_file};
 }
 
 std::string EmbeddedText(const std::vector<uint8_t>& bundle, bool is_link) {
@@ -203,8 +202,17 @@ bool CreateFatBin(const std::string& clang_path, const std::vector<std::string>&
   if (!create_file.empty() && !input_files.empty()) {
     const std::string bundler = clang_path + "/clang-offload-bundler";
     if (!util::Path::IsPathExists(bundler)) {
-      LW_ERROR("clang-offload-bundler is not found\n");
+      LW_ERROR("clang-offload-bundler is not found in %s\n", clang_path);
       return false;
+    }
+    // A comma would split a name into two in the bundler's file lists.
+    std::vector<std::string> names = input_files;
+    names.push_back(create_file);
+    for (const std::string& name : names) {
+      if (name.find(',') != std::string::npos) {
+        LW_ERROR("Cannot bundle %s: the bundler takes no comma in a file name\n", name);
+        return false;
+      }
     }
     std::vector<std::string> argv = BundlerArguments(input_files, create_file, offload_archs);
     if (verbose) {

@@ -123,13 +123,19 @@ bool DoMain(int argc, const char** argv) {
   logger.SetLogLevel(log_level);
 
   if (vede_path.empty()) vede_path = util::GetEnvVar("VEDE_PATH");
-  if (vede_path.empty()) vede_path = "/opt/vede";
-  if (!util::Path::IsPathExists(vede_path)) {
+  // Without a GPU software stack named or installed, the bundler of the LLVM
+  // the tools were built with serves.
+  const bool vede_named = !vede_path.empty();
+  if (!vede_named) vede_path = "/opt/vede";
+  if (vede_named && !util::Path::IsPathExists(vede_path)) {
     LW_ERROR("Missing vede path, please specify using the VEDE_PATH environment variable\n");
     return false;
   }
   if (clang_path.empty()) clang_path = util::GetEnvVar("HIP_CLANG_PATH");
-  if (clang_path.empty()) clang_path = vede_path + "/llvm/bin";
+  if (clang_path.empty()) {
+    clang_path = vede_path + "/llvm/bin";
+    if (!vede_named && !util::Path::IsPathExists(clang_path)) clang_path = QX_LLVM_BINDIR;
+  }
   if (!util::Path::IsPathExists(clang_path)) {
     LW_ERROR("Missing clang path, please specify using the HIP_CLANG_PATH environment variable\n");
     return false;

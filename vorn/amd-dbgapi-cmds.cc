@@ -63,15 +63,13 @@ show_debug_amd_dbgapi_lib_log_level (struct ui_file *file, int from_tty,
 
 /* Styles of the library's own log messages, not user settings.  */
 
-static const ui_file_style fatal_error_style (ui_file_style::RED,
-					      ui_file_style::NONE,
-					      ui_file_style::NORMAL);
-static const ui_file_style warning_style (ui_file_style::YELLOW,
-					  ui_file_style::NONE,
-					  ui_file_style::NORMAL);
-static const ui_file_style trace_style (ui_file_style::BLACK,
-					ui_file_style::NONE,
-					ui_file_style::BOLD);
+static cli_style_option fatal_error_style ("amd_dbgapi_fatal_error",
+					   ui_file_style::RED);
+static cli_style_option warning_style ("amd_dbgapi_warning",
+				       ui_file_style::YELLOW);
+static cli_style_option trace_style ("amd_dbgapi_trace",
+				     ui_file_style::BLACK,
+				     ui_file_style::BOLD);
 
 void
 amd_dbgapi_log_message_callback (amd_dbgapi_log_level_t level,
@@ -90,7 +88,8 @@ amd_dbgapi_log_message_callback (amd_dbgapi_log_level_t level,
     {
       begin_line ();
       fputs_styled (message, (level == AMD_DBGAPI_LOG_LEVEL_FATAL_ERROR
-			      ? fatal_error_style : warning_style),
+			      ? fatal_error_style.style ()
+			      : warning_style.style ()),
 		    vorn_stderr);
       vorn_puts ("\n", vorn_stderr);
     }
@@ -98,7 +97,7 @@ amd_dbgapi_log_message_callback (amd_dbgapi_log_level_t level,
 	   || level == AMD_DBGAPI_LOG_LEVEL_VERBOSE)
     {
       std::string text = (vorn_stdlog->can_emit_style_escape ()
-			  ? trace_style.to_ansi () + message
+			  ? trace_style.style ().to_ansi () + message
 			    + ui_file_style ().to_ansi ()
 			  : std::string (message));
       debug_prefixed_printf (amd_dbgapi_lib_debug_module (), nullptr, "%s",
@@ -232,13 +231,32 @@ current_entity (const char *ids, amd_dbgapi_wave_info_t query)
   return id;
 }
 
+/* The message of an empty listing of KIND ("agents", "queues",
+   "dispatches").  */
+
 static void
-no_match (const char *args, const char *what)
+no_match (const char *args, const char *kind)
 {
-  if (args != nullptr && *args != '\0')
-    current_uiout->message (_("No active %s match '%s'.\n"), what, args);
+  bool with_args = args != nullptr && *args != '\0';
+  struct ui_out *uiout = current_uiout;
+  if (strcmp (kind, "agents") == 0)
+    {
+      if (with_args)
+	uiout->message (_("No active agents match '%s'.\n"), args);
+      else
+	uiout->message (_("No agents are currently active.\n"));
+    }
+  else if (strcmp (kind, "queues") == 0)
+    {
+      if (with_args)
+	uiout->message (_("No active queues match '%s'.\n"), args);
+      else
+	uiout->message (_("No queues are currently active.\n"));
+    }
+  else if (with_args)
+    uiout->message (_("No active dispatches match '%s'.\n"), args);
   else
-    current_uiout->message (_("No %s are currently active.\n"), what);
+    uiout->message (_("No dispatches are currently active.\n"));
 }
 
 /* One row of a listing: its cells by column, and whether it is the

@@ -16,6 +16,7 @@
 #include "vorn/amdgpu-tdep.h"
 #include "vorn/arch-utils.h"
 #include "vorn/breakpoint.h"
+#include "vorn/cli/cli-interp.h"
 #include "vorn/cli/cli-style.h"
 #include "vorn/displaced-stepping.h"
 #include "vorn/inf-loop.h"
@@ -177,6 +178,18 @@ amd_dbgapi_lib_debug_module ()
 }
 
 /* Small helpers.  */
+
+static bool
+operator== (amd_dbgapi_process_id_t a, amd_dbgapi_process_id_t b)
+{
+  return a.handle == b.handle;
+}
+
+static bool
+operator!= (amd_dbgapi_process_id_t a, amd_dbgapi_process_id_t b)
+{
+  return !(a == b);
+}
 
 const char *
 get_status_string (amd_dbgapi_status_t status)
@@ -442,8 +455,8 @@ dbgapi_notifier_handler (int err, vorn_client_data client_data)
       break;
 
     case AMD_DBGAPI_RUNTIME_STATE_UNLOADED:
-      vorn_assert (info->runtime_state
-		   == AMD_DBGAPI_RUNTIME_STATE_LOADED_ERROR_RESTRICTION);
+      /* Only a restricted runtime unloads before the target is pushed.  */
+      vorn_assert (info->runtime_state == AMD_DBGAPI_RUNTIME_STATE_LOADED_ERROR_RESTRICTION);
       info->runtime_state = runtime_state;
       break;
 
@@ -645,8 +658,7 @@ amd_dbgapi_target_inferior_cloned (inferior *original_inferior,
     = get_amd_dbgapi_inferior_info (original_inferior);
   amd_dbgapi_inferior_info *new_info
     = get_amd_dbgapi_inferior_info (new_inferior);
-  vorn_assert (new_info->process_id.handle
-	       == AMD_DBGAPI_PROCESS_NONE.handle);
+  vorn_assert (new_info->process_id == AMD_DBGAPI_PROCESS_NONE);
   new_info->precise_memory.requested = orig_info->precise_memory.requested;
 }
 
@@ -871,8 +883,7 @@ static amd_dbgapi_event_id_t
 process_event_queue (amd_dbgapi_process_id_t process_id,
 		     amd_dbgapi_event_kind_t until_event_kind)
 {
-  vorn_assert (until_event_kind == AMD_DBGAPI_EVENT_KIND_NONE
-	       || process_id.handle != AMD_DBGAPI_PROCESS_NONE.handle);
+  vorn_assert (until_event_kind == AMD_DBGAPI_EVENT_KIND_NONE || process_id != AMD_DBGAPI_PROCESS_NONE);
 
   while (true)
     {
@@ -1017,8 +1028,7 @@ amd_dbgapi_target::wait (ptid_t ptid, struct target_waitstatus *ws,
       return event_ptid;
     }
 
-  vorn_assert (ws->kind () == TARGET_WAITKIND_NO_RESUMED
-	       || ws->kind () == TARGET_WAITKIND_IGNORE);
+  vorn_assert (ws->kind () == TARGET_WAITKIND_NO_RESUMED || ws->kind () == TARGET_WAITKIND_IGNORE);
 
   /* Every way out re-marks the handler while more may come, but for the
      answer that nothing at all is left.  */
@@ -2353,10 +2363,13 @@ _initialize_amd_dbgapi_target ()
     (amd_dbgapi_target_breakpoint_fixup, "amd-dbgapi");
   vorn::observers::inferior_cloned.attach
     (amd_dbgapi_target_inferior_cloned, "amd-dbgapi");
+  /* The reminders follow the stop they are about.  */
   vorn::observers::signal_received.attach
-    (amd_dbgapi_target_signal_received, "amd-dbgapi");
+    (amd_dbgapi_target_signal_received, "amd-dbgapi",
+     { &cli_interp_base_observer_token () });
   vorn::observers::normal_stop.attach
-    (amd_dbgapi_target_normal_stop, "amd-dbgapi");
+    (amd_dbgapi_target_normal_stop, "amd-dbgapi",
+     { &cli_interp_base_observer_token () });
   vorn::observers::inferior_created.attach
     (amd_dbgapi_target_inferior_created,
      amd_dbgapi_target_inferior_created_token, "amd-dbgapi");

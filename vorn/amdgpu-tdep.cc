@@ -165,7 +165,8 @@ amdgpu_pointer_to_address (struct vornarch *vornarch, struct type *type,
 			   const vorn_byte *buf)
 {
   enum bfd_endian byte_order = type_byte_order (type);
-  CORE_ADDR addr = extract_unsigned_integer (buf, type->length (), byte_order);
+  CORE_ADDR address = extract_unsigned_integer (buf, type->length (),
+					       byte_order);
 
   type_instance_flags flags = type->instance_flags ();
   bool one = (flags & TYPE_INSTANCE_FLAG_ADDRESS_CLASS_1) != 0;
@@ -178,10 +179,10 @@ amdgpu_pointer_to_address (struct vornarch *vornarch, struct type *type,
   else if (two)
     address_space_id = DWARF_PRIVATE_LANE_ADDR_CLASS;
   else
-    return addr;
+    return address;
 
-  vorn_assert (!amdgpu_address_space_id_from_core_address (addr));
-  return amdgpu_segment_address_to_core_address (address_space_id, addr);
+  vorn_assert (!amdgpu_address_space_id_from_core_address (address));
+  return amdgpu_segment_address_to_core_address (address_space_id, address);
 }
 
 static std::vector<addr_range>
@@ -791,12 +792,11 @@ parse_amd_dbgapi_register_type (std::string_view type_str,
       std::string lookup_name
 	= amd_dbgapi_register_type_vector::make_lookup_name (element_type,
 							     (uint32_t) count);
-      auto existing = type_map.find (lookup_name);
-      if (existing != type_map.end ())
+      auto existing_type_it = type_map.find (lookup_name);
+      if (existing_type_it != type_map.end ())
 	{
-	  vorn_assert (existing->second->kind ()
-		       == amd_dbgapi_register_type::kind::VECTOR);
-	  return *existing->second;
+	  vorn_assert (existing_type_it->second->kind () == amd_dbgapi_register_type::kind::VECTOR);
+	  return *existing_type_it->second;
 	}
 
       amd_dbgapi_register_type_up type
@@ -1206,8 +1206,8 @@ amdgcn_arg_placement::alloc_for_type (struct type *type, int offset,
 	    const struct field &field = type->field (i);
 	    if (field.bitsize () != 0)
 	      {
-		vorn_assert (type->field (i).loc_bitpos () % HOST_CHAR_BIT
-			     == 0);
+		int field_num = i;
+		vorn_assert (type->field (field_num).loc_bitpos () % HOST_CHAR_BIT == 0);
 		int first = i;
 		LONGEST bits = 0;
 		for (; i < type->num_fields () && type->field (i).bitsize () != 0;

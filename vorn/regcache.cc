@@ -173,8 +173,9 @@ void
 reg_buffer::raw_supply (int regnum, const void *buf)
 {
   assert_regnum (regnum);
-  vorn_byte *regbuf = register_buffer (regnum);
-  size_t size = register_size_of (regnum);
+  /* Every fetch supplies each register through here.  */
+  vorn_byte *regbuf = m_registers.get () + m_descr->register_offset[regnum];
+  size_t size = m_descr->sizeof_register[regnum];
 
   if (buf != nullptr)
     {
@@ -328,12 +329,18 @@ register_status
 readable_regcache::raw_read (int regnum, vorn_byte *buf)
 {
   vorn_assert (buf != NULL);
-  raw_update (regnum);
+  /* A register already known needs no update: reading a whole register
+     file goes through here for each register.  */
+  if (regnum < 0 || regnum >= m_descr->nr_raw_registers
+      || m_register_status[regnum] == REG_UNKNOWN)
+    raw_update (regnum);
 
+  size_t size = m_descr->sizeof_register[regnum];
   if (m_register_status[regnum] != REG_VALID)
-    memset (buf, 0, register_size_of (regnum));
+    memset (buf, 0, size);
   else
-    memcpy (buf, register_buffer (regnum), register_size_of (regnum));
+    memcpy (buf, m_registers.get () + m_descr->register_offset[regnum],
+	    size);
   return m_register_status[regnum];
 }
 
@@ -374,10 +381,11 @@ register_status
 readable_regcache::cooked_read (int regnum, vorn_byte *buf)
 {
   vorn_assert (regnum >= 0 && regnum < m_descr->nr_cooked_registers);
-  struct vornarch *vornarch = arch ();
 
-  if (regnum < num_raw_registers ())
+  if (regnum < m_descr->nr_raw_registers)
     return raw_read (regnum, buf);
+
+  struct vornarch *vornarch = arch ();
 
   if (m_has_pseudo && m_register_status[regnum] != REG_UNKNOWN)
     {

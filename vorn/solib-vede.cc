@@ -455,9 +455,16 @@ vede_bfd_iovec_open (bfd *abfd, void *inferior_void)
 
 	  /* The size and the offset come from the program: keep the copy
 	     bounded and the range inside the address space.  */
-	  if (size > max_memory_code_object_size || offset + size < offset)
+	  if (size > max_memory_code_object_size)
 	    {
 	      warning (_("`%s': code object is too large"), uri.c_str ());
+	      bfd_set_error (bfd_error_bad_value);
+	      return nullptr;
+	    }
+	  if (offset + size < offset)
+	    {
+	      warning (_("`%s': code object lies outside the address space"),
+		       uri.c_str ());
 	      bfd_set_error (bfd_error_bad_value);
 	      return nullptr;
 	    }

@@ -72,6 +72,12 @@ static std::vector<struct nat> noname_undefs;
 #define HASHSIZE 127
 static struct symbol *global_sym_chain[HASHSIZE];
 
+/* The members of each common-block symbol waiting on the global chain;
+   the addresses of the members are offsets in the block until the
+   block's minimal symbol is found.  */
+static std::unordered_map<struct symbol *, std::vector<struct symbol *>>
+  common_block_members;
+
 /* The open common block.  */
 static const char *common_block_name;
 static struct pending *common_block;
@@ -472,8 +478,9 @@ read_huge_number (const char **pp, int end, int *bits,
 	    }
 	  else
 	    {
-	      n *= radix;
-	      n += c - '0';
+	      /* Unsigned, so that the one digit allowed past the limit
+		 cannot overflow; too big a result is caught below.  */
+	      n = (LONGEST) ((ULONGEST) n * radix + (c - '0'));
 	    }
 	}
       else
@@ -522,6 +529,19 @@ read_huge_number (const char **pp, int end, int *bits,
   if (c == '\0' && end)
     --p;
   *pp = p;
+  /* The last digit may have carried the value past the signed range:
+     only the most negative number is still exact.  */
+  if (!overflow && !twos_complement_representation && n < 0)
+    {
+      if (sign < 0 && (ULONGEST) n == (ULONGEST) 1 << 63)
+	{
+	  if (bits != nullptr)
+	    *bits = 0;
+	  return n;
+	}
+      overflow = 1;
+    }
+
   if (overflow)
     {
       if (nbits == 0)
@@ -1453,7 +1473,7 @@ read_range_type (const char **pp, int typenums[2], int type_size,
 	return error_type (pp, objfile);
       return init_integer_type (objfile, -n2 * TARGET_CHAR_BIT, 0, nullptr);
     }
-  else if (n2 == -n3 - 1)
+  else if (n3 > 0 && n2 == -n3 - 1)
     {
       if (n3 == 0x7f)
 	return init_integer_type (objfile, 8, 0, nullptr);
@@ -1461,6 +1481,9 @@ read_range_type (const char **pp, int typenums[2], int type_size,
 	return init_integer_type (objfile, 16, 0, nullptr);
       if (n3 == 0x7fffffff)
 	return init_integer_type (objfile, 32, 0, nullptr);
+      /* Compilers write the 64-bit bounds in decimal too.  */
+      if (n3 == std::numeric_limits<LONGEST>::max ())
+	return init_integer_type (objfile, 64, 0, nullptr);
     }
 
   /* A real range: of int for a range of itself, else of its base.  */
@@ -1469,7 +1492,10 @@ handle_true_range:
   if (self_subrange)
     index_type = objfile_type (objfile)->builtin_int;
   else if (index_type == nullptr)
-    index_type = *dbx_lookup_type (rangenums, objfile);
+    {
+      struct type **slot = dbx_lookup_type (rangenums, objfile);
+      index_type = slot != nullptr ? *slot : nullptr;
+    }
   if (index_type == nullptr)
     {
       complaint (_("base type %d of range type is not defined"),
@@ -3013,7 +3039,7 @@ define_symbol (CORE_ADDR valu, const char *string, int desc, int type,
 
     case 'P':
       /* The prototype of a function this file refers to.  */
-      if (type == 0x24 /* N_FUN */)
+      if (type == N_FUN)
 	{
 	  sym->set_type (read_type (&p, objfile));
 	  if (sym->type ()->code () != TYPE_CODE_FUNC)
@@ -3250,6 +3276,12 @@ void
 stabsread_new_init ()
 {
   memset (global_sym_chain, 0, sizeof (global_sym_chain));
+  /* A read that ended by an error may have left forward references and
+     common blocks of another object file, whose types and symbols may be
+     gone.  */
+  undef_types.clear ();
+  noname_undefs.clear ();
+  common_block_members.clear ();
 }
 
 void
@@ -3269,6 +3301,7 @@ stabsread_clear_cache ()
 void
 init_header_files ()
 {
+  xfree (this_object_header_files);
   n_allocated_this_object_header_files = 10;
   this_object_header_files = XNEWVEC (int, 10);
   n_this_object_header_files = 1;
@@ -3366,11 +3399,6 @@ symbol_reference_defined (const char **string)
 
 /* Common blocks.  */
 
-/* The members of each common-block symbol waiting on the global chain;
-   the addresses of the members are offsets in the block until the
-   block's minimal symbol is found.  */
-static std::unordered_map<struct symbol *, std::vector<struct symbol *>>
-  common_block_members;
 
 void
 common_block_start (const char *name, struct objfile *objfile)
@@ -3533,6 +3561,14 @@ scan_file_globals (struct objfile *objfile)
 static void
 cleanup_undefined_types_1 ()
 {
+  /* Only a stabs unit, read through the current builder, leaves any.  */
+  buildsym_compunit *builder = get_buildsym_compunit ();
+  if (builder == nullptr)
+    {
+      undef_types.clear ();
+      return;
+    }
+
   for (struct type *type : undef_types)
     {
       switch (type->code ())
@@ -3551,7 +3587,7 @@ cleanup_undefined_types_1 ()
 		break;
 	      }
 
-	    for (struct pending *ppt = *get_file_symbols ();
+	    for (struct pending *ppt = *builder->get_file_symbols ();
 		 ppt != nullptr; ppt = ppt->next)
 	      for (int i = 0; i < ppt->nsyms; i++)
 		{

@@ -1690,6 +1690,422 @@ tdump_command (const char *args, int from_tty)
 		      stepping_frame, from_tty);
 }
 
+/* Uploaded tracepoints and trace state variables.  */
+
+struct uploaded_tp *
+get_uploaded_tp (int num, ULONGEST addr, struct uploaded_tp **utpp)
+{
+  struct uploaded_tp *utp;
+
+  for (utp = *utpp; utp != nullptr; utp = utp->next)
+    if (utp->number == num && utp->addr == addr)
+      return utp;
+
+  utp = new uploaded_tp;
+  utp->number = num;
+  utp->addr = addr;
+  utp->type = bp_tracepoint;
+  utp->next = *utpp;
+  *utpp = utp;
+
+  return utp;
+}
+
+void
+free_uploaded_tps (struct uploaded_tp **utpp)
+{
+  while (*utpp != nullptr)
+    {
+      struct uploaded_tp *next_one = (*utpp)->next;
+
+      delete *utpp;
+      *utpp = next_one;
+    }
+}
+
+struct uploaded_tsv *
+get_uploaded_tsv (int num, struct uploaded_tsv **utsvp)
+{
+  struct uploaded_tsv *utsv;
+
+  for (utsv = *utsvp; utsv != nullptr; utsv = utsv->next)
+    if (utsv->number == num)
+      return utsv;
+
+  utsv = new uploaded_tsv;
+  utsv->number = num;
+  utsv->next = *utsvp;
+  *utsvp = utsv;
+
+  return utsv;
+}
+
+void
+free_uploaded_tsvs (struct uploaded_tsv **utsvp)
+{
+  while (*utsvp != nullptr)
+    {
+      struct uploaded_tsv *next_one = (*utsvp)->next;
+
+      delete *utsvp;
+      *utsvp = next_one;
+    }
+}
+
+/* The bytes of the hex text P up to its end.  */
+static std::string
+hex_to_text (const char *p)
+{
+  return hex_text (p, p + strlen (p));
+}
+
+void
+parse_tracepoint_definition (const char *line, struct uploaded_tp **utpp)
+{
+  const char *p = line;
+  char piece = *p++;
+  ULONGEST num, addr, step, pass, orig_size, xlen;
+  int enabled;
+  enum bptype type;
+  vorn::optional<std::string> cond;
+  struct uploaded_tp *utp = nullptr;
+
+  /* A separator must follow each number; a text that ends early stops
+     there rather than reading past its end.  */
+  auto skip_one = [] (const char *q)
+    {
+      return *q != '\0' ? q + 1 : q;
+    };
+
+  num = hex_number (p, &p);
+  p = skip_one (p);
+  addr = hex_number (p, &p);
+  p = skip_one (p);
+  if (piece == 'T')
+    {
+      enabled = (*p == 'E');
+      p = skip_one (skip_one (p));
+      step = hex_number (p, &p);
+      p = skip_one (p);
+      pass = hex_number (p, &p);
+      type = bp_tracepoint;
+      orig_size = 0;
+      while (*p == ':')
+	{
+	  p++;
+	  if (*p == 'F')
+	    {
+	      type = bp_fast_tracepoint;
+	      p++;
+	      orig_size = hex_number (p, &p);
+	    }
+	  else if (*p == 'S')
+	    {
+	      type = bp_static_tracepoint;
+	      p++;
+	    }
+	  else if (*p == 'X')
+	    {
+	      p++;
+	      xlen = hex_number (p, &p);
+	      p = skip_one (p);
+	      size_t avail = strlen (p);
+	      size_t want = xlen <= avail / 2 ? 2 * xlen : avail;
+	      cond = std::string (p, want);
+	      p += want;
+	    }
+	  else
+	    {
+	      warning (_("Unrecognized char '%c' in tracepoint "
+			 "definition, skipping rest"), *p);
+	      break;
+	    }
+	}
+      utp = get_uploaded_tp (num, addr, utpp);
+      utp->type = type;
+      utp->enabled = enabled;
+      utp->step = step;
+      utp->pass = pass;
+      utp->orig_size = orig_size;
+      utp->cond = cond;
+    }
+  else if (piece == 'A')
+    {
+      utp = get_uploaded_tp (num, addr, utpp);
+      utp->actions.emplace_back (p);
+    }
+  else if (piece == 'S')
+    {
+      utp = get_uploaded_tp (num, addr, utpp);
+      utp->step_actions.emplace_back (p);
+    }
+  else if (piece == 'Z')
+    {
+      utp = get_uploaded_tp (num, addr, utpp);
+      const char *srctype = p;
+      const char *colon = strchr (p, ':');
+      p = colon != nullptr ? colon + 1 : p + strlen (p);
+      hex_number (p, &p);
+      p = skip_one (p);
+      hex_number (p, &p);
+      p = skip_one (p);
+
+      std::string buf = hex_to_text (p);
+
+      if (startswith (srctype, "at:"))
+	utp->at_string = buf;
+      else if (startswith (srctype, "cond:"))
+	utp->cond_string = buf;
+      else if (startswith (srctype, "cmd:"))
+	utp->cmd_strings.push_back (buf);
+    }
+  else if (piece == 'V')
+    {
+      utp = get_uploaded_tp (num, addr, utpp);
+
+      parse_tracepoint_status (p, nullptr, utp);
+    }
+  else
+    {
+      /* Targets may send pieces of their own.  */
+      warning (_("Unrecognized tracepoint piece '%c', ignoring"), piece);
+    }
+}
+
+void
+parse_tracepoint_status (const char *p, struct breakpoint *bp,
+			 struct uploaded_tp *utp)
+{
+  tracepoint *tp = (tracepoint *) bp;
+
+  ULONGEST uval = hex_number (p, &p);
+  if (*p != '\0')
+    p++;
+  if (tp != nullptr)
+    tp->hit_count += uval;
+  else
+    utp->hit_count += uval;
+  uval = hex_number (p, &p);
+  if (tp != nullptr)
+    tp->traceframe_usage += uval;
+  else
+    utp->traceframe_usage += uval;
+  /* Anything after the two numbers is left for later forms.  */
+}
+
+void
+parse_tsv_definition (const char *line, struct uploaded_tsv **utsvp)
+{
+  const char *p = line;
+  auto skip_one = [] (const char *q)
+    {
+      return *q != '\0' ? q + 1 : q;
+    };
+
+  int num = hex_number (p, &p);
+  p = skip_one (p);
+  LONGEST initval = hex_number (p, &p);
+  p = skip_one (p);
+  int builtin = hex_number (p, &p);
+  p = skip_one (p);
+
+  struct uploaded_tsv *utsv = nullptr;
+  for (utsv = *utsvp; utsv != nullptr; utsv = utsv->next)
+    if (utsv->number == num)
+      break;
+
+  if (utsv == nullptr)
+    {
+      utsv = get_uploaded_tsv (num, utsvp);
+      utsv->number = num;
+    }
+
+  utsv->initial_value = initval;
+  utsv->builtin = builtin;
+  /* An empty name is no name: a variable cannot be called "$".  */
+  std::string name = hex_to_text (p);
+  if (!name.empty ())
+    utsv->name = name;
+  else
+    utsv->name.reset ();
+}
+
+void
+encode_source_string (int tpnum, ULONGEST addr, const char *srctype,
+		      const char *src, char *buf, int buf_size)
+{
+  if (80 + strlen (srctype) > (size_t) buf_size)
+    error (_("Buffer too small for source encoding"));
+  int header = xsnprintf (buf, buf_size, "%x:%s:%s:%x:%x:",
+			  tpnum, phex_nz (addr, sizeof (addr)),
+			  srctype, 0, (int) strlen (src));
+  if (header + strlen (src) * 2 >= (size_t) buf_size)
+    error (_("Source string too long for buffer"));
+  bin2hex ((const vorn_byte *) src, buf + header, strlen (src));
+}
+
+/* A local variable for the uploaded UTSV, named after it where that name
+   is free.  */
+static struct trace_state_variable *
+create_tsv_from_upload (struct uploaded_tsv *utsv)
+{
+  const char *namebase;
+  std::string buf;
+  int try_num = 0;
+  struct trace_state_variable *tsv;
+
+  if (utsv->name)
+    {
+      namebase = utsv->name->c_str ();
+      buf = namebase;
+    }
+  else
+    {
+      namebase = "__tsv";
+      buf = string_printf ("%s_%d", namebase, try_num++);
+    }
+
+  /* The first name that no variable has.  */
+  while (find_trace_state_variable (buf.c_str ()))
+    buf = string_printf ("%s_%d", namebase, try_num++);
+
+  tsv = create_trace_state_variable (buf.c_str ());
+  tsv->initial_value = utsv->initial_value;
+  tsv->builtin = utsv->builtin;
+
+  vorn::observers::tsv_created.notify (tsv);
+
+  return tsv;
+}
+
+void
+merge_uploaded_trace_state_variables (struct uploaded_tsv **uploaded_tsvs)
+{
+  struct uploaded_tsv *utsv;
+  int highest;
+
+  /* The target's numbers win; every other variable is numbered anew.  */
+  for (trace_state_variable &tsv : tvariables)
+    tsv.number = 0;
+
+  for (utsv = *uploaded_tsvs; utsv != nullptr; utsv = utsv->next)
+    {
+      struct trace_state_variable *tsv = nullptr;
+
+      if (utsv->name)
+	tsv = find_trace_state_variable (utsv->name->c_str ());
+      if (tsv != nullptr)
+	{
+	  if (info_verbose)
+	    vorn_printf (_("Assuming trace state variable $%s "
+			   "is same as target's variable %d.\n"),
+			 tsv->name.c_str (), utsv->number);
+	}
+      else
+	{
+	  tsv = create_tsv_from_upload (utsv);
+	  if (info_verbose)
+	    vorn_printf (_("Created trace state variable "
+			   "$%s for target's variable %d.\n"),
+			 tsv->name.c_str (), utsv->number);
+	}
+      tsv->number = utsv->number;
+    }
+
+  highest = 0;
+  for (const trace_state_variable &tsv : tvariables)
+    highest = std::max (tsv.number, highest);
+
+  ++highest;
+  for (trace_state_variable &tsv : tvariables)
+    if (tsv.number == 0)
+      tsv.number = highest++;
+  next_tsv_number = std::max (next_tsv_number, highest);
+
+  free_uploaded_tsvs (uploaded_tsvs);
+}
+
+/* Whether the condition texts are both absent or equal, as written.  */
+static bool
+same_condition (const char *local, const vorn::optional<std::string> &up)
+{
+  if (local == nullptr || !up)
+    return local == nullptr && !up;
+  return *up == local;
+}
+
+/* The local tracepoint that UTP describes: same kind, counts and
+   condition, with a location at its address.  */
+static tracepoint *
+find_matching_tracepoint_location (struct uploaded_tp *utp,
+				   bp_location **found)
+{
+  for (tracepoint *t : all_tracepoints ())
+    {
+      if (t->type == utp->type
+	  && t->step_count == utp->step
+	  && t->pass_count == utp->pass
+	  && same_condition (t->cond_string.get (), utp->cond_string))
+	for (bp_location *loc = t->loc; loc != nullptr; loc = loc->next)
+	  if (loc->address == utp->addr)
+	    {
+	      *found = loc;
+	      return t;
+	    }
+    }
+  return nullptr;
+}
+
+void
+merge_uploaded_tracepoints (struct uploaded_tp **uploaded_tps)
+{
+  struct uploaded_tp *utp;
+  /* A set of tracepoints which are modified.  */
+  std::vector<breakpoint *> modified_tp;
+
+  for (utp = *uploaded_tps; utp != nullptr; utp = utp->next)
+    {
+      bp_location *loc = nullptr;
+      tracepoint *t = find_matching_tracepoint_location (utp, &loc);
+
+      if (t != nullptr)
+	{
+	  loc->inserted = true;
+	  t->number_on_target = utp->number;
+
+	  if (std::find (modified_tp.begin (), modified_tp.end (), t)
+	      == modified_tp.end ())
+	    modified_tp.push_back (t);
+
+	  vorn_printf (_("Assuming tracepoint %d is same "
+			 "as target's tracepoint %d at %s.\n"),
+		       t->number, utp->number,
+		       paddress (loc->vornarch, utp->addr));
+	}
+      else
+	{
+	  t = create_tracepoint_from_upload (utp);
+	  if (t != nullptr)
+	    vorn_printf (_("Created tracepoint %d for "
+			   "target's tracepoint %d at %s.\n"),
+			 t->number, utp->number,
+			 paddress (get_current_arch (), utp->addr));
+	  else
+	    vorn_printf (_("Failed to create tracepoint for target's "
+			   "tracepoint %d at %s, skipping it.\n"),
+			 utp->number,
+			 paddress (get_current_arch (), utp->addr));
+	}
+      if (t != nullptr)
+	t->number_on_target = utp->number;
+    }
+
+  for (breakpoint *b : modified_tp)
+    vorn::observers::breakpoint_modified.notify (b);
+
+  free_uploaded_tps (uploaded_tps);
+}
+
 /* Settings that reach the target when they change.  */
 
 static void

@@ -11,6 +11,7 @@
 #include "vornsupport/vorn_optional.h"
 
 struct bp_location;
+struct breakpoint;
 struct command_line;
 struct tracepoint;
 struct ui_file;
@@ -146,3 +147,69 @@ extern const char *decode_agent_options (const char *exp, int *trace_string);
 /* The default actions of every tracepoint ("collect " and the
    default-collect setting), or an empty list.  */
 extern std::vector<std::string> all_tracepoint_actions (tracepoint *t);
+
+/* A tracepoint as a target or a trace file describes it.  */
+struct uploaded_tp
+{
+  int number = 0;
+  /* A tracepoint, fast tracepoint or static tracepoint (enum bptype).  */
+  int type = 0;
+  ULONGEST addr = 0;
+  int enabled = 0;
+  int step = 0;
+  int pass = 0;
+  int orig_size = 0;
+  /* The condition as the hex text of its bytecode.  */
+  vorn::optional<std::string> cond;
+  std::vector<std::string> actions;
+  std::vector<std::string> step_actions;
+  /* Source texts of the location, the condition and the commands.  */
+  vorn::optional<std::string> at_string;
+  vorn::optional<std::string> cond_string;
+  std::vector<std::string> cmd_strings;
+  int hit_count = 0;
+  ULONGEST traceframe_usage = 0;
+  struct uploaded_tp *next = nullptr;
+};
+
+/* A trace state variable as a target or a trace file describes it.  */
+struct uploaded_tsv
+{
+  vorn::optional<std::string> name;
+  int number = 0;
+  LONGEST initial_value = 0;
+  int builtin = 0;
+  struct uploaded_tsv *next = nullptr;
+};
+
+/* The record for tracepoint NUMBER at ADDR of *UTPP, added at its head
+   when there is none.  */
+extern struct uploaded_tp *get_uploaded_tp (int number, ULONGEST addr,
+					    struct uploaded_tp **utpp);
+extern struct uploaded_tsv *get_uploaded_tsv (int number,
+					      struct uploaded_tsv **utsvp);
+extern void free_uploaded_tps (struct uploaded_tp **utpp);
+extern void free_uploaded_tsvs (struct uploaded_tsv **utsvp);
+
+/* Read one piece of tracepoint definition text, or of trace state
+   variable definition text, into the list.  */
+extern void parse_tracepoint_definition (const char *line,
+					 struct uploaded_tp **utpp);
+extern void parse_tsv_definition (const char *line,
+				  struct uploaded_tsv **utsvp);
+
+/* Add the hit count and usage of the text P to TP, or to UTP when TP is
+   null.  */
+extern void parse_tracepoint_status (const char *p, struct breakpoint *tp,
+				     struct uploaded_tp *utp);
+
+/* SRC of KIND for tracepoint NUM at ADDR as definition text, into BUF of
+   BUF_SIZE bytes.  */
+extern void encode_source_string (int num, ULONGEST addr, const char *kind,
+				  const char *src, char *buf, int buf_size);
+
+/* Adopt or make the local counterparts of the uploaded lists, which are
+   freed.  */
+extern void merge_uploaded_trace_state_variables
+  (struct uploaded_tsv **utsvp);
+extern void merge_uploaded_tracepoints (struct uploaded_tp **utpp);

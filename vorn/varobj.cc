@@ -792,6 +792,7 @@ create_child_with_value (struct varobj *parent, int index,
 static bool update_type_if_necessary (struct varobj *var,
 				      struct value *new_value);
 
+#if HAVE_PYTHON
 /* Install ITEM as the dynamic child INDEX of VAR, reporting it in the
    lists when they are given.  */
 static void
@@ -836,6 +837,8 @@ install_dynamic_child (struct varobj *var,
     }
 }
 
+#endif
+
 /* Fetch the children of VAR, a dynamic object, from FROM to TO (all when
    TO is negative) from its printer, reporting in the lists when they are
    given; UPDATE_CHILDREN restarts the iterator.  False when the printer
@@ -851,11 +854,11 @@ update_dynamic_varobj_children (struct varobj *var,
 				int from,
 				int to)
 {
-  int i;
-
   *cchanged = false;
 
 #if HAVE_PYTHON
+  int i;
+
   if (update_children || var->dynamic.child_iter == nullptr)
     {
       struct value_print_options opts;

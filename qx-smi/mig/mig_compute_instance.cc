@@ -54,11 +54,6 @@ std::string OccupancyString(const dmiGpuInstance_struct &gi) {
   return MigManager::SliceString(used);
 }
 
-std::string ComputeInstanceFileName(const dmiComputeInstance_struct &ci) {
-  return "dev" + std::to_string(ci.gpu_device->index) + "gi" + std::to_string(ci.gpu_instance->id) + "ci" +
-         std::to_string(ci.id) + ".conf";
-}
-
 template <class T>
 void Renumber(std::list<T> &devices) {
   uint32_t next = 0;
@@ -158,6 +153,8 @@ dmiStatus MigManager::CreateComputeInstance(dmiGpuInstance gpu_instance, unsigne
     return s;
   const int k = static_cast<int>(profile_id) + 1;
   if (dmiStatus s = CheckValid(iCheckGpuInstanceExist(gpu_instance) == DMI_STATUS_SUCCESS, kOp, "gpu instance handle"))
+    return s;
+  if (dmiStatus s = iRefuseDamaged(kOp, *gpu_instance->gpu_device))
     return s;
   dmiGpuInstance_struct &gi = *gpu_instance;
   // Counted from the GPU instance's first slice; a start past the four
@@ -270,6 +267,8 @@ dmiStatus MigManager::DestroyComputeInstance(dmiComputeInstance compute_instance
     return s;
   if (dmiStatus s =
           CheckValid(iCheckComputeInstanceExist(compute_instance) == DMI_STATUS_SUCCESS, kOp, "DMI device handle"))
+    return s;
+  if (dmiStatus s = iRefuseDamaged(kOp, *compute_instance->gpu_device))
     return s;
   if (!iCheckComputeInstanceIdle(compute_instance)) {
     SMI_DEBUG("[%s] The specified compute instance is in use now and %s be destroyed.\n", kOp, kCannot);

@@ -1,17 +1,21 @@
 // The start-up reader of the partition configuration files: rebuilds the
 // GPU instances, compute instances and partition devices from the files of
-// the gi/ and ci/ directories, refusing every file that breaks a relation
-// its writer keeps.  It never changes or removes a file.
+// the gi/ and ci/ directories, leaving out every file that breaks a relation
+// its writer keeps (and marking its device damaged).  It never changes or
+// removes a file.
 #include <regex.h>
 #include <sys/stat.h>
 #include <uuid/uuid.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "qx-smi/mig/mig_instance_internal.h"
 #include "qx-smi/mig/mig_manager.h"
 #include "qx-smi/utils/file.h"
 #include "qx-smi/utils/logger.h"
@@ -127,29 +131,69 @@ dmiStatus MigManager::iInitInstances(const std::string &config_file_path) {
     ~Pattern() { ::regfree(&r); }
   } free_pattern{pattern};
   for (const std::string &name : names) {
+    if (::regexec(&pattern, name.c_str(), 0, nullptr, 0) != 0)
+      continue;
     const std::string path = dir + name;
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
       SMI_DEBUG("[%s] Get %s instance configure file status %s.\n", fn, kind, kMigFailed);
-      return DMI_STATUS_UNKNOWN_ERROR;
-    }
-    if (!S_ISREG(st.st_mode) || ::regexec(&pattern, name.c_str(), 0, nullptr, 0) != 0)
+      iMarkDamaged(path, std::strerror(errno));
       continue;
-    reading_file_ = path;
-    const bool read = iGetInstanceConfiguration(path, gpu_kind);
-    reading_file_.clear();
-    if (!read) {
-      SMI_DEBUG("[%s] Get %s instance configuration %s.\n", fn, kind, kMigFailed);
-      return DMI_STATUS_UNKNOWN_ERROR;
+    }
+    if (!S_ISREG(st.st_mode)) {
+      iMarkDamaged(path, "it is no regular file");
+      continue;
+    }
+    // A file that cannot be used is named and left out by the reader; the
+    // other files, of this device and of the others, are still read.
+    try {
+      if (!iGetInstanceConfiguration(path, gpu_kind))
+        SMI_DEBUG("[%s] Get %s instance configuration %s.\n", fn, kind, kMigFailed);
+    } catch (const std::exception &e) {
+      iMarkDamaged(path, e.what());
     }
   }
   return DMI_STATUS_SUCCESS;
 }
 
-void MigManager::iReportDamagedFile(const std::string &path, const std::string &reason) {
-  SMI_ERROR("The partition file %s is damaged%s%s. Partitioning stays unavailable until it is repaired or "
-            "removed\n",
-            path.c_str(), reason.empty() ? "" : ": ", reason.c_str());
+void MigManager::iMarkDamaged(const std::string &path, const std::string &reason) {
+  const std::string name = path.substr(path.find_last_of('/') + 1);
+  errno = 0;
+  const unsigned long long n = std::strtoull(name.c_str() + 3, nullptr, 10);
+  dmiGpuDevice_struct *device = nullptr;
+  for (dmiGpuDevice_struct &d : gpu_devices_)
+    if (errno != ERANGE && d.index == n)
+      device = &d;
+  const char *colon = reason.empty() ? "" : ": ";
+  if (device == nullptr) {
+    SMI_ERROR("The partition file %s is damaged%s%s. It names no device and is left out\n", path.c_str(), colon,
+              reason.c_str());
+    return;
+  }
+  if (device->damaged_file.empty())
+    device->damaged_file = path;
+  SMI_ERROR("The partition file %s is damaged%s%s. It is left out and the partitions of gpu %u cannot change "
+            "until the file is repaired or removed; the other devices work as before\n",
+            path.c_str(), colon, reason.c_str(), static_cast<unsigned>(device->index));
+}
+
+std::string MigManager::iMissingModeFile(const dmiGpuDevice_struct &device) const {
+  char address[40];
+  std::snprintf(address, sizeof address, "%04x:%02x:%02x.%x", device.pci_domain, device.pci_bus, device.pci_device,
+                device.pci_function);
+  return "its device's partition mode file " + iPath(kMigConfigDir) + "dev" + std::to_string(device.index) +
+         " (holding the PCI address " + address + ") is missing or damaged";
+}
+
+dmiStatus MigManager::iRefuseDamaged(const char *op, const dmiDevice_struct &device) const {
+  const auto &d = static_cast<const dmiGpuDevice_struct &>(device);
+  if (d.damaged_file.empty())
+    return DMI_STATUS_SUCCESS;
+  SMI_DEBUG("[%s] The gpu device %u has a %s partition file.\n", op, static_cast<unsigned>(d.index), kDamaged);
+  SMI_ERROR("The partitioning of gpu %u cannot change while its partition file %s is damaged: repair or remove "
+            "the file\n",
+            static_cast<unsigned>(d.index), d.damaged_file.c_str());
+  return DMI_STATUS_FILE_ERROR;
 }
 
 bool MigManager::iGetInstanceConfiguration(const std::string &file, bool is_gpu_instance) {
@@ -385,6 +429,7 @@ bool MigManager::iGetGpuInstanceConfiguration(const std::string &file) {
   std::ifstream in(file);
   if (!in) {
     SMI_DEBUG("[%s] Open gpu instance configuration file %s.\n", fn, kMigFailed);
+    iMarkDamaged(file, "it cannot be opened");
     return false;
   }
   dmiGpuInstance_struct gi;
@@ -403,6 +448,7 @@ bool MigManager::iGetGpuInstanceConfiguration(const std::string &file) {
       } else if (d->mig_mode == DMI_MIG_MODE_DISABLE || !d->mig_info) {
         SMI_DEBUG("[%s] The gpu device's 'mig_mode' does %s consistent with the gpu instance configuration.\n", fn,
                   kMigNot);
+        iMarkDamaged(file, iMissingModeFile(*d));
         return false;
       } else {
         gi.gpu_device = d;
@@ -413,6 +459,11 @@ bool MigManager::iGetGpuInstanceConfiguration(const std::string &file) {
   }
   if (!damaged) {
     damaged = gi.gpu_device == nullptr || !iCheckGpuInstanceBlock(gi, reason);
+    // The name is how the instance is found again to destroy it.
+    if (!damaged && file.substr(file.find_last_of('/') + 1) != mig_internal::GpuInstanceFileName(*gi.gpu_device, gi)) {
+      reason << "file name is " << kMigNot << " related to the gpu instance";
+      damaged = true;
+    }
     if (!damaged) {
       const auto &info = *GpuOf(gi.gpu_device).mig_info;
       if ((gi.pipe_mask & info.pipe_mask).any() || (gi.gpu_slice_mask & info.gpu_slice_mask).any() ||
@@ -424,7 +475,7 @@ bool MigManager::iGetGpuInstanceConfiguration(const std::string &file) {
   }
   if (damaged) {
     SMI_DEBUG("[%s] Gpu instance configuration file has been %s. Due to %s.\n", fn, kDamaged, reason.str().c_str());
-    iReportDamagedFile(file, reason.str());
+    iMarkDamaged(file, reason.str());
     return false;
   }
   dmiGpuDevice_struct &device = GpuOf(gi.gpu_device);
@@ -447,6 +498,7 @@ bool MigManager::iGetComputeInstanceConfiguration(const std::string &file) {
   std::ifstream in(file);
   if (!in) {
     SMI_DEBUG("[%s] Open compute instance configuration file %s.\n", fn, kMigFailed);
+    iMarkDamaged(file, "it cannot be opened");
     return false;
   }
   dmiGpuInstance_struct gi;
@@ -483,6 +535,7 @@ bool MigManager::iGetComputeInstanceConfiguration(const std::string &file) {
       if (!iInContainer()) {
         SMI_DEBUG("[%s] The gpu device's 'mig_mode' does %s consistent with the compute instance configuration.\n",
                   fn, kMigNot);
+        iMarkDamaged(file, iMissingModeFile(*d));
         return false;
       }
       // In a container no mode file is read: a compute-instance file is
@@ -490,6 +543,7 @@ bool MigManager::iGetComputeInstanceConfiguration(const std::string &file) {
       d->mig_info = iNewMigInfo(*d);
       if (!d->mig_info) {
         SMI_DEBUG("[%s] The system memory is %s enough for allocate.\n", fn, kMigNot);
+        iMarkDamaged(file, "the memory to read it ran out");
         return false;
       }
       d->mig_mode = DMI_MIG_MODE_ENABLE;
@@ -550,13 +604,20 @@ bool MigManager::iGetComputeInstanceConfiguration(const std::string &file) {
                  !Subset(ci.cu_mask, current->cu_mask)) {
         reason << "mask fields is " << kMigNot << " related to parent gpu device's";
         damaged = true;
+      } else {
+        dmiComputeInstance_struct named = ci;
+        named.gpu_instance = current;
+        if (file.substr(file.find_last_of('/') + 1) != mig_internal::ComputeInstanceFileName(named)) {
+          reason << "file name is " << kMigNot << " related to the compute instance";
+          damaged = true;
+        }
       }
     }
   }
   if (damaged) {
     SMI_DEBUG("[%s] Compute instance configuration file has been %s. Due to %s.\n", fn, kDamaged,
               reason.str().c_str());
-    iReportDamagedFile(file, reason.str());
+    iMarkDamaged(file, reason.str());
     return false;
   }
   dmiGpuDevice_struct &device = GpuOf(ci.gpu_device);

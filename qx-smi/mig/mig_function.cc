@@ -322,6 +322,12 @@ bool GetGpuInstances(const Gpus &gpus, Gis &gis) {
     unsigned gpu_index = 0;
     MIG_CALL_OR_FAIL(utils::kLogDebug, nvmlDeviceGetIndex(gpu, &gpu_index), "[%s] Get gpu device's index %s! %s\n",
                      "GetGpuInstances", kFailed);
+    // A device out of partition mode has no instances; the others are
+    // listed all the same.
+    unsigned current_mode = DMI_MIG_MODE_NONE, pending_mode = DMI_MIG_MODE_NONE;
+    if (nvmlDeviceGetMigMode(gpu, &current_mode, &pending_mode) != NVML_SUCCESS ||
+        current_mode != DMI_MIG_MODE_ENABLE)
+      continue;
     for (unsigned profile : kGiProfiles) {
       nvmlGpuInstanceProfileInfo_st info{};
       MIG_CALL_OR_FAIL(utils::kLogDebug, nvmlDeviceGetGpuInstanceProfileInfo(gpu, profile, &info),

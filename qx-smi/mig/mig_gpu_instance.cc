@@ -34,10 +34,6 @@ std::bitset<4> GpuInstanceSlices(unsigned id) {
   return id <= 6 ? SlicesOf(id - 3, 1) : std::bitset<4>();
 }
 
-std::string GpuInstanceFileName(const dmiDevice_struct &device, const dmiGpuInstance_struct &gi) {
-  return "dev" + std::to_string(device.index) + "gi" + std::to_string(gi.id) + ".conf";
-}
-
 }  // namespace
 
 // ---- Checks of the handles and the files
@@ -138,6 +134,8 @@ dmiStatus MigManager::CreateGpuInstance(dmiDevice gpu_device, unsigned int profi
   if (dmiStatus s = CheckValid(PlacementValid(placement, k), kOp, "argument 'placement'"))
     return s;
   if (dmiStatus s = iCheckPartitionedDevice(kOp, gpu_device, false))
+    return s;
+  if (dmiStatus s = iRefuseDamaged(kOp, *gpu_device))
     return s;
   auto &d = static_cast<dmiGpuDevice_struct &>(*gpu_device);
   auto no_room = [&] {
@@ -256,6 +254,8 @@ dmiStatus MigManager::DestroyGpuInstance(dmiGpuInstance gpu_instance) {
   if (dmiStatus s = iEnterInstanceOperation(lock, kOp, "destroy gpu instance", gpu_instance != nullptr))
     return s;
   if (dmiStatus s = CheckValid(iCheckGpuInstanceExist(gpu_instance) == DMI_STATUS_SUCCESS, kOp, "DMI device handle"))
+    return s;
+  if (dmiStatus s = iRefuseDamaged(kOp, *gpu_instance->gpu_device))
     return s;
   auto busy = [&] {
     SMI_DEBUG("[%s] The specified gpu instance is in use now and %s be destroyed.\n", kOp, kCannot);

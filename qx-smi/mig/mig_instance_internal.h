@@ -25,6 +25,15 @@ namespace mig_internal {
 inline constexpr const char *kCannot = "\033[31mcannot\033[0m";
 inline constexpr const char *kHint = "\033[33mHint\033[0m";
 
+// The names of an instance's file in gi/ or ci/.
+inline std::string GpuInstanceFileName(const dmiDevice_struct &device, const dmiGpuInstance_struct &gi) {
+  return "dev" + std::to_string(device.index) + "gi" + std::to_string(gi.id) + ".conf";
+}
+inline std::string ComputeInstanceFileName(const dmiComputeInstance_struct &ci) {
+  return "dev" + std::to_string(ci.gpu_device->index) + "gi" + std::to_string(ci.gpu_instance->id) + "ci" +
+         std::to_string(ci.id) + ".conf";
+}
+
 // The slice mask of slices start to start + k - 1 (slice s is bit 3 - s).
 inline std::bitset<4> SlicesOf(unsigned start, unsigned k) {
   std::bitset<4> mask;

@@ -135,10 +135,6 @@ dmiStatus MigManager::Init() {
     }
   } catch (const std::exception &e) {
     SMI_DEBUG("[%s] Initialize MigManager %s. Due to %s\n", "Init", kMigFailed, e.what());
-    if (!reading_file_.empty()) {
-      iReportDamagedFile(reading_file_, e.what());
-      reading_file_.clear();
-    }
     return DMI_STATUS_UNKNOWN_ERROR;
   }
 

@@ -109,6 +109,10 @@ struct dmiGpuDevice_struct : dmiDevice_struct {
   dmiMigMode_enum mig_mode = DMI_MIG_MODE_NONE;
   dmiMigMode_enum mig_pending_mode = DMI_MIG_MODE_NONE;
   std::unique_ptr<MigInfoContainer> mig_info;  // present exactly while mig_mode is enabled
+  // The first of the device's partition files that start-up could not use
+  // (empty when all were sound): its partitioning cannot change until the
+  // file is repaired or removed, as its resources are unknown.
+  std::string damaged_file;
 
   dmiGpuDevice_struct() = default;
   dmiGpuDevice_struct(dmiGpuDevice_struct &&) = default;
@@ -466,12 +470,15 @@ class MigManager {
   // ---- Configuration file reader (mig_config_reader.cc)
 
   dmiStatus iInitInstances(const std::string &config_file_path);
-  // Names a damaged partition file at error level, with the reason and the
-  // way out; the start-up then fails as long as the file stays.
-  static void iReportDamagedFile(const std::string &path, const std::string &reason);
-  // The partition file being read during start-up (empty between files),
-  // named when reading it raises.
-  std::string reading_file_;
+  // A partition file start-up cannot use: named at error level with the
+  // reason and the way out, and left out; the device its name gives
+  // ("dev<N>...") is marked damaged, the other devices are not affected.
+  void iMarkDamaged(const std::string &path, const std::string &reason);
+  // Why an instance file of a device out of partition mode cannot be used,
+  // with the mode file that would make it usable.
+  std::string iMissingModeFile(const dmiGpuDevice_struct &device) const;
+  // Refuses a change of a damaged device's partitioning, naming the file.
+  dmiStatus iRefuseDamaged(const char *op, const dmiDevice_struct &device) const;
   bool iGetGpuInstanceConfiguration(const std::string &file);
   bool iGetComputeInstanceConfiguration(const std::string &file);
   bool iGetInstanceConfiguration(const std::string &file, bool is_gpu_instance);

@@ -86,18 +86,26 @@ dmiStatus MigManager::iInitGpuDeviceMigMode() {
   } free_pattern{pattern};
 
   for (const std::string &name : names) {
+    if (::regexec(&pattern, name.c_str(), 0, nullptr, 0) != 0)
+      continue;
+    // A mode file that cannot be used leaves its device out of partition
+    // mode; the other devices are read on.
     const std::string path = dir + name;
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
       SMI_DEBUG("[%s] Get gpu device info file status %s.\n", fn, kMigFailed);
-      return DMI_STATUS_UNKNOWN_ERROR;
-    }
-    if (!S_ISREG(st.st_mode) || ::regexec(&pattern, name.c_str(), 0, nullptr, 0) != 0)
+      iMarkDamaged(path, std::strerror(errno));
       continue;
+    }
+    if (!S_ISREG(st.st_mode)) {
+      iMarkDamaged(path, "it is no regular file");
+      continue;
+    }
     std::ifstream in(path);
     if (!in) {
       SMI_DEBUG("[%s] Open gpu device info file %s.\n", fn, kMigFailed);
-      return DMI_STATUS_UNKNOWN_ERROR;
+      iMarkDamaged(path, "it cannot be opened");
+      continue;
     }
     // A number too large for the type is past every device as well.
     errno = 0;
@@ -122,8 +130,8 @@ dmiStatus MigManager::iInitGpuDeviceMigMode() {
       reason = "more than one line exist";
     if (!reason.empty()) {
       SMI_DEBUG("[%s] Gpu device info file has been %s. Due to %s.\n", fn, kDamaged, reason.c_str());
-      iReportDamagedFile(path, reason);
-      return DMI_STATUS_UNKNOWN_ERROR;
+      iMarkDamaged(path, reason);
+      continue;
     }
     gpu->mig_info = iNewMigInfo(*gpu);
     if (!gpu->mig_info) {
@@ -324,6 +332,17 @@ dmiStatus MigManager::SetGpuDeviceMigMode(dmiDevice gpu_device, dmiMigMode mode,
   if (!gpu->mig_capability) {
     SMI_DEBUG("[%s] The current DMI device does %s support MIG mode.\n", fn, kMigNot);
     return answer(DMI_STATUS_NOT_SUPPORTED, DMI_STATUS_NOT_SUPPORTED);
+  }
+  // Enabling writes the mode file and disabling removes it: neither may
+  // replace a damaged mode file or leave damaged instance files behind.
+  // Enabling a device whose instance files lack their mode file is how it
+  // gets them back, and is let through.
+  const std::string damaged = gpu->damaged_file.substr(gpu->damaged_file.find_last_of('/') + 1);
+  const bool lacks_mode_file = !damaged.empty() && damaged.find("gi") != std::string::npos &&
+                               mode == DMI_MIG_MODE_ENABLE && gpu->mig_mode != DMI_MIG_MODE_ENABLE;
+  if (!lacks_mode_file) {
+    if (dmiStatus s = iRefuseDamaged(fn, *gpu))
+      return answer(s, s);
   }
   dmiStatus s;
   try {

@@ -236,6 +236,16 @@ std::string DoublePercent(const std::string &text) {
   return out;
 }
 
+std::string SinglePercent(const std::string &text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    out += text[i];
+    if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == '%')
+      ++i;
+  }
+  return out;
+}
+
 bool IsFileAvailable(std::string path) {
   std::ifstream in(platform::Resolve(path));
   if (in.good())

@@ -61,6 +61,9 @@ bool IsNumber(const std::string &s);
 // Every percent sign doubled: outside text in a line of the text output,
 // whose writer shows "%%" as one percent sign.
 std::string DoublePercent(const std::string &text);
+// The other way: text made for the text output ("%%") as it reads there,
+// for the documents, which are printed as they stand.
+std::string SinglePercent(const std::string &text);
 // path is a platform path (resolved under the simulation root).
 bool IsFileAvailable(std::string path);
 smiStatus ReadFromFile(std::string path, std::string *file_info);

@@ -100,17 +100,23 @@ bool CheckIfSecondaryDie(unsigned int dv_ind) {
   return rsmi_dev_power_ave_get(dv_ind, 0, &ave) == RSMI_STATUS_SUCCESS && ave == 0;
 }
 
-std::string PrintClockList(unsigned int dv_ind, std::string name, rsmi_frequencies_t f) {
+std::string PrintClockList(unsigned int dv_ind, std::string name, rsmi_frequencies_t f, SmiFields *fields) {
   std::string out = PrintShow(dv_ind, "Supported " + name + " frequencies on ZMU", dv_ind, "", false);
   uint32_t levels = f.num_supported < RSMI_MAX_NUM_FREQUENCIES ? f.num_supported : RSMI_MAX_NUM_FREQUENCIES;
   for (uint32_t i = 0; i < levels; ++i) {
     if (name == "mclk" && i != f.current)
       continue;
-    out += PrintShow(dv_ind, std::to_string(i) + ":", static_cast<unsigned long>(f.frequency[i] / 1000000),
-                     i == f.current ? "Mhz *" : "Mhz", false);
+    std::string unit = i == f.current ? "Mhz *" : "Mhz";
+    unsigned long mhz = static_cast<unsigned long>(f.frequency[i] / 1000000);
+    out += PrintShow(dv_ind, std::to_string(i) + ":", mhz, unit, false);
+    if (fields != nullptr)
+      fields->Add(std::to_string(i), std::to_string(mhz) + unit);
   }
-  if (name == "sclk")
+  if (name == "sclk") {
     out += PrintShow(dv_ind, "*:", std::string("1600Mhz"), "", false);
+    if (fields != nullptr)
+      fields->Add("*", "1600Mhz");
+  }
   out += PrintShow(dv_ind, "", std::string(), "", false);
   return out;
 }
@@ -336,12 +342,15 @@ smiStatus SmiShowVbiosVersion(unsigned int dv_ind, print_format_t print_format, 
   return s;
 }
 
-smiStatus SmiShowDriverVersion(std::string *show_str) {
+smiStatus SmiShowDriverVersion(print_format_t print_format, std::string *show_str) {
   SMI_DEBUG("DEBUG: Display driver version\n");
   std::string version;
   smiStatus s = GetDriverVersion(version);
-  if (s == SMI_STATUS_SUCCESS)
-    *show_str += "Driver Version: " + version + "\n";
+  if (s == SMI_STATUS_SUCCESS) {
+    SmiFields f;
+    f.Add("Driver Version", version);
+    AppendFields(print_format, f, "Driver Version: " + DoublePercent(version) + "\n", show_str);
+  }
   return s;
 }
 
@@ -675,8 +684,10 @@ smiStatus SmiShowClocks(uint32_t dv_ind, std::string clock_type_str, print_forma
   return SMI_STATUS_SUCCESS;
 }
 
-smiStatus SmiShowClockFreq(uint32_t dv_ind, std::string *show_str) {
+smiStatus SmiShowClockFreq(uint32_t dv_ind, print_format_t print_format, std::string *show_str) {
   SMI_DEBUG("DEBUG: Display possible clock frequency list\n");
+  SmiFields fields;
+  std::string text;
   for (int type : valid_clocks) {
     std::string name;
     GetClockStr(type, &name);
@@ -686,8 +697,21 @@ smiStatus SmiShowClockFreq(uint32_t dv_ind, std::string *show_str) {
     }
     rsmi_frequencies_t f{};
     if (GetClockList(dv_ind, type, &f) == SMI_STATUS_SUCCESS)
-      *show_str += PrintClockList(dv_ind, name, f);
+      text += PrintClockList(dv_ind, name, f, &fields.Group("Supported " + name + " frequencies"));
   }
+  std::string rates[RSMI_MAX_NUM_FREQUENCIES], lanes[RSMI_MAX_NUM_FREQUENCIES];
+  uint32_t current = 0, num = 0;
+  if (PcieSupported(dv_ind) && GetPcieClockList(dv_ind, rates, lanes, &current, &num) == SMI_STATUS_SUCCESS) {
+    SmiFields &pcie = fields.Group("Supported pcie frequencies");
+    text += PrintShow(dv_ind, "Supported pcie frequencies on ZMU", dv_ind, "", false);
+    for (uint32_t j = 0; j < num && j < RSMI_MAX_NUM_FREQUENCIES; ++j) {
+      std::string lane = lanes[j] + (j == current ? " *" : "");
+      text += PrintShow(dv_ind, std::to_string(j) + ":", DoublePercent(rates[j]) + ", ", DoublePercent(lane), false);
+      pcie.Add(std::to_string(j), rates[j] + ", " + lane);
+    }
+    text += PrintShow(dv_ind, "", std::string(), "", false);
+  }
+  AppendFields(print_format, fields, text, show_str);
   return SMI_STATUS_SUCCESS;
 }
 
@@ -783,8 +807,10 @@ smiStatus SmiShowMemInfo(uint32_t dv_ind, std::string mem_type, print_format_t p
 smiStatus SmiShowMemEccInfo(uint32_t dv_ind, print_format_t print_format, std::string *show_str) {
   uint64_t ecc = 0;
   if (GetEccInfo(dv_ind, &ecc) != SMI_STATUS_SUCCESS) {
-    if (print_format == PRINT_NORMAL)
-      *show_str += PrintShow(dv_ind, "Show mem ecc info is not supported on this ZMU!", "", "", false);
+    SmiFields f;
+    f.Add("Vram memory ECC status", "not supported");
+    AppendFields(print_format, f, PrintShow(dv_ind, "Show mem ecc info is not supported on this ZMU!", "", "", false),
+                 show_str);
     return SMI_STATUS_SUCCESS;
   }
   AppendOne(dv_ind, print_format, "Vram memory ECC status", ecc != 0 ? "ON" : "OFF", show_str);
@@ -803,15 +829,22 @@ smiStatus SmiShowMemAvailable(uint32_t dv_ind, print_format_t print_format, std:
 // ----------------------------------------------------------------------------
 // Memory pages
 
-smiStatus SmiShowPages(uint32_t dv_ind, std::string page_str, std::string *show_str) {
+smiStatus SmiShowPages(uint32_t dv_ind, std::string page_str, print_format_t print_format, std::string *show_str) {
   SMI_DEBUG("DEBUG: Display pages information\n");
+  // One list per page state asked for, so two such options stay apart.
+  const std::string list = "Pages (" + page_str + ")";
+  SmiFields fields;
   uint32_t count = 0;
   if (GetPages(dv_ind, &count, nullptr) != SMI_STATUS_SUCCESS) {
-    *show_str += PrintShow(dv_ind, "Show pages is not supported on this ZMU!", "", "", false);
+    fields.Add(list, "not supported");
+    AppendFields(print_format, fields, PrintShow(dv_ind, "Show pages is not supported on this ZMU!", "", "", false),
+                 show_str);
     return SMI_STATUS_SUCCESS;
   }
   if (count == 0) {
-    *show_str += PrintShow(dv_ind, "No Bad Page! (Type: ", DoublePercent(page_str) + ")", "", false);
+    fields.StartList(list);
+    AppendFields(print_format, fields,
+                 PrintShow(dv_ind, "No Bad Page! (Type: ", DoublePercent(page_str) + ")", "", false), show_str);
     return SMI_STATUS_SUCCESS;
   }
   std::string wanted_name = GetUpperOrLower(page_str, true);
@@ -833,6 +866,7 @@ smiStatus SmiShowPages(uint32_t dv_ind, std::string page_str, std::string *show_
   records.resize(std::min<size_t>(count, records.size()));
   std::ostringstream out;
   out << "ZMU " << dv_ind << "\t:\t\n" << std::hex;
+  fields.StartList(list);  // shown when no page matches, too
   for (const rsmi_retired_page_record_t &r : records) {
     uint32_t status = StoredEnumBits(r.status);
     if (filter && status != static_cast<uint32_t>(wanted))
@@ -845,8 +879,12 @@ smiStatus SmiShowPages(uint32_t dv_ind, std::string page_str, std::string *show_
       }
     out << "\t| Page address: " << r.page_address << "\t| Page size: " << r.page_size << "\t| Status: " << name
         << "\n";
+    std::ostringstream address, size;
+    address << std::hex << r.page_address;
+    size << std::hex << r.page_size;
+    fields.Item(list).Add("Page address", address.str()).Add("Page size", size.str()).Add("Status", name);
   }
-  *show_str += out.str();
+  AppendFields(print_format, fields, out.str(), show_str);
   return SMI_STATUS_SUCCESS;
 }
 
@@ -899,7 +937,7 @@ double Occupancy(int used, int capacity) {
 
 }  // namespace
 
-smiStatus SmiShowMigUsage(int socket_fd, std::string *show_str) {
+smiStatus SmiShowMigUsage(int socket_fd, print_format_t print_format, std::string *show_str) {
   SMI_DEBUG("DEBUG: Show mig usage\n");
   std::vector<mig_device_t> mig_devices;
   if (!GetMigMode(true, socket_fd, mig_devices)) {
@@ -911,8 +949,11 @@ smiStatus SmiShowMigUsage(int socket_fd, std::string *show_str) {
     return SMI_STATUS_SUCCESS;
   }
   std::string out = "\n" + std::string(40, '=') + " MIG " + std::string(41, '=') + "\n";
+  const std::string list = "MIG devices";
+  SmiFields fields;
+  fields.StartList(list);
   if (mig_devices.empty()) {
-    *show_str += out + "No mig device found\n";
+    AppendFields(print_format, fields, out + "No mig device found\n", show_str);
     return SMI_STATUS_SUCCESS;
   }
   uint32_t dev_cnt = 0;
@@ -946,7 +987,7 @@ smiStatus SmiShowMigUsage(int socket_fd, std::string *show_str) {
       int s = GetZMUTotalInfo(static_cast<uint32_t>(zmu_id), vgpr_grain, total_sgpr, total_waves, total_lds,
                               total_vgpr, cu_cnt);
       if (s != 0) {
-        *show_str += out;
+        AppendFields(print_format, fields, out, show_str);
         return static_cast<smiStatus>(s);
       }
       auto bus = zmuid_bus_map.find(static_cast<unsigned int>(zmu_id));
@@ -964,24 +1005,27 @@ smiStatus SmiShowMigUsage(int socket_fd, std::string *show_str) {
     float mem_percent = m.vram_total == 0 ? 0.0f : mig_mem_usage / static_cast<float>(m.vram_total) * 100;
     std::string mem_str = GetFloatString(mig_mem_usage, 0) + "/" + std::to_string(m.vram_total) + " (" +
                           GetFloatString(mem_percent, 1) + "%%)";
-    out += GetStrAdd(std::to_string(m.gpu_ind), prt_len["ZMU"], false);
-    out += GetStrAdd(std::to_string(m.gi_id), prt_len["GI"], false);
-    out += GetStrAdd(std::to_string(m.ci_id), prt_len["CI"], false);
-    out += GetStrAdd(std::to_string(m.vgpu_ind), prt_len["MIG DEV"], false);
-    out += GetStrAdd(m.bus_id, prt_len["BUS"], false);
-    out += GetStrAdd(std::to_string(m.cu_count), prt_len["CU"], false);
-    out += GetStrAdd(mem_str, prt_len["VRAM USED/TOTAL(MiB)"] + 1, false);
-    out += GetStrAdd(GetFloatString(mig_dev_usage, 1), prt_len["ZMU(%%)"], false);
+    const std::string cells[] = {std::to_string(m.gpu_ind), std::to_string(m.gi_id),  std::to_string(m.ci_id),
+                                 std::to_string(m.vgpu_ind), m.bus_id, std::to_string(m.cu_count),
+                                 mem_str, GetFloatString(mig_dev_usage, 1)};
+    SmiFields &item = fields.Item(list);
+    for (size_t i = 0; i < header_mig.size(); ++i) {
+      const std::string &h = header_mig[i];
+      // The memory cell is one wider: its "%%" shows as one character.
+      out += GetStrAdd(cells[i], prt_len[h] + (h == "VRAM USED/TOTAL(MiB)" ? 1 : 0), false);
+      item.Add(SinglePercent(h), SinglePercent(cells[i]));
+    }
     out += "\n";
   }
-  *show_str += out;
+  AppendFields(print_format, fields, out, show_str);
   return SMI_STATUS_SUCCESS;
 }
 
 // ----------------------------------------------------------------------------
 // Chip overview and hardware details
 
-smiStatus SmiForChip(uint32_t dv_ind, int socket_fd, bool finegrain, std::string *show_str) {
+smiStatus SmiForChip(uint32_t dv_ind, int socket_fd, bool finegrain, print_format_t print_format,
+                     std::string *show_str) {
   SMI_DEBUG("DEBUG: Display critical info in a concise format\n");
   std::vector<mig_device_t> mig_devices;
   bool is_mig = GetMigMode(false, socket_fd, mig_devices);
@@ -1012,15 +1056,17 @@ smiStatus SmiForChip(uint32_t dv_ind, int socket_fd, bool finegrain, std::string
   std::string out;
   if (show_str->find(header_chip[0]) == std::string::npos)
     out += head + "\n";
+  SmiFields fields;
   for (const std::string &h : header_chip) {
     const std::string &v = print_forchip[h];
     out += Cell(v, len[h] + (!v.empty() && v.back() == '%' ? 1 : 0));
+    fields.Add(SinglePercent(h), SinglePercent(v));
   }
-  *show_str += out + "\n";
+  AppendFields(print_format, fields, out + "\n", show_str);
   return SMI_STATUS_SUCCESS;
 }
 
-smiStatus SmiShowHardwareDetails(uint32_t dv_ind, std::string *show_str) {
+smiStatus SmiShowHardwareDetails(uint32_t dv_ind, print_format_t print_format, std::string *show_str) {
   SMI_DEBUG("DEBUG: Display hardware details\n");
   std::map<std::string, std::string> prt_header;
   uint16_t did = 0, sid = 0;
@@ -1039,11 +1085,13 @@ smiStatus SmiShowHardwareDetails(uint32_t dv_ind, std::string *show_str) {
   prt_header["VBIOS"] = GetVbiosVersion(dv_ind, &vbios) == SMI_STATUS_SUCCESS ? DoublePercent(vbios) : "N/A";
   prt_header["BUS"] = GetBusId(dv_ind, &bus) == SMI_STATUS_SUCCESS ? BusIdText(bus) : "N/A";
   std::string head, values;
+  SmiFields fields;
   for (const std::string &h : header_hw) {
     size_t width = static_cast<size_t>(GetPrintLen(h, prt_header[h]));
     head += Cell(h, width);
     values += Cell(prt_header[h], width);
+    fields.Add(h, SinglePercent(prt_header[h]));
   }
-  *show_str += head + "\n" + values + "\n";
+  AppendFields(print_format, fields, head + "\n" + values + "\n", show_str);
   return SMI_STATUS_SUCCESS;
 }

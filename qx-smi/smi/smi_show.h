@@ -11,6 +11,8 @@
 #include "platform/rsmi/rsmi.h"
 #include "qx-smi/smi/smi_status.h"
 
+class SmiFields;
+
 // One partition device as the partition report shows it.
 struct mig_device_t {
   int gpu_ind;
@@ -58,7 +60,9 @@ extern std::map<console_header_t, std::string> console_header;
 bool CheckReturnFw(rsmi_status_t ret, unsigned int dv_ind, rsmi_fw_block_t block);
 bool CheckSpBlock(fw_show_t type, rsmi_fw_block_t block);
 bool CheckIfSecondaryDie(unsigned int dv_ind);
-std::string PrintClockList(unsigned int dv_ind, std::string name, rsmi_frequencies_t f);
+// The text block of one clock's frequency table; its values go into
+// `fields` too when that is given.
+std::string PrintClockList(unsigned int dv_ind, std::string name, rsmi_frequencies_t f, SmiFields *fields = nullptr);
 std::string PrintMemHelp();
 std::string PrintRasHelp();
 bool GetPidIntList(std::string *pids, int num_pid, unsigned int *pid_int);
@@ -76,12 +80,13 @@ void GetConsoleValue(int dv_ind, int last_time, float *max_junction, float *max_
 // --- Reports ---
 smiStatus SmiShowZmuId(unsigned int dv_ind, print_format_t print_format, std::string *show_str);
 smiStatus SmiShowVbiosVersion(unsigned int dv_ind, print_format_t print_format, std::string *show_str);
-smiStatus SmiShowDriverVersion(std::string *show_str);
+smiStatus SmiShowDriverVersion(print_format_t print_format, std::string *show_str);
 smiStatus SmiShowFwInfo(unsigned int dv_ind, print_format_t print_format, std::string *show_str);
 bool GetMigMode(bool get_dev, int socket_fd, std::vector<mig_device_t> &mig_devices);
-smiStatus SmiShowMigUsage(int socket_fd, std::string *show_str);
-smiStatus SmiForChip(uint32_t dv_ind, int socket_fd, bool finegrain, std::string *show_str);
-smiStatus SmiShowHardwareDetails(uint32_t dv_ind, std::string *show_str);
+smiStatus SmiShowMigUsage(int socket_fd, print_format_t print_format, std::string *show_str);
+smiStatus SmiForChip(uint32_t dv_ind, int socket_fd, bool finegrain, print_format_t print_format,
+                     std::string *show_str);
+smiStatus SmiShowHardwareDetails(uint32_t dv_ind, print_format_t print_format, std::string *show_str);
 smiStatus SmiShowMemVendor(uint32_t dv_ind, print_format_t print_format, std::string *show_str);
 smiStatus SmiShowProductName(uint32_t dv_ind, print_format_t print_format, std::string *show_str);
 smiStatus SmiShowSerial(uint32_t dv_ind, print_format_t print_format, std::string *show_str);
@@ -95,38 +100,45 @@ smiStatus SmiShowTemp(uint32_t dv_ind, print_format_t print_format, std::string 
 smiStatus SmiShowUse(uint32_t dv_ind, print_format_t print_format, bool finegrain, std::string *show_str);
 smiStatus SmiShowMemUse(uint32_t dv_ind, print_format_t print_format, std::string *show_str);
 smiStatus SmiShowVoltage(uint32_t dv_ind, print_format_t print_format, std::string *show_str);
-smiStatus SmiShowPages(uint32_t dv_ind, std::string page_str, std::string *show_str);
+smiStatus SmiShowPages(uint32_t dv_ind, std::string page_str, print_format_t print_format, std::string *show_str);
 smiStatus SmiShowBandwidth(uint32_t dv_ind, print_format_t print_format, std::string *show_str);
 smiStatus SmiShowClocks(uint32_t dv_ind, std::string clock_type_str, print_format_t print_format,
                         std::string *show_str);
 smiStatus SmiShowMaxPower(uint32_t dv_ind, print_format_t print_format, std::string *show_str);
 smiStatus SmiShowPerformanceLevel(uint32_t dv_ind, print_format_t print_format, std::string *show_str);
-smiStatus SmiShowClockFreq(uint32_t dv_ind, std::string *show_str);
+smiStatus SmiShowClockFreq(uint32_t dv_ind, print_format_t print_format, std::string *show_str);
 smiStatus SmiShowMemInfo(uint32_t dv_ind, std::string mem_type, print_format_t print_format, std::string *show_str);
 smiStatus SmiShowMemEccInfo(uint32_t dv_ind, print_format_t print_format, std::string *show_str);
 smiStatus SmiShowMemAvailable(uint32_t dv_ind, print_format_t print_format, std::string *show_str);
-smiStatus SmiShowPids(int socket_fd, bool finegrain, std::string *show_str);
-smiStatus SmiShowPidZmus(std::string *pids, int num_pid, std::string *show_str);
-smiStatus SmiShowContainerMem(std::string *show_str);
+smiStatus SmiShowPids(int socket_fd, bool finegrain, print_format_t print_format, std::string *show_str);
+smiStatus SmiShowPidZmus(std::string *pids, int num_pid, print_format_t print_format, std::string *show_str);
+smiStatus SmiShowContainerMem(print_format_t print_format, std::string *show_str);
 smiStatus SmiShowReplayCount(uint32_t dv_ind, print_format_t print_format, std::string *show_str);
 smiStatus SmiShowRasInfo(uint32_t dv_ind, std::string ras_type, print_format_t print_format, std::string *show_str);
 smiStatus SmiShowXgmiErr(uint32_t dv_ind, print_format_t print_format, std::string *show_str);
-smiStatus SmiShowEccMode(int socket_fd, std::string *show_str);
-smiStatus SmiShowEccStatus(int socket_fd, std::string *show_str);
-smiStatus SmiGetDriverAutoLoad(int socket_fd, std::string *show_str);
-smiStatus SmiGetDriverParams(int socket_fd, std::string *show_str);
-smiStatus SmiShowTopoWeight(std::vector<std::string> devices, std::string *show_str);
-smiStatus SmiShowTopoHops(std::vector<std::string> devices, std::string *show_str);
-smiStatus SmiShowTopoType(std::vector<std::string> devices, std::string *show_str);
-smiStatus SmiShowTopoNuma(uint32_t dv_ind, std::string *show_str);
-smiStatus SmiShowHealthStatus(int socket_fd, std::string *show_str);
-smiStatus SmiShowExceptionInfo(int socket_fd, std::string *show_str);
+smiStatus SmiShowEccMode(int socket_fd, print_format_t print_format, std::string *show_str);
+smiStatus SmiShowEccStatus(int socket_fd, print_format_t print_format, std::string *show_str);
+smiStatus SmiGetDriverAutoLoad(int socket_fd, print_format_t print_format, std::string *show_str);
+smiStatus SmiGetDriverParams(int socket_fd, print_format_t print_format, std::string *show_str);
+smiStatus SmiShowTopoWeight(std::vector<std::string> devices, print_format_t print_format, std::string *show_str);
+smiStatus SmiShowTopoHops(std::vector<std::string> devices, print_format_t print_format, std::string *show_str);
+smiStatus SmiShowTopoType(std::vector<std::string> devices, print_format_t print_format, std::string *show_str);
+smiStatus SmiShowTopoNuma(uint32_t dv_ind, print_format_t print_format, std::string *show_str);
+smiStatus SmiShowHealthStatus(int socket_fd, print_format_t print_format, std::string *show_str);
+smiStatus SmiShowExceptionInfo(int socket_fd, print_format_t print_format, std::string *show_str);
 // True when every id is a number from 0 to the device count - 1.
 bool CheckTopoDevList(std::vector<std::string> devices);
 // One bandwidth figure right-aligned in lenth characters, then " MB/s ".
 std::string FillBwString(double data, int lenth);
-smiStatus SmiShowMemioVol(const std::vector<std::string> &devices, int socket_fd, std::string *show_str);
-smiStatus SmiShowMemBw(const std::vector<std::string> &devices, int count);
+smiStatus SmiShowMemioVol(const std::vector<std::string> &devices, int socket_fd, print_format_t print_format,
+                          std::string *show_str);
+// Text lines are printed as they are measured; JSON and CSV are appended to
+// show_str.
+smiStatus SmiShowMemBw(const std::vector<std::string> &devices, int count, print_format_t print_format,
+                       std::string *show_str);
+// Text rows are printed as the rounds go; JSON and CSV samples are appended
+// to show_str at the end.
 smiStatus SmiDealDmon(int id, std::string select, int count, int distance, std::string date_time,
-                      std::string save_file, uint32_t dv_ind, int dev_cnt);
+                      std::string save_file, uint32_t dv_ind, int dev_cnt, print_format_t print_format,
+                      std::string *show_str);
 smiStatus SmiDealSaveFile(int dv_ind, int time, std::string file_name, std::string *show_str);

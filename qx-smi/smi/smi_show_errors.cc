@@ -89,23 +89,30 @@ smiStatus SmiShowXgmiErr(uint32_t dv_ind, print_format_t print_format, std::stri
   SMI_DEBUG("DEBUG: Display the XGMI error status\n");
   rsmi_xgmi_status_t xe = RSMI_XGMI_STATUS_NO_ERRORS;
   smiStatus s = GetXgmiEcc(dv_ind, &xe);
+  const std::string label = "XGMI Error count";
+  SmiFields fields;
   if (s == SMI_STATUS_NOT_SUPPORTED) {
-    // A text remark, kept out of JSON and CSV documents.
-    if (print_format == PRINT_NORMAL)
-      *show_str += PrintShow(dv_ind, "Show XGMI error is not supported on this ZMU!", "", "", false);
+    fields.Add(label, "not supported");
+    AppendFields(print_format, fields, PrintShow(dv_ind, "Show XGMI error is not supported on this ZMU!", "", "", false),
+                 show_str);
     return SMI_STATUS_SUCCESS;
   }
   if (s != SMI_STATUS_SUCCESS)
     return s;
   uint32_t raw = StoredEnumBits(xe);
-  std::string desc;
+  // The text line glues the status number to its description; the
+  // documents keep the two apart.
+  std::string count, meaning;
   switch (raw) {
-    case 0: desc = "0No errors detected since last read"; break;
-    case 1: desc = "1Single error detected since last read"; break;
-    case 2: desc = "2Multiple errors detected since last read"; break;
-    default: desc = ": Invalid return value from xgmi_error"; break;
+    case 0: count = "0", meaning = "No errors detected since last read"; break;
+    case 1: count = "1", meaning = "Single error detected since last read"; break;
+    case 2: count = "2", meaning = "Multiple errors detected since last read"; break;
+    default: meaning = "Invalid return value from xgmi_error"; break;
   }
-  std::string label = "XGMI Error count";
-  AppendFormatted(dv_ind, print_format, &label, &desc, 1, false, PrintShow(dv_ind, label, desc, "", false), show_str);
+  std::string desc = count.empty() ? ": " + meaning : count + meaning;
+  if (!count.empty())
+    fields.Add(label, count);
+  fields.Add("XGMI Error status", meaning);
+  AppendFields(print_format, fields, PrintShow(dv_ind, label, desc, "", false), show_str);
   return SMI_STATUS_SUCCESS;
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "qx-smi/smi/smi_document.h"
 #include "qx-smi/smi/smi_get.h"
 #include "qx-smi/smi/smi_optional.h"
 #include "qx-smi/smi/smi_show.h"

@@ -63,7 +63,8 @@ std::string DmonCell(int column, uint32_t dv_ind, time_t now) {
 }  // namespace
 
 smiStatus SmiDealDmon(int id, std::string select, int count, int distance, std::string date_time,
-                      std::string save_file, uint32_t dv_ind, int dev_cnt) {
+                      std::string save_file, uint32_t dv_ind, int dev_cnt, print_format_t print_format,
+                      std::string *show_str) {
   SMI_DEBUG("DEBUG: Deal dmon\n");
   int id_num = id == -1 ? dev_cnt : 1;
   if (!GetRealDmonValue(&id, &select, &count, &distance, &date_time, dv_ind, dev_cnt))
@@ -87,6 +88,9 @@ smiStatus SmiDealDmon(int id, std::string select, int count, int distance, std::
     if (file == nullptr)
       return SMI_STATUS_FILE_ERROR;
   }
+  // Each row is a sample of the list in JSON and CSV, given at the end.
+  SmiFields samples;
+  samples.StartList("Monitor");
   utils::LogLevel level = utils::GetLogLevel();
   utils::SetLogLevel(utils::kLogInfo);
   int prt_len[DMON_VRAM + 1] = {};
@@ -101,6 +105,7 @@ smiStatus SmiDealDmon(int id, std::string select, int count, int distance, std::
       // The file rows equal the console rows up to the percent columns,
       // whose cells the file shows with one percent sign.
       std::string head, row, file_head, file_row;
+      SmiFields *sample = print_format == PRINT_NORMAL ? nullptr : &samples.Item("Monitor");
       bool copied = false;
       for (int column : columns) {
         bool percent_cell = column == DMON_FAN || column == DMON_VRAM;
@@ -111,6 +116,8 @@ smiStatus SmiDealDmon(int id, std::string select, int count, int distance, std::
         }
         std::string cell = DmonCell(column, dev, now);
         const std::string &name = header_dm[static_cast<size_t>(column)];
+        if (sample != nullptr)
+          sample->Add(SinglePercent(name), SinglePercent(cell));
         if (header)
           prt_len[column] = GetPrintLen(name, cell);
         head += GetStrAdd(name, prt_len[column], false);
@@ -125,11 +132,13 @@ smiStatus SmiDealDmon(int id, std::string select, int count, int distance, std::
         file_row = row;
       }
       if (header) {
-        utils::Print(utils::kLogInfo, head + "\n");
+        if (sample == nullptr)
+          utils::Print(utils::kLogInfo, head + "\n");
         if (file != nullptr)
           std::fprintf(file, "%s\n", file_head.c_str());
       }
-      utils::Print(utils::kLogInfo, row + "\n\n");
+      if (sample == nullptr)
+        utils::Print(utils::kLogInfo, row + "\n\n");
       if (file != nullptr) {
         std::fprintf(file, "%s\n", file_row.c_str());
         std::fflush(file);
@@ -139,6 +148,8 @@ smiStatus SmiDealDmon(int id, std::string select, int count, int distance, std::
   if (file != nullptr)
     std::fclose(file);
   utils::SetLogLevel(level);
+  if (print_format != PRINT_NORMAL)
+    AppendFields(print_format, samples, "", show_str);
   return SMI_STATUS_SUCCESS;
 }
 

@@ -45,6 +45,25 @@ const std::vector<std::string> header_showpids_fine = {
 
 std::string Item(const std::string &text) { return "['" + text + "'] "; }
 
+// The list of a field made by Item, as its values; a text in another form
+// is one value.
+std::vector<std::string> ItemValues(const std::string &text) {
+  if (text.compare(0, 2, "['") != 0)
+    return {text};
+  std::vector<std::string> values;
+  size_t pos = 0;
+  while ((pos = text.find("['", pos)) != std::string::npos) {
+    size_t end = text.find("'] ", pos + 2);
+    if (end == std::string::npos)
+      end = text.size();
+    values.push_back(text.substr(pos + 2, end - pos - 2));
+    pos = end;
+  }
+  return values;
+}
+
+const char kProcessList[] = "KFD processes";
+
 std::string MiB(uint64_t bytes) {
   return GetFloatString(static_cast<float>(bytes) * (1.0f / 1024) * (1.0f / 1024), 0);
 }
@@ -73,19 +92,29 @@ smiStatus DriverVersionCode(int *code) {
   return SMI_STATUS_SUCCESS;
 }
 
-// One process block: "PID: n", then one tab-indented line per field.
+// One process block: "PID: n", then one tab-indented line per field; the
+// same values go into the process's item of the fields, a list field
+// (several devices) as a list.
 std::string PidBlock(const std::string &pid, const std::vector<std::string> &names,
-                     std::map<std::string, std::string> &prt, const std::vector<std::string> &skip) {
+                     std::map<std::string, std::string> &prt, const std::vector<std::string> &skip,
+                     SmiFields *fields) {
   std::string out = "PID: " + pid + "\n";
+  SmiFields &item = fields->Item(kProcessList);
+  item.Add("PID", SinglePercent(pid));
   for (const std::string &name : names) {
     if (std::find(skip.begin(), skip.end(), name) != skip.end())
       continue;
     out += "\t" + name + ": " + prt[name] + "\n";
+    std::string value = SinglePercent(prt[name]);
+    if (value.compare(0, 2, "['") == 0)
+      item.AddList(SinglePercent(name), ItemValues(value));
+    else
+      item.Add(SinglePercent(name), value);
   }
   return out + "\n";
 }
 
-smiStatus ShowPidsCoarseGrain(std::string *show_str) {
+smiStatus ShowPidsCoarseGrain(print_format_t print_format, std::string *show_str) {
   SMI_DEBUG("DEBUG: Display process ids\n");
   uint32_t num_items = 0;
   smiStatus s = GetPidList(&num_items, nullptr);
@@ -93,11 +122,13 @@ smiStatus ShowPidsCoarseGrain(std::string *show_str) {
     SMI_ERROR("Get Pid list failed\n");
     return s;
   }
+  SmiFields fields;
+  fields.StartList(kProcessList);
   if (num_items == 0) {
-    *show_str += "No KFD PIDs currently running!\n";
+    AppendFields(print_format, fields, "No KFD PIDs currently running!\n", show_str);
     return SMI_STATUS_SUCCESS;
   }
-  *show_str += "PIDs for KFD processes:\n\n";
+  std::string text = "PIDs for KFD processes:\n\n";
   std::vector<rsmi_process_info_t> procs(num_items);
   s = GetPidList(&num_items, procs.data());
   if (s != SMI_STATUS_SUCCESS) {
@@ -133,8 +164,9 @@ smiStatus ShowPidsCoarseGrain(std::string *show_str) {
     uint64_t total = 0;
     GetMemTotalByPid(nodes, &total);
     prt["VRAM USED(%%)"] = Percent(p.vram_usage, total);
-    *show_str += PidBlock(pid, header_showpids_coarse, prt, {"CU OCCUPANCY"});
+    text += PidBlock(pid, header_showpids_coarse, prt, {"CU OCCUPANCY"}, &fields);
   }
+  AppendFields(print_format, fields, text, show_str);
   return SMI_STATUS_SUCCESS;
 }
 
@@ -148,20 +180,28 @@ double Share(int usage, int total) {
   return static_cast<double>(usage) / total * 100.0;
 }
 
-smiStatus ShowPidsFineGrain(int socket_fd, std::string *show_str) {
+smiStatus ShowPidsFineGrain(int socket_fd, print_format_t print_format, std::string *show_str) {
   SMI_DEBUG("DEBUG: Display process ids\n");
   uint32_t dev_cnt = 0;
   std::map<int, std::map<int, process_info_t>> proc_usage;
   if (smi_show_detail::CollectProcUsage(&dev_cnt, &proc_usage) != SMI_STATUS_SUCCESS)
     return SMI_STATUS_ERROR;
+  SmiFields fields;
+  fields.StartList(kProcessList);
   if (proc_usage.empty()) {
-    *show_str += "No KFD PIDs currently running!\n";
+    AppendFields(print_format, fields, "No KFD PIDs currently running!\n", show_str);
     return SMI_STATUS_SUCCESS;
   }
+  // What was listed is kept when a later process ends the listing.
+  std::string text;
+  auto done = [&](smiStatus s) {
+    AppendFields(print_format, fields, text, show_str);
+    return s;
+  };
   std::vector<mig_device_t> mig_devices;
   bool mig = GetMigMode(true, socket_fd, mig_devices);
   if (mig)
-    *show_str += "--- Processes are running on MIG, ZMU(%%)s are calculated by MIG VGPU ---\n";
+    text += "--- Processes are running on MIG, ZMU(%%)s are calculated by MIG VGPU ---\n";
   std::map<unsigned int, std::string> bus_map;
   if (GetZmuIndBusMap(dev_cnt, bus_map) != SMI_STATUS_SUCCESS)
     SMI_DEBUG("DEBUG: Get bus map failed\n");
@@ -198,7 +238,7 @@ smiStatus ShowPidsFineGrain(int socket_fd, std::string *show_str) {
       int s = GetZMUTotalInfo(static_cast<uint32_t>(dv_ind), vgpr_grain, total_sgpr, total_waves, total_lds,
                               total_vgpr, cu_cnt);
       if (s != 0)
-        return static_cast<smiStatus>(s);
+        return done(static_cast<smiStatus>(s));
       int32_t gpu_id = -1;
       bool known = false;
       if (mig) {
@@ -244,9 +284,9 @@ smiStatus ShowPidsFineGrain(int socket_fd, std::string *show_str) {
     std::vector<std::string> skip;
     if (!mig)
       skip = {"MIG GIID", "MIG CIID"};
-    *show_str += PidBlock(std::to_string(shown), header_showpids_fine, prt, skip);
+    text += PidBlock(std::to_string(shown), header_showpids_fine, prt, skip, &fields);
   }
-  return SMI_STATUS_SUCCESS;
+  return done(SMI_STATUS_SUCCESS);
 }
 
 // The devices of one process, by KFD node and by index.
@@ -271,27 +311,32 @@ smiStatus ProcessDevices(int pid, uint32_t dev_cnt, const std::map<std::string, 
   return SMI_STATUS_SUCCESS;
 }
 
-std::string PidLines(const std::string &pid, const std::string &nodes, const std::string &zmus) {
+// The two lines of one process, and its item in the fields.
+std::string PidLines(const std::string &pid, const std::string &nodes, const std::string &zmus, SmiFields *fields) {
+  fields->Item(kProcessList)
+      .Add("PID", SinglePercent(pid))
+      .AddList("KFD Nodes(Include CPU sort)", ItemValues(nodes))
+      .AddList("ZMU Index", ItemValues(zmus));
   return "PID " + pid + " is using KFD Nodes(Include CPU sort) " + nodes + "\nPID " + pid + " is using ZMU Index " +
          zmus + "\n";
 }
 
 }  // namespace
 
-smiStatus SmiShowPids(int socket_fd, bool finegrain, std::string *show_str) {
+smiStatus SmiShowPids(int socket_fd, bool finegrain, print_format_t print_format, std::string *show_str) {
   int code = 0;
   smiStatus s = DriverVersionCode(&code);
   if (s != SMI_STATUS_SUCCESS)
     return s;
   if (!finegrain)
-    return ShowPidsCoarseGrain(show_str);
+    return ShowPidsCoarseGrain(print_format, show_str);
   if (code > 60221)
-    return ShowPidsFineGrain(socket_fd, show_str);
+    return ShowPidsFineGrain(socket_fd, print_format, show_str);
   SMI_ERROR("Fine grain usage is supported from driver version 6.2.22\n");
   return SMI_STATUS_NOT_SUPPORTED;
 }
 
-smiStatus SmiShowPidZmus(std::string *pids, int num_pid, std::string *show_str) {
+smiStatus SmiShowPidZmus(std::string *pids, int num_pid, print_format_t print_format, std::string *show_str) {
   SMI_DEBUG("DEBUG: Display ZMUs used by a specific process id\n");
   uint32_t num_items = 0;
   smiStatus s = GetPidList(&num_items, nullptr);
@@ -311,9 +356,17 @@ smiStatus SmiShowPidZmus(std::string *pids, int num_pid, std::string *show_str) 
   std::map<int, std::string> gpuid_bus_map;
   if (GetGpuIdBusMap(gpuid_bus_map) != SMI_STATUS_SUCCESS)
     SMI_DEBUG("DEBUG: Get gpuid bus map failed!\n");
+  SmiFields fields;
+  fields.StartList(kProcessList);
+  // What was listed is kept when a later process ends the listing.
+  std::string text;
+  auto done = [&](smiStatus status) {
+    AppendFields(print_format, fields, text, show_str);
+    return status;
+  };
   if (num_items == 0) {
-    *show_str += "No KFD PIDs currently running!\n";
-    return SMI_STATUS_SUCCESS;
+    text = "No KFD PIDs currently running!\n";
+    return done(SMI_STATUS_SUCCESS);
   }
   int code = 0;
   if ((s = DriverVersionCode(&code)) != SMI_STATUS_SUCCESS)
@@ -338,7 +391,7 @@ smiStatus SmiShowPidZmus(std::string *pids, int num_pid, std::string *show_str) 
       s = ProcessDevices(static_cast<int>(p.process_id), dev_cnt, node_map, gpuid_bus_map, zmuid_bus_map, &nodes,
                          &zmus);
       if (s != SMI_STATUS_SUCCESS)
-        return s;
+        return done(s);
       int32_t pid = static_cast<int32_t>(p.process_id);
       if (is_docker) {
         int32_t inside = pid;
@@ -351,9 +404,9 @@ smiStatus SmiShowPidZmus(std::string *pids, int num_pid, std::string *show_str) 
           pid = inside;
         }
       }
-      *show_str += PidLines(std::to_string(pid), nodes, zmus);
+      text += PidLines(std::to_string(pid), nodes, zmus, &fields);
     }
-    return SMI_STATUS_SUCCESS;
+    return done(SMI_STATUS_SUCCESS);
   }
 
   std::map<int, int> docker_pid_map;
@@ -372,13 +425,13 @@ smiStatus SmiShowPidZmus(std::string *pids, int num_pid, std::string *show_str) 
     std::string nodes, zmus;
     s = ProcessDevices(pid, dev_cnt, node_map, gpuid_bus_map, zmuid_bus_map, &nodes, &zmus);
     if (s != SMI_STATUS_SUCCESS)
-      return s;
-    *show_str += PidLines(DoublePercent(pids[i]), nodes, zmus);
+      return done(s);
+    text += PidLines(DoublePercent(pids[i]), nodes, zmus, &fields);
   }
-  return SMI_STATUS_SUCCESS;
+  return done(SMI_STATUS_SUCCESS);
 }
 
-smiStatus SmiShowContainerMem(std::string *show_str) {
+smiStatus SmiShowContainerMem(print_format_t print_format, std::string *show_str) {
   SMI_DEBUG("DEBUG: Display container VRAM usaged in a KFD context\n");
   // GiB in the variable; a value whose MiB do not fit counts as none.
   long long mem_limit = 0;
@@ -403,8 +456,10 @@ smiStatus SmiShowContainerMem(std::string *show_str) {
     break;
   }
   SMI_DEBUG("DEBUG: Return of fgets: %s\n", container_id.c_str());
+  SmiFields fields;
   if (container_id.empty()) {
-    *show_str += "This command can only be used in the container environment!\n";
+    fields.Add("Container", "not in a container");
+    AppendFields(print_format, fields, "This command can only be used in the container environment!\n", show_str);
     return SMI_STATUS_SUCCESS;
   }
   const std::string group_path = "/sys/class/kfd/kfd/proc/group";
@@ -423,8 +478,13 @@ smiStatus SmiShowContainerMem(std::string *show_str) {
     vram_usage = std::strtoll(value.substr(0, 47).c_str(), nullptr, 10);
     break;
   }
-  *show_str += "Container " + DoublePercent(container_id) + " Mem Info:\nVRAM usage (MiB): " +
-               GetFloatString(static_cast<float>(vram_usage) / 1048576.0f, 0) +
-               ", limit (MiB): " + std::to_string(mem_limit) + "\n";
+  std::string usage = GetFloatString(static_cast<float>(vram_usage) / 1048576.0f, 0);
+  fields.Add("Container", container_id)
+      .Add("VRAM usage (MiB)", usage)
+      .Add("limit (MiB)", std::to_string(mem_limit));
+  AppendFields(print_format, fields,
+               "Container " + DoublePercent(container_id) + " Mem Info:\nVRAM usage (MiB): " + usage +
+                   ", limit (MiB): " + std::to_string(mem_limit) + "\n",
+               show_str);
   return SMI_STATUS_SUCCESS;
 }

@@ -86,11 +86,9 @@ void Logger::Write(LogLevel level, const char *format, va_list args) {
   if (log_level_ < level)
     return;
   const char *prefix = "";
-  FILE *stream = stdout;
+  FILE *stream = messages_to_stderr_ ? stderr : stdout;
   if (level == kLogWarning) {
     prefix = kWarningPrefix;
-    if (warnings_to_stderr_)
-      stream = stderr;
   } else if (level == kLogError) {
     prefix = kErrorPrefix;
     stream = stderr;
@@ -123,7 +121,7 @@ LogLevel GetLogLevel() { return Logger::GetInstance().GetLogLevel(); }
 void SetLogLevel(const std::string &level) { Logger::GetInstance().SetLogLevel(level); }
 void SetLogLevel(const LogLevel &level) { Logger::GetInstance().SetLogLevel(level); }
 void SetLogFile(const std::string &path) { Logger::GetInstance().SetLogFile(path); }
-void SetWarningsToStderr(bool to_stderr) { Logger::GetInstance().SetWarningsToStderr(to_stderr); }
+void SetMessagesToStderr(bool to_stderr) { Logger::GetInstance().SetMessagesToStderr(to_stderr); }
 
 void Print(LogLevel level, const char *format, ...) {
   va_list args;

@@ -28,9 +28,10 @@ class Logger {
   void SetLogLevel(const std::string &level);
   void SetLogLevel(const LogLevel &level);
   void SetLogFile(const std::string &path);
-  // Warnings go to standard output unless this sends them to standard
-  // error, where they stay out of a document the program writes.
-  void SetWarningsToStderr(bool to_stderr) { warnings_to_stderr_ = to_stderr; }
+  // Messages other than errors go to standard output unless this sends
+  // them all to standard error, where they stay out of a document the
+  // program writes to standard output.
+  void SetMessagesToStderr(bool to_stderr) { messages_to_stderr_ = to_stderr; }
   void Write(LogLevel level, const char *format, ...) __attribute__((format(printf, 3, 4)));
   void Write(LogLevel level, const char *format, va_list args);
   // Local time as 2024-03-01_14-05-09.
@@ -45,7 +46,7 @@ class Logger {
 
   FILE *log_file_fp_ = nullptr;
   LogLevel log_level_ = kLogInfo;
-  bool warnings_to_stderr_ = false;
+  bool messages_to_stderr_ = false;
   std::mutex access_lock_;
 };
 
@@ -53,7 +54,7 @@ LogLevel GetLogLevel();
 void SetLogLevel(const std::string &level);
 void SetLogLevel(const LogLevel &level);
 void SetLogFile(const std::string &path);
-void SetWarningsToStderr(bool to_stderr);
+void SetMessagesToStderr(bool to_stderr);
 void Print(LogLevel level, const char *format, ...) __attribute__((format(printf, 2, 3)));
 // Prints a ready text: each "%%" as one '%', every other character as it
 // stands; no argument is ever read.

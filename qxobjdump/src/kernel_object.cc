@@ -35,8 +35,11 @@ constexpr size_t kMetadataDepth = 64;
 // Errors always reach QxLog's error text log, and become binary records
 // when the library's level admits them; debug messages are only records.
 #define QXOBJDUMP_ERROR(format, ...)                                                                      \
-  QXLOG_GUARDED(hsa_ext_log_get_level() >= QX_LOG_ERROR && utils::GetQxlogEnable(), QX_LOG_ERROR, format \
-                __VA_OPT__(, ) __VA_ARGS__)
+  do {                                                                                                      \
+    utils::SetLastError(format __VA_OPT__(, ) __VA_ARGS__);                                                 \
+    QXLOG_GUARDED(hsa_ext_log_get_level() >= QX_LOG_ERROR && utils::GetQxlogEnable(), QX_LOG_ERROR, format \
+                  __VA_OPT__(, ) __VA_ARGS__);                                                              \
+  } while (0)
 #define QXOBJDUMP_DEBUG(format, ...)                                                                      \
   QXLOG_GUARDED(hsa_ext_log_get_level() >= QX_LOG_DEBUG && utils::GetQxlogEnable(), QX_LOG_DEBUG, format \
                 __VA_OPT__(, ) __VA_ARGS__)
@@ -451,7 +454,7 @@ bool KernelObject::Disassemble(const ElfImage& elf, const String& mcpu, const St
                                const String& obj_file, StrStrOMap& code_map) {
   const String objdump_path = clang_path + "/llvm-objdump";
   if (!utils::IsPathExists(objdump_path)) {
-    QXOBJDUMP_ERROR("Please specify clang path\n");
+    QXOBJDUMP_ERROR("Please specify clang path: %s is missing\n", objdump_path.c_str());
     return false;
   }
   String out_string;

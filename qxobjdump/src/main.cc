@@ -16,7 +16,15 @@ const char kUsage[] =
     "assembler source: kernel descriptors, metadata and instructions.\n"
     "  --mcpu=<cpu>        device generation to disassemble for (default gfx906)\n"
     "  --clang-path=<dir>  directory of llvm-objdump (default $HIP_CLANG_PATH,\n"
-    "                      else /opt/vede/llvm/bin)\n";
+    "                      else /opt/vede/llvm/bin when it has one, else\n"
+    "                      " QX_LLVM_BINDIR ")\n";
+
+// Where llvm-objdump is looked for when no directory is given: the GPU
+// software stack's, or else the LLVM the tools were built with.
+std::string DefaultClangPath() {
+  const std::string stack = "/opt/vede/llvm/bin";
+  return utils::IsPathExists(stack + "/llvm-objdump") ? stack : QX_LLVM_BINDIR;
+}
 
 bool Value(const char* argument, const char* option, std::string& value) {
   const size_t length = std::strlen(option);
@@ -30,7 +38,7 @@ bool Value(const char* argument, const char* option, std::string& value) {
 int main(int argc, char** argv) {
   std::string mcpu = "gfx906";
   std::string clang_path = utils::GetEnvVar("HIP_CLANG_PATH");
-  if (clang_path.empty()) clang_path = "/opt/vede/llvm/bin";
+  if (clang_path.empty()) clang_path = DefaultClangPath();
   std::string input;
   bool files_only = false;
   for (int k = 1; k < argc; ++k) {
@@ -59,8 +67,8 @@ int main(int argc, char** argv) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     if (std::fflush(stdout) != 0) return 1;
     if (!ok) {
-      // The reasons went to QxLog's error text log.
-      std::fprintf(stderr, "%s: disassembling '%s' failed (QXLOG_ECHO=1 shows why)\n", argv[0], input.c_str());
+      std::fprintf(stderr, "%s: disassembling '%s' failed: %s\n", argv[0], input.c_str(),
+                   utils::GetLastError().c_str());
     }
     return ok ? 0 : 1;
   } catch (const std::exception& e) {

@@ -79,6 +79,26 @@ String StrFormat(const char* format, ...) {
   return text;
 }
 
+namespace {
+thread_local String last_error;
+}  // namespace
+
+void SetLastError(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  const int length = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  String text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+  if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
+  va_end(args);
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  last_error = text;
+}
+
+const String& GetLastError() { return last_error; }
+
 const char* GetLine(const char* position, const char* end, String& line) {
   if (position == nullptr || position >= end) return nullptr;
   const void* found = std::memchr(position, '\n', static_cast<size_t>(end - position));

@@ -22,6 +22,9 @@ String GetFileName(const String& path);
 // spares a child that writes in small pieces the waits on a pipe.
 bool Exec(const StrArray& argv, String& output, const String& spool);
 String StrFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The last error of this thread, for the program to tell its user.
+void SetLastError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+const String& GetLastError();
 // Copies the line at `position` (up to `end`) into `line` and returns where
 // the next one starts, or null when no line is left.
 const char* GetLine(const char* position, const char* end, String& line);

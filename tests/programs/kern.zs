@@ -8,3 +8,7 @@
   v_mov_b32 v5, 7
   s_endpgm
 .var x int private_lane 0
+.kernel fault
+  s_mov_b64 s4, 0x10
+  global_load_dword v1, v0, s4
+  s_endpgm

@@ -216,15 +216,24 @@ TEST_F(DmiMigMachine, EnablingADeviceAsksForAResetThroughTheActivationStatus) {
 }
 
 TEST_F(DmiMigMachine, AFailedStartIsUninitialisedUntilItSucceeds) {
-  // A damaged instance file makes every start fail; nothing is written.
-  Write("/etc/dmi_mig_config/gi/dev0gi0.conf", "pci: nonsense\n");
+  // A lock file that cannot be made makes every start fail.
+  Write("/run/qxsmi", "not a directory\n");
   unsigned count = 77;
   EXPECT_EQ(nvmlDeviceGetCount(&count), NVML_ERROR_UNINITIALIZED);
   EXPECT_EQ(nvmlDeviceGetCount(&count), NVML_ERROR_UNINITIALIZED);
   EXPECT_EQ(count, 77u);
-  ::unlink(Path("/etc/dmi_mig_config/gi/dev0gi0.conf").c_str());
+  ::unlink(Path("/run/qxsmi").c_str());
   EXPECT_EQ(nvmlDeviceGetCount(&count), NVML_SUCCESS);
   EXPECT_EQ(count, 2u);
+}
+
+TEST_F(DmiMigMachine, ADamagedInstanceFileLeavesTheStartAndTheOtherDevices) {
+  Write("/etc/dmi_mig_config/gi/dev0gi0.conf", "pci: nonsense\n");
+  unsigned count = 77;
+  EXPECT_EQ(nvmlDeviceGetCount(&count), NVML_SUCCESS);
+  EXPECT_EQ(count, 2u);
+  nvmlGpuInstanceProfileInfo_t info{};
+  EXPECT_EQ(nvmlDeviceGetGpuInstanceProfileInfo(Device(1), 0, &info), NVML_SUCCESS);
 }
 
 TEST_F(DmiMigMachine, WithoutTheConfigurationDirectoryTheSystemModeIsDisabled) {

@@ -81,15 +81,16 @@ TEST_F(ToolLogger, TextCollapsesDoubledPercentsAndFormatsAreFormatted) {
   EXPECT_EQ(got.out, "100%d %s\n42% %%n %%|%\n7-seven\n");
 }
 
-TEST_F(ToolLogger, WarningsCanBeKeptOffStandardOutput) {
-  utils::SetWarningsToStderr(true);
+TEST_F(ToolLogger, MessagesCanBeKeptOffStandardOutput) {
+  utils::SetMessagesToStderr(true);
   auto moved = Capture([] {
     utils::Print(utils::kLogWarning, "w\n");
     utils::Print(utils::kLogInfo, "i\n");
+    utils::Print(utils::kLogError, "e\n");
   });
-  utils::SetWarningsToStderr(false);
-  EXPECT_EQ(moved.out, "i\n");
-  EXPECT_EQ(moved.err, "\033[31mWarning\033[0m: w\n");
+  utils::SetMessagesToStderr(false);
+  EXPECT_EQ(moved.out, "");
+  EXPECT_EQ(moved.err, "\033[31mWarning\033[0m: w\ni\n\033[31mError\033[0m: e\n");
   auto back = Capture([] { utils::Print(utils::kLogWarning, "w\n"); });
   EXPECT_EQ(back.out, "\033[31mWarning\033[0m: w\n");
   EXPECT_EQ(back.err, "");

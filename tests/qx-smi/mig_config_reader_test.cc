@@ -129,9 +129,10 @@ TEST_F(MigReaderExample, OnlyTheFileNamesOfTheirDirectoryAreRead) {
   EXPECT_TRUE(Peer::GpuInstances().empty());
 }
 
-// Each case damages the example files one way; Init answers 999 and names
-// the reason, or, for a value no number reads, the conversion's error.
-TEST_F(MigReaderExample, DamagedFilesStopTheStartUp) {
+// Each case damages the example files one way; Init leaves the damaged
+// file out and names it with the reason (for a value no number reads, the
+// conversion's error), and the device is marked damaged.
+TEST_F(MigReaderExample, DamagedFilesAreLeftOut) {
   const std::string gi = qxtest::kExampleGpuInstance, ci = qxtest::kExampleComputeInstance;
   const std::string gi_damaged =
       "[iGetGpuInstanceConfiguration] Gpu instance configuration file has been \033[31mdamaged\033[0m. Due to ";
@@ -141,6 +142,7 @@ TEST_F(MigReaderExample, DamagedFilesStopTheStartUp) {
     const char *what;
     std::string gi_file, ci_file;  // "" writes no file
     std::string message;           // a line Init prints; its reason ends in ".\n"
+    std::string gi_name = "";      // under the mode directory, instead of gi/dev0gi2.conf
   };
   const Case cases[] = {
       {"a GPU-instance id of 9", Replace(gi, "id:", Line("id:", "9")), "",
@@ -150,9 +152,11 @@ TEST_F(MigReaderExample, DamagedFilesStopTheStartUp) {
       {"a pipe mask apart from the slices", Replace(gi, "pipe_mask:", Line("pipe_mask:", "0010")), "",
        gi_damaged + "pipe_mask is " + R + "not" + Z + " equal to gpu_slice_mask.\n"},
       {"a binary mask with a 2", Replace(gi, "pipe_mask:", Line("pipe_mask:", "2")), "",
-       "[Init] Initialize MigManager \033[31mfailed\033[0m. Due to stoull\n"},
+       "gi/dev0gi2.conf is damaged: stoull. It is left out"},
       {"a count too large for any number", Replace(gi, "cu_count:", Line("cu_count:", "99999999999999999999999")), "",
-       "[Init] Initialize MigManager \033[31mfailed\033[0m. Due to stoul\n"},
+       "gi/dev0gi2.conf is damaged: stoul. It is left out"},
+      {"the file of another instance", gi, gi + ci,
+       gi_damaged + "file name is " + R + "not" + Z + " related to the gpu instance.\n", "gi/dev0gi3.conf"},
       {"a unit missing from the mask", Replace(gi, "cu_mask:", Line("cu_mask:", "0x00000000fffffffe")), "",
        gi_damaged + "set bits of cu_mask are " + R + "not" + Z + " equal to cu_count.\n"},
       {"the units of other slices", Replace(gi, "cu_mask:", Line("cu_mask:", "0xffffffff00000000")), "",
@@ -212,19 +216,26 @@ TEST_F(MigReaderExample, DamagedFilesStopTheStartUp) {
     SCOPED_TRACE(c.what);
     platform::sim::RemoveTree(Path("/etc"));
     WriteModes({0});
+    const std::string gi_path = c.gi_name.empty() ? GiFile(0, 2) : std::string(kMigConfigDir) + c.gi_name;
     if (!c.gi_file.empty() || std::string(c.what) == "an empty file")
-      Write(GiFile(0, 2), c.gi_file);
+      Write(gi_path, c.gi_file);
     if (!c.ci_file.empty() || std::string(c.what) == "an empty compute-instance file")
       Write(CiFile(0, 2, 1), c.ci_file);
-    std::string out;
-    ASSERT_EQ(Init(&out), DMI_STATUS_UNKNOWN_ERROR) << out;
-    EXPECT_NE(out.find(c.message), std::string::npos) << out;
-    EXPECT_FALSE(Peer::Initialized());
-    EXPECT_TRUE(Peer::Gpus().empty());
+    std::string out, err;
+    ASSERT_EQ(Init(&out, &err), DMI_STATUS_SUCCESS) << out;
+    EXPECT_NE((out + err).find(c.message), std::string::npos) << out << err;
+    // The damaged file is named at error level, and marks its device.
+    const bool gi_damaged =
+        !c.gi_name.empty() || (c.ci_file.empty() && std::string(c.what) != "an empty compute-instance file");
+    const std::string damaged = gi_damaged ? gi_path : CiFile(0, 2, 1);
+    EXPECT_NE(err.find("The partition file " + Path(damaged) + " is damaged"), std::string::npos) << err;
+    EXPECT_EQ(Gpu(0)->damaged_file, Path(damaged));
+    // Nothing of the damaged file is taken; what is sound is.
+    EXPECT_EQ(Peer::GpuInstances().size(), gi_damaged || c.gi_file.empty() ? 0u : 1u);
     EXPECT_TRUE(M().GetMigDevicesList().empty());
     // The reader leaves every file as it found it.
     if (!c.gi_file.empty()) {
-      EXPECT_EQ(Read(GiFile(0, 2)), c.gi_file);
+      EXPECT_EQ(Read(gi_path), c.gi_file);
     }
     Peer::Reset();
   }
@@ -249,13 +260,19 @@ TEST_F(MigReaderExample, ValuesReadInTheirBases) {
 TEST_F(MigReaderExample, AGpuInstanceNeedsItsDeviceMode) {
   WriteModes({});
   Write(GiFile(0, 2), qxtest::kExampleGpuInstance);
-  std::string out;
-  ASSERT_EQ(Init(&out), DMI_STATUS_UNKNOWN_ERROR);
+  std::string out, err;
+  ASSERT_EQ(Init(&out, &err), DMI_STATUS_SUCCESS);
   EXPECT_NE(out.find("[iGetGpuInstanceConfiguration] The gpu device's 'mig_mode' does \033[31mnot\033[0m consistent "
-                     "with the gpu instance configuration.\n[iInitInstances] Get gpu instance configuration "
-                     "\033[31mfailed\033[0m.\n[Init] Initialize gpu instances \033[31mfailed\033[0m.\n"),
+                     "with the gpu instance configuration.\n"),
             std::string::npos)
       << out;
+  // The message says which file would make the instance usable.
+  EXPECT_NE(err.find("is damaged: its device's partition mode file " + Path(std::string(kMigConfigDir) + "dev0") +
+                     " (holding the PCI address 0000:43:00.0) is missing or damaged."),
+            std::string::npos)
+      << err;
+  EXPECT_TRUE(Peer::GpuInstances().empty());
+  Peer::Reset();
   // Repaired by hand, the next Init reads the files again.
   Write(std::string(kMigConfigDir) + "dev0", "0000:43:00.0\n");
   ASSERT_EQ(Init(), DMI_STATUS_SUCCESS);
@@ -267,9 +284,51 @@ TEST_F(MigReader, TwoGpuInstancesOnOneSliceAreRefused) {
   WriteGi(0, 2, 2);
   WriteGi(0, 3, 1);
   std::string out;
-  ASSERT_EQ(Init(&out), DMI_STATUS_UNKNOWN_ERROR);
+  ASSERT_EQ(Init(&out), DMI_STATUS_SUCCESS);
   EXPECT_NE(out.find("Due to cu_mask is \033[31mnot\033[0m related to gpu device's cu_mask.\n"), std::string::npos)
       << out;
+  // The first one read keeps its slices.
+  EXPECT_EQ(Peer::GpuInstances().size(), 1u);
+  EXPECT_FALSE(Gpu(0)->damaged_file.empty());
+}
+
+// One device's damaged file leaves the others as they are: their instances
+// are read and can change, while the damaged device's cannot until the
+// file is repaired or removed.
+TEST_F(MigReader, ADamagedFileKeepsToItsDevice) {
+  WriteModes({0, 1, 2});
+  WriteGi(0, 0, 2);
+  Write(GiFile(0, 5), "garbage\n");
+  WriteGi(2, 2, 2);
+  WriteCi(2, 2, 2, 2, 1, "00000000-0000-0000-0000-000000000021");
+  std::string out;
+  ASSERT_EQ(Init(&out), DMI_STATUS_SUCCESS) << out;
+  EXPECT_EQ(Gpu(0)->damaged_file, Path(GiFile(0, 5)));
+  EXPECT_TRUE(Gpu(1)->damaged_file.empty());
+  EXPECT_TRUE(Gpu(2)->damaged_file.empty());
+  EXPECT_EQ(Peer::GpuInstances().size(), 2u);
+  EXPECT_EQ(M().GetMigDevicesList().size(), 1u);
+
+  dmiGpuInstance made = nullptr;
+  out = qxtest::Capture([&] { EXPECT_EQ(M().CreateGpuInstance(Gpu(0), 3, &made, -1), DMI_STATUS_FILE_ERROR); }).err;
+  EXPECT_NE(out.find("The partitioning of gpu 0 cannot change while its partition file " + Path(GiFile(0, 5)) +
+                     " is damaged: repair or remove the file\n"),
+            std::string::npos)
+      << out;
+  ASSERT_EQ(Gpu(0)->mig_info->gpu_instances.size(), 1u);
+  EXPECT_EQ(M().DestroyGpuInstance(Gpu(0)->mig_info->gpu_instances.front()), DMI_STATUS_FILE_ERROR);
+  dmiStatus activation = DMI_STATUS_SUCCESS;
+  EXPECT_EQ(M().SetGpuDeviceMigMode(Gpu(0), DMI_MIG_MODE_DISABLE, &activation), DMI_STATUS_FILE_ERROR);
+  EXPECT_EQ(M().CreateGpuInstance(Gpu(1), 3, &made, -1), DMI_STATUS_SUCCESS);
+  EXPECT_EQ(M().CreateGpuInstance(Gpu(2), 3, &made, -1), DMI_STATUS_SUCCESS);
+  EXPECT_EQ(Read(GiFile(0, 5)), "garbage\n");
+
+  // Removed by hand, the next start-up reads the device's sound files.
+  Peer::Reset();
+  ::unlink(Path(GiFile(0, 5)).c_str());
+  ASSERT_EQ(Init(), DMI_STATUS_SUCCESS);
+  EXPECT_TRUE(Gpu(0)->damaged_file.empty());
+  EXPECT_EQ(Peer::GpuInstances().size(), 4u);
 }
 
 TEST_F(MigReader, ComputeInstanceIdsFollowTheirPlacement) {
@@ -330,12 +389,14 @@ TEST_F(MigReader, InAContainerTheComputeInstanceFilesAloneSuffice) {
   EXPECT_EQ(Gpu(1)->mig_mode, DMI_MIG_MODE_ENABLE);
   EXPECT_EQ(Peer::GpuInstances().size(), 2u);
   EXPECT_EQ(M().GetMigDevicesList().size(), 2u);
-  // Bare metal refuses the same files without the GPU-instance file.
+  // Bare metal leaves the same files out without the GPU-instance file.
   Peer::Reset();
   WriteModes({1});
   std::string out;
-  ASSERT_EQ(Init(&out), DMI_STATUS_UNKNOWN_ERROR);
+  ASSERT_EQ(Init(&out), DMI_STATUS_SUCCESS);
   EXPECT_NE(out.find("gi_info in ci's configuration file is \033[31mnot\033[0m consistent"), std::string::npos);
+  EXPECT_TRUE(M().GetMigDevicesList().empty());
+  EXPECT_FALSE(Gpu(1)->damaged_file.empty());
 }
 
 TEST_F(MigReader, OnlyTheTwoDirectoriesAreRead) {

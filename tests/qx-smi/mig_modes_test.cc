@@ -40,30 +40,31 @@ TEST_F(MigModes, InitReadsTheModeFiles) {
   struct Case {
     const char *what;
     std::map<std::string, std::string> files;  // name under the mode directory -> text
-    dmiStatus status;
-    std::vector<dmiMigMode> modes;  // after a successful Init
-    std::string message;            // a line Init prints
+    std::vector<dmiMigMode> modes;              // after Init
+    std::string message;                        // a line Init prints
+    int damaged = -1;                           // the device whose mode file is left out
   };
   const std::string addr0 = "0000:10:00.0\n", addr1 = "0000:20:00.0\n";
+  // A damaged mode file leaves its device out of partition mode; the
+  // others are read on.
   const Case cases[] = {
-      {"two devices", {{"dev0", addr0}, {"dev2", "0000:30:00.0\n"}}, DMI_STATUS_SUCCESS, {E, D, E}, ""},
-      {"address without zero padding", {{"dev1", "0:20:0.0"}}, DMI_STATUS_SUCCESS, {D, E, D}, ""},
-      {"no files", {}, DMI_STATUS_SUCCESS, {D, D, D},
-       "[iInitGpuDeviceMigMode] \033[31mNo\033[0m gpu device info files in system.\n"},
-      {"a device the node lacks", {{"dev7", "0000:70:00.0\n"}}, DMI_STATUS_SUCCESS, {D, D, D},
+      {"two devices", {{"dev0", addr0}, {"dev2", "0000:30:00.0\n"}}, {E, D, E}, ""},
+      {"address without zero padding", {{"dev1", "0:20:0.0"}}, {D, E, D}, ""},
+      {"no files", {}, {D, D, D}, "[iInitGpuDeviceMigMode] \033[31mNo\033[0m gpu device info files in system.\n"},
+      {"a device the node lacks", {{"dev7", "0000:70:00.0\n"}}, {D, D, D},
        "[iInitGpuDeviceMigMode] \033[33mIgnore\033[0m for gpu device info file dev7, non-existent node.\n"},
       {"names that are no mode file", {{"dev1.bak", addr1}, {"dev", addr1}, {"xdev1", addr1}, {"gi/dev1", addr1}},
-       DMI_STATUS_SUCCESS, {D, D, D}, ""},
-      {"a number past every type", {{"dev99999999999999999999999", addr0}}, DMI_STATUS_SUCCESS, {D, D, D}, ""},
-      {"an address of another device", {{"dev1", addr0}}, DMI_STATUS_UNKNOWN_ERROR, {},
-       kDamaged + "gpu device index with specify pci bus is \033[31mnot\033[0m consistent with driver.\n"},
-      {"an address of no device", {{"dev1", "0000:99:00.0\n"}}, DMI_STATUS_UNKNOWN_ERROR, {},
-       kDamaged + "gpu device with specify pci bus is \033[31mnot\033[0m exist.\n"},
-      {"a second line", {{"dev0", addr0 + "\n"}}, DMI_STATUS_UNKNOWN_ERROR, {}, kDamaged + "more than one line exist.\n"},
-      {"not an address", {{"dev0", "bus 10\n"}}, DMI_STATUS_UNKNOWN_ERROR, {},
-       kDamaged + "\033[31minvalid\033[0mpci bus id format.\n"},
-      {"an empty file", {{"dev0", ""}}, DMI_STATUS_UNKNOWN_ERROR, {},
-       kDamaged + "\033[31minvalid\033[0mpci bus id format.\n"},
+       {D, D, D}, ""},
+      {"a number past every type", {{"dev99999999999999999999999", addr0}}, {D, D, D}, ""},
+      {"an address of another device", {{"dev0", addr0}, {"dev1", addr0}}, {E, D, D},
+       kDamaged + "gpu device index with specify pci bus is \033[31mnot\033[0m consistent with driver.\n", 1},
+      {"an address of no device", {{"dev1", "0000:99:00.0\n"}, {"dev2", "0000:30:00.0\n"}}, {D, D, E},
+       kDamaged + "gpu device with specify pci bus is \033[31mnot\033[0m exist.\n", 1},
+      {"a second line", {{"dev0", addr0 + "\n"}}, {D, D, D}, kDamaged + "more than one line exist.\n", 0},
+      {"not an address", {{"dev0", "bus 10\n"}, {"dev1", addr1}}, {D, E, D},
+       kDamaged + "\033[31minvalid\033[0mpci bus id format.\n", 0},
+      {"an empty file", {{"dev0", ""}}, {D, D, D}, kDamaged + "\033[31minvalid\033[0mpci bus id format.\n", 0},
+      {"a directory", {{"dev2/x", ""}, {"dev0", addr0}}, {E, D, D}, "", 2},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -72,21 +73,20 @@ TEST_F(MigModes, InitReadsTheModeFiles) {
     for (const auto &[name, text] : c.files)
       Write(std::string(kMigConfigDir) + name, text);
     std::string out;
-    ASSERT_EQ(Init(&out), c.status);
+    ASSERT_EQ(Init(&out), DMI_STATUS_SUCCESS);
     if (!c.message.empty()) {
       EXPECT_NE(out.find(c.message), std::string::npos) << out;
     }
-    if (c.status == DMI_STATUS_SUCCESS) {
-      EXPECT_EQ(DeviceModes(), c.modes);
-      dmiMigMode cur = DMI_MIG_MODE_NONE, pending = DMI_MIG_MODE_DISABLE;
-      EXPECT_EQ(M().GetSystemMigMode(&cur, &pending), DMI_STATUS_SUCCESS);
-      EXPECT_EQ(cur, DMI_MIG_MODE_ENABLE);
-      EXPECT_EQ(pending, DMI_MIG_MODE_NONE);
-    } else {
-      EXPECT_FALSE(Peer::Initialized());
-      EXPECT_TRUE(Peer::Gpus().empty());
-      EXPECT_NE(out.find("[Init] Initialize gpu device mig mode \033[31mfailed\033[0m.\n"), std::string::npos);
+    EXPECT_EQ(DeviceModes(), c.modes);
+    for (const dmiGpuDevice_struct &d : Peer::Gpus()) {
+      const std::string named = static_cast<int>(d.index) == c.damaged ? "dev" + std::to_string(d.index) : "";
+      EXPECT_EQ(d.damaged_file.substr(d.damaged_file.empty() ? 0 : d.damaged_file.find_last_of('/') + 1), named)
+          << d.index;
     }
+    dmiMigMode cur = DMI_MIG_MODE_NONE, pending = DMI_MIG_MODE_DISABLE;
+    EXPECT_EQ(M().GetSystemMigMode(&cur, &pending), DMI_STATUS_SUCCESS);
+    EXPECT_EQ(cur, DMI_MIG_MODE_ENABLE);
+    EXPECT_EQ(pending, DMI_MIG_MODE_NONE);
     Peer::Reset();
   }
 }

@@ -1037,7 +1037,7 @@ TEST_F(BadFiles, TablesShowNotAvailable) {
   ASSERT_TRUE(Set(0, "temp", Json::Value()));
   ASSERT_TRUE(Set(0, "power_cap", "300"));  // the wrong type
   std::string out;
-  EXPECT_EQ(SmiForChip(0, -1, false, &out), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(SmiForChip(0, -1, false, PRINT_NORMAL, &out), SMI_STATUS_SUCCESS);
   std::string line = out.substr(out.find('\n') + 1);
   EXPECT_EQ(line.substr(8, 9), "N/A      ") << line;   // temperature
   EXPECT_EQ(line.substr(37, 11), "N/A        ") << line;  // power cap
@@ -1045,7 +1045,7 @@ TEST_F(BadFiles, TablesShowNotAvailable) {
   // A library fixture that is no document: every getter fails cleanly.
   ASSERT_TRUE(sim::SmiWriteRaw(root_, "\x89PNG\r\n\x1a\n"));
   out.clear();
-  EXPECT_EQ(SmiShowHardwareDetails(0, &out), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(SmiShowHardwareDetails(0, PRINT_NORMAL, &out), SMI_STATUS_SUCCESS);
   EXPECT_NE(out.find("\n0    N/A  N/A   N/A      N/A       N/A      N/A    N/A  \n"), std::string::npos) << out;
 }
 

@@ -161,7 +161,7 @@ TEST_F(Reports, RetiredPages) {
   const std::string z = "ZMU[0]\t\t: ";
   std::string out;
   ASSERT_TRUE(Set(0, "retired_pages", Json::Value(Json::arrayValue)));
-  EXPECT_EQ(SmiShowPages(0, "all", &out), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(SmiShowPages(0, "all", PRINT_NORMAL, &out), SMI_STATUS_SUCCESS);
   EXPECT_EQ(out, z + "No Bad Page! (Type:  all)\n");
   Json::Value pages(Json::arrayValue);
   for (auto [address, size, status] : {std::tuple{4096, 4096, 0}, {0x2a000, 8192, 1}, {0x3000, 4096, 7}}) {
@@ -192,7 +192,7 @@ TEST_F(Reports, RetiredPages) {
   };
   for (const Case &c : cases) {
     out.clear();
-    auto cap = Capture([&] { EXPECT_EQ(SmiShowPages(0, c.state, &out), c.status) << c.state; });
+    auto cap = Capture([&] { EXPECT_EQ(SmiShowPages(0, c.state, PRINT_NORMAL, &out), c.status) << c.state; });
     EXPECT_EQ(out, c.text) << c.state;
     if (c.status != SMI_STATUS_SUCCESS) {
       EXPECT_NE(cap.err.find("Invalid page level BAD\n"), std::string::npos) << cap.err;
@@ -201,7 +201,7 @@ TEST_F(Reports, RetiredPages) {
   // A device whose library keeps no page list.
   ASSERT_TRUE(sim::SmiForceStatus(root_, 1, "rsmi_dev_memory_reserved_pages_get", RSMI_STATUS_NOT_SUPPORTED));
   out.clear();
-  EXPECT_EQ(SmiShowPages(1, "all", &out), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(SmiShowPages(1, "all", PRINT_NORMAL, &out), SMI_STATUS_SUCCESS);
   EXPECT_EQ(out, "ZMU[1]\t\t: Show pages is not supported on this ZMU! \n");
 }
 
@@ -263,14 +263,14 @@ TEST_F(Reports, MemoryEccAndAvailable) {
   out.clear();
   EXPECT_EQ(SmiShowMemEccInfo(0, PRINT_JSON, &out), SMI_STATUS_SUCCESS);
   EXPECT_EQ(qxtest::ParseMembers(out)["Vram memory ECC status"].asString(), "OFF");
-  // Unknown to the topology: a text line in text output, nothing in JSON.
+  // Unknown to the topology: a text line in text output, a value in JSON.
   ASSERT_TRUE(Set(0, "pci_id", 0x7700));
   out.clear();
   EXPECT_EQ(SmiShowMemEccInfo(0, PRINT_NORMAL, &out), SMI_STATUS_SUCCESS);
   EXPECT_EQ(out, "ZMU[0]\t\t: Show mem ecc info is not supported on this ZMU! \n");
   out.clear();
   EXPECT_EQ(SmiShowMemEccInfo(0, PRINT_JSON, &out), SMI_STATUS_SUCCESS);
-  EXPECT_EQ(out, "");
+  EXPECT_EQ(qxtest::ParseMembers(out)["Vram memory ECC status"].asString(), "not supported");
 
   ASSERT_TRUE(sim::SetAvailableMemory(root_, sim::SpecGpuId(spec_, 1), 5ull << 30));
   out.clear();
@@ -358,7 +358,7 @@ TEST_F(Reports, Clocks) {
 
 TEST_F(Reports, ClockFrequencyLists) {
   std::string out;
-  EXPECT_EQ(SmiShowClockFreq(0, &out), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(SmiShowClockFreq(0, PRINT_NORMAL, &out), SMI_STATUS_SUCCESS);
   const std::string z = "ZMU[0]\t\t: ";
   // fclk first, mclk shows only its current level, sclk ends with its fixed line.
   size_t fclk = out.find(z + "Supported fclk frequencies on ZMU 0\n");
@@ -395,7 +395,7 @@ TEST_F(Reports, IdentityFailuresAppendNothing) {
   EXPECT_EQ(SmiShowZmuId(0, PRINT_CSV, &out), SMI_STATUS_SUCCESS);
   EXPECT_EQ(out, "ZMU[0]\t\t: Device ID: 0x6210\nZMU[0]\t\t: Device ID: 0x0\n,Device ID||,0x0");
   out.clear();
-  EXPECT_EQ(SmiShowDriverVersion(&out), SMI_STATUS_SUCCESS);
+  EXPECT_EQ(SmiShowDriverVersion(PRINT_NORMAL, &out), SMI_STATUS_SUCCESS);
   EXPECT_EQ(out, "Driver Version: 6.3.1\n");
 }
 
@@ -473,7 +473,7 @@ TEST_F(Reports, ChipOverview) {
   ASSERT_TRUE(sim::SmiForceStatus(root_, 1, "rsmi_dev_power_ave_get", RSMI_STATUS_PERMISSION));
   std::string out;
   for (uint32_t d : {0u, 1u, 0u})
-    Capture([&] { EXPECT_EQ(SmiForChip(d, -1, false, &out), SMI_STATUS_SUCCESS); });
+    Capture([&] { EXPECT_EQ(SmiForChip(d, -1, false, PRINT_NORMAL, &out), SMI_STATUS_SUCCESS); });
   std::vector<std::string> lines;
   for (size_t p = 0; p < out.size();) {
     size_t e = out.find('\n', p);
@@ -496,7 +496,7 @@ TEST_F(Reports, ChipOverview) {
   EXPECT_EQ(lines[3], lines[1]);
   // Any "ZMU" already in the output suppresses the header.
   out = "ZMU[0]\t\t: Device ID: 0x6210\n";
-  Capture([&] { SmiForChip(0, -1, false, &out); });
+  Capture([&] { SmiForChip(0, -1, false, PRINT_NORMAL, &out); });
   EXPECT_EQ(out, "ZMU[0]\t\t: Device ID: 0x6210\n" + lines[1]);
 }
 
@@ -505,7 +505,7 @@ TEST_F(Reports, HardwareDetails) {
   ASSERT_TRUE(Set(0, "ras.GFX.state", 3));
   ASSERT_TRUE(Set(0, "ras.SDMA", Json::Value()));
   std::string out;
-  Capture([&] { EXPECT_EQ(SmiShowHardwareDetails(0, &out), SMI_STATUS_SUCCESS); });
+  Capture([&] { EXPECT_EQ(SmiShowHardwareDetails(0, PRINT_NORMAL, &out), SMI_STATUS_SUCCESS); });
   EXPECT_EQ(out,
             "ZMU  DID   SSID  GFX RAS              SDMA RAS  UMC RAS  VBIOS                  BUS           \n"
             "0    6210  c34   SINGLE, CORRECTABLE  N/A       ENABLED  113-Z100-LONG-VERSION  0000:10:00.0  \n");
@@ -514,7 +514,7 @@ TEST_F(Reports, HardwareDetails) {
                            "rsmi_dev_vbios_version_get", "rsmi_dev_pci_id_get"})
     ASSERT_TRUE(sim::SmiForceStatus(root_, 1, call, RSMI_STATUS_PERMISSION));
   out.clear();
-  Capture([&] { EXPECT_EQ(SmiShowHardwareDetails(1, &out), SMI_STATUS_SUCCESS); });
+  Capture([&] { EXPECT_EQ(SmiShowHardwareDetails(1, PRINT_NORMAL, &out), SMI_STATUS_SUCCESS); });
   EXPECT_EQ(out,
             "ZMU  DID  SSID  GFX RAS  SDMA RAS  UMC RAS  VBIOS  BUS  \n"
             "1    N/A  N/A   N/A      N/A       N/A      N/A    N/A  \n");
@@ -574,20 +574,20 @@ TEST_F(Partitions, TableAndModes) {
   {
     auto server = Service(SYSTEM_MODE_NONE);
     std::string out;
-    Capture([&] { EXPECT_EQ(SmiShowMigUsage(-1, &out), SMI_STATUS_SUCCESS); });
+    Capture([&] { EXPECT_EQ(SmiShowMigUsage(-1, PRINT_NORMAL, &out), SMI_STATUS_SUCCESS); });
     EXPECT_EQ(out, "");
   }
   {
     auto server = Service(SYSTEM_MODE_MIG);
     std::string out;
-    Capture([&] { EXPECT_EQ(SmiShowMigUsage(-1, &out), SMI_STATUS_SUCCESS); });
+    Capture([&] { EXPECT_EQ(SmiShowMigUsage(-1, PRINT_NORMAL, &out), SMI_STATUS_SUCCESS); });
     if (::geteuid() == 0) {
       EXPECT_EQ(out, title + "No mig device found\n");
     }
     AddPartition(0, 0, 0x10, 1, 0, 32, 16368);
     AddPartition(1, 1, 0x20, 2, 1, 16, 8184);
     out.clear();
-    auto cap = Capture([&] { EXPECT_EQ(SmiShowMigUsage(-1, &out), SMI_STATUS_SUCCESS); });
+    auto cap = Capture([&] { EXPECT_EQ(SmiShowMigUsage(-1, PRINT_NORMAL, &out), SMI_STATUS_SUCCESS); });
     if (::geteuid() != 0) {
       EXPECT_EQ(out, "");
       EXPECT_NE(cap.err.find("Root permission is required to display MIG information.\n"), std::string::npos);
@@ -599,12 +599,12 @@ TEST_F(Partitions, TableAndModes) {
     }
     // The overview shows no memory or device use of a partitioned system.
     out.clear();
-    Capture([&] { SmiForChip(0, -1, false, &out); });
+    Capture([&] { SmiForChip(0, -1, false, PRINT_NORMAL, &out); });
     EXPECT_EQ(out.substr(out.find('\n') + 1).find("%%"), std::string::npos) << out;
   }
   // No service: not partitioned, nothing shown.
   std::string out;
-  Capture([&] { EXPECT_EQ(SmiShowMigUsage(-1, &out), SMI_STATUS_SUCCESS); });
+  Capture([&] { EXPECT_EQ(SmiShowMigUsage(-1, PRINT_NORMAL, &out), SMI_STATUS_SUCCESS); });
   EXPECT_EQ(out, "");
 }
 
@@ -640,7 +640,7 @@ TEST_F(Partitions, ProcessesCountInTheirPartition) {
   std::string out;
   int fd = -1;
   ASSERT_EQ(ConnectServerQuiet(&fd, false, true), 0);
-  Capture([&] { EXPECT_EQ(SmiShowMigUsage(fd, &out), SMI_STATUS_SUCCESS); });
+  Capture([&] { EXPECT_EQ(SmiShowMigUsage(fd, PRINT_NORMAL, &out), SMI_STATUS_SUCCESS); });
   DisconnectServer(&fd);
   // 40 % and 70 % of the partition's wave slots add up, uncapped.
   EXPECT_NE(out.find("\n0      1     0     0          0000:10:00.0     32    1024/16368 (6.3%%)       110.0      \n"),

@@ -21,7 +21,7 @@ using Strings = std::vector<std::string>;
 // The fake bundler records its arguments and writes nine bytes to its output.
 const char kGoodBundler[] =
     "#!/bin/sh\n"
-    "for a in \"$@\"; do case \"$a\" in -output=*) out=\"${a#-output=}\";; esac; done\n"
+    "for a in \"$@\"; do case \"$a\" in -outputs=*) out=\"${a#-outputs=}\";; esac; done\n"
     "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args\"\n"
     "printf 'ABCDEFGHI' > \"$out\"\n"
     "echo bundled\n";
@@ -29,13 +29,13 @@ const char kFailingBundler[] = "#!/bin/sh\necho 'bundler: bad input'\nexit 1\n";
 // Fails after it has created its output, as a bundler may.
 const char kTruncatingBundler[] =
     "#!/bin/sh\n"
-    "for a in \"$@\"; do case \"$a\" in -output=*) out=\"${a#-output=}\";; esac; done\n"
+    "for a in \"$@\"; do case \"$a\" in -outputs=*) out=\"${a#-outputs=}\";; esac; done\n"
     ": > \"$out\"\n"
     "echo 'bundler: failed late'\nexit 1\n";
 // Leaves a sparse bundle of 2 GiB, more than the include file can count.
 const char kHugeBundler[] =
     "#!/bin/sh\n"
-    "for a in \"$@\"; do case \"$a\" in -output=*) out=\"${a#-output=}\";; esac; done\n"
+    "for a in \"$@\"; do case \"$a\" in -outputs=*) out=\"${a#-outputs=}\";; esac; done\n"
     "truncate -s 2G \"$out\"\n";
 
 class FatBinaryCli : public ::testing::Test {
@@ -146,7 +146,7 @@ TEST_F(FatBinaryCli, BundlesAndEmbeds) {
   EXPECT_EQ(Read(clang_ + "/args"),
             "-type=o\n-bundle-align=4096\n"
             "-targets=host-x86_64-unknown-linux,hipv4-amdgcn-amd-amdhsa--gfx9k2,hipv4-amdgcn-amd-amdhsa--gfx9k3\n"
-            "-input=/dev/null\n-input=" + root_ + "/a.co\n-input=" + root_ + "/a.co\n-output=" + out + "\n");
+            "-inputs=/dev/null," + root_ + "/a.co," + root_ + "/a.co\n-outputs=" + out + "\n");
   EXPECT_EQ(Read(out), "ABCDEFGHI");
   const std::string text = Read(include);
   EXPECT_NE(text.find("\".quad 0x4847464544434241,0x0000000000000049\\n\"\n"), std::string::npos) << text;
@@ -166,7 +166,7 @@ TEST_F(FatBinaryCli, TemporaryBundlesLeaveNothing) {
   ASSERT_EQ(Run({"--image3", Image(), "--embedded-fatbin", include}, output), 0) << output;
   EXPECT_NE(Read(include).find("fatbinData[2];"), std::string::npos);
   // The bundle went to a private directory under TMPDIR, removed again.
-  EXPECT_NE(Read(clang_ + "/args").find("-output=" + root_ + "/tmp/qxfatbinary-"), std::string::npos);
+  EXPECT_NE(Read(clang_ + "/args").find("-outputs=" + root_ + "/tmp/qxfatbinary-"), std::string::npos);
   EXPECT_EQ(system(("test -z \"$(ls -A '" + root_ + "/tmp')\"").c_str()), 0);
 }
 
@@ -191,7 +191,7 @@ TEST_F(FatBinaryCli, BundlerDirectoriesAndFailures) {
       << output;
   // A clang directory without the bundler.
   EXPECT_EQ(Run({"--image3", Image(), "--clang-path", root_}, output), 1);
-  EXPECT_NE(output.find("error: clang-offload-bundler is not found"), std::string::npos) << output;
+  EXPECT_NE(output.find("error: clang-offload-bundler is not found in " + root_ + "\n"), std::string::npos) << output;
   // A log level of error hides the bundler's output, not the errors.
   EXPECT_EQ(Run({"--image3", Image(), "--log-level", "error", "-v", "--clang-path", root_ + "/bad"}, output), 1);
   EXPECT_EQ(output, "");
@@ -236,6 +236,14 @@ TEST_F(FatBinaryCli, FailedRunsLeaveNoBundle) {
     EXPECT_NE(output.find(c.message), std::string::npos) << output;
     EXPECT_FALSE(util::Path::IsPathExists(out));
   }
+  // A comma would make two names of one in the bundler's file lists.
+  const std::string comma = root_ + "/out,x.fatbin";
+  std::string refused;
+  EXPECT_EQ(Run({"--image3", Image(), "--create", comma, "--clang-path", clang_}, refused), 1) << refused;
+  EXPECT_NE(refused.find("Cannot bundle " + comma + ": the bundler takes no comma in a file name"),
+            std::string::npos)
+      << refused;
+  EXPECT_FALSE(util::Path::IsPathExists(comma));
   // A refused image never reaches the bundler.
   EXPECT_FALSE(util::Path::IsPathExists(clang_ + "/args"));
   // A bundle already at the path that a failed run did not touch stays.

@@ -45,11 +45,8 @@ TEST(FatBinaryImages, BundlerArgumentsPairTargetsWithFiles) {
                             "-bundle-align=4096",
                             "-targets=host-x86_64-unknown-linux,hipv4-amdgcn-amd-amdhsa--gfx906,"
                             "hipv4-amdgcn-amd-amdhsa--gfx9k2,hipv4-amdgcn-amd-amdhsa--gfx9k3",
-                            "-input=/dev/null",
-                            "-input=a.co",
-                            "-input=b c.co",
-                            "-input=-output=/etc/x",
-                            "-output=out.fatbin"};
+                            "-inputs=/dev/null,a.co,b c.co,-output=/etc/x",
+                            "-outputs=out.fatbin"};
   EXPECT_EQ(arguments, expected);
 }
 

@@ -2,9 +2,9 @@
 """End-to-end tests of qxobjdump and qxfatbinary on real files made here.
 
 Code objects are compiled from the OpenCL C sources beside this script,
-bundled by qxfatbinary (through a wrapper that gives the installed bundler
-the argument spelling it takes) into a host program compiled with the C
-compiler, and read back by qxobjdump.  Hostile bundles and damaged code
+bundled by qxfatbinary (with the installed LLVM's bundler, found by itself)
+into a host program compiled with the C compiler, and read back by
+qxobjdump (which finds the installed llvm-objdump by itself too).  Hostile bundles and damaged code
 objects must end in an error message and a failure status, never a crash.
 
 Usage: roundtrip.py <qxobjdump> <qxfatbinary>
@@ -39,32 +39,16 @@ def compile_code_object(source, output, cpu="gfx906"):
         sys.exit(f"compiling {source} failed:\n{result.stderr}")
 
 
-BUNDLER_WRAPPER = """#!/bin/sh
-# The installed bundler takes -inputs=a,b and -outputs=x.
-inputs=""
-for a in "$@"; do
-  case "$a" in
-    -input=*) inputs="${inputs:+$inputs,}${a#-input=}";;
-    -output=*) output="${a#-output=}";;
-    *) rest="$rest $a";;
-  esac
-done
-exec clang-offload-bundler-14 $rest -inputs="$inputs" -outputs="$output"
-"""
+# No directory of the GPU software stack or of LLVM named: the tools use the
+# LLVM they were built with.
+NO_TOOL_PATHS = {k: v for k, v in os.environ.items() if k not in ("HIP_CLANG_PATH", "VEDE_PATH")}
 
 
 def host_with_fatbin(work, objdump, fatbinary, objects):
-    clang_dir = os.path.join(work, "clang")
-    os.makedirs(clang_dir, exist_ok=True)
-    wrapper = os.path.join(clang_dir, "clang-offload-bundler")
-    with open(wrapper, "w") as f:
-        f.write(BUNDLER_WRAPPER)
-    os.chmod(wrapper, 0o755)
     include = os.path.join(work, "fatbin.inc")
     # Two device generations, each with its code object.
     images = [f"kind=elf,sm={60 + k},file={o}" for k, o in enumerate(objects)]
-    result = run([fatbinary, "--clang-path", clang_dir, "--vede-path", work, "--image3", *images,
-                  "--embedded-fatbin", include])
+    result = run([fatbinary, "--image3", *images, "--embedded-fatbin", include], env=NO_TOOL_PATHS)
     check(result.returncode == 0, "qxfatbinary bundles the code objects", result.stdout + result.stderr)
     host = os.path.join(work, "host")
     result = run(["cc", "-D__SKIP_INTERNAL_FATBINARY_HEADERS", f'-DFATBIN_INCLUDE="{include}"',
@@ -98,12 +82,16 @@ def bundle(entries, count=None, magic=b"__CLANG_OFFLOAD_BUNDLE__"):
     return head + table + data
 
 
-def objdump(tool, path, cwd=None, env=None, clang=LLVM_BIN):
+def objdump(tool, path, cwd=None, env=None, clang=LLVM_BIN, echo=True):
     # QxLog echoes the extractor's messages to standard error and keeps no
-    # error text log of the tests.
-    full_env = dict(os.environ, QXLOG_ECHO="1", QXLOG_DISABLE_ERROR_LOG="1")
+    # error text log of the tests; without the echo the program itself says
+    # why it failed. clang None names no directory.
+    full_env = dict(NO_TOOL_PATHS, QXLOG_DISABLE_ERROR_LOG="1")
+    if echo:
+        full_env["QXLOG_ECHO"] = "1"
     full_env.update(env or {})
-    return run([tool, f"--clang-path={clang}", "--mcpu=gfx906", path], cwd=cwd, env=full_env)
+    clang_option = [] if clang is None else [f"--clang-path={clang}"]
+    return run([tool, *clang_option, "--mcpu=gfx906", path], cwd=cwd, env=full_env)
 
 
 def assembles(text, work, name):
@@ -158,7 +146,7 @@ def main():
 
         # Two code objects through qxfatbinary and a host program.
         host = host_with_fatbin(work, objdump_tool, fatbinary_tool, [a, b])
-        result = objdump(objdump_tool, host, env=env)
+        result = objdump(objdump_tool, host, env=env, clang=None)
         check(result.returncode == 0, "the host program's code objects are printed", result.stderr)
         for needed in [".amdhsa_kernel add\n", ".amdhsa_kernel reverse\n", ".amdhsa_group_segment_fixed_size 256"]:
             check(needed in result.stdout, f"the host listing holds {needed!r}", result.stdout[:2000])
@@ -259,6 +247,13 @@ def main():
               "a host program without a fat binary", result.stderr)
         result = objdump(objdump_tool, a, env=env, clang=work)
         check(result.returncode == 1 and "Please specify clang path" in result.stderr, "no llvm-objdump",
+              result.stderr)
+        # Without QxLog's echo the failure still says what is missing.
+        result = objdump(objdump_tool, a, env=env, clang=work, echo=False)
+        check(result.returncode == 1 and f"Please specify clang path: {work}/llvm-objdump is missing" in result.stderr,
+              "no llvm-objdump, said without the echo", result.stderr)
+        result = objdump(objdump_tool, os.path.join(work, "missing.co"), env=env, echo=False)
+        check(result.returncode == 1 and "does not exist" in result.stderr, "a missing input, said without the echo",
               result.stderr)
         check(os.listdir(tmpdir) == [], "failed runs remove their temporary directories", str(os.listdir(tmpdir)))
     finally:

@@ -41,6 +41,8 @@ struct recording
   /* "ADDR:LEN" of each memory entry, in order.  */
   std::string mems;
   int ends;
+  /* Memory the recorder could not read, its own code included.  */
+  int read_failures;
   std::string errors;
 };
 
@@ -127,6 +129,7 @@ public:
     recording r;
     r.result = recorder ();
     r.ends = 0;
+    r.read_failures = 0;
     std::set<std::string> regs;
     std::istringstream lines (log.string () + err.string ());
     std::string line;
@@ -144,6 +147,8 @@ public:
 		    + std::to_string (len);
 	else if (line == "Process record: add end to arch list.")
 	  r.ends++;
+	else if (line.rfind ("record: error reading memory", 0) == 0)
+	  r.read_failures++;
 	else if (line.rfind ("Process record: ", 0) != 0
 		 && line.rfind ("record: ", 0) != 0 && !line.empty ())
 	  r.errors += line + "\n";
@@ -422,6 +427,40 @@ TEST (I386RecordTest, FloatingPointAndVectorInstructions)
       refusal (0xd90b) },
   };
   check_cases (x86_fixture::amd64_linux (0x207), cases);
+}
+
+/* Whatever the bytes, the recorder either records the instruction, or
+   refuses it with a message, or fails on memory it cannot read (an
+   operand at a random address); it never reads a register the
+   architecture cannot save.  */
+TEST (I386RecordTest, ArbitraryBytesAreRecordedOrRefused)
+{
+  scoped_restore unconfirmed = make_scoped_restore (&confirm, false);
+  uint32_t seed = 12345;
+  auto next = [&] () { seed = seed * 1103515245 + 12345; return seed >> 16; };
+  for (vornarch *arch : { x86_fixture::amd64_linux (0x207),
+			  x86_fixture::i386_linux (0x207) })
+    {
+      recorder_fixture fx (arch);
+      for (int i = 0; i < 3000; i++)
+	{
+	  std::vector<vorn_byte> bytes (15);
+	  for (vorn_byte &b : bytes)
+	    b = next () & 0xff;
+	  /* Mostly the two-byte map, where most of the rules are.  */
+	  if (i % 2 == 0)
+	    bytes[0] = 0x0f;
+	  recording r = fx.record (bytes);
+	  SCOPED_TRACE (i);
+	  if (r.result == 0)
+	    EXPECT_EQ (r.ends, 1);
+	  else
+	    {
+	      EXPECT_EQ (r.ends, 0);
+	      EXPECT_TRUE (r.errors != "" || r.read_failures > 0);
+	    }
+	}
+    }
 }
 
 TEST (I386RecordTest, UnreadableCodeFailsWithoutMessage)

@@ -118,6 +118,10 @@ TEST (StabsNumbers, ReadHugeNumber)
     { "01777777777777777777777;", ';', 64, -1, 0, 24 },
     /* An octal 8-bit bound of 0377 is -1 of that width.  */
     { "0377;", ';', 8, -1, 0, 5 },
+    /* The most negative 64-bit number in decimal is exact; one past the
+       largest positive is not.  */
+    { "-9223372036854775808;", ';', 0, INT64_MIN, 0, 21 },
+    { "9223372036854775808;", ';', 0, 0, -1, 20 },
     /* Wider than the type.  */
     { "07777;", ';', 8, 0, -1, 0 },
   };
@@ -181,6 +185,10 @@ TEST_F (StabsreadTest, ScalarTypes)
       TYPE_CODE_INT, 8, false, nullptr },
     { "10=r10;0;01777777777777777777777;", TYPE_CODE_INT, 8, true,
       nullptr },
+    /* A 64-bit signed type with its bounds in decimal.  */
+    { "12=r12;-9223372036854775808;9223372036854775807;", TYPE_CODE_INT, 8,
+      false, nullptr },
+    { "13=r13;-128;127;", TYPE_CODE_INT, 1, false, nullptr },
     { "-25", TYPE_CODE_COMPLEX, 8, false, "complex" },
     { "-1", TYPE_CODE_INT, 4, false, "int" },
     { "-16", TYPE_CODE_BOOL, 4, true, "boolean" },

@@ -2404,6 +2404,17 @@ read_tag_string_type (struct die_info *die, struct dwarf2_cu *cu)
 
   index_type = objfile_type (objfile)->builtin_int;
 
+  /* Lengths in bits are not read: said once, the byte forms still are.  */
+  static bool warned_bit_size;
+  if (!warned_bit_size
+      && (dwarf2_attr (die, DW_AT_bit_size, cu) != nullptr
+	  || dwarf2_attr (die, DW_AT_string_length_bit_size, cu) != nullptr))
+    {
+      warned_bit_size = true;
+      warning (_("DW_AT_bit_size and DW_AT_string_length_bit_size not "
+		 "currently supported on DW_TAG_string_type."));
+    }
+
   attr = dwarf2_attr (die, DW_AT_string_length, cu);
   if (attr != nullptr && !attr->form_is_constant ())
     {

@@ -99,6 +99,9 @@ vornpy_get_matching_xmethod_workers
 {
   vorn_assert (obj_type != nullptr && method_name != nullptr);
 
+  if (!vorn_python_initialized)
+    return EXT_LANG_RC_NOP;
+
   vornpy_enter enter_py;
 
   vornpy_object_ref py_type (type_to_type_object (obj_type));

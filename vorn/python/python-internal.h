@@ -489,6 +489,10 @@ struct vornpy_breakpoint_object
 
   /* 1 for a vorn.FinishBreakpoint.  */
   int is_finish_bp;
+
+  /* The instance's attributes, so that a stop method can be given to a
+     vorn.Breakpoint itself.  */
+  PyObject *dict;
 };
 
 /* The name of the method that makes a breakpoint conditional.  */

@@ -14,6 +14,8 @@ Case keys (all optional but name):
   machine [words]                          more arguments of `qxsim init`
   before [[args], ...]                     runs of the program first, each
                                            of which must succeed
+  files_then {}, remove_then []            written or removed after those
+                                           runs (a file damaged later)
   rsmi [[dev, "dotted.path", value], ...]  sets sim/rsmi.json (dev -1: top;
                                            the value "@DELETE@" removes)
   files {"/path" = "text"}                 written under the root first
@@ -36,6 +38,16 @@ Case keys (all optional but name):
   driver_has, driver_lacks                 substrings of `qxsim state` after
                                            the run (the simulated driver's
                                            virtual devices, "vgpu ..." lines)
+  documents (false)                        runs the args again with --json and
+                                           with --csv: the first must be one
+                                           JSON object of objects, the second
+                                           one rectangular table under
+                                           "time,device", both with the same
+                                           exit status; every JSON value must
+                                           also stand in the text output,
+                                           or say that there is nothing to
+                                           show (unless facts = false: values
+                                           that change between runs)
 """
 import argparse
 import csv
@@ -98,6 +110,51 @@ def subset(want, got):
     if isinstance(want, dict):
         return isinstance(got, dict) and all(k in got and subset(v, got[k]) for k, v in want.items())
     return want == got
+
+
+def leaves(node):
+    if isinstance(node, dict):
+        for v in node.values():
+            yield from leaves(v)
+    elif isinstance(node, list):
+        for v in node:
+            yield from leaves(v)
+    else:
+        yield node
+
+
+# The values by which a document says what the text view shows by leaving
+# a line out or by a sentence.
+NOTHING = {"N/A", "not supported", "not in a container"}
+
+
+def check_documents(case, run, text):
+    """The --json and --csv forms of a run: one valid document each, with
+    the facts of the text output."""
+    r = run(["--json"])
+    shown = "\n--- stdout:\n%s--- stderr:\n%s" % (r.stdout, r.stderr)
+    check(r.returncode == case.get("status", 0), "--json status %d%s" % (r.returncode, shown))
+    try:
+        doc = json.loads(r.stdout)
+    except ValueError as e:
+        raise Failure("--json gives no JSON document (%s)%s" % (e, shown))
+    check(isinstance(doc, dict) and all(isinstance(v, dict) for v in doc.values()),
+          "--json is not an object of objects" + shown)
+    check(any(doc.values()) or case.get("status", 0) != 0, "--json has no member" + shown)
+    if case.get("facts", True):
+        for v in leaves(doc):
+            check(isinstance(v, str) and (v in text or v in NOTHING),
+                  "--json value %r is not in the text output%s" % (v, shown))
+    r = run(["--csv"])
+    shown = "\n--- stdout:\n%s--- stderr:\n%s" % (r.stdout, r.stderr)
+    check(r.returncode == case.get("status", 0), "--csv status %d%s" % (r.returncode, shown))
+    rows = list(csv.reader(io.StringIO(r.stdout)))
+    check(rows and rows[0][:2] == ["time", "device"], "--csv has no table header" + shown)
+    check(len({len(row) for row in rows}) == 1, "--csv rows differ in length" + shown)
+    check(len(rows) > 1 or case.get("status", 0) != 0, "--csv has no row" + shown)
+    if case.get("facts", True):
+        for v in (cell for row in rows[1:] for cell in row[2:] if cell != ""):
+            check(v in text or v in NOTHING, "--csv cell %r is not in the text output%s" % (v, shown))
 
 
 def read(path):
@@ -211,12 +268,18 @@ def run_case(args, case):
             b = subprocess.run(["qx-smi"] + subst(before, m.root), executable=args.qx_smi, env=env,
                                capture_output=True, text=True, timeout=60, cwd=m.root)
             check(b.returncode == 0, "%r failed: %s%s" % (before, b.stdout, b.stderr))
+        for path, text in case.get("files_then", {}).items():
+            m.write(path, subst(text, m.root))
+        for path in case.get("remove_then", []):
+            os.unlink(m.root + path)
         argv = ["qx-smi"] + subst(case.get("args", []), m.root)
         as_user = {}
         if "user" in case:
             as_user = {"user": case["user"], "group": case["user"], "extra_groups": []}
-        r = subprocess.run(argv, executable=args.qx_smi, env=env, input=case.get("stdin", ""),
-                           capture_output=True, text=True, timeout=60, cwd=m.root, **as_user)
+        def run(extra):
+            return subprocess.run(argv + extra, executable=args.qx_smi, env=env, input=case.get("stdin", ""),
+                                  capture_output=True, text=True, timeout=60, cwd=m.root, **as_user)
+        r = run([])
         out, err = r.stdout, r.stderr
         shown = "\n--- stdout:\n%s--- stderr:\n%s" % (out, err)
         if "status" in case:
@@ -246,6 +309,8 @@ def run_case(args, case):
             ok = len(rows) == len(want) and all(
                 len(a) == len(b) and all(matches(y, x) for x, y in zip(a, b)) for a, b in zip(rows, want))
             check(ok, "CSV differs: %r%s" % (rows, shown))
+        if case.get("documents", False):
+            check_documents(case, run, out)
         if "calls" in case:
             got = m.lines("/sim/rsmi.calls")
             check(got == case["calls"], "setter calls %r" % got)

@@ -119,12 +119,15 @@ class MigMachine : public SmiMachine {
   std::string Said(Fn &&fn) {
     return ManagerLines(Capture(fn).out);
   }
-  // Init with its messages captured.
-  dmiStatus Init(std::string *out = nullptr) {
+  // Init with its messages captured: the manager's lines, and what went to
+  // standard error.
+  dmiStatus Init(std::string *out = nullptr, std::string *err = nullptr) {
     dmiStatus s = DMI_STATUS_SUCCESS;
     Captured c = Capture([&] { s = M().Init(); });
     if (out != nullptr)
       *out = ManagerLines(c.out);
+    if (err != nullptr)
+      *err = c.err;
     return s;
   }
   dmiGpuDevice_struct *Gpu(unsigned index) {
