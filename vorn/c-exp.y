@@ -61,6 +61,7 @@ struct typed_val_float
 #include "vorn/minsyms.h"
 #include "vorn/objc-lang.h"
 #include "vorn/objfiles.h"
+#include "vorn/opencl-lang.h"
 #include "vorn/progspace.h"
 #include "vorn/target-float.h"
 #include "vorn/type-stack.h"
@@ -77,6 +78,36 @@ using namespace expr;
 
 /* The parser state of the parse in progress.  */
 static struct parser_state *pstate = nullptr;
+
+/* Replace the two top operations by a C_OP over them, or by an OPENCL_OP
+   when the expression is OpenCL's, whose operators work element-wise on
+   vectors.  */
+template<typename C_OP, typename OPENCL_OP>
+static void
+wrap2_c_or_opencl ()
+{
+  if (pstate->language ()->la_language == language_opencl)
+    pstate->wrap2<OPENCL_OP> ();
+  else
+    pstate->wrap2<C_OP> ();
+}
+
+/* Replace the two top operations by the logical operator OP over them:
+   element-wise on OpenCL vectors.  */
+template<typename C_OP>
+static void
+wrap2_logical (enum exp_opcode op)
+{
+  if (pstate->language ()->la_language == language_opencl)
+    {
+      expr::operation_up rhs = pstate->pop ();
+      expr::operation_up lhs = pstate->pop ();
+      pstate->push_new<expr::opencl_logical_binop_operation>
+	(op, std::move (lhs), std::move (rhs));
+    }
+  else
+    pstate->wrap2<C_OP> ();
+}
 
 /* What one parse makes and frees when it ends.  */
 struct c_parse_state
@@ -363,7 +394,13 @@ exp	:	'+' exp    %prec UNARY
 	;
 
 exp	:	'!' exp    %prec UNARY
-			{ pstate->wrap<unary_logical_not_operation> (); }
+			{
+			  if (pstate->language ()->la_language
+			      == language_opencl)
+			    pstate->wrap<opencl_not_operation> ();
+			  else
+			    pstate->wrap<unary_logical_not_operation> ();
+			}
 	;
 
 exp	:	'~' exp    %prec UNARY
@@ -460,8 +497,13 @@ exp	:	exp ARROW_STAR exp
 
 exp	:	exp '.' field_name
 			{
-			  pstate->push_new<structop_operation>
-			    (pstate->pop (), copy_name ($3));
+			  if (pstate->language ()->la_language
+			      == language_opencl)
+			    pstate->push_new<opencl_structop_operation>
+			      (pstate->pop (), copy_name ($3));
+			  else
+			    pstate->push_new<structop_operation>
+			      (pstate->pop (), copy_name ($3));
 			}
 	;
 
@@ -723,27 +765,45 @@ exp	:	exp RSH exp
 	;
 
 exp	:	exp EQUAL exp
-			{ pstate->wrap2<equal_operation> (); }
+			{
+			  wrap2_c_or_opencl<equal_operation,
+					    opencl_equal_operation> ();
+			}
 	;
 
 exp	:	exp NOTEQUAL exp
-			{ pstate->wrap2<notequal_operation> (); }
+			{
+			  wrap2_c_or_opencl<notequal_operation,
+					    opencl_notequal_operation> ();
+			}
 	;
 
 exp	:	exp LEQ exp
-			{ pstate->wrap2<leq_operation> (); }
+			{
+			  wrap2_c_or_opencl<leq_operation,
+					    opencl_leq_operation> ();
+			}
 	;
 
 exp	:	exp GEQ exp
-			{ pstate->wrap2<geq_operation> (); }
+			{
+			  wrap2_c_or_opencl<geq_operation,
+					    opencl_geq_operation> ();
+			}
 	;
 
 exp	:	exp '<' exp
-			{ pstate->wrap2<less_operation> (); }
+			{
+			  wrap2_c_or_opencl<less_operation,
+					    opencl_less_operation> ();
+			}
 	;
 
 exp	:	exp '>' exp
-			{ pstate->wrap2<gtr_operation> (); }
+			{
+			  wrap2_c_or_opencl<gtr_operation,
+					    opencl_gtr_operation> ();
+			}
 	;
 
 exp	:	exp '&' exp
@@ -759,11 +819,11 @@ exp	:	exp '|' exp
 	;
 
 exp	:	exp ANDAND exp
-			{ pstate->wrap2<logical_and_operation> (); }
+			{ wrap2_logical<logical_and_operation> (BINOP_LOGICAL_AND); }
 	;
 
 exp	:	exp OROR exp
-			{ pstate->wrap2<logical_or_operation> (); }
+			{ wrap2_logical<logical_or_operation> (BINOP_LOGICAL_OR); }
 	;
 
 exp	:	exp '?' exp ':' exp	%prec '?'
@@ -771,14 +831,23 @@ exp	:	exp '?' exp ':' exp	%prec '?'
 			  operation_up last = pstate->pop ();
 			  operation_up mid = pstate->pop ();
 			  operation_up first = pstate->pop ();
-			  pstate->push_new<ternop_cond_operation>
-			    (std::move (first), std::move (mid),
-			     std::move (last));
+			  if (pstate->language ()->la_language
+			      == language_opencl)
+			    pstate->push_new<opencl_ternop_cond_operation>
+			      (std::move (first), std::move (mid),
+			       std::move (last));
+			  else
+			    pstate->push_new<ternop_cond_operation>
+			      (std::move (first), std::move (mid),
+			       std::move (last));
 			}
 	;
 
 exp	:	exp '=' exp
-			{ pstate->wrap2<assign_operation> (); }
+			{
+			  wrap2_c_or_opencl<assign_operation,
+					    opencl_assign_operation> ();
+			}
 	;
 
 exp	:	exp ASSIGN_MODIFY exp
