@@ -4,9 +4,10 @@
 //     (record, step, wait), and the bare PTRACE_SINGLESTEP rate;
 //   - instructions replayed backward per second;
 //   - heap bytes of log per recorded instruction.
-// The program is a register-only loop.  Where the architecture has no
-// recorder of its own yet, a stand-in logs what an x86 recorder logs for
-// such an instruction: the destination, the flags and the PC.
+// The program runs a loop of register-only instructions.  Where the
+// architecture has no recorder of its own, a stand-in logs what an x86
+// recorder logs for such an instruction: the destination, the flags and
+// the PC.
 //
 //   build/tests/vorn/vorn_record_bench [INSTRUCTIONS]
 //
@@ -67,7 +68,7 @@ bare_steps (long steps)
   if (pid == 0)
     {
       ptrace (PTRACE_TRACEME, 0, nullptr, nullptr);
-      execl (program.c_str (), program.c_str (), "spin", (char *) nullptr);
+      execl (program.c_str (), program.c_str (), (char *) nullptr);
       _exit (127);
     }
   int status;
@@ -107,13 +108,13 @@ target_steps (long steps)
 
 } // namespace
 
-int
-main (int argc, char **argv)
+static int
+run (int argc, char **argv)
 {
   long steps = argc > 1 ? atol (argv[1]) : 1000000;
   const char *dir = getenv ("VORN_TEST_PROGRAMS");
   program = std::string (dir != nullptr ? dir : "tests/programs")
-	    + "/nat-modes";
+	    + "/record-loop";
 
   main_ui = current_ui = new ui (tmpfile (), tmpfile (), tmpfile ());
   batch_flag = 1;
@@ -122,9 +123,11 @@ main (int argc, char **argv)
 
   double bare = bare_steps (steps);
 
-  startup_with_shell = false;
-  get_native_target ()->create_inferior (program.c_str (), "spin", environ,
-					 0);
+  /* Into the loop, where every instruction changes registers only.  */
+  execute_command (("file " + program).c_str (), 0);
+  execute_command ("break register_loop", 0);
+  execute_command ("run", 0);
+  execute_command ("delete", 0);
   const char *recorder = "the architecture's";
   if (!vornarch_process_record_p (target_vornarch ()))
     {
@@ -158,4 +161,18 @@ main (int argc, char **argv)
   execute_command ("record stop", 0);
   target_kill ();
   return 0;
+}
+
+int
+main (int argc, char **argv)
+{
+  try
+    {
+      return run (argc, argv);
+    }
+  catch (const vorn_exception &ex)
+    {
+      fprintf (stderr, "%s\n", ex.what ());
+      return 1;
+    }
 }

@@ -37,9 +37,11 @@
 #include "vornsupport/async-event.h"
 #include "vornsupport/scope-exit.h"
 
-/* Values longer than these live in a buffer of their own.  */
-static constexpr int record_full_reg_inline = 16;
-static constexpr int record_full_mem_inline = 8;
+/* Register values longer than this live in a buffer of their own; a
+   memory entry keeps its address and value in one buffer.  An entry is
+   then 16 bytes, which keeps the log of an instruction that changes a few
+   registers to a few dozen bytes.  */
+static constexpr int record_full_reg_inline = 8;
 
 enum record_full_type : uint8_t
 {
@@ -59,13 +61,16 @@ public:
   {
     record_full_entry e (record_full_reg, len);
     e.m_num = num;
+    if (len > record_full_reg_inline)
+      e.u.ptr = new vorn_byte[len] ();
     return e;
   }
 
   static record_full_entry mem (CORE_ADDR addr, int len)
   {
     record_full_entry e (record_full_mem, len);
-    e.u.mem.addr = addr;
+    e.u.ptr = new vorn_byte[sizeof (CORE_ADDR) + len] ();
+    memcpy (e.u.ptr, &addr, sizeof (addr));
     return e;
   }
 
@@ -107,11 +112,9 @@ public:
     switch (m_type)
       {
       case record_full_reg:
-	return (m_len > record_full_reg_inline
-		? u.reg.ptr : u.reg.buf);
+	return m_len > record_full_reg_inline ? u.ptr : u.buf;
       case record_full_mem:
-	return (m_len > record_full_mem_inline
-		? u.mem.v.ptr : u.mem.v.buf);
+	return u.ptr + sizeof (CORE_ADDR);
       default:
 	internal_error (_("%s: unexpected record_full_entry type"),
 			__func__);
@@ -119,7 +122,12 @@ public:
   }
 
   /* Memory entries.  */
-  CORE_ADDR addr () const { return u.mem.addr; }
+  CORE_ADDR addr () const
+  {
+    CORE_ADDR addr;
+    memcpy (&addr, u.ptr, sizeof (addr));
+    return addr;
+  }
   bool not_accessible () const { return m_not_accessible; }
   void set_not_accessible () { m_not_accessible = 1; }
 
@@ -136,18 +144,13 @@ private:
     memset ((void *) this, 0, sizeof (*this));
     m_type = type;
     m_len = len;
-    if (type == record_full_reg && len > record_full_reg_inline)
-      u.reg.ptr = new vorn_byte[len] ();
-    else if (type == record_full_mem && len > record_full_mem_inline)
-      u.mem.v.ptr = new vorn_byte[len] ();
   }
 
   void release ()
   {
-    if (m_type == record_full_reg && m_len > record_full_reg_inline)
-      delete[] u.reg.ptr;
-    else if (m_type == record_full_mem && m_len > record_full_mem_inline)
-      delete[] u.mem.v.ptr;
+    if ((m_type == record_full_reg && m_len > record_full_reg_inline)
+	|| m_type == record_full_mem)
+      delete[] u.ptr;
     m_type = record_full_end;
   }
 
@@ -158,23 +161,14 @@ private:
   int32_t m_len;
   union
   {
-    union
-    {
-      vorn_byte buf[record_full_reg_inline];
-      vorn_byte *ptr;
-    } reg;
-    struct
-    {
-      CORE_ADDR addr;
-      union
-      {
-	vorn_byte buf[record_full_mem_inline];
-	vorn_byte *ptr;
-      } v;
-    } mem;
+    vorn_byte buf[record_full_reg_inline];
+    vorn_byte *ptr;
     ULONGEST insn_num;
   } u;
 };
+
+static_assert (sizeof (record_full_entry) == 16,
+	       "a log entry is two words");
 
 /* The log.  Index 0 is the head, the state before the first recorded
    instruction; index I > 0 is record_full_log[I - 1].  */
@@ -445,7 +439,6 @@ record_full_check_insn_num ()
 {
   if (record_full_insn_num == record_full_insn_max_num)
     {
-      /* Ask user what to do.  */
       if (record_full_stop_at_limit)
 	{
 	  if (!yquery (_("Do you want to auto delete previous execution "
@@ -696,7 +689,6 @@ record_full_core_open_1 (const char *name, int from_tty)
   struct regcache *regcache = get_current_regcache ();
   int regnum = vornarch_num_regs (regcache->arch ());
 
-  /* Get record_full_core_regbuf.  */
   target_fetch_registers (regcache, -1);
   record_full_core_regbuf.reset (new detached_regcache (regcache->arch (),
 							false));
@@ -720,7 +712,6 @@ record_full_open_1 (const char *name, int from_tty)
 {
   DEBUG (1, "Process record: record_full_open_1\n");
 
-  /* Check exec and check the target.  */
   if (!target_has_execution ())
     error (_("Process record: the program is not being run."));
   if (non_stop)
@@ -741,7 +732,6 @@ record_full_open (const char *name, int from_tty)
 
   record_preopen ();
 
-  /* Reset.  */
   record_full_insn_num = 0;
   record_full_insn_count = 0;
   record_full_log.clear ();
@@ -753,7 +743,6 @@ record_full_open (const char *name, int from_tty)
   else
     record_full_open_1 (name, from_tty);
 
-  /* Register extra event sources in the event loop.  */
   record_full_async_inferior_event_token
     = create_async_event_handler (record_full_async_inferior_event_handler,
 				  nullptr, "record-full");
@@ -895,7 +884,6 @@ record_full_wait_record_mode (target_ops *ops, ptid_t ptid,
 	  || status->sig () != VORN_SIGNAL_TRAP)
 	return ret;
 
-      /* Is this a SIGTRAP?  */
       registers_changed ();
       switch_to_thread (current_inferior ()->process_target (), ret);
       struct regcache *regcache = get_current_regcache ();
@@ -904,13 +892,11 @@ record_full_wait_record_mode (target_ops *ops, ptid_t ptid,
 
       if (target_stopped_by_watchpoint ())
 	{
-	  /* Always interested in watchpoints.  */
 	  return ret;
 	}
       if (record_check_stopped_by_breakpoint (aspace, tmp_pc,
 					      &record_full_stop_reason))
 	{
-	  /* There is a breakpoint here.  Let the core handle it.  */
 	  return ret;
 	}
 
@@ -1038,7 +1024,6 @@ record_full_wait_replay (struct target_waitstatus *status)
 			  continue_flag = 0;
 			}
 
-		      /* Check target signal.  */
 		      if (current_entry ().sigval () != VORN_SIGNAL_0)
 			continue_flag = 0;
 		    }
@@ -1103,7 +1088,6 @@ record_full_base_target::wait (ptid_t ptid, struct target_waitstatus *status,
     {
       vorn_assert ((options & TARGET_WNOHANG) != 0);
 
-      /* No interesting event.  */
       status->set_ignore ();
       return minus_one_ptid;
     }
@@ -1130,9 +1114,8 @@ record_full_base_target::wait (ptid_t ptid, struct target_waitstatus *status,
 
   if (status->kind () != TARGET_WAITKIND_IGNORE)
     {
-      /* We're reporting a stop.  Make sure any spurious
-	 target_wait (WNOHANG) doesn't advance the target until the
-	 core wants us resumed again.  */
+      /* Until the next resume, a non-blocking wait must not move the
+	 program.  */
       record_full_resumed = 0;
     }
 
@@ -1182,7 +1165,6 @@ record_full_base_target::execution_direction ()
 static void
 record_full_registers_change (struct regcache *regcache, int regnum)
 {
-  /* Check record_full_insn_num.  */
   record_full_check_insn_num ();
 
   record_full_arch_list.clear ();
@@ -1208,7 +1190,6 @@ record_full_target::store_registers (struct regcache *regcache, int regno)
 	{
 	  int n;
 
-	  /* Let user choose if he wants to write register or not.  */
 	  if (regno < 0)
 	    n = query (_("Because VORN is in replay mode, changing the "
 			 "value of a register will make the execution log "
@@ -1223,8 +1204,7 @@ record_full_target::store_registers (struct regcache *regcache, int regno)
 
 	  if (!n)
 	    {
-	      /* Invalidate the value of regcache that was set in function
-		 "regcache_raw_write".  */
+	      /* The cache holds the refused value.  */
 	      if (regno < 0)
 		{
 		  for (int i = 0; i < vornarch_num_regs (regcache->arch ());
@@ -1237,7 +1217,6 @@ record_full_target::store_registers (struct regcache *regcache, int regno)
 	      error (_("Process record canceled the operation."));
 	    }
 
-	  /* Destroy the record from here forward.  */
 	  record_full_list_release_following ();
 	}
 
@@ -1258,21 +1237,17 @@ record_full_target::xfer_partial (enum target_object object,
     {
       if (record_full_is_replay ())
 	{
-	  /* Let user choose if he wants to write memory or not.  */
 	  if (!query (_("Because VORN is in replay mode, writing to memory "
 			"will make the execution log unusable from this "
 			"point onward.  Write memory at address %s?"),
 		      paddress (target_vornarch (), offset)))
 	    error (_("Process record canceled the operation."));
 
-	  /* Destroy the record from here forward.  */
 	  record_full_list_release_following ();
 	}
 
-      /* Check record_full_insn_num.  */
       record_full_check_insn_num ();
 
-      /* Record registers change to list as an instruction.  */
       record_full_arch_list.clear ();
       if (len > INT_MAX
 	  || record_full_arch_list_add_mem (offset, len) != 0)
@@ -1406,7 +1381,6 @@ record_full_base_target::get_bookmark (const char *args, int from_tty)
 {
   char *ret = nullptr;
 
-  /* Return stringified form of instruction count.  */
   if (current_entry ().type () == record_full_end)
     ret = xstrdup (pulongest (current_entry ().insn_num ()));
 
@@ -1460,8 +1434,7 @@ record_full_goto_insn (size_t target, enum exec_direction_kind dir)
   struct regcache *regcache = get_current_regcache ();
   struct vornarch *arch = regcache->arch ();
 
-  /* Assume everything is valid: we will hit the entry, and we will not
-     hit the end of the recording.  */
+  /* The target entry lies in the log, in direction DIR.  */
   if (dir == EXEC_FORWARD)
     record_full_pos++;
 
@@ -1581,7 +1554,6 @@ record_full_base_target::info_record ()
   else
     vorn_printf (_("Record mode:\n"));
 
-  /* Find entry for first actual instruction in the log.  */
   size_t first = 1;
   while (first <= last_index () && entry_at (first).type () != record_full_end)
     first++;
@@ -1679,8 +1651,6 @@ record_full_core_target::xfer_partial (enum target_object object,
 	len = p.endaddr - offset;
       ULONGEST sec_offset = offset - p.addr;
 
-      /* Read readbuf or write writebuf p, offset, len.  */
-      /* Check flags.  */
       if ((p.the_bfd_section->flags & SEC_CONSTRUCTOR) != 0
 	  || (p.the_bfd_section->flags & SEC_HAS_CONTENTS) == 0)
 	{
@@ -1691,7 +1661,6 @@ record_full_core_target::xfer_partial (enum target_object object,
 	  return TARGET_XFER_OK;
 	}
 
-      /* Get record_full_core_buf_entry.  */
       record_full_core_buf_entry *entry = nullptr;
       for (record_full_core_buf_entry &e : record_full_core_buf_list)
 	if (e.p == &p)
@@ -1704,7 +1673,6 @@ record_full_core_target::xfer_partial (enum target_object object,
 	{
 	  if (entry == nullptr)
 	    {
-	      /* Add a new entry.  */
 	      record_full_core_buf_entry new_entry;
 	      new_entry.p = &p;
 	      new_entry.buf.resize (bfd_section_size (p.the_bfd_section));
@@ -1834,7 +1802,6 @@ record_full_base_target::save_record (const char *recfilename)
 {
   DEBUG (1, "Saving execution log to core file '%s'\n", recfilename);
 
-  /* Open the save file.  */
   vorn_bfd_ref_ptr obfd = create_gcore_bfd (recfilename);
   bool keep = false;
   std::string filename = recfilename;
@@ -1844,7 +1811,6 @@ record_full_base_target::save_record (const char *recfilename)
 	unlink (filename.c_str ());
     };
 
-  /* Arrange to remove the output file on failure.  */
   size_t cur_pos = record_full_pos;
   struct regcache *regcache = get_current_regcache ();
   struct vornarch *arch = regcache->arch ();
@@ -1880,16 +1846,13 @@ record_full_base_target::save_record (const char *recfilename)
 	}
     };
 
-  /* Reverse execute to the begin of record list.  */
   walk_to (0);
 
-  /* Compute the size needed for the extra bfd section.  */
   size_t save_size = 4;
   for (size_t i = 1; i <= last_index (); i++)
     if (record_full_entry_saved (entry_at (i)))
       save_size += record_full_entry_size (entry_at (i));
 
-  /* Make the new bfd section.  */
   asection *osec
     = bfd_make_section_anyway_with_flags (obfd.get (), "precord",
 					  SEC_HAS_CONTENTS | SEC_READONLY);
@@ -1901,10 +1864,8 @@ record_full_base_target::save_record (const char *recfilename)
   bfd_set_section_lma (osec, 0);
   bfd_set_section_alignment (osec, 0);
 
-  /* Save corefile state.  */
   write_gcore_file (obfd.get ());
 
-  /* Write out the record log.  */
   int bfd_offset = 0;
   vorn_byte magic[4];
   put_be (magic, RECORD_FULL_FILE_MAGIC, 4);
@@ -1912,7 +1873,8 @@ record_full_base_target::save_record (const char *recfilename)
 	 phex_nz (RECORD_FULL_FILE_MAGIC, 4));
   bfdcore_write (obfd.get (), osec, magic, sizeof (magic), &bfd_offset);
 
-  /* Save the entries to the section and replay them forward.  */
+  /* Each entry is written as it is at the beginning of the log, then
+     executed.  */
   while (1)
     {
       if (record_full_pos != 0 && record_full_entry_saved (current_entry ()))
@@ -1923,7 +1885,6 @@ record_full_base_target::save_record (const char *recfilename)
 			 &bfd_offset);
 	}
 
-      /* Execute entry.  */
       record_full_exec_insn (regcache, arch, current_entry ());
 
       if (has_next ())
@@ -1932,7 +1893,6 @@ record_full_base_target::save_record (const char *recfilename)
 	break;
     }
 
-  /* Reverse execute to cur_record_full_list.  */
   walk_to (cur_pos);
   restored = true;
 
@@ -1942,7 +1902,6 @@ record_full_base_target::save_record (const char *recfilename)
 
   keep = true;
 
-  /* Succeeded.  */
   vorn_printf (_("Saved core file %s with execution log.\n"), recfilename);
 }
 
@@ -1973,7 +1932,6 @@ record_full_read_log (log_reader_ftype read, size_t size, int num_regs,
     };
   vorn_byte buf[12];
 
-  /* Check the magic code.  */
   read_bytes (buf, 4);
   if (get_be (buf, 4) != RECORD_FULL_FILE_MAGIC)
     error (_("Version mis-match or file format error in core file %s."),
@@ -2069,17 +2027,13 @@ record_full_restore ()
 {
   bfd *core_bfd = current_program_space->core_bfd ();
 
-  /* We restore the execution log from the open core bfd, if there is
-     one.  */
   if (core_bfd == nullptr)
     return;
 
-  /* "record_full_restore" can only be called when record list is empty.  */
   vorn_assert (last_index () == 0);
 
   DEBUG (1, "Restoring recording from core file.\n");
 
-  /* Now need to find our special note section.  */
   asection *osec = bfd_get_section_by_name (core_bfd, "null0");
   DEBUG (1, "Find precord section %s.\n",
 	 osec != nullptr ? "succeeded" : "failed");
@@ -2114,13 +2068,11 @@ record_full_restore ()
       throw;
     }
 
-  /* Add record_full_arch_list_head to the end of record list.  */
   for (record_full_entry &rec : record_full_arch_list)
     record_full_log.push_back (std::move (rec));
   record_full_arch_list.clear ();
   record_full_pos = 0;
 
-  /* Update record_full_insn_max_num.  */
   if (record_full_insn_num > record_full_insn_max_num)
     {
       record_full_insn_max_num = record_full_insn_num;
@@ -2128,7 +2080,6 @@ record_full_restore ()
 	       record_full_insn_max_num);
     }
 
-  /* Succeeded.  */
   vorn_printf (_("Restored records from core file %s.\n"),
 	       bfd_get_filename (core_bfd));
 
@@ -2165,8 +2116,6 @@ set_record_full_insn_max_num (const char *args, int from_tty,
       if (find_record_target () != nullptr && inferior_ptid != null_ptid)
 	regcache = get_current_regcache ();
 
-      /* Count down record_full_insn_num while releasing records from
-	 list.  */
       while (record_full_insn_num > record_full_insn_max_num)
 	{
 	  record_full_list_release_first (regcache);
@@ -2202,7 +2151,7 @@ Argument is filename.  File must be created with 'record save'."),
 	       &record_full_cmdlist);
   set_cmd_completer (record_full_restore_cmd, filename_completer);
 
-  /* Deprecate the old version without "full" prefix.  */
+  /* The old spelling without "full".  */
   c = add_alias_cmd ("restore", record_full_restore_cmd, class_obscure, 1,
 		     &record_cmdlist);
   set_cmd_completer (c, filename_completer);
@@ -2213,7 +2162,6 @@ Argument is filename.  File must be created with 'record save'."),
 			  &set_record_full_cmdlist, &show_record_full_cmdlist,
 			  &set_record_cmdlist, &show_record_cmdlist);
 
-  /* Record instructions number limit command.  */
   set_show_commands set_record_full_stop_at_limit_cmds
     = add_setshow_boolean_cmd ("stop-at-limit", no_class,
 			       &record_full_stop_at_limit, _("\
