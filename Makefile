@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build demo check asan clean
+.PHONY: all deps configure build demo check asan asan-debugger clean
 
 all: build
 
@@ -24,9 +24,20 @@ demo: build
 check: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 600
 
+ASAN_BUILD ?= build-asan
+ASAN_FLAGS = -DQX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+
 # The suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan:
-	$(MAKE) check BUILD=build-asan CMAKE_FLAGS="-DQX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
+	$(MAKE) check BUILD=$(ASAN_BUILD) CMAKE_FLAGS="$(ASAN_FLAGS) $(CMAKE_FLAGS)"
+
+# The debugger's part of that suite alone: the unit tests of the debugger
+# and its support library, the fuzz corpora and the end-to-end cases.
+asan-debugger: deps
+	cmake -S . -B $(ASAN_BUILD) -G Ninja $(ASAN_FLAGS) $(CMAKE_FLAGS)
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target vorn-suite
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) --timeout 600 \
+	  -R '^(vorn_|vornsupport_|e2e[.]|fuzz_replay[.])'
 
 clean:
 	rm -rf $(BUILD)

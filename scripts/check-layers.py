@@ -55,8 +55,9 @@ LAYERS = {
     "zmureg": {"abi", "platform", "util"},
     "samples": {"abi", "platform"},
     "vornsupport": set(),
-    # The debugger builds against the compiler plug-in's interface header.
-    "vorn": {"vornsupport", "abi"},
+    # The debugger builds against the compiler plug-in's interface header
+    # and links the device debugger library (a stand-in under platform/).
+    "vorn": {"vornsupport", "abi", "platform"},
     "qxptxas": set(),
     "qxlog": {"abi", "platform"},
     # The extractor logs through QxLog and shares nothing with the others.

@@ -25,6 +25,14 @@ libbabeltrace-dev libbabeltrace-ctf-dev
 tmux
 libc6-dbg
 "
+# PE executables and DLLs with COFF symbols and export tables, for the
+# COFF and PE readers' tests.
+PACKAGES="$PACKAGES
+gcc-mingw-w64-x86-64
+"
+
+# The compilers of the D and Modula-2 test programs.
+PACKAGES="$PACKAGES gdc gm2"
 
 missing=""
 for p in $PACKAGES; do

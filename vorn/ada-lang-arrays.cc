@@ -341,8 +341,7 @@ desc_one_bound (struct value *bounds, int i, int which)
 static int
 desc_arity (struct type *type)
 {
-  type = ada_desc_bounds_type (type);
-
+  /* TYPE is the bounds record already.  */
   if (type != nullptr)
     return type->num_fields () / 2;
   return 0;

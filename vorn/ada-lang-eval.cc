@@ -1713,7 +1713,10 @@ ada_name_association::assign (struct value *container,
 	    = dynamic_cast<ada_var_value_operation *> (m_val.get ());
 	  if (vvo == nullptr)
 	    error (_("Invalid record component association."));
-	  name = vvo->get_symbol ()->natural_name ();
+	  /* A component name that is also a visible variable: a variable
+	     of a package has a qualified name, the component has its
+	     last part.  */
+	  name = ada_unqualified_name (vvo->get_symbol ()->natural_name ());
 	}
 
       index = 0;

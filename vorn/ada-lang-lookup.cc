@@ -1224,8 +1224,11 @@ get_selections (int *choices, int n_choices, int max_results,
   if (prompt == nullptr)
     prompt = "> ";
 
+  /* Without a user interface (the parser run on its own) there is no
+     one to answer: as at the end of the input.  */
   std::string buffer;
-  args = command_line_input (buffer, prompt, "overload-choice");
+  args = (current_ui == nullptr ? nullptr
+	  : command_line_input (buffer, prompt, "overload-choice"));
 
   if (args == nullptr)
     error_no_arg (_("one or more choice numbers"));

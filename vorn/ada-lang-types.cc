@@ -106,9 +106,22 @@ ada_find_parallel_type_with_name (struct type *type, const char *name)
     }
 
   /* Older compilers gave constrained packed arrays no descriptive type,
-     or one that does not lead to the shadow type.  */
-  if (result == nullptr && ada_is_constrained_packed_array_type (type))
-    return ada_find_any_type (name);
+     or one that does not lead to the shadow type.  Telling whether TYPE
+     is one looks for parallel types again (a descriptor's fields are
+     looked up in the static form of the record): that inner search must
+     not come back here, or it never ends.  */
+  static bool checking_packed_array = false;
+  if (result == nullptr && !checking_packed_array)
+    {
+      bool packed;
+      {
+	scoped_restore guard = make_scoped_restore (&checking_packed_array,
+						    true);
+	packed = ada_is_constrained_packed_array_type (type);
+      }
+      if (packed)
+	return ada_find_any_type (name);
+    }
 
   return result;
 }
@@ -252,7 +265,7 @@ ada_is_others_clause (struct type *type, int field_num)
 
 /* Reads a number encoded in a name at STR[K]; see ada_scan_number.  */
 
-static int
+int
 ada_scan_number (const char str[], int k, LONGEST * R, int *new_k)
 {
   ULONGEST RU;
@@ -656,7 +669,7 @@ ada_discrete_type_low_bound (struct type *type)
 
 /* Reads an integer variable by its exact encoded NAME.  */
 
-static bool
+bool
 get_int_var_value (const char *name, LONGEST &value)
 {
   std::string quoted_name = add_angle_brackets (name);

@@ -431,6 +431,8 @@ The character set used for Ada source files.\n\
 This must correspond to the '-gnati' or '-gnatW' option passed to GNAT."),
 			nullptr, nullptr, &set_ada_list, &show_ada_list);
 
+  ada_register_exception_commands ();
+
   add_setshow_prefix_cmd
     ("ada", class_maintenance,
      _("Set Ada maintenance-related variables."),

@@ -8,12 +8,12 @@
 
 #include "vorn/defs.h"
 #include "vorn/expression.h"
+#include "vorn/frame.h"
 #include "vorn/symtab.h"
 #include "vorn/vorntypes.h"
 
 struct block;
 struct block_symbol;
-struct frame_info_ptr;
 struct inferior;
 struct objfile;
 struct parser_state;
@@ -346,6 +346,20 @@ extern struct type *to_fixed_range_type (struct type *raw_type,
 					 struct value *dval);
 extern int ada_has_negatives (struct type *type);
 extern struct type *ada_base_of_range (struct type *type);
+/* The number encoded at STR[K] (decimal digits, a trailing "m" for a
+   negative one) into *R, with *NEW_K just past it; 0 when there is
+   none.  */
+extern int ada_scan_number (const char str[], int k, LONGEST *r,
+			    int *new_k);
+
+/* The value of the integer variable of exact encoded NAME; false when
+   there is none.  */
+extern bool get_int_var_value (const char *name, LONGEST &value);
+
+/* Print VAL as a scalar of TYPE.  */
+extern void ada_print_scalar (struct type *type, LONGEST val,
+			      ui_file *stream);
+
 extern bool ada_get_gnat_encoded_number (const char *str, int *k,
 					 vorn_mpz *result);
 
@@ -400,6 +414,38 @@ extern void ada_printstr (ui_file *stream, struct type *type,
 
 extern struct value *ada_convert_actual (struct value *actual,
 					 struct type *formal_type0);
+
+/* Exceptions.  */
+
+/* One exception of the program: its name and the address of its
+   data.  */
+struct ada_exc_info
+{
+  const char *name;
+  CORE_ADDR addr;
+
+  bool operator< (const ada_exc_info &) const;
+  bool operator== (const ada_exc_info &) const;
+};
+
+/* The exceptions whose names match REGEXP (all when null).  */
+extern std::vector<ada_exc_info> ada_exceptions_list (const char *regexp);
+
+/* Make a catchpoint of kind EX_KIND (exception, unhandled, assert,
+   handlers, in that order from 0).  */
+extern void create_ada_exception_catchpoint
+  (struct vornarch *vornarch, int ex_kind, std::string &&excep_string,
+   const std::string &cond_string, int tempflag, int enabled, int from_tty);
+
+struct breakpoint;
+extern bool is_ada_exception_catchpoint (breakpoint *bp);
+
+/* Select the first frame from FI outwards that is not part of the run
+   time.  */
+extern void ada_find_printable_frame (frame_info_ptr fi);
+
+/* Register the catch and info commands of Ada exceptions.  */
+extern void ada_register_exception_commands ();
 
 /* Tasks.  */
 

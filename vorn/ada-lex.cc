@@ -460,6 +460,8 @@ process_int (const char *base_text, const char *num, const char *exp,
   /* The exponent only scales a nonzero value, and any exponent past
      what 128 bits hold makes it too big for every literal type.  */
   ULONGEST e = 0;
+  if (exp != nullptr && *exp == '+')
+    ++exp;
   if (exp != nullptr)
     for (const char *p = exp; is_d (*p); ++p)
       if (e < 1000)

@@ -11,6 +11,9 @@
 #include <sys/uio.h>
 #include <sys/user.h>
 
+#include <cstring>
+#include <memory>
+
 #include "vorn/amd64-nat.h"
 #include "vorn/amd64-linux-tdep.h"
 #include "vorn/amd64-tdep.h"
@@ -118,17 +121,22 @@ amd64_linux_nat_target::fetch_registers (struct regcache *regcache,
 
   if (have_ptrace_getregset == 1)
     {
-      /* The image in this processor's own layout.  */
-      std::vector<vorn_byte> xstateregs (x86_xsave_buffer_size ());
+      /* The image in this processor's own layout.  The kernel fills
+	 it; only what it leaves is cleared, as this runs at every
+	 fetch.  */
+      size_t size = x86_xsave_buffer_size ();
+      std::unique_ptr<vorn_byte[]> xstateregs (new vorn_byte[size]);
       struct iovec iov;
 
-      iov.iov_base = xstateregs.data ();
-      iov.iov_len = xstateregs.size ();
+      iov.iov_base = xstateregs.get ();
+      iov.iov_len = size;
       if (ptrace (PTRACE_GETREGSET, tid, (unsigned int) NT_X86_XSTATE,
 		  (long) &iov) < 0)
 	perror_with_name (_("Couldn't get extended state status"));
+      if (iov.iov_len < size)
+	memset (xstateregs.get () + iov.iov_len, 0, size - iov.iov_len);
 
-      amd64_supply_xsave (regcache, -1, xstateregs.data ());
+      amd64_supply_xsave (regcache, -1, xstateregs.get ());
     }
   else
     {

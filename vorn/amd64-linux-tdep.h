@@ -5,13 +5,12 @@
 #include <cstdint>
 
 #include "vorn/amd64-tdep.h"
+#include "vorn/linux-record.h"
 #include "vornsupport/signals.h"
 
-struct linux_record_tdep;
 struct regcache;
 struct target_desc;
 struct vornarch;
-enum vorn_syscall : int;
 
 /* The Linux register after fs_base and gs_base.  */
 constexpr int AMD64_LINUX_ORIG_RAX_REGNUM = AMD64_GSBASE_REGNUM + 1;

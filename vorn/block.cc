@@ -579,7 +579,14 @@ block_lookup_symbol_primary (const struct block *block, const char *name,
 			     const domain_enum domain)
 {
   lookup_name_info lookup_name (name, symbol_name_match_type::FULL);
+  return block_lookup_symbol_primary (block, lookup_name, domain);
+}
 
+struct symbol *
+block_lookup_symbol_primary (const struct block *block,
+			     const lookup_name_info &lookup_name,
+			     const domain_enum domain)
+{
   vorn_assert (block->superblock () == nullptr
 	       || block->superblock ()->superblock () == nullptr);
 
@@ -597,8 +604,17 @@ block_find_symbol (const struct block *block, const char *name,
 		   const domain_enum domain,
 		   block_symbol_matcher_ftype *matcher, void *data)
 {
-  struct block_iterator iter;
   lookup_name_info lookup_name (name, symbol_name_match_type::FULL);
+  return block_find_symbol (block, lookup_name, domain, matcher, data);
+}
+
+struct symbol *
+block_find_symbol (const struct block *block,
+		   const lookup_name_info &lookup_name,
+		   const domain_enum domain,
+		   block_symbol_matcher_ftype *matcher, void *data)
+{
+  struct block_iterator iter;
 
   vorn_assert (block->superblock () == nullptr
 	       || block->superblock ()->superblock () == nullptr);

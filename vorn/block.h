@@ -254,11 +254,21 @@ extern struct symbol *block_lookup_symbol (const struct block *block,
 extern struct symbol *block_lookup_symbol_primary (const struct block *block,
 						   const char *name,
 						   const domain_enum domain);
+/* The same for a name already prepared for lookups: a search over many
+   blocks prepares it once.  */
+extern struct symbol *block_lookup_symbol_primary
+  (const struct block *block, const lookup_name_info &lookup_name,
+   const domain_enum domain);
 
 typedef int (block_symbol_matcher_ftype) (struct symbol *, void *);
 
 extern struct symbol *block_find_symbol (const struct block *block,
 					 const char *name,
+					 const domain_enum domain,
+					 block_symbol_matcher_ftype *matcher,
+					 void *data);
+extern struct symbol *block_find_symbol (const struct block *block,
+					 const lookup_name_info &lookup_name,
 					 const domain_enum domain,
 					 block_symbol_matcher_ftype *matcher,
 					 void *data);

@@ -764,7 +764,7 @@ trace_pass_set_count (tracepoint *tp, int count, int from_tty)
 
 /* The tracepoint *ARG names, or the last one; null with a message.  */
 
-static tracepoint *
+tracepoint *
 get_tracepoint_by_number (const char **arg, number_or_range_parser *parser)
 {
   int tpnum;

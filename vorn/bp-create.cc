@@ -19,6 +19,7 @@
 #include "vorn/progspace.h"
 #include "vorn/target.h"
 #include "vorn/tracepoint.h"
+#include "vornsupport/print-utils.h"
 #include "vorn/ui-out.h"
 #include "vorn/utils.h"
 #include "vorn/valprint.h"
@@ -763,6 +764,87 @@ trace_command (const char *arg, int from_tty)
   create_breakpoint (get_current_arch (), locspec.get (), nullptr, 0, arg,
 		     false, 1, 0, bp_tracepoint, 0, pending_break_support,
 		     ops, from_tty, 1, 0, 0);
+}
+
+/* A tracepoint made from the description UTP a target or a trace file
+   gave; null when it cannot be made.  */
+
+tracepoint *
+create_tracepoint_from_upload (struct uploaded_tp *utp)
+{
+  /* The source text of the location when it came with the tracepoint,
+     else the address; the condition is only known as bytecode without
+     its source.  */
+  std::string addr_str;
+  if (utp->at_string)
+    addr_str = *utp->at_string;
+  else
+    {
+      warning (_("Uploaded tracepoint %d has no "
+		 "source location, using raw address"),
+	       utp->number);
+      addr_str = string_printf ("*%s", phex_nz (utp->addr, sizeof (utp->addr)));
+    }
+
+  /* There's not much we can do with a sequence of bytecodes.  */
+  if (utp->cond && !utp->cond_string)
+    warning (_("Uploaded tracepoint %d condition "
+	       "has no source form, ignoring it"),
+	     utp->number);
+
+  const char *addr_text = addr_str.c_str ();
+  location_spec_up locspec = string_to_location_spec (&addr_text,
+						      current_language);
+  if (!create_breakpoint (get_current_arch (),
+			  locspec.get (),
+			  utp->cond_string ? utp->cond_string->c_str ()
+					   : nullptr,
+			  -1, addr_text,
+			  false /* force_condition */,
+			  0 /* parse cond/thread */,
+			  0 /* tempflag */,
+			  (enum bptype) utp->type /* type_wanted */,
+			  0 /* Ignore count */,
+			  pending_break_support,
+			  &code_breakpoint_ops,
+			  0 /* from_tty */,
+			  utp->enabled /* enabled */,
+			  0 /* internal */,
+			  CREATE_BREAKPOINT_FLAGS_INSERTED))
+    return nullptr;
+
+  /* Get the tracepoint we just created.  */
+  tracepoint *tp = get_tracepoint (tracepoint_count);
+  vorn_assert (tp != nullptr);
+
+  tp->pass_count = utp->pass;
+  tp->step_count = utp->step;
+
+  /* The source form of the actions, when the target kept it.  */
+  if (!utp->cmd_strings.empty ())
+    {
+      size_t next = 0;
+      counted_command_line cmd_list
+	= read_command_lines_1 ([&] (std::string &) -> const char *
+				  {
+				    if (next == utp->cmd_strings.size ())
+				      return nullptr;
+				    return utp->cmd_strings[next++].c_str ();
+				  },
+				1, nullptr);
+
+      breakpoint_set_commands (tp, std::move (cmd_list));
+    }
+  else if (!utp->actions.empty () || !utp->step_actions.empty ())
+    warning (_("Uploaded tracepoint %d actions "
+	       "have no source form, ignoring them"),
+	     utp->number);
+
+  /* Copy any status information that might be available.  */
+  tp->hit_count = utp->hit_count;
+  tp->traceframe_usage = utp->traceframe_usage;
+
+  return tp;
 }
 
 void

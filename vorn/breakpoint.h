@@ -702,6 +702,16 @@ extern const std::vector<bp_location *> &all_bp_locations ();
 extern breakpoint *get_breakpoint (int num);
 extern tracepoint *get_tracepoint (int num);
 extern tracepoint *get_tracepoint_by_number_on_target (int num);
+struct uploaded_tp;
+/* A tracepoint made from the description a target or a trace file gave;
+   null when it cannot be made.  */
+extern tracepoint *create_tracepoint_from_upload (struct uploaded_tp *utp);
+
+class number_or_range_parser;
+/* The tracepoint *ARG (or PARSER) names, the last one for none; null
+   after printing why there is none.  */
+extern tracepoint *get_tracepoint_by_number (const char **arg,
+					     number_or_range_parser *parser);
 
 static inline bool
 user_breakpoint_p (const breakpoint *b)

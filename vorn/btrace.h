@@ -1,17 +1,14 @@
-// Branch tracing as seen by the target stack: how a trace is read and what
-// reading it can fail with.  No branch-trace target exists yet.
+// Branch tracing as the rest of the debugger sees it: the raw trace and
+// its configuration, and the documents stubs send them in.
 #pragma once
 
-enum btrace_read_type : int
-{
-  BTRACE_READ_ALL,
-  BTRACE_READ_NEW,
-  BTRACE_READ_DELTA,
-};
+#include "vorn/defs.h"
+#include "vornsupport/btrace-common.h"
 
-enum btrace_error : int
-{
-  BTRACE_ERR_NONE,
-  BTRACE_ERR_NOT_SUPPORTED,
-  BTRACE_ERR_OVERFLOW,
-};
+/* Replace BTRACE by the trace of the branch-trace document BUFFER.  */
+extern void parse_xml_btrace (struct btrace_data *btrace,
+			      const char *buffer);
+
+/* Read the branch-trace configuration document XML into CONF.  */
+extern void parse_xml_btrace_conf (struct btrace_config *conf,
+				   const char *xml);

@@ -4,6 +4,7 @@
 
 #include "vorn/defs.h"
 #include "vorn/buildsym.h"
+#include "vorn/stabsread.h"
 
 #include <algorithm>
 
@@ -611,8 +612,10 @@ buildsym_compunit::end_compunit_symtab_get_static_block (CORE_ADDR end_addr,
 	pb->block = barray[i++];
     }
 
-  /* No stabs reader is built, so no undefined stabs types or global
-     stabs are left to finish here.  */
+  /* The stabs readers leave forward references and deferred globals
+     to be settled before the unit's blocks are made.  */
+  cleanup_undefined_stabs_types (m_objfile);
+  finish_global_stabs (m_objfile);
 
   if (!required
       && m_pending_blocks == nullptr

@@ -70,8 +70,14 @@ print_name_maybe_canonical (const char *name,
   vorn::unique_xmalloc_ptr<char> s;
 
   if (!flags->raw)
-    s = cp_canonicalize_string_full (name, find_typedef_for_canonicalize,
-				     (void *) flags);
+    {
+      /* Without typedef tables (listings, most type queries) no name can
+	 be replaced, so the name's parts are not looked up.  */
+      canonicalization_ftype *finder
+	= (flags->local_typedefs == nullptr && flags->global_typedefs == nullptr
+	   ? cp_no_typedef_names : find_typedef_for_canonicalize);
+      s = cp_canonicalize_string_full (name, finder, (void *) flags);
+    }
 
   vorn_puts (s != nullptr ? s.get () : name, stream);
 }
@@ -865,7 +871,8 @@ c_type_print_methods (struct type *type, struct ui_file *stream, int level,
 
 	  print_spaces_filtered_with_print_options (level + 4, stream,
 						    local_flags);
-	  if (TYPE_FN_FIELD_VIRTUAL_P (f, j))
+	  if (TYPE_FN_FIELD_VIRTUAL_P (f, j)
+	      || TYPE_FN_FIELD_DECLARED_VIRTUAL (f, j))
 	    vorn_printf (stream, "virtual ");
 	  else if (TYPE_FN_FIELD_STATIC_P (f, j))
 	    vorn_printf (stream, "static ");

@@ -12,6 +12,10 @@
 #include <pthread.h>
 #include <safe-ctype.h>
 
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/command.h"
 #include "vorn/complaints.h"
@@ -204,11 +208,21 @@ static void replace_typedefs (struct demangle_parse_info *info,
    alias): by FINDER's name, or by the printed target type, itself with
    its typedefs replaced.  Whether COMP was replaced.  */
 
+const char *
+cp_no_typedef_names (struct type *type, void *data)
+{
+  return nullptr;
+}
+
 static int
 inspect_type (struct demangle_parse_info *info,
 	      struct demangle_component *ret_comp,
 	      canonicalization_ftype *finder, void *data)
 {
+  /* Such a finder replaces nothing, whatever the name stands for.  */
+  if (finder == cp_no_typedef_names)
+    return 0;
+
   std::string name (ret_comp->u.s_name.s, ret_comp->u.s_name.len);
   struct symbol *sym = lookup_typedef_candidate (name.c_str ());
   if (sym == nullptr)
@@ -415,7 +429,7 @@ replace_typedefs (struct demangle_parse_info *info,
   if (comp == nullptr)
     return;
 
-  if (finder != nullptr
+  if (finder != nullptr && finder != cp_no_typedef_names
       && (comp->type == DEMANGLE_COMPONENT_NAME
 	  || comp->type == DEMANGLE_COMPONENT_QUAL_NAME
 	  || comp->type == DEMANGLE_COMPONENT_TEMPLATE
@@ -497,12 +511,51 @@ plain_identifier_p (const char *name)
   return strcmp (name, "signed") != 0 && strcmp (name, "unsigned") != 0;
 }
 
+/* The canonical forms this thread has computed, "" for a name that is
+   canonical already or does not parse: the same names come back in every
+   unit built from the same headers.  Each thread (the indexer's workers
+   too) has its own, bounded so that a long session does not keep every
+   name it ever met.  */
+
+struct canonical_name_hash
+{
+  using is_transparent = void;
+  size_t operator() (std::string_view s) const
+  { return std::hash<std::string_view> () (s); }
+};
+
+static thread_local std::unordered_map<std::string, std::string,
+				       canonical_name_hash, std::equal_to<>>
+  canonical_names;
+
+static constexpr size_t canonical_names_limit = 1 << 17;
+
+static vorn::unique_xmalloc_ptr<char> cp_canonicalize_string_1
+  (const char *string);
+
 vorn::unique_xmalloc_ptr<char>
 cp_canonicalize_string (const char *string)
 {
   if (plain_identifier_p (string))
     return nullptr;
 
+  auto it = canonical_names.find (std::string_view (string));
+  if (it != canonical_names.end ())
+    return (it->second.empty () ? nullptr
+	    : make_unique_xstrdup (it->second.c_str ()));
+
+  vorn::unique_xmalloc_ptr<char> result = cp_canonicalize_string_1 (string);
+  if (canonical_names.size () >= canonical_names_limit)
+    canonical_names.clear ();
+  canonical_names.emplace (string, result != nullptr ? result.get () : "");
+  return result;
+}
+
+/* cp_canonicalize_string without the cache.  */
+
+static vorn::unique_xmalloc_ptr<char>
+cp_canonicalize_string_1 (const char *string)
+{
   std::unique_ptr<demangle_parse_info> info
     = cp_demangled_name_to_comp (string, nullptr);
   if (info == nullptr)

@@ -91,6 +91,10 @@ extern vorn::unique_xmalloc_ptr<char> cp_canonicalize_string
 extern vorn::unique_xmalloc_ptr<char> cp_canonicalize_string_full
   (const char *string, canonicalization_ftype *finder, void *data);
 
+/* A finder that names no typedef: the canonical form alone, made
+   without looking up any part of the name.  */
+extern const char *cp_no_typedef_names (struct type *type, void *data);
+
 extern vorn::unique_xmalloc_ptr<char> cp_canonicalize_string_no_typedefs
   (const char *string);
 

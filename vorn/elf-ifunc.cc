@@ -5,8 +5,17 @@
 #include "vorn/defs.h"
 #include "vorn/elfread.h"
 
+#include "vorn/auxv.h"
+#include "vorn/bp-internal.h"
+#include "vorn/breakpoint.h"
+#include "vorn/frame.h"
+#include "vorn/overlay.h"
+#include "vorn/regcache.h"
+#include "vorn/symtab.h"
+
 #include "vorn/infcall.h"
 #include "vorn/inferior.h"
+#include "vorn/location.h"
 #include "vorn/minsyms.h"
 #include "vorn/objfiles.h"
 #include "vorn/progspace.h"
@@ -224,12 +233,16 @@ elf_gnu_ifunc_resolve_addr (struct vornarch *arch, CORE_ADDR pc)
 	return address;
     }
 
-  /* Otherwise call the resolver with the hardware capabilities, which
-     no process can be asked for here: the resolver sees none.  */
+  /* Otherwise call the resolver with the process's hardware
+     capabilities, as the dynamic loader does.  */
+  const CORE_ADDR at_hwcap = 16;
+  CORE_ADDR hwcap = 0;
+  if (target_auxv_search (at_hwcap, &hwcap) != 1)
+    hwcap = 0;
   type *func_func_type = builtin_type (arch)->builtin_func_func;
   value *function = value_at_lazy (func_func_type, pc);
   value *hwcap_val
-    = value_from_longest (builtin_type (arch)->builtin_unsigned_long, 0);
+    = value_from_longest (builtin_type (arch)->builtin_unsigned_long, hwcap);
   value *address_val = call_function_by_hand (function, nullptr, hwcap_val);
   CORE_ADDR address = value_as_address (address_val);
   address = vornarch_convert_from_func_ptr_addr
@@ -242,16 +255,106 @@ elf_gnu_ifunc_resolve_addr (struct vornarch *arch, CORE_ADDR pc)
   return address;
 }
 
+/* The resolver of an ifunc a breakpoint is on was entered: watch its
+   return to its caller, once per thread and caller.  */
+
 static void
 elf_gnu_ifunc_resolver_stop (code_breakpoint *b)
 {
-  internal_error (_("elf_gnu_ifunc_resolver_stop cannot be reached."));
+  vorn_assert (b->type == bp_gnu_ifunc_resolver);
+
+  frame_info_ptr prev_frame = get_prev_frame (get_current_frame ());
+  struct frame_id prev_frame_id = get_stack_frame_id (prev_frame);
+  CORE_ADDR prev_pc = get_frame_pc (prev_frame);
+  int thread_id = inferior_thread ()->global_num;
+
+  for (breakpoint *b_return = b->related_breakpoint; b_return != b;
+       b_return = b_return->related_breakpoint)
+    {
+      vorn_assert (b_return->type == bp_gnu_ifunc_resolver_return);
+      vorn_assert (b_return->loc != nullptr && b_return->loc->next == nullptr);
+      vorn_assert (frame_id_p (b_return->frame_id));
+
+      if (b_return->thread == thread_id
+	  && b_return->loc->requested_address == prev_pc
+	  && b_return->frame_id == prev_frame_id)
+	return;
+    }
+
+  /* The frames above are not used once the breakpoint is set.  */
+  symtab_and_line sal;
+  sal.pspace = current_inferior ()->pspace;
+  sal.pc = prev_pc;
+  sal.section = find_pc_overlay (sal.pc);
+  sal.explicit_pc = 1;
+  breakpoint *b_return
+    = set_momentary_breakpoint (get_frame_arch (prev_frame), sal,
+				prev_frame_id,
+				bp_gnu_ifunc_resolver_return).release ();
+  prev_frame = nullptr;
+
+  vorn_assert (b_return->related_breakpoint == b_return);
+  b_return->related_breakpoint = b->related_breakpoint;
+  b->related_breakpoint = b_return;
 }
+
+/* The resolver returned: the breakpoint moves to the function it chose.  */
 
 static void
 elf_gnu_ifunc_resolver_return_stop (code_breakpoint *b)
 {
-  internal_error (_("elf_gnu_ifunc_resolver_return_stop cannot be reached."));
+  thread_info *thread = inferior_thread ();
+  struct vornarch *arch = get_frame_arch (get_current_frame ());
+  struct type *func_func_type = builtin_type (arch)->builtin_func_func;
+  struct type *value_type = func_func_type->target_type ();
+  struct regcache *regcache = get_thread_regcache (thread);
+
+  vorn_assert (b->type == bp_gnu_ifunc_resolver_return);
+
+  /* Only the resolver breakpoint itself stays in the ring.  */
+  while (b->related_breakpoint != b)
+    {
+      breakpoint *b_next = b->related_breakpoint;
+
+      switch (b->type)
+	{
+	case bp_gnu_ifunc_resolver:
+	  break;
+	case bp_gnu_ifunc_resolver_return:
+	  delete_breakpoint (b);
+	  break;
+	default:
+	  internal_error (_("handle_inferior_event: Invalid "
+			    "gnu-indirect-function breakpoint type %d"),
+			  (int) b->type);
+	}
+      b = static_cast<code_breakpoint *> (b_next);
+    }
+  vorn_assert (b->type == bp_gnu_ifunc_resolver);
+  vorn_assert (b->loc->next == nullptr);
+
+  struct value *func_func
+    = allocate_value (func_func_type);
+  VALUE_LVAL (func_func) = lval_memory;
+  set_value_address (func_func, b->loc->related_address);
+
+  struct value *value = allocate_value (value_type);
+  vornarch_return_value (arch, func_func, value_type, regcache,
+			 value_contents_raw (value).data (), nullptr);
+  CORE_ADDR resolved_address = value_as_address (value);
+  CORE_ADDR resolved_pc = vornarch_convert_from_func_ptr_addr
+    (arch, resolved_address, current_inferior ()->top_target ());
+  resolved_pc = vornarch_addr_bits_remove (arch, resolved_pc);
+
+  vorn_assert (current_program_space == b->pspace || b->pspace == nullptr);
+  if (b->locspec != nullptr)
+    elf_gnu_ifunc_record_cache (b->locspec->to_string (), resolved_pc);
+
+  b->type = bp_breakpoint;
+  symtab_and_line sal = find_function_start_sal (resolved_pc, nullptr, true);
+  update_breakpoint_locations (b, current_program_space,
+			       vorn::array_view<const symtab_and_line> (&sal, 1),
+			       {});
 }
 
 static CORE_ADDR

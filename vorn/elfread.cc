@@ -10,6 +10,7 @@
 
 #include "vorn/build-id.h"
 #include "vorn/ctfread.h"
+#include "vorn/dbxread.h"
 #include "vorn/dwarf2/public.h"
 #include "vorn/minsyms.h"
 #include "vorn/objfiles.h"
@@ -705,8 +706,17 @@ elf_symfile_read (struct objfile *objfile, symfile_add_flags symfile_flags)
 
   elf_read_minimal_symbols (objfile, symfile_flags, &ei);
 
-  /* No reader of stabs or ECOFF debug information is built yet: those
-     sections are found but not read.  */
+  /* Stabs need their string section; a ".stab" without one is
+     ignored.  */
+  if (ei.stabsect != nullptr)
+    {
+      asection *str_sect
+	= bfd_get_section_by_name (objfile->obfd.get (), ".stabstr");
+
+      if (str_sect != nullptr)
+	elfstab_build_psymtabs (objfile, ei.stabsect, str_sect->filepos,
+				bfd_section_size (str_sect));
+    }
 
   if (dwarf2_has_info (objfile, nullptr, true))
     {

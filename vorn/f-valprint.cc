@@ -476,9 +476,10 @@ info_common_command_for_block (const struct block *block,
 
 	vorn_assert (sym->aclass () == LOC_COMMON_BLOCK);
 
+	/* The block is asked for by the name the listing shows.  */
 	if (comname != nullptr
-	    && (sym->linkage_name () == nullptr
-		|| strcmp (comname, sym->linkage_name ()) != 0))
+	    && (sym->natural_name () == nullptr
+		|| strcmp (comname, sym->natural_name ()) != 0))
 	  continue;
 
 	if (*any_printed)

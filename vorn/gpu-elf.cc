@@ -74,6 +74,16 @@ amdgcn_mach_from_elf (bfd *abfd)
   return get_gpu_elf_header (abfd).flags & 0xff;
 }
 
+bool
+gpu_elf_ident (bfd *abfd, unsigned char *ident)
+{
+  file_ptr saved = bfd_tell (abfd);
+  bool ok = (bfd_seek (abfd, 0, SEEK_SET) == 0
+	     && bfd_bread (ident, EI_NIDENT, abfd) == EI_NIDENT);
+  bfd_seek (abfd, saved, SEEK_SET);
+  return ok;
+}
+
 const char *
 gpu_bfd_target_name ()
 {

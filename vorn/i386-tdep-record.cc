@@ -73,12 +73,11 @@ i386_record_no_support (i386_record_s *ir, uint64_t opcode)
   return -1;
 }
 
-/* A refusal announced by its own message first.  */
+/* A refusal announced by its own MESSAGE first.  */
 static int
-record_refuse (i386_record_s *ir, const char *name, uint64_t opcode)
+record_refuse (i386_record_s *ir, const char *message, uint64_t opcode)
 {
-  vorn_printf (vorn_stderr,
-	       _("Process record does not support instruction %s.\n"), name);
+  vorn_puts (message, vorn_stderr);
   return i386_record_no_support (ir, opcode);
 }
 
@@ -538,13 +537,14 @@ record_group15 (i386_record_s *ir)
     }
 }
 
-/* A system-call hook's result; refused when the ABI has none.  */
+/* A system-call hook's result; refused with MESSAGE when the ABI has
+   none.  */
 static int
 record_syscall_hook (i386_record_s *ir, int (*hook) (struct regcache *),
-		     const char *name, uint64_t opcode)
+		     const char *message, uint64_t opcode)
 {
   if (hook == nullptr)
-    return record_refuse (ir, name, opcode);
+    return record_refuse (ir, message, opcode);
   return hook (ir->regcache);
 }
 
@@ -598,15 +598,18 @@ record_two_byte (i386_record_s *ir, uint32_t opcode)
       return 0;
 
     case 0x0f05:
-      return record_syscall_hook (ir, tdep->i386_syscall_record, "syscall",
-				  opcode);
+      return record_syscall_hook
+	(ir, tdep->i386_syscall_record,
+	 _("Process record does not support instruction syscall.\n"), opcode);
 
     case 0x0f06:		/* clts */
       i386_record_reg (ir, X86_RECORD_EFLAGS_REGNUM);
       return 0;
 
     case 0x0f07:
-      return record_refuse (ir, "sysret", opcode);
+      return record_refuse
+	(ir, _("Process record does not support instruction sysret.\n"),
+	 opcode);
 
     case 0x0f08:		/* invd */
     case 0x0f09:		/* wbinvd */
@@ -646,20 +649,28 @@ record_two_byte (i386_record_s *ir, uint32_t opcode)
       }
 
     case 0x0f30:
-      return record_refuse (ir, "wrmsr", opcode);
+      return record_refuse
+	(ir, _("Process record does not support instruction wrmsr.\n"),
+	 opcode);
     case 0x0f31:		/* rdtsc */
       i386_record_reg (ir, X86_RECORD_REAX_REGNUM);
       i386_record_reg (ir, X86_RECORD_REDX_REGNUM);
       return 0;
     case 0x0f32:
-      return record_refuse (ir, "rdmsr", opcode);
+      return record_refuse
+	(ir, _("Process record does not support instruction rdmsr.\n"),
+	 opcode);
     case 0x0f34:
       if (is64)
 	return i386_record_no_support (ir, opcode);
-      return record_syscall_hook (ir, tdep->i386_sysenter_record,
-				  "sysenter", opcode);
+      return record_syscall_hook
+	(ir, tdep->i386_sysenter_record,
+	 _("Process record does not support instruction sysenter.\n"),
+	 opcode);
     case 0x0f35:
-      return record_refuse (ir, "sysexit", opcode);
+      return record_refuse
+	(ir, _("Process record does not support instruction sysexit.\n"),
+	 opcode);
 
     case 0x0f40: case 0x0f41: case 0x0f42: case 0x0f43:
     case 0x0f44: case 0x0f45: case 0x0f46: case 0x0f47:
@@ -1052,7 +1063,9 @@ record_one_byte (i386_record_s *ir, uint32_t opcode)
       return 0;
 
     case 0x62:
-      return record_refuse (ir, "bound", opcode);
+      return record_refuse
+	(ir, _("Process record does not support instruction bound.\n"),
+	 opcode);
 
     case 0x63:
       if (i386_record_modrm (ir) != 0)
@@ -1325,7 +1338,9 @@ record_one_byte (i386_record_s *ir, uint32_t opcode)
       return 0;
 
     case 0xcc:
-      return record_refuse (ir, "int3", opcode);
+      return record_refuse
+	(ir, _("Process record does not support instruction int3.\n"),
+	 opcode);
 
     case 0xcd:			/* int */
       if (i386_record_read_byte (ir, &byte) != 0)
@@ -1338,7 +1353,9 @@ record_one_byte (i386_record_s *ir, uint32_t opcode)
       return i386_record_no_support (ir, opcode);
 
     case 0xce:
-      return record_refuse (ir, "into", opcode);
+      return record_refuse
+	(ir, _("Process record does not support instruction into.\n"),
+	 opcode);
 
     case 0xd8: case 0xd9: case 0xda: case 0xdb:
     case 0xdc: case 0xdd: case 0xde: case 0xdf:
@@ -1358,7 +1375,9 @@ record_one_byte (i386_record_s *ir, uint32_t opcode)
       return i386_record_push (ir, record_stack_operand_size (ir));
 
     case 0xf4:
-      return record_refuse (ir, "hlt", opcode);
+      return record_refuse
+	(ir, _("Process record does not support instruction hlt.\n"),
+	 opcode);
 
     case 0xf5: case 0xf8: case 0xf9: case 0xfc: case 0xfd:	/* flags */
       i386_record_reg (ir, X86_RECORD_EFLAGS_REGNUM);

@@ -449,7 +449,7 @@ i387_ext_type (struct vornarch *vornarch)
 	 one.  */
       if (tdep->i387_ext_type == nullptr && tdep->st0_regnum >= 0)
 	tdep->i387_ext_type = register_type (vornarch, tdep->st0_regnum);
-      vorn_assert (tdep->i387_ext_type != nullptr);
+      vorn_assert (tdep->i387_ext_type != NULL);
     }
   return tdep->i387_ext_type;
 }

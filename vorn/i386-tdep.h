@@ -215,11 +215,14 @@ struct i386_vornarch_tdep : vornarch_tdep_base
   const struct regset *fpregset = nullptr;
 };
 
-/* The private data of VORNARCH, an x86 vector.  */
+/* The private data of VORNARCH, an x86 vector.  Every register access
+   asks for it, so the check is that of the family (whose vectors all
+   carry this record) rather than a dynamic cast.  */
 inline i386_vornarch_tdep *
 i386_tdep (struct vornarch *vornarch)
 {
-  return vornarch_tdep<i386_vornarch_tdep> (vornarch);
+  vorn_assert (vornarch_bfd_arch_info (vornarch)->arch == bfd_arch_i386);
+  return static_cast<i386_vornarch_tdep *> (vornarch_tdep_1 (vornarch));
 }
 
 /* The instruction recorder's map of the i386 registers.  */

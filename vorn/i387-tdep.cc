@@ -594,7 +594,7 @@ i387_supply_xsave (struct regcache *regcache, int regnum, const void *xsave,
   const vorn_byte *regs = (const vorn_byte *) xsave;
   const xsave_places at = { tdep, layout };
 
-  vorn_assert (regs != nullptr);
+  vorn_assert (regs != NULL);
   vorn_assert (tdep->st0_regnum >= I386_ST0_REGNUM);
   vorn_assert (tdep->num_xmm_regs > 0);
 
@@ -941,6 +941,8 @@ i387_collect_xsave (const struct regcache *regcache, int regnum, void *xsave,
     case XSAVE_CLASS_X87:
       update (regnum, fxsave_offset[regnum - st0], 10, X86_XSTATE_X87);
       break;
+    default:
+      internal_error (_("invalid i387 regclass"));
     }
 
   if (regnum == I387_MXCSR_REGNUM (tdep))

@@ -5,6 +5,7 @@
 
 #include "vorn/defs.h"
 #include "vorn/infcall.h"
+#include "vorn/ada-lang.h"
 
 #include <list>
 
@@ -733,6 +734,14 @@ call_function_by_hand_dummy (struct value *function,
 	param_type = ftype->field (i).type ();
       else
 	param_type = nullptr;
+
+      /* Ada passes arrays by descriptor and some parameters by
+	 reference: the argument is first converted to what the
+	 subprogram expects.  */
+      if (current_language->la_language == language_ada)
+	args[i] = ada_convert_actual
+	  (args[i], param_type != nullptr ? check_typedef (param_type)
+					  : value_type (args[i]));
 
       struct value *original_arg = args[i];
       args[i] = value_arg_coerce (vornarch, args[i], param_type, prototyped);

@@ -26,6 +26,7 @@
 #include "vorn/printcmd.h"
 #include "vorn/process-stratum-target.h"
 #include "vorn/progspace.h"
+#include "vorn/record-full.h"
 #include "vorn/regcache.h"
 #include "vorn/solib.h"
 #include "vorn/skip.h"
@@ -169,7 +170,15 @@ adjust_pc_after_break (thread_info *thread, const target_waitstatus &ws)
 	  || !currently_stepping (thread)
 	  || (thread->stepped_breakpoint
 	      && thread->prev_pc == breakpoint_pc))
-	regcache_write_pc (regcache, breakpoint_pc);
+	{
+	  /* Not a change of the program's: full recording must not log
+	     it.  */
+	  vorn::optional<scoped_restore_tmpl<int>> restore_operation_disable;
+	  if (record_full_is_used ())
+	    restore_operation_disable.emplace
+	      (record_full_vorn_operation_disable_set ());
+	  regcache_write_pc (regcache, breakpoint_pc);
+	}
     }
 }
 
@@ -1044,9 +1053,13 @@ finish_step_over (execution_control_state *ecs)
     }
 
   /* A resumed thread with a saved event is reported first, at random,
-     so that none starves: this event waits its turn.  */
+     so that none starves: this event waits its turn.  Only an in-line
+     step-over that just ended held the others back; any other event
+     put back here would be picked again in turn with the saved ones,
+     and the events of the threads still running never waited for.  */
   thread_info *pending = nullptr;
-  if (!ecs->event_thread->stepping_over_watchpoint)
+  if (had_step_over_info && !step_over_info_valid_p ()
+      && !ecs->event_thread->stepping_over_watchpoint)
     for (thread_info *tp : all_non_exited_threads ())
       if (tp->resumed () && tp->has_pending_waitstatus ())
 	{
@@ -1286,6 +1299,10 @@ handle_signal_stop (execution_control_state *ecs)
 	{
 	  struct regcache *regcache = get_thread_regcache (ecs->event_thread);
 	  int decr_pc = vornarch_decr_pc_after_break (arch);
+	  vorn::optional<scoped_restore_tmpl<int>> restore_operation_disable;
+	  if (record_full_is_used ())
+	    restore_operation_disable.emplace
+	      (record_full_vorn_operation_disable_set ());
 	  if (decr_pc != 0)
 	    regcache_write_pc (regcache,
 			       ecs->event_thread->stop_pc () + decr_pc);

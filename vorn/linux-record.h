@@ -1,15 +1,14 @@
-// Linux system calls under full recording: the debugger's own numbering of
-// the calls and the per-ABI table of kernel sizes and numbers from which the
-// generic recorder knows what memory a call writes.
+// Recording the system calls of a Linux program: the debugger's own
+// numbering of the calls and the kernel's sizes each architecture gives.
 #pragma once
 
 #include "vorn/defs.h"
 
 struct regcache;
 
-/* The debugger's numbering of Linux system calls; below 500 it is the
-   i386 kernel's.  */
-enum vorn_syscall : int
+/* The debugger's numbering of Linux system calls; each architecture maps
+   its kernel's numbers onto it.  */
+enum vorn_syscall
 {
   vorn_sys_no_syscall = -1,
   vorn_sys_restart_syscall = 0,
@@ -371,162 +370,165 @@ enum vorn_syscall : int
   vorn_sys_newfstatat = 540,
 };
 
-/* What one Linux ABI's system calls look like: sizes in bytes of the
-   kernel's types, its ioctl and fcntl request numbers, and the registers
-   that carry the arguments.  */
+/* What recording a system call needs to know of one Linux architecture:
+   the sizes of kernel types, request numbers and argument registers.  */
 struct linux_record_tdep
 {
-  int size_pointer;
-  int size__old_kernel_stat;
-  int size_tms;
-  int size_loff_t;
-  int size_flock;
-  int size_oldold_utsname;
-  int size_ustat;
-  int size_old_sigaction;
-  int size_old_sigset_t;
-  int size_rlimit;
-  int size_rusage;
-  int size_timeval;
-  int size_timezone;
-  int size_old_gid_t;
-  int size_old_uid_t;
-  int size_fd_set;
-  int size_old_dirent;
-  int size_statfs;
-  int size_statfs64;
-  int size_sockaddr;
-  int size_int;
-  int size_long;
-  int size_ulong;
-  int size_msghdr;
-  int size_itimerval;
-  int size_stat;
-  int size_old_utsname;
-  int size_sysinfo;
-  int size_msqid_ds;
-  int size_shmid_ds;
-  int size_new_utsname;
-  int size_timex;
-  int size_mem_dqinfo;
-  int size_if_dqblk;
-  int size_fs_quota_stat;
-  int size_timespec;
-  int size_pollfd;
-  int size_NFS_FHSIZE;
-  int size_knfsd_fh;
-  int size_TASK_COMM_LEN;
-  int size_sigaction;
-  int size_sigset_t;
-  int size_siginfo_t;
-  int size_cap_user_data_t;
-  int size_stack_t;
-  int size_off_t;
-  int size_stat64;
-  int size_gid_t;
-  int size_uid_t;
-  int size_PAGE_SIZE;
-  int size_flock64;
-  int size_user_desc;
-  int size_io_event;
-  int size_iocb;
-  int size_epoll_event;
-  int size_itimerspec;
-  int size_mq_attr;
-  int size_termios;
-  int size_termios2;
-  int size_pid_t;
-  int size_winsize;
-  int size_serial_struct;
-  int size_serial_icounter_struct;
-  int size_hayes_esp_config;
-  int size_size_t;
-  int size_iovec;
-  int size_time_t;
+  /* Sizes in bytes of the kernel's types.  */
+  int size_pointer = 0;
+  int size__old_kernel_stat = 0;
+  int size_tms = 0;
+  int size_loff_t = 0;
+  int size_flock = 0;
+  int size_oldold_utsname = 0;
+  int size_ustat = 0;
+  int size_old_sigaction = 0;
+  int size_old_sigset_t = 0;
+  int size_rlimit = 0;
+  int size_rusage = 0;
+  int size_timeval = 0;
+  int size_timezone = 0;
+  int size_old_gid_t = 0;
+  int size_old_uid_t = 0;
+  int size_fd_set = 0;
+  int size_old_dirent = 0;
+  int size_statfs = 0;
+  int size_statfs64 = 0;
+  int size_sockaddr = 0;
+  int size_int = 0;
+  int size_long = 0;
+  int size_ulong = 0;
+  int size_msghdr = 0;
+  int size_itimerval = 0;
+  int size_stat = 0;
+  int size_old_utsname = 0;
+  int size_sysinfo = 0;
+  int size_msqid_ds = 0;
+  int size_shmid_ds = 0;
+  int size_new_utsname = 0;
+  int size_timex = 0;
+  int size_mem_dqinfo = 0;
+  int size_if_dqblk = 0;
+  int size_fs_quota_stat = 0;
+  int size_timespec = 0;
+  int size_pollfd = 0;
+  int size_NFS_FHSIZE = 0;
+  int size_knfsd_fh = 0;
+  int size_TASK_COMM_LEN = 0;
+  int size_sigaction = 0;
+  int size_sigset_t = 0;
+  int size_siginfo_t = 0;
+  int size_cap_user_data_t = 0;
+  int size_stack_t = 0;
+  int size_off_t = 0;
+  int size_stat64 = 0;
+  int size_gid_t = 0;
+  int size_uid_t = 0;
+  int size_PAGE_SIZE = 0;
+  int size_flock64 = 0;
+  int size_user_desc = 0;
+  int size_io_event = 0;
+  int size_iocb = 0;
+  int size_epoll_event = 0;
+  int size_itimerspec = 0;
+  int size_mq_attr = 0;
+  int size_termios = 0;
+  int size_termios2 = 0;
+  int size_pid_t = 0;
+  int size_winsize = 0;
+  int size_serial_struct = 0;
+  int size_serial_icounter_struct = 0;
+  int size_hayes_esp_config = 0;
+  int size_size_t = 0;
+  int size_iovec = 0;
+  int size_time_t = 0;
 
-  ULONGEST ioctl_TCGETS;
-  ULONGEST ioctl_TCSETS;
-  ULONGEST ioctl_TCSETSW;
-  ULONGEST ioctl_TCSETSF;
-  ULONGEST ioctl_TCGETA;
-  ULONGEST ioctl_TCSETA;
-  ULONGEST ioctl_TCSETAW;
-  ULONGEST ioctl_TCSETAF;
-  ULONGEST ioctl_TCSBRK;
-  ULONGEST ioctl_TCXONC;
-  ULONGEST ioctl_TCFLSH;
-  ULONGEST ioctl_TIOCEXCL;
-  ULONGEST ioctl_TIOCNXCL;
-  ULONGEST ioctl_TIOCSCTTY;
-  ULONGEST ioctl_TIOCGPGRP;
-  ULONGEST ioctl_TIOCSPGRP;
-  ULONGEST ioctl_TIOCOUTQ;
-  ULONGEST ioctl_TIOCSTI;
-  ULONGEST ioctl_TIOCGWINSZ;
-  ULONGEST ioctl_TIOCSWINSZ;
-  ULONGEST ioctl_TIOCMGET;
-  ULONGEST ioctl_TIOCMBIS;
-  ULONGEST ioctl_TIOCMBIC;
-  ULONGEST ioctl_TIOCMSET;
-  ULONGEST ioctl_TIOCGSOFTCAR;
-  ULONGEST ioctl_TIOCSSOFTCAR;
-  ULONGEST ioctl_FIONREAD;
-  ULONGEST ioctl_TIOCINQ;
-  ULONGEST ioctl_TIOCLINUX;
-  ULONGEST ioctl_TIOCCONS;
-  ULONGEST ioctl_TIOCGSERIAL;
-  ULONGEST ioctl_TIOCSSERIAL;
-  ULONGEST ioctl_TIOCPKT;
-  ULONGEST ioctl_FIONBIO;
-  ULONGEST ioctl_TIOCNOTTY;
-  ULONGEST ioctl_TIOCSETD;
-  ULONGEST ioctl_TIOCGETD;
-  ULONGEST ioctl_TCSBRKP;
-  ULONGEST ioctl_TIOCTTYGSTRUCT;
-  ULONGEST ioctl_TIOCSBRK;
-  ULONGEST ioctl_TIOCCBRK;
-  ULONGEST ioctl_TIOCGSID;
-  ULONGEST ioctl_TCGETS2;
-  ULONGEST ioctl_TCSETS2;
-  ULONGEST ioctl_TCSETSW2;
-  ULONGEST ioctl_TCSETSF2;
-  ULONGEST ioctl_TIOCGPTN;
-  ULONGEST ioctl_TIOCSPTLCK;
-  ULONGEST ioctl_FIONCLEX;
-  ULONGEST ioctl_FIOCLEX;
-  ULONGEST ioctl_FIOASYNC;
-  ULONGEST ioctl_TIOCSERCONFIG;
-  ULONGEST ioctl_TIOCSERGWILD;
-  ULONGEST ioctl_TIOCSERSWILD;
-  ULONGEST ioctl_TIOCGLCKTRMIOS;
-  ULONGEST ioctl_TIOCSLCKTRMIOS;
-  ULONGEST ioctl_TIOCSERGSTRUCT;
-  ULONGEST ioctl_TIOCSERGETLSR;
-  ULONGEST ioctl_TIOCSERGETMULTI;
-  ULONGEST ioctl_TIOCSERSETMULTI;
-  ULONGEST ioctl_TIOCMIWAIT;
-  ULONGEST ioctl_TIOCGICOUNT;
-  ULONGEST ioctl_TIOCGHAYESESP;
-  ULONGEST ioctl_TIOCSHAYESESP;
-  ULONGEST ioctl_FIOQSIZE;
+  /* ioctl request numbers.  */
+  ULONGEST ioctl_TCGETS = 0;
+  ULONGEST ioctl_TCSETS = 0;
+  ULONGEST ioctl_TCSETSW = 0;
+  ULONGEST ioctl_TCSETSF = 0;
+  ULONGEST ioctl_TCGETA = 0;
+  ULONGEST ioctl_TCSETA = 0;
+  ULONGEST ioctl_TCSETAW = 0;
+  ULONGEST ioctl_TCSETAF = 0;
+  ULONGEST ioctl_TCSBRK = 0;
+  ULONGEST ioctl_TCXONC = 0;
+  ULONGEST ioctl_TCFLSH = 0;
+  ULONGEST ioctl_TIOCEXCL = 0;
+  ULONGEST ioctl_TIOCNXCL = 0;
+  ULONGEST ioctl_TIOCSCTTY = 0;
+  ULONGEST ioctl_TIOCGPGRP = 0;
+  ULONGEST ioctl_TIOCSPGRP = 0;
+  ULONGEST ioctl_TIOCOUTQ = 0;
+  ULONGEST ioctl_TIOCSTI = 0;
+  ULONGEST ioctl_TIOCGWINSZ = 0;
+  ULONGEST ioctl_TIOCSWINSZ = 0;
+  ULONGEST ioctl_TIOCMGET = 0;
+  ULONGEST ioctl_TIOCMBIS = 0;
+  ULONGEST ioctl_TIOCMBIC = 0;
+  ULONGEST ioctl_TIOCMSET = 0;
+  ULONGEST ioctl_TIOCGSOFTCAR = 0;
+  ULONGEST ioctl_TIOCSSOFTCAR = 0;
+  ULONGEST ioctl_FIONREAD = 0;
+  ULONGEST ioctl_TIOCINQ = 0;
+  ULONGEST ioctl_TIOCLINUX = 0;
+  ULONGEST ioctl_TIOCCONS = 0;
+  ULONGEST ioctl_TIOCGSERIAL = 0;
+  ULONGEST ioctl_TIOCSSERIAL = 0;
+  ULONGEST ioctl_TIOCPKT = 0;
+  ULONGEST ioctl_FIONBIO = 0;
+  ULONGEST ioctl_TIOCNOTTY = 0;
+  ULONGEST ioctl_TIOCSETD = 0;
+  ULONGEST ioctl_TIOCGETD = 0;
+  ULONGEST ioctl_TCSBRKP = 0;
+  ULONGEST ioctl_TIOCTTYGSTRUCT = 0;
+  ULONGEST ioctl_TIOCSBRK = 0;
+  ULONGEST ioctl_TIOCCBRK = 0;
+  ULONGEST ioctl_TIOCGSID = 0;
+  ULONGEST ioctl_TCGETS2 = 0;
+  ULONGEST ioctl_TCSETS2 = 0;
+  ULONGEST ioctl_TCSETSW2 = 0;
+  ULONGEST ioctl_TCSETSF2 = 0;
+  ULONGEST ioctl_TIOCGPTN = 0;
+  ULONGEST ioctl_TIOCSPTLCK = 0;
+  ULONGEST ioctl_FIONCLEX = 0;
+  ULONGEST ioctl_FIOCLEX = 0;
+  ULONGEST ioctl_FIOASYNC = 0;
+  ULONGEST ioctl_TIOCSERCONFIG = 0;
+  ULONGEST ioctl_TIOCSERGWILD = 0;
+  ULONGEST ioctl_TIOCSERSWILD = 0;
+  ULONGEST ioctl_TIOCGLCKTRMIOS = 0;
+  ULONGEST ioctl_TIOCSLCKTRMIOS = 0;
+  ULONGEST ioctl_TIOCSERGSTRUCT = 0;
+  ULONGEST ioctl_TIOCSERGETLSR = 0;
+  ULONGEST ioctl_TIOCSERGETMULTI = 0;
+  ULONGEST ioctl_TIOCSERSETMULTI = 0;
+  ULONGEST ioctl_TIOCMIWAIT = 0;
+  ULONGEST ioctl_TIOCGICOUNT = 0;
+  ULONGEST ioctl_TIOCGHAYESESP = 0;
+  ULONGEST ioctl_TIOCSHAYESESP = 0;
+  ULONGEST ioctl_FIOQSIZE = 0;
 
-  int fcntl_F_GETLK;
-  int fcntl_F_GETLK64;
-  int fcntl_F_SETLK64;
-  int fcntl_F_SETLKW64;
+  /* fcntl commands.  */
+  int fcntl_F_GETLK = 0;
+  int fcntl_F_GETLK64 = 0;
+  int fcntl_F_SETLK64 = 0;
+  int fcntl_F_SETLKW64 = 0;
 
-  int arg1;
-  int arg2;
-  int arg3;
-  int arg4;
-  int arg5;
-  int arg6;
-  int arg7;
+  /* The registers that hold the arguments of a system call.  */
+  int arg1 = 0;
+  int arg2 = 0;
+  int arg3 = 0;
+  int arg4 = 0;
+  int arg5 = 0;
+  int arg6 = 0;
+  int arg7 = 0;
 };
 
-/* Record the memory that system call SYSCALL is about to write, with the
-   arguments in REGCACHE.  0 when recorded, -1 on failure, 1 when the
-   program is to stop.  */
+/* Record the user memory the kernel may write for SYSCALL, with its
+   arguments in REGCACHE.  0 when done, -1 on failure, 1 when the program
+   is to stop (the user said so, or the call cannot be recorded).  */
 extern int record_linux_system_call (enum vorn_syscall syscall,
 				     struct regcache *regcache,
 				     struct linux_record_tdep *tdep);

@@ -821,7 +821,7 @@ display_and_x_command_completer (struct cmd_list_element *ignore,
   expression_completer (ignore, tracker, text, word);
 }
 
-static void
+void
 output_command (const char *exp, int from_tty)
 {
   char format = 0;

@@ -123,3 +123,6 @@ extern void clear_displays ();
 /* Disable display NUM, and the display being printed.  */
 extern void disable_display (int num);
 extern void disable_current_display ();
+
+/* "output EXP".  */
+extern void output_command (const char *exp, int from_tty);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "vorn/defs.h"
+#include "vornsupport/function-view.h"
 #include "vornsupport/scoped_restore.h"
 
 struct regcache;
@@ -27,3 +28,10 @@ extern bool record_full_is_used ();
 /* Keeps what the debugger itself changes in registers and memory out of
    the log until the scope ends.  */
 extern scoped_restore_tmpl<int> record_full_vorn_operation_disable_set ();
+
+/* Read a saved log section (SIZE bytes at DATA) as restoring does, for an
+   architecture of NUM_REGS raw registers of the sizes REG_SIZE gives;
+   throws what restoring would report.  */
+extern void record_full_check_log (const vorn_byte *data, size_t size,
+				   int num_regs,
+				   vorn::function_view<int (int)> reg_size);

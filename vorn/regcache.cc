@@ -33,6 +33,9 @@
 struct regcache_descr
 {
   struct vornarch *arch = nullptr;
+  /* The architecture's raw count, which every register access checks
+     against.  */
+  int nr_raw_registers = 0;
   long sizeof_raw_registers = 0;
   int nr_cooked_registers = 0;
   long sizeof_cooked_registers = 0;
@@ -53,6 +56,7 @@ regcache_descr (struct vornarch *arch)
 
   descr = new struct regcache_descr;
   descr->arch = arch;
+  descr->nr_raw_registers = vornarch_num_regs (arch);
   descr->nr_cooked_registers
     = vornarch_num_regs (arch) + vornarch_num_pseudo_regs (arch);
   int n = descr->nr_cooked_registers;
@@ -126,7 +130,7 @@ reg_buffer::arch () const
 int
 reg_buffer::num_raw_registers () const
 {
-  return vornarch_num_regs (arch ());
+  return m_descr->nr_raw_registers;
 }
 
 void
@@ -136,7 +140,7 @@ reg_buffer::assert_regnum (int regnum) const
   if (m_has_pseudo)
     vorn_assert (regnum < m_descr->nr_cooked_registers);
   else
-    vorn_assert (regnum < vornarch_num_regs (arch ()));
+    vorn_assert (regnum < m_descr->nr_raw_registers);
 }
 
 vorn_byte *
@@ -169,8 +173,9 @@ void
 reg_buffer::raw_supply (int regnum, const void *buf)
 {
   assert_regnum (regnum);
-  vorn_byte *regbuf = register_buffer (regnum);
-  size_t size = register_size_of (regnum);
+  /* Every fetch supplies each register through here.  */
+  vorn_byte *regbuf = m_registers.get () + m_descr->register_offset[regnum];
+  size_t size = m_descr->sizeof_register[regnum];
 
   if (buf != nullptr)
     {
@@ -324,12 +329,18 @@ register_status
 readable_regcache::raw_read (int regnum, vorn_byte *buf)
 {
   vorn_assert (buf != NULL);
-  raw_update (regnum);
+  /* A register already known needs no update: reading a whole register
+     file goes through here for each register.  */
+  if (regnum < 0 || regnum >= m_descr->nr_raw_registers
+      || m_register_status[regnum] == REG_UNKNOWN)
+    raw_update (regnum);
 
+  size_t size = m_descr->sizeof_register[regnum];
   if (m_register_status[regnum] != REG_VALID)
-    memset (buf, 0, register_size_of (regnum));
+    memset (buf, 0, size);
   else
-    memcpy (buf, register_buffer (regnum), register_size_of (regnum));
+    memcpy (buf, m_registers.get () + m_descr->register_offset[regnum],
+	    size);
   return m_register_status[regnum];
 }
 
@@ -370,10 +381,11 @@ register_status
 readable_regcache::cooked_read (int regnum, vorn_byte *buf)
 {
   vorn_assert (regnum >= 0 && regnum < m_descr->nr_cooked_registers);
-  struct vornarch *vornarch = arch ();
 
-  if (regnum < num_raw_registers ())
+  if (regnum < m_descr->nr_raw_registers)
     return raw_read (regnum, buf);
+
+  struct vornarch *vornarch = arch ();
 
   if (m_has_pseudo && m_register_status[regnum] != REG_UNKNOWN)
     {

@@ -72,22 +72,6 @@ static const char *const bkpt_names[] =
   nullptr
 };
 
-/* The table data of an entry: the addresses of its link_map.  */
-
-struct lm_info_svr4 final : public lm_info_base
-{
-  /* The displacement in use, valid when l_addr_p.  */
-  CORE_ADDR l_addr = 0;
-  /* As the link_map has it.  */
-  CORE_ADDR l_addr_inferior = 0;
-  bool l_addr_p = false;
-
-  /* The link_map itself.  */
-  CORE_ADDR lm_addr = 0;
-
-  CORE_ADDR l_ld = 0, l_next = 0, l_prev = 0, l_name = 0;
-};
-
 /* What a hit of one of the dynamic linker's probes asks for.  */
 
 enum probe_action

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "vorn/defs.h"
+#include "vorn/solist.h"
 
 struct objfile;
 struct so_list;
@@ -26,6 +27,22 @@ struct link_map_offsets
   int l_next_offset;
   int l_prev_offset;
   int l_name_offset;
+};
+
+/* The table data of an entry: the addresses of its link_map.  GPU code
+   objects listed with the SVR4 entries use it too.  */
+struct lm_info_svr4 final : public lm_info_base
+{
+  /* The displacement in use, valid when l_addr_p.  */
+  CORE_ADDR l_addr = 0;
+  /* As the link_map has it.  */
+  CORE_ADDR l_addr_inferior = 0;
+  bool l_addr_p = false;
+
+  /* The link_map itself.  */
+  CORE_ADDR lm_addr = 0;
+
+  CORE_ADDR l_ld = 0, l_next = 0, l_prev = 0, l_name = 0;
 };
 
 /* The SVR4 operations.  */

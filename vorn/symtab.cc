@@ -5,6 +5,9 @@
 #include "vorn/defs.h"
 #include "vorn/symtab.h"
 #include "vorn/ada-lang.h"
+#include "vorn/d-lang.h"
+#include "vorn/go-lang.h"
+#include "vorn/p-lang.h"
 
 #include "vorn/language.h"
 
@@ -1819,13 +1822,16 @@ lookup_symbol_in_objfile_symtabs (struct objfile *objfile,
   struct block_symbol other;
   other.symbol = nullptr;
   other.block = nullptr;
+  /* Prepared once: its language forms (a C++ name's canonical one) would
+     otherwise be computed again for every unit.  */
+  lookup_name_info lookup_name (name, symbol_name_match_type::FULL);
   for (compunit_symtab *cust : objfile->compunits ())
     {
       const struct blockvector *bv = cust->blockvector ();
       if (bv == nullptr)
 	continue;
       const struct block *block = bv->block (block_index);
-      struct symbol *result = block_lookup_symbol_primary (block, name,
+      struct symbol *result = block_lookup_symbol_primary (block, lookup_name,
 							   domain);
       if (result == nullptr)
 	continue;
@@ -2104,11 +2110,13 @@ iterate_over_symbols_terminated (const struct block *block,
 static struct type *
 basic_lookup_transparent_type_1 (struct objfile *objfile,
 				 enum block_enum block_index,
-				 const char *name, bool quick)
+				 const char *name,
+				 const lookup_name_info &lookup_name, bool quick)
 {
   auto check = [&] (const struct block *block) -> struct type *
     {
-      struct symbol *sym = block_find_symbol (block, name, STRUCT_DOMAIN,
+      struct symbol *sym = block_find_symbol (block, lookup_name,
+					      STRUCT_DOMAIN,
 					      block_find_non_opaque_type,
 					      nullptr);
       if (sym == nullptr)
@@ -2153,11 +2161,13 @@ basic_lookup_transparent_type (const char *name)
     { STATIC_BLOCK, true },
   };
 
+  /* Prepared once for every block of every unit searched.  */
+  lookup_name_info lookup_name (name, symbol_name_match_type::FULL);
   for (const auto &pass : passes)
     for (objfile *objfile : current_program_space->objfiles ())
       {
 	struct type *t = basic_lookup_transparent_type_1
-	  (objfile, pass.block_index, name, pass.quick);
+	  (objfile, pass.block_index, name, lookup_name, pass.quick);
 	if (t != nullptr)
 	  return t;
       }
@@ -2343,9 +2353,29 @@ find_main_name ()
 	}
     }
 
-  /* The Ada, D, Go and Pascal main programs are named by symbols those
-     languages' support reads; without it the indexes are asked.  */
+  /* The Ada, D, Go and Pascal main programs have names of their own,
+     which their run times' symbols give.  */
+  struct
+  {
+    const char *(*find) ();
+    enum language lang;
+  } const language_mains[] = {
+    { ada_main_name, language_ada },
+    { d_main_name, language_d },
+    { go_main_name, language_go },
+    { pascal_main_name, language_pascal },
+  };
+  for (const auto &language_main : language_mains)
+    {
+      const char *name = language_main.find ();
+      if (name != nullptr)
+	{
+	  set_main_name (name, language_main.lang);
+	  return;
+	}
+    }
 
+  /* Otherwise the indexes know which language's "main" it is.  */
   bool found = false;
   iterate_over_objfiles_in_search_order
     (target_vornarch (),

@@ -27,6 +27,10 @@
 #include "vorn/vorntypes.h"
 #include "vornsupport/scoped_restore.h"
 
+#if HAVE_PYTHON
+#include "vorn/python/py-varobj.h"
+#endif
+
 const char *const varobj_format_string[] =
   { "natural", "binary", "decimal", "hexadecimal", "octal",
     "zero-hexadecimal" };
@@ -85,6 +89,10 @@ new_root_variable ()
 static void
 free_variable (struct varobj *var)
 {
+#if HAVE_PYTHON
+  vornpy_varobj_release (var);
+#endif
+
   if (var->root != nullptr && is_root_p (var))
     delete var->root;
   delete var;
@@ -198,6 +206,13 @@ varobj_value_get_print_value (struct value *value,
   string_file stb;
   struct value_print_options opts;
   varobj_formatted_print_options (&opts, format);
+
+#if HAVE_PYTHON
+  std::string printed;
+  if (vornpy_varobj_print_value (var, &value, &opts, &printed))
+    return printed;
+#endif
+
   common_val_print (value, &stb, 0, &opts, current_language);
   return stb.release ();
 }
@@ -260,7 +275,9 @@ install_new_value (struct varobj *var, struct value *value, bool initial)
   /* Only pseudo-children have no type.  */
   vorn_assert (var->type != nullptr || fake_child_p (var));
 
-  changeable = varobj_value_is_changeable_p (var);
+  /* An object with a printer always is: the printer may show anything.  */
+  changeable = (varobj_value_is_changeable_p (var)
+		|| var->dynamic.pretty_printer != nullptr);
 
   need_to_fetch = changeable;
 
@@ -281,14 +298,15 @@ install_new_value (struct varobj *var, struct value *value, bool initial)
     }
 
   std::string print_value;
-  if (value != nullptr && !value_lazy (value))
+  if (value != nullptr && !value_lazy (value)
+      && var->dynamic.pretty_printer == nullptr)
     print_value = varobj_value_get_print_value (value, var->format, var);
 
   if (!initial && changeable)
     {
       if (var->updated)
 	changed = true;
-      else
+      else if (var->dynamic.pretty_printer == nullptr)
 	{
 	  if (var->not_fetched && var->value != nullptr
 	      && value_lazy (var->value.get ()))
@@ -319,6 +337,20 @@ install_new_value (struct varobj *var, struct value *value, bool initial)
   var->not_fetched = (value != nullptr && value_lazy (value)
 		      && intentionally_not_fetched);
   var->updated = false;
+
+#if HAVE_PYTHON
+  /* The printer follows the value: the client's constructor builds it
+     again, or the default one is looked up.  */
+  vornpy_varobj_update_visualizer (var, pretty_printing);
+#endif
+
+  if (var->dynamic.pretty_printer != nullptr)
+    {
+      print_value = varobj_value_get_print_value (var->value.get (),
+						  var->format, var);
+      if (var->print_value != print_value)
+	changed = true;
+    }
 
   var->print_value = print_value;
 
@@ -549,15 +581,17 @@ varobj_get_display_format (const struct varobj *var)
 vorn::unique_xmalloc_ptr<char>
 varobj_get_display_hint (const struct varobj *var)
 {
-  /* Display hints come from pretty-printers, which need the scripting
-     layer.  */
+#if HAVE_PYTHON
+  return vornpy_varobj_display_hint (var);
+#else
   return nullptr;
+#endif
 }
 
 bool
 varobj_is_dynamic_p (const struct varobj *var)
 {
-  return false;
+  return var->dynamic.pretty_printer != nullptr;
 }
 
 int
@@ -660,6 +694,11 @@ varobj_get_formatted_value (struct varobj *var,
   if (!var->root->is_valid)
     return std::string ();
 
+  /* A dynamic object shows what its printer gives, in its own format.  */
+  if (var->dynamic.pretty_printer != nullptr)
+    return varobj_value_get_print_value (var->value.get (), var->format,
+					 var);
+
   return var->root->lang_ops->value_of_variable (var, format);
 }
 
@@ -750,11 +789,165 @@ create_child_with_value (struct varobj *parent, int index,
   return child.release ();
 }
 
+static bool update_type_if_necessary (struct varobj *var,
+				      struct value *new_value);
+
+#if HAVE_PYTHON
+/* Install ITEM as the dynamic child INDEX of VAR, reporting it in the
+   lists when they are given.  */
+static void
+install_dynamic_child (struct varobj *var,
+		       std::vector<varobj *> *changed,
+		       std::vector<varobj *> *type_changed,
+		       std::vector<varobj *> *newobj,
+		       std::vector<varobj *> *unchanged,
+		       bool *cchanged, int index, struct varobj_item *item)
+{
+  if ((int) var->children.size () < index + 1)
+    {
+      struct varobj *child
+	= create_child_with_value (var, var->children.size (), item->name,
+				   item->value.get ());
+      var->children.push_back (child);
+
+      if (newobj != nullptr)
+	{
+	  newobj->push_back (child);
+	  *cchanged = true;
+	}
+    }
+  else
+    {
+      varobj *existing = var->children[index];
+      bool type_updated = update_type_if_necessary (existing,
+						    item->value.get ());
+
+      if (type_updated)
+	{
+	  if (type_changed != nullptr)
+	    type_changed->push_back (existing);
+	}
+      if (install_new_value (existing, item->value.get (), false))
+	{
+	  if (!type_updated && changed != nullptr)
+	    changed->push_back (existing);
+	}
+      else if (!type_updated && unchanged != nullptr)
+	unchanged->push_back (existing);
+    }
+}
+
+#endif
+
+/* Fetch the children of VAR, a dynamic object, from FROM to TO (all when
+   TO is negative) from its printer, reporting in the lists when they are
+   given; UPDATE_CHILDREN restarts the iterator.  False when the printer
+   has no children method.  */
+static bool
+update_dynamic_varobj_children (struct varobj *var,
+				std::vector<varobj *> *changed,
+				std::vector<varobj *> *type_changed,
+				std::vector<varobj *> *newobj,
+				std::vector<varobj *> *unchanged,
+				bool *cchanged,
+				bool update_children,
+				int from,
+				int to)
+{
+  *cchanged = false;
+
+#if HAVE_PYTHON
+  int i;
+
+  if (update_children || var->dynamic.child_iter == nullptr)
+    {
+      struct value_print_options opts;
+      varobj_formatted_print_options (&opts, var->format);
+      var->dynamic.child_iter = vornpy_varobj_get_iterator (var, &opts);
+      var->dynamic.saved_item.reset (nullptr);
+
+      i = 0;
+
+      if (var->dynamic.child_iter == nullptr)
+	return false;
+    }
+  else
+    i = var->children.size ();
+
+  /* One item beyond the window is asked for, to tell whether more
+     exist.  */
+  for (; to < 0 || i < to + 1; ++i)
+    {
+      std::unique_ptr<varobj_item> item;
+
+      if (var->dynamic.saved_item != nullptr)
+	item = std::move (var->dynamic.saved_item);
+      else
+	item = var->dynamic.child_iter->next ();
+
+      if (item == nullptr)
+	{
+	  var->dynamic.child_iter.reset (nullptr);
+	  break;
+	}
+      /* The item beyond the window is kept, not reported.  */
+      if (to < 0 || i < to)
+	{
+	  bool can_mention = from < 0 || i >= from;
+
+	  install_dynamic_child (var, can_mention ? changed : nullptr,
+				 can_mention ? type_changed : nullptr,
+				 can_mention ? newobj : nullptr,
+				 can_mention ? unchanged : nullptr,
+				 can_mention ? cchanged : nullptr, i,
+				 item.get ());
+	}
+      else
+	{
+	  var->dynamic.saved_item = std::move (item);
+
+	  break;
+	}
+    }
+
+  if (i < (int) var->children.size ())
+    {
+      *cchanged = true;
+      for (int j = i; j < (int) var->children.size (); ++j)
+	if (var->children[j] != nullptr)
+	  varobj_delete (var->children[j], false);
+
+      var->children.resize (i);
+    }
+
+  if (to >= 0 && (int) var->children.size () < to)
+    *cchanged = true;
+
+  var->num_children = var->children.size ();
+
+  return true;
+#else
+  vorn_assert_not_reached ("dynamic variable objects need Python");
+#endif
+}
+
 int
 varobj_get_num_children (struct varobj *var)
 {
   if (var->num_children == -1)
-    var->num_children = var->root->lang_ops->number_of_children (var);
+    {
+      if (varobj_is_dynamic_p (var))
+	{
+	  bool dummy;
+
+	  /* Without a window no child is made, and at most one item is
+	     read ahead.  */
+	  if (update_dynamic_varobj_children (var, nullptr, nullptr, nullptr,
+					      nullptr, &dummy, false, 0, 0))
+	    return var->num_children;
+	}
+      var->num_children = var->root->lang_ops->number_of_children (var);
+    }
 
   return var->num_children >= 0 ? var->num_children : 0;
 }
@@ -785,6 +978,17 @@ const std::vector<varobj *> &
 varobj_list_children (struct varobj *var, int *from, int *to)
 {
   var->dynamic.children_requested = true;
+
+  if (varobj_is_dynamic_p (var))
+    {
+      bool children_changed;
+
+      update_dynamic_varobj_children (var, nullptr, nullptr, nullptr,
+				      nullptr, &children_changed, false, 0,
+				      *to);
+      varobj_restrict_range (var->children, from, to);
+      return var->children;
+    }
 
   if (var->num_children == -1)
     var->num_children = var->root->lang_ops->number_of_children (var);
@@ -817,7 +1021,8 @@ varobj_has_more (const struct varobj *var, int to)
     return true;
 
   /* Only dynamic objects read ahead.  */
-  return false;
+  return (((int) var->children.size () == to || to == -1)
+	  && var->dynamic.saved_item != nullptr);
 }
 
 void
@@ -837,8 +1042,15 @@ varobj_get_child_range (const struct varobj *var, int *from, int *to)
 void
 varobj_set_visualizer (struct varobj *var, const char *visualizer)
 {
-  /* Visualizers are scripting-layer objects; without it there is
-     nothing to set.  */
+#if HAVE_PYTHON
+  vornpy_varobj_set_visualizer (var, visualizer);
+
+  /* The children come from the new printer, or from the type; an item
+     read ahead from the old printer is no child of the new one.  */
+  varobj_delete (var, true);
+  var->dynamic.saved_item.reset (nullptr);
+  var->num_children = -1;
+#endif
 }
 
 void
@@ -1143,6 +1355,79 @@ varobj_update (struct varobj **varp, bool is_explicit)
 	    }
 	}
 
+      /* A dynamic object's children come from its printer.  */
+      if (varobj_is_dynamic_p (v))
+	{
+	  std::vector<varobj *> changed, type_changed_vec, unchanged, newobj_vec;
+	  bool children_changed = false;
+
+	  if (v->frozen)
+	    continue;
+
+	  if (!v->dynamic.children_requested)
+	    {
+	      bool dummy;
+
+	      /* The client never listed the children: all that counts is
+		 whether there are any now.  */
+	      if (v->children.empty () && v->dynamic.saved_item == nullptr)
+		{
+		  update_dynamic_varobj_children (v, nullptr, nullptr,
+						  nullptr, nullptr, &dummy,
+						  false, 0, 0);
+		  if (!v->children.empty ()
+		      || v->dynamic.saved_item != nullptr)
+		    r.changed = true;
+		}
+	      if (r.changed)
+		result.push_back (std::move (r));
+	      continue;
+	    }
+
+	  if (update_dynamic_varobj_children (v, &changed, &type_changed_vec,
+					      &newobj_vec, &unchanged,
+					      &children_changed, true,
+					      v->from, v->to))
+	    {
+	      if (children_changed || !newobj_vec.empty ())
+		{
+		  r.children_changed = true;
+		  r.newobj = newobj_vec;
+		}
+
+	      /* Pushed last to first, so that the results come in index
+		 order.  */
+	      for (int i = type_changed_vec.size () - 1; i >= 0; --i)
+		{
+		  varobj_update_result item (type_changed_vec[i]);
+		  item.type_changed = true;
+		  item.value_installed = true;
+		  item.changed = true;
+		  stack.push_back (std::move (item));
+		}
+	      for (int i = changed.size () - 1; i >= 0; --i)
+		{
+		  varobj_update_result item (changed[i]);
+		  item.changed = true;
+		  item.value_installed = true;
+		  stack.push_back (std::move (item));
+		}
+	      for (int i = unchanged.size () - 1; i >= 0; --i)
+		{
+		  if (!unchanged[i]->frozen)
+		    {
+		      varobj_update_result item (unchanged[i]);
+		      item.value_installed = true;
+		      stack.push_back (std::move (item));
+		    }
+		}
+	      if (r.changed || r.children_changed)
+		result.push_back (std::move (r));
+
+	      continue;
+	    }
+	}
+
       /* Pushed last to first, so that the results come in index
 	 order.  */
       for (int i = v->children.size () - 1; i >= 0; --i)
@@ -1294,6 +1579,11 @@ varobj_get_path_expr_parent (const struct varobj *var)
   while (parent->parent != nullptr
 	 && !parent->root->lang_ops->is_path_expr_parent (parent))
     parent = parent->parent;
+
+  /* The children of a printer have no expression of their own.  */
+  if (varobj_is_dynamic_p (parent))
+    error (_("Invalid variable object (child of a dynamic varobj)"));
+
   return parent;
 }
 

@@ -11,6 +11,7 @@
 #include "vorn/expression.h"
 #include "vorn/frame.h"
 #include "vorn/value.h"
+#include "vorn/varobj-iter.h"
 #include "vornsupport/function-view.h"
 
 struct type;
@@ -105,12 +106,29 @@ struct varobj_root
   struct varobj *rootvar = nullptr;
 };
 
+/* A Python object, for the visualizers.  */
+struct _object;
+
 /* What the client chose and a pretty-printer gives of an object.  Without
    the scripting layer no object has a printer.  */
 struct varobj_dynamic
 {
   /* The client listed the children at least once.  */
   bool children_requested = false;
+
+  /* The visualizer constructor the client chose; Python's None for no
+     printer at all, not even the default one; null for no choice.  */
+  struct _object *constructor = nullptr;
+
+  /* The printer in force: an object is dynamic exactly while it has
+     one.  */
+  struct _object *pretty_printer = nullptr;
+
+  /* The printer's children iterator, kept between listings.  */
+  std::unique_ptr<varobj_iter> child_iter;
+
+  /* An item read ahead from the iterator, not yet made a child.  */
+  std::unique_ptr<varobj_item> saved_item;
 };
 
 /* One variable object.  */

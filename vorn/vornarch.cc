@@ -5,6 +5,7 @@
 
 #include "vorn/defs.h"
 #include "vorn/vornarch.h"
+#include "vorn/gpu-elf.h"
 
 #include "vorn/vornarch-internal.h"
 #include "vorn/vornarch-record.h"
@@ -536,6 +537,13 @@ vornarch_info_fill (struct vornarch_info *info)
       && bfd_get_arch (info->abfd) != bfd_arch_unknown
       && bfd_get_arch (info->abfd) != bfd_arch_obscure)
     info->bfd_arch_info = bfd_get_arch_info (info->abfd);
+  /* The object-file library opens GPU code objects as generic ELF; their
+     machine is in the ELF header.  */
+  if (info->bfd_arch_info == NULL
+      && info->abfd != NULL
+      && is_amdgcn_bfd (info->abfd))
+    info->bfd_arch_info = vorn_lookup_arch (bfd_arch_amdgcn,
+					    amdgcn_mach_from_elf (info->abfd));
   if (info->target_desc != NULL)
     info->bfd_arch_info = choose_architecture_for_target
 			   (info->target_desc, info->bfd_arch_info);

@@ -468,7 +468,10 @@ struct fn_field
   unsigned int is_constructor : 1;
   unsigned int is_deleted : 1;
   ENUM_BITFIELD (dwarf_defaulted_attribute) defaulted : 2;
-  unsigned int dummy : 6;
+  /* Declared virtual, even where the debug information gives no slot
+     (gcc describes virtual destructors so).  */
+  unsigned int is_declared_virtual : 1;
+  unsigned int dummy : 5;
   /* 0 ordinary, 1 static, 2 + index for a virtual function.  */
   unsigned int voffset : 16;
 };
@@ -936,6 +939,8 @@ struct type
 #define TYPE_FN_FIELD_STATIC_P(thisfn, n) ((thisfn)[n].voffset == VOFFSET_STATIC)
 #define TYPE_FN_FIELD_DEFAULTED(thisfn, n) ((thisfn)[n].defaulted)
 #define TYPE_FN_FIELD_DELETED(thisfn, n) ((thisfn)[n].is_deleted)
+#define TYPE_FN_FIELD_DECLARED_VIRTUAL(thisfn, n) \
+  ((thisfn)[n].is_declared_virtual)
 #define TYPE_TYPEDEF_FIELD_ARRAY(thistype) \
   TYPE_CPLUS_SPECIFIC (thistype)->typedef_field
 #define TYPE_TYPEDEF_FIELD(thistype, n) \

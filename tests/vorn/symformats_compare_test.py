@@ -7,6 +7,7 @@ formats carry.
 Usage: symformats_compare_test.py ROCVORN DWARF_PROGRAM FORMAT PROGRAM"""
 
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -30,15 +31,22 @@ COMMON = [
     "info symbol &origin",
 ]
 
-# Stabs also have line numbers, functions and their locals.
-STABS = COMMON + [
+# Stabs carry neither the qualifiers of array elements nor the parameter
+# types of function pointers; they add line numbers, functions and their
+# locals.
+STABS = [c for c in COMMON
+         if c not in ("ptype binop", "whatis op", "ptype vbuf")] + [
     "info line scale", "info line symformats.c:44", "list scale",
     "list add", "info address scale",
     "info functions scale", "info functions ^add", "info variables big",
-    "info variables ^uc", "info types point_t", "info types binop",
+    "info variables ^uc", "info types point_t",
 ]
 
 COMMANDS = {"ctf": COMMON, "stabs": STABS}
+
+# Stabs give no declaration lines: the listings of symbols show none.
+DECL_LINE = re.compile(r"^[0-9]+:\t")
+NORMALISE = {"stabs": lambda line: DECL_LINE.sub("\t", line)}
 
 
 def run(cmd):
@@ -81,8 +89,9 @@ def main():
     failures = 0
     for command in commands:
         # The file names in listings differ only by the program's name.
-        expected = [l.replace(os.path.basename(dwarf),
-                              os.path.basename(program))
+        normalise = NORMALISE.get(kind, lambda line: line)
+        expected = [normalise(l.replace(os.path.basename(dwarf),
+                                        os.path.basename(program)))
                     for l in want.get(command, [])]
         actual = got.get(command, [])
         if actual != expected:

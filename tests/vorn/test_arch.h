@@ -97,15 +97,25 @@ family_init (vornarch_info info, vornarch_list *arches)
   return arch;
 }
 
+/* The BFD architecture of the family: the GPU machines, unless the whole
+   start-up ran first and registered the debugger's own GPU family there;
+   then the IAMCU entry of the x86 library, which no family uses.  */
+inline enum bfd_architecture &
+family_arch ()
+{
+  static enum bfd_architecture arch = bfd_arch_unknown;
+  return arch;
+}
+
 /* Register the family, once.  */
 inline void
 register_family ()
 {
-  static bool registered = false;
-  if (!registered)
+  if (family_arch () == bfd_arch_unknown)
     {
-      vornarch_register (bfd_arch_amdgcn, family_init);
-      registered = true;
+      family_arch () = (target_vornarch () == nullptr
+			? bfd_arch_amdgcn : bfd_arch_iamcu);
+      vornarch_register (family_arch (), family_init);
     }
 }
 
@@ -161,7 +171,9 @@ make (std::function<void (vornarch *)> setup,
   register_family ();
   pending_setup () = std::move (setup);
   vornarch_info info;
-  info.bfd_arch_info = vorn_lookup_arch (bfd_arch_amdgcn, mach);
+  info.bfd_arch_info = (family_arch () == bfd_arch_amdgcn
+			? vorn_lookup_arch (bfd_arch_amdgcn, mach)
+			: vorn_lookup_arch (family_arch (), 0));
   info.byte_order = BFD_ENDIAN_LITTLE;
   vornarch *arch = vornarch_find_by_info (info);
   pending_setup () = nullptr;

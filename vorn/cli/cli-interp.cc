@@ -334,6 +334,14 @@ cli_interp_factory (const char *name)
   return new cli_interp (name);
 }
 
+static const vorn::observers::token cli_interp_base_token;
+
+const vorn::observers::token &
+cli_interp_base_observer_token ()
+{
+  return cli_interp_base_token;
+}
+
 void _initialize_cli_interp ();
 void
 _initialize_cli_interp ()
@@ -342,10 +350,12 @@ _initialize_cli_interp ()
 
   /* Note these all work for both the CLI and TUI interpreters.  */
   vorn::observers::normal_stop.attach (cli_base_on_normal_stop,
+				       cli_interp_base_token,
 				       "cli-interp-base");
   vorn::observers::end_stepping_range.attach (cli_base_on_end_stepping_range,
 					      "cli-interp-base");
   vorn::observers::signal_received.attach (cli_base_on_signal_received,
+					   cli_interp_base_token,
 					   "cli-interp-base");
   vorn::observers::signal_exited.attach (cli_base_on_signal_exited,
 					 "cli-interp-base");

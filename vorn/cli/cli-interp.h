@@ -4,6 +4,7 @@
 #pragma once
 
 #include "vorn/interps.h"
+#include "vornsupport/observable.h"
 
 struct thread_info;
 class cli_ui_out;
@@ -56,3 +57,7 @@ private:
 /* Whether a normal stop of THREAD is printed by CONSOLE_INTERP.  */
 extern bool should_print_stop_to_console (struct interp *console_interp,
 					  struct thread_info *tp);
+
+/* The token the console's stop and signal printers observe under, for
+   observers that print after them.  */
+extern const vorn::observers::token &cli_interp_base_observer_token ();

@@ -7,10 +7,12 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "vorn/ada-lang.h"
 #include "vorn/c-lang.h"
 #include "vorn/cp-support.h"
 #include "vorn/dwarf2/dwarf2-constants.h"
 #include "vorn/objfiles.h"
+#include "vorn/split-name.h"
 #include "vornsupport/thread-pool.h"
 
 bool
@@ -225,17 +227,76 @@ cooked_index::finalize ()
      });
 }
 
+const char *
+cooked_index::handle_gnat_encoded_entry
+  (cooked_index_entry *entry,
+   std::unordered_map<std::string, cooked_index_entry *> &outer_entries)
+{
+  std::string decoded = ada_decode (entry->name, false, false);
+  if (decoded.empty ())
+    return nullptr;
+
+  std::vector<std::string_view> names
+    = split_name (decoded.c_str (), split_style::DOT);
+  if (names.empty ())
+    return nullptr;
+
+  /* The outer components are keyed by their whole qualified name, in
+     lower case: "a.x" and "b.x" are different scopes.  */
+  std::string key;
+  cooked_index_entry *parent = nullptr;
+  for (size_t i = 0; i + 1 < names.size (); ++i)
+    {
+      if (i > 0)
+	key += '.';
+      for (char c : names[i])
+	key += (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
+
+      auto it = outer_entries.find (key);
+      if (it == outer_entries.end () || it->second->per_cu != entry->per_cu)
+	{
+	  vorn::unique_xmalloc_ptr<char> component
+	    (xstrndup (names[i].data (), names[i].length ()));
+	  cooked_index_entry *scope
+	    = new (obstack_alloc (&m_storage, sizeof (cooked_index_entry)))
+		cooked_index_entry (entry->die_offset, DW_TAG_namespace, 0,
+				    component.get (), parent, entry->per_cu);
+	  scope->canonical = scope->name;
+	  m_names.push_back (std::move (component));
+	  outer_entries[key] = scope;
+	  parent = scope;
+	}
+      else
+	parent = it->second;
+    }
+
+  entry->parent_entry = parent;
+  vorn::unique_xmalloc_ptr<char> last
+    (xstrndup (names.back ().data (), names.back ().length ()));
+  const char *result = last.get ();
+  m_names.push_back (std::move (last));
+  return result;
+}
+
 void
 cooked_index::do_finalize ()
 {
   /* A name string shared by several DIEs is canonicalised once.  */
   std::unordered_map<const char *, const char *> seen_names;
+  /* The scopes that qualify GNAT-encoded names.  */
+  std::unordered_map<std::string, cooked_index_entry *> gnat_entries;
 
   for (cooked_index_entry *entry : m_entries)
     {
       vorn_assert (entry->canonical == nullptr);
       if ((entry->flags & IS_LINKAGE) != 0)
 	entry->canonical = entry->name;
+      else if (entry->per_cu->lang () == language_ada)
+	{
+	  const char *canonical
+	    = handle_gnat_encoded_entry (entry, gnat_entries);
+	  entry->canonical = canonical != nullptr ? canonical : entry->name;
+	}
       else
 	{
 	  enum language lang = entry->per_cu->lang ();

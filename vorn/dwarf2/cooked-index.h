@@ -13,6 +13,9 @@
 #include "vorn/dwarf2/read.h"
 #include "vorn/dwarf2/types.h"
 #include "vorn/symtab.h"
+#include <string>
+#include <unordered_map>
+
 #include "vornsupport/vorn_obstack.h"
 
 struct dwarf2_per_cu_data;
@@ -132,6 +135,14 @@ public:
 
 private:
   void do_finalize ();
+
+  /* The canonical name of the Ada ENTRY, whose name is GNAT-encoded: its
+     last component, the outer ones becoming its parent entries (made on
+     first use and kept in OUTER_ENTRIES by their qualified name); null
+     when the name does not decode.  */
+  const char *handle_gnat_encoded_entry
+    (cooked_index_entry *entry,
+     std::unordered_map<std::string, cooked_index_entry *> &outer_entries);
 
   auto_obstack m_storage;
   std::vector<cooked_index_entry *> m_entries;

@@ -2612,10 +2612,33 @@ show_entry_values_debug (struct ui_file *file, int from_tty,
 	       value);
 }
 
+static void
+show_dwarf_always_disassemble (struct ui_file *file, int from_tty,
+			       struct cmd_list_element *c, const char *value)
+{
+  vorn_printf (file,
+	       _("Whether to always disassemble DWARF expressions is %s.\n"),
+	       value);
+}
+
 void _initialize_dwarf2loc ();
 void
 _initialize_dwarf2loc ()
 {
+  add_setshow_boolean_cmd ("always-disassemble", class_obscure,
+			   &dwarf_always_disassemble,
+			   _("Set whether `info address' always disassembles "
+			     "DWARF expressions."),
+			   _("Show whether `info address' always disassembles "
+			     "DWARF expressions."),
+			   _("When enabled, DWARF expressions are always "
+			     "printed in an assembly-like\n"
+			     "syntax.  When disabled, expressions will be "
+			     "printed in a more\n"
+			     "conversational style, when possible."),
+			   nullptr, show_dwarf_always_disassemble,
+			   &set_dwarf_cmdlist, &show_dwarf_cmdlist);
+
   add_setshow_zuinteger_cmd ("entry-values", class_maintenance,
 			     &entry_values_debug,
 			     _("Set entry values and tail call frames "

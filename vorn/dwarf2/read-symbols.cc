@@ -22,6 +22,7 @@
 #include "vorn/dwarf2/loc.h"
 #include "vorn/dwarf2/read-internal.h"
 #include "vorn/dwarf2/stringify.h"
+#include "vorn/f-lang.h"
 #include "vorn/language.h"
 #include "vorn/minsyms.h"
 #include "vorn/namespace.h"
@@ -692,13 +693,21 @@ dwarf2_physname (const char *name, struct die_info *die, struct dwarf2_cu *cu)
   if (!die_needs_namespace (die, cu))
     return dwarf2_compute_name (name, die, cu, 1);
 
-  if (cu->lang () != language_rust)
+  /* D names demangle only with the D demangler.  A D function's name
+     then comes with its parameters, so its name is computed from the
+     scopes; a variable's demangled name is the qualified name D
+     expressions use, also for a static member that the compiler places
+     beside its aggregate rather than inside it.  */
+  if (cu->lang () != language_rust
+      && (cu->lang () != language_d || die->tag == DW_TAG_variable))
     mangled = dw2_linkage_name (die, cu);
 
   vorn::unique_xmalloc_ptr<char> demangled;
   if (mangled != nullptr)
     {
-      if (cu->language_defn->store_sym_names_in_linkage_form_p ())
+      if (cu->lang () == language_d)
+	demangled = cu->language_defn->demangle_symbol (mangled, 0);
+      else if (cu->language_defn->store_sym_names_in_linkage_form_p ())
 	{
 	  /* Kept as the linkage name.  */
 	}
@@ -2303,6 +2312,120 @@ read_lexical_block_scope (struct die_info *die, struct dwarf2_cu *cu)
   cu->get_builder ()->set_local_using_directives (cstk.local_using_directives);
 }
 
+/* Give SYM, a member of a COMMON block at COMMON_LOC, the location its
+   offset MEMBER_LOC (a constant, or an expression applied to the block's
+   address) gives within the block.  */
+
+static void
+mark_common_block_symbol_computed (struct symbol *sym,
+				   const struct dwarf_block *common_loc,
+				   const struct attribute *member_loc,
+				   struct dwarf2_cu *cu)
+{
+  dwarf2_per_objfile *per_objfile = cu->per_objfile;
+  struct objfile *objfile = per_objfile->objfile;
+
+  std::vector<vorn_byte> expr (common_loc->data,
+			       common_loc->data + common_loc->size);
+  if (member_loc->form_is_block ())
+    {
+      const struct dwarf_block *block = member_loc->as_block ();
+      expr.insert (expr.end (), block->data, block->data + block->size);
+    }
+  else
+    {
+      ULONGEST offset = member_loc->constant_value (0);
+      expr.push_back (DW_OP_plus_uconst);
+      do
+	{
+	  vorn_byte byte = offset & 0x7f;
+	  offset >>= 7;
+	  expr.push_back (offset != 0 ? (byte | 0x80) : byte);
+	}
+      while (offset != 0);
+    }
+
+  struct dwarf2_locexpr_baton *baton
+    = XOBNEW (&objfile->objfile_obstack, struct dwarf2_locexpr_baton);
+  baton->per_objfile = per_objfile;
+  baton->per_cu = cu->per_cu;
+  baton->is_reference = false;
+  baton->size = expr.size ();
+  vorn_byte *data
+    = (vorn_byte *) obstack_alloc (&objfile->objfile_obstack, expr.size ());
+  memcpy (data, expr.data (), expr.size ());
+  baton->data = data;
+
+  sym->set_aclass_index (dwarf2_locexpr_index);
+  sym->aux_value = baton;
+}
+
+/* A Fortran COMMON block: a symbol whose value lists the block's member
+   variables.  */
+
+static void
+read_common_block (struct die_info *die, struct dwarf2_cu *cu)
+{
+  struct objfile *objfile = cu->per_objfile->objfile;
+
+  struct attribute *attr = dwarf2_attr (die, DW_AT_location, cu);
+  const struct dwarf_block *common_loc = nullptr;
+  if (attr != nullptr)
+    {
+      if (attr->form_is_block ())
+	common_loc = attr->as_block ();
+      else if (attr->form_is_section_offset ())
+	complaint (_("location expression too complex"));
+      else
+	complaint (_("invalid attribute class or form for '%s' in '%s'"),
+		   "DW_AT_location", "common block member");
+    }
+
+  if (die->child == nullptr)
+    return;
+
+  size_t n_entries = 0;
+  for (struct die_info *child = die->child;
+       child != nullptr && child->tag != 0; child = child->sibling)
+    ++n_entries;
+
+  size_t size = (sizeof (struct common_block)
+		 + (n_entries > 0 ? n_entries - 1 : 0)
+		   * sizeof (struct symbol *));
+  struct common_block *common_block
+    = (struct common_block *) obstack_alloc (&objfile->objfile_obstack, size);
+  memset (common_block->contents, 0, n_entries * sizeof (struct symbol *));
+  common_block->n_entries = 0;
+
+  for (struct die_info *child = die->child;
+       child != nullptr && child->tag != 0; child = child->sibling)
+    {
+      struct symbol *sym = new_symbol (child, nullptr, cu);
+      if (sym == nullptr)
+	continue;
+
+      struct attribute *member_loc
+	= dwarf2_attr (child, DW_AT_data_member_location, cu);
+      if (member_loc != nullptr)
+	{
+	  complaint (_("Variable in common block has "
+		       "DW_AT_data_member_location - DIE at %s [in module %s]"),
+		     sect_offset_str (child->sect_off),
+		     objfile_name (objfile));
+	  if ((member_loc->form_is_constant () || member_loc->form_is_block ())
+	      && common_loc != nullptr)
+	    mark_common_block_symbol_computed (sym, common_loc, member_loc,
+					       cu);
+	}
+      common_block->contents[common_block->n_entries++] = sym;
+    }
+
+  struct symbol *sym = new_symbol (die, objfile_type (objfile)->builtin_void,
+				   cu);
+  if (sym != nullptr)
+    sym->set_value_common_block (common_block);
+}
+
 /* Scopes: namespaces, modules and imports.  */
 
 static struct using_direct **
@@ -2976,7 +3099,7 @@ process_die (struct die_info *die, struct dwarf2_cu *cu)
       new_symbol (die, read_type_die (die, cu), cu);
       break;
     case DW_TAG_common_block:
-      /* Fortran common blocks are not read.  */
+      read_common_block (die, cu);
       break;
     case DW_TAG_namespace:
       read_namespace (die, cu);

@@ -1412,6 +1412,7 @@ dwarf2_add_member_fn (struct field_info *fip, struct die_info *die,
 		     fieldname, sect_offset_str (die->sect_off));
 	  ALLOCATE_CPLUS_STRUCT_TYPE (type);
 	  TYPE_CPLUS_DYNAMIC (type) = 1;
+	  fnp->is_declared_virtual = 1;
 	}
     }
 }
@@ -2402,6 +2403,17 @@ read_tag_string_type (struct die_info *die, struct dwarf2_cu *cu)
   LONGEST length;
 
   index_type = objfile_type (objfile)->builtin_int;
+
+  /* Lengths in bits are not read: said once, the byte forms still are.  */
+  static bool warned_bit_size;
+  if (!warned_bit_size
+      && (dwarf2_attr (die, DW_AT_bit_size, cu) != nullptr
+	  || dwarf2_attr (die, DW_AT_string_length_bit_size, cu) != nullptr))
+    {
+      warned_bit_size = true;
+      warning (_("DW_AT_bit_size and DW_AT_string_length_bit_size not "
+		 "currently supported on DW_TAG_string_type."));
+    }
 
   attr = dwarf2_attr (die, DW_AT_string_length, cu);
   if (attr != nullptr && !attr->form_is_constant ())

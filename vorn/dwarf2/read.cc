@@ -11,6 +11,8 @@
 
 #include "bfd.h"
 #include "vorn/buildsym.h"
+#include "vorn/go-lang.h"
+#include "vorn/source.h"
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/command.h"
 #include "vorn/complaints.h"
@@ -718,6 +720,55 @@ register_dwarf2_symbol_impls ()
     (LOC_BLOCK, &dwarf2_block_frame_base_loclist_funcs);
 }
 
+/* Go functions name their package: the unit's package gets a module
+   type and a symbol of that name, so that the package itself can be
+   named.  */
+
+static void
+fixup_go_packaging (struct dwarf2_cu *cu)
+{
+  struct objfile *objfile = cu->per_objfile->objfile;
+  vorn::unique_xmalloc_ptr<char> package_name;
+
+  for (struct pending *list = *cu->get_builder ()->get_global_symbols ();
+       list != nullptr; list = list->next)
+    for (int i = 0; i < list->nsyms; ++i)
+      {
+	struct symbol *sym = list->symbol[i];
+
+	if (sym->language () != language_go || sym->aclass () != LOC_BLOCK)
+	  continue;
+	vorn::unique_xmalloc_ptr<char> this_package_name
+	  = go_symbol_package_name (sym);
+	if (this_package_name == nullptr)
+	  continue;
+	if (package_name == nullptr)
+	  package_name = std::move (this_package_name);
+	else if (strcmp (package_name.get (), this_package_name.get ()) != 0)
+	  complaint (_("Symtab %s has objects from two different Go "
+		       "packages: %s and %s"),
+		     (sym->symtab () != nullptr
+		      ? symtab_to_filename_for_display (sym->symtab ())
+		      : objfile_name (objfile)),
+		     this_package_name.get (), package_name.get ());
+      }
+
+  if (package_name == nullptr)
+    return;
+
+  const char *saved_package_name = objfile->intern (package_name.get ());
+  struct type *type = init_type (objfile, TYPE_CODE_MODULE, 0,
+				 saved_package_name);
+  struct symbol *sym
+    = new (obstack_alloc (&objfile->objfile_obstack, sizeof (symbol))) symbol;
+  sym->set_language (language_go, &objfile->objfile_obstack);
+  sym->compute_and_set_names (saved_package_name, false, objfile->per_bfd);
+  sym->set_domain (STRUCT_DOMAIN);
+  sym->set_aclass_index (LOC_TYPEDEF);
+  sym->set_type (type);
+  add_symbol_to_list (sym, cu->get_builder ()->get_global_symbols ());
+}
+
 /* Expand the compile unit PER_CU, whose DIEs are loaded.  */
 
 static void
@@ -761,6 +812,8 @@ process_full_comp_unit (dwarf2_cu *cu, enum language pretend_language)
     compute_delayed_physnames (cu);
   if (cu->lang () == language_rust)
     rust_union_quirks (cu);
+  if (cu->lang () == language_go)
+    fixup_go_packaging (cu);
 
   get_scope_pc_bounds (cu->dies, &lowpc, &highpc, cu);
   addr = vornarch_adjust_dwarf2_addr (vornarch, highpc + baseaddr);

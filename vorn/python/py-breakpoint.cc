@@ -1098,6 +1098,8 @@ vornpy_breakpoint_created (struct breakpoint *bp)
   else
     {
       newbp = PyObject_New (vornpy_breakpoint_object, &breakpoint_object_type);
+      if (newbp != nullptr)
+	newbp->dict = nullptr;
       pybp_debug_printf ("attaching new breakpoint object");
     }
   if (newbp)
@@ -1185,6 +1187,13 @@ vornpy_breakpoint_modified (struct breakpoint *b)
 	    }
 	}
     }
+}
+
+static void
+bppy_dealloc (PyObject *self)
+{
+  Py_XDECREF (((vornpy_breakpoint_object *) self)->dict);
+  Py_TYPE (self)->tp_free (self);
 }
 
 /* Type initialisers.  */
@@ -1467,6 +1476,8 @@ _initialize_py_breakpoint ()
 }
 
 static PyGetSetDef breakpoint_object_getset[] = {
+  { "__dict__", vorn_py_generic_dict, nullptr,
+    "The __dict__ for this breakpoint.", &breakpoint_object_type },
   { "enabled", bppy_get_enabled, bppy_set_enabled,
     "Boolean telling whether the breakpoint is enabled.", nullptr },
   { "silent", bppy_get_silent, bppy_set_silent,
@@ -1527,7 +1538,7 @@ PyTypeObject breakpoint_object_type =
   "vorn.Breakpoint",		  /*tp_name*/
   sizeof (vornpy_breakpoint_object), /*tp_basicsize*/
   0,				  /*tp_itemsize*/
-  0,				  /*tp_dealloc*/
+  bppy_dealloc,			  /*tp_dealloc*/
   0,				  /*tp_print*/
   0,				  /*tp_getattr*/
   0,				  /*tp_setattr*/
@@ -1557,7 +1568,7 @@ PyTypeObject breakpoint_object_type =
   0,				  /* tp_dict */
   0,				  /* tp_descr_get */
   0,				  /* tp_descr_set */
-  0,				  /* tp_dictoffset */
+  offsetof (vornpy_breakpoint_object, dict), /* tp_dictoffset */
   bppy_init,			  /* tp_init */
   0,				  /* tp_alloc */
 };

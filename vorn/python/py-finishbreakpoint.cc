@@ -57,6 +57,7 @@ bpfinishpy_dealloc (PyObject *self)
   Py_XDECREF (self_bpfinish->func_symbol);
   Py_XDECREF (self_bpfinish->function_value);
   Py_XDECREF (self_bpfinish->return_value);
+  Py_XDECREF (self_bpfinish->py_bp.dict);
   Py_TYPE (self)->tp_free (self);
 }
 

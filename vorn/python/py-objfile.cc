@@ -6,6 +6,7 @@
 #include "vorn/build-id.h"
 #include "vorn/objfiles.h"
 #include "vorn/progspace.h"
+#include "vorn/symfile.h"
 #include "vorn/symtab.h"
 #include "vornsupport/rsp-low.h"
 
@@ -477,6 +478,81 @@ objfile_object_to_objfile (PyObject *obj)
   return ((objfile_object *) obj)->objfile;
 }
 
+/* Add FILE_NAME as a separate debug file of the object file.  */
+
+static PyObject *
+objfpy_add_separate_debug_file (PyObject *self, PyObject *args, PyObject *kw)
+{
+  static const char *keywords[] = { "file_name", NULL };
+  objfile_object *obj = (objfile_object *) self;
+  const char *file_name;
+
+  OBJFPY_REQUIRE_VALID (obj);
+
+  if (!vorn_PyArg_ParseTupleAndKeywords (args, kw, "s", keywords, &file_name))
+    return NULL;
+
+  try
+    {
+      vorn_bfd_ref_ptr abfd (symfile_bfd_open (file_name));
+
+      symbol_file_add_separate (abfd, file_name, 0, obj->objfile);
+    }
+  catch (const vorn_exception &except)
+    {
+      vornpy_convert_exception (except);
+      return NULL;
+    }
+
+  Py_RETURN_NONE;
+}
+
+/* The symbol NAME of the object file's global (or, with STATIC_P,
+   static) block, or None.  */
+
+static PyObject *
+objfpy_lookup_symbol_in_block (PyObject *self, PyObject *args, PyObject *kw,
+			       enum block_enum block_index)
+{
+  static const char *keywords[] = { "name", "domain", NULL };
+  objfile_object *obj = (objfile_object *) self;
+  const char *symbol_name;
+  int domain = VAR_DOMAIN;
+
+  OBJFPY_REQUIRE_VALID (obj);
+
+  if (!vorn_PyArg_ParseTupleAndKeywords (args, kw, "s|i", keywords,
+					 &symbol_name, &domain))
+    return nullptr;
+
+  try
+    {
+      struct symbol *sym = lookup_global_symbol_from_objfile
+	(obj->objfile, block_index, symbol_name, (domain_enum) domain).symbol;
+      if (sym == nullptr)
+	Py_RETURN_NONE;
+
+      return symbol_to_symbol_object (sym);
+    }
+  catch (const vorn_exception &except)
+    {
+      vornpy_convert_exception (except);
+      return nullptr;
+    }
+}
+
+static PyObject *
+objfpy_lookup_global_symbol (PyObject *self, PyObject *args, PyObject *kw)
+{
+  return objfpy_lookup_symbol_in_block (self, args, kw, GLOBAL_BLOCK);
+}
+
+static PyObject *
+objfpy_lookup_static_symbol (PyObject *self, PyObject *args, PyObject *kw)
+{
+  return objfpy_lookup_symbol_in_block (self, args, kw, STATIC_BLOCK);
+}
+
 int
 vornpy_initialize_objfile ()
 {
@@ -492,6 +568,18 @@ static PyMethodDef objfile_object_methods[] =
   { "is_valid", objfpy_is_valid, METH_NOARGS,
     "is_valid () -> Boolean.\n\
 Return true if this object file is valid, false if not." },
+  { "add_separate_debug_file", (PyCFunction) objfpy_add_separate_debug_file,
+    METH_VARARGS | METH_KEYWORDS,
+    "add_separate_debug_file (file_name).\n\
+Add FILE_NAME to the list of files containing debug info for the objfile." },
+  { "lookup_global_symbol", (PyCFunction) objfpy_lookup_global_symbol,
+    METH_VARARGS | METH_KEYWORDS,
+    "lookup_global_symbol (name [, domain]).\n\
+Look up a global symbol in this objfile and return it." },
+  { "lookup_static_symbol", (PyCFunction) objfpy_lookup_static_symbol,
+    METH_VARARGS | METH_KEYWORDS,
+    "lookup_static_symbol (name [, domain]).\n\
+Look up a static-linkage global symbol in this objfile and return it." },
   { NULL }
 };
 

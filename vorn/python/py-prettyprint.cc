@@ -17,7 +17,7 @@
 
 /* The print options of the print in progress, for the printers it calls
    and the values they print.  */
-static const struct value_print_options *vornpy_current_print_options;
+const struct value_print_options *vornpy_current_print_options;
 
 /* What the string form of a printer gave.  */
 enum string_repr_result

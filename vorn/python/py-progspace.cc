@@ -163,8 +163,8 @@ pspy_set_printers (PyObject *o, PyObject *value, void *ignore)
 {
   return pspy_set_collection
     (&((pspace_object *) o)->printers, value, false,
-     _("Cannot delete the pretty_printers attribute."),
-     _("The pretty_printers attribute must be a list."));
+     _("cannot delete the pretty_printers attribute"),
+     _("the pretty_printers attribute must be a list"));
 }
 
 static PyObject *
@@ -181,8 +181,8 @@ pspy_set_frame_filters (PyObject *o, PyObject *frame, void *ignore)
 {
   return pspy_set_collection
     (&((pspace_object *) o)->frame_filters, frame, true,
-     _("Cannot delete the frame filter attribute."),
-     _("The frame_filters attribute must be a dictionary."));
+     _("cannot delete the frame filter attribute"),
+     _("the frame filter attribute must be a dictionary"));
 }
 
 static PyObject *
@@ -199,8 +199,8 @@ pspy_set_frame_unwinders (PyObject *o, PyObject *unwinders, void *ignore)
 {
   return pspy_set_collection
     (&((pspace_object *) o)->frame_unwinders, unwinders, false,
-     _("Cannot delete the frame unwinders list."),
-     _("The frame_unwinders attribute must be a list."));
+     _("cannot delete the frame unwinders list"),
+     _("the frame unwinders attribute must be a list"));
 }
 
 static PyObject *
@@ -226,8 +226,8 @@ pspy_set_type_printers (PyObject *o, PyObject *value, void *ignore)
 {
   return pspy_set_collection
     (&((pspace_object *) o)->type_printers, value, false,
-     _("Cannot delete the type_printers attribute."),
-     _("The type_printers attribute must be a list."));
+     _("cannot delete the type_printers attribute"),
+     _("the type_printers attribute must be a list"));
 }
 
 static PyObject *

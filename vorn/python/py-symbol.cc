@@ -7,6 +7,8 @@
 #include "vorn/frame.h"
 #include "vorn/objfiles.h"
 #include "vorn/observable.h"
+#include "vorn/progspace.h"
+#include "vorn/symfile.h"
 #include "vorn/symtab.h"
 #include "vorn/value.h"
 
@@ -460,6 +462,68 @@ PyObject *
 vornpy_lookup_static_symbol (PyObject *self, PyObject *args, PyObject *kw)
 {
   return vornpy_lookup_global_or_static (args, kw, true);
+}
+
+/* vorn.lookup_static_symbols: the static symbol NAME of every
+   compilation unit that defines one.  */
+
+PyObject *
+vornpy_lookup_static_symbols (PyObject *self, PyObject *args, PyObject *kw)
+{
+  int domain = VAR_DOMAIN;
+  const char *name;
+  static const char *keywords[] = { "name", "domain", nullptr };
+
+  if (!vorn_PyArg_ParseTupleAndKeywords (args, kw, "s|i", keywords, &name,
+					 &domain))
+    return nullptr;
+
+  vornpy_object_ref return_list (PyList_New (0));
+  if (return_list == nullptr)
+    return nullptr;
+
+  try
+    {
+      /* Expand any symtabs that contain potentially matching symbols.  */
+      lookup_name_info lookup_name (name, symbol_name_match_type::FULL);
+      expand_symtabs_matching (nullptr, lookup_name, nullptr, nullptr,
+			       SEARCH_GLOBAL_BLOCK | SEARCH_STATIC_BLOCK,
+			       ALL_DOMAIN);
+
+      for (objfile *objfile : current_program_space->objfiles ())
+	{
+	  for (compunit_symtab *cust : objfile->compunits ())
+	    {
+	      const struct blockvector *bv;
+
+	      bv = cust->blockvector ();
+	      const struct block *block = bv->static_block ();
+
+	      if (block != nullptr)
+		{
+		  symbol *symbol = lookup_symbol_in_static_block
+		    (name, block, (domain_enum) domain).symbol;
+
+		  if (symbol != nullptr)
+		    {
+		      vornpy_object_ref sym_obj
+			(symbol_to_symbol_object (symbol));
+		      if (sym_obj == nullptr
+			  || PyList_Append (return_list.get (),
+					    sym_obj.get ()) == -1)
+			return nullptr;
+		    }
+		}
+	    }
+	}
+    }
+  catch (const vorn_exception &except)
+    {
+      vornpy_convert_exception (except);
+      return nullptr;
+    }
+
+  return return_list.release ();
 }
 
 int

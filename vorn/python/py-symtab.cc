@@ -72,6 +72,23 @@ stpy_str (PyObject *self)
 }
 
 static PyObject *
+stpy_get_producer (PyObject *self, void *closure)
+{
+  struct symtab *symtab = nullptr;
+
+  STPY_REQUIRE_VALID (self, symtab);
+  struct compunit_symtab *cust = symtab->compunit ();
+  if (cust->producer () != nullptr)
+    {
+      const char *producer = cust->producer ();
+
+      return host_string_to_python_string (producer).release ();
+    }
+
+  Py_RETURN_NONE;
+}
+
+static PyObject *
 stpy_get_filename (PyObject *self, void *closure)
 {
   struct symtab *symtab = nullptr;
@@ -455,6 +472,8 @@ static PyGetSetDef symtab_object_getset[] = {
     "The symbol table's source filename.", nullptr },
   { "objfile", stpy_get_objfile, nullptr, "The symtab's objfile.",
     nullptr },
+  { "producer", stpy_get_producer, nullptr,
+    "The name/version of the program that compiled this symtab.", nullptr },
   {nullptr}  /* Sentinel */
 };
 

@@ -3,7 +3,11 @@
 
 #include "vorn/python/python-internal.h"
 
+#include <demangle.h>
+
 #include "vorn/charset.h"
+#include "vorn/block.h"
+#include "vorn/cp-support.h"
 #include "vorn/language.h"
 #include "vorn/symtab.h"
 #include "vorn/value.h"
@@ -695,12 +699,170 @@ typy_range (PyObject *self, PyObject *args)
   return result.release ();
 }
 
+/* The type a component of a parsed C++ name stands for, looked up in
+   BLOCK.  */
+
+static struct type *
+typy_lookup_typename (const char *type_name, const struct block *block)
+{
+  struct type *type = nullptr;
+
+  try
+    {
+      if (startswith (type_name, "struct "))
+	type = lookup_struct (type_name + 7, nullptr);
+      else if (startswith (type_name, "union "))
+	type = lookup_union (type_name + 6, nullptr);
+      else if (startswith (type_name, "enum "))
+	type = lookup_enum (type_name + 5, nullptr);
+      else
+	type = lookup_typename (current_language, type_name, block, 0);
+    }
+  catch (const vorn_exception &except)
+    {
+      vornpy_convert_exception (except);
+      return nullptr;
+    }
+
+  return type;
+}
+
+static struct type *
+typy_lookup_type (struct demangle_component *demangled,
+		  const struct block *block)
+{
+  struct type *type, *rtype = nullptr;
+  enum demangle_component_type demangled_type;
+
+  /* Looking up the inner type may reuse the component's memory.  */
+  demangled_type = demangled->type;
+
+  if (demangled_type == DEMANGLE_COMPONENT_POINTER
+      || demangled_type == DEMANGLE_COMPONENT_REFERENCE
+      || demangled_type == DEMANGLE_COMPONENT_RVALUE_REFERENCE
+      || demangled_type == DEMANGLE_COMPONENT_CONST
+      || demangled_type == DEMANGLE_COMPONENT_VOLATILE)
+    {
+      type = typy_lookup_type (demangled->u.s_binary.left, block);
+      if (! type)
+	return nullptr;
+
+      try
+	{
+	  switch (demangled_type)
+	    {
+	    case DEMANGLE_COMPONENT_REFERENCE:
+	      rtype = lookup_lvalue_reference_type (type);
+	      break;
+	    case DEMANGLE_COMPONENT_RVALUE_REFERENCE:
+	      rtype = lookup_rvalue_reference_type (type);
+	      break;
+	    case DEMANGLE_COMPONENT_POINTER:
+	      rtype = lookup_pointer_type (type);
+	      break;
+	    case DEMANGLE_COMPONENT_CONST:
+	      rtype = make_cv_type (1, 0, type, nullptr);
+	      break;
+	    case DEMANGLE_COMPONENT_VOLATILE:
+	      rtype = make_cv_type (0, 1, type, nullptr);
+	      break;
+	    default:
+	      break;
+	    }
+	}
+      catch (const vorn_exception &except)
+	{
+	  vornpy_convert_exception (except);
+	  return nullptr;
+	}
+    }
+
+  if (rtype)
+    return rtype;
+
+  vorn::unique_xmalloc_ptr<char> type_name = cp_comp_to_string (demangled, 10);
+  if (type_name == nullptr)
+    {
+      PyErr_NoMemory ();
+      return nullptr;
+    }
+  return typy_lookup_typename (type_name.get (), block);
+}
+
+/* The N-th template argument of TYPE found by parsing its name, which
+   works without the debug information's template records.  */
+
+static PyObject *
+typy_legacy_template_argument (struct type *type, const struct block *block,
+			       int argno)
+{
+  int i;
+  struct demangle_component *demangled;
+  std::unique_ptr<demangle_parse_info> info;
+  std::string err;
+  struct type *argtype;
+
+  if (type->name () == nullptr)
+    {
+      PyErr_SetString (PyExc_RuntimeError, _("Null type name."));
+      return nullptr;
+    }
+
+  try
+    {
+      info = cp_demangled_name_to_comp (type->name (), &err);
+    }
+  catch (const vorn_exception &except)
+    {
+      vornpy_convert_exception (except);
+      return nullptr;
+    }
+
+  if (! info)
+    {
+      PyErr_SetString (PyExc_RuntimeError, err.c_str ());
+      return nullptr;
+    }
+  demangled = info->tree;
+
+  /* The unqualified name.  */
+  while (demangled->type == DEMANGLE_COMPONENT_QUAL_NAME
+	 || demangled->type == DEMANGLE_COMPONENT_LOCAL_NAME)
+    demangled = demangled->u.s_binary.right;
+
+  if (demangled->type != DEMANGLE_COMPONENT_TEMPLATE)
+    {
+      PyErr_SetString (PyExc_RuntimeError, _("Type is not a template."));
+      return nullptr;
+    }
+
+  demangled = demangled->u.s_binary.right;
+
+  for (i = 0; demangled && i < argno; ++i)
+    demangled = demangled->u.s_binary.right;
+
+  if (! demangled)
+    {
+      PyErr_Format (PyExc_RuntimeError, _("No argument %d in template."),
+		    argno);
+      return nullptr;
+    }
+
+  argtype = typy_lookup_type (demangled->u.s_binary.left, block);
+  if (! argtype)
+    return nullptr;
+
+  return type_to_type_object (argtype);
+}
+
 static PyObject *
 typy_template_argument (PyObject *self, PyObject *args)
 {
   int argno;
   struct type *type = ((type_object *) self)->type;
+  const struct block *block = nullptr;
   PyObject *block_obj = nullptr;
+  struct symbol *sym;
 
   if (! PyArg_ParseTuple (args, "i|O", &argno, &block_obj))
     return nullptr;
@@ -710,6 +872,17 @@ typy_template_argument (PyObject *self, PyObject *args)
       PyErr_SetString (PyExc_RuntimeError,
 		       _("Template argument number must be non-negative"));
       return nullptr;
+    }
+
+  if (block_obj)
+    {
+      block = block_object_to_block (block_obj);
+      if (! block)
+	{
+	  PyErr_SetString (PyExc_RuntimeError,
+			   _("Second argument must be block."));
+	  return nullptr;
+	}
     }
 
   try
@@ -724,24 +897,19 @@ typy_template_argument (PyObject *self, PyObject *args)
       return nullptr;
     }
 
-  /* We might not have DW_TAG_template_*, so try to parse the type's
-     name.  This is inefficient if we do not have a template type --
-     but that is going to wind up as an error anyhow.  */
+  /* Without the debug information's template records the name is
+     parsed.  */
   if (! TYPE_N_TEMPLATE_ARGUMENTS (type))
-    {
-      PyErr_Format (PyExc_RuntimeError, _("This is not a template type."));
-      return nullptr;
-    }
+    return typy_legacy_template_argument (type, block, argno);
 
   if (argno >= TYPE_N_TEMPLATE_ARGUMENTS (type))
     {
-      PyErr_Format (PyExc_RuntimeError,
-		    _("Template argument number %d out of range."),
+      PyErr_Format (PyExc_RuntimeError, _("No argument %d in template."),
 		    argno);
       return nullptr;
     }
 
-  struct symbol *sym = TYPE_TEMPLATE_ARGUMENT (type, argno);
+  sym = TYPE_TEMPLATE_ARGUMENT (type, argno);
   if (sym->aclass () == LOC_TYPEDEF)
     return type_to_type_object (sym->type ());
   else if (sym->aclass () == LOC_OPTIMIZED_OUT)
@@ -754,7 +922,7 @@ typy_template_argument (PyObject *self, PyObject *args)
   PyObject *result = nullptr;
   try
     {
-      struct value *val = value_of_variable (sym, nullptr);
+      struct value *val = value_of_variable (sym, block);
       result = value_to_value_object (val);
     }
   catch (const vorn_exception &except)
@@ -763,6 +931,79 @@ typy_template_argument (PyObject *self, PyObject *args)
       return nullptr;
     }
 
+  return result;
+}
+
+/* Whether the type is a scalar, and whether it is signed.  */
+
+static PyObject *
+typy_is_scalar (PyObject *self, void *closure)
+{
+  struct type *type = ((type_object *) self)->type;
+
+  bool result = false;
+  try
+    {
+      result = is_scalar_type (type);
+    }
+  catch (const vorn_exception &except)
+    {
+      vornpy_convert_exception (except);
+      return nullptr;
+    }
+
+  if (result)
+    Py_RETURN_TRUE;
+  else
+    Py_RETURN_FALSE;
+}
+
+static PyObject *
+typy_is_signed (PyObject *self, void *closure)
+{
+  struct type *type = ((type_object *) self)->type;
+
+  bool scalar = false;
+  try
+    {
+      scalar = is_scalar_type (type);
+    }
+  catch (const vorn_exception &except)
+    {
+      vornpy_convert_exception (except);
+      return nullptr;
+    }
+
+  if (!scalar)
+    {
+      PyErr_SetString (PyExc_ValueError,
+		       _("Type must be a scalar type"));
+      return nullptr;
+    }
+
+  if (type->is_unsigned ())
+    Py_RETURN_FALSE;
+  else
+    Py_RETURN_TRUE;
+}
+
+/* A value of the type that is optimized out.  */
+
+static PyObject *
+typy_optimized_out (PyObject *self, PyObject *args)
+{
+  struct type *type = ((type_object *) self)->type;
+
+  PyObject *result = nullptr;
+  try
+    {
+      result = value_to_value_object (allocate_optimized_out_value (type));
+    }
+  catch (const vorn_exception &except)
+    {
+      vornpy_convert_exception (except);
+      return nullptr;
+    }
   return result;
 }
 
@@ -1071,26 +1312,26 @@ vornpy_lookup_type (PyObject *self, PyObject *args, PyObject *kw)
   struct type *type = nullptr;
   PyObject *block_obj = nullptr;
 
+  const struct block *block = nullptr;
+
   if (!vorn_PyArg_ParseTupleAndKeywords (args, kw, "s|O", keywords,
 					 &type_name, &block_obj))
     return nullptr;
 
-  try
+  if (block_obj != nullptr)
     {
-      if (startswith (type_name, "struct "))
-	type = lookup_struct (type_name + 7, nullptr);
-      else if (startswith (type_name, "union "))
-	type = lookup_union (type_name + 6, nullptr);
-      else if (startswith (type_name, "enum "))
-	type = lookup_enum (type_name + 5, nullptr);
-      else
-	type = lookup_typename (current_language, type_name, nullptr, 0);
+      block = block_object_to_block (block_obj);
+      if (block == nullptr)
+	{
+	  PyErr_SetString (PyExc_RuntimeError,
+			   _("'block' argument must be a Block."));
+	  return nullptr;
+	}
     }
-  catch (const vorn_exception &except)
-    {
-      vornpy_convert_exception (except);
-      return nullptr;
-    }
+
+  type = typy_lookup_typename (type_name, block);
+  if (type == nullptr)
+    return nullptr;
 
   return type_to_type_object (type);
 }
@@ -1146,6 +1387,10 @@ static PyGetSetDef type_object_getset[] =
     "The tag name for this type, or None.", nullptr },
   { "objfile", typy_get_objfile, nullptr,
     "The objfile this type was defined in, or None.", nullptr },
+  { "is_scalar", typy_is_scalar, nullptr,
+    "Is this a scalar type?", nullptr },
+  { "is_signed", typy_is_signed, nullptr,
+    "Is this an signed type?", nullptr },
   { nullptr }
 };
 
@@ -1169,6 +1414,9 @@ They are first class values." },
   { "const", typy_const, METH_NOARGS,
     "const () -> Type\n\
 Return a const variant of this type." },
+  { "optimized_out", typy_optimized_out, METH_NOARGS,
+    "optimized_out() -> Value\n\
+Return optimized out value of this type." },
   { "fields", typy_fields, METH_NOARGS,
     "fields () -> list\n\
 Return a list holding all the fields of this type.\n\

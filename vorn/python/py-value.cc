@@ -8,6 +8,7 @@
 #include "vorn/c-lang.h"
 #include "vorn/charset.h"
 #include "vorn/expression.h"
+#include "vorn/infcall.h"
 #include "vorn/language.h"
 #include "vorn/target-float.h"
 #include "vorn/ui-file.h"
@@ -195,14 +196,48 @@ valpy_new (PyTypeObject *subtype, PyObject *args, PyObject *kwargs)
 					 &val_obj, &type_obj))
     return nullptr;
 
+  struct value *value;
   if (type_obj != nullptr && type_obj != Py_None)
     {
-      PyErr_SetString (PyExc_TypeError,
-		       _("type argument must be a vorn.Type."));
-      return nullptr;
+      struct type *type = type_object_to_type (type_obj);
+      if (type == nullptr)
+	{
+	  PyErr_SetString (PyExc_TypeError,
+			   _("type argument must be a vorn.Type."));
+	  return nullptr;
+	}
+
+      Py_buffer py_buf;
+      if (!PyObject_CheckBuffer (val_obj)
+	  || PyObject_GetBuffer (val_obj, &py_buf, PyBUF_SIMPLE) != 0)
+	{
+	  PyErr_Clear ();
+	  PyErr_SetString (PyExc_TypeError,
+			   _("Object must support the python buffer protocol."));
+	  return nullptr;
+	}
+      Py_buffer_up buffer_up (&py_buf);
+
+      if (type->length () > (ULONGEST) py_buf.len)
+	{
+	  PyErr_SetString (PyExc_ValueError,
+			   _("Size of type is larger than that of buffer object."));
+	  return nullptr;
+	}
+
+      try
+	{
+	  value = value_from_contents (type, (const vorn_byte *) py_buf.buf);
+	}
+      catch (const vorn_exception &except)
+	{
+	  vornpy_convert_exception (except);
+	  return nullptr;
+	}
+      return value_to_value_object (value);
     }
 
-  struct value *value = convert_value_from_python (val_obj);
+  value = convert_value_from_python (val_obj);
   if (value == nullptr)
     return nullptr;
 
@@ -558,6 +593,137 @@ valpy_reinterpret_cast (PyObject *self, PyObject *args)
   return valpy_do_cast (self, args, valpy_reinterpret);
 }
 
+/* A reference of kind REFCODE to SELF.  */
+
+static PyObject *
+valpy_reference_value (PyObject *self, PyObject *args, enum type_code refcode)
+{
+  PyObject *result = nullptr;
+
+  try
+    {
+      struct value *self_val;
+      scoped_value_mark free_values;
+
+      self_val = ((value_object *) self)->value;
+      result = value_to_value_object (value_ref (self_val, refcode));
+    }
+  catch (const vorn_exception &except)
+    {
+      vornpy_convert_exception (except);
+      return nullptr;
+    }
+
+  return result;
+}
+
+static PyObject *
+valpy_lvalue_reference_value (PyObject *self, PyObject *args)
+{
+  return valpy_reference_value (self, args, TYPE_CODE_REF);
+}
+
+static PyObject *
+valpy_rvalue_reference_value (PyObject *self, PyObject *args)
+{
+  return valpy_reference_value (self, args, TYPE_CODE_RVALUE_REF);
+}
+
+static PyObject *
+valpy_const_value (PyObject *self, PyObject *args)
+{
+  PyObject *result = nullptr;
+
+  try
+    {
+      struct value *self_val, *res_val;
+      scoped_value_mark free_values;
+
+      self_val = ((value_object *) self)->value;
+      res_val = make_cv_value (1, 0, self_val);
+      result = value_to_value_object (res_val);
+    }
+  catch (const vorn_exception &except)
+    {
+      vornpy_convert_exception (except);
+      return nullptr;
+    }
+
+  return result;
+}
+
+/* Call SELF, a function, in the inferior with ARGS.  */
+
+static PyObject *
+valpy_call (PyObject *self, PyObject *args, PyObject *keywords)
+{
+  Py_ssize_t args_count;
+  struct value *function = ((value_object *) self)->value;
+  struct value **vargs = nullptr;
+  struct type *ftype = nullptr;
+
+  try
+    {
+      ftype = check_typedef (value_type (function));
+    }
+  catch (const vorn_exception &except)
+    {
+      vornpy_convert_exception (except);
+      return nullptr;
+    }
+
+  if (ftype->code () != TYPE_CODE_FUNC)
+    {
+      PyErr_SetString (PyExc_RuntimeError,
+		       _("Value is not callable (not TYPE_CODE_FUNC)."));
+      return nullptr;
+    }
+
+  if (! PyTuple_Check (args))
+    {
+      PyErr_SetString (PyExc_TypeError,
+		       _("Inferior arguments must be provided in a tuple."));
+      return nullptr;
+    }
+
+  args_count = PyTuple_Size (args);
+  if (args_count > 0)
+    {
+      int i;
+
+      vargs = XALLOCAVEC (struct value *, args_count);
+      for (i = 0; i < args_count; i++)
+	{
+	  PyObject *item = PyTuple_GetItem (args, i);
+
+	  if (item == nullptr)
+	    return nullptr;
+
+	  vargs[i] = convert_value_from_python (item);
+	  if (vargs[i] == nullptr)
+	    return nullptr;
+	}
+    }
+
+  PyObject *result = nullptr;
+  try
+    {
+      scoped_value_mark free_values;
+
+      value *return_value
+	= call_function_by_hand (function, nullptr,
+				 vorn::make_array_view (vargs, args_count));
+      result = value_to_value_object (return_value);
+    }
+  catch (const vorn_exception &except)
+    {
+      vornpy_convert_exception (except);
+      return nullptr;
+    }
+
+  return result;
+}
+
 static PyObject *
 valpy_referenced_value (PyObject *self, PyObject *args)
 {
@@ -625,6 +791,19 @@ valpy_format_string (PyObject *self, PyObject *args, PyObject *kw)
       nullptr
     };
 
+  /* Passing the options by position would be confusing and
+     error-prone: only keywords are accepted.  */
+  Py_ssize_t positional_count = PyObject_Length (args);
+  if (positional_count < 0)
+    return nullptr;
+  else if (positional_count > 0)
+    {
+      PyErr_Format (PyExc_TypeError,
+		    "format_string() takes 0 positional arguments but %zu were given",
+		    (size_t) positional_count);
+      return nullptr;
+    }
+
   struct value_print_options opts;
   vornpy_get_print_options (&opts);
   opts.deref_ref = false;
@@ -665,23 +844,7 @@ valpy_format_string (PyObject *self, PyObject *args, PyObject *kw)
 					 &opts.max_depth,
 					 &opts.repeat_count_threshold,
 					 &format))
-    {
-      /* Passing all the arguments by position is confusing and
-	 error-prone, so only keywords are accepted.  */
-      if (PyTuple_Size (args) > 0)
-	{
-	  PyErr_Clear ();
-	  PyErr_SetString (PyExc_TypeError,
-			   "format_string() takes 0 positional arguments");
-	}
-      return nullptr;
-    }
-  if (PyTuple_Size (args) > 0)
-    {
-      PyErr_SetString (PyExc_TypeError,
-		       "format_string() takes 0 positional arguments");
-      return nullptr;
-    }
+    return nullptr;
 
   const struct
   {
@@ -1179,11 +1342,94 @@ valpy_richcompare (PyObject *self, PyObject *other, int op)
 /* The element of an array or pointer at an integer KEY, or the field of
    a structure named KEY.  */
 
+/* Whether VALUE's type (through a pointer or reference) is the structure
+   or union TYPE; -1 with a Python error.  */
+
+static int
+value_has_field (struct value *v, PyObject *field)
+{
+  struct type *parent_type, *val_type;
+  enum type_code type_code;
+  vornpy_object_ref type_object (PyObject_GetAttrString (field, "parent_type"));
+  int has_field = 0;
+
+  if (type_object == nullptr)
+    return -1;
+
+  parent_type = type_object_to_type (type_object.get ());
+  type_object.reset ();
+  if (parent_type == nullptr)
+    {
+      PyErr_SetString (PyExc_TypeError,
+		       _("'parent_type' attribute of vorn.Field object is not avorn.Type object."));
+      return -1;
+    }
+
+  try
+    {
+      val_type = value_type (v);
+      val_type = check_typedef (val_type);
+      if (val_type->is_pointer_or_reference ())
+	val_type = check_typedef (val_type->target_type ());
+
+      type_code = val_type->code ();
+      if ((type_code == TYPE_CODE_STRUCT || type_code == TYPE_CODE_UNION)
+	  && types_equal (val_type, parent_type))
+	has_field = 1;
+      else
+	has_field = 0;
+    }
+  catch (const vorn_exception &except)
+    {
+      vornpy_convert_exception (except);
+      return -1;
+    }
+
+  return has_field;
+}
+
+/* The truth of FIELD's attribute ATTR_NAME; -1 with a Python error.  */
+
+static int
+get_field_flag (PyObject *field, const char *flag_name)
+{
+  vornpy_object_ref flag_object (PyObject_GetAttrString (field, flag_name));
+
+  if (flag_object == nullptr)
+    return -1;
+
+  return PyObject_IsTrue (flag_object.get ());
+}
+
+/* The vorn.Type of FIELD's "type" attribute; null with a Python
+   error.  */
+
+static struct type *
+get_field_type (PyObject *field)
+{
+  vornpy_object_ref ftype_obj (PyObject_GetAttrString (field, "type"));
+  struct type *ftype;
+
+  if (ftype_obj == nullptr)
+    return nullptr;
+  ftype = type_object_to_type (ftype_obj.get ());
+  if (ftype == nullptr)
+    PyErr_SetString (PyExc_TypeError,
+		     _("'type' attribute of vorn.Field object is not a vorn.Type object."));
+
+  return ftype;
+}
+
+/* The element of an array or pointer at an integer KEY, the field of a
+   structure named KEY, or the field KEY (a vorn.Field) of the value.  */
+
 static PyObject *
 valpy_getitem (PyObject *self, PyObject *key)
 {
   value_object *self_value = (value_object *) self;
   vorn::unique_xmalloc_ptr<char> field;
+  struct type *base_class_type = nullptr, *field_type = nullptr;
+  long bitpos = -1;
   PyObject *result = nullptr;
 
   if (vornpy_is_string (key))
@@ -1191,6 +1437,65 @@ valpy_getitem (PyObject *self, PyObject *key)
       field = python_string_to_host_string (key);
       if (field == nullptr)
 	return nullptr;
+    }
+  else if (vornpy_is_field (key))
+    {
+      int is_base_class, valid_field;
+
+      valid_field = value_has_field (self_value->value, key);
+      if (valid_field < 0)
+	return nullptr;
+      else if (valid_field == 0)
+	{
+	  PyErr_SetString (PyExc_TypeError,
+			   _("Invalid lookup for a field not contained in the value."));
+
+	  return nullptr;
+	}
+
+      is_base_class = get_field_flag (key, "is_base_class");
+      if (is_base_class < 0)
+	return nullptr;
+      else if (is_base_class > 0)
+	{
+	  base_class_type = get_field_type (key);
+	  if (base_class_type == nullptr)
+	    return nullptr;
+	}
+      else
+	{
+	  vornpy_object_ref name_obj (PyObject_GetAttrString (key, "name"));
+
+	  if (name_obj == nullptr)
+	    return nullptr;
+
+	  if (name_obj != Py_None)
+	    {
+	      field = python_string_to_host_string (name_obj.get ());
+	      if (field == nullptr)
+		return nullptr;
+	    }
+	  else
+	    {
+	      if (!PyObject_HasAttrString (key, "bitpos"))
+		{
+		  PyErr_SetString (PyExc_AttributeError,
+				   _("vorn.Field object has no name and no 'bitpos' attribute."));
+
+		  return nullptr;
+		}
+	      vornpy_object_ref bitpos_obj (PyObject_GetAttrString (key,
+								    "bitpos"));
+	      if (bitpos_obj == nullptr)
+		return nullptr;
+	      if (!vorn_py_int_as_long (bitpos_obj.get (), &bitpos))
+		return nullptr;
+
+	      field_type = get_field_type (key);
+	      if (field_type == nullptr)
+		return nullptr;
+	    }
+	}
     }
 
   try
@@ -1202,17 +1507,32 @@ valpy_getitem (PyObject *self, PyObject *key)
       if (field)
 	res_val = value_struct_elt (&tmp, {}, field.get (), nullptr,
 				    "struct/class/union");
+      else if (bitpos >= 0)
+	res_val = value_struct_elt_bitpos (&tmp, bitpos, field_type,
+					   "struct/class/union");
+      else if (base_class_type != nullptr)
+	{
+	  struct type *val_type;
+
+	  val_type = check_typedef (value_type (tmp));
+	  if (val_type->code () == TYPE_CODE_PTR)
+	    res_val = value_cast (lookup_pointer_type (base_class_type), tmp);
+	  else if (val_type->code () == TYPE_CODE_REF)
+	    res_val = value_cast (lookup_lvalue_reference_type (base_class_type),
+				  tmp);
+	  else if (val_type->code () == TYPE_CODE_RVALUE_REF)
+	    res_val = value_cast (lookup_rvalue_reference_type (base_class_type),
+				  tmp);
+	  else
+	    res_val = value_cast (base_class_type, tmp);
+	}
       else
 	{
-	  /* Assume we are attempting an array access, and let the
-	     value code throw an exception if the index has an invalid
-	     type.  */
+	  /* An index: anything else is an error of the value code.  */
 	  struct value *idx = convert_value_from_python (key);
 
 	  if (idx != nullptr)
 	    {
-	      /* Check the value's type is something that can be accessed via
-		 a subscript.  */
 	      struct type *type;
 
 	      tmp = coerce_ref (tmp);
@@ -1271,6 +1591,144 @@ vornpy_preserve_values (const struct extension_language_defn *extlang,
     preserve_one_value (iter->value, objfile, copied_types);
 }
 
+/* The value history and convenience variables.  */
+
+PyObject *
+vornpy_history (PyObject *self, PyObject *args)
+{
+  int i;
+  struct value *res_val = nullptr;
+
+  if (!PyArg_ParseTuple (args, "i", &i))
+    return nullptr;
+
+  try
+    {
+      res_val = access_value_history (i);
+    }
+  catch (const vorn_exception &except)
+    {
+      vornpy_convert_exception (except);
+      return nullptr;
+    }
+
+  return value_to_value_object (res_val);
+}
+
+PyObject *
+vornpy_add_history (PyObject *self, PyObject *args)
+{
+  PyObject *value_obj;
+
+  if (!PyArg_ParseTuple (args, "O", &value_obj))
+    return nullptr;
+
+  struct value *value = convert_value_from_python (value_obj);
+  if (value == nullptr)
+    return nullptr;
+
+  try
+    {
+      int idx = record_latest_value (value);
+      return vorn_py_object_from_longest (idx).release ();
+    }
+  catch (const vorn_exception &except)
+    {
+      vornpy_convert_exception (except);
+    }
+
+  return nullptr;
+}
+
+PyObject *
+vornpy_history_count (PyObject *self, PyObject *args)
+{
+  try
+    {
+      return vorn_py_object_from_ulongest (value_history_count ()).release ();
+    }
+  catch (const vorn_exception &except)
+    {
+      vornpy_convert_exception (except);
+      return nullptr;
+    }
+}
+
+PyObject *
+vornpy_convenience_variable (PyObject *self, PyObject *args)
+{
+  const char *varname;
+  struct value *res_val = nullptr;
+
+  if (!PyArg_ParseTuple (args, "s", &varname))
+    return nullptr;
+
+  try
+    {
+      struct internalvar *var = lookup_only_internalvar (varname);
+
+      if (var != nullptr)
+	{
+	  res_val = value_of_internalvar (vornpy_enter::get_vornarch (), var);
+	  if (value_type (res_val)->code () == TYPE_CODE_VOID)
+	    res_val = nullptr;
+	}
+    }
+  catch (const vorn_exception &except)
+    {
+      vornpy_convert_exception (except);
+      return nullptr;
+    }
+
+  if (res_val == nullptr)
+    Py_RETURN_NONE;
+
+  return value_to_value_object (res_val);
+}
+
+PyObject *
+vornpy_set_convenience_variable (PyObject *self, PyObject *args)
+{
+  const char *varname;
+  PyObject *value_obj;
+  struct value *value = nullptr;
+
+  if (!PyArg_ParseTuple (args, "sO", &varname, &value_obj))
+    return nullptr;
+
+  /* None means to clear the variable.  */
+  if (value_obj != Py_None)
+    {
+      value = convert_value_from_python (value_obj);
+      if (value == nullptr)
+	return nullptr;
+    }
+
+  try
+    {
+      if (value == nullptr)
+	{
+	  struct internalvar *var = lookup_only_internalvar (varname);
+
+	  if (var != nullptr)
+	    clear_internalvar (var);
+	}
+      else
+	{
+	  struct internalvar *var = lookup_internalvar (varname);
+
+	  set_internalvar (var, value);
+	}
+    }
+  catch (const vorn_exception &except)
+    {
+      vornpy_convert_exception (except);
+      return nullptr;
+    }
+
+  Py_RETURN_NONE;
+}
+
 int
 vornpy_initialize_values ()
 {
@@ -1302,7 +1760,7 @@ static PyMethodDef value_object_methods[] = {
   { "cast", valpy_cast, METH_VARARGS, "Cast the value to the supplied type." },
   { "dynamic_cast", valpy_dynamic_cast, METH_VARARGS,
     "dynamic_cast (vorn.Type) -> vorn.Value\n\
-Cast the value to the supplied type, as if by the C++ dynamic_cast<>."
+Cast the value to the supplied type, as if by the C++ dynamic_cast operator."
   },
   { "reinterpret_cast", valpy_reinterpret_cast, METH_VARARGS,
     "reinterpret_cast (vorn.Type) -> vorn.Value\n\
@@ -1311,6 +1769,12 @@ reinterpret_cast operator."
   },
   { "referenced_value", valpy_referenced_value, METH_NOARGS,
     "Return the value referenced by a TYPE_CODE_REF or TYPE_CODE_PTR value." },
+  { "reference_value", valpy_lvalue_reference_value, METH_NOARGS,
+    "Return a value of type TYPE_CODE_REF referencing this value." },
+  { "rvalue_reference_value", valpy_rvalue_reference_value, METH_NOARGS,
+    "Return a value of type TYPE_CODE_RVALUE_REF referencing this value." },
+  { "const_value", valpy_const_value, METH_NOARGS,
+    "Return a 'const' qualied version of the same value." },
   { "lazy_string", (PyCFunction) valpy_lazy_string,
     METH_VARARGS | METH_KEYWORDS,
     "lazy_string ([encoding]  [, length]) -> lazy_string\n\
@@ -1318,8 +1782,8 @@ Return a lazy string representation of the value." },
   { "format_string", (PyCFunction) valpy_format_string,
     METH_VARARGS | METH_KEYWORDS,
     "format_string (...) -> string\n\
-Return a string representation of the value using the options\n\
-specified." },
+Return a string representation of the value using the specified\n\
+formatting options" },
   { "dereference", valpy_dereference, METH_NOARGS,
     "Dereferences the value." },
   { "fetch_lazy", valpy_fetch_lazy, METH_NOARGS,
@@ -1389,7 +1853,7 @@ PyTypeObject value_object_type = {
   0,				  /*tp_as_sequence*/
   &value_object_as_mapping,	  /*tp_as_mapping*/
   valpy_hash,		          /*tp_hash*/
-  0,				  /*tp_call*/
+  valpy_call,			  /*tp_call*/
   valpy_str,			  /*tp_str*/
   0,				  /*tp_getattro*/
   0,				  /*tp_setattro*/

@@ -22,6 +22,13 @@
 #include "vorn/utils.h"
 #include "vorn/value.h"
 #include "vorn/breakpoint.h"
+#include "vorn/inferior.h"
+#include "vorn/minsyms.h"
+#include "vorn/printcmd.h"
+#include "vorn/progspace.h"
+#include "vorn/source.h"
+#include "vorn/symtab.h"
+#include "vornsupport/scope-exit.h"
 #include "vornsupport/scoped_restore.h"
 
 /* Test PYOBJ for exactly True or False, as the flags of execute need.  */
@@ -450,6 +457,241 @@ vornpy_invalidate_cached_frames (PyObject *self, PyObject *args)
   Py_RETURN_NONE;
 }
 
+/* vorn.rbreak: a breakpoint on every function whose name matches
+   REGEX.  */
+
+static PyObject *
+vornpy_rbreak (PyObject *self, PyObject *args, PyObject *kw)
+{
+  char *regex = nullptr;
+  std::vector<symbol_search> symbols;
+  unsigned long count = 0;
+  PyObject *symtab_list = nullptr;
+  PyObject *minsyms_p_obj = nullptr;
+  int minsyms_p = 0;
+  unsigned int throttle = 0;
+  static const char *keywords[] = { "regex", "minsyms", "throttle",
+				    "symtabs", nullptr };
+
+  if (!vorn_PyArg_ParseTupleAndKeywords (args, kw, "s|O!IO", keywords,
+					 &regex, &PyBool_Type,
+					 &minsyms_p_obj, &throttle,
+					 &symtab_list))
+    return nullptr;
+
+  if (minsyms_p_obj != nullptr)
+    {
+      int cmp = PyObject_IsTrue (minsyms_p_obj);
+      if (cmp < 0)
+	return nullptr;
+      minsyms_p = cmp;
+    }
+
+  global_symbol_searcher spec (FUNCTIONS_DOMAIN, regex);
+  SCOPE_EXIT {
+    for (const char *elem : spec.filenames)
+      xfree ((void *) elem);
+  };
+
+  /* SYMTABS, any iterable of vorn.Symtab, restricts the search to their
+     files; the searcher's list owns the names.  */
+  if (symtab_list != nullptr)
+    {
+      vornpy_object_ref iter (PyObject_GetIter (symtab_list));
+
+      if (iter == nullptr)
+	return nullptr;
+
+      while (true)
+	{
+	  vornpy_object_ref next (PyIter_Next (iter.get ()));
+
+	  if (next == nullptr)
+	    {
+	      if (PyErr_Occurred ())
+		return nullptr;
+	      break;
+	    }
+
+	  vornpy_object_ref obj_name (PyObject_GetAttrString (next.get (),
+							      "filename"));
+
+	  if (obj_name == nullptr)
+	    return nullptr;
+
+	  /* An invalid symbol table.  */
+	  if (obj_name == Py_None)
+	    continue;
+
+	  vorn::unique_xmalloc_ptr<char> filename =
+	    python_string_to_target_string (obj_name.get ());
+
+	  if (filename == nullptr)
+	    return nullptr;
+
+	  spec.filenames.push_back (nullptr);
+	  spec.filenames.back () = filename.release ();
+	}
+    }
+
+  try
+    {
+      symbols = spec.search ();
+    }
+  catch (const vorn_exception &except)
+    {
+      vornpy_convert_exception (except);
+      return nullptr;
+    }
+
+  /* The throttle counts minimal symbols only when they are wanted.  */
+  for (const symbol_search &p : symbols)
+    {
+      if (minsyms_p)
+	{
+	  if (p.msymbol.minsym != nullptr)
+	    count++;
+	}
+
+      if (p.symbol != nullptr)
+	count++;
+    }
+
+  if (throttle != 0 && count > throttle)
+    {
+      PyErr_SetString (PyExc_RuntimeError,
+		       _("Number of breakpoints exceeds throttled maximum."));
+      return nullptr;
+    }
+
+  vornpy_object_ref return_list (PyList_New (0));
+
+  if (return_list == nullptr)
+    return nullptr;
+
+  /* One breakpoint that cannot be made does not stop the others.  */
+  for (const symbol_search &p : symbols)
+    {
+      std::string symbol_name;
+
+      if (minsyms_p == 0)
+	if (p.msymbol.minsym != nullptr)
+	  continue;
+
+      if (p.msymbol.minsym == nullptr)
+	{
+	  struct symtab *symtab = p.symbol->symtab ();
+	  const char *fullname = symtab_to_fullname (symtab);
+
+	  symbol_name = fullname;
+	  symbol_name  += ":";
+	  symbol_name  += p.symbol->linkage_name ();
+	}
+      else
+	symbol_name = p.msymbol.minsym->linkage_name ();
+
+      vornpy_object_ref argList (Py_BuildValue ("(s)", symbol_name.c_str ()));
+      vornpy_object_ref obj (PyObject_CallObject ((PyObject *)
+						  &breakpoint_object_type,
+						  argList.get ()));
+
+      if (obj == nullptr)
+	vornpy_print_stack ();
+      else
+	{
+	  if (PyList_Append (return_list.get (), obj.get ()) == -1)
+	    return nullptr;
+	}
+    }
+  return return_list.release ();
+}
+
+/* vorn.format_address: ADDRESS as "ADDRESS <SYMBOL+OFFSET>".  */
+
+static PyObject *
+vornpy_format_address (PyObject *self, PyObject *args, PyObject *kw)
+{
+  static const char *keywords[] =
+    {
+      "address", "progspace", "architecture", nullptr
+    };
+  PyObject *addr_obj = nullptr, *pspace_obj = nullptr, *arch_obj = nullptr;
+  CORE_ADDR addr;
+  struct vornarch *vornarch = nullptr;
+  struct program_space *pspace = nullptr;
+
+  if (!vorn_PyArg_ParseTupleAndKeywords (args, kw, "O|OO", keywords,
+					 &addr_obj, &pspace_obj, &arch_obj))
+    return nullptr;
+
+  if (get_addr_from_python (addr_obj, &addr) < 0)
+    return nullptr;
+
+  /* None is equivalent to not passing the argument at all.  */
+  if (pspace_obj == Py_None)
+    pspace_obj = nullptr;
+  if (arch_obj == Py_None)
+    arch_obj = nullptr;
+
+  if (pspace_obj == nullptr && arch_obj == nullptr)
+    {
+      pspace = current_inferior ()->pspace;
+      vornarch = current_inferior ()->vornarch;
+    }
+  else if (arch_obj == nullptr || pspace_obj == nullptr)
+    {
+      /* One without the other is too easily a mistake.  */
+      PyErr_SetString (PyExc_ValueError,
+		       _("The architecture and progspace arguments must both be supplied"));
+      return nullptr;
+    }
+  else
+    {
+      if (!PyObject_TypeCheck (pspace_obj, &pspace_object_type))
+	{
+	  PyErr_SetString (PyExc_TypeError,
+			   _("The progspace argument is not a vorn.Progspace object"));
+	  return nullptr;
+	}
+
+      pspace = pspace_object_to_pspace (pspace_obj);
+      if (pspace == nullptr)
+	{
+	  PyErr_SetString (PyExc_ValueError,
+			   _("The progspace argument is not valid"));
+	  return nullptr;
+	}
+
+      vornarch = arch_object_to_vornarch (arch_obj);
+      if (vornarch == nullptr)
+	{
+	  PyErr_SetString (PyExc_TypeError,
+			   _("The architecture argument is not a vorn.Architecture object"));
+	  return nullptr;
+	}
+    }
+
+  vorn_assert (pspace != nullptr);
+  vorn_assert (vornarch != nullptr);
+
+  /* The symbol lookup of print_address uses the current program
+     space.  */
+  scoped_restore_current_program_space restore_progspace;
+  set_current_program_space (pspace);
+
+  string_file buf;
+  try
+    {
+      print_address (vornarch, addr, &buf);
+    }
+  catch (const vorn_exception &except)
+    {
+      vornpy_convert_exception (except);
+      return nullptr;
+    }
+  return PyUnicode_FromString (buf.c_str ());
+}
+
 PyMethodDef python_VornMethods[] =
 {
   { "execute", (PyCFunction) execute_vorn_command,
@@ -538,6 +780,39 @@ Return the current print options." },
   { "current_language", vornpy_current_language, METH_NOARGS,
     "current_language () -> string\n\
 Return the name of the currently selected language." },
+  { "history", vornpy_history, METH_VARARGS,
+    "Get a value from history" },
+  { "add_history", vornpy_add_history, METH_VARARGS,
+    "Add a value to the value history list" },
+  { "history_count", vornpy_history_count, METH_NOARGS,
+    "Return an integer, the number of values in VORN's value history" },
+  { "convenience_variable", vornpy_convenience_variable, METH_VARARGS,
+    "convenience_variable (NAME) -> value.\n\
+Return the value of the convenience variable $NAME,\n\
+or None if not set." },
+  { "set_convenience_variable", vornpy_set_convenience_variable, METH_VARARGS,
+    "convenience_variable (NAME, VALUE) -> None.\n\
+Set the value of the convenience variable $NAME." },
+  { "rbreak", (PyCFunction) vornpy_rbreak, METH_VARARGS | METH_KEYWORDS,
+    "rbreak (Regex) -> List.\n\
+Return a Tuple containing vorn.Breakpoint objects that match the given Regex." },
+  { "format_address", (PyCFunction) vornpy_format_address,
+    METH_VARARGS | METH_KEYWORDS,
+    "format_address (ADDRESS, PROG_SPACE, ARCH) -> String.\n\
+Format ADDRESS, an address within PROG_SPACE, a vorn.Progspace, using\n\
+ARCH, a vorn.Architecture to determine the address size.  The format of\n\
+the returned string is 'ADDRESS <SYMBOL+OFFSET>' without the quotes." },
+  { "lookup_static_symbols", (PyCFunction) vornpy_lookup_static_symbols,
+    METH_VARARGS | METH_KEYWORDS,
+    "lookup_static_symbols (name [, domain]) -> symbol\n\
+Return a list of all static-linkage symbols corresponding to the given name." },
+  { "architecture_names", vornpy_all_architecture_names, METH_NOARGS,
+    "architecture_names () -> List.\n\
+Return a list of all the architecture names VORN understands." },
+  { "register_window_type", (PyCFunction) vornpy_register_tui_window,
+    METH_VARARGS | METH_KEYWORDS,
+    "register_window_type (NAME, CONSTRUCSTOR) -> None\n\
+Register a TUI window constructor." },
   { "breakpoints", vornpy_breakpoints, METH_NOARGS,
     "Return a tuple of all breakpoint objects" },
   { "selected_thread", vornpy_selected_thread, METH_NOARGS,

@@ -489,6 +489,10 @@ struct vornpy_breakpoint_object
 
   /* 1 for a vorn.FinishBreakpoint.  */
   int is_finish_bp;
+
+  /* The instance's attributes, so that a stop method can be given to a
+     vorn.Breakpoint itself.  */
+  PyObject *dict;
 };
 
 /* The name of the method that makes a breakpoint conditional.  */
@@ -507,3 +511,72 @@ extern enum ext_lang_bp_stop vornpy_breakpoint_cond_says_stop
   (const struct extension_language_defn *extlang, struct breakpoint *b);
 extern void bpfinishpy_pre_stop_hook (vornpy_breakpoint_object *bp_obj);
 extern void bpfinishpy_post_stop_hook (vornpy_breakpoint_object *bp_obj);
+
+/* Unwinders.  */
+extern int vornpy_initialize_unwind ();
+
+/* Xmethods.  */
+extern int vornpy_initialize_xmethods ();
+extern enum ext_lang_rc vornpy_get_matching_xmethod_workers
+  (const struct extension_language_defn *extlang, struct type *obj_type,
+   const char *method_name, std::vector<xmethod_worker_up> *dm_vec);
+
+/* The value history and convenience variables.  */
+extern PyObject *vornpy_history (PyObject *self, PyObject *args);
+extern PyObject *vornpy_add_history (PyObject *self, PyObject *args);
+extern PyObject *vornpy_history_count (PyObject *self, PyObject *args);
+extern PyObject *vornpy_convenience_variable (PyObject *self, PyObject *args);
+extern PyObject *vornpy_set_convenience_variable (PyObject *self,
+						  PyObject *args);
+
+extern PyObject *vornpy_lookup_static_symbols (PyObject *self, PyObject *args,
+					       PyObject *kw);
+extern PyObject *vornpy_all_architecture_names (PyObject *self,
+						PyObject *args);
+extern PyTypeObject pspace_object_type;
+
+/* MI commands.  */
+extern int vornpy_initialize_micommands ();
+extern void vornpy_finalize_micommands ();
+
+/* Register descriptors and groups.  */
+extern bool vornpy_is_architecture (PyObject *obj);
+extern PyObject *vornpy_new_register_descriptor_iterator
+  (struct vornarch *vornarch, const char *group_name);
+extern PyObject *vornpy_new_reggroup_iterator (struct vornarch *vornarch);
+/* Whether OBJ is a RegisterDescriptor; *REG_NUM its number, or -1 when
+   it belongs to another architecture than VORNARCH.  */
+extern bool vornpy_register_descriptor_regnum (PyObject *obj,
+					       struct vornarch *vornarch,
+					       int *reg_num);
+extern int vornpy_initialize_registers ();
+
+/* The print options of the printing under way, or null for the user's.  */
+extern const struct value_print_options *vornpy_current_print_options;
+
+/* Pretty-printed children of variable objects.  */
+struct varobj;
+struct varobj_iter;
+extern std::unique_ptr<varobj_iter> py_varobj_get_iterator
+  (struct varobj *var, PyObject *printer,
+   const value_print_options *opts);
+
+/* Enter Python for variable object VAR: its root's architecture and
+   language.  */
+class vornpy_enter_varobj : public vornpy_enter
+{
+public:
+  explicit vornpy_enter_varobj (const struct varobj *var);
+};
+
+/* Disassemblers.  */
+struct disassemble_info;
+extern int vornpy_initialize_disasm ();
+extern std::optional<int> vornpy_print_insn (struct vornarch *vornarch,
+					     CORE_ADDR address,
+					     struct disassemble_info *info);
+
+/* TUI windows.  */
+extern int vornpy_initialize_tui ();
+extern PyObject *vornpy_register_tui_window (PyObject *self, PyObject *args,
+					     PyObject *kw);

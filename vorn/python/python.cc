@@ -118,10 +118,10 @@ static const struct extension_language_ops python_extension_ops =
   vornpy_set_quit_flag,
   vornpy_check_quit_flag,
   vornpy_before_prompt_hook,
-  nullptr, /* get_matching_xmethod_workers */
+  vornpy_get_matching_xmethod_workers,
   vornpy_colorize,
   vornpy_colorize_disasm,
-  nullptr, /* print_insn */
+  vornpy_print_insn,
 };
 
 const struct extension_language_defn extension_language_python =
@@ -828,6 +828,7 @@ finalize_python (void *ignore)
   previous_active = set_active_ext_lang (&extension_language_python);
 
   (void) PyGILState_Ensure ();
+  vornpy_finalize_micommands ();
   vornpy_enter::finalize ();
 
   /* A quit that ended the session may have been passed to Python; it
@@ -869,6 +870,7 @@ static int (*const python_type_initializers[]) () =
 {
   vornpy_initialize_auto_load,
   vornpy_initialize_values,
+  vornpy_initialize_disasm,
   vornpy_initialize_frames,
   vornpy_initialize_commands,
   vornpy_initialize_symbols,
@@ -889,8 +891,13 @@ static int (*const python_type_initializers[]) () =
   vornpy_initialize_eventregistry,
   vornpy_initialize_event,
   vornpy_initialize_arch,
+  vornpy_initialize_registers,
+  vornpy_initialize_xmethods,
+  vornpy_initialize_unwind,
   vornpy_initialize_membuf,
   vornpy_initialize_connection,
+  vornpy_initialize_tui,
+  vornpy_initialize_micommands,
 };
 
 static bool

@@ -1,0 +1,47 @@
+--  Values of the Ada types the debugger shows: records with a variant
+--  part, tagged types, arrays of several kinds, scalars.
+package Pck is
+   type Color is (Red, Green, Blue);
+   type Byte is mod 256;
+   type Fix is delta 0.25 range -10.0 .. 10.0;
+   type Small is range -5 .. 5;
+
+   type Rec is record
+      A : Integer;
+      B : Color;
+   end record;
+
+   type Shape_Kind is (Circle, Square);
+   type Shape (Kind : Shape_Kind := Circle) is record
+      Id : Integer;
+      case Kind is
+         when Circle =>
+            Radius : Integer;
+         when Square =>
+            Side : Integer;
+            Diag : Integer;
+      end case;
+   end record;
+
+   type Base is tagged record
+      X : Integer;
+   end record;
+   type Derived is new Base with record
+      Y : Integer;
+   end record;
+
+   type Int_Array is array (Positive range <>) of Integer;
+   type Arr5 is array (5 .. 7) of Integer;
+   type Bool_Pack is array (1 .. 12) of Boolean;
+   pragma Pack (Bool_Pack);
+   type Nibble is mod 16;
+   type Nib_Pack is array (0 .. 7) of Nibble;
+   pragma Pack (Nib_Pack);
+   type Matrix is array (1 .. 2, 1 .. 3) of Integer;
+   type Int_Access is access all Integer;
+
+   function Add (X, Y : Integer) return Integer;
+   function Add (X, Y : Float) return Float;
+   function Sum (A : Int_Array) return Integer;
+   procedure Break_Here (N : Integer);
+end Pck;

@@ -1,0 +1,24 @@
+with Pck; use Pck;
+package Vals is
+   R      : Rec := (A => 5, B => Green);
+   C      : Shape := (Kind => Circle, Id => 1, Radius => 3);
+   S      : Shape := (Kind => Square, Id => 2, Side => 4, Diag => 6);
+   D      : Derived := (X => 1, Y => 2);
+   Cw     : Base'Class := Base'Class (D);
+   Arr    : Int_Array (1 .. 4) := (10, 20, 30, 40);
+   Low5   : Arr5 := (1, 2, 3);
+   Bits   : Bool_Pack := (others => True);
+   Nibs   : Nib_Pack := (1, 2, 3, 4, 5, 6, 7, 15);
+   M      : Matrix := ((1, 2, 3), (4, 5, 6));
+   Str    : String (1 .. 5) := "hello";
+   Quote  : String (1 .. 3) := "a""b";
+   Hue    : Color := Blue;
+   B      : Byte := 200;
+   F      : Fix := 2.5;
+   Sm     : Small := -3;
+   Target : aliased Integer := 42;
+   Ptr    : Int_Access := Target'Access;
+   Null_P : Int_Access := null;
+   Fl     : Float := 1.5;
+   Ch     : Character := 'x';
+end Vals;

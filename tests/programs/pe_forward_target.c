@@ -1,0 +1,7 @@
+/* The library that another library's forwarded export names.  */
+
+__declspec (dllexport) int
+func (void)
+{
+  return 3;
+}

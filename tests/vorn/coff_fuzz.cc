@@ -1,0 +1,137 @@
+// Fuzz entries of the COFF readers: the input is a whole COFF object or
+// PE image, written to a file of its own and opened as the debugger opens
+// its files.  With COFF_FUZZ_EXPORTS the image's export directory is read
+// into minimal symbols; otherwise the COFF reader reads the file whole
+// (symbol, string and line tables, stabs and DWARF sections, the export
+// table of an image without symbols).  Each input gets an objfile of its
+// own.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "vorn/coff-pe-read.h"
+#include "vorn/complaints.h"
+#include "vorn/inferior.h"
+#include "vorn/interps.h"
+#include "vorn/minsyms.h"
+#include "vorn/objfiles.h"
+#include "vorn/progspace.h"
+#include "vorn/symfile.h"
+#include "vorn/top.h"
+#include "vorn/vorn_bfd.h"
+#include "tests/vorn/test_arch.h"
+
+void _initialize_cli_interp ();
+void _initialize_vorn_bfd ();
+void _initialize_symfile ();
+void _initialize_exec ();
+void _initialize_elfread ();
+void _initialize_coffread ();
+void _initialize_coff_pe_read ();
+void _initialize_dbxread ();
+void _initialize_stabsread ();
+void _initialize_dwarf2_read ();
+void _initialize_symtab ();
+void _initialize_cp_abi ();
+void _initialize_gnu_v3_abi ();
+
+namespace {
+
+const bool verbose = getenv ("COFF_FUZZ_VERBOSE") != nullptr;
+
+void
+init_debugger ()
+{
+  struct rlimit no_core = { 0, 0 };
+  setrlimit (RLIMIT_CORE, &no_core);
+
+  FILE *null_in = fopen ("/dev/null", "r");
+  FILE *null_out = verbose ? stderr : fopen ("/dev/null", "w");
+  _initialize_cli_interp ();
+  main_ui = current_ui = new ui (null_in, null_out, null_out);
+  set_top_level_interpreter ("console");
+  initialize_progspace ();
+  initialize_inferiors ();
+  test_arch::init ();
+  _initialize_vorn_bfd ();
+  _initialize_symfile ();
+  _initialize_exec ();
+  _initialize_elfread ();
+  initialize_ordinary_address_classes ();
+  _initialize_stabsread ();
+  _initialize_dbxread ();
+  _initialize_coffread ();
+  _initialize_coff_pe_read ();
+  _initialize_dwarf2_read ();
+  _initialize_symtab ();
+  _initialize_cp_abi ();
+  _initialize_gnu_v3_abi ();
+  stop_whining = verbose ? 1000 : 0;
+}
+
+/* A file of this process for the input, a new name each time so that no
+   cached BFD of an earlier input is taken for it.  */
+std::string
+write_input (const uint8_t *data, size_t size)
+{
+  static unsigned long counter;
+  const char *dir = getenv ("TMPDIR");
+  std::string name = string_printf ("%s/coff-fuzz-%d-%lu",
+				    dir != nullptr ? dir : "/tmp",
+				    (int) getpid (), counter++);
+  FILE *f = fopen (name.c_str (), "wb");
+  if (f == nullptr)
+    abort ();
+  fwrite (data, 1, size, f);
+  fclose (f);
+  return name;
+}
+
+} // namespace
+
+extern "C" int
+LLVMFuzzerTestOneInput (const uint8_t *data, size_t size)
+{
+  static bool initialised;
+  if (!initialised)
+    {
+      init_debugger ();
+      initialised = true;
+    }
+
+  std::string name = write_input (data, size);
+  vorn_bfd_ref_ptr abfd = vorn_bfd_openr (name.c_str (), nullptr);
+  if (abfd != nullptr && bfd_check_format (abfd.get (), bfd_object)
+      && bfd_get_flavour (abfd.get ()) == bfd_target_coff_flavour)
+    {
+      objfile *objf = objfile::make (abfd, name.c_str (), 0);
+      try
+	{
+	  default_symfile_offsets (objf, {});
+#ifdef COFF_FUZZ_EXPORTS
+	  minimal_symbol_reader reader (objf);
+	  read_pe_exported_syms (reader, objf);
+	  reader.install ();
+#else
+	  const struct sym_fns *sf = find_sym_fns (abfd.get ());
+	  sf->sym_init (objf);
+	  sf->sym_read (objf, 0);
+	  objf->expand_all_symtabs ();
+#endif
+	}
+      catch (const vorn_exception &e)
+	{
+	  if (verbose)
+	    fprintf (stderr, "%s\n", e.what ());
+	}
+      objf->unlink ();
+    }
+  abfd.reset ();
+  unlink (name.c_str ());
+  return 0;
+}
