@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Request round trip and many clients of the qxmgr service.
 
-  bench/qxmgr-bench.py BUILD_DIR [--requests N] [--clients C] [--per-client R] [--pipelined P]
+  bench/qxmgr-bench.py BUILD_DIR [--requests N] [--flood F] [--clients C] [--per-client R] [--pipelined P]
 
 Runs the qxmgr program of BUILD_DIR on a simulated machine inside private
 mount and network namespaces (needs root), then:
@@ -9,7 +9,11 @@ mount and network namespaces (needs root), then:
 1. Times N request round trips (GET_ECC_STATUS, one request and its reply
    at a time) to qxmgr over its abstract socket, and, in the same run, N
    round trips of the same sizes to a bare Unix-socket echo server; prints
-   both medians and their ratio (goal: qxmgr within 2x of the echo).
+   both medians and their ratio (goal: qxmgr within 1.3x of the echo).
+   Then F small requests written by a process of their own ahead of the
+   replies, which this one reads, to both servers (goal: 200,000 requests
+   a second for qxmgr, none lost), and the median round trip of a
+   topology snapshot of 4 MiB read whole (goal: 2 ms).
 2. Starts C client processes that connect at once and each send R requests
    of three kinds, checking every reply's framing and contents; prints the
    number of lost or misframed replies (goal: none) and the service's
@@ -229,8 +233,76 @@ static int pipeline(const char *name, int count, int slow) {
   return 0;
 }
 
+/* count small requests written by a child as fast as the socket takes
+   them, while this process reads the replies; prints the bad replies and
+   the requests per second from the first write to the last reply. */
+static int flood(const char *name, int count) {
+  int fd = dial(name);
+  if (fd < 0) return 1;
+  for (int i = 0; i < 100; ++i)
+    if (call(fd, 19, NULL, 0, 19, 4) != 0) return 1;
+  double t0 = now();
+  pid_t writer = fork();
+  if (writer == 0) {
+    enum { kBatch = 4096 };
+    static struct header batch[kBatch];
+    for (int i = 0; i < kBatch; ++i) {
+      struct header h = {MAGIC, getpid(), 3, 19, 0};
+      batch[i] = h;
+    }
+    for (int sent = 0; sent < count;) {
+      int n = count - sent < kBatch ? count - sent : kBatch;
+      if (full(fd, batch, (size_t)n * sizeof(struct header), 0) != 0) _exit(1);
+      sent += n;
+    }
+    _exit(0);
+  }
+  static char replies[20 * 4096];
+  int bad = 0;
+  long long got = 0;
+  for (long long left = (long long)count * 20; left > 0;) {
+    size_t want = left < (long long)sizeof(replies) ? (size_t)left : sizeof(replies);
+    ssize_t n = recv(fd, replies, want, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) { bad = count - (int)(got / 20); break; }
+    left -= n;
+    got += n;
+  }
+  double seconds = now() - t0;
+  int status = 0;
+  waitpid(writer, &status, 0);
+  printf("%d %.0f\n", bad, count / seconds);
+  close(fd);
+  return 0;
+}
+
+/* count topology snapshots, one at a time, read whole into a buffer;
+   prints the median milliseconds of one. */
+static int topo(const char *name, int count) {
+  int fd = dial(name);
+  if (fd < 0) return 1;
+  char *buffer = malloc(64 << 20);
+  double *per = calloc((size_t)count, sizeof(double));
+  for (int i = 0; i < count; ++i) {
+    struct header h = {MAGIC, getpid(), 3, 2, 0};
+    double t0 = now();
+    if (full(fd, &h, 16, 0) != 0) return 1;
+    struct header r;
+    if (full(fd, &r, 16, 1) != 0 || r.magic != MAGIC || r.size < 0 || r.size > (64 << 20)) return 1;
+    if (full(fd, buffer, (size_t)r.size, 1) != 0) return 1;
+    per[i] = (now() - t0) * 1e3;
+    if (r.type != 2) { usleep(10000); --i; }  /* not ready yet */
+  }
+  for (int i = 1; i < count; ++i)
+    for (int j = i; j > 0 && per[j] < per[j - 1]; --j) { double t = per[j]; per[j] = per[j - 1]; per[j - 1] = t; }
+  printf("%.3f\n", per[count / 2]);
+  return 0;
+}
+
 int main(int argc, char **argv) {
   if (argc >= 3 && strcmp(argv[1], "echo") == 0) return echo(argv[2]);
+  if (argc >= 4 && strcmp(argv[1], "flood") == 0) return flood(argv[2], atoi(argv[3]));
+  if (argc >= 4 && strcmp(argv[1], "topo") == 0) return topo(argv[2], atoi(argv[3]));
   if (argc >= 4 && strcmp(argv[1], "rtt") == 0) return rtt(argv[2], atoi(argv[3]));
   if (argc >= 5 && strcmp(argv[1], "storm") == 0) return storm(argv[2], atoi(argv[3]), atoi(argv[4]));
   if (argc >= 5 && strcmp(argv[1], "pipeline") == 0) return pipeline(argv[2], atoi(argv[3]), atoi(argv[4]));
@@ -301,8 +373,9 @@ def run_inside(args, build):
         root = os.path.join(work, "root")
         subprocess.run([os.path.join(build, "platform/qxsim"), "init", root, "--gpus", "2"],
                        check=True, capture_output=True)
-        os.symlink("/proc", os.path.join(root, "proc"))
-        os.makedirs(os.path.join(root, "etc/qxmgr"))
+        if not os.path.lexists(os.path.join(root, "proc")):
+            os.symlink("/proc", os.path.join(root, "proc"))
+        os.makedirs(os.path.join(root, "etc/qxmgr"), exist_ok=True)
         with open(os.path.join(root, "etc/qxmgr/qxmgr.cfg"), "w") as f:
             f.write('{"EccStatus": 1}\n')
         env = dict(os.environ, QXSIM_ROOT=root, QXDISABLE_DRIVEROP="1", QXCONTAINER_ENV="0")
@@ -320,7 +393,24 @@ def run_inside(args, build):
                 bare.append(float(subprocess.run([helper, "rtt", ECHO_NAME, str(args.requests)],
                                                  capture_output=True, text=True, check=True).stdout))
             o, b = statistics.median(ours), statistics.median(bare)
-            print("round trip: qxmgr %.1f us, bare echo %.1f us, ratio %.2f (goal <= 2)" % (o / 1000, b / 1000, o / b))
+            print("round trip: qxmgr %.1f us, bare echo %.1f us, ratio %.2f (goal <= 1.3)" % (o / 1000, b / 1000, o / b))
+
+            # Small requests written ahead of the replies, from a writer of
+            # their own, both servers in turn.
+            rates = {SERVICE_NAME: [], ECHO_NAME: []}
+            lost = 0
+            for _ in range(3):
+                for name in (SERVICE_NAME, ECHO_NAME):
+                    out = subprocess.run([helper, "flood", name, str(args.flood)],
+                                         capture_output=True, text=True, check=True).stdout.split()
+                    lost += int(out[0]) if name == SERVICE_NAME else 0
+                    rates[name].append(float(out[1]))
+            print("%d small requests written ahead: qxmgr %.0f/s, bare echo %.0f/s, lost %d "
+                  "(goal 200000/s, none lost)" % (args.flood, statistics.median(rates[SERVICE_NAME]),
+                                                   statistics.median(rates[ECHO_NAME]), lost))
+            out = subprocess.run([helper, "topo", SERVICE_NAME, "50"], capture_output=True, text=True,
+                                 check=True).stdout
+            print("topology snapshot (4 MiB) round trip: %.2f ms (goal 2 ms)" % float(out))
 
             before = rss_kib(service.pid)
             rounds = []
@@ -357,6 +447,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
     parser.add_argument("--requests", type=int, default=5000)
+    parser.add_argument("--flood", type=int, default=200000)
     parser.add_argument("--clients", type=int, default=200)
     parser.add_argument("--per-client", type=int, default=100)
     parser.add_argument("--pipelined", type=int, default=100)
@@ -369,9 +460,9 @@ def main():
     if os.geteuid() != 0:
         print("needs root (private namespaces, and qxmgr runs as root)")
         return 1
-    inner = ("mount -t tmpfs tmpfs /dev/shm && exec %s %s %s --inside --requests %d --clients %d --per-client %d"
-             " --pipelined %d" % (sys.executable, os.path.abspath(__file__), build, args.requests, args.clients,
-                                  args.per_client, args.pipelined))
+    inner = ("mount -t tmpfs tmpfs /dev/shm && exec %s %s %s --inside --requests %d --flood %d --clients %d"
+             " --per-client %d --pipelined %d" % (sys.executable, os.path.abspath(__file__), build, args.requests,
+                                                  args.flood, args.clients, args.per_client, args.pipelined))
     return subprocess.call(["unshare", "-m", "-n", "sh", "-c", inner])
 
 

@@ -72,6 +72,9 @@ class CmdServer {
   bool SendCommand(int pid, CommandType type, const void *payload, int size);
   bool SendErrorCommand(int pid, SrvStatus status);
   bool SendData(int pid, const char *data, int size);
+  // A framed message kept by the server (the topology reply), queued
+  // without a copy.
+  bool SendMessage(int pid, CommandType type, std::shared_ptr<const std::string> message);
   static std::unique_ptr<char[]> PackCommand(CommandType type, const void *payload, int size);
   static std::string GetNameByPid(int pid);
   static std::string ToString(int type);
@@ -202,6 +205,10 @@ class CmdServer {
   util::ShareMemory topo_mem_;
   util::ShareMemory lock_mem_;
   std::mutex access_lock_;
+  // Guarded by access_lock_: the framed reply to a topology request, made
+  // once per written snapshot so that no request copies 4 MiB; null while
+  // there is no snapshot.
+  std::shared_ptr<const std::string> topo_reply_;
   OrderedMap<int, Client> client_map_;
   std::atomic<SrvStatus> topo_status_{SRV_STATUS_TOPO_NOT_INIT};
   std::atomic<SrvStatus> server_status_{SRV_STATUS_SUCCESS};

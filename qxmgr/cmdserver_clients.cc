@@ -419,6 +419,16 @@ bool CmdServer::SendErrorCommand(int pid, SrvStatus status) {
   return SendCommand(pid, CTYPE_ERROR_COMMAND, &value, sizeof(value));
 }
 
+bool CmdServer::SendMessage(int pid, CommandType type, std::shared_ptr<const std::string> message) {
+  LW_LOG_RATED(util::kLogInfo, "Send command to %s, type: %d(%s)\n", ClientText(pid), static_cast<int>(type),
+               ToString(type));
+  if (send_hook_) return SendData(pid, message->data(), static_cast<int>(message->size()));
+  LW_LOG_RATED(util::kLogDebug, "Send data to %s, size: %d\n", ClientText(pid), static_cast<int>(message->size()));
+  bool result = uds_server_.Send(pid, std::move(message));
+  if (!result) LW_LOG_RATED(util::kLogError, "Send data to %s failed: %s\n", ClientText(pid), util::GetLastError());
+  return result;
+}
+
 bool CmdServer::SendData(int pid, const char *data, int size) {
   LW_LOG_RATED(util::kLogDebug, "Send data to %s, size: %d\n", ClientText(pid), size);
   bool result = send_hook_ ? send_hook_(pid, data, size) : uds_server_.Send(pid, data, size);

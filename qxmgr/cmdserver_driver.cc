@@ -207,6 +207,7 @@ bool CmdServer::LoadDriver() {
 void CmdServer::ResetTopology() {
   std::lock_guard<std::mutex> guard(access_lock_);
   ClearTopologySnapshot(topo_mem_, lock_mem_);
+  topo_reply_.reset();
   topo_status_.store(SRV_STATUS_TOPO_NOT_INIT);
   topology_.SetReloadTopology();
   // A reloaded driver is read again at the next tick, whatever failed before.

@@ -11,6 +11,7 @@
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <vector>
@@ -163,6 +164,19 @@ bool UdsServer::Send(int pid, const char *data, int size) {
     SetLastError("invalid parameter");
     return false;
   }
+  return Queue(pid, static_cast<size_t>(size), [&] { return Reply{std::string(data, static_cast<size_t>(size)), {}}; });
+}
+
+bool UdsServer::Send(int pid, std::shared_ptr<const std::string> message) {
+  if (message == nullptr || message->empty()) {
+    SetLastError("invalid parameter");
+    return false;
+  }
+  const size_t size = message->size();
+  return Queue(pid, size, [&] { return Reply{std::string(), std::move(message)}; });
+}
+
+bool UdsServer::Queue(int pid, size_t size, const std::function<Reply()> &make) {
   int fd = TargetOf(pid);
   auto found = connections_.find(fd);
   if (found == connections_.end()) {
@@ -170,17 +184,17 @@ bool UdsServer::Send(int pid, const char *data, int size) {
     return false;
   }
   Connection &connection = found->second;
-  if (connection.queued_bytes + static_cast<size_t>(size) > max_queued_bytes_) {
+  if (connection.queued_bytes + size > max_queued_bytes_) {
     size_t queued = connection.queued_bytes;
     std::string closing;
     if (!CloseClient(fd)) closing = "; close client: " + GetLastError();
     SetLastError("%zu bytes wait for a client that does not read; disconnected%s",
-                 queued + static_cast<size_t>(size), closing.c_str());
+                 queued + size, closing.c_str());
     return false;
   }
   // Over the bound of all connections together, the connections with the
   // most unsent bytes go first, until the reply fits.
-  while (total_queued_bytes_ + static_cast<size_t>(size) > max_total_queued_bytes_) {
+  while (total_queued_bytes_ + size > max_total_queued_bytes_) {
     auto largest = std::max_element(connections_.begin(), connections_.end(), [](const auto &a, const auto &b) {
       return a.second.queued_bytes < b.second.queued_bytes;
     });
@@ -189,7 +203,7 @@ bool UdsServer::Send(int pid, const char *data, int size) {
       std::string closing;
       if (!CloseClient(fd)) closing = "; close client: " + GetLastError();
       SetLastError("%zu bytes wait for clients that do not read, %zu of them here; disconnected%s",
-                   total_queued_bytes_ + static_cast<size_t>(size), queued + static_cast<size_t>(size),
+                   total_queued_bytes_ + size, queued + size,
                    closing.c_str());
       return false;
     }
@@ -200,17 +214,21 @@ bool UdsServer::Send(int pid, const char *data, int size) {
                                 dropped));
   }
   try {
-    connection.queue.emplace_back(data, static_cast<size_t>(size));
+    connection.queue.push_back(make());
   } catch (const std::bad_alloc &) {
     // A reply that cannot be queued ends the connection: the client would
     // otherwise wait for it for ever.
     std::string closing;
     if (!CloseClient(fd)) closing = "; close client: " + GetLastError();
-    SetLastError("no memory for a reply of %d bytes; disconnected%s", size, closing.c_str());
+    SetLastError("no memory for a reply of %zu bytes; disconnected%s", size, closing.c_str());
     return false;
   }
-  connection.queued_bytes += static_cast<size_t>(size);
-  total_queued_bytes_ += static_cast<size_t>(size);
+  connection.queued_bytes += size;
+  total_queued_bytes_ += size;
+  // Replies made while the connection's own requests are served are
+  // written together once the callback returns: one system call carries
+  // many of them.
+  if (fd == current_fd_) return true;
   return Flush(fd);
 }
 
@@ -374,8 +392,12 @@ void UdsServer::Accept() {
     Connection &connection = connections_[fd];
     connection.pid = pid;
     connection.credentials = std::move(credentials);
-    CurrentScope scope(*this, fd, pid);
-    if (handle_addc_) handle_addc_(pid);
+    {
+      CurrentScope scope(*this, fd, pid);
+      if (handle_addc_) handle_addc_(pid);
+    }
+    if (connections_.count(fd) != 0 && !connections_[fd].queue.empty() && !Flush(fd))
+      Report(UDS_ERROR, StrFormat("%d send data: %s", pid, GetLastError().c_str()));
   }
 }
 
@@ -420,7 +442,15 @@ bool UdsServer::Recv(int socket_fd, bool peer_closed) {
       notes += GetLastError() + "; ";
       ok = false;
     } else {
-      handle_recv_(pid, collected.data(), static_cast<int>(collected.size()));
+      {
+        CurrentScope scope(*this, socket_fd, pid);
+        handle_recv_(pid, collected.data(), static_cast<int>(collected.size()));
+      }
+      auto served = connections_.find(socket_fd);
+      if (served != connections_.end() && !served->second.queue.empty() && !Flush(socket_fd)) {
+        notes += GetLastError() + "; ";
+        ok = false;
+      }
     }
   }
   // The end of the stream: the replies to what came before it still go
@@ -444,6 +474,10 @@ bool UdsServer::Recv(int socket_fd, bool peer_closed) {
 }
 
 bool UdsServer::Flush(int socket_fd) {
+  // Each turn writes what is queued; a turn that resumes a paused
+  // connection serves its held-back requests and writes their replies in
+  // the next turn.
+  for (;;) {
   auto found = connections_.find(socket_fd);
   if (found == connections_.end()) {
     SetLastError("pid not found by socket");
@@ -451,19 +485,37 @@ bool UdsServer::Flush(int socket_fd) {
   }
   Connection &connection = found->second;
   int error = 0;
+  // Many small replies go out in one call, a large one straight from where
+  // it lies.
+  constexpr size_t kPieces = 256;
+  iovec pieces[kPieces];
   while (!connection.queue.empty()) {
-    const std::string &front = connection.queue.front();
-    ssize_t n = send(socket_fd, front.data() + connection.front_sent, front.size() - connection.front_sent,
-                     MSG_NOSIGNAL);
+    size_t count = 0;
+    for (auto it = connection.queue.begin(); it != connection.queue.end() && count < kPieces; ++it, ++count) {
+      const std::string &bytes = it->Bytes();
+      const size_t skip = count == 0 ? connection.front_sent : 0;
+      pieces[count].iov_base = const_cast<char *>(bytes.data() + skip);
+      pieces[count].iov_len = bytes.size() - skip;
+    }
+    msghdr message{};
+    message.msg_iov = pieces;
+    message.msg_iovlen = count;
+    ssize_t n = sendmsg(socket_fd, &message, MSG_NOSIGNAL);
     if (n < 0) {
       if (errno == EINTR) continue;
       error = errno;
       break;
     }
-    connection.front_sent += static_cast<size_t>(n);
-    connection.queued_bytes -= static_cast<size_t>(n);
-    total_queued_bytes_ -= static_cast<size_t>(n);
-    if (connection.front_sent == front.size()) {
+    size_t sent = static_cast<size_t>(n);
+    connection.queued_bytes -= sent;
+    total_queued_bytes_ -= sent;
+    while (sent > 0) {
+      const size_t left = connection.queue.front().Bytes().size() - connection.front_sent;
+      if (sent < left) {
+        connection.front_sent += sent;
+        break;
+      }
+      sent -= left;
       connection.queue.pop_front();
       connection.front_sent = 0;
     }
@@ -492,10 +544,15 @@ bool UdsServer::Flush(int socket_fd) {
   // callback may queue more and pause the connection again.
   if (was_paused && !connection.paused && handle_drained_) {
     int pid = connection.pid;
-    CurrentScope scope(*this, socket_fd, pid);
-    handle_drained_(pid);
+    {
+      CurrentScope scope(*this, socket_fd, pid);
+      handle_drained_(pid);
+    }
+    if (connections_.count(socket_fd) == 0) return true;
+    continue;
   }
   return true;
+  }
 }
 
 bool UdsServer::CloseClient(int socket_fd) {

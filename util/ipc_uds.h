@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -63,6 +64,9 @@ class UdsServer {
   // loop's thread, or while the loop is known not to touch the client
   // tables.
   bool Send(int pid, const char *data, int size);
+  // The same for a whole message that is not copied: it is written from
+  // the shared text itself, which must not change while any holds it.
+  bool Send(int pid, std::shared_ptr<const std::string> message);
   // True while the connection Send would use has more than
   // kBacklogBytes unsent: its further requests should wait for the
   // drained callback.  Its reading is paused meanwhile.
@@ -97,12 +101,18 @@ class UdsServer {
 
  private:
   class CurrentScope;
+  // A reply waiting to be written: its own bytes, or a shared message.
+  struct Reply {
+    std::string own;
+    std::shared_ptr<const std::string> shared;
+    const std::string &Bytes() const { return shared ? *shared : own; }
+  };
   struct Connection {
     int pid = -1;
     PeerCredentials credentials;
     // Replies not yet written, oldest first; front_sent bytes of the
     // first are out.
-    std::deque<std::string> queue;
+    std::deque<Reply> queue;
     size_t front_sent = 0;
     size_t queued_bytes = 0;
     bool writing = false;  // EPOLLOUT is asked for
@@ -112,6 +122,8 @@ class UdsServer {
 
   bool Listen();
   void Accept();
+  // Queues a reply of size bytes, made by make, for pid (see Send).
+  bool Queue(int pid, size_t size, const std::function<Reply()> &make);
   // Takes one pending connection with the spare descriptor and closes it,
   // so that a client is told at once when no descriptor is left.
   void RefuseOne();

@@ -73,9 +73,15 @@ smiStatus SmiShowEccMode(int socket_fd, print_format_t print_format, std::string
     return SMI_STATUS_QXMGR_RECV_ERROR;
   }
   std::string text = kEccModeText[ecc_mode];
+  // The command runs before the run has started the library: it is started
+  // for the count here, and a machine where that fails has no device to
+  // show, which is no error.
   uint32_t dev_cnt = 0;
-  if (SmiGetDeviceCount(&dev_cnt) != SMI_STATUS_SUCCESS)
-    dev_cnt = 0;
+  if (rsmi_init(0) == RSMI_STATUS_SUCCESS) {
+    if (rsmi_num_monitor_devices(&dev_cnt) != RSMI_STATUS_SUCCESS)
+      dev_cnt = 0;
+    rsmi_shut_down();
+  }
   SmiFields fields;
   fields.Add("ZMU ecc mode", text);
   std::string lines;

@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 #include <fcntl.h>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -222,6 +223,37 @@ TEST_F(UtilUds, RepliesToASlowReaderArriveWholeAndInOrder) {
   });
   RunUntil([&] { return deleted_.size() == 1; });
   ExpectChildrenSucceeded();
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+// Replies made in one callback, small ones and shared messages among them,
+// leave whole and in order; a shared message is written from itself and
+// let go once it is out.
+TEST_F(UtilUds, SharedMessagesAndManySmallRepliesArriveInOrder) {
+  auto shared = std::make_shared<const std::string>(Pattern(5 << 20));
+  auto small = [](int i) { return "reply " + std::to_string(i) + ";"; };
+  std::string expected;
+  for (int i = 0; i < 3000; ++i)
+    expected += (i % 1000 == 500 ? *shared : std::string()) + small(i);
+  on_recv_ = [&](int pid, const std::string &all) {
+    if (all != "go") return;
+    for (int i = 0; i < 3000; ++i) {
+      if (i % 1000 == 500) {
+        EXPECT_TRUE(server_.Send(pid, shared)) << util::GetLastError();
+      }
+      std::string reply = small(i);
+      EXPECT_TRUE(server_.Send(pid, reply.data(), static_cast<int>(reply.size())));
+    }
+    EXPECT_FALSE(server_.Send(pid, std::make_shared<const std::string>()));
+  };
+  Fork([&] {
+    int fd = ConnectTo(name_);
+    if (fd < 0 || !SendAll(fd, "go")) return 2;
+    return RecvExactly(fd, expected.size(), 500) == expected ? 0 : 3;
+  });
+  RunUntil([&] { return deleted_.size() == 1; });
+  ExpectChildrenSucceeded();
+  EXPECT_EQ(shared.use_count(), 1);
   EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 
