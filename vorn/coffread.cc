@@ -1373,6 +1373,8 @@ coff_symtab_read (minimal_symbol_reader &reader, file_ptr symtab_offset,
 			    cstk.start_addr,
 			    fcn_cs_saved.c_value + fcn_aux_saved.x_fsize
 			    + objfile->text_section_offset ());
+	      /* Locals of no function before it belong to no block.  */
+	      free_pending_list (cstk.locals);
 	      coff_within_function = 0;
 	    }
 	  break;
@@ -1405,6 +1407,8 @@ coff_symtab_read (minimal_symbol_reader &reader, file_ptr symtab_offset,
 		  finish_block (nullptr, cstk.old_blocks, nullptr,
 				cstk.start_addr, end);
 		}
+	      /* Symbols of a scope left without a block are dropped.  */
+	      free_pending_list (*get_local_symbols ());
 	      *get_local_symbols () = cstk.locals;
 	    }
 	  break;

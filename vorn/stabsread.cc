@@ -1167,6 +1167,17 @@ again:
 
 /* The argument types of a method type, up to the ";" that ends them.  */
 
+/* COUNT zero-filled fields that live as long as OBJFILE.  */
+
+static struct field *
+obstack_fields (struct objfile *objfile, size_t count)
+{
+  struct field *fields = XOBNEWVEC (&objfile->objfile_obstack, struct field,
+				    count);
+  memset (fields, 0, count * sizeof (struct field));
+  return fields;
+}
+
 static struct field *
 read_args (const char **pp, struct objfile *objfile, int *nargsp,
 	   int *varargsp)
@@ -1181,7 +1192,7 @@ read_args (const char **pp, struct objfile *objfile, int *nargsp,
       complaint (_("Invalid (empty) method arguments"));
       *nargsp = 0;
       *varargsp = 0;
-      return XCNEWVEC (struct field, 1);
+      return obstack_fields (objfile, 1);
     }
 
   while (**pp != ';')
@@ -1206,7 +1217,7 @@ read_args (const char **pp, struct objfile *objfile, int *nargsp,
     *varargsp = 1;
 
   *nargsp = types.size ();
-  struct field *rval = XCNEWVEC (struct field, types.size () + 1);
+  struct field *rval = obstack_fields (objfile, types.size () + 1);
   for (size_t i = 0; i < types.size (); i++)
     rval[i].set_type (types[i]);
 
