@@ -55,9 +55,7 @@ buildsym_compunit::buildsym_compunit (struct objfile *objfile_,
 {
 }
 
-/* Free every chunk of the pending list LIST.  */
-
-static void
+void
 free_pending_list (struct pending *list)
 {
   struct pending *next;

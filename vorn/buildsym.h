@@ -224,6 +224,9 @@ private:
 extern void add_symbol_to_list (struct symbol *symbol,
 				struct pending **listhead);
 
+/* Free every chunk of the pending list LIST (not its symbols).  */
+extern void free_pending_list (struct pending *list);
+
 /* The pending symbol whose linkage name is the LENGTH characters of
    NAME, or null.  */
 extern struct symbol *find_symbol_in_list (struct pending *list,

@@ -5,6 +5,7 @@
 #include "vorn/defs.h"
 #include "vorn/coff-pe-read.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -391,8 +392,12 @@ read_pe_exported_syms (minimal_symbol_reader &reader,
 				" base=%ld\n"), dll_name, (long) nexp,
 		 (long) ordbase);
 
+  /* Every name has a 4-byte entry inside the export data: no more can
+     be read, whatever the directory says.  */
+  ULONGEST readable = std::min<ULONGEST> (nexp, exp.bytes.size () / 4);
+
   int nbnormal = 0, nbforward = 0;
-  for (ULONGEST i = 0; i < nexp; i++)
+  for (ULONGEST i = 0; i < readable; i++)
     {
       ULONGEST name_addr, ordinal, func_rva;
 

@@ -1017,7 +1017,8 @@ process_coff_symbol (struct coff_symbol *cs, struct coff_aux *aux,
 	  && sym->linkage_name () != nullptr
 	  && *sym->linkage_name () != '~'
 	  && *sym->linkage_name () != '.')
-	sym->type ()->set_name (xstrdup (sym->linkage_name ()));
+	sym->type ()->set_name (obstack_strdup (&objfile->objfile_obstack,
+					      sym->linkage_name ()));
 
       add_symbol_to_list (sym, get_file_symbols ());
       break;
@@ -1032,7 +1033,8 @@ process_coff_symbol (struct coff_symbol *cs, struct coff_aux *aux,
    definitions of SYMTAB's static block.  */
 
 static void
-patch_type (struct type *type, struct type *real_type)
+patch_type (struct type *type, struct type *real_type,
+	    struct objfile *objfile)
 {
   struct type *target = type->target_type ();
   struct type *real_target = real_type->target_type ();
@@ -1043,7 +1045,8 @@ patch_type (struct type *type, struct type *real_type)
     target->field (i) = real_target->field (i);
 
   if (real_target->name ())
-    target->set_name (xstrdup (real_target->name ()));
+    target->set_name (obstack_strdup (&objfile->objfile_obstack,
+				      real_target->name ()));
 }
 
 static void
@@ -1074,7 +1077,8 @@ patch_opaque_types (struct symtab *s)
 		  else
 		    opaque_type_chain[hash] = next;
 
-		  patch_type (sym->type (), real_sym->type ());
+		  patch_type (sym->type (), real_sym->type (),
+			      s->compunit ()->objfile ());
 		}
 	      else
 		prev = sym;
@@ -1369,6 +1373,8 @@ coff_symtab_read (minimal_symbol_reader &reader, file_ptr symtab_offset,
 			    cstk.start_addr,
 			    fcn_cs_saved.c_value + fcn_aux_saved.x_fsize
 			    + objfile->text_section_offset ());
+	      /* Locals of no function before it belong to no block.  */
+	      free_pending_list (cstk.locals);
 	      coff_within_function = 0;
 	    }
 	  break;
@@ -1401,6 +1407,8 @@ coff_symtab_read (minimal_symbol_reader &reader, file_ptr symtab_offset,
 		  finish_block (nullptr, cstk.old_blocks, nullptr,
 				cstk.start_addr, end);
 		}
+	      /* Symbols of a scope left without a block are dropped.  */
+	      free_pending_list (*get_local_symbols ());
 	      *get_local_symbols () = cstk.locals;
 	    }
 	  break;

@@ -1204,6 +1204,8 @@ process_one_symbol (int type, int desc, CORE_ADDR valu, const char *name,
 	  within_function = 0;
 	  struct context_stack cstk = pop_context ();
 	  finish_function_block (cstk, cstk.start_addr + valu, objfile);
+	  /* Locals of no function before it belong to no block.  */
+	  free_pending_list (cstk.locals);
 	  function_start_offset = 0;
 	  break;
 	}
@@ -1239,8 +1241,11 @@ process_one_symbol (int type, int desc, CORE_ADDR valu, const char *name,
 		     symnum);
 
 	if (*get_local_symbols () != nullptr)
-	  complaint (_("misplaced N_LBRAC entry; discarding local symbols "
-		       "which have no enclosing block"));
+	  {
+	    complaint (_("misplaced N_LBRAC entry; discarding local symbols "
+			 "which have no enclosing block"));
+	    free_pending_list (*get_local_symbols ());
+	  }
 	*get_local_symbols () = cstk.locals;
 
 	if (get_context_stack_depth () > 1)
@@ -1427,6 +1432,7 @@ process_one_symbol (int type, int desc, CORE_ADDR valu, const char *name,
 		{
 		  struct context_stack cstk = pop_context ();
 		  finish_function_block (cstk, valu, objfile);
+		  free_pending_list (cstk.locals);
 		}
 
 	      newobj = push_context (0, valu);

@@ -1167,6 +1167,17 @@ again:
 
 /* The argument types of a method type, up to the ";" that ends them.  */
 
+/* COUNT zero-filled fields that live as long as OBJFILE.  */
+
+static struct field *
+obstack_fields (struct objfile *objfile, size_t count)
+{
+  struct field *fields = XOBNEWVEC (&objfile->objfile_obstack, struct field,
+				    count);
+  memset (fields, 0, count * sizeof (struct field));
+  return fields;
+}
+
 static struct field *
 read_args (const char **pp, struct objfile *objfile, int *nargsp,
 	   int *varargsp)
@@ -1181,7 +1192,7 @@ read_args (const char **pp, struct objfile *objfile, int *nargsp,
       complaint (_("Invalid (empty) method arguments"));
       *nargsp = 0;
       *varargsp = 0;
-      return XCNEWVEC (struct field, 1);
+      return obstack_fields (objfile, 1);
     }
 
   while (**pp != ';')
@@ -1206,7 +1217,7 @@ read_args (const char **pp, struct objfile *objfile, int *nargsp,
     *varargsp = 1;
 
   *nargsp = types.size ();
-  struct field *rval = XCNEWVEC (struct field, types.size () + 1);
+  struct field *rval = obstack_fields (objfile, types.size () + 1);
   for (size_t i = 0; i < types.size (); i++)
     rval[i].set_type (types[i]);
 
@@ -1767,13 +1778,13 @@ read_member_functions (struct stab_field_info *fip, const char **pp,
 	    return 0;
 	  memcpy (opname + 3, *pp, p - *pp);
 	  opname[3 + (p - *pp)] = '\0';
-	  main_fn_name = xstrdup (opname);
+	  main_fn_name = obstack_strdup (&objfile->objfile_obstack, opname);
 	  /* Skip past '.'.  */
 	  *pp = p + 1;
 	}
       else
 	{
-	  main_fn_name = savestring (*pp, p - *pp);
+	  main_fn_name = obsavestring (objfile, *pp, p - *pp);
 	  /* Skip past '::'.  */
 	  *pp = p + 2;
 	}
@@ -1791,7 +1802,6 @@ read_member_functions (struct stab_field_info *fip, const char **pp,
 	      new_sublist->fn_field.type = read_type (pp, objfile);
 	      if (**pp != ':')
 		{
-		  xfree (main_fn_name);
 		  return 0;
 		}
 	    }
@@ -1808,12 +1818,9 @@ read_member_functions (struct stab_field_info *fip, const char **pp,
 	  while (*p != ';' && *p != '\0')
 	    p++;
 	  if (*p == '\0')
-	    {
-	      xfree (main_fn_name);
-	      return 0;
-	    }
+	    return 0;
 
-	  new_sublist->fn_field.physname = savestring (*pp, p - *pp);
+	  new_sublist->fn_field.physname = obsavestring (objfile, *pp, p - *pp);
 	  *pp = p + 1;
 
 	  /* A method's function type is a method type.  */
@@ -1889,7 +1896,6 @@ read_member_functions (struct stab_field_info *fip, const char **pp,
 		  (0x7fffffff & read_huge_number (pp, ';', &nbits, 0)) + 2;
 		if (nbits != 0)
 		  {
-		    xfree (main_fn_name);
 		    return 0;
 		  }
 
@@ -1906,7 +1912,6 @@ read_member_functions (struct stab_field_info *fip, const char **pp,
 			new_sublist->fn_field.fcontext = look_ahead_type;
 			if (**pp != ';')
 			  {
-			    xfree (main_fn_name);
 			    return 0;
 			  }
 			else
@@ -1958,7 +1963,7 @@ read_member_functions (struct stab_field_info *fip, const char **pp,
 	  || (strcmp_iw (main_fn_name, "__base_dtor ") == 0)
 	  || strcmp (main_fn_name, "__deleting_dtor") == 0)
 	{
-	  xfree (main_fn_name);
+	  /* The group is dropped; its name stays on the obstack.  */
 	}
       else
 	{
@@ -2035,8 +2040,9 @@ read_member_functions (struct stab_field_info *fip, const char **pp,
 		  && strcmp (new_method_name.get (),
 			     new_fnlist->fn_fieldlist.name) != 0)
 		{
-		  xfree (main_fn_name);
-		  new_fnlist->fn_fieldlist.name = new_method_name.release ();
+		  new_fnlist->fn_fieldlist.name
+		    = obstack_strdup (&objfile->objfile_obstack,
+				      new_method_name.get ());
 		}
 	      else if (new_method_name == nullptr)
 		complaint (_("Method has bad physname %s\n"),
@@ -2047,7 +2053,6 @@ read_member_functions (struct stab_field_info *fip, const char **pp,
 	      new_fnlist->fn_fieldlist.name =
 		obconcat (&objfile->objfile_obstack,
 			  "~", main_fn_name, (char *)nullptr);
-	      xfree (main_fn_name);
 	    }
 
 	  new_fnlist->fn_fieldlist.fn_fields
@@ -2202,7 +2207,7 @@ read_one_struct_field (struct stab_field_info *fip, const char **pp,
 	  stabs_general_complaint ("bad structure-type format");
 	  return;
 	}
-      fip->list->field.set_loc_physname (savestring (*pp, p - *pp));
+      fip->list->field.set_loc_physname (obsavestring (objfile, *pp, p - *pp));
       *pp = p + 1;
       return;
     }
