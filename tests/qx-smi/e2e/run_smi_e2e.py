@@ -236,13 +236,18 @@ class Service:
         self.proc = subprocess.Popen([args.qxmgr], env=env, stdout=self.log, stderr=subprocess.STDOUT)
         # Ready once it has registered its socket with the driver.
         logs = machine.root + "/var/log/qxmgr"
-        end = time.time() + 15
+        # A loaded machine can take long to start it; a case run against a
+        # service that is not ready yet fails for the wrong reason.
+        end = time.time() + 120
+        ready = False
         while time.time() < end and self.proc.poll() is None:
             text = "".join(read(os.path.join(logs, n)) or "" for n in os.listdir(logs)) if os.path.isdir(logs) else ""
             if "qxuds space is successfully registered" in text:
+                ready = True
                 break
             time.sleep(0.02)
         check(self.proc.poll() is None, "qxmgr did not start")
+        check(ready, "qxmgr did not get ready in 120 s")
 
     def stop(self):
         if self.proc.poll() is None:
