@@ -10,7 +10,7 @@
 
 #include <unordered_set>
 
-#include "bfd.h"
+#include <bfd.h>
 #include "vorn/ax-vorn.h"
 #include "vorn/ax.h"
 #include "vorn/block.h"
