@@ -54,7 +54,7 @@ LAYERS = {
     "qx-smi": {"abi", "platform", "util", "qxhal_commit"},
     "qxcapture": {"abi", "platform", "util"},
     # The reader compiles in the capture tool's wave records and decoders.
-    "qxcoredump": {"qxcapture"},
+    "qxcoredump": {"qxcapture", "util"},
     "qxflash": {"abi", "platform", "util"},
     "zmureg": {"abi", "platform", "util"},
     "samples": {"abi", "platform"},
@@ -62,7 +62,8 @@ LAYERS = {
     # The debugger builds against the compiler plug-in's interface header
     # and links the device debugger library (a stand-in under platform/).
     "vorn": {"vornsupport", "abi", "platform"},
-    "qxptxas": set(),
+    # Only the tools' one numbering of log levels.
+    "qxptxas": {"util"},
     "qxlog": {"abi", "platform"},
     # The extractor logs through QxLog and shares nothing with the others.
     "qxobjdump": {"qxlog"},
@@ -73,9 +74,11 @@ LAYERS = {
     "qx-virtual": {"abi", "platform", "util", "qx-smi"},
     "tests": None,  # tests may use every layer
 }
-# Headers whose namespace "util" must never meet in one translation unit.
+# Headers whose namespace "util" must never meet in one translation unit;
+# the log levels are the one thing both sides share.
 UTIL_SIDES = [("util/", "the tools' support library"),
               ("qxptxas/", "the PTX assembler")]
+UTIL_SHARED = {"util/log_level.h"}
 
 SOURCE = re.compile(r"\.(c|cc|cpp|h|hh|hpp|inc|l|y)$")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
@@ -201,7 +204,8 @@ def check_includes(root, files, problems):
             seen.add(current)
             todo.extend(graph.get(current, ()))
         sides = [label for prefix, label in UTIL_SIDES
-                 if any(s.startswith(prefix) and s.endswith(".h") for s in seen)]
+                 if any(s.startswith(prefix) and s.endswith(".h") and s not in UTIL_SHARED
+                        for s in seen)]
         if len(sides) > 1:
             problems.append(f"{rel}: sees the util namespaces of {' and of '.join(sides)}")
 
