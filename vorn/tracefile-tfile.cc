@@ -649,7 +649,7 @@ tfile_target::fetch_registers (struct regcache *regcache, int regno)
     {
       /* The size comes from the file: a block that the frame cannot
 	 hold is not allocated.  */
-      if (pos + trace_regblock_size_in_file > cur_data_size)
+      if ((LONGEST) pos + trace_regblock_size_in_file > cur_data_size)
 	error (_("Premature end of file while reading trace file"));
       std::vector<vorn_byte> regs (trace_regblock_size_in_file);
 

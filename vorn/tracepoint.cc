@@ -42,6 +42,7 @@
 #include "vorn/ui-out.h"
 #include "vorn/utils.h"
 #include "vorn/valprint.h"
+#include "vorn/xml-support.h"
 #include "vorn/value.h"
 #include "vornsupport/print-utils.h"
 #include "vornsupport/rsp-low.h"
@@ -1379,6 +1380,76 @@ set_current_traceframe (int num)
 }
 
 /* What the selected frame holds, asked of the target once.  */
+/* The traceframe-info document.  */
+
+static void
+traceframe_info_start_memory (struct vorn_xml_parser *parser,
+			      const struct vorn_xml_element *element,
+			      void *user_data,
+			      std::vector<vorn_xml_value> &attributes)
+{
+  struct traceframe_info *info = (struct traceframe_info *) user_data;
+  ULONGEST start
+    = *(ULONGEST *) xml_find_attribute (attributes, "start")->value.get ();
+  ULONGEST length
+    = *(ULONGEST *) xml_find_attribute (attributes, "length")->value.get ();
+
+  info->memory.emplace_back (start, length);
+}
+
+static void
+traceframe_info_start_tvar (struct vorn_xml_parser *parser,
+			    const struct vorn_xml_element *element,
+			    void *user_data,
+			    std::vector<vorn_xml_value> &attributes)
+{
+  struct traceframe_info *info = (struct traceframe_info *) user_data;
+  ULONGEST id
+    = *(ULONGEST *) xml_find_attribute (attributes, "id")->value.get ();
+
+  info->tvars.push_back (id);
+}
+
+static const struct vorn_xml_attribute memory_attributes[] = {
+  { "start", VORN_XML_AF_NONE, vorn_xml_parse_attr_ulongest, nullptr },
+  { "length", VORN_XML_AF_NONE, vorn_xml_parse_attr_ulongest, nullptr },
+  { nullptr, VORN_XML_AF_NONE, nullptr, nullptr }
+};
+
+static const struct vorn_xml_attribute tvar_attributes[] = {
+  { "id", VORN_XML_AF_NONE, vorn_xml_parse_attr_ulongest, nullptr },
+  { nullptr, VORN_XML_AF_NONE, nullptr, nullptr }
+};
+
+static const struct vorn_xml_element traceframe_info_children[] = {
+  { "memory", memory_attributes, nullptr,
+    VORN_XML_EF_REPEATABLE | VORN_XML_EF_OPTIONAL,
+    traceframe_info_start_memory, nullptr },
+  { "tvar", tvar_attributes, nullptr,
+    VORN_XML_EF_REPEATABLE | VORN_XML_EF_OPTIONAL,
+    traceframe_info_start_tvar, nullptr },
+  { nullptr, nullptr, nullptr, VORN_XML_EF_NONE, nullptr, nullptr }
+};
+
+static const struct vorn_xml_element traceframe_info_elements[] = {
+  { "traceframe-info", nullptr, traceframe_info_children, VORN_XML_EF_NONE,
+    nullptr, nullptr },
+  { nullptr, nullptr, nullptr, VORN_XML_EF_NONE, nullptr, nullptr }
+};
+
+traceframe_info_up
+parse_traceframe_info (const char *tframe_info)
+{
+  traceframe_info_up result (new traceframe_info);
+
+  if (vorn_xml_parse_quick (_("trace frame info"),
+			    "traceframe-info.dtd", traceframe_info_elements,
+			    tframe_info, result.get ()) == 0)
+    return result;
+
+  return nullptr;
+}
+
 static struct traceframe_info *
 get_traceframe_info ()
 {

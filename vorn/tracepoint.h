@@ -114,6 +114,11 @@ struct traceframe_info
   std::vector<int> tvars;
 };
 
+/* What the traceframe-info document TEXT describes; null when it does
+   not parse.  */
+extern std::unique_ptr<traceframe_info> parse_traceframe_info
+  (const char *text);
+
 /* The memory of the selected trace frame inside [ADDR, ADDR + LEN), into
    RESULT sorted and merged; false when the target says nothing of what
    the frame holds.  */

@@ -565,6 +565,17 @@ TEST_F (TracefileTest, DamagedFilesAreRefused)
 		  "\nwarning: No traceframes present in this file.\n");
   EXPECT_EQ (command_output ("tfind"), "No trace frame found\n");
   EXPECT_EQ (command_output ("tfind pc 0x1000"), "No trace frame found\n");
+  current_inferior ()->unpush_target (find_target_at (process_stratum));
+
+  /* A register block the frame cannot hold is refused, not allocated.  */
+  file = write_file ("huge-regs.tf",
+		     head + "R 7fffffff\nstatus 0;tnotrun:0:0;tframes:1\n\n"
+		     + le (1, 2) + le (9, 4) + "R" + std::string (8, 'r')
+		     + le (0, 2));
+  out = command_output (("target tfile " + file).c_str ());
+  EXPECT_FALSE (out.starts_with ("error")) << out;
+  EXPECT_EQ (command_output ("tfind 0"),
+	     "error: Premature end of file while reading trace file");
 }
 
 } // namespace

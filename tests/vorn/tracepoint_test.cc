@@ -268,6 +268,31 @@ TEST_F (TracepointTest, InfoScopeDescribesEachSymbol)
     }
 }
 
+TEST_F (TracepointTest, TraceframeInfoDocumentsParse)
+{
+  std::unique_ptr<traceframe_info> info = parse_traceframe_info
+    ("<traceframe-info><memory start=\"0x1000\" length=\"16\"/>"
+     "<tvar id=\"3\"/><memory start=\"0x20\" length=\"2\"/>"
+     "</traceframe-info>");
+  ASSERT_NE (info, nullptr);
+  ASSERT_EQ (info->memory.size (), 2u);
+  EXPECT_EQ (info->memory[0].start, 0x1000u);
+  EXPECT_EQ (info->memory[0].length, 16);
+  EXPECT_EQ (info->memory[1].start, 0x20u);
+  EXPECT_EQ (info->tvars, std::vector<int> { 3 });
+
+  info = parse_traceframe_info ("<traceframe-info/>");
+  ASSERT_NE (info, nullptr);
+  EXPECT_TRUE (info->memory.empty () && info->tvars.empty ());
+
+  for (const char *bad : { "<traceframe-info><memory start=\"1\"/>"
+			   "</traceframe-info>",
+			   "<traceframe-info><tvar id=\"x\"/>"
+			   "</traceframe-info>",
+			   "<traceframe-info>" })
+    EXPECT_EQ (parse_traceframe_info (bad), nullptr) << bad;
+}
+
 TEST_F (TracepointTest, MarkerDefinitionsParse)
 {
   std::string defs = "4005d0:" + bin2hex ((const vorn_byte *) "ust:one", 7)
