@@ -153,6 +153,40 @@ register_in_block (const std::string &regs, const char *name)
   return string_printf ("0x%lx", (unsigned long) v);
 }
 
+/* A description of the x86-64 registers whose remote packet starts with
+   the program counter: the remote layout is then no running sum of the
+   register sizes.  */
+std::string
+pc_first_description ()
+{
+  std::string core = "<reg name=\"rip\" bitsize=\"64\" type=\"code_ptr\"/>";
+  for (const char *r : { "rax", "rbx", "rcx", "rdx", "rsi", "rdi", "rbp",
+			 "rsp", "r8", "r9", "r10", "r11", "r12", "r13", "r14",
+			 "r15" })
+    core += string_printf ("<reg name=\"%s\" bitsize=\"64\" "
+			   "type=\"int64\"/>", r);
+  for (const char *r : { "eflags", "cs", "ss", "ds", "es", "fs", "gs" })
+    core += string_printf ("<reg name=\"%s\" bitsize=\"32\" "
+			   "type=\"int32\"/>", r);
+  for (int i = 0; i < 8; i++)
+    core += string_printf ("<reg name=\"st%d\" bitsize=\"80\" "
+			   "type=\"i387_ext\"/>", i);
+  for (const char *r : { "fctrl", "fstat", "ftag", "fiseg", "fioff",
+			 "foseg", "fooff", "fop" })
+    core += string_printf ("<reg name=\"%s\" bitsize=\"32\" "
+			   "type=\"int\"/>", r);
+  std::string sse;
+  for (int i = 0; i < 16; i++)
+    sse += string_printf ("<reg name=\"xmm%d\" bitsize=\"128\" "
+			  "type=\"uint128\"/>", i);
+  sse += "<reg name=\"mxcsr\" bitsize=\"32\" type=\"int\"/>";
+  return ("<?xml version=\"1.0\"?>\n<!DOCTYPE target SYSTEM "
+	  "\"vorn-target.dtd\">\n<target><architecture>i386:x86-64"
+	  "</architecture><feature name=\"org.tolv.vorn.i386.core\">"
+	  + core + "</feature><feature name=\"org.tolv.vorn.i386.sse\">"
+	  + sse + "</feature></target>\n");
+}
+
 std::string
 file_bytes (const std::string &path)
 {
@@ -441,6 +475,46 @@ TEST_F (TracefileTest, CtfDirectoryReadsBackWhole)
 			     "traceframe_count = 2", "buffer_free = 4080" })
     EXPECT_NE (run.out.find (field), std::string::npos) << field;
 #endif
+}
+
+/* Both readers take each register at its offset in the remote packet,
+   here one that begins with the program counter.  */
+TEST_F (TracefileTest, RegistersFollowTheRemoteLayout)
+{
+  std::string xml = write_file ("pc-first.xml", pc_first_description ());
+  EXPECT_EQ (command_output (("set tdesc filename " + xml).c_str ()), "");
+  struct vornarch *arch = target_vornarch ();
+  int pnum, offset;
+  ASSERT_TRUE (remote_register_number_and_offset
+		 (arch, vornarch_pc_regnum (arch), &pnum, &offset));
+  EXPECT_EQ (offset, 0);
+
+  trace_two_frames ();
+  std::string tfile = dir + "pc-first.tf", ctf = dir + "pc-first.ctf";
+  EXPECT_EQ (command_output (("tsave " + tfile).c_str ()), "");
+  EXPECT_EQ (command_output (("tsave -ctf " + ctf).c_str ()), "");
+  current_inferior ()->unpush_target (&traced);
+
+  for (const std::string &open : { "target tfile " + tfile,
+				   "target ctf " + ctf })
+    {
+      SCOPED_TRACE (open);
+      command_output (open.c_str ());
+      EXPECT_TRUE (command_output ("tfind 1").starts_with
+		     ("Found trace frame 1, tracepoint "));
+      for (const char *reg : { "rip", "rax", "r15", "eflags", "fs" })
+	{
+	  std::string out = std::regex_replace
+	    (command_output ((std::string ("print/x $") + reg).c_str ()),
+	     std::regex ("^\\$[0-9]+ = "), "");
+	  EXPECT_EQ (out, register_in_block (regs, reg) + "\n") << reg;
+	}
+      command_output ("tfind none");
+      current_inferior ()->unpush_target (find_target_at (process_stratum));
+    }
+  command_output ("delete");
+  command_output ("delete tvariable");
+  EXPECT_EQ (command_output ("unset tdesc filename"), "");
 }
 
 TEST_F (TracefileTest, CtfDirectoriesAreWrittenAndRefused)
