@@ -736,7 +736,15 @@ ctf_read_definitions (struct uploaded_tsv **tsvs, struct uploaded_tp **tps)
       utp->step = ctf_int (event, "step");
       utp->pass = ctf_int (event, "pass");
       utp->hit_count = ctf_int (event, "hit_count");
-      utp->type = (enum bptype) ctf_int (event, "type");
+      /* The type comes from the file: only the kinds of tracepoint may
+	 become breakpoints.  */
+      int64_t type = ctf_int (event, "type");
+      if (type != bp_tracepoint && type != bp_fast_tracepoint
+	  && type != bp_static_tracepoint
+	  && type != bp_static_marker_tracepoint)
+	error (_("Tracepoint %d of the CTF directory has an unknown type %d"),
+	       utp->number, (int) type);
+      utp->type = (enum bptype) type;
       /* What the writer saved comes back whole, as from a tfile.  */
       utp->cond = ctf_text (event, "cond");
       utp->traceframe_usage = ctf_uint (event, "traceframe_usage");

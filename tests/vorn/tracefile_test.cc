@@ -22,6 +22,7 @@
 #include "tests/vorn/test_console.h"
 #include "tests/support/tool_run.h"
 #include "vorn/arch-utils.h"
+#include "vorn/breakpoint.h"
 #include "vorn/findvar.h"
 #include "vorn/inferior.h"
 #include "vorn/linespec.h"
@@ -446,6 +447,8 @@ TEST_F (TracefileTest, CtfDirectoryReadsBackWhole)
 	     le (3, 4) + le (0, 4) + regs);
 
   expect_trace_read_back ("target ctf " + ctf);
+  current_inferior ()->unpush_target (find_target_at (process_stratum));
+  command_output ("delete");
 
 #ifdef BABELTRACE_PROGRAM
   /* A general trace viewer reads every event back.  */
@@ -475,6 +478,19 @@ TEST_F (TracefileTest, CtfDirectoryReadsBackWhole)
 			     "traceframe_count = 2", "buffer_free = 4080" })
     EXPECT_NE (run.out.find (field), std::string::npos) << field;
 #endif
+
+  /* A tracepoint of a type that is no tracepoint is refused.  */
+  std::string stream = file_bytes (ctf + "/datastream");
+  std::string tp_fields = le (1, 4) + le (1, 4) + le (0, 4) + le (4, 4)
+			  + le (2, 4) + le (bp_tracepoint, 4);
+  size_t at = stream.find (tp_fields);
+  ASSERT_NE (at, std::string::npos);
+  stream.replace (at + 20, 4, le (bp_watchpoint, 4));
+  write_file ("saved.ctf/datastream", stream);
+  EXPECT_EQ (command_output (("target ctf " + ctf).c_str ()),
+	     string_printf ("error: Tracepoint 1 of the CTF directory has an "
+			    "unknown type %d", bp_watchpoint));
+  EXPECT_EQ (saved_trace_target (), nullptr);
 }
 
 /* Both readers take each register at its offset in the remote packet,
