@@ -616,12 +616,14 @@ ctf_texts (const struct bt_ctf_event *event, const char *count_name,
   std::vector<std::string> texts;
   uint64_t count = ctf_uint (event, count_name);
   const struct bt_definition *array = ctf_field (event, name);
+  /* The count is the file's: the array may hold fewer texts.  */
   for (uint64_t i = 0; i < count; i++)
     {
       const struct bt_definition *element
 	= bt_ctf_get_index (event, array, i);
-      const char *text = element != nullptr ? bt_ctf_get_string (element)
-					    : nullptr;
+      if (element == nullptr)
+	break;
+      const char *text = bt_ctf_get_string (element);
       texts.emplace_back (text != nullptr ? text : "");
     }
   return texts;
