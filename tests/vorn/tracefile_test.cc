@@ -547,6 +547,11 @@ TEST_F (TracefileTest, CtfDirectoriesAreWrittenAndRefused)
   EXPECT_EQ (command_output (("tsave -ctf " + ctf).c_str ()), "");
   std::string stream = file_bytes (ctf + "/datastream");
   EXPECT_EQ (ctf_packets (stream).size (), 1u);
+  /* The target cannot write this format itself; nothing is made.  */
+  EXPECT_EQ (command_output (("tsave -r -ctf " + dir + "by-target").c_str ()),
+	     "error: Target failed to save trace data to '" + dir
+	     + "by-target'.");
+  EXPECT_FALSE (testsupport::FileExists (dir + "by-target"));
   EXPECT_EQ (command_output (("tsave -ctf " + dir
 			      + "missing/sub/out").c_str ()),
 	     "error: Unable to open directory '" + dir + "missing/sub/out' "
