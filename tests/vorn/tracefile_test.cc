@@ -547,6 +547,15 @@ TEST_F (TracefileTest, CtfDirectoriesAreWrittenAndRefused)
   EXPECT_EQ (command_output (("tsave -ctf " + ctf).c_str ()), "");
   std::string stream = file_bytes (ctf + "/datastream");
   EXPECT_EQ (ctf_packets (stream).size (), 1u);
+  /* A data stream that cannot be written is an error, not a save; the
+     first seek flushes what was buffered.  */
+  std::string full = dir + "full.ctf";
+  mkdir (full.c_str (), 0700);
+  ASSERT_EQ (symlink ("/dev/full", (full + "/datastream").c_str ()), 0);
+  EXPECT_EQ (command_output (("tsave -ctf " + full).c_str ()),
+	     "error: Unable to seek file for saving trace data (No space "
+	     "left on device)");
+
   /* The target cannot write this format itself; nothing is made.  */
   EXPECT_EQ (command_output (("tsave -r -ctf " + dir + "by-target").c_str ()),
 	     "error: Target failed to save trace data to '" + dir
