@@ -581,8 +581,11 @@ ctf_field (const struct bt_ctf_event *event, const char *name)
     = bt_ctf_get_top_level_scope (event, BT_EVENT_FIELDS);
   const struct bt_definition *def = bt_ctf_get_field (event, scope, name);
   if (def == nullptr)
-    error (_("Event \"%s\" of the CTF directory has no field \"%s\""),
-	   bt_ctf_event_name (event), name);
+    {
+      const char *event_name = bt_ctf_event_name (event);
+      error (_("Event \"%s\" of the CTF directory has no field \"%s\""),
+	     event_name != nullptr ? event_name : "", name);
+    }
   return def;
 }
 
