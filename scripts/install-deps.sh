@@ -21,7 +21,7 @@ dwz
 gcc-multilib g++-multilib
 python3-dev
 systemtap-sdt-dev
-libbabeltrace-dev libbabeltrace-ctf-dev
+libbabeltrace-dev libbabeltrace-ctf-dev babeltrace
 tmux
 libc6-dbg
 "
