@@ -365,6 +365,9 @@ TEST_F (TracepointActionsTest, EncodedLists)
        %rbp.  */
     { "collect $rip, $_ret\n", {
 	"R010040", "X0000000A,26000622080222080c27" }, {} },
+    /* The arguments, found from the function's start.  */
+    { "collect $args\n", {
+	"R40", "X0000000F,26000622100222d416080222040c27" }, {} },
     /* A memory read through a type is one absolute range.  */
     { "collect {int} 0x700004, {short} 0x700000\n", {
 	"M-1,700000,2M-1,700004,4" }, {} },
