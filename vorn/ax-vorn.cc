@@ -1816,6 +1816,51 @@ maint_agent_eval_command (const char *exp, int from_tty)
   maint_agent_command_1 (exp, true);
 }
 
+void
+parse_agent_printf (const char *text, const char *no_format, CORE_ADDR pc,
+		    const struct block *block, std::string *format,
+		    std::vector<expression_up> *exprs)
+{
+  text = skip_spaces (text);
+  if (*text++ != '"')
+    error ("%s", no_format);
+
+  const char *format_start = text;
+  format_pieces fpieces (&text);
+  const char *format_end = text;
+
+  if (*text++ != '"')
+    error (_("Bad format string, non-terminated '\"'."));
+
+  text = skip_spaces (text);
+  if (*text != ',' && *text != '\0')
+    error (_("Invalid argument syntax"));
+  if (*text == ',')
+    text++;
+  text = skip_spaces (text);
+
+  /* The format goes to the agent as typed: it prints it itself.  */
+  format->assign (format_start, format_end - format_start);
+  while (*text != '\0')
+    {
+      exprs->push_back (parse_exp_1 (&text, pc, block, 1));
+      if (*text == ',')
+	++text;
+    }
+}
+
+agent_expr_up
+gen_printf_exprs (CORE_ADDR scope, struct vornarch *vornarch,
+		  const std::string &format,
+		  const std::vector<expression_up> &exprs)
+{
+  std::vector<struct expression *> argvec;
+  for (const expression_up &e : exprs)
+    argvec.push_back (e.get ());
+  return gen_printf (scope, vornarch, 0, 0, format.c_str (), format.size (),
+		     argvec.size (), argvec.data ());
+}
+
 static void
 maint_agent_printf_command (const char *cmdrest, int from_tty)
 {
@@ -1827,40 +1872,13 @@ maint_agent_printf_command (const char *cmdrest, int from_tty)
   if (cmdrest == nullptr)
     error_no_arg (_("expression to translate"));
 
-  cmdrest = skip_spaces (cmdrest);
-  if (*cmdrest++ != '"')
-    error (_("Must start with a format string."));
-
-  const char *format_start = cmdrest;
-  format_pieces fpieces (&cmdrest);
-  const char *format_end = cmdrest;
-
-  if (*cmdrest++ != '"')
-    error (_("Bad format string, non-terminated '\"'."));
-
-  cmdrest = skip_spaces (cmdrest);
-  if (*cmdrest != ',' && *cmdrest != 0)
-    error (_("Invalid argument syntax"));
-  if (*cmdrest == ',')
-    cmdrest++;
-  cmdrest = skip_spaces (cmdrest);
-
+  std::string format;
   std::vector<expression_up> exprs;
-  std::vector<struct expression *> argvec;
-  while (*cmdrest != '\0')
-    {
-      const char *cmd1 = cmdrest;
-      exprs.push_back (parse_exp_1 (&cmd1, 0, nullptr, 1));
-      argvec.push_back (exprs.back ().get ());
-      cmdrest = cmd1;
-      if (*cmdrest == ',')
-	++cmdrest;
-    }
+  parse_agent_printf (cmdrest, _("Must start with a format string."), 0,
+		      nullptr, &format, &exprs);
 
-  agent_expr_up agent = gen_printf (get_frame_pc (fi), get_current_arch (),
-				    0, 0, format_start,
-				    format_end - format_start, argvec.size (),
-				    argvec.data ());
+  agent_expr_up agent = gen_printf_exprs (get_frame_pc (fi),
+					  get_current_arch (), format, exprs);
   ax_reqs (agent.get ());
   ax_print (vorn_stdout, agent.get ());
 

@@ -3,10 +3,14 @@
 // and the shared code of the operator classes.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "vorn/defs.h"
 #include "vorn/ax.h"
 #include "vorn/expression.h"
 
+struct block;
 struct symbol;
 struct type;
 
@@ -59,6 +63,20 @@ extern agent_expr_up gen_printf (CORE_ADDR scope, struct vornarch *vornarch,
 				 CORE_ADDR function, LONGEST channel,
 				 const char *format, int fmtlen, int nargs,
 				 struct expression **exprs);
+
+/* The quoted format and the comma-separated expressions of printf
+   arguments at TEXT, the expressions parsed at PC in BLOCK; NO_FORMAT is
+   the error of a text without the opening quote.  */
+extern void parse_agent_printf (const char *text, const char *no_format,
+				CORE_ADDR pc, const struct block *block,
+				std::string *format,
+				std::vector<expression_up> *exprs);
+
+/* gen_printf of FORMAT and EXPRS with function and channel 0.  */
+extern agent_expr_up gen_printf_exprs (CORE_ADDR scope,
+				       struct vornarch *vornarch,
+				       const std::string &format,
+				       const std::vector<expression_up> &exprs);
 
 /* Turn VALUE into a value on the stack: fetch it from its memory or push
    its register.  */
