@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "vorn/arch-utils.h"
+#include "vorn/ax-vorn.h"
 #include "vorn/block.h"
 #include "vorn/blockframe.h"
 #include "vorn/breakpoint.h"
@@ -37,6 +38,7 @@
 #include "vorn/target.h"
 #include "vorn/thread.h"
 #include "vorn/top.h"
+#include "vorn/tracepoint-encode.h"
 #include "vorn/ui-out.h"
 #include "vorn/utils.h"
 #include "vorn/valprint.h"
@@ -298,19 +300,19 @@ end_actions_pseudocommand (const char *args, int from_tty)
   error (_("This command cannot be used at the top level."));
 }
 
-static void
+void
 while_stepping_pseudocommand (const char *args, int from_tty)
 {
   error (_("This command can only be used in a tracepoint actions list."));
 }
 
-static void
+void
 collect_pseudocommand (const char *args, int from_tty)
 {
   error (_("This command can only be used in a tracepoint actions list."));
 }
 
-static void
+void
 teval_pseudocommand (const char *args, int from_tty)
 {
   error (_("This command can only be used in a tracepoint actions list."));
@@ -365,9 +367,10 @@ special_collect_item (const char *p)
 }
 
 /* Check the expressions of a collect or teval line at P, for each
-   location of T.  */
+   location of T; TRACE_STRING is the string length of a collect.  */
 static void
-validate_expressions (const char *p, tracepoint *t, bool collect)
+validate_expressions (const char *p, tracepoint *t, bool collect,
+		      int trace_string)
 {
   do
     {
@@ -389,23 +392,30 @@ validate_expressions (const char *p, tracepoint *t, bool collect)
 					   block_for_pc (loc->address), 1);
 
 	  if (!collect)
-	    continue;
+	    {
+	      agent_expr_up aexpr = gen_eval_for_expr (loc->address,
+						       exp.get ());
+	      finalize_tracepoint_aexpr (aexpr.get ());
+	      continue;
+	    }
 
 	  expr::var_value_operation *vvop
 	    = dynamic_cast<expr::var_value_operation *> (exp->op.get ());
-	  if (vvop == nullptr)
-	    continue;
-
-	  symbol *sym = vvop->get_symbol ();
-	  if (sym->aclass () == LOC_CONST)
+	  symbol *sym = vvop != nullptr ? vvop->get_symbol () : nullptr;
+	  if (sym != nullptr && sym->aclass () == LOC_CONST)
 	    error (_("constant `%s' (value %s) "
 		     "will not be collected."),
 		   sym->print_name (),
 		   plongest (sym->value_longest ()));
-	  else if (sym->aclass () == LOC_OPTIMIZED_OUT)
+	  else if (sym != nullptr && sym->aclass () == LOC_OPTIMIZED_OUT)
 	    error (_("`%s' is optimized away "
 		     "and cannot be collected."),
 		   sym->print_name ());
+
+	  /* The target's limits apply when the line is entered.  */
+	  agent_expr_up aexpr = gen_trace_for_expr (loc->address, exp.get (),
+						    trace_string);
+	  finalize_tracepoint_aexpr (aexpr.get ());
 	}
     }
   while (p != nullptr && *p++ == ',');
@@ -438,10 +448,10 @@ validate_actionline (const char *line, tracepoint *t)
       if (*p == '/')
 	p = decode_agent_options (p, &trace_string);
 
-      validate_expressions (p, t, true);
+      validate_expressions (p, t, true, trace_string);
     }
   else if (cmd_simple_func_eq (c, teval_pseudocommand))
-    validate_expressions (p, t, false);
+    validate_expressions (p, t, false, 0);
   else if (cmd_simple_func_eq (c, while_stepping_pseudocommand))
     {
       const char *tmp_p = skip_spaces (p);

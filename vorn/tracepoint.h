@@ -154,6 +154,12 @@ extern void save_trace_state_variables (struct ui_file *fp);
 /* "set default-collect".  */
 extern std::string default_collect;
 
+/* The action commands, which only mean something inside an action
+   list; the encoders recognise the lines by them.  */
+extern void collect_pseudocommand (const char *args, int from_tty);
+extern void teval_pseudocommand (const char *args, int from_tty);
+extern void while_stepping_pseudocommand (const char *args, int from_tty);
+
 /* Check one line of a tracepoint's action list; errors reject it.  */
 extern void validate_actionline (const char *line, tracepoint *t);
 

@@ -31,6 +31,9 @@ Features:
   --no-x                  do not know X (M is used)
   --no-multiprocess       do not offer the multiprocess extensions
   --packet-size HEX       the PacketSize to announce
+  --conditions FILE       offer ConditionalBreakpoints and write each
+                          distinct condition list of a Z0 to FILE, one a
+                          line (the debugger still checks each stop)
   --extended              the script says "target extended-remote"
   --timeout SECONDS       give up and kill everything after this long
 """
@@ -393,6 +396,11 @@ class Stub:
         self.multiprocess = False
         self.heard = False
         self.last_frame = b""
+        # The condition lists already written to --conditions, which
+        # exists from the start.
+        self.conds = set()
+        if opts.conditions:
+            open(opts.conditions, "ab").close()
 
     def ptid(self):
         if self.multiprocess:
@@ -654,6 +662,8 @@ class Stub:
             feats = ["PacketSize=%s" % o.packet_size,
                      "qXfer:features:read+", "qXfer:auxv:read+",
                      "swbreak+", "vContSupported+"]
+            if o.conditions:
+                feats.append("ConditionalBreakpoints+")
             if not o.no_ack_mode:
                 feats.append("QStartNoAckMode+")
             if b"multiprocess+" in body and not o.no_multiprocess:
@@ -736,6 +746,12 @@ class Stub:
             if kind == b"0":
                 if o.no_z0:
                     return ""
+                conds = body.partition(b";")[2]
+                if c == b"Z" and conds and o.conditions \
+                        and conds not in self.conds:
+                    self.conds.add(conds)
+                    with open(o.conditions, "ab") as log:
+                        log.write(conds + b"\n")
                 ok = inf.insert_bp(addr) if c == b"Z" else inf.remove_bp(addr)
                 return "OK" if ok else "E01"
             if kind in (b"2", b"3", b"4"):
@@ -846,6 +862,7 @@ def main():
     p.add_argument("--no-x", action="store_true")
     p.add_argument("--no-multiprocess", action="store_true")
     p.add_argument("--packet-size", default="4000")
+    p.add_argument("--conditions")
     p.add_argument("--timeout", type=float, default=60)
     p.add_argument("program", nargs=argparse.REMAINDER)
     opts = p.parse_args()
