@@ -44,12 +44,8 @@ static struct cmd_list_element *maint_btrace_pt_set_cmdlist;
 static struct cmd_list_element *maint_btrace_pt_show_cmdlist;
 
 #define DEBUG(msg, args...)						\
-  do									\
-    {									\
-      if (record_debug != 0)						\
-	vorn_printf (vorn_stdlog, "[btrace] " msg "\n", ##args);	\
-    }									\
-  while (0)
+  if (record_debug != 0)							\
+    vorn_printf (vorn_stdlog, "[btrace] " msg "\n", ##args)
 
 #define DEBUG_FTRACE(msg, args...) DEBUG ("[ftrace] " msg, ##args)
 

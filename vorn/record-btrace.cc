@@ -177,12 +177,8 @@ static struct cmd_list_element *show_record_btrace_pt_cmdlist;
 static struct cmd_list_element *set_record_btrace_cpu_cmdlist;
 
 #define DEBUG(msg, args...)						\
-  do									\
-    {									\
-      if (record_debug != 0)						\
-	vorn_printf (vorn_stdlog, "[record-btrace] " msg "\n", ##args);	\
-    }									\
-  while (0)
+  if (record_debug != 0)							\
+    vorn_printf (vorn_stdlog, "[record-btrace] " msg "\n", ##args)
 
 /* The processor to decode for, or null for the one the trace was
    recorded on.  */
@@ -613,7 +609,7 @@ btrace_insn_history (struct ui_out *uiout,
       if (insn == nullptr)
 	{
 	  const struct btrace_config *conf = btrace_conf (btinfo);
-	  vorn_assert (conf != nullptr);
+	  vorn_assert (conf != NULL);
 
 	  uiout->field_fmt ("insn-number", "%u", btrace_insn_number (&it));
 	  uiout->text ("\t");
@@ -753,7 +749,7 @@ btrace_call_history (struct ui_out *uiout,
       if (bfun->errcode != 0)
 	{
 	  const struct btrace_config *conf = btrace_conf (btinfo);
-	  vorn_assert (conf != nullptr);
+	  vorn_assert (conf != NULL);
 
 	  btrace_ui_out_decode_error (uiout, bfun->errcode, conf->format);
 	  continue;
@@ -1195,7 +1191,7 @@ record_btrace_target::fetch_registers (struct regcache *regcache, int regno)
     return;
 
   const struct btrace_insn *insn = btrace_insn_get (replay);
-  vorn_assert (insn != nullptr);
+  vorn_assert (insn != NULL);
 
   std::vector<vorn_byte> buf (register_size (arch, pcreg));
   store_unsigned_integer (buf.data (), buf.size (),
@@ -1587,7 +1583,7 @@ record_btrace_start_replaying (struct thread_info *tp)
 	if (btrace_insn_prev (replay, 1) == 0)
 	  error (_("No trace."));
 
-      vorn_assert (btinfo->replay == nullptr);
+      vorn_assert (btinfo->replay == NULL);
       btinfo->replay.reset (replay);
 
       registers_changed_thread (tp);

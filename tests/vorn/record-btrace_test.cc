@@ -21,6 +21,7 @@
 #include "vorn/btrace.h"
 #include "vorn/disasm.h"
 #include "vorn/inferior.h"
+#include "vorn/regcache.h"
 #include "vorn/target.h"
 #include "vorn/thread.h"
 
@@ -98,8 +99,20 @@ private:
 struct Step
 {
   const char *command;
-  const char *expected;
+  std::string expected;
 };
+
+/* What "info record" prints for thread 1 traced into a 64 kB buffer.  */
+std::string
+info_record (const char *insns, unsigned int functions)
+{
+  return ("Active record target: record-btrace\n"
+	  "Recording format: Branch Trace Store.\n"
+	  "Buffer size: 64kB.\n"
+	  "Recorded " + std::string (insns) + " instructions in "
+	  + std::to_string (functions) + " functions (0 gaps) for thread 1 "
+	  "(process {{N}}).\n");
+}
 
 /* EXPECTED as a pattern: the placeholders loose, the rest literal.  */
 std::regex
@@ -160,15 +173,6 @@ protected:
       }
   }
 
-  std::string run (const char *command)
-  {
-    std::string out = command_output (command);
-    out += take_output ();
-    if (getenv ("RECORD_TEST_VERBOSE") != nullptr)
-      fprintf (stderr, "(vorn) %s\n%s", command, out.c_str ());
-    return out;
-  }
-
   void run_steps (const std::vector<Step> &steps)
   {
     for (const Step &s : steps)
@@ -192,24 +196,14 @@ TEST_F (RecordBtraceTest, HistoriesOfLoopsAndRecursion)
   run_steps ({
     { "record btrace", "" },
     /* Only the current instruction is known yet.  */
-    { "info record",
-      "Active record target: record-btrace\n"
-      "Recording format: Branch Trace Store.\n"
-      "Buffer size: 64kB.\n"
-      "Recorded 0 instructions in 0 functions (0 gaps) for thread 1 "
-      "(process {{N}}).\n" },
+    { "info record", info_record ("0", 0) },
     { "record instruction-history", "error: No trace." },
     { "record function-call-history", "error: No trace." },
     { "tbreak 34", "Temporary breakpoint {{N}} at {{ADDR}}: file {{ANY}}\n" },
     { "continue",
       "\nTemporary breakpoint {{N}}, main () at {{ANY}}btrace-prog.c:34\n"
       "34\t  return result == 0;\n" },
-    { "info record",
-      "Active record target: record-btrace\n"
-      "Recording format: Branch Trace Store.\n"
-      "Buffer size: 64kB.\n"
-      "Recorded {{N}} instructions in 19 functions (0 gaps) for thread 1 "
-      "(process {{N}}).\n" },
+    { "info record", info_record ("{{N}}", 19) },
     /* Each call level two spaces deeper; the function left and returned
        to is a segment of its own each time.  */
     { "record function-call-history /c 1,100",
@@ -294,12 +288,7 @@ TEST_F (RecordBtraceTest, HistoriesOfLoopsAndRecursion)
     /* Dropping the raw trace keeps the history.  */
     { "maint btrace clear-packet-history", "" },
     { "maint btrace packet-history 0", "No trace.\n" },
-    { "info record",
-      "Active record target: record-btrace\n"
-      "Recording format: Branch Trace Store.\n"
-      "Buffer size: 64kB.\n"
-      "Recorded {{N}} instructions in 19 functions (0 gaps) for thread 1 "
-      "(process {{N}}).\n" },
+    { "info record", info_record ("{{N}}", 19) },
     { "record stop",
       "Process record is stopped and all execution logs are deleted.\n" },
   });
@@ -336,12 +325,8 @@ TEST_F (RecordBtraceTest, ReplayFramesAndSteps)
     /* Data is not traced: writable memory cannot be read back.  */
     { "print result", "$1 = <unavailable>\n" },
     { "info record",
-      "Active record target: record-btrace\n"
-      "Recording format: Branch Trace Store.\n"
-      "Buffer size: 64kB.\n"
-      "Recorded {{N}} instructions in 7 functions (0 gaps) for thread 1 "
-      "(process {{N}}).\n"
-      "Replay in progress.  At instruction {{N}}.\n" },
+      info_record ("{{N}}", 7)
+      + "Replay in progress.  At instruction {{N}}.\n" },
     { "reverse-finish",
       "{{ADDR}} in sum_squares (n=<unavailable>) at {{ANY}}btrace-prog.c:25\n"
       "25\t    total += square (i);\n" },
@@ -361,8 +346,7 @@ TEST_F (RecordBtraceTest, ReplayFramesAndSteps)
       "#0  {{ADDR}} in square (x=<unavailable>) at {{ANY}}btrace-prog.c:9\n"
       "9\t  return x * x;\n" },
     { "info record",
-      "{{ANY}}\n{{ANY}}\n{{ANY}}\n{{ANY}}\n"
-      "Replay in progress.  At instruction 20.\n" },
+      info_record ("{{N}}", 7) + "Replay in progress.  At instruction 20.\n" },
     { "record goto end",
       "#0  square (x=2) at {{ANY}}btrace-prog.c:9\n9\t  return x * x;\n" },
     { "delete", "" },
@@ -379,6 +363,75 @@ TEST_F (RecordBtraceTest, ReplayFramesAndSteps)
     { "record stop",
       "Process record is stopped and all execution logs are deleted.\n" },
     { "info record", "No recording is currently active.\n" },
+  });
+}
+
+/* A record whose target lies beyond where the thread stands cannot be
+   decoded: it becomes a gap with a warning, the next trace goes on after
+   it, and the call stacks on both sides of it are joined again.  */
+TEST_F (RecordBtraceTest, ACorruptedRecordBecomesAGap)
+{
+  start_at_main ();
+  run_steps ({
+    { "record btrace", "" },
+    { "break square", "Breakpoint {{N}} at {{ADDR}}: file {{ANY}}\n" },
+    { "continue", "{{ANY}}\n{{ANY}}\n{{ANY}}\n" },
+  });
+
+  CORE_ADDR pc = regcache_read_pc (get_current_regcache ());
+  kernel.append (pc, pc + 0x1000);
+
+  run_steps ({
+    { "delete", "" },
+    { "tbreak 34", "{{ANY}}\n" },
+    { "continue", "{{ANY}}\n{{ANY}}\n{{ANY}}\n" },
+    { "info record",
+      "Active record target: record-btrace\n"
+      "Recording format: Branch Trace Store.\n"
+      "Buffer size: 64kB.\n"
+      "\nwarning: Recorded trace may be corrupted at instruction 19 "
+      "(pc = {{ADDR}}).\n"
+      "Recorded {{N}} instructions in 20 functions (1 gaps) for thread 1 "
+      "(process {{N}}).\n" },
+    /* The callers on both sides match: the levels after the gap go on
+       from those before it.  */
+    { "record function-call-history /c 1,100",
+      "1\tmain\n"
+      "2\t  sum_squares\n"
+      "3\t    square\n"
+      "4\t[decode error (1): instruction overflow]\n"
+      "5\t  sum_squares\n"
+      "6\t    square\n"
+      "7\t  sum_squares\n"
+      "8\t    square\n"
+      "9\t  sum_squares\n"
+      "10\tmain\n"
+      "11\t  fib\n"
+      "12\t    fib\n"
+      "13\t      fib\n"
+      "14\t    fib\n"
+      "15\t      fib\n"
+      "16\t    fib\n"
+      "17\t  fib\n"
+      "18\t    fib\n"
+      "19\t  fib\n"
+      "20\tmain\n" },
+    { "record function-call-history /i 3,5",
+      "3\tsquare\tinst {{N}},19\n"
+      "4\t[decode error (1): instruction overflow]\n"
+      "5\tsum_squares\tinst 21,{{N}}\n" },
+    { "record instruction-history 19,21",
+      "19\t   {{ADDR}} <square+7>:\tmov    -0x4(%rbp),%eax\n"
+      "20\t[decode error (1): instruction overflow]\n"
+      "21\t   {{ADDR}} <sum_squares+37>:\tadd    %eax,-0x4(%rbp)\n" },
+    /* Replay steps over the gap in one step each way.  */
+    { "record goto 21", "#0  {{ADDR}} in sum_squares {{ANY}}\n{{ANY}}\n" },
+    { "reverse-stepi",
+      "square (x=<unavailable>) at {{ANY}}btrace-prog.c:9\n"
+      "9\t  return x * x;\n" },
+    { "stepi",
+      "{{ADDR}} in sum_squares (n=<unavailable>) at {{ANY}}btrace-prog.c:25\n"
+      "25\t    total += square (i);\n" },
   });
 }
 
