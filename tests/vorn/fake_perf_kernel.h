@@ -36,7 +36,7 @@ public:
   /* FILL_PAGE: the control page says where the ring is, as current
      kernels do; otherwise the reader assumes it follows the page.  */
   explicit fake_kernel (size_t ring, bool fill_page = true)
-    : memory (4096 + ring, 0)
+    : memory (4096 + ring, 0), fill_page (fill_page)
   {
     struct perf_event_mmap_page *h = header ();
     h->data_head = 0;
@@ -69,6 +69,8 @@ public:
 	return MAP_FAILED;
       }
     mapped = length;
+    if (fill_page)
+      header ()->data_size = length - 4096;
     return memory.data ();
   }
 
@@ -105,7 +107,16 @@ public:
     return (struct perf_event_mmap_page *) memory.data ();
   }
 
-  size_t ring_size () const { return memory.size () - 4096; }
+  const struct perf_event_mmap_page *header_const () const
+  {
+    return (const struct perf_event_mmap_page *) memory.data ();
+  }
+
+  /* The ring the reader was given.  */
+  size_t ring_size () const
+  {
+    return fill_page ? header_const ()->data_size : memory.size () - 4096;
+  }
 
   /* Write the record (FROM, TO) at byte POS of the ring, wrapping.  */
   void put (size_t pos, uint64_t from, uint64_t to, uint32_t type = 9)
@@ -135,6 +146,7 @@ public:
   }
 
   std::vector<vorn_byte> memory;
+  bool fill_page;
   struct perf_event_attr attr {};
   pid_t traced_pid = 0;
   int open_errno = 0;

@@ -194,7 +194,13 @@ TEST_F (RecordBtraceTest, HistoriesOfLoopsAndRecursion)
 {
   start_at_main ();
   run_steps ({
+    { "record pt",
+      "error: Intel Processor Trace support was disabled at compile time." },
+    { "info record", "No recording is currently active.\n" },
     { "record btrace", "" },
+    { "record btrace bts",
+      "error: The process is already being recorded.  Use \"record stop\" "
+      "to stop recording first." },
     /* Only the current instruction is known yet.  */
     { "info record", info_record ("0", 0) },
     { "record instruction-history", "error: No trace." },
@@ -324,6 +330,9 @@ TEST_F (RecordBtraceTest, ReplayFramesAndSteps)
     { "info registers rsp", "rsp            <unavailable>\n" },
     /* Data is not traced: writable memory cannot be read back.  */
     { "print result", "$1 = <unavailable>\n" },
+    { "set record btrace replay-memory-access read-write", "" },
+    { "print result", "$2 = 0\n" },
+    { "set record btrace replay-memory-access read-only", "" },
     { "info record",
       info_record ("{{N}}", 7)
       + "Replay in progress.  At instruction {{N}}.\n" },
@@ -359,7 +368,7 @@ TEST_F (RecordBtraceTest, ReplayFramesAndSteps)
       "\nNo more reverse-execution history.\n"
       "square (x=2) at {{ANY}}btrace-prog.c:9\n"
       "9\t  return x * x;\n" },
-    { "print x", "$2 = 2\n" },
+    { "print x", "$3 = 2\n" },
     { "record stop",
       "Process record is stopped and all execution logs are deleted.\n" },
     { "info record", "No recording is currently active.\n" },
@@ -432,6 +441,42 @@ TEST_F (RecordBtraceTest, ACorruptedRecordBecomesAGap)
     { "stepi",
       "{{ADDR}} in sum_squares (n=<unavailable>) at {{ANY}}btrace-prog.c:25\n"
       "25\t    total += square (i);\n" },
+  });
+}
+
+/* More new trace than the ring holds: the delta is lost, and the history
+   starts again from what the ring still has.  */
+TEST_F (RecordBtraceTest, AnOverflownDeltaStartsTheHistoryAgain)
+{
+  start_at_main ();
+  run_steps ({
+    { "set record btrace bts buffer-size 4096", "" },
+    { "record btrace", "" },
+    { "break square", "{{ANY}}\n" },
+    { "continue", "{{ANY}}\n{{ANY}}\n{{ANY}}\n" },
+    { "info record",
+      "Active record target: record-btrace\n"
+      "Recording format: Branch Trace Store.\n"
+      "Buffer size: 4kB.\n"
+      "Recorded {{N}} instructions in 3 functions (0 gaps) for thread 1 "
+      "(process {{N}}).\n" },
+  });
+
+  /* 200 branches to the instruction itself, more than the ring's 170
+     records: the new history is what the ring holds.  */
+  CORE_ADDR pc = regcache_read_pc (get_current_regcache ());
+  for (int i = 0; i < 200; i++)
+    kernel.append (pc, pc);
+
+  run_steps ({
+    { "info record",
+      "Active record target: record-btrace\n"
+      "Recording format: Branch Trace Store.\n"
+      "Buffer size: 4kB.\n"
+      "Recorded 169 instructions in 1 functions (0 gaps) for thread 1 "
+      "(process {{N}}).\n" },
+    { "record function-call-history", "1\tsquare\n" },
+    { "set record btrace bts buffer-size 65536", "" },
   });
 }
 
