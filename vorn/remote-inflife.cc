@@ -250,6 +250,9 @@ extended_remote_target::create_inferior (const char *exec_file,
 {
   remote_state *rs = get_remote_state ();
 
+  if (packet_support (PACKET_QDisableRandomization) == PACKET_ENABLE)
+    extended_remote_disable_randomization (disable_randomization);
+
   if (packet_support (PACKET_QStartupWithShell) != PACKET_DISABLE)
     {
       std::string packet = string_printf ("QStartupWithShell:%d",
@@ -261,6 +264,9 @@ extended_remote_target::create_inferior (const char *exec_file,
 Remote replied unexpectedly while setting startup-with-shell: %s"),
 	       rs->buf.data ());
     }
+
+  extended_remote_environment_support ();
+  extended_remote_set_inferior_cwd ();
 
   int run_worked = extended_remote_run (args) != -1;
   if (!run_worked)

@@ -9,6 +9,7 @@
 #include "vorn/target/waitstatus.h"
 #include "vorn/thread.h"
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -211,8 +212,16 @@ struct cached_reg_t
   std::vector<vorn_byte> data;
 };
 
+/* An event of a notification; its kind is known to its client.  */
+struct notif_event
+{
+  virtual ~notif_event () = default;
+};
+
+typedef std::unique_ptr<notif_event> notif_event_up;
+
 /* An event the stub reported, not yet handed to run control.  */
-struct stop_reply
+struct stop_reply : public notif_event
 {
   ptid_t ptid = null_ptid;
 
@@ -258,8 +267,30 @@ struct remote_thread_info : public private_thread_info
   void set_not_resumed () { m_resume_state = resume_state::NOT_RESUMED; }
   void set_resumed () { m_resume_state = resume_state::RESUMED; }
 
+  /* A non-stop resumption recorded, to be sent by commit_resumed.  */
+  struct resumed_pending_vcont_info
+  {
+    bool step;
+    enum vorn_signal sig;
+  };
+
+  void set_resumed_pending_vcont (bool step, enum vorn_signal sig)
+  {
+    m_resume_state = resume_state::RESUMED_PENDING_VCONT;
+    m_resumed_pending_vcont_info.step = step;
+    m_resumed_pending_vcont_info.sig = sig;
+  }
+
+  const resumed_pending_vcont_info &get_resumed_pending_vcont_info () const
+  {
+    vorn_assert (m_resume_state == resume_state::RESUMED_PENDING_VCONT);
+    return m_resumed_pending_vcont_info;
+  }
+
 private:
   resume_state m_resume_state = resume_state::NOT_RESUMED;
+  resumed_pending_vcont_info m_resumed_pending_vcont_info
+    = { false, VORN_SIGNAL_0 };
 };
 
 extern remote_thread_info *get_remote_thread_info (thread_info *thread);
@@ -288,6 +319,79 @@ extern ptid_t read_ptid (const char *buf, const char **obuf);
 
 /* "set debug notification".  */
 extern bool notif_debug;
+
+/* The kinds of notification.  */
+enum REMOTE_NOTIF_ID
+{
+  REMOTE_NOTIF_STOP = 0,
+  REMOTE_NOTIF_LAST,
+};
+
+/* One kind of notification: how its events are read and acknowledged.  */
+struct notif_client
+{
+  /* The name before the ":" of the notification.  */
+  const char *name;
+
+  /* The packet that acknowledges one event and asks for the next.  */
+  const char *ack_command;
+
+  /* Parse the text after the name and its ":" into EVENT.  */
+  void (*parse) (remote_target *remote, const notif_client *self,
+		 const char *buf, notif_event *event);
+
+  /* Acknowledge EVENT, taking it over.  */
+  void (*ack) (remote_target *remote, const notif_client *self,
+	       const char *buf, notif_event_up event);
+
+  /* Whether remote_notif_process may drain the stub's events itself.  */
+  int (*can_get_pending_events) (remote_target *remote,
+				 const notif_client *self);
+
+  notif_event_up (*alloc_event) ();
+
+  enum REMOTE_NOTIF_ID id;
+};
+
+extern const notif_client notif_client_stop;
+
+/* The notifications of one connection.  */
+struct remote_notif_state
+{
+  explicit remote_notif_state (remote_target *remote);
+  ~remote_notif_state ();
+  DISABLE_COPY_AND_ASSIGN (remote_notif_state);
+
+  remote_target *remote;
+
+  /* Clients with an event in flight not yet processed, oldest first.  */
+  std::deque<const notif_client *> notif_queue;
+
+  /* Marked when the event loop should fetch the events.  */
+  struct async_event_handler *get_pending_events_token = nullptr;
+
+  /* Per client, the event received and not yet acknowledged.  */
+  notif_event_up pending_event[REMOTE_NOTIF_LAST];
+};
+
+extern std::unique_ptr<remote_notif_state>
+  remote_notif_state_allocate (remote_target *remote);
+
+/* Take the notification whose payload (between "%" and "#") is BUF.  */
+extern void handle_notification (remote_notif_state *state, const char *buf);
+
+extern notif_event_up remote_notif_parse (remote_target *remote,
+					  const notif_client *nc,
+					  const char *buf);
+extern void remote_notif_ack (remote_target *remote, const notif_client *nc,
+			      const char *buf);
+
+/* Drain the queue of clients; EXCEPT may not be in it.  */
+extern void remote_notif_process (remote_notif_state *state,
+				  const notif_client *except);
+
+/* Whether REMOTE runs in non-stop mode.  */
+extern bool remote_target_is_non_stop_p (remote_target *remote);
 
 /* One block of a remote file read ahead.  */
 struct readahead_cache
@@ -369,6 +473,9 @@ struct remote_state
 
   /* Marked when the event loop should call wait.  */
   async_event_handler *remote_async_inferior_event_token = nullptr;
+
+  /* Created when the connection opens.  */
+  std::unique_ptr<remote_notif_state> notif_state;
 
   /* Finds or creates ARCH's layout; it may grow BUF.  */
   remote_arch_state *get_remote_arch_state (struct vornarch *arch);
@@ -455,6 +562,14 @@ public:
   void resume (ptid_t, int, enum vorn_signal) override;
   ptid_t wait_as (ptid_t ptid, target_waitstatus *status,
 		  target_wait_flags options);
+  ptid_t wait_ns (ptid_t ptid, target_waitstatus *status,
+		  target_wait_flags options);
+  void commit_resumed () override;
+  void check_pending_events_prevent_wildcard_vcont
+    (bool *may_global_wildcard);
+  void remote_stop_ns (ptid_t ptid);
+  void remote_interrupt_ns ();
+  bool supports_non_stop () override;
   ptid_t wait (ptid_t, struct target_waitstatus *, target_wait_flags) override;
   void record_currthread (remote_state *rs, ptid_t currthread);
   void remote_interrupt_as ();
@@ -594,6 +709,32 @@ public:
   void remote_file_get (const char *remote_file, const char *local_file,
 			int from_tty);
 
+  /* What the stub is told about the program.  */
+  void send_environment_packet (const char *action, const char *packet,
+				const char *value);
+  void extended_remote_environment_support ();
+  void extended_remote_set_inferior_cwd ();
+  void extended_remote_disable_randomization (int val);
+  int insert_fork_catchpoint (int) override;
+  int remove_fork_catchpoint (int) override;
+  int insert_vfork_catchpoint (int) override;
+  int remove_vfork_catchpoint (int) override;
+  int insert_exec_catchpoint (int) override;
+  int remove_exec_catchpoint (int) override;
+  int set_syscall_catchpoint (int, bool, int,
+			      vorn::array_view<const int>) override;
+  void send_signal_list (int which_packet, const char *prefix,
+			 vorn::array_view<const unsigned char> signals,
+			 std::string *last);
+  void pass_signals (vorn::array_view<const unsigned char>) override;
+  void program_signals (vorn::array_view<const unsigned char>) override;
+  void thread_events (int) override;
+  CORE_ADDR get_thread_local_address (ptid_t ptid, CORE_ADDR load_module_addr,
+				      CORE_ADDR offset) override;
+  bool get_tib_address (ptid_t ptid, CORE_ADDR *addr) override;
+  int can_do_single_step () override;
+  void load (const char *, int) override;
+
   /* Threads.  */
   bool thread_alive (ptid_t ptid) override;
   const char *thread_name (thread_info *) override;
@@ -611,6 +752,15 @@ public:
   const char *extra_thread_info (thread_info *) override;
   bool remote_get_threads_with_qthreadinfo
     (struct threads_listing_context *context);
+  bool remote_get_threads_with_qxfer
+    (struct threads_listing_context *context);
+  bool remote_get_threads_with_ql (struct threads_listing_context *context);
+  int remote_get_threadlist (int startflag, ULONGEST nextthread, int max,
+			     int *done, std::vector<ULONGEST> *ids);
+  int remote_threadlist_iterator (bool (*stepfunction) (int id,
+							void *context),
+				  void *context, int looplimit);
+  int remote_get_threadinfo (ptid_t ptid, struct vorn_ext_thread_info *info);
   void set_thread (ptid_t ptid, int gen);
   void set_general_thread (ptid_t ptid);
   void set_continue_thread (ptid_t ptid);
@@ -618,6 +768,13 @@ public:
 
   /* Called for a notification packet ("%") whose body is in BUF.  */
   void handle_notification (const char *buf);
+
+  /* Acknowledge NC's event in flight and fetch the stub's further
+     events.  */
+  void remote_notif_get_pending_events (const notif_client *nc);
+
+  /* Turn the in-flight stop of INF's process into one to drop.  */
+  void discard_pending_notif_event (inferior *inf);
 
   remote_state m_remote_state;
 };

@@ -336,9 +336,11 @@ remote_target::remote_write_bytes_aux (const char *header, CORE_ADDR memaddr,
 
   if (packet_format == 'X')
     {
+      int escaped_units;
       int escaped = remote_escape_output (myaddr, todo_units, unit_size,
-					  (vorn_byte *) p, (int *) &units_written,
+					  (vorn_byte *) p, &escaped_units,
 					  payload_capacity_bytes);
+      units_written = escaped_units;
 
       /* Escaping took room: end the shorter packet on an aligned address
 	 too.  */
@@ -348,10 +350,13 @@ remote_target::remote_write_bytes_aux (const char *header, CORE_ADDR memaddr,
 	  CORE_ADDR aligned = ((memaddr + units_written)
 			       & ~(REMOTE_ALIGN_WRITES - 1));
 	  if (aligned != memaddr)
-	    escaped = remote_escape_output (myaddr, aligned - memaddr,
-					    unit_size, (vorn_byte *) p,
-					    (int *) &units_written,
-					    payload_capacity_bytes);
+	    {
+	      escaped = remote_escape_output (myaddr, aligned - memaddr,
+					      unit_size, (vorn_byte *) p,
+					      &escaped_units,
+					      payload_capacity_bytes);
+	      units_written = escaped_units;
+	    }
 	}
 
       p += escaped;

@@ -33,6 +33,16 @@ Features:
   --packet-size HEX       the PacketSize to announce
   --extended              the script says "target extended-remote"
   --timeout SECONDS       give up and kill everything after this long
+File-I/O:
+  --fileio-script FILE    before the first continue, send the File-I/O
+                          requests of FILE, one a line, and wait for each
+                          reply; in a line, @S(text) is a string written to
+                          the program's stack as "address/length",
+                          @D(text) the same bytes without NUL as
+                          "address,length", @B a buffer of 256 bytes and @R
+                          the result of the last reply
+  --fileio-log FILE       append "request -> reply" for each request, and
+                          the bytes a read left in @B
 """
 
 import argparse
@@ -555,10 +565,75 @@ class Stub:
     def resume(self, step, sig):
         if self.inf.exited is not None:
             return self.stop_reply()
+        if self.opts.fileio_script and not step:
+            script, self.opts.fileio_script = self.opts.fileio_script, None
+            self.run_fileio(script)
         status = self.inf.resume(step, sig)
         if status is not None:
             return self.record_status(status)
         return self.wait_program()
+
+    # File-I/O: the program's system calls carried out by the debugger.
+
+    def fileio_request(self, line, scratch):
+        """LINE with its placeholders replaced; SCRATCH is the next free
+        address of the stack area the strings go to."""
+        import re
+        out = ""
+        pos = 0
+        for m in re.finditer(r"@([SD])\(((?:[^()\\]|\\.)*)\)|@B|@R", line):
+            out += line[pos:m.start()]
+            pos = m.end()
+            tok = m.group(0)
+            if tok == "@B":
+                out += "%x" % self.fio_buffer
+            elif tok == "@R":
+                out += "%x" % self.fio_result
+            else:
+                text = m.group(2).encode().decode("unicode_escape")
+                data = text.encode("latin-1")
+                if m.group(1) == "S":
+                    data += b"\0"
+                self.inf.write_mem(scratch, data)
+                sep = "/" if m.group(1) == "S" else ","
+                out += "%x%s%x" % (scratch, sep, len(data))
+                scratch += (len(data) + 15) & ~15
+        return out + line[pos:], scratch
+
+    def run_fileio(self, script):
+        rsp = self.inf.regs()["rsp"]
+        # Below the red zone, in the part of the stack that is mapped.
+        self.fio_buffer = (rsp - 0x2000) & ~0xf
+        self.fio_result = 0
+        log = open(self.opts.fileio_log, "a") if self.opts.fileio_log \
+            else None
+        with open(script) as f:
+            lines = [ln.rstrip("\n") for ln in f if ln.strip()]
+        for line in lines:
+            scratch = self.fio_buffer + 0x100
+            request, _ = self.fileio_request(line, scratch)
+            self.send(request)
+            while True:
+                body = self.read_packet()
+                if body is None or body == b"\x03":
+                    continue
+                if body.startswith(b"F"):
+                    break
+                reply = self.handle(body)
+                if reply is not None:
+                    self.send(reply)
+            reply = body.decode("latin-1")
+            result = reply[1:].split(",")[0]
+            self.fio_result = int(result, 16) if result else 0
+            if log:
+                log.write("%s -> %s\n" % (line, reply))
+                if line.startswith("Fread,") and self.fio_result > 0:
+                    data = self.inf.read_mem(self.fio_buffer,
+                                             self.fio_result)
+                    log.write("read: %r\n" % data)
+                log.flush()
+        if log:
+            log.close()
 
     def handle_vcont(self, body):
         if body == b"vCont?":
@@ -847,6 +922,8 @@ def main():
     p.add_argument("--no-multiprocess", action="store_true")
     p.add_argument("--packet-size", default="4000")
     p.add_argument("--timeout", type=float, default=60)
+    p.add_argument("--fileio-script")
+    p.add_argument("--fileio-log")
     p.add_argument("program", nargs=argparse.REMAINDER)
     opts = p.parse_args()
 
