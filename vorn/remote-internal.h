@@ -393,6 +393,20 @@ extern void remote_notif_process (remote_notif_state *state,
 /* Whether REMOTE runs in non-stop mode.  */
 extern bool remote_target_is_non_stop_p (remote_target *remote);
 
+/* What a "qP" reply tells of a thread.  */
+struct vorn_ext_thread_info
+{
+  ULONGEST threadid = 0;
+  int active = 0;
+  std::string display;
+  std::string shortname;
+  std::string more_display;
+};
+
+/* Read the "qP" reply PKT into INFO: 1 read, 0 not.  */
+extern int remote_unpack_thread_info_response (const char *pkt,
+					       vorn_ext_thread_info *info);
+
 /* One block of a remote file read ahead.  */
 struct readahead_cache
 {

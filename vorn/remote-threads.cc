@@ -667,18 +667,7 @@ remote_target::remote_get_threads_with_ql (threads_listing_context *context)
 #define TAG_THREADNAME 8
 #define TAG_MOREDISPLAY 16
 
-struct vorn_ext_thread_info
-{
-  ULONGEST threadid = 0;
-  int active = 0;
-  std::string display;
-  std::string shortname;
-  std::string more_display;
-};
-
-/* Read the "qP" reply PKT into INFO: 1 read, 0 not.  */
-
-static int
+int
 remote_unpack_thread_info_response (const char *pkt,
 				    vorn_ext_thread_info *info)
 {

@@ -13,10 +13,12 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "vorn/serial.h"
 #include "vorn/ui-file.h"
 #include "vorn/utils.h"
+#include "vornsupport/common-debug.h"
 #include "tests/vorn/test_console.h"
 #include "tests/vorn/test_errors.h"
 
@@ -544,6 +546,202 @@ TEST_F (RemoteTest, PacketBuildersRefuseTooLongText)
   EXPECT_STREQ (digits, "0");
   EXPECT_EQ (hexnumstr (digits, 0xdeadbeef), 8);
   EXPECT_STREQ (digits, "deadbeef");
+}
+
+/* The debug lines of the notification layer.  */
+static std::string notif_log;
+
+static void
+capture_debug (const char *fmt, va_list args)
+{
+  notif_log += string_vprintf (fmt, args);
+}
+
+TEST_F (RemoteTest, StopNotificationsAreCapturedOnceAndDrainedInOrder)
+{
+  remote_protocol_packets[PACKET_multiprocess_feature].support
+    = PACKET_ENABLE;
+  rs ()->noack_mode = true;
+  rs ()->notif_state = remote_notif_state_allocate (m_remote);
+  remote_notif_state *state = rs ()->notif_state.get ();
+
+  auto saved_hook = debug_vprintf_hook;
+  debug_vprintf_hook = capture_debug;
+  notif_debug = true;
+  notif_log.clear ();
+
+  handle_notification (state, "Stop:T05thread:p1.2;");
+  handle_notification (state, "Stop:T05thread:p1.2;");
+  handle_notification (state, "Foo:bar");
+  handle_notification (state, "Stopped:T05thread:p1.2;");
+  EXPECT_EQ (notif_log, "notif: parse 'Stop'\n"
+			"notif: Notification 'Stop' captured\n"
+			"notif: ignoring resent notification\n");
+  EXPECT_EQ (state->notif_queue.size (), 1u);
+
+  /* Two more events, then the stub has none.  */
+  peer_says (frame ("T05thread:p1.3;") + frame ("T0bthread:p1.4;")
+	     + frame ("OK"));
+  m_remote->remote_notif_get_pending_events (&notif_client_stop);
+  EXPECT_EQ (peer_heard (), "$vStopped#55$vStopped#55$vStopped#55");
+  EXPECT_EQ (state->pending_event[REMOTE_NOTIF_STOP], nullptr);
+
+  ASSERT_EQ (rs ()->stop_reply_queue.size (), 3u);
+  EXPECT_EQ (rs ()->stop_reply_queue[0]->ptid, ptid_t (1, 2));
+  EXPECT_EQ (rs ()->stop_reply_queue[1]->ptid, ptid_t (1, 3));
+  EXPECT_EQ (rs ()->stop_reply_queue[2]->ptid, ptid_t (1, 4));
+  EXPECT_EQ (rs ()->stop_reply_queue[2]->ws.sig (), VORN_SIGNAL_SEGV);
+
+  /* Nothing in flight: nothing is sent.  */
+  notif_log.clear ();
+  m_remote->remote_notif_get_pending_events (&notif_client_stop);
+  EXPECT_EQ (notif_log, "notif: process: 'Stop' no pending reply\n");
+  EXPECT_EQ (peer_heard (), "");
+
+  notif_debug = false;
+  debug_vprintf_hook = saved_hook;
+  rs ()->stop_reply_queue.clear ();
+  rs ()->notif_state.reset ();
+}
+
+TEST_F (RemoteTest, DroppedAndUnparsableStopNotificationsAreNotQueued)
+{
+  remote_protocol_packets[PACKET_multiprocess_feature].support
+    = PACKET_ENABLE;
+  rs ()->noack_mode = true;
+  rs ()->notif_state = remote_notif_state_allocate (m_remote);
+  remote_notif_state *state = rs ()->notif_state.get ();
+
+  /* A stop reply the parser rejects leaves nothing to acknowledge.  */
+  EXPECT_NE (error_of ([&] { handle_notification (state, "Stop:T"); }), "");
+  EXPECT_EQ (state->pending_event[REMOTE_NOTIF_STOP], nullptr);
+  EXPECT_TRUE (state->notif_queue.empty ());
+
+  /* The event of a process that went meanwhile is acknowledged, and
+     dropped.  */
+  handle_notification (state, "Stop:T05thread:p1.2;");
+  ((stop_reply *) state->pending_event[REMOTE_NOTIF_STOP].get ())
+    ->ws.set_ignore ();
+  peer_says (frame ("OK"));
+  m_remote->remote_notif_get_pending_events (&notif_client_stop);
+  EXPECT_EQ (peer_heard (), "$vStopped#55");
+  EXPECT_TRUE (rs ()->stop_reply_queue.empty ());
+
+  /* A bad event in the vStopped loop is not acknowledged.  */
+  handle_notification (state, "Stop:T05thread:p1.2;");
+  peer_says (frame ("T"));
+  EXPECT_NE (error_of ([&] {
+	       m_remote->remote_notif_get_pending_events (&notif_client_stop);
+	     }), "");
+  EXPECT_EQ (peer_heard (), "$vStopped#55");
+  EXPECT_EQ (rs ()->stop_reply_queue.size (), 1u);
+
+  rs ()->stop_reply_queue.clear ();
+  rs ()->notif_state.reset ();
+}
+
+TEST_F (RemoteTest, NonStopInterruptNeedsTheStubsConsent)
+{
+  rs ()->noack_mode = true;
+  struct
+  {
+    const char *reply;
+    const char *error;
+  } cases[] = {
+    { "OK", "" },
+    { "", "No support for interrupting the remote target." },
+    { "E01", "Interrupting target failed: E01" },
+  };
+  for (const auto &c : cases)
+    {
+      remote_protocol_packets[PACKET_vCtrlC].support
+	= PACKET_SUPPORT_UNKNOWN;
+      peer_says (frame (c.reply));
+      EXPECT_EQ (error_of ([&] { m_remote->remote_interrupt_ns (); }),
+		 c.error) << c.reply;
+      EXPECT_EQ (peer_heard (), frame ("vCtrlC")) << c.reply;
+    }
+}
+
+TEST_F (RemoteTest, SignalListsAreSentOnlyWhenTheyChange)
+{
+  rs ()->noack_mode = true;
+
+  std::vector<unsigned char> none (VORN_SIGNAL_LAST, 0);
+  std::vector<unsigned char> alrm_io = none;
+  alrm_io[14] = alrm_io[23] = 1;
+
+  struct
+  {
+    const std::vector<unsigned char> *pass;
+    const char *sent;		/* Null when nothing goes out.  */
+  } cases[] = {
+    { &alrm_io, "QPassSignals:e;17" },
+    { &alrm_io, nullptr },
+    { &none, "QPassSignals:" },
+    { &none, nullptr },
+  };
+  for (const auto &c : cases)
+    {
+      if (c.sent != nullptr)
+	peer_says (frame ("OK"));
+      m_remote->pass_signals (*c.pass);
+      EXPECT_EQ (peer_heard (), c.sent != nullptr ? frame (c.sent) : "");
+    }
+
+  /* The other list keeps its own memory.  */
+  peer_says (frame ("OK"));
+  m_remote->program_signals (alrm_io);
+  EXPECT_EQ (peer_heard (), frame ("QProgramSignals:e;17"));
+
+  /* A stub that does not know the packet gets no more.  */
+  rs ()->last_pass_packet.clear ();
+  remote_protocol_packets[PACKET_QPassSignals].support
+    = PACKET_SUPPORT_UNKNOWN;
+  peer_says (frame (""));
+  m_remote->pass_signals (alrm_io);
+  EXPECT_EQ (peer_heard (), frame ("QPassSignals:e;17"));
+  m_remote->pass_signals (none);
+  EXPECT_EQ (peer_heard (), "");
+}
+
+TEST_F (RemoteTest, OldThreadInfoRepliesAreReadFieldByField)
+{
+  const std::string ref = "0000000000000007";
+  const std::string name40 (40, 'n');
+  struct
+  {
+    std::string reply;
+    int result;
+    int active;
+    const char *shortname, *display;
+    const char *warning;
+  } cases[] = {
+    { "qQ0000001f" + ref + "00000001" "10" + ref + "00000002" "01" "1"
+      + "00000008" "28" + name40 + "00000004" "07" "Running",
+      1, 1, "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn", "Running", "" },
+    { "qQ00000000" + ref, 1, 0, "", "",
+      "warning: Incomplete response to threadinfo request.\n" },
+    { "qQ00000002" + ref + "00000004" "01" "x", 0, 0, "", "",
+      "warning: ERROR RMT: threadinfo tag mismatch.\n" },
+    { "qQ00000001" + ref + "00000001" "08" "00000007", 0, 0, "", "",
+      "warning: ERROR RMT: length of threadid is not 16.\n" },
+    { "qQ00000002" + ref + "00000002" "09" "000000001", 0, 0, "", "",
+      "warning: ERROR RMT: 'exists' length too long.\n" },
+    { "qQ00000022" + ref + "00000020" "01" "x" "00000002" "01" "1",
+      1, 0, "", "", "warning: ERROR RMT: unknown thread info tag.\n" },
+  };
+  for (const auto &c : cases)
+    {
+      vorn_ext_thread_info info;
+      EXPECT_EQ (remote_unpack_thread_info_response (c.reply.c_str (),
+						     &info), c.result)
+	<< c.reply;
+      EXPECT_EQ (info.active, c.active) << c.reply;
+      EXPECT_EQ (info.shortname, c.shortname) << c.reply;
+      EXPECT_EQ (info.display, c.display) << c.reply;
+      EXPECT_EQ (take_stderr (), c.warning) << c.reply;
+    }
 }
 
 } // namespace
