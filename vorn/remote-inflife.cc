@@ -280,15 +280,10 @@ Remote replied unexpectedly while setting startup-with-shell: %s"),
       remote_fileio_reset ();
     }
 
+  /* The stop reply of vRun only names the new thread: run control
+     resumes the program next, and a queued copy of that stop would be
+     taken for the answer to the resumption.  */
   add_current_inferior_and_thread (run_worked ? rs->buf.data () : NULL);
-
-  /* The stop reply of vRun is the new process's first stop.  */
-  if (run_worked)
-    {
-      stop_reply_up event (new struct stop_reply ());
-      remote_parse_stop_reply (rs->buf.data (), event.get ());
-      push_stop_reply (std::move (event));
-    }
 
   get_offsets ();
 }

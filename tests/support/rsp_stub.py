@@ -43,6 +43,13 @@ File-I/O:
                           the result of the last reply
   --fileio-log FILE       append "request -> reply" for each request, and
                           the bytes a read left in @B
+Settings:
+  --packet-log FILE       append each packet received that starts with one
+                          of the --log-prefixes (comma-separated), one a
+                          line
+  --log-prefixes LIST
+The stub takes the environment, working directory and start-up packets,
+and starts its program again for vRun with what they said.
 """
 
 import argparse
@@ -190,15 +197,18 @@ def unescape(data):
 class Inferior:
     """The program under ptrace."""
 
-    def __init__(self, argv):
+    def __init__(self, argv, env=None, cwd=None):
         pid = os.fork()
         if pid == 0:
             # The program's output must not mix with the packets.
             os.dup2(2, 1)
+            if cwd:
+                os.chdir(cwd)
             if libc.ptrace(PTRACE_TRACEME, 0, None, None) != 0:
                 os._exit(126)
             try:
-                os.execv(argv[0], argv)
+                os.execve(argv[0], argv,
+                          env if env is not None else os.environ)
             finally:
                 os._exit(127)
         self.pid = pid
@@ -403,6 +413,11 @@ class Stub:
         self.multiprocess = False
         self.heard = False
         self.last_frame = b""
+        self.program = list(opts.program)
+        self.env = dict(os.environ)
+        self.cwd = None
+        self.prefixes = [x.encode() for x in opts.log_prefixes.split(",")
+                         if x]
 
     def ptid(self):
         if self.multiprocess:
@@ -656,6 +671,8 @@ class Stub:
         offset, length = [int(x, 16) for x in parts[4].split(",")]
         if obj == "features" and annex == "target.xml":
             data = target_xml().encode()
+        elif obj == "threads":
+            data = self.thread_xml()
         elif obj == "auxv":
             with open("/proc/%d/auxv" % self.inf.pid, "rb") as f:
                 data = f.read()
@@ -721,14 +738,75 @@ class Stub:
                                errno.EISDIR: 21}.get(e.errno, 9999)
         return ""
 
+    def log_packet(self, body):
+        if self.opts.packet_log and any(body.startswith(p)
+                                        for p in self.prefixes):
+            with open(self.opts.packet_log, "ab") as f:
+                f.write(body + b"\n")
+
+    def thread_xml(self):
+        out = ['<?xml version="1.0"?>\n<threads>\n']
+        if self.inf.exited is None:
+            try:
+                with open("/proc/%d/task/%d/comm"
+                          % (self.inf.pid, self.tid)) as f:
+                    name = f.read().strip()
+            except OSError:
+                name = ""
+            out.append('<thread id="%s" name="%s">%s</thread>\n'
+                       % (self.ptid(), name, "stub thread"))
+        out.append("</threads>\n")
+        return "".join(out).encode()
+
+    def handle_settings(self, body):
+        """The packets that tell the stub how to run its program."""
+        text = body.decode("latin-1")
+        name, _, arg = text.partition(":")
+        if name == "QEnvironmentReset":
+            self.env = dict(os.environ)
+        elif name == "QEnvironmentHexEncoded":
+            var, _, value = bytes.fromhex(arg).decode().partition("=")
+            self.env[var] = value
+        elif name == "QEnvironmentUnset":
+            self.env.pop(bytes.fromhex(arg).decode(), None)
+        elif name == "QSetWorkingDir":
+            self.cwd = bytes.fromhex(arg).decode() if arg else None
+        return "OK"
+
+    def handle_vrun(self, body):
+        words = [bytes.fromhex(w.decode()).decode()
+                 for w in body.split(b";")[1:]]
+        argv = [words[0] or self.program[0]] + words[1:] if words \
+            else list(self.program)
+        self.inf.kill()
+        self.inf = Inferior(argv, self.env, self.cwd)
+        self.tid = self.inf.pid
+        return self.stop_reply()
+
     def handle(self, body):
         o = self.opts
         inf = self.inf
         c = body[:1]
+        self.log_packet(body)
+        if body.split(b":")[0] in (b"QEnvironmentReset",
+                                   b"QEnvironmentHexEncoded",
+                                   b"QEnvironmentUnset", b"QSetWorkingDir",
+                                   b"QStartupWithShell",
+                                   b"QDisableRandomization", b"QPassSignals",
+                                   b"QProgramSignals", b"QCatchSyscalls",
+                                   b"QThreadEvents", b"QNonStop"):
+            return self.handle_settings(body)
+        if body.startswith(b"vRun;"):
+            return self.handle_vrun(body)
         if body.startswith(b"qSupported"):
             feats = ["PacketSize=%s" % o.packet_size,
                      "qXfer:features:read+", "qXfer:auxv:read+",
-                     "swbreak+", "vContSupported+"]
+                     "qXfer:threads:read+", "swbreak+", "vContSupported+",
+                     "QPassSignals+", "QProgramSignals+", "QCatchSyscalls+",
+                     "QThreadEvents+", "QDisableRandomization+",
+                     "QStartupWithShell+", "QEnvironmentHexEncoded+",
+                     "QEnvironmentReset+", "QEnvironmentUnset+",
+                     "QSetWorkingDir+"]
             if not o.no_ack_mode:
                 feats.append("QStartNoAckMode+")
             if b"multiprocess+" in body and not o.no_multiprocess:
@@ -923,6 +1001,8 @@ def main():
     p.add_argument("--packet-size", default="4000")
     p.add_argument("--timeout", type=float, default=60)
     p.add_argument("--fileio-script")
+    p.add_argument("--packet-log")
+    p.add_argument("--log-prefixes", default="")
     p.add_argument("--fileio-log")
     p.add_argument("program", nargs=argparse.REMAINDER)
     opts = p.parse_args()
@@ -937,21 +1017,21 @@ def main():
     else:
         fd_in, fd_out, dgram = 0, 1, None
 
-    inferior = Inferior(opts.program)
+    stub = Stub(opts, fd_in, fd_out, Inferior(opts.program), dgram)
 
-    # Whatever happens, the program and the stub end within the limit.
+    # Whatever happens, the program (the one vRun started last) and the
+    # stub end within the limit.
     def give_up(signum, frame):
-        inferior.kill()
+        stub.inf.kill()
         os._exit(3)
     signal.signal(signal.SIGALRM, give_up)
     signal.signal(signal.SIGTERM, give_up)
     signal.alarm(int(opts.timeout))
 
-    stub = Stub(opts, fd_in, fd_out, inferior, dgram)
     try:
         stub.serve()
     finally:
-        inferior.kill()
+        stub.inf.kill()
     del keep
 
 

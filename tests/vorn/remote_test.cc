@@ -744,4 +744,52 @@ TEST_F (RemoteTest, OldThreadInfoRepliesAreReadFieldByField)
     }
 }
 
+TEST_F (RemoteTest, SwitchedOffAddressQueriesFailWithoutAPacket)
+{
+  remote_protocol_packets[PACKET_qGetTLSAddr].detect = AUTO_BOOLEAN_FALSE;
+  remote_protocol_packets[PACKET_qGetTIBAddr].detect = AUTO_BOOLEAN_FALSE;
+
+  try
+    {
+      m_remote->get_thread_local_address (ptid_t (1, 2), 0x1000, 8);
+      ADD_FAILURE () << "no error";
+    }
+  catch (const vorn_exception_error &ex)
+    {
+      EXPECT_EQ (ex.error, TLS_GENERIC_ERROR);
+      EXPECT_STREQ (ex.what (),
+		    "TLS not supported or disabled on this target");
+    }
+  EXPECT_EQ (error_of ([&] {
+	       m_remote->get_tib_address (ptid_t (1, 2), nullptr);
+	     }), "qGetTIBAddr not supported or disabled on this target");
+  EXPECT_EQ (peer_heard (), "");
+}
+
+TEST_F (RemoteTest, OnlyAStubWithCompleteVContActionsSingleSteps)
+{
+  rs ()->noack_mode = true;
+  struct
+  {
+    enum packet_support vcont_supported;
+    const char *probe_reply;	/* Null when no probe is expected.  */
+    int result;
+  } cases[] = {
+    { PACKET_DISABLE, nullptr, 0 },
+    { PACKET_ENABLE, "vCont;c;C;s", 0 },
+    { PACKET_ENABLE, "vCont;c;C;s;S", 1 },
+  };
+  for (const auto &c : cases)
+    {
+      reset_all_packet_configs_support ();
+      remote_protocol_packets[PACKET_vContSupported].support
+	= c.vcont_supported;
+      if (c.probe_reply != nullptr)
+	peer_says (frame (c.probe_reply));
+      EXPECT_EQ (m_remote->can_do_single_step (), c.result);
+      EXPECT_EQ (peer_heard (),
+		 c.probe_reply != nullptr ? frame ("vCont?") : "");
+    }
+}
+
 } // namespace
