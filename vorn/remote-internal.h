@@ -749,6 +749,44 @@ public:
   int can_do_single_step () override;
   void load (const char *, int) override;
 
+  /* Tracing.  */
+  void remote_trace_command (const char *packet);
+  void remote_enable_disable_tracepoint (bp_location *location, bool enable);
+  void remote_download_source (int num, CORE_ADDR addr, const char *kind,
+			       const char *text);
+  void remote_download_command_source (int num, ULONGEST addr,
+				       struct command_line *cmds);
+  void trace_init () override;
+  void download_tracepoint (struct bp_location *location) override;
+  bool can_download_tracepoint () override;
+  void download_trace_state_variable (const trace_state_variable &tsv)
+    override;
+  void enable_tracepoint (struct bp_location *location) override;
+  void disable_tracepoint (struct bp_location *location) override;
+  bool supports_enable_disable_tracepoint () override;
+  void trace_set_readonly_regions () override;
+  void trace_start () override;
+  int get_trace_status (struct trace_status *ts) override;
+  void get_tracepoint_status (struct breakpoint *tp, struct uploaded_tp *utp)
+    override;
+  void trace_stop () override;
+  int trace_find (enum trace_find_type type, int num, CORE_ADDR addr1,
+		  CORE_ADDR addr2, int *tpp) override;
+  bool get_trace_state_variable_value (int tsv, LONGEST *val) override;
+  int save_trace_data (const char *filename) override;
+  int upload_tracepoints (struct uploaded_tp **utpp) override;
+  int upload_trace_state_variables (struct uploaded_tsv **utsvp) override;
+  LONGEST get_raw_trace_data (vorn_byte *buf, ULONGEST offset, LONGEST len)
+    override;
+  int get_min_fast_tracepoint_insn_len () override;
+  void set_disconnected_tracing (int val) override;
+  void set_circular_trace_buffer (int val) override;
+  void set_trace_buffer_size (LONGEST val) override;
+  bool set_trace_notes (const char *user, const char *notes,
+			const char *stopnotes) override;
+  bool use_agent (bool use) override;
+  bool can_use_agent () override;
+
   /* Threads.  */
   bool thread_alive (ptid_t ptid) override;
   const char *thread_name (thread_info *) override;

@@ -50,6 +50,11 @@ Settings:
   --log-prefixes LIST
 The stub takes the environment, working directory and start-up packets,
 and starts its program again for vRun with what they said.
+
+Tracing: the stub takes tracepoint definitions (QTDP), and while a run is
+on (QTStart to QTStop) records a trace frame at each hit without stopping:
+the registers and the stack around the stack pointer.  QTFrame selects a
+frame, whose registers and memory then answer g, p and m.
 """
 
 import argparse
@@ -418,6 +423,11 @@ class Stub:
         self.cwd = None
         self.prefixes = [x.encode() for x in opts.log_prefixes.split(",")
                          if x]
+        self.debugger_bps = set()
+        self.tracepoints = {}
+        self.tracing = False
+        self.trace_frames = []
+        self.cur_frame = None
 
     def ptid(self):
         if self.multiprocess:
@@ -583,10 +593,106 @@ class Stub:
         if self.opts.fileio_script and not step:
             script, self.opts.fileio_script = self.opts.fileio_script, None
             self.run_fileio(script)
-        status = self.inf.resume(step, sig)
-        if status is not None:
-            return self.record_status(status)
-        return self.wait_program()
+        while True:
+            status = self.inf.resume(step, sig)
+            if status is not None:
+                reply = self.record_status(status)
+            else:
+                reply = self.wait_program()
+            if step or not self.trace_hit():
+                return reply
+            sig = 0
+
+    def trace_hit(self):
+        """Record a trace frame when the program stopped at a tracepoint
+        of the running trace that is not also a breakpoint."""
+        inf = self.inf
+        if not self.tracing or inf.exited is not None:
+            return False
+        if inf.last_stop != (5, "swbreak:;"):
+            return False
+        u = inf.regs()
+        pc = u["rip"]
+        if pc not in self.tracepoints or pc in self.debugger_bps:
+            return False
+        lo = u["rsp"] - 512
+        self.trace_frames.append({"tp": self.tracepoints[pc],
+                                  "g": inf.g_bytes(),
+                                  "lo": lo,
+                                  "mem": inf.read_mem(lo, 2560) or b""})
+        return True
+
+    def handle_trace(self, body):
+        text = body.decode("latin-1")
+        if text == "QTinit":
+            self.tracepoints = {}
+            self.trace_frames = []
+            self.cur_frame = None
+            return "OK"
+        if text.startswith("QTDP:-"):
+            return "OK"
+        if text.startswith("QTDP:"):
+            fields = text[5:].split(":")
+            self.tracepoints[int(fields[1], 16)] = int(fields[0], 16)
+            return "OK"
+        if text == "QTStart":
+            for addr in self.tracepoints:
+                self.inf.insert_bp(addr)
+            self.tracing = True
+            return "OK"
+        if text == "QTStop":
+            self.stop_tracing()
+            return "OK"
+        if text == "qTStatus":
+            n = len(self.trace_frames)
+            state = "T1;tnotrun:0" if self.tracing else "T0;tstop:0"
+            return ("%s;tframes:%x;tcreated:%x;tfree:%x;tsize:%x;"
+                    "circular:0;disconn:0" % (state, n, n, 0x100000 - n,
+                                               0x100000))
+        if text.startswith("QTFrame:"):
+            arg = text[8:]
+            if arg.startswith("tdp:"):
+                want = int(arg[4:], 16)
+                start = 0 if self.cur_frame is None else self.cur_frame + 1
+                found = [i for i in range(start, len(self.trace_frames))
+                         if self.trace_frames[i]["tp"] == want]
+                num = found[0] if found else -1
+            elif ":" in arg:
+                num = -1
+            else:
+                num = int(arg, 16)
+                if num >= len(self.trace_frames):
+                    num = -1
+            if num < 0:
+                self.cur_frame = None
+                return "F-1"
+            self.cur_frame = num
+            return "F%xT%x" % (num, self.trace_frames[num]["tp"])
+        if text.startswith("qTP:"):
+            num = int(text[4:].split(":")[0], 16)
+            hits = sum(1 for f in self.trace_frames if f["tp"] == num)
+            return "V%x:%x" % (hits, hits * 2560)
+        if text in ("qTfP", "qTsP", "qTfV", "qTsV"):
+            return "l"
+        if text.startswith("qTV:"):
+            return ""
+        # QTDV, QTDPsrc, QTro, QTBuffer, QTNotes, QTDisconnected.
+        return "OK"
+
+    def stop_tracing(self):
+        if self.tracing:
+            for addr in self.tracepoints:
+                if addr not in self.debugger_bps:
+                    self.inf.remove_bp(addr)
+        self.tracing = False
+
+    def frame_memory(self, addr, length):
+        """Memory as the selected trace frame holds it, or None."""
+        f = self.trace_frames[self.cur_frame]
+        off = addr - f["lo"]
+        if 0 <= off and off + length <= len(f["mem"]):
+            return f["mem"][off:off + length]
+        return None
 
     # File-I/O: the program's system calls carried out by the debugger.
 
@@ -798,6 +904,22 @@ class Stub:
             return self.handle_settings(body)
         if body.startswith(b"vRun;"):
             return self.handle_vrun(body)
+        if body.startswith(b"QT") or body.startswith(b"qT"):
+            return self.handle_trace(body)
+        if self.cur_frame is not None and c in (b"g", b"p", b"m"):
+            frame = self.trace_frames[self.cur_frame]
+            if c == b"g":
+                return frame["g"].hex()
+            if c == b"p":
+                num = int(body[1:], 16)
+                if num >= len(G_REGS):
+                    return "E01"
+                off = sum(sz for _, sz in G_REGS[:num])
+                return frame["g"][off:off + G_REGS[num][1]].hex()
+            addr, length = [int(x, 16) for x in body[1:].split(b",")]
+            data = self.frame_memory(addr, length)
+            if data is not None:
+                return data.hex()
         if body.startswith(b"qSupported"):
             feats = ["PacketSize=%s" % o.packet_size,
                      "qXfer:features:read+", "qXfer:auxv:read+",
@@ -889,7 +1011,14 @@ class Stub:
             if kind == b"0":
                 if o.no_z0:
                     return ""
-                ok = inf.insert_bp(addr) if c == b"Z" else inf.remove_bp(addr)
+                if c == b"Z":
+                    self.debugger_bps.add(addr)
+                    ok = inf.insert_bp(addr)
+                else:
+                    self.debugger_bps.discard(addr)
+                    # A tracepoint of the running trace keeps its trap.
+                    ok = (self.tracing and addr in self.tracepoints) or \
+                        inf.remove_bp(addr)
                 return "OK" if ok else "E01"
             if kind in (b"2", b"3", b"4"):
                 key = (addr, length, int(kind))

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "vorn/serial.h"
+#include "vorn/tracepoint.h"
 #include "vorn/ui-file.h"
 #include "vorn/utils.h"
 #include "vornsupport/common-debug.h"
@@ -790,6 +791,80 @@ TEST_F (RemoteTest, OnlyAStubWithCompleteVContActionsSingleSteps)
       EXPECT_EQ (peer_heard (),
 		 c.probe_reply != nullptr ? frame ("vCont?") : "");
     }
+}
+
+TEST_F (RemoteTest, TraceFrameRepliesAreReadPartByPart)
+{
+  rs ()->noack_mode = true;
+  struct
+  {
+    const char *reply;
+    int frame, tracepoint;	/* Frame -1: the search found none.  */
+    const char *error;
+  } cases[] = {
+    { "F3T2OK", 3, 2, "" },
+    { "F3", 3, -1, "" },
+    { "F-1", -1, 7, "" },
+    { "", 0, 0, "Target does not support this command." },
+    { "Fz", 0, 0, "Unable to parse trace frame number" },
+    { "F1Tz", 0, 0, "Unable to parse tracepoint number" },
+    { "F1X", 0, 0, "Bogus reply from target: X" },
+  };
+  for (const auto &c : cases)
+    {
+      rs ()->remote_traceframe_number = 9;
+      int tp = 7;
+      int found = -2;
+      peer_says (frame (c.reply));
+      std::string err = error_of ([&] {
+	found = m_remote->trace_find (tfind_number, 3, 0, 0, &tp);
+      });
+      EXPECT_EQ (err, c.error) << c.reply;
+      EXPECT_EQ (peer_heard (), frame ("QTFrame:3")) << c.reply;
+      if (*c.error != '\0')
+	continue;
+      EXPECT_EQ (found, c.frame) << c.reply;
+      EXPECT_EQ (tp, c.tracepoint) << c.reply;
+      /* Only a found frame is the stub's selected one.  */
+      EXPECT_EQ (rs ()->remote_traceframe_number,
+		 c.frame == -1 ? 9 : c.frame) << c.reply;
+    }
+
+  /* No frame at all.  */
+  peer_says (frame ("F-1"));
+  EXPECT_EQ (m_remote->trace_find (tfind_number, -1, 0, 0, nullptr), -1);
+  EXPECT_EQ (peer_heard (), frame ("QTFrame:ffffffff"));
+}
+
+TEST_F (RemoteTest, TraceStatusAndBufferPackets)
+{
+  rs ()->noack_mode = true;
+
+  trace_status ts;
+  peer_says (frame ("T1;tnotrun:0;tframes:3"));
+  EXPECT_EQ (m_remote->get_trace_status (&ts), 1);
+  EXPECT_EQ (ts.traceframe_count, 3);
+  EXPECT_EQ (peer_heard (), frame ("qTStatus"));
+
+  peer_says (frame ("X1"));
+  EXPECT_EQ (error_of ([&] { m_remote->get_trace_status (&ts); }),
+	     "Bogus trace status reply from target: X1");
+  peer_heard ();
+
+  /* A stub without the query is not asked again.  */
+  remote_protocol_packets[PACKET_qTStatus].support = PACKET_SUPPORT_UNKNOWN;
+  peer_says (frame (""));
+  EXPECT_EQ (m_remote->get_trace_status (&ts), -1);
+  peer_heard ();
+  EXPECT_EQ (m_remote->get_trace_status (&ts), -1);
+  EXPECT_EQ (peer_heard (), "");
+
+  peer_says (frame ("OK"));
+  m_remote->set_trace_buffer_size (-1);
+  EXPECT_EQ (peer_heard (), frame ("QTBuffer:size:-1"));
+  peer_says (frame ("OK"));
+  m_remote->set_trace_buffer_size (0x4000);
+  EXPECT_EQ (peer_heard (), frame ("QTBuffer:size:4000"));
 }
 
 } // namespace
