@@ -8,6 +8,7 @@
 #include "vorn/remote.h"
 #include "vorn/target/waitstatus.h"
 #include "vorn/thread.h"
+#include "vornsupport/btrace-common.h"
 
 #include <deque>
 #include <memory>
@@ -461,6 +462,9 @@ struct remote_state
 
   int remote_traceframe_number = -1;
 
+  /* The branch-trace buffer sizes last sent.  */
+  struct btrace_config btrace_config {};
+
   std::string last_pass_packet;
   std::string last_program_signals_packet;
 
@@ -786,6 +790,19 @@ public:
 			const char *stopnotes) override;
   bool use_agent (bool use) override;
   bool can_use_agent () override;
+
+  /* Branch tracing.  */
+  void btrace_sync_conf (const btrace_config *conf);
+  void btrace_read_config (thread_info *tp, btrace_config *conf);
+  struct btrace_target_info *enable_btrace
+    (thread_info *tp, const struct btrace_config *conf) override;
+  void disable_btrace (struct btrace_target_info *tinfo) override;
+  void teardown_btrace (struct btrace_target_info *tinfo) override;
+  enum btrace_error read_btrace (struct btrace_data *data,
+				 struct btrace_target_info *btinfo,
+				 enum btrace_read_type type) override;
+  const struct btrace_config *btrace_conf
+    (const struct btrace_target_info *) override;
 
   /* Threads.  */
   bool thread_alive (ptid_t ptid) override;

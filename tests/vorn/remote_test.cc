@@ -867,4 +867,47 @@ TEST_F (RemoteTest, TraceStatusAndBufferPackets)
   EXPECT_EQ (peer_heard (), frame ("QTBuffer:size:4000"));
 }
 
+TEST_F (RemoteTest, BranchTraceBufferSizesAreSentOnceEach)
+{
+  rs ()->noack_mode = true;
+  remote_protocol_packets[PACKET_Qbtrace_conf_bts_size].support
+    = PACKET_ENABLE;
+
+  struct
+  {
+    unsigned int size;
+    const char *reply;		/* Null when nothing is to be sent.  */
+    const char *error;
+  } cases[] = {
+    { 0x1000, "OK", "" },
+    { 0x1000, nullptr, "" },
+    /* A stub that does not answer takes the size as given.  */
+    { 0x2000, "", "" },
+    { 0x2000, nullptr, "" },
+    { 0x4000, "E.no room", "Failed to configure the BTS buffer size: no room" },
+    { 0x8000, "E01", "Failed to configure the BTS buffer size." },
+  };
+  for (const auto &c : cases)
+    {
+      btrace_config conf {};
+      conf.format = BTRACE_FORMAT_BTS;
+      conf.bts.size = c.size;
+      if (c.reply != nullptr)
+	peer_says (frame (c.reply));
+      EXPECT_EQ (error_of ([&] { m_remote->btrace_sync_conf (&conf); }),
+		 c.error) << c.size;
+      std::string sent = string_printf ("Qbtrace-conf:bts:size=0x%x", c.size);
+      EXPECT_EQ (peer_heard (), c.reply != nullptr ? frame (sent) : "")
+	<< c.size;
+      remote_protocol_packets[PACKET_Qbtrace_conf_bts_size].support
+	= PACKET_ENABLE;
+    }
+
+  /* Without the packets there is no branch tracing to read.  */
+  btrace_data data;
+  EXPECT_EQ (error_of ([&] {
+	       m_remote->read_btrace (&data, nullptr, BTRACE_READ_ALL);
+	     }), "Target does not support branch tracing.");
+}
+
 } // namespace
