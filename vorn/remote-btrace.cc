@@ -110,8 +110,7 @@ remote_target::enable_btrace (thread_info *tp, const struct btrace_config *conf)
 
   putpkt (remote_protocol_packets[which].name);
   getpkt (&rs->buf, 0);
-  if (packet_check_result (rs->buf.data ())
-      == PACKET_ERROR)
+  if (packet_check_result (rs->buf.data ()) == PACKET_ERROR)
     btrace_reply_error (rs->buf.data (),
 			target_pid_to_str (ptid).c_str (),
 			_("Could not enable branch tracing for %s: %s"),

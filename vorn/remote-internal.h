@@ -650,6 +650,21 @@ public:
 					 ULONGEST offset, LONGEST len,
 					 ULONGEST *xfered_len,
 					 packet_config *packet);
+  void flash_erase (ULONGEST address, LONGEST length) override;
+  void flash_done () override;
+  target_xfer_status remote_flash_write (ULONGEST address, ULONGEST length,
+					 ULONGEST *xfered_len,
+					 const vorn_byte *data);
+  std::vector<mem_region> memory_map () override;
+  int verify_memory (const vorn_byte *data, CORE_ADDR memaddr,
+		     ULONGEST size) override;
+  int search_memory (CORE_ADDR start_addr, ULONGEST search_space_len,
+		     const vorn_byte *pattern, ULONGEST pattern_len,
+		     CORE_ADDR *found_addrp) override;
+  bool fetch_memtags (CORE_ADDR address, size_t len,
+		      vorn::byte_vector &tags, int type) override;
+  bool store_memtags (CORE_ADDR address, size_t len,
+		      const vorn::byte_vector &tags, int type) override;
   enum target_xfer_status xfer_partial (enum target_object object,
 					const char *annex, vorn_byte *readbuf,
 					const vorn_byte *writebuf,

@@ -176,6 +176,18 @@ def checksum(body):
     return sum(body) & 0xff
 
 
+def crc32_msb(data):
+    """CRC-32, most significant bit first, all ones at the start and no
+    inversion at the end, as qCRC asks."""
+    crc = 0xffffffff
+    for b in data:
+        crc ^= b << 24
+        for _ in range(8):
+            crc = ((crc << 1) ^ 0x04c11db7) if crc & 0x80000000 else crc << 1
+            crc &= 0xffffffff
+    return crc
+
+
 def escape(data):
     out = bytearray()
     for b in data:
@@ -508,7 +520,8 @@ class Stub:
                         continue
                     self.write_bytes(b"+")
                 return unescape(body) if body.startswith(b"X") or \
-                    body.startswith(b"vFile:pwrite") else body
+                    body.startswith(b"vFile:pwrite") or \
+                    body.startswith(b"qSearch:memory:") else body
 
     def send(self, body):
         if isinstance(body, str):
@@ -904,6 +917,18 @@ class Stub:
             return self.handle_settings(body)
         if body.startswith(b"vRun;"):
             return self.handle_vrun(body)
+        if body.startswith(b"qCRC:"):
+            addr, length = [int(x, 16) for x in body[5:].split(b",")]
+            data = inf.read_mem(addr, length)
+            return "E01" if data is None else "C%x" % crc32_msb(data)
+        if body.startswith(b"qSearch:memory:"):
+            addr, length, pattern = body[15:].split(b";", 2)
+            addr, length = int(addr, 16), int(length, 16)
+            data = inf.read_mem(addr, length)
+            if data is None:
+                return "E01"
+            at = data.find(pattern)
+            return "0" if at < 0 else "1,%x" % (addr + at)
         if body.startswith(b"QT") or body.startswith(b"qT"):
             return self.handle_trace(body)
         if self.cur_frame is not None and c in (b"g", b"p", b"m"):
