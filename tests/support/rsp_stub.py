@@ -87,6 +87,11 @@ PTRACE_SETFPREGS = 15
 PTRACE_DETACH = 17
 PTRACE_PEEKUSER = 3
 PTRACE_POKEUSER = 6
+PTRACE_SETOPTIONS = 0x4200
+PTRACE_GETEVENTMSG = 0x4201
+PTRACE_O_TRACECLONE = 8
+PTRACE_EVENT_CLONE = 3
+WALL = 0x40000000
 
 # struct user_regs_struct, in order.
 USER_REGS = ["r15", "r14", "r13", "r12", "rbp", "rbx", "r11", "r10", "r9",
@@ -232,29 +237,39 @@ class Inferior:
         _, status = os.waitpid(pid, 0)
         if not os.WIFSTOPPED(status):
             raise SystemExit("the program did not start")
+        libc.ptrace(PTRACE_SETOPTIONS, pid, None,
+                    ctypes.c_void_p(PTRACE_O_TRACECLONE))
         self.exited = None
         self.breakpoints = {}
         self.watchpoints = {}
         self.last_stop = (5, "")
+        # The threads in the order they came, the one whose registers the
+        # register packets use, the ones running, the ones with a SIGSTOP
+        # of ours still to come, and events kept for the next resume.
+        self.threads = [pid]
+        self.cur = pid
+        self.running = set()
+        self.stop_expected = set()
+        self.pending = {}
 
     def regs(self):
         buf = ctypes.create_string_buffer(27 * 8)
-        libc.ptrace(PTRACE_GETREGS, self.pid, None, buf)
+        libc.ptrace(PTRACE_GETREGS, self.cur, None, buf)
         return dict(zip(USER_REGS, struct.unpack("<27Q", buf.raw)))
 
     def set_regs(self, regs):
         buf = ctypes.create_string_buffer(
             struct.pack("<27Q", *[regs[n] for n in USER_REGS]))
-        libc.ptrace(PTRACE_SETREGS, self.pid, None, buf)
+        libc.ptrace(PTRACE_SETREGS, self.cur, None, buf)
 
     def fpregs(self):
         buf = ctypes.create_string_buffer(512)
-        libc.ptrace(PTRACE_GETFPREGS, self.pid, None, buf)
+        libc.ptrace(PTRACE_GETFPREGS, self.cur, None, buf)
         return bytearray(buf.raw)
 
     def set_fpregs(self, raw):
         buf = ctypes.create_string_buffer(bytes(raw), 512)
-        libc.ptrace(PTRACE_SETFPREGS, self.pid, None, buf)
+        libc.ptrace(PTRACE_SETFPREGS, self.cur, None, buf)
 
     def g_bytes(self):
         u = self.regs()
@@ -353,15 +368,15 @@ class Inferior:
             self.write_mem(addr, bytes([orig]))
         return True
 
-    def set_debugreg(self, num, value):
+    def set_debugreg(self, num, value, tid=None):
         # offsetof (struct user, u_debugreg)
-        return libc.ptrace(PTRACE_POKEUSER, self.pid,
+        return libc.ptrace(PTRACE_POKEUSER, tid or self.cur,
                            ctypes.c_void_p(848 + 8 * num),
                            ctypes.c_void_p(value)) == 0
 
     def get_debugreg(self, num):
         ctypes.set_errno(0)
-        return libc.ptrace(PTRACE_PEEKUSER, self.pid,
+        return libc.ptrace(PTRACE_PEEKUSER, self.cur,
                            ctypes.c_void_p(848 + 8 * num), None) & (2**64 - 1)
 
     def update_watchpoints(self):
@@ -373,30 +388,125 @@ class Inferior:
             ln = {1: 0, 2: 1, 4: 3, 8: 2}.get(length, 3)
             dr7 |= (1 << (slot * 2)) | (rw << (16 + slot * 4)) \
                 | (ln << (18 + slot * 4))
-        return self.set_debugreg(7, dr7)
+        ok = True
+        for tid in self.threads:
+            for slot, (addr, _, _) in enumerate(
+                    list(self.watchpoints.values())[:4]):
+                self.set_debugreg(slot, addr, tid)
+            ok = self.set_debugreg(7, dr7, tid) and ok
+        return ok
 
-    def resume(self, step, sig):
-        regs = self.regs()
-        # Stepping off an inserted breakpoint needs the original byte.
-        pc = regs["rip"]
-        lifted = None
-        if pc in self.breakpoints:
-            lifted = pc
-            self.write_mem(pc, bytes([self.breakpoints[pc]]))
-            if not step:
-                libc.ptrace(PTRACE_SINGLESTEP, self.pid, None,
-                            ctypes.c_void_p(host_signal(sig)))
-                _, status = os.waitpid(self.pid, 0)
-                self.write_mem(lifted, b"\xcc")
-                if not os.WIFSTOPPED(status) or \
-                        os.WSTOPSIG(status) != signal.SIGTRAP:
-                    return status
-                sig = 0
-                lifted = None
-        req = PTRACE_SINGLESTEP if step else PTRACE_CONT
-        libc.ptrace(req, self.pid, None, ctypes.c_void_p(host_signal(sig)))
-        self.lifted = lifted
+    def pc_of(self, tid):
+        saved, self.cur = self.cur, tid
+        try:
+            return self.regs()["rip"]
+        finally:
+            self.cur = saved
+
+    def resume(self, actions):
+        """Resume the threads of ACTIONS, (tid, step, signal) each.  An
+        event that is already there comes back as (tid, status) and
+        nothing is resumed; otherwise None."""
+        for tid, _, _ in actions:
+            if tid in self.pending:
+                return tid, self.pending.pop(tid)
+        self.lifted = None
+        planned = []
+        for tid, step, sig in actions:
+            # Stepping off an inserted breakpoint needs the original
+            # byte, with the other threads stopped.
+            pc = self.pc_of(tid)
+            if pc in self.breakpoints:
+                self.write_mem(pc, bytes([self.breakpoints[pc]]))
+                if step and len(actions) == 1:
+                    self.lifted = pc
+                else:
+                    libc.ptrace(PTRACE_SINGLESTEP, tid, None,
+                                ctypes.c_void_p(host_signal(sig)))
+                    _, status = os.waitpid(tid, WALL)
+                    self.write_mem(pc, b"\xcc")
+                    if step or not os.WIFSTOPPED(status) or \
+                            os.WSTOPSIG(status) != signal.SIGTRAP:
+                        return tid, status
+                    sig = 0
+            planned.append((tid, step, sig))
+        for tid, step, sig in planned:
+            req = PTRACE_SINGLESTEP if step else PTRACE_CONT
+            libc.ptrace(req, tid, None, ctypes.c_void_p(host_signal(sig)))
+            self.running.add(tid)
         return None
+
+    def add_thread(self, tid):
+        if tid not in self.threads:
+            self.threads.append(tid)
+            self.update_watchpoints()
+
+    def wait_event(self, poll):
+        """The next event of a running thread, as (tid, status), with the
+        other threads stopped; POLL is called while there is none."""
+        while True:
+            try:
+                tid, status = os.waitpid(-1, os.WNOHANG | WALL)
+            except ChildProcessError:
+                return self.pid, 0
+            if tid == 0:
+                poll()
+                continue
+            if os.WIFSTOPPED(status) and status >> 16 == PTRACE_EVENT_CLONE:
+                msg = ctypes.c_ulong()
+                libc.ptrace(PTRACE_GETEVENTMSG, tid, None,
+                            ctypes.byref(msg))
+                new = msg.value
+                if new not in self.threads:
+                    os.waitpid(new, WALL)
+                    self.add_thread(new)
+                libc.ptrace(PTRACE_CONT, new, None, None)
+                self.running.add(new)
+                libc.ptrace(PTRACE_CONT, tid, None, None)
+                continue
+            if tid not in self.threads:
+                # A new thread's first stop came before its creator's
+                # report.
+                self.add_thread(tid)
+                continue
+            if not os.WIFSTOPPED(status):
+                self.running.discard(tid)
+                if tid != self.pid:
+                    self.threads.remove(tid)
+                    continue
+                return tid, status
+            if os.WSTOPSIG(status) == signal.SIGSTOP and \
+                    tid in self.stop_expected:
+                self.stop_expected.discard(tid)
+                libc.ptrace(PTRACE_CONT, tid, None, None)
+                continue
+            self.running.discard(tid)
+            self.stop_others(tid)
+            return tid, status
+
+    def stop_others(self, event_tid):
+        for tid in list(self.running):
+            libc.syscall(234, self.pid, tid, signal.SIGSTOP)
+            _, status = os.waitpid(tid, WALL)
+            if not os.WIFSTOPPED(status):
+                if tid in self.threads and tid != self.pid:
+                    self.threads.remove(tid)
+                continue
+            if os.WSTOPSIG(status) != signal.SIGSTOP:
+                # Its own event: a breakpoint is hit again later, anything
+                # else waits for the next resume.  Our SIGSTOP is still to
+                # come.
+                self.stop_expected.add(tid)
+                saved, self.cur = self.cur, tid
+                u = self.regs()
+                if os.WSTOPSIG(status) == signal.SIGTRAP and \
+                        u["rip"] - 1 in self.breakpoints:
+                    u["rip"] -= 1
+                    self.set_regs(u)
+                else:
+                    self.pending[tid] = status
+                self.cur = saved
+        self.running.clear()
 
     def after_stop(self):
         if getattr(self, "lifted", None) is not None:
@@ -436,15 +546,24 @@ class Stub:
         self.prefixes = [x.encode() for x in opts.log_prefixes.split(",")
                          if x]
         self.debugger_bps = set()
+        self.cont_thread = None
         self.tracepoints = {}
         self.tracing = False
         self.trace_frames = []
         self.cur_frame = None
 
-    def ptid(self):
+    def ptid(self, tid=None):
+        tid = tid or self.tid
         if self.multiprocess:
-            return "p%x.%x" % (self.inf.pid, self.tid)
-        return "%x" % self.tid
+            return "p%x.%x" % (self.inf.pid, tid)
+        return "%x" % tid
+
+    @staticmethod
+    def read_tid(text):
+        """The thread of a thread id text; None for all threads."""
+        if text.startswith(b"p"):
+            text = text.split(b".")[1] if b"." in text else b"-1"
+        return None if text in (b"-1", b"0", b"") else int(text, 16)
 
     # Transport.
 
@@ -566,18 +685,17 @@ class Stub:
 
     def wait_program(self):
         """Wait for the running program, serving interrupts."""
-        while True:
-            pid, status = os.waitpid(self.inf.pid, os.WNOHANG)
-            if pid == 0:
-                pkt = self.read_packet(0.02)
-                if pkt == b"\x03":
-                    os.kill(self.inf.pid, signal.SIGINT)
-                continue
-            return self.record_status(status)
+        def poll():
+            pkt = self.read_packet(0.02)
+            if pkt == b"\x03":
+                os.kill(self.inf.pid, signal.SIGINT)
+        return self.record_status(*self.inf.wait_event(poll))
 
-    def record_status(self, status):
+    def record_status(self, tid, status):
         inf = self.inf
         inf.after_stop()
+        if tid in inf.threads:
+            inf.cur = self.tid = tid
         if os.WIFEXITED(status):
             inf.exited = ("W", os.WEXITSTATUS(status))
         elif os.WIFSIGNALED(status):
@@ -600,21 +718,33 @@ class Stub:
             inf.last_stop = (proto_signal(sig), extra)
         return self.stop_reply()
 
-    def resume(self, step, sig):
+    def resume(self, actions):
+        """ACTIONS: (tid, step, signal) of each thread to resume."""
         if self.inf.exited is not None:
             return self.stop_reply()
-        if self.opts.fileio_script and not step:
+        stepping = any(step for _, step, _ in actions)
+        if self.opts.fileio_script and not stepping:
             script, self.opts.fileio_script = self.opts.fileio_script, None
             self.run_fileio(script)
         while True:
-            status = self.inf.resume(step, sig)
-            if status is not None:
-                reply = self.record_status(status)
+            event = self.inf.resume(actions)
+            if event is not None:
+                reply = self.record_status(*event)
             else:
                 reply = self.wait_program()
-            if step or not self.trace_hit():
+            if stepping or not self.trace_hit():
                 return reply
-            sig = 0
+            actions = [(tid, False, 0) for tid in self.inf.threads]
+
+    def resume_all(self, step, sig):
+        """A classic resumption: the continue thread steps or continues
+        with the signal; when continuing, so do all the others."""
+        first = self.cont_thread or self.tid
+        actions = [(first, step, sig)]
+        if not step:
+            actions += [(tid, False, 0) for tid in self.inf.threads
+                        if tid != first]
+        return self.resume(actions)
 
     def trace_hit(self):
         """Record a trace frame when the program stopped at a tracepoint
@@ -772,17 +902,17 @@ class Stub:
     def handle_vcont(self, body):
         if body == b"vCont?":
             return "vCont;c;C;s;S;t"
-        step, sig = False, 0
+        # Each thread takes the leftmost action that names it.
+        chosen = {}
         for action in body[6:].split(b";"):
-            act = action.split(b":")[0]
-            if act[:1] in (b"s", b"S"):
-                step = True
-                if act[:1] == b"S":
-                    sig = int(act[1:3], 16)
-                break
-            if act[:1] == b"C":
-                sig = int(act[1:3], 16)
-        return self.resume(step, sig)
+            act, _, thread = action.partition(b":")
+            tid = self.read_tid(thread)
+            step = act[:1] in (b"s", b"S", b"r")
+            sig = int(act[1:3], 16) if act[:1] in (b"S", b"C") else 0
+            for t in self.inf.threads:
+                if t not in chosen and (tid is None or tid == t):
+                    chosen[t] = (t, step, sig)
+        return self.resume(list(chosen.values()))
 
     def handle_qxfer(self, body):
         parts = body.decode().split(":")
@@ -865,15 +995,15 @@ class Stub:
 
     def thread_xml(self):
         out = ['<?xml version="1.0"?>\n<threads>\n']
-        if self.inf.exited is None:
+        for tid in self.inf.threads if self.inf.exited is None else []:
             try:
                 with open("/proc/%d/task/%d/comm"
-                          % (self.inf.pid, self.tid)) as f:
+                          % (self.inf.pid, tid)) as f:
                     name = f.read().strip()
             except OSError:
                 name = ""
             out.append('<thread id="%s" name="%s">%s</thread>\n'
-                       % (self.ptid(), name, "stub thread"))
+                       % (self.ptid(tid), name, "stub thread"))
         out.append("</threads>\n")
         return "".join(out).encode()
 
@@ -900,6 +1030,7 @@ class Stub:
         self.inf.kill()
         self.inf = Inferior(argv, self.env, self.cwd)
         self.tid = self.inf.pid
+        self.cont_thread = None
         return self.stop_reply()
 
     def handle(self, body):
@@ -973,7 +1104,9 @@ class Stub:
         if body.startswith(b"qXfer:"):
             return self.handle_qxfer(body)
         if body == b"qfThreadInfo":
-            return "m" + self.ptid () if inf.exited is None else "l"
+            if inf.exited is not None:
+                return "l"
+            return "m" + ",".join(self.ptid(t) for t in inf.threads)
         if body == b"qsThreadInfo":
             return "l"
         if body == b"qC":
@@ -991,9 +1124,18 @@ class Stub:
                 return "E01"
             return b"stub ran: ".hex().encode() + cmd.hex().encode()
         if c == b"H":
+            tid = self.read_tid(body[2:])
+            if tid is not None and tid not in inf.threads:
+                return "E01"
+            if body[1:2] == b"g":
+                inf.cur = tid or self.tid
+            else:
+                self.cont_thread = tid
             return "OK"
         if c == b"T":
-            return "OK" if inf.exited is None else "E01"
+            tid = self.read_tid(body[1:])
+            return "OK" if inf.exited is None and (
+                tid is None or tid in inf.threads) else "E01"
         if c == b"g":
             return inf.g_bytes().hex()
         if c == b"G":
@@ -1058,9 +1200,9 @@ class Stub:
                 return ""
             return self.handle_vcont(body)
         if c in (b"c", b"s"):
-            return self.resume(c == b"s", 0)
+            return self.resume_all(c == b"s", 0)
         if c in (b"C", b"S"):
-            return self.resume(c == b"S", int(body[1:3], 16))
+            return self.resume_all(c == b"S", int(body[1:3], 16))
         if body.startswith(b"vFile:"):
             return self.handle_vfile(body)
         if c == b"k" or body.startswith(b"vKill"):
@@ -1070,7 +1212,8 @@ class Stub:
                 return None
             return "OK"
         if c == b"D":
-            libc.ptrace(PTRACE_DETACH, inf.pid, None, None)
+            for tid in inf.threads:
+                libc.ptrace(PTRACE_DETACH, tid, None, None)
             inf.exited = ("W", 0)
             self.send("OK")
             self.closed = True
