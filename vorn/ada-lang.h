@@ -438,11 +438,23 @@ struct ada_exc_info
 /* The exceptions whose names match REGEXP (all when null).  */
 extern std::vector<ada_exc_info> ada_exceptions_list (const char *regexp);
 
-/* Make a catchpoint of kind EX_KIND (exception, unhandled, assert,
-   handlers, in that order from 0).  */
+/* What an Ada catchpoint stops at: any exception (EXCEP_STRING, when not
+   empty, names the one), an unhandled exception, a failed assertion, or
+   an exception handler.  */
+enum ada_exception_catchpoint_kind
+{
+  ada_catch_exception,
+  ada_catch_exception_unhandled,
+  ada_catch_assert,
+  ada_catch_handlers
+};
+
+/* Make and install a catchpoint of kind EX_KIND; COND_STRING, when not
+   empty, is its condition.  */
 extern void create_ada_exception_catchpoint
-  (struct vornarch *vornarch, int ex_kind, std::string &&excep_string,
-   const std::string &cond_string, int tempflag, int enabled, int from_tty);
+  (struct vornarch *vornarch, enum ada_exception_catchpoint_kind ex_kind,
+   std::string &&excep_string, const std::string &cond_string,
+   bool tempflag, bool enabled, bool from_tty);
 
 struct breakpoint;
 extern bool is_ada_exception_catchpoint (breakpoint *bp);
