@@ -135,7 +135,13 @@ class RavenscarThreadTest : public ::testing::Test
 protected:
   void SetUp () override
   {
-    std::string cmd = "file " + program ();
+    set_up ("ravenscar-rts");
+  }
+
+  /* The board running the program NAME of the test programs.  */
+  void set_up (const char *name)
+  {
+    std::string cmd = "file " + program (name);
     command_output (cmd.c_str ());
     ASSERT_NE (lookup_bound_minimal_symbol ("system__bb__threads__initialize")
 	       .minsym, nullptr);
@@ -157,10 +163,10 @@ protected:
     command_output ("file");
   }
 
-  static std::string program ()
+  static std::string program (const char *name)
   {
     const char *dir = getenv ("VORN_TEST_PROGRAMS");
-    return std::string (dir != nullptr ? dir : ".") + "/ravenscar-rts";
+    return std::string (dir != nullptr ? dir : ".") + "/" + name;
   }
 
   static CORE_ADDR symbol_address (const char *name)
@@ -183,6 +189,23 @@ protected:
       = (system__tasking__ada_task_control_block *) next;
     tcb.common.ll.thread = ctx;
     board.put (addr, &tcb, sizeof tcb);
+  }
+
+  /* Make the name of the task at ADDR the fat string TEXT, its bounds
+     record and text at BOUNDS and BOUNDS + 0x100, in the field order
+     P_ARRAY, P_BOUNDS or (BOUNDS_FIRST) the other way round.  */
+  void put_fat_name (CORE_ADDR addr, const char *text, CORE_ADDR bounds,
+		     bool bounds_first)
+  {
+    const CORE_ADDR image
+      = addr + offsetof (system__tasking__ada_task_control_block,
+			 common.task_image);
+    const CORE_ADDR data = bounds + 0x100;
+    board.put_word (image + (bounds_first ? 8 : 0), data);
+    board.put_word (image + (bounds_first ? 0 : 8), bounds);
+    const int bounds_rec[2] = { 1, (int) strlen (text) };
+    board.put (bounds, bounds_rec, sizeof bounds_rec);
+    board.put (data, text, strlen (text));
   }
 
   /* Two tasks on CPU 1, A running and B suspended, B's context holding
@@ -257,6 +280,78 @@ TEST_F (RavenscarThreadTest, TasksBecomeThreadsWithTheirRegisters)
 	     "   ID       TID P-ID Pri State                  Name\n"
 	     "*   1     10000       10 Runnable               main_task\n"
 	     "    2     20000       10 Delay Sleep            worker\n");
+}
+
+/* The task list as the run time's chain gives it: a name longer than the
+   kept 256 characters, a terminated task, and a chain that damaged memory
+   links back to its start.  */
+TEST_F (RavenscarThreadTest, TaskListOfAChain)
+{
+  put_runtime (CTX_A);
+  const std::string long_name (300, 'n');
+  put_task (ATCB_B, long_name.c_str (), 2, ATCB_A, CTX_B, 1);
+  vorn::observers::inferior_created.notify (inf);
+  ASSERT_STREQ (inf->top_target ()->shortname (), "ravenscar");
+
+  ASSERT_EQ (ada_build_task_list (), 2);
+  EXPECT_TRUE (valid_task_id (2));
+  EXPECT_FALSE (valid_task_id (3));
+  EXPECT_FALSE (valid_task_id (0));
+
+  int live = 0;
+  iterate_over_live_ada_tasks ([&] (ada_task_info *) { live++; });
+  EXPECT_EQ (live, 1);
+  target_update_thread_list ();
+  EXPECT_EQ (find_thread_ptid (inf, ptid_t (PID, 0, CTX_B)), nullptr);
+
+  EXPECT_EQ (command_output ("info tasks 2"),
+	     "Ada Task: 0x20000\n"
+	     "Name: " + long_name.substr (0, 256) + "\n"
+	     "Thread: 0x0\n"
+	     "LWP: 0\n"
+	     "Base CPU: 1\n"
+	     "No parent\n"
+	     "Base Priority: 10\n"
+	     "State: Terminated\n");
+  EXPECT_EQ (command_output ("task 2"),
+	     "error: Cannot switch to task 2 \"" + long_name.substr (0, 256)
+	     + "\": Task is no longer running");
+}
+
+/* Names kept as fat strings, by two programs whose run times order the
+   fields of the fat string differently: each program's names are read
+   with its own layout.  */
+TEST_F (RavenscarThreadTest, FatStringNamesFollowEachProgram)
+{
+  const struct
+  {
+    const char *program;
+    bool bounds_first;
+    const char *names[2];
+  } programs[] = {
+    { "ravenscar-rts-fat1", false, { "alpha", "beta" } },
+    { "ravenscar-rts-fat2", true, { "gamma", "delta" } },
+    { "ravenscar-rts-fat1", false, { "one", "two" } },
+  };
+  for (const auto &p : programs)
+    {
+      SCOPED_TRACE (p.program);
+      TearDown ();
+      set_up (p.program);
+      put_runtime (CTX_A);
+      put_fat_name (ATCB_A, p.names[0], 0x50000, p.bounds_first);
+      put_fat_name (ATCB_B, p.names[1], 0x60000, p.bounds_first);
+      vorn::observers::inferior_created.notify (inf);
+      ASSERT_STREQ (inf->top_target ()->shortname (), "ravenscar");
+
+      ASSERT_EQ (ada_build_task_list (), 2);
+      EXPECT_EQ (command_output ("task"),
+		 std::string ("[Current task is 1 \"") + p.names[0]
+		 + "\"]\n");
+      ada_task_info *b = ada_get_task_info_from_ptid (ptid_t (PID, 0, CTX_B));
+      ASSERT_NE (b, nullptr);
+      EXPECT_STREQ (b->name, p.names[1]);
+    }
 }
 
 TEST_F (RavenscarThreadTest, RunControlTalksToTheCpus)
