@@ -171,27 +171,13 @@ parse_method (char *method, char *type, char **theclass, char **category,
   return s2;
 }
 
-class objc_language : public c_family_language
+class objc_language : public c_syntax_language
 {
 public:
-  objc_language () : c_family_language (language_objc) {}
-
-  const char *name () const override
-  { return "objective-c"; }
-
-  const char *natural_name () const override
-  { return "Objective-C"; }
-
-  const std::vector<const char *> &filename_extensions () const override
+  objc_language ()
+    : c_syntax_language (language_objc, "objective-c", "Objective-C",
+			 { ".m" })
   {
-    static const std::vector<const char *> extensions = { ".m" };
-    return extensions;
-  }
-
-  void language_arch_info (struct vornarch *arch,
-			   struct language_arch_info *lai) const override
-  {
-    c_language_arch_info (arch, lai);
   }
 
   bool sniff_from_mangled_name
@@ -587,12 +573,34 @@ find_implementation (struct vornarch *arch, CORE_ADDR object, CORE_ADDR sel)
   return find_implementation_from_class (arch, isa, sel);
 }
 
-/* The target of the dispatcher whose receiver (or super record, with
-   SUPER) is argument RECEIVER_ARG and selector argument RECEIVER_ARG + 1,
+struct objc_methcall
+{
+  const char *name;
+  /* Whether the target of this dispatcher can be found.  */
+  bool resolvable;
+  /* The argument holding the receiver (or, for the super dispatchers,
+     the address of the super record); the selector follows it.  */
+  int receiver_arg;
+  bool super;
+  CORE_ADDR begin;
+  CORE_ADDR end;
+};
+
+static struct objc_methcall methcalls[] = {
+  { "_objc_msgSend", true, 0, false, 0, 0 },
+  /* The structure-returning ones take the result's address first.  */
+  { "_objc_msgSend_stret", true, 1, false, 0, 0 },
+  { "_objc_msgSendSuper", true, 0, true, 0, 0 },
+  { "_objc_msgSendSuper_stret", true, 1, true, 0, 0 },
+  { "_objc_getClass", false, 0, false, 0, 0 },
+  { "_objc_getMetaClass", false, 0, false, 0, 0 }
+};
+
+/* The target of the dispatcher CALL the current frame has just entered,
    through NEW_PC; 0 when it was found.  */
 
 static int
-resolve_dispatch (int receiver_arg, bool super, CORE_ADDR *new_pc)
+resolve_dispatch (const objc_methcall &call, CORE_ADDR *new_pc)
 {
   frame_info_ptr frame = get_current_frame ();
   struct vornarch *arch = get_frame_arch (frame);
@@ -600,12 +608,12 @@ resolve_dispatch (int receiver_arg, bool super, CORE_ADDR *new_pc)
 
   if (!vornarch_fetch_pointer_argument_p (arch))
     error (_("This architecture cannot fetch a dispatcher's arguments."));
-  CORE_ADDR object = vornarch_fetch_pointer_argument (arch, frame,
-						      receiver_arg, ptr_type);
-  CORE_ADDR sel = vornarch_fetch_pointer_argument (arch, frame,
-						   receiver_arg + 1, ptr_type);
+  CORE_ADDR object = vornarch_fetch_pointer_argument
+    (arch, frame, call.receiver_arg, ptr_type);
+  CORE_ADDR sel = vornarch_fetch_pointer_argument
+    (arch, frame, call.receiver_arg + 1, ptr_type);
   CORE_ADDR res;
-  if (super)
+  if (call.super)
     {
       struct objc_super sstr;
       read_objc_super (arch, object, &sstr);
@@ -620,47 +628,6 @@ resolve_dispatch (int receiver_arg, bool super, CORE_ADDR *new_pc)
     *new_pc = res;
   return res == 0;
 }
-
-static int
-resolve_msgsend (CORE_ADDR pc, CORE_ADDR *new_pc)
-{
-  return resolve_dispatch (0, false, new_pc);
-}
-
-static int
-resolve_msgsend_stret (CORE_ADDR pc, CORE_ADDR *new_pc)
-{
-  return resolve_dispatch (1, false, new_pc);
-}
-
-static int
-resolve_msgsend_super (CORE_ADDR pc, CORE_ADDR *new_pc)
-{
-  return resolve_dispatch (0, true, new_pc);
-}
-
-static int
-resolve_msgsend_super_stret (CORE_ADDR pc, CORE_ADDR *new_pc)
-{
-  return resolve_dispatch (1, true, new_pc);
-}
-
-struct objc_methcall
-{
-  const char *name;
-  int (*stop_at) (CORE_ADDR, CORE_ADDR *);
-  CORE_ADDR begin;
-  CORE_ADDR end;
-};
-
-static struct objc_methcall methcalls[] = {
-  { "_objc_msgSend", resolve_msgsend, 0, 0 },
-  { "_objc_msgSend_stret", resolve_msgsend_stret, 0, 0 },
-  { "_objc_msgSendSuper", resolve_msgsend_super, 0, 0 },
-  { "_objc_msgSendSuper_stret", resolve_msgsend_super_stret, 0, 0 },
-  { "_objc_getClass", nullptr, 0, 0 },
-  { "_objc_getMetaClass", nullptr, 0, 0 }
-};
 
 /* The dispatchers move with the program's libraries: their addresses
    are looked up on every use.  */
@@ -693,11 +660,11 @@ find_objc_msgcall (CORE_ADDR pc, CORE_ADDR *new_pc)
   for (const objc_methcall &call : methcalls)
     if (pc >= call.begin && pc < call.end)
       {
-	if (call.stop_at == nullptr)
+	if (!call.resolvable)
 	  return 0;
 	try
 	  {
-	    return call.stop_at (pc, new_pc) == 0;
+	    return resolve_dispatch (call, new_pc) == 0;
 	  }
 	catch (const vorn_exception_error &ex)
 	  {

@@ -127,17 +127,25 @@ pascal_type_print_method_args (const char *physname, const char *methodname,
   vorn_puts (")", stream);
 }
 
+/* Whether the prefix or suffix of TYPE prints anything: a named type
+   shown by its name has neither.  */
+
+static bool
+pascal_varspec_needed (struct type *type, int show)
+{
+  if (type == nullptr || (type->name () != nullptr && show <= 0))
+    return false;
+  QUIT;
+  return true;
+}
+
 static void
 pascal_type_print_varspec_prefix (struct type *type, ui_file *stream,
 				  int show, int passed_a_ptr,
 				  const type_print_options *flags)
 {
-  if (type == nullptr)
+  if (!pascal_varspec_needed (type, show))
     return;
-  if (type->name () != nullptr && show <= 0)
-    return;
-
-  QUIT;
 
   switch (type->code ())
     {
@@ -241,12 +249,8 @@ pascal_type_print_varspec_suffix (struct type *type, ui_file *stream,
 				  int demangled_args,
 				  const type_print_options *flags)
 {
-  if (type == nullptr)
+  if (!pascal_varspec_needed (type, show))
     return;
-  if (type->name () != nullptr && show <= 0)
-    return;
-
-  QUIT;
 
   switch (type->code ())
     {
