@@ -150,6 +150,11 @@ pascal_type_print_varspec_prefix (struct type *type, ui_file *stream,
   switch (type->code ())
     {
     case TYPE_CODE_PTR:
+      /* An untyped pointer is the base type "pointer" on its own: "^"
+	 would make it a pointer to one.  */
+      if (type->target_type () != nullptr
+	  && type->target_type ()->code () == TYPE_CODE_VOID)
+	break;
       vorn_puts ("^", stream);
       pascal_type_print_varspec_prefix (type->target_type (), stream, 0, 1,
 					flags);
