@@ -612,7 +612,8 @@ pascal_object_print_value_fields (struct value *val, ui_file *stream,
     pascal_object_print_value (val, type, stream, recurse + 1, options,
 			       dont_print_vb);
 
-  if (len == 0 && n_baseclasses == 1)
+  /* An object with bases but no members of its own.  */
+  if (n_baseclasses > 0 && len == n_baseclasses)
     {
       fprintf_styled (stream, metadata_style.style (), "<No data fields>");
       vorn_puts ("}", stream);

@@ -24,6 +24,8 @@ type
   TCircle = class(TShape)
     radius: integer;
   end;
+  TEmpty = class
+  end;
 var
   greeting: shortstring = 'it''s a'#10'b';
   empty: shortstring = '';
@@ -40,6 +42,8 @@ var
   arr: TArr = (10, 20, 30, 40, 50);
   pstr: ^shortstring;
   circle: TCircle;
+  nothing: TEmpty;
+  chars: array [0..7] of char = ('a', 'b', #0, 'd', 'e', 'f', 'g', 'h');
 
 constructor TShape.Create(n: integer);
 begin
@@ -61,6 +65,7 @@ begin
   porigin := @origin;
   pstr := @greeting;
   circle := TCircle.Create(4);
+  nothing := TEmpty.Create;
   writeln(greeting, empty, counter, flag, letter, ord(color), ord(sparse),
-	  circle.Area(Twice(1)), digits = nodigits, colors = [], arr[1]);
+	  circle.Area(Twice(1)), digits = nodigits, colors = [], arr[1], chars[0]);
 end.
