@@ -111,6 +111,16 @@ static struct class_rec circle_class
       circle_lists, NULL, NULL };
 
 struct object g_circle = { &circle_class, 2 };
+struct object g_blank = { &circle_class, 0 };
+
+/* What an object says of itself when the debugger asks it.  */
+const char *
+_NSPrintForDebugger (struct object *self)
+{
+  if (self->side == 0)
+    return "";
+  return self->isa == &circle_class ? "a Circle" : "a Shape";
+}
 
 long
 objc_msgSend (struct object *self, const char *sel)
@@ -132,5 +142,6 @@ main (void)
   long a = objc_msgSend (&g_circle, sel_area);
   long p = objc_msgSend (&g_circle, sel_perimeter);
   long m = objc_msgSend (&g_circle, sel_missing);
-  return (int) (r + a + p + m + area (0) - 21);
+  return (int) (r + a + p + m + area (0) - 21
+		+ (_NSPrintForDebugger (&g_blank)[0] != 0));
 }
