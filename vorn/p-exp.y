@@ -114,6 +114,8 @@ target_of (struct type *t)
       {
 	struct stoken stoken;
 	struct symbol *sym;
+	/* Where SYM was found: a variable of a frame is read in it.  */
+	const struct block *block;
 	int is_a_field_of_this;
       } ssym;
     struct
@@ -662,7 +664,7 @@ variable:	name_not_typename
 		{
 		  struct block_symbol sym;
 		  sym.symbol = $1.sym;
-		  sym.block = nullptr;
+		  sym.block = $1.block;
 
 		  if (sym.symbol != nullptr)
 		    {
@@ -1007,6 +1009,7 @@ classify_name (union PASCAL_YYSTYPE *lvalp, const char *tokstart,
      record names in any of these.  */
   std::string form (tokstart, namelen);
   struct symbol *sym = nullptr;
+  const struct block *sym_block = nullptr;
   struct field_of_this_result is_a_field_of_this;
   bool is_a_field = false;
   is_a_field_of_this.type = nullptr;
@@ -1030,9 +1033,11 @@ classify_name (union PASCAL_YYSTYPE *lvalp, const char *tokstart,
 	}
       else
 	{
-	  sym = lookup_symbol (form.c_str (),
-			       pstate->expression_context_block, VAR_DOMAIN,
-			       &is_a_field_of_this).symbol;
+	  struct block_symbol found
+	    = lookup_symbol (form.c_str (), pstate->expression_context_block,
+			     VAR_DOMAIN, &is_a_field_of_this);
+	  sym = found.symbol;
+	  sym_block = found.block;
 	  if (sym != nullptr || is_a_field_of_this.type != nullptr)
 	    break;
 	}
@@ -1050,6 +1055,7 @@ classify_name (union PASCAL_YYSTYPE *lvalp, const char *tokstart,
       lvalp->ssym.stoken.ptr = namebuf.c_str ();
       lvalp->ssym.stoken.length = namebuf.size ();
       lvalp->ssym.sym = nullptr;
+      lvalp->ssym.block = nullptr;
       lvalp->ssym.is_a_field_of_this = 1;
       return NAME;
     }
@@ -1059,6 +1065,7 @@ classify_name (union PASCAL_YYSTYPE *lvalp, const char *tokstart,
     {
       lvalp->ssym.stoken = tok;
       lvalp->ssym.sym = sym;
+      lvalp->ssym.block = sym_block;
       lvalp->ssym.is_a_field_of_this = 0;
       return BLOCKNAME;
     }
@@ -1120,6 +1127,7 @@ classify_name (union PASCAL_YYSTYPE *lvalp, const char *tokstart,
 	{
 	  lvalp->ssym.stoken = tok;
 	  lvalp->ssym.sym = nullptr;
+	  lvalp->ssym.block = nullptr;
 	  lvalp->ssym.is_a_field_of_this = 0;
 	  return NAME_OR_INT;
 	}
@@ -1127,6 +1135,7 @@ classify_name (union PASCAL_YYSTYPE *lvalp, const char *tokstart,
 
   lvalp->ssym.stoken = tok;
   lvalp->ssym.sym = sym;
+  lvalp->ssym.block = sym_block;
   lvalp->ssym.is_a_field_of_this = 0;
   return NAME;
 }
