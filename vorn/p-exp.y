@@ -638,13 +638,16 @@ variable:	block COLONCOLON name
 qualified_name:	typebase COLONCOLON name
 		{
 		  struct type *type = $1;
+		  /* Compilers name their records through typedefs.  */
+		  struct type *resolved = check_typedef (type);
 
-		  if (type->code () != TYPE_CODE_STRUCT
-		      && type->code () != TYPE_CODE_UNION)
+		  if (resolved->code () != TYPE_CODE_STRUCT
+		      && resolved->code () != TYPE_CODE_UNION)
 		    error (_("`%s' is not defined as an aggregate type."),
 			   type->name ());
 
-		  pstate->push_new<scope_operation> (type, copy_name ($3));
+		  pstate->push_new<scope_operation> (resolved,
+						     copy_name ($3));
 		}
 	;
 
@@ -1060,7 +1063,10 @@ classify_name (union PASCAL_YYSTYPE *lvalp, const char *tokstart,
       return NAME;
     }
 
+  /* A source file is named as written: the case variants above are for
+     the compilers' symbol names.  */
   if ((sym != nullptr && sym->aclass () == LOC_BLOCK)
+      || lookup_symtab (std::string (tokstart, namelen).c_str ()) != nullptr
       || lookup_symtab (form.c_str ()) != nullptr)
     {
       lvalp->ssym.stoken = tok;
