@@ -1279,18 +1279,25 @@ pascal_yylex (union PASCAL_YYSTYPE *lvalp)
       {
 	/* A character literal, or a name in quotes.  */
 	pstate->lexptr++;
-	c = *pstate->lexptr++;
-	if (c == '\\')
-	  c = parse_escape (pstate->vornarch (), &pstate->lexptr);
-	else if (c == '\'')
-	  error (_("Empty character constant."));
+	/* A lone apostrophe at the end is left to the quoted-name check,
+	   which refuses it.  */
+	c = *pstate->lexptr;
+	if (c != '\0')
+	  {
+	    pstate->lexptr++;
+	    if (c == '\\')
+	      c = parse_escape (pstate->vornarch (), &pstate->lexptr);
+	    else if (c == '\'')
+	      error (_("Empty character constant."));
 
-	lvalp->typed_val_int.val = c;
-	lvalp->typed_val_int.type = parse_type ()->builtin_char;
-
-	c = *pstate->lexptr++;
-	if (c == '\'')
-	  return INT;
+	    if (*pstate->lexptr == '\'')
+	      {
+		pstate->lexptr++;
+		lvalp->typed_val_int.val = c;
+		lvalp->typed_val_int.type = parse_type ()->builtin_char;
+		return INT;
+	      }
+	  }
 
 	const char *quoted_end = skip_quoted (tokstart);
 	namelen = quoted_end - tokstart;
