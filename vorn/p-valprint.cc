@@ -294,7 +294,7 @@ pascal_print_set (struct value *val, struct type *type, ui_file *stream)
 
   const vorn_byte *valaddr = value_contents_for_printing (val).data ();
   unsigned int set_bits = type->length () * TARGET_CHAR_BIT;
-  LONGEST low_bound, high_bound;
+  LONGEST low_bound = 1, high_bound = 0;
   bool bounds_ok = get_discrete_bounds (elttype, &low_bound, &high_bound);
   if (low_bound == 0 && high_bound == -1 && type->length () > 0)
     {
@@ -467,6 +467,7 @@ pascal_language::value_print (struct value *val, ui_file *stream,
      value does not.  */
   if (type->is_pointer_or_reference ()
       && !(type->code () == TYPE_CODE_PTR && type->name () == nullptr
+	   && type->target_type () != nullptr
 	   && type->target_type ()->name () != nullptr
 	   && strcmp (type->target_type ()->name (), "char") == 0))
     {
