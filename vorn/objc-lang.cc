@@ -1,5 +1,6 @@
-// The Objective-C language: C's grammar and printers, with the lookups of
-// classes and selectors in the program's run time that messages need.
+// The Objective-C language: C's grammar and printers, method names, the
+// run-time look-ups messages need, the way through message dispatchers,
+// and the commands that list the program's classes and selectors.
 
 #include "vorn/defs.h"
 

@@ -1,5 +1,6 @@
-// The Objective-C language: class and selector lookups in the program's
-// run time, and the collection of message selectors while parsing.
+// The Objective-C language: method names, class and selector look-ups in
+// the program's run time, message dispatchers, and the collection of
+// message selectors while parsing.
 #pragma once
 
 #include <string>
