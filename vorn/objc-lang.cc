@@ -32,6 +32,7 @@
 #include "vorn/value.h"
 #include "vorn/vornarch.h"
 #include "vorn/vorntypes.h"
+#include "vornsupport/function-view.h"
 
 extern "C" const char *xre_comp (const char *);
 extern "C" int xre_exec (const char *);
@@ -991,45 +992,67 @@ compile_method_regexp (const char *regexp, const char *end,
     error (_("Invalid regexp (%s): %s"), err, regexp);
 }
 
-/* Print the distinct pieces of the sorted SYMBOLS that START gives of
-   each name, in columns of WIDTH.  */
+/* The length of the name piece at PIECE: up to a blank, "]" or the
+   end.  */
+
+static size_t
+piece_length (const char *piece)
+{
+  size_t len = 0;
+  while (piece[len] != '\0' && piece[len] != ' ' && piece[len] != ']')
+    len++;
+  return len;
+}
+
+/* List the pieces that PIECE finds in the method names of the program
+   (null: the name is left out), each distinct one once, sorted by LESS,
+   in columns; or NONE when there is none.  HEADING and NONE are formats
+   of the text SHOWN.  */
 
 static void
-print_method_pieces (std::vector<minimal_symbol *> &symbols,
-		     bool (*less) (const minimal_symbol *,
-				   const minimal_symbol *),
-		     const char *(*start) (const char *), int width)
+list_method_pieces (vorn::function_view<const char *(const char *)> piece,
+		    bool (*less) (const minimal_symbol *,
+				  const minimal_symbol *),
+		    const char *heading, const char *none, const char *shown)
 {
-  std::sort (symbols.begin (), symbols.end (), less);
+  std::vector<minimal_symbol *> matches;
+  size_t maxlen = 0;
+  for (objfile *objfile : current_program_space->objfiles ())
+    for (minimal_symbol &msymbol : objfile->msymbols ())
+      {
+	QUIT;
+	const char *name = msymbol.natural_name ();
+	if (!objc_method_name_p (name))
+	  continue;
+	const char *start = piece (name);
+	if (start == nullptr)
+	  continue;
+	maxlen = std::max (maxlen, piece_length (start));
+	matches.push_back (&msymbol);
+      }
+
+  if (matches.empty ())
+    {
+      vorn_printf (none, shown);
+      return;
+    }
+
+  vorn_printf (heading, shown);
+  std::sort (matches.begin (), matches.end (), less);
 
   const char *last = nullptr;
-  for (minimal_symbol *msym : symbols)
+  for (minimal_symbol *msym : matches)
     {
       QUIT;
-      const char *piece = start (msym->print_name ());
-      if (last != nullptr && specialcmp (piece, last) == 0)
+      const char *start = piece (msym->natural_name ());
+      if (start == nullptr
+	  || (last != nullptr && specialcmp (start, last) == 0))
 	continue;
-      last = piece;
-
-      size_t len = 0;
-      while (piece[len] != '\0' && piece[len] != ' ' && piece[len] != ']')
-	len++;
-      std::string text (piece, len);
-      puts_tabular (&text[0], width, 0);
+      last = start;
+      std::string text (start, piece_length (start));
+      puts_tabular (&text[0], maxlen + 1, 0);
     }
   begin_line ();
-}
-
-static const char *
-class_piece (const char *name)
-{
-  return name + 2;
-}
-
-static const char *
-selector_piece (const char *name)
-{
-  return strchr (name, ' ') + 1;
 }
 
 static void
@@ -1051,45 +1074,27 @@ info_selectors_command (const char *regexp, int from_tty)
 	compile_method_regexp (regexp, "]", ".*]");
     }
 
-  /* Both passes take the same names: the matching ones of the sign
-     asked for that have a selector.  */
-  std::vector<minimal_symbol *> matches;
-  size_t maxlen = 0;
-  for (objfile *objfile : current_program_space->objfiles ())
-    for (minimal_symbol &msym : objfile->msymbols ())
-      {
-	minimal_symbol *msymbol = &msym;
-	QUIT;
-	const char *name = msymbol->natural_name ();
-	if (!objc_method_name_p (name))
-	  continue;
-	if (plusminus != '\0' && name[0] != plusminus)
-	  continue;
-	const char *sel = strchr (name, ' ');
-	if (sel == nullptr)
-	  {
-	    complaint (_("Bad method name '%s'"), name);
-	    continue;
-	  }
-	sel++;
-	if (regexp != nullptr && !xre_exec (sel))
-	  continue;
-	const char *end = strchr (sel, ']');
-	size_t len = end != nullptr ? (size_t) (end - sel) : strlen (sel);
-	maxlen = std::max (maxlen, len);
-	matches.push_back (msymbol);
-      }
-
-  const char *shown = regexp != nullptr ? regexp : "*";
-  if (matches.empty ())
+  /* The selector of a method name of the sign asked for.  */
+  auto matching_selector = [&] (const char *name) -> const char *
     {
-      vorn_printf (_("No selectors matching \"%s\"\n"), shown);
-      return;
-    }
+      if (plusminus != '\0' && name[0] != plusminus)
+	return nullptr;
+      const char *sel = strchr (name, ' ');
+      if (sel == nullptr)
+	{
+	  complaint (_("Bad method name '%s'"), name);
+	  return nullptr;
+	}
+      sel++;
+      if (regexp != nullptr && !xre_exec (sel))
+	return nullptr;
+      return sel;
+    };
 
-  vorn_printf (_("Selectors matching \"%s\":\n\n"), shown);
-  print_method_pieces (matches, compare_selectors, selector_piece,
-		       maxlen + 1);
+  list_method_pieces (matching_selector, compare_selectors,
+		      _("Selectors matching \"%s\":\n\n"),
+		      _("No selectors matching \"%s\"\n"),
+		      regexp != nullptr ? regexp : "*");
 }
 
 static void
@@ -1098,34 +1103,18 @@ info_classes_command (const char *regexp, int from_tty)
   if (regexp != nullptr)
     compile_method_regexp (regexp, " ", ".* ");
 
-  std::vector<minimal_symbol *> matches;
-  size_t maxlen = 0;
-  for (objfile *objfile : current_program_space->objfiles ())
-    for (minimal_symbol &msym : objfile->msymbols ())
-      {
-	minimal_symbol *msymbol = &msym;
-	QUIT;
-	const char *name = msymbol->natural_name ();
-	if (!objc_method_name_p (name))
-	  continue;
-	if (regexp != nullptr && !xre_exec (name + 2))
-	  continue;
-	const char *end = strchr (name, ' ');
-	size_t len = end != nullptr ? (size_t) (end - (name + 2))
-		     : strlen (name + 2);
-	maxlen = std::max (maxlen, len);
-	matches.push_back (msymbol);
-      }
-
-  const char *shown = regexp != nullptr ? regexp : "*";
-  if (matches.empty ())
+  /* The class (with its category) of a method name.  */
+  auto matching_class = [&] (const char *name) -> const char *
     {
-      vorn_printf (_("No classes matching \"%s\"\n"), shown);
-      return;
-    }
+      if (regexp != nullptr && !xre_exec (name + 2))
+	return nullptr;
+      return name + 2;
+    };
 
-  vorn_printf (_("Classes matching \"%s\":\n\n"), shown);
-  print_method_pieces (matches, compare_classes, class_piece, maxlen + 1);
+  list_method_pieces (matching_class, compare_classes,
+		      _("Classes matching \"%s\":\n\n"),
+		      _("No classes matching \"%s\"\n"),
+		      regexp != nullptr ? regexp : "*");
 }
 
 static void
