@@ -2,6 +2,7 @@
 // and shutdown, the entry guard, the python commands and script files.
 
 #include "vorn/python/python-internal.h"
+#include "vorn/python/py-record.h"
 
 #include <locale.h>
 #include <signal.h>
@@ -883,6 +884,7 @@ static int (*const python_type_initializers[]) () =
   vornpy_initialize_disasm,
   vornpy_initialize_frames,
   vornpy_initialize_commands,
+  vornpy_initialize_record,
   vornpy_initialize_symbols,
   vornpy_initialize_symtabs,
   vornpy_initialize_blocks,
