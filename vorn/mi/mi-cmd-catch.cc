@@ -9,15 +9,6 @@
 #include "vorn/mi/mi-cmds.h"
 #include "vorn/mi/mi-getopt.h"
 
-/* The kinds of Ada catchpoint, as the Ada layer numbers them.  */
-enum mi_ada_catch_kind
-{
-  MI_ADA_CATCH_EXCEPTION = 0,
-  MI_ADA_CATCH_EXCEPTION_UNHANDLED = 1,
-  MI_ADA_CATCH_ASSERT = 2,
-  MI_ADA_CATCH_HANDLERS = 3,
-};
-
 /* The indexes of every option of the catch commands; each command's table
    holds the ones it accepts.  */
 enum mi_catch_opt
@@ -170,7 +161,7 @@ mi_cmd_catch_catch (const char *cmd, const char *const *argv, int argc)
    unhandled kind when "-u" was given.  */
 
 static void
-mi_catch_ada (const char *prefix, enum mi_ada_catch_kind kind,
+mi_catch_ada (const char *prefix, enum ada_exception_catchpoint_kind kind,
 	      const struct mi_opt *opts, const char *const *argv, int argc)
 {
   struct vornarch *vornarch = get_current_arch ();
@@ -185,7 +176,7 @@ mi_catch_ada (const char *prefix, enum mi_ada_catch_kind kind,
     {
       if (!options.exception_name.empty ())
 	error (_("\"-e\" and \"-u\" are mutually exclusive"));
-      kind = MI_ADA_CATCH_EXCEPTION_UNHANDLED;
+      kind = ada_catch_exception_unhandled;
     }
 
   scoped_restore restore_breakpoint_reporting = setup_breakpoint_reporting ();
@@ -206,7 +197,7 @@ mi_cmd_catch_assert (const char *cmd, const char *const *argv, int argc)
       { 0, 0, 0 }
     };
 
-  mi_catch_ada ("-catch-assert", MI_ADA_CATCH_ASSERT, opts, argv, argc);
+  mi_catch_ada ("-catch-assert", ada_catch_assert, opts, argv, argc);
 }
 
 void
@@ -222,7 +213,7 @@ mi_cmd_catch_exception (const char *cmd, const char *const *argv, int argc)
       { 0, 0, 0 }
     };
 
-  mi_catch_ada ("-catch-exception", MI_ADA_CATCH_EXCEPTION, opts, argv, argc);
+  mi_catch_ada ("-catch-exception", ada_catch_exception, opts, argv, argc);
 }
 
 void
@@ -237,5 +228,5 @@ mi_cmd_catch_handlers (const char *cmd, const char *const *argv, int argc)
       { 0, 0, 0 }
     };
 
-  mi_catch_ada ("-catch-handlers", MI_ADA_CATCH_HANDLERS, opts, argv, argc);
+  mi_catch_ada ("-catch-handlers", ada_catch_handlers, opts, argv, argc);
 }
