@@ -30,19 +30,34 @@ void WriteAll(int fd, const char *text) {
   }
 }
 
-[[noreturn]] void RunChild(int write_fd, char *const argv[]) {
+// TERSE_FAILURE, when not null, is the whole text written when PROGRAM
+// cannot be executed.
+[[noreturn]] void RunChild(int write_fd, const char *program, char *const argv[],
+                           const char *terse_failure) {
   if (dup2(write_fd, STDOUT_FILENO) < 0 || dup2(write_fd, STDERR_FILENO) < 0) _exit(errno);
   if (write_fd != STDOUT_FILENO && write_fd != STDERR_FILENO) close(write_fd);
-  execvp(argv[0], argv);
+  execvp(program, argv);
   int error = errno;
+  if (terse_failure != nullptr) {
+    WriteAll(STDOUT_FILENO, terse_failure);
+    _exit(error);
+  }
   WriteAll(STDOUT_FILENO, "error: ");
-  WriteAll(STDOUT_FILENO, argv[0]);
+  WriteAll(STDOUT_FILENO, program);
   WriteAll(STDOUT_FILENO, ": ");
   // Untranslated and lock-free, unlike strerror.
   const char *text = strerrordesc_np(error);
   WriteAll(STDOUT_FILENO, text != nullptr ? text : "Unknown error");
   WriteAll(STDOUT_FILENO, "\n");
   _exit(error);
+}
+
+// True while some child of this process runs.  Asked with WNOWAIT, so that
+// a finished child of other code keeps its exit status for its owner.
+bool AnyChildRunning() {
+  siginfo_t info{};
+  if (waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) != 0) return false;  // no children
+  return info.si_pid == 0;
 }
 
 }  // namespace
@@ -63,11 +78,17 @@ ProcessStatus Process::Create(const std::vector<std::string> &arguments) {
     SetLastError("command is empty");
     return PROCESS_ERROR;
   }
-  if (IsRunning()) return PROCESS_RUNNING;
+  if (pid_ > 0 ? IsRunning() : style_.any_child_blocks && AnyChildRunning()) return PROCESS_RUNNING;
   output_string_.clear();
   killed_ = false;
 
   // Prepared before the fork: the child only redirects and executes.
+  const std::string program = words.front();
+  if (style_.short_argv0) {
+    size_t slash = program.rfind('/');
+    if (slash != std::string::npos && slash + 1 < program.size()) words.front() = program.substr(slash + 1);
+  }
+  const std::string terse_failure = "failed to execute: " + program + "\n";
   std::vector<char *> argv;
   for (std::string &word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -89,7 +110,8 @@ ProcessStatus Process::Create(const std::vector<std::string> &arguments) {
   }
   if (pid == 0) {
     close(fds[0]);
-    RunChild(fds[1], argv.data());
+    RunChild(fds[1], program.c_str(), argv.data(),
+             style_.terse_exec_failure ? terse_failure.c_str() : nullptr);
   }
   close(fds[1]);
   if (pipe_id_ >= 0) close(pipe_id_);

@@ -16,9 +16,23 @@ enum ProcessStatus {
   PROCESS_RUNNING = 2,
 };
 
+// Where another tool's runner differs in what the child and its caller
+// see; the default is this library's own.
+struct ProcessStyle {
+  // Argument 0 is the last name of the program's path, not the path.
+  bool short_argv0 = false;
+  // A program that cannot be executed writes "failed to execute: PROGRAM"
+  // instead of "error: PROGRAM: REASON".
+  bool terse_exec_failure = false;
+  // Create refuses while any child of the process runs, also one that is
+  // not this runner's (with none of its own).
+  bool any_child_blocks = false;
+};
+
 class Process {
  public:
   Process() = default;
+  explicit Process(const ProcessStyle &style) : style_(style) {}
   // Closes the pipe; neither kills nor reaps the child.
   ~Process();
   Process(const Process &) = delete;
@@ -42,6 +56,7 @@ class Process {
   std::string &GetOutputString() { return output_string_; }
 
  private:
+  ProcessStyle style_;
   int pid_ = -1;
   int pipe_id_ = -1;
   // Kill() was called for the current child.

@@ -20,7 +20,7 @@
 #include "vornsupport/scoped_restore.h"
 #include "vornsupport/search.h"
 
-#include "libiberty.h"
+#include <libiberty.h>
 
 #include <string.h>
 

@@ -1,40 +1,38 @@
 // A child process started from an argument vector (never through a shell),
-// with its standard output and error captured through one pipe.
+// with its standard output and error captured through one pipe: the support
+// library's runner, in the management tools' style.
 #pragma once
 
 #include <string>
 
+#include "util/process.h"
+
 namespace utils {
 
-enum ProcessStatus {
-  PROCESS_ERROR = -1,
-  PROCESS_SUCCESS = 0,
-  PROCESS_TIMEOUT = 1,
-  PROCESS_RUNNING = 2,
-};
+using ::util::ProcessStatus;
+using ::util::PROCESS_ERROR;
+using ::util::PROCESS_RUNNING;
+using ::util::PROCESS_SUCCESS;
+using ::util::PROCESS_TIMEOUT;
 
-class Process {
+// Create starts cmd_with_args split at blanks; argv[0] is the last name of
+// the first word, which is looked up on PATH, and a program that cannot be
+// executed writes "failed to execute: PROGRAM".  While no child of its own
+// runs, Create refuses when any child of the process runs.  Wait collects
+// output until the child closes it, then reaps it; timeout (ms, 0 or less
+// for none) bounds the silence between two pieces of output.
+class Process : public ::util::Process {
  public:
-  Process() = default;
-  ~Process();
-  Process(const Process &) = delete;
-  Process &operator=(const Process &) = delete;
+  Process() : ::util::Process(kStyle) {}
 
-  // Starts cmd_with_args split at blanks; argv[0] is the last name of the
-  // first word, which is looked up on PATH.
-  ProcessStatus Create(const std::string &cmd_with_args);
-  // Collects output until the child closes it, then reaps it.  timeout (ms,
-  // 0 = none) bounds the silence between two pieces of output.
-  ProcessStatus Wait(int timeout);
-  ProcessStatus Execute(const std::string &cmd_with_args, int timeout);
-  bool IsRunning();
-  bool Kill();
-  const std::string &GetOutputString() const { return output_string_; }
+  ProcessStatus Wait(int timeout) { return ::util::Process::Wait(timeout > 0 ? timeout : 0); }
+  ProcessStatus Execute(const std::string &cmd_with_args, int timeout) {
+    ProcessStatus status = Create(cmd_with_args);
+    return status == PROCESS_SUCCESS ? Wait(timeout) : status;
+  }
 
  private:
-  int pid_ = -1;
-  int pipe_id_ = -1;
-  std::string output_string_;
+  static constexpr ::util::ProcessStyle kStyle{true, true, true};
 };
 
 }  // namespace utils
