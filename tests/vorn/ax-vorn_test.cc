@@ -105,6 +105,14 @@ TEST_F (AgentCompileTest, VariablesOfEveryKind)
       "  8  const32 {&global_uint}\n 13  ref32\n"
       " 14  swap\n 15  zero_ext 32\n 17  swap\n"
       " 18  add\n 19  zero_ext 32\n 21  end\n" },
+    /* Unsigned operators for an unsigned left side; bitwise results
+       need no extension.  */
+    { "maint agent-eval -at compute, global_uint % 3 ^ global_int",
+      "Reg mask: 00\n"
+      "  0  const32 {&global_uint}\n  5  ref32\n  6  const8 3\n"
+      "  8  zero_ext 32\n 10  rem_unsigned\n 11  zero_ext 32\n"
+      " 13  const32 {&global_int}\n 18  ref32\n 19  ext 32\n"
+      " 21  zero_ext 32\n 23  bit_xor\n 24  end\n" },
     { "maint agent-eval -at compute, global_short",
       "Reg mask: 00\n"
       "  0  const32 {&global_short}\n  5  ref16\n  6  ext 16\n  8  end\n" },
