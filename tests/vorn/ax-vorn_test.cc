@@ -177,6 +177,9 @@ TEST_F (AgentCompileTest, VariablesOfEveryKind)
       "  0  const32 {&global_counted}\n  5  const8 4\n  7  trace\n"
       "  8  const32 {&counted::instances}\n 13  const8 4\n 15  trace\n"
       " 16  end\n" },
+    /* A register operand of a comma leaves nothing to discard.  */
+    { "maint agent-eval -at compute, in_reg, 1",
+      "Reg mask: 00\n  0  const8 1\n  2  end\n" },
     /* Only the size of the operand counts.  */
     { "maint agent-eval -at compute, sizeof (global_array[n])",
       "Reg mask: 00\n  0  const8 4\n  2  end\n" },
