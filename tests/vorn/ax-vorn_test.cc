@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "vorn/block.h"
+#include "vorn/arch-utils.h"
 #include "vorn/breakpoint.h"
 #include "vorn/parse.h"
 #include "vorn/top.h"
@@ -414,6 +415,64 @@ TEST_F (TracepointActionsTest, CollectingEverything)
   EXPECT_EQ (main[0].substr (0, 1), "R");
   EXPECT_EQ (main[1], "M-1,700000,8");
   EXPECT_TRUE (stepping.empty ());
+}
+
+TEST_F (TracepointActionsTest, CollectionListText)
+{
+  struct vornarch *arch = target_vornarch ();
+
+  collection_list none;
+  none.finish ();
+  EXPECT_TRUE (none.stringify ().empty ());
+
+  collection_list regs;
+  regs.add_remote_register (0);
+  regs.add_remote_register (9);
+  EXPECT_EQ (regs.stringify (), (std::vector<std::string> { "R0201" }));
+
+  /* Overlapping and touching absolute ranges merge; a range based on a
+     register never merges with them, and collects its register.  */
+  collection_list ranges;
+  ranges.add_memrange (arch, memrange_absolute, 0x1020, 0x10, 0);
+  ranges.add_memrange (arch, 6, 0x1000, 4, 0);
+  ranges.add_memrange (arch, memrange_absolute, 0x1000, 0x10, 0);
+  ranges.add_memrange (arch, memrange_absolute, 0x1008, 0x18, 0);
+  ranges.finish ();
+  EXPECT_EQ (ranges.stringify (),
+	     (std::vector<std::string> { "R40", "M-1,1000,30M6,1000,4" }));
+
+  /* Long lists are cut into items the target's buffer takes: ranges
+     once an item passes 157 characters, bytecode before it would pass
+     184.  */
+  collection_list many;
+  std::string all;
+  for (int i = 0; i < 40; i++)
+    {
+      many.add_memrange (arch, memrange_absolute, 0x401000 + 0x100 * i, 8, 0);
+      all += string_printf ("M-1,%x,8", 0x401000 + 0x100 * i);
+    }
+  for (int i = 0; i < 10; i++)
+    {
+      agent_expr_up ax (new agent_expr (arch, 0));
+      for (int j = 0; j < 30; j++)
+	ax_simple (ax.get (), aop_dup);
+      ax_simple (ax.get (), aop_end);
+      all += "X0000001F,";
+      for (int j = 0; j < 30; j++)
+	all += "28";
+      all += "27";
+      many.add_aexpr (std::move (ax));
+    }
+  many.finish ();
+  std::vector<std::string> items = many.stringify ();
+  std::string joined;
+  for (const std::string &item : items)
+    {
+      EXPECT_LE (item.size (), 184u) << item;
+      joined += item;
+    }
+  EXPECT_GT (items.size (), 4u);
+  EXPECT_EQ (joined, all);
 }
 
 } // namespace
