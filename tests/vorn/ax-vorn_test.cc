@@ -417,6 +417,28 @@ TEST_F (TracepointActionsTest, CollectingEverything)
   EXPECT_TRUE (stepping.empty ());
 }
 
+TEST_F (TracepointActionsTest, VerboseEncoding)
+{
+  bp_location *loc = trace_with ("collect $rip, {int} 0x700004\n");
+  ASSERT_NE (loc, nullptr);
+  command_output ("set verbose on");
+  std::string out;
+  std::vector<std::string> main, stepping;
+  execute_fn_to_string (out, [&] ()
+    {
+      encode_actions_rsp (loc, &main, &stepping);
+    }, false);
+  command_output ("set verbose off");
+  EXPECT_EQ (out,
+	     "OP_REGISTER: collect register 16\n"
+	     "(-1,0x700004,4)\n"
+	     "\nCollecting registers (mask): 0x010000\n"
+	     "Collecting memranges: \n"
+	     "(-1, 0x700004, 4)\n");
+  EXPECT_EQ (main,
+	     (std::vector<std::string> { "R010000", "M-1,700004,4" }));
+}
+
 TEST_F (TracepointActionsTest, CollectionListText)
 {
   struct vornarch *arch = target_vornarch ();
