@@ -1592,7 +1592,7 @@ repeat_operation::do_generate_ax (struct expression *exp,
   value->kind = axs_lvalue_memory;
 }
 
-/* The trace state variable LHS names; MESSAGE when LHS is no internal
+/* The trace state variable LHS names; an error when LHS is no internal
    variable.  */
 
 static struct trace_state_variable *
