@@ -19,6 +19,7 @@
 #include "vorn/breakpoint.h"
 #include "vorn/parse.h"
 #include "vorn/top.h"
+#include "vorn/tracepoint.h"
 #include "vorn/tracepoint-encode.h"
 #include "vorn/ui-file.h"
 #include "vorn/value.h"
@@ -415,6 +416,37 @@ TEST_F (TracepointActionsTest, CollectingEverything)
   EXPECT_EQ (main[0].substr (0, 1), "R");
   EXPECT_EQ (main[1], "M-1,700000,8");
   EXPECT_TRUE (stepping.empty ());
+}
+
+TEST_F (TracepointActionsTest, LimitsAreCheckedWhenEntered)
+{
+  /* 30 globals added up need more than the agent's 184 bytes.  */
+  std::string sum = "collect global_int";
+  for (int i = 0; i < 29; i++)
+    sum += " + global_int";
+  const Case cases[] = {
+    { sum.c_str (), "Expression is too complicated." },
+    { "teval compute (1)", "Cannot translate to agent expression" },
+    { "collect global_counted.instances@0",
+      "Right operand of `@' must be positive." },
+  };
+  command_output ("trace compute");
+  for (const Case &c : cases)
+    {
+      SCOPED_TRACE (c.command);
+      std::vector<tracepoint *> all = all_tracepoints ();
+      ASSERT_FALSE (all.empty ());
+      std::string err;
+      try
+	{
+	  validate_actionline (c.command, all.back ());
+	}
+      catch (const vorn_exception_error &ex)
+	{
+	  err = ex.what ();
+	}
+      EXPECT_EQ (err, c.expected);
+    }
 }
 
 TEST_F (TracepointActionsTest, VerboseEncoding)
