@@ -976,10 +976,39 @@ gen_expr_binop_rest (struct expression *exp, enum exp_opcode op,
 		     struct agent_expr *ax, struct axs_value *value,
 		     struct axs_value *value1, struct axs_value *value2)
 {
+  /* The operators that are one instruction on two integers; the bitwise
+     ones cannot carry out of the type.  */
+  static const struct
+  {
+    enum exp_opcode op;
+    enum agent_op signed_op, unsigned_op;
+    bool may_carry;
+    const char *name;
+  } arithmetic[] = {
+    { BINOP_MUL, aop_mul, aop_mul, true, "multiplication" },
+    { BINOP_DIV, aop_div_signed, aop_div_unsigned, true, "division" },
+    { BINOP_REM, aop_rem_signed, aop_rem_unsigned, true, "remainder" },
+    { BINOP_LSH, aop_lsh, aop_lsh, true, "left shift" },
+    { BINOP_RSH, aop_rsh_signed, aop_rsh_unsigned, true, "right shift" },
+    { BINOP_BITWISE_AND, aop_bit_and, aop_bit_and, false, "bitwise and" },
+    { BINOP_BITWISE_IOR, aop_bit_or, aop_bit_or, false, "bitwise or" },
+    { BINOP_BITWISE_XOR, aop_bit_xor, aop_bit_xor, false,
+      "bitwise exclusive-or" },
+  };
+
   struct type *int_type = builtin_type (ax->vornarch)->builtin_int;
 
   gen_usual_unary (ax, value2);
   gen_usual_arithmetic (ax, value1, value2);
+
+  for (const auto &a : arithmetic)
+    if (a.op == op)
+      {
+	gen_binop (ax, value, value1, value2, a.signed_op, a.unsigned_op,
+		   a.may_carry, a.name);
+	return;
+      }
+
   switch (op)
     {
     case BINOP_ADD:
@@ -1009,26 +1038,6 @@ gen_expr_binop_rest (struct expression *exp, enum exp_opcode op,
 	gen_binop (ax, value, value1, value2, aop_sub, aop_sub, true,
 		   "subtraction");
       break;
-    case BINOP_MUL:
-      gen_binop (ax, value, value1, value2, aop_mul, aop_mul, true,
-		 "multiplication");
-      break;
-    case BINOP_DIV:
-      gen_binop (ax, value, value1, value2, aop_div_signed,
-		 aop_div_unsigned, true, "division");
-      break;
-    case BINOP_REM:
-      gen_binop (ax, value, value1, value2, aop_rem_signed,
-		 aop_rem_unsigned, true, "remainder");
-      break;
-    case BINOP_LSH:
-      gen_binop (ax, value, value1, value2, aop_lsh, aop_lsh, true,
-		 "left shift");
-      break;
-    case BINOP_RSH:
-      gen_binop (ax, value, value1, value2, aop_rsh_signed,
-		 aop_rsh_unsigned, true, "right shift");
-      break;
     case BINOP_SUBSCRIPT:
       {
 	if (binop_types_user_defined_p (op, value1->type, value2->type))
@@ -1052,18 +1061,6 @@ gen_expr_binop_rest (struct expression *exp, enum exp_opcode op,
 	gen_ptradd (ax, value, value1, value2);
 	gen_deref (value);
       }
-      break;
-    case BINOP_BITWISE_AND:
-      gen_binop (ax, value, value1, value2, aop_bit_and, aop_bit_and, false,
-		 "bitwise and");
-      break;
-    case BINOP_BITWISE_IOR:
-      gen_binop (ax, value, value1, value2, aop_bit_or, aop_bit_or, false,
-		 "bitwise or");
-      break;
-    case BINOP_BITWISE_XOR:
-      gen_binop (ax, value, value1, value2, aop_bit_xor, aop_bit_xor, false,
-		 "bitwise exclusive-or");
       break;
     case BINOP_EQUAL:
       gen_equal (ax, value, value1, value2, int_type);
@@ -1595,7 +1592,7 @@ repeat_operation::do_generate_ax (struct expression *exp,
   value->kind = axs_lvalue_memory;
 }
 
-/* The trace state variable LHS names; MESSAGE when LHS is no internal
+/* The trace state variable LHS names; an error when LHS is no internal
    variable.  */
 
 static struct trace_state_variable *

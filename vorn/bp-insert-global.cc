@@ -277,7 +277,7 @@ static int
 remove_breakpoint_1 (bp_location *bl, enum remove_bp_reason reason)
 {
   breakpoint *b = bl->owner;
-  vorn_assert (bl->owner != nullptr);
+  vorn_assert (bl->owner != NULL);
   vorn_assert (bl->owner->type != bp_none);
 
   if (bl->loc_type == bp_loc_software_breakpoint
@@ -342,7 +342,7 @@ remove_breakpoint_1 (bp_location *bl, enum remove_bp_reason reason)
 int
 remove_breakpoint (bp_location *bl)
 {
-  vorn_assert (bl->owner != nullptr);
+  vorn_assert (bl->owner != NULL);
   vorn_assert (bl->owner->type != bp_none);
 
   scoped_restore_current_thread restore_thread;
@@ -744,8 +744,8 @@ bool
 breakpoint_locations_match (const bp_location *loc1, const bp_location *loc2,
 			    bool sw_hw_bps_match)
 {
-  vorn_assert (loc1->owner != nullptr);
-  vorn_assert (loc2->owner != nullptr);
+  vorn_assert (loc1->owner != NULL);
+  vorn_assert (loc2->owner != NULL);
 
   int hw_point1 = is_hardware_watchpoint (loc1->owner);
   int hw_point2 = is_hardware_watchpoint (loc2->owner);

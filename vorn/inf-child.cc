@@ -13,6 +13,7 @@
 #include "vorn/inflow.h"
 #include "vorn/thread.h"
 #include "vorn/utils.h"
+#include "vornsupport/agent.h"
 #include "vornsupport/filestuff.h"
 
 static const target_info inf_child_target_info = {
@@ -230,19 +231,21 @@ inf_child_target::fileio_readlink (inferior *inf, const char *filename,
   return std::string (buf, len);
 }
 
-/* The debugger has no in-process agent to load into a native process,
-   so the agent's operations always answer that it is not there.  */
+/* The agent can be used once its symbols were found in the program.  */
 
 bool
 inf_child_target::use_agent (bool use)
 {
-  return false;
+  if (!agent_loaded_p ())
+    return false;
+  ::use_agent = use;
+  return true;
 }
 
 bool
 inf_child_target::can_use_agent ()
 {
-  return false;
+  return agent_loaded_p ();
 }
 
 static void

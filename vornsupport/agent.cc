@@ -28,6 +28,8 @@ struct ipa_sym_addresses_common
 static struct ipa_sym_addresses_common ipa_sym_addrs;
 static bool all_agent_symbols_looked_up;
 
+bool use_agent = false;
+
 /* The helper thread's id, 0 until read.  */
 static unsigned int helper_thread_id;
 /* The capability word, 0 until read.  */

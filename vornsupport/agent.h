@@ -44,6 +44,10 @@ extern int agent_look_up_symbols (agent_target *target);
 /* Whether the symbols were found.  */
 extern bool agent_loaded_p ();
 
+/* Whether the debugger delegates operations to the agent: "set agent",
+   as the native target accepted it.  */
+extern bool use_agent;
+
 /* Run the command CMD of LEN bytes in process PID; CMD receives the
    answer (AGENT_CMD_BUF_SIZE bytes).  0, or -1 after a warning.  */
 extern int agent_run_command (agent_target *target, int pid, char *cmd,

@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "vorn/block.h"
+#include "vorn/arch-utils.h"
 #include "vorn/breakpoint.h"
 #include "vorn/parse.h"
 #include "vorn/top.h"
+#include "vorn/tracepoint.h"
 #include "vorn/tracepoint-encode.h"
 #include "vorn/ui-file.h"
 #include "vorn/value.h"
@@ -105,6 +107,14 @@ TEST_F (AgentCompileTest, VariablesOfEveryKind)
       "  8  const32 {&global_uint}\n 13  ref32\n"
       " 14  swap\n 15  zero_ext 32\n 17  swap\n"
       " 18  add\n 19  zero_ext 32\n 21  end\n" },
+    /* Unsigned operators for an unsigned left side; bitwise results
+       need no extension.  */
+    { "maint agent-eval -at compute, global_uint % 3 ^ global_int",
+      "Reg mask: 00\n"
+      "  0  const32 {&global_uint}\n  5  ref32\n  6  const8 3\n"
+      "  8  zero_ext 32\n 10  rem_unsigned\n 11  zero_ext 32\n"
+      " 13  const32 {&global_int}\n 18  ref32\n 19  ext 32\n"
+      " 21  zero_ext 32\n 23  bit_xor\n 24  end\n" },
     { "maint agent-eval -at compute, global_short",
       "Reg mask: 00\n"
       "  0  const32 {&global_short}\n  5  ref16\n  6  ext 16\n  8  end\n" },
@@ -169,6 +179,9 @@ TEST_F (AgentCompileTest, VariablesOfEveryKind)
       "  0  const32 {&global_counted}\n  5  const8 4\n  7  trace\n"
       "  8  const32 {&counted::instances}\n 13  const8 4\n 15  trace\n"
       " 16  end\n" },
+    /* A register operand of a comma leaves nothing to discard.  */
+    { "maint agent-eval -at compute, in_reg, 1",
+      "Reg mask: 00\n  0  const8 1\n  2  end\n" },
     /* Only the size of the operand counts.  */
     { "maint agent-eval -at compute, sizeof (global_array[n])",
       "Reg mask: 00\n  0  const8 4\n  2  end\n" },
@@ -403,6 +416,117 @@ TEST_F (TracepointActionsTest, CollectingEverything)
   EXPECT_EQ (main[0].substr (0, 1), "R");
   EXPECT_EQ (main[1], "M-1,700000,8");
   EXPECT_TRUE (stepping.empty ());
+}
+
+TEST_F (TracepointActionsTest, LimitsAreCheckedWhenEntered)
+{
+  /* 30 globals added up need more than the agent's 184 bytes.  */
+  std::string sum = "collect global_int";
+  for (int i = 0; i < 29; i++)
+    sum += " + global_int";
+  const Case cases[] = {
+    { sum.c_str (), "Expression is too complicated." },
+    { "teval compute (1)", "Cannot translate to agent expression" },
+    { "collect global_counted.instances@0",
+      "Right operand of `@' must be positive." },
+  };
+  command_output ("trace compute");
+  for (const Case &c : cases)
+    {
+      SCOPED_TRACE (c.command);
+      std::vector<tracepoint *> all = all_tracepoints ();
+      ASSERT_FALSE (all.empty ());
+      std::string err;
+      try
+	{
+	  validate_actionline (c.command, all.back ());
+	}
+      catch (const vorn_exception_error &ex)
+	{
+	  err = ex.what ();
+	}
+      EXPECT_EQ (err, c.expected);
+    }
+}
+
+TEST_F (TracepointActionsTest, VerboseEncoding)
+{
+  bp_location *loc = trace_with ("collect $rip, {int} 0x700004\n");
+  ASSERT_NE (loc, nullptr);
+  command_output ("set verbose on");
+  std::string out;
+  std::vector<std::string> main, stepping;
+  execute_fn_to_string (out, [&] ()
+    {
+      encode_actions_rsp (loc, &main, &stepping);
+    }, false);
+  command_output ("set verbose off");
+  EXPECT_EQ (out,
+	     "OP_REGISTER: collect register 16\n"
+	     "(-1,0x700004,4)\n"
+	     "\nCollecting registers (mask): 0x010000\n"
+	     "Collecting memranges: \n"
+	     "(-1, 0x700004, 4)\n");
+  EXPECT_EQ (main,
+	     (std::vector<std::string> { "R010000", "M-1,700004,4" }));
+}
+
+TEST_F (TracepointActionsTest, CollectionListText)
+{
+  struct vornarch *arch = target_vornarch ();
+
+  collection_list none;
+  none.finish ();
+  EXPECT_TRUE (none.stringify ().empty ());
+
+  collection_list regs;
+  regs.add_remote_register (0);
+  regs.add_remote_register (9);
+  EXPECT_EQ (regs.stringify (), (std::vector<std::string> { "R0201" }));
+
+  /* Overlapping and touching absolute ranges merge; a range based on a
+     register never merges with them, and collects its register.  */
+  collection_list ranges;
+  ranges.add_memrange (arch, memrange_absolute, 0x1020, 0x10, 0);
+  ranges.add_memrange (arch, 6, 0x1000, 4, 0);
+  ranges.add_memrange (arch, memrange_absolute, 0x1000, 0x10, 0);
+  ranges.add_memrange (arch, memrange_absolute, 0x1008, 0x18, 0);
+  ranges.finish ();
+  EXPECT_EQ (ranges.stringify (),
+	     (std::vector<std::string> { "R40", "M-1,1000,30M6,1000,4" }));
+
+  /* Long lists are cut into items the target's buffer takes: ranges
+     once an item passes 157 characters, bytecode before it would pass
+     184.  */
+  collection_list many;
+  std::string all;
+  for (int i = 0; i < 40; i++)
+    {
+      many.add_memrange (arch, memrange_absolute, 0x401000 + 0x100 * i, 8, 0);
+      all += string_printf ("M-1,%x,8", 0x401000 + 0x100 * i);
+    }
+  for (int i = 0; i < 10; i++)
+    {
+      agent_expr_up ax (new agent_expr (arch, 0));
+      for (int j = 0; j < 30; j++)
+	ax_simple (ax.get (), aop_dup);
+      ax_simple (ax.get (), aop_end);
+      all += "X0000001F,";
+      for (int j = 0; j < 30; j++)
+	all += "28";
+      all += "27";
+      many.add_aexpr (std::move (ax));
+    }
+  many.finish ();
+  std::vector<std::string> items = many.stringify ();
+  std::string joined;
+  for (const std::string &item : items)
+    {
+      EXPECT_LE (item.size (), 184u) << item;
+      joined += item;
+    }
+  EXPECT_GT (items.size (), 4u);
+  EXPECT_EQ (joined, all);
 }
 
 } // namespace
