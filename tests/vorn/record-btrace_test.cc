@@ -480,4 +480,49 @@ TEST_F (RecordBtraceTest, AnOverflownDeltaStartsTheHistoryAgain)
   });
 }
 
+/* Recording that starts inside a callee: its return finds no call in
+   the trace, so the caller gets the level above it, and the replayed
+   callee's caller frame is where that return went.  */
+TEST_F (RecordBtraceTest, RecordingStartedInACallee)
+{
+  start_at_main ();
+  run_steps ({
+    { "break square", "{{ANY}}\n" },
+    { "continue", "{{ANY}}\n{{ANY}}\n{{ANY}}\n" },
+    { "record btrace", "" },
+    { "delete", "" },
+    { "tbreak 33", "{{ANY}}\n" },
+    { "continue",
+      "\nTemporary breakpoint {{N}}, main () at {{ANY}}btrace-prog.c:33\n"
+      "33\t  result += fib (3);\n" },
+    /* The smallest level shows as 0.  */
+    { "record function-call-history /c",
+      "1\t    square\n"
+      "2\t  sum_squares\n"
+      "3\t    square\n"
+      "4\t  sum_squares\n"
+      "5\t    square\n"
+      "6\t  sum_squares\n"
+      "7\tmain\n" },
+    { "record goto 1",
+      "#0  square (x=<unavailable>) at {{ANY}}btrace-prog.c:9\n"
+      "9\t  return x * x;\n" },
+    /* The caller frames stand at the first instruction after each
+       return.  */
+    { "bt",
+      "#0  square (x=<unavailable>) at {{ANY}}btrace-prog.c:9\n"
+      "#1  {{ADDR}} in sum_squares (n=<unavailable>) at "
+      "{{ANY}}btrace-prog.c:25\n"
+      "#2  {{ADDR}} in main () at {{ANY}}btrace-prog.c:32\n"
+      "Backtrace stopped: not enough registers or memory available to "
+      "unwind further\n" },
+    { "up",
+      "#1  {{ADDR}} in sum_squares (n=<unavailable>) at "
+      "{{ANY}}btrace-prog.c:25\n"
+      "25\t    total += square (i);\n" },
+    { "info registers rsp",
+      "error: Registers are not available in btrace record history" },
+  });
+}
+
 } // namespace
