@@ -57,6 +57,7 @@ public:
 	errno = open_errno;
 	return -1;
       }
+    opened = true;
     return 42;
   }
 
@@ -82,6 +83,7 @@ public:
 
   int close (int fd) override
   {
+    opened = false;
     closed = fd;
     return 0;
   }
@@ -130,10 +132,13 @@ public:
       memory[4096 + (pos + i) % ring_size ()] = rec[i];
   }
 
-  /* Record the branch FROM -> TO at the head, as the kernel would: the
-     record first, then the head that makes it visible.  */
+  /* Record the branch FROM -> TO at the head, as the kernel would while
+     the event is open: the record first, then the head that makes it
+     visible.  */
   void append (uint64_t from, uint64_t to)
   {
+    if (!opened)
+      return;
     __u64 head = __atomic_load_n (&header ()->data_head, __ATOMIC_RELAXED);
     put (head % ring_size (), from, to);
     __atomic_store_n (&header ()->data_head, head + 24, __ATOMIC_RELEASE);
@@ -152,6 +157,7 @@ public:
   int open_errno = 0;
   size_t mapped = 0, unmapped = 0;
   int closed = -1;
+  bool opened = false;
   std::string paranoid = "/nonexistent/paranoid";
   std::string kallsyms = "/nonexistent/kallsyms";
   struct btrace_cpu cpu = { CV_INTEL, 6, 0x55, 0 };

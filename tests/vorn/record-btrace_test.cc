@@ -154,10 +154,10 @@ protected:
     NativeSessionTest::TearDown ();
   }
 
-  /* btrace-prog stopped at main, its branches going into the kernel.  */
-  void start_at_main ()
+  /* PROGRAM stopped at main, its branches going into the kernel.  */
+  void start_at_main (const char *program = "btrace-prog")
   {
-    ASSERT_GT (start ("btrace-prog", ""), 0);
+    ASSERT_GT (start (program, ""), 0);
     command_output ("break main");
     continue_to_stop ();
     command_output ("delete");
@@ -477,6 +477,91 @@ TEST_F (RecordBtraceTest, AnOverflownDeltaStartsTheHistoryAgain)
       "(process {{N}}).\n" },
     { "record function-call-history", "1\tsquare\n" },
     { "set record btrace bts buffer-size 65536", "" },
+  });
+}
+
+/* Recording that starts inside a callee: its return finds no call in
+   the trace, so the caller gets the level above it, and the replayed
+   callee's caller frame is where that return went.  */
+TEST_F (RecordBtraceTest, RecordingStartedInACallee)
+{
+  start_at_main ();
+  run_steps ({
+    { "break square", "{{ANY}}\n" },
+    { "continue", "{{ANY}}\n{{ANY}}\n{{ANY}}\n" },
+    { "record btrace", "" },
+    { "delete", "" },
+    { "tbreak 33", "{{ANY}}\n" },
+    { "continue",
+      "\nTemporary breakpoint {{N}}, main () at {{ANY}}btrace-prog.c:33\n"
+      "33\t  result += fib (3);\n" },
+    /* The smallest level shows as 0.  */
+    { "record function-call-history /c",
+      "1\t    square\n"
+      "2\t  sum_squares\n"
+      "3\t    square\n"
+      "4\t  sum_squares\n"
+      "5\t    square\n"
+      "6\t  sum_squares\n"
+      "7\tmain\n" },
+    { "record goto 1",
+      "#0  square (x=<unavailable>) at {{ANY}}btrace-prog.c:9\n"
+      "9\t  return x * x;\n" },
+    /* The caller frames stand at the first instruction after each
+       return.  */
+    { "bt",
+      "#0  square (x=<unavailable>) at {{ANY}}btrace-prog.c:9\n"
+      "#1  {{ADDR}} in sum_squares (n=<unavailable>) at "
+      "{{ANY}}btrace-prog.c:25\n"
+      "#2  {{ADDR}} in main () at {{ANY}}btrace-prog.c:32\n"
+      "Backtrace stopped: not enough registers or memory available to "
+      "unwind further\n" },
+    { "up",
+      "#1  {{ADDR}} in sum_squares (n=<unavailable>) at "
+      "{{ANY}}btrace-prog.c:25\n"
+      "25\t    total += square (i);\n" },
+    { "info registers rsp",
+      "error: Registers are not available in btrace record history" },
+  });
+}
+
+/* A jump to the start of a function is a tail call: the tail caller is a
+   level of its own in the call history and a frame of its own while
+   replaying, though the callee returns past it.  */
+TEST_F (RecordBtraceTest, TailCalls)
+{
+  start_at_main ("btrace-tail");
+  run_steps ({
+    { "record btrace", "" },
+    { "break leaf", "{{ANY}}\n" },
+    { "tbreak 21", "{{ANY}}\n" },
+    { "continue",
+      "\nBreakpoint {{N}}, leaf (x=x@entry=6) at {{ANY}}btrace-tail.c:8\n"
+      "8\t  return x + 1;\n" },
+    { "continue",
+      "\nTemporary breakpoint {{N}}, main () at {{ANY}}btrace-tail.c:21\n"
+      "21\t  return r != 7;\n" },
+    { "record function-call-history /c",
+      "1\tmain\n2\t  middle\n3\t    leaf\n4\tmain\n" },
+    { "reverse-continue",
+      "\nBreakpoint {{N}}, leaf (x=x@entry=<unavailable>) at "
+      "{{ANY}}btrace-tail.c:8\n"
+      "8\t  return x + 1;\n" },
+    /* The tail caller stands after its jump.  */
+    { "bt",
+      "#0  leaf (x=x@entry=<unavailable>) at {{ANY}}btrace-tail.c:8\n"
+      "#1  {{ADDR}} in middle (x=x@entry=3) at {{ANY}}btrace-tail.c:14\n"
+      "#2  {{ADDR}} in main () at {{ANY}}btrace-tail.c:20\n"
+      "Backtrace stopped: not enough registers or memory available to "
+      "unwind further\n" },
+    { "up",
+      "#1  {{ADDR}} in middle (x=x@entry=3) at {{ANY}}btrace-tail.c:14\n"
+      "14\t  return leaf (x * 2);\n" },
+    { "down", "#0  leaf {{ANY}}\n8\t  return x + 1;\n" },
+    /* Out of the callee, back to the jump that entered it.  */
+    { "reverse-finish",
+      "{{ADDR}} in middle (x=x@entry=3) at {{ANY}}btrace-tail.c:14\n"
+      "14\t  return leaf (x * 2);\n" },
   });
 }
 
