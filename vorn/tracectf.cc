@@ -510,6 +510,9 @@ static struct bt_context *ctx;
 static struct bt_ctf_iter *ctf_iter;
 static struct bt_iter_pos *start_pos;
 static int ctf_regblock_size;
+/* An event could not be read: the iterator gives no more until it is
+   moved to a saved position.  */
+static bool ctf_iter_failed;
 
 static ctf_target ctf_ops;
 
@@ -527,6 +530,35 @@ ctf_destroy ()
   ctx = nullptr;
 }
 
+/* The event at the iterator; null at the end, and after an event that
+   could not be read: the library then keeps the bad event's id, and
+   reading it would index past its table of events.  */
+static struct bt_ctf_event *
+ctf_current_event ()
+{
+  if (ctf_iter_failed)
+    return nullptr;
+  return bt_ctf_iter_read_event (ctf_iter);
+}
+
+/* Move past the current event; whether there is one more.  */
+static bool
+ctf_next_event ()
+{
+  if (ctf_iter_failed)
+    return false;
+  if (bt_iter_next (bt_ctf_get_iter (ctf_iter)) < 0)
+    ctf_iter_failed = true;
+  return !ctf_iter_failed;
+}
+
+/* Move the iterator to POS, which was taken from it.  */
+static void
+ctf_set_position (const struct bt_iter_pos *pos)
+{
+  ctf_iter_failed = bt_iter_set_pos (bt_ctf_get_iter (ctf_iter), pos) != 0;
+}
+
 /* The iterator's position, put back when the scope ends: the readers
    that look ahead within a frame leave the frame where it was.  */
 class ctf_position_restorer
@@ -540,7 +572,7 @@ public:
 
   ~ctf_position_restorer ()
   {
-    bt_iter_set_pos (bt_ctf_get_iter (ctf_iter), m_pos);
+    ctf_set_position (m_pos);
     bt_iter_free_pos (m_pos);
   }
 
@@ -549,20 +581,6 @@ public:
 private:
   struct bt_iter_pos *m_pos;
 };
-
-/* The event at the iterator; null at the end.  */
-static struct bt_ctf_event *
-ctf_current_event ()
-{
-  return bt_ctf_iter_read_event (ctf_iter);
-}
-
-/* Move past the current event; whether there is one more.  */
-static bool
-ctf_next_event ()
-{
-  return bt_iter_next (bt_ctf_get_iter (ctf_iter)) >= 0;
-}
 
 static uint32_t
 ctf_event_id (const struct bt_ctf_event *event)
@@ -819,6 +837,7 @@ ctf_target_open (const char *dirname, int from_tty)
   ctf_destroy ();
   ctx = context;
   ctf_iter = iter;
+  ctf_iter_failed = false;
   ctf_regblock_size = regblock_size;
 
   struct uploaded_tp *uploaded_tps = nullptr;
@@ -995,8 +1014,7 @@ ctf_target::trace_find (enum trace_find_type type, int num,
   if (num == -1 || start_pos == nullptr)
     return -1;
 
-  struct bt_iter *iter = bt_ctf_get_iter (ctf_iter);
-  bt_iter_set_pos (iter, start_pos);
+  ctf_set_position (start_pos);
 
   for (int tfnum = 0;; )
     {

@@ -598,6 +598,8 @@ TEST_F (TracefileTest, CtfDirectoriesAreWrittenAndRefused)
       "Wrong event id of the first event" },
     { "a second event that is not the status", metadata, with_id (20, 3),
       "Wrong event id of the second event" },
+    { "a second event of an id no event has", metadata,
+      with_id (20, 0x940004), "Wrong event id of the second event" },
     { "a frame packet that starts with another event", metadata,
       stream + stray,
       "Wrong event id of the first event of the second packet" },
@@ -626,6 +628,22 @@ TEST_F (TracefileTest, CtfDirectoriesAreWrittenAndRefused)
     }
   EXPECT_EQ (command_output ("target ctf"),
 	     "error: No CTF directory specified.");
+
+  /* A frame whose second event cannot be read ends the frames there;
+     nothing reads past the event that failed.  */
+  std::string cut_frame = (le (0xc1fc1fc1, 4) + le (24 * 8, 4)
+			   + le (24 * 8 + 32, 4) + le (1, 2) + le (0, 2)
+			   + le (3, 4) + le (0x940004, 4) + le (0, 4));
+  write_file ("bad.ctf/metadata", metadata);
+  write_file ("bad.ctf/datastream", stream + cut_frame);
+  out = command_output (("target ctf " + dir + "bad.ctf").c_str ());
+  EXPECT_FALSE (out.starts_with ("error")) << out;
+  out = command_output ("tfind");
+  EXPECT_TRUE (out.starts_with ("Found trace frame 0, tracepoint ")) << out;
+  out = command_output ("print counter");
+  EXPECT_TRUE (out.ends_with (" = <unavailable>\n")) << out;
+  EXPECT_EQ (command_output ("tfind"), "No trace frame found\n");
+  command_output ("tfind none");
 }
 
 TEST_F (TracefileTest, DamagedFilesAreRefused)
