@@ -491,6 +491,19 @@ TEST_F (TracefileTest, CtfDirectoryReadsBackWhole)
 	     string_printf ("error: Tracepoint 1 of the CTF directory has an "
 			    "unknown type %d", bp_watchpoint));
   EXPECT_EQ (saved_trace_target (), nullptr);
+
+  /* So is a count of texts its packet cannot hold, before anything is
+     made room for.  */
+  stream.replace (at + 20, 4, le (bp_tracepoint, 4));
+  std::string commands = le (2, 4) + "collect counter";
+  at = stream.find (commands);
+  ASSERT_NE (at, std::string::npos);
+  stream.replace (at, 4, le (0x70000000, 4));
+  write_file ("saved.ctf/datastream", stream);
+  EXPECT_EQ (command_output (("target ctf " + ctf).c_str ()),
+	     "error: A tracepoint of the CTF directory counts 1879048192 "
+	     "texts where its packet holds 20 bytes");
+  EXPECT_EQ (saved_trace_target (), nullptr);
 }
 
 /* Both readers take each register at its offset in the remote packet,
