@@ -642,6 +642,16 @@ TEST_F (TracefileTest, CtfDirectoriesAreWrittenAndRefused)
   EXPECT_EQ (command_output ("target ctf"),
 	     "error: No CTF directory specified.");
 
+  /* A stop reason no run can have is shown as the number it is.  */
+  write_file ("bad.ctf/metadata", metadata);
+  write_file ("bad.ctf/datastream", stream.substr (0, 24) + le (99, 4)
+				      + stream.substr (28));
+  out = command_output (("target ctf " + dir + "bad.ctf").c_str ());
+  EXPECT_FALSE (out.starts_with ("error")) << out;
+  out = command_output ("tstatus");
+  EXPECT_NE (out.find ("Trace stopped for some other reason (99).\n"),
+	     std::string::npos) << out;
+
   /* A frame whose second event cannot be read ends the frames there;
      nothing reads past the event that failed.  */
   std::string cut_frame = (le (0xc1fc1fc1, 4) + le (24 * 8, 4)
