@@ -24,6 +24,7 @@
 #include "vorn/utils.h"
 #include "vorn/vornarch.h"
 #include "vornsupport/filestuff.h"
+#include "vornsupport/print-utils.h"
 
 /* The version the metadata declares, and the magic of every packet.  */
 static constexpr int CTF_MAGIC = 0xC1FC1FC1;
@@ -510,6 +511,9 @@ static struct bt_context *ctx;
 static struct bt_ctf_iter *ctf_iter;
 static struct bt_iter_pos *start_pos;
 static int ctf_regblock_size;
+/* An event could not be read: the iterator gives no more until it is
+   moved to a saved position.  */
+static bool ctf_iter_failed;
 
 static ctf_target ctf_ops;
 
@@ -527,6 +531,35 @@ ctf_destroy ()
   ctx = nullptr;
 }
 
+/* The event at the iterator; null at the end, and after an event that
+   could not be read: the library then keeps the bad event's id, and
+   reading it would index past its table of events.  */
+static struct bt_ctf_event *
+ctf_current_event ()
+{
+  if (ctf_iter_failed)
+    return nullptr;
+  return bt_ctf_iter_read_event (ctf_iter);
+}
+
+/* Move past the current event; whether there is one more.  */
+static bool
+ctf_next_event ()
+{
+  if (ctf_iter_failed)
+    return false;
+  if (bt_iter_next (bt_ctf_get_iter (ctf_iter)) < 0)
+    ctf_iter_failed = true;
+  return !ctf_iter_failed;
+}
+
+/* Move the iterator to POS, which was taken from it.  */
+static void
+ctf_set_position (const struct bt_iter_pos *pos)
+{
+  ctf_iter_failed = bt_iter_set_pos (bt_ctf_get_iter (ctf_iter), pos) != 0;
+}
+
 /* The iterator's position, put back when the scope ends: the readers
    that look ahead within a frame leave the frame where it was.  */
 class ctf_position_restorer
@@ -540,7 +573,7 @@ public:
 
   ~ctf_position_restorer ()
   {
-    bt_iter_set_pos (bt_ctf_get_iter (ctf_iter), m_pos);
+    ctf_set_position (m_pos);
     bt_iter_free_pos (m_pos);
   }
 
@@ -549,20 +582,6 @@ public:
 private:
   struct bt_iter_pos *m_pos;
 };
-
-/* The event at the iterator; null at the end.  */
-static struct bt_ctf_event *
-ctf_current_event ()
-{
-  return bt_ctf_iter_read_event (ctf_iter);
-}
-
-/* Move past the current event; whether there is one more.  */
-static bool
-ctf_next_event ()
-{
-  return bt_iter_next (bt_ctf_get_iter (ctf_iter)) >= 0;
-}
 
 static uint32_t
 ctf_event_id (const struct bt_ctf_event *event)
@@ -771,6 +790,90 @@ ctf_read_definitions (struct uploaded_tsv **tsvs, struct uploaded_tp **tps)
     }
 }
 
+/* The counts of texts in the definition packet come from the file, and
+   the trace library makes room for that many texts before it reads
+   one: a damaged count would have it allocate gigabytes.  Walk the
+   definition packet as the writer lays it out and refuse a count that
+   exceeds the bytes left in the packet (each text takes one at least).
+   Whatever else looks wrong is left to the reader's own checks.  */
+static void
+ctf_check_definition_counts (const char *dirname)
+{
+  std::string name = string_printf ("%s/%s", dirname, CTF_DATASTREAM_NAME);
+  vorn_file_up file = vorn_fopen_cloexec (name.c_str (), "rb");
+  if (file == nullptr)
+    return;
+
+  vorn_byte head[16];
+  if (fread (head, sizeof head, 1, file.get ()) != 1)
+    return;
+  size_t content = extract_unsigned_integer (head + 4, 4,
+					     BFD_ENDIAN_LITTLE) / 8;
+  if (content < sizeof head || content > (1 << 24))
+    return;
+  std::vector<vorn_byte> packet (content);
+  memcpy (packet.data (), head, sizeof head);
+  content = sizeof head + fread (packet.data () + sizeof head, 1,
+				 content - sizeof head, file.get ());
+
+  size_t at = sizeof head;
+  auto align = [&] (size_t n) { at = (at + n - 1) / n * n; };
+  auto skip = [&] (size_t n) { at += n; return at <= content; };
+  auto number = [&] (int size, ULONGEST *value)
+    {
+      align (size);
+      if (at + size > content)
+	return false;
+      *value = extract_unsigned_integer (&packet[at], size,
+					 BFD_ENDIAN_LITTLE);
+      at += size;
+      return true;
+    };
+  auto text = [&] ()
+    {
+      const void *nul = at < content ? memchr (&packet[at], 0, content - at)
+				     : nullptr;
+      if (nul == nullptr)
+	return false;
+      at = (const vorn_byte *) nul - packet.data () + 1;
+      return true;
+    };
+  auto texts = [&] ()
+    {
+      ULONGEST count;
+      if (!number (4, &count))
+	return false;
+      if (count > content - at)
+	error (_("A tracepoint of the CTF directory counts %s texts where "
+		 "its packet holds %s bytes"),
+	       pulongest (count), pulongest (content - at));
+      for (ULONGEST i = 0; i < count; i++)
+	if (!text ())
+	  return false;
+      return true;
+    };
+
+  ULONGEST id, ignored;
+  while (number (4, &id))
+    {
+      bool whole;
+      if (id == CTF_EVENT_ID_FRAME)
+	whole = true;
+      else if (id == CTF_EVENT_ID_STATUS)
+	whole = skip (8 * 4);
+      else if (id == CTF_EVENT_ID_TSV_DEF)
+	whole = number (8, &ignored) && skip (2 * 4) && text ();
+      else if (id == CTF_EVENT_ID_TP_DEF)
+	whole = (number (8, &ignored) && number (8, &ignored)
+		 && skip (6 * 4) && text () && texts () && texts ()
+		 && text () && text () && texts ());
+      else
+	break;
+      if (!whole)
+	break;
+    }
+}
+
 static void
 ctf_target_open (const char *dirname, int from_tty)
 {
@@ -787,6 +890,16 @@ ctf_target_open (const char *dirname, int from_tty)
     {
       bt_context_put (context);
       error (_("Unable to use libbabeltrace on directory \"%s\""), dirname);
+    }
+
+  try
+    {
+      ctf_check_definition_counts (dirname);
+    }
+  catch (const vorn_exception &)
+    {
+      bt_context_put (context);
+      throw;
     }
 
   struct bt_iter_pos begin_pos;
@@ -819,6 +932,7 @@ ctf_target_open (const char *dirname, int from_tty)
   ctf_destroy ();
   ctx = context;
   ctf_iter = iter;
+  ctf_iter_failed = false;
   ctf_regblock_size = regblock_size;
 
   struct uploaded_tp *uploaded_tps = nullptr;
@@ -995,8 +1109,7 @@ ctf_target::trace_find (enum trace_find_type type, int num,
   if (num == -1 || start_pos == nullptr)
     return -1;
 
-  struct bt_iter *iter = bt_ctf_get_iter (ctf_iter);
-  bt_iter_set_pos (iter, start_pos);
+  ctf_set_position (start_pos);
 
   for (int tfnum = 0;; )
     {

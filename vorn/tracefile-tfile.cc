@@ -602,28 +602,34 @@ traceframe_walk_blocks (vorn::function_view<bool (char)> callback, int pos)
       if (callback (block_type))
 	return pos;
 
+      LONGEST payload;
       switch (block_type)
 	{
 	case 'R':
-	  tfile_skip (trace_regblock_size_in_file);
-	  pos += trace_regblock_size_in_file;
+	  payload = trace_regblock_size_in_file;
 	  break;
 	case 'M':
 	  tfile_skip (8);
 	  tfile_read (buf, 2);
 	  mlen = (unsigned short) tfile_unsigned (buf, 2);
-	  tfile_skip (mlen);
-	  pos += (8 + 2 + mlen);
+	  tfile_skip (-10);
+	  payload = 8 + 2 + mlen;
 	  break;
 	case 'V':
-	  tfile_skip (4 + 8);
-	  pos += (4 + 8);
+	  payload = 4 + 8;
 	  break;
 	default:
 	  error (_("Unknown block type '%c' (0x%x) in trace frame"),
 		 block_type, block_type);
 	  break;
 	}
+
+      /* The sizes come from the file: a block that runs past the frame
+	 ends the walk.  */
+      if (payload >= cur_data_size - pos)
+	break;
+      tfile_skip (payload);
+      pos += payload;
     }
 
   return -1;

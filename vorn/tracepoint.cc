@@ -643,7 +643,10 @@ parse_trace_status (const char *line, struct trace_status *ts)
   ULONGEST val;
 
   ts->running_known = 1;
-  ts->running = (*p++ == '1');
+  ts->running = (*p == '1');
+  /* An empty line has no fields to read past its end.  */
+  if (*p != '\0')
+    p++;
   ts->stop_reason = trace_stop_reason_unknown;
   ts->stop_desc.reset ();
   ts->traceframe_count = -1;
@@ -712,7 +715,9 @@ Status line: '%s'\n"), p, line);
 	  else
 	    ts->stop_desc = std::string ();
 
-	  hex_number (++p2, &p);
+	  if (*p2 != '\0')
+	    ++p2;
+	  hex_number (p2, &p);
 	  ts->stop_reason = trace_stop_command;
 	}
       else if (key_is (key, key_len, "tdisconnected"))

@@ -491,6 +491,19 @@ TEST_F (TracefileTest, CtfDirectoryReadsBackWhole)
 	     string_printf ("error: Tracepoint 1 of the CTF directory has an "
 			    "unknown type %d", bp_watchpoint));
   EXPECT_EQ (saved_trace_target (), nullptr);
+
+  /* So is a count of texts its packet cannot hold, before anything is
+     made room for.  */
+  stream.replace (at + 20, 4, le (bp_tracepoint, 4));
+  std::string commands = le (2, 4) + "collect counter";
+  at = stream.find (commands);
+  ASSERT_NE (at, std::string::npos);
+  stream.replace (at, 4, le (0x70000000, 4));
+  write_file ("saved.ctf/datastream", stream);
+  EXPECT_EQ (command_output (("target ctf " + ctf).c_str ()),
+	     "error: A tracepoint of the CTF directory counts 1879048192 "
+	     "texts where its packet holds 20 bytes");
+  EXPECT_EQ (saved_trace_target (), nullptr);
 }
 
 /* Both readers take each register at its offset in the remote packet,
@@ -598,6 +611,8 @@ TEST_F (TracefileTest, CtfDirectoriesAreWrittenAndRefused)
       "Wrong event id of the first event" },
     { "a second event that is not the status", metadata, with_id (20, 3),
       "Wrong event id of the second event" },
+    { "a second event of an id no event has", metadata,
+      with_id (20, 0x940004), "Wrong event id of the second event" },
     { "a frame packet that starts with another event", metadata,
       stream + stray,
       "Wrong event id of the first event of the second packet" },
@@ -626,6 +641,32 @@ TEST_F (TracefileTest, CtfDirectoriesAreWrittenAndRefused)
     }
   EXPECT_EQ (command_output ("target ctf"),
 	     "error: No CTF directory specified.");
+
+  /* A stop reason no run can have is shown as the number it is.  */
+  write_file ("bad.ctf/metadata", metadata);
+  write_file ("bad.ctf/datastream", stream.substr (0, 24) + le (99, 4)
+				      + stream.substr (28));
+  out = command_output (("target ctf " + dir + "bad.ctf").c_str ());
+  EXPECT_FALSE (out.starts_with ("error")) << out;
+  out = command_output ("tstatus");
+  EXPECT_NE (out.find ("Trace stopped for some other reason (99).\n"),
+	     std::string::npos) << out;
+
+  /* A frame whose second event cannot be read ends the frames there;
+     nothing reads past the event that failed.  */
+  std::string cut_frame = (le (0xc1fc1fc1, 4) + le (24 * 8, 4)
+			   + le (24 * 8 + 32, 4) + le (1, 2) + le (0, 2)
+			   + le (3, 4) + le (0x940004, 4) + le (0, 4));
+  write_file ("bad.ctf/metadata", metadata);
+  write_file ("bad.ctf/datastream", stream + cut_frame);
+  out = command_output (("target ctf " + dir + "bad.ctf").c_str ());
+  EXPECT_FALSE (out.starts_with ("error")) << out;
+  out = command_output ("tfind");
+  EXPECT_TRUE (out.starts_with ("Found trace frame 0, tracepoint ")) << out;
+  out = command_output ("print counter");
+  EXPECT_TRUE (out.ends_with (" = <unavailable>\n")) << out;
+  EXPECT_EQ (command_output ("tfind"), "No trace frame found\n");
+  command_output ("tfind none");
 }
 
 TEST_F (TracefileTest, DamagedFilesAreRefused)

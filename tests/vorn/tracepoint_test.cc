@@ -49,6 +49,9 @@ TEST (TraceStatusTest, StatusTextIsRead)
     { "0;terror:6f6f7073:3", 0, tracepoint_error, "oops", -1, 3 },
     /* An unknown key does not hide the ones after it.  */
     { "0;tnotrun:0;zzz:1;tframes:7", 0, trace_never_run, nullptr, 7, 0 },
+    /* Texts that end early are not read past their end.  */
+    { "", 0, trace_stop_reason_unknown, nullptr, -1, 0 },
+    { "0;tstop:", 0, trace_stop_command, nullptr, -1, 0 },
   };
   for (const Case &c : cases)
     {
