@@ -650,7 +650,8 @@ ada_tasks_inferior_data_sniffer (ada_tasks_inferior_data *data)
 
       struct symbol *sym
 	= lookup_runtime_variable ("system__tasking__debug__first_task");
-      if (sym != nullptr && sym->value_address () != 0)
+      if (sym != nullptr && sym->aclass () == LOC_STATIC
+	  && sym->value_address () != 0)
 	{
 	  struct type *type = check_typedef (sym->type ());
 	  if (type->code () == TYPE_CODE_PTR)

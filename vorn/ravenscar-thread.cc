@@ -668,16 +668,9 @@ ravenscar_inferior_created (inferior *inf)
       return;
     }
 
+  /* Should the push fail, dropping the reference closes the target.  */
   ravenscar_thread_target *rtarget = new ravenscar_thread_target ();
-  try
-    {
-      inf->push_target (target_ops_ref::new_reference (rtarget));
-    }
-  catch (...)
-    {
-      rtarget->close ();
-      throw;
-    }
+  inf->push_target (target_ops_ref::new_reference (rtarget));
   thread_info *thr = rtarget->add_active_thread ();
   if (thr != nullptr)
     switch_to_thread (thr);
