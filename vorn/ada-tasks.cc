@@ -421,13 +421,13 @@ ptid_from_atcb_common (struct value *common_value,
   return target_get_ada_task_ptid (lwp, thread);
 }
 
-static void
-read_atcb (CORE_ADDR task_id, ada_task_info *task_info)
+/* The run time's record layout in the current program space, found now
+   if it was not yet.  */
+static ada_tasks_pspace_data *
+get_tcb_layout ()
 {
   ada_tasks_pspace_data *pspace_data
     = get_ada_tasks_pspace_data (current_program_space);
-
-  *task_info = ada_task_info ();
 
   if (!pspace_data->initialized_p)
     {
@@ -435,6 +435,15 @@ read_atcb (CORE_ADDR task_id, ada_task_info *task_info)
       if (err.has_value ())
 	error (_("%s. Aborting"), err->c_str ());
     }
+  return pspace_data;
+}
+
+static void
+read_atcb (CORE_ADDR task_id, ada_task_info *task_info)
+{
+  *task_info = ada_task_info ();
+
+  ada_tasks_pspace_data *pspace_data = get_tcb_layout ();
   const atcb_fieldnos &fieldno = pspace_data->atcb_fieldno;
 
   struct value *tcb_value = value_at_lazy (pspace_data->atcb_type, task_id);
@@ -555,14 +564,7 @@ read_known_tasks_array (ada_tasks_inferior_data *data)
 static bool
 read_known_tasks_list (ada_tasks_inferior_data *data)
 {
-  ada_tasks_pspace_data *pspace_data
-    = get_ada_tasks_pspace_data (current_program_space);
-  if (!pspace_data->initialized_p)
-    {
-      vorn::optional<std::string> err = ada_get_tcb_types_info ();
-      if (err.has_value ())
-	error (_("%s. Aborting"), err->c_str ());
-    }
+  ada_tasks_pspace_data *pspace_data = get_tcb_layout ();
   if (pspace_data->atcb_fieldno.activation_link < 0)
     return false;
 
@@ -648,7 +650,8 @@ ada_tasks_inferior_data_sniffer (ada_tasks_inferior_data *data)
 
       struct symbol *sym
 	= lookup_runtime_variable ("system__tasking__debug__first_task");
-      if (sym != nullptr && sym->value_address () != 0)
+      if (sym != nullptr && sym->aclass () == LOC_STATIC
+	  && sym->value_address () != 0)
 	{
 	  struct type *type = check_typedef (sym->type ());
 	  if (type->code () == TYPE_CODE_PTR)
@@ -1002,23 +1005,9 @@ task_command (const char *taskno_str, int from_tty)
 
 /* "task apply".  */
 
-static const vorn::option::option_def task_qcs_flags_option_defs[] = {
-  vorn::option::flag_option_def<qcs_flags> {
-    "q",
-    [] (qcs_flags *opt) { return &opt->quiet; },
-    N_("Disables printing the task information."),
-  },
-  vorn::option::flag_option_def<qcs_flags> {
-    "c",
-    [] (qcs_flags *opt) { return &opt->cont; },
-    N_("Print any error raised by COMMAND and continue."),
-  },
-  vorn::option::flag_option_def<qcs_flags> {
-    "s",
-    [] (qcs_flags *opt) { return &opt->silent; },
-    N_("Silently ignore any errors or empty output produced by COMMAND."),
-  },
-};
+static const std::array<vorn::option::option_def, 3> task_qcs_flags_option_defs
+  = vorn::option::make_qcs_option_defs
+      (N_("Disables printing the task information."));
 
 static vorn::option::option_def_group
 make_task_apply_options_def_group (qcs_flags *flags)

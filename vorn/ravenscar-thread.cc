@@ -549,18 +549,26 @@ ravenscar_arch_ops::get_stack_base (struct regcache *regcache) const
   return (CORE_ADDR) stack_address;
 }
 
+bool
+ravenscar_arch_ops::is_stack_register (int regnum) const
+{
+  return regnum >= first_stack_register && regnum <= last_stack_register;
+}
+
+CORE_ADDR
+ravenscar_arch_ops::register_address (int regnum, CORE_ADDR descriptor,
+				      CORE_ADDR stack_base) const
+{
+  return ((is_stack_register (regnum) ? stack_base : descriptor)
+	  + offsets[regnum]);
+}
+
 void
 ravenscar_arch_ops::supply_one_register (struct regcache *regcache,
 					 int regnum, CORE_ADDR descriptor,
 					 CORE_ADDR stack_base) const
 {
-  CORE_ADDR addr;
-  if (regnum >= first_stack_register && regnum <= last_stack_register)
-    addr = stack_base;
-  else
-    addr = descriptor;
-  addr += offsets[regnum];
-
+  CORE_ADDR addr = register_address (regnum, descriptor, stack_base);
   struct vornarch *vornarch = regcache->arch ();
   int size = register_size (vornarch, regnum);
   vorn::byte_vector buf (size);
@@ -580,12 +588,11 @@ ravenscar_arch_ops::fetch_register (struct regcache *regcache,
 
   int sp_regno = -1;
   CORE_ADDR stack_address = 0;
-  if (regnum >= first_stack_register && regnum <= last_stack_register)
+  if (is_stack_register (regnum))
     {
       /* The stack pointer is saved in the descriptor itself.  */
       sp_regno = vornarch_sp_regnum (vornarch);
-      vorn_assert (!(sp_regno >= first_stack_register
-		     && sp_regno <= last_stack_register));
+      vorn_assert (!is_stack_register (sp_regno));
       fetch_register (regcache, sp_regno);
       stack_address = get_stack_base (regcache);
     }
@@ -599,13 +606,7 @@ ravenscar_arch_ops::store_one_register (struct regcache *regcache,
 					int regnum, CORE_ADDR descriptor,
 					CORE_ADDR stack_base) const
 {
-  CORE_ADDR addr;
-  if (regnum >= first_stack_register && regnum <= last_stack_register)
-    addr = stack_base;
-  else
-    addr = descriptor;
-  addr += offsets[regnum];
-
+  CORE_ADDR addr = register_address (regnum, descriptor, stack_base);
   struct vornarch *vornarch = regcache->arch ();
   int size = register_size (vornarch, regnum);
   vorn::byte_vector buf (size);
@@ -622,7 +623,7 @@ ravenscar_arch_ops::store_register (struct regcache *regcache,
   CORE_ADDR descriptor = regcache->ptid ().tid ();
 
   CORE_ADDR stack_address = 0;
-  if (regnum >= first_stack_register && regnum <= last_stack_register)
+  if (is_stack_register (regnum))
     stack_address = get_stack_base (regcache);
 
   if (regnum < (int) offsets.size () && offsets[regnum] != -1)
@@ -667,16 +668,9 @@ ravenscar_inferior_created (inferior *inf)
       return;
     }
 
+  /* Should the push fail, dropping the reference closes the target.  */
   ravenscar_thread_target *rtarget = new ravenscar_thread_target ();
-  try
-    {
-      inf->push_target (target_ops_ref::new_reference (rtarget));
-    }
-  catch (...)
-    {
-      rtarget->close ();
-      throw;
-    }
+  inf->push_target (target_ops_ref::new_reference (rtarget));
   thread_info *thr = rtarget->add_active_thread ();
   if (thr != nullptr)
     switch_to_thread (thr);

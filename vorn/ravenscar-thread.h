@@ -63,6 +63,13 @@ struct ravenscar_arch_ops
   void store_register (struct regcache *regcache, int regnum) const;
 
 private:
+  bool is_stack_register (int regnum) const;
+
+  /* Where the context of the task whose descriptor is DESCRIPTOR keeps
+     REGNUM, for a task whose stack pointer is STACK_BASE.  */
+  CORE_ADDR register_address (int regnum, CORE_ADDR descriptor,
+			      CORE_ADDR stack_base) const;
+
   /* The task's stack pointer, from which stack registers are found.  */
   CORE_ADDR get_stack_base (struct regcache *regcache) const;
   void supply_one_register (struct regcache *regcache, int regnum,

@@ -2159,23 +2159,9 @@ return_command (const char *retval_exp, int from_tty)
 
 /* Frame apply.  */
 
-static const vorn::option::option_def fr_qcs_flags_option_defs[] = {
-  vorn::option::flag_option_def<qcs_flags> {
-    "q",
-    [] (qcs_flags *opt) { return &opt->quiet; },
-    N_("Disables printing the frame location information."),
-  },
-  vorn::option::flag_option_def<qcs_flags> {
-    "c",
-    [] (qcs_flags *opt) { return &opt->cont; },
-    N_("Print any error raised by COMMAND and continue."),
-  },
-  vorn::option::flag_option_def<qcs_flags> {
-    "s",
-    [] (qcs_flags *opt) { return &opt->silent; },
-    N_("Silently ignore any errors or empty output produced by COMMAND."),
-  },
-};
+static const std::array<vorn::option::option_def, 3> fr_qcs_flags_option_defs
+  = vorn::option::make_qcs_option_defs
+      (N_("Disables printing the frame location information."));
 
 static std::array<vorn::option::option_def_group, 2>
 make_frame_apply_options_def_group (qcs_flags *flags,

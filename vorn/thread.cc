@@ -1085,23 +1085,9 @@ thr_lane_try_catch_cmd (bool lane_mode, thread_info *thr, int lane,
 
 /* The options of the apply commands.  */
 
-static const vorn::option::option_def thr_qcs_flags_option_defs[] = {
-  vorn::option::flag_option_def<qcs_flags> {
-    "q",
-    [] (qcs_flags *opt) { return &opt->quiet; },
-    N_("Disables printing the thread or lane information."),
-  },
-  vorn::option::flag_option_def<qcs_flags> {
-    "c",
-    [] (qcs_flags *opt) { return &opt->cont; },
-    N_("Print any error raised by COMMAND and continue."),
-  },
-  vorn::option::flag_option_def<qcs_flags> {
-    "s",
-    [] (qcs_flags *opt) { return &opt->silent; },
-    N_("Silently ignore any errors or empty output produced by COMMAND."),
-  },
-};
+static const std::array<vorn::option::option_def, 3> thr_qcs_flags_option_defs
+  = vorn::option::make_qcs_option_defs
+      (N_("Disables printing the thread or lane information."));
 
 static vorn::option::option_def_group
 make_thread_apply_options_def_group (qcs_flags *flags)

@@ -144,6 +144,38 @@ arch ()
   return a;
 }
 
+/* A transfer of target memory kept as a map of bytes: reads stop at the
+   first byte that is not there.  */
+inline enum target_xfer_status
+sparse_memory_xfer (std::map<CORE_ADDR, vorn_byte> &memory,
+		    enum target_object object, vorn_byte *readbuf,
+		    const vorn_byte *writebuf, ULONGEST offset, ULONGEST len,
+		    ULONGEST *xfered_len)
+{
+  if (object != TARGET_OBJECT_MEMORY && object != TARGET_OBJECT_STACK_MEMORY
+      && object != TARGET_OBJECT_CODE_MEMORY)
+    return TARGET_XFER_E_IO;
+  for (ULONGEST i = 0; i < len; i++)
+    {
+      if (readbuf != nullptr)
+	{
+	  auto it = memory.find (offset + i);
+	  if (it == memory.end ())
+	    {
+	      if (i == 0)
+		return TARGET_XFER_E_IO;
+	      *xfered_len = i;
+	      return TARGET_XFER_OK;
+	    }
+	  readbuf[i] = it->second;
+	}
+      else
+	memory[offset + i] = writebuf[i];
+    }
+  *xfered_len = len;
+  return TARGET_XFER_OK;
+}
+
 /* A process of one stopped thread whose registers and memory are
    maps.  */
 class stack_target final : public process_stratum_target
@@ -192,28 +224,8 @@ public:
      const vorn_byte *writebuf, ULONGEST offset, ULONGEST len,
      ULONGEST *xfered_len) override
   {
-    if (object != TARGET_OBJECT_MEMORY && object != TARGET_OBJECT_STACK_MEMORY
-	&& object != TARGET_OBJECT_CODE_MEMORY)
-      return TARGET_XFER_E_IO;
-    for (ULONGEST i = 0; i < len; i++)
-      {
-	if (readbuf != nullptr)
-	  {
-	    auto it = memory.find (offset + i);
-	    if (it == memory.end ())
-	      {
-		if (i == 0)
-		  return TARGET_XFER_E_IO;
-		*xfered_len = i;
-		return TARGET_XFER_OK;
-	      }
-	    readbuf[i] = it->second;
-	  }
-	else
-	  memory[offset + i] = writebuf[i];
-      }
-    *xfered_len = len;
-    return TARGET_XFER_OK;
+    return sparse_memory_xfer (memory, object, readbuf, writebuf, offset, len,
+			       xfered_len);
   }
 
   void put (CORE_ADDR addr, ULONGEST value, int size = 8)

@@ -11,6 +11,7 @@
 
 #include "tests/programs/ravenscar-rts.h"
 #include "tests/vorn/command_output.h"
+#include "tests/vorn/frame_fixture.h"
 #include "tests/vorn/startup_env.h"
 #include "vorn/ada-lang.h"
 #include "vorn/amd64-tdep.h"
@@ -81,28 +82,9 @@ public:
      const vorn_byte *writebuf, ULONGEST offset, ULONGEST len,
      ULONGEST *xfered_len) override
   {
-    if (object != TARGET_OBJECT_MEMORY && object != TARGET_OBJECT_STACK_MEMORY
-	&& object != TARGET_OBJECT_CODE_MEMORY)
-      return TARGET_XFER_E_IO;
-    for (ULONGEST i = 0; i < len; i++)
-      {
-	if (readbuf != nullptr)
-	  {
-	    auto it = memory.find (offset + i);
-	    if (it == memory.end ())
-	      {
-		if (i == 0)
-		  return TARGET_XFER_E_IO;
-		*xfered_len = i;
-		return TARGET_XFER_OK;
-	      }
-	    readbuf[i] = it->second;
-	  }
-	else
-	  memory[offset + i] = writebuf[i];
-      }
-    *xfered_len = len;
-    return TARGET_XFER_OK;
+    return frame_fixture::sparse_memory_xfer (memory, object, readbuf,
+					      writebuf, offset, len,
+					      xfered_len);
   }
 
   void put (CORE_ADDR addr, const void *data, size_t size)

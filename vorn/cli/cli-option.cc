@@ -665,5 +665,27 @@ add_setshow_cmds_for_options (command_class cmd_class, void *data,
     }
 }
 
+std::array<option_def, 3>
+make_qcs_option_defs (const char *quiet_doc)
+{
+  return {{
+    flag_option_def<qcs_flags> {
+      "q",
+      [] (qcs_flags *opt) { return &opt->quiet; },
+      quiet_doc,
+    },
+    flag_option_def<qcs_flags> {
+      "c",
+      [] (qcs_flags *opt) { return &opt->cont; },
+      N_("Print any error raised by COMMAND and continue."),
+    },
+    flag_option_def<qcs_flags> {
+      "s",
+      [] (qcs_flags *opt) { return &opt->silent; },
+      N_("Silently ignore any errors or empty output produced by COMMAND."),
+    },
+  }};
+}
+
 } /* namespace option */
 } /* namespace vorn */

@@ -4,6 +4,7 @@
 #ifndef VORN_CLI_CLI_OPTION_H
 #define VORN_CLI_CLI_OPTION_H
 
+#include <array>
 #include <string>
 
 #include "vorn/command.h"
@@ -272,6 +273,11 @@ extern void add_setshow_cmds_for_options
 
 /* The position after a "--" word and its white space, or null.  */
 extern const char *find_end_options_delimiter (const char *args);
+
+/* The options -q, -c and -s of the commands that run a command for each
+   of several threads, frames or tasks, over a qcs_flags; QUIET_DOC says
+   what -q leaves out.  */
+extern std::array<option_def, 3> make_qcs_option_defs (const char *quiet_doc);
 
 } /* namespace option */
 } /* namespace vorn */
