@@ -599,6 +599,9 @@ public:
   static void open_1 (const char *name, int from_tty, int extended_p);
   void start_remote (int from_tty, int extended_p);
   bool start_remote_1 (int from_tty, int extended_p);
+  bool start_remote_non_stop (int from_tty, int extended_p);
+  void process_initial_stop_replies (int from_tty);
+  void print_one_stopped_thread (thread_info *thread);
   void get_offsets ();
   void remote_check_symbols ();
   void set_permissions ();
