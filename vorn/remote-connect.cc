@@ -849,6 +849,16 @@ remote_target::start_remote_1 (int from_tty, int extended_p)
 
   ::start_remote (from_tty);
 
+  check_symbols_of_inferiors ();
+
+  return true;
+}
+
+/* Let the stub look up symbols in each program it runs.  */
+
+void
+remote_target::check_symbols_of_inferiors ()
+{
   for (auto &up : inferior_list)
     {
       inferior *inf = up.get ();
@@ -867,8 +877,6 @@ remote_target::start_remote_1 (int from_tty, int extended_p)
       switch_to_thread (thread);
       remote_check_symbols ();
     }
-
-  return true;
 }
 
 /* The end of connecting in non-stop mode: the reply to "?" in the
@@ -905,24 +913,7 @@ remote_target::start_remote_non_stop (int from_tty, int extended_p)
   if (target_can_async_p ())
     target_async (true);
 
-  for (auto &up : inferior_list)
-    {
-      inferior *inf = up.get ();
-      if (inf->process_target () != this)
-	continue;
-
-      vorn_assert (this->has_execution (inf));
-
-      if (inf->pspace->symfile_object_file == nullptr)
-	continue;
-
-      thread_info *thread = any_thread_of_inferior (inf);
-      if (thread == nullptr)
-	continue;
-      scoped_restore_current_thread restore_thread;
-      switch_to_thread (thread);
-      remote_check_symbols ();
-    }
+  check_symbols_of_inferiors ();
   return true;
 }
 

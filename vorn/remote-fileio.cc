@@ -433,31 +433,53 @@ remote_fileio_read_console (vorn_byte *buffer, LONGEST length)
   return n;
 }
 
-static void
-remote_fileio_func_read (remote_target *remote, char *buf)
-{
-  LONGEST target_fd, lnum;
-  CORE_ADDR ptrval;
+/* The descriptor, buffer and count arguments of read and write: false
+   after the error reply.  The count is capped.  */
 
-  if (remote_fileio_extract_int (&buf, &target_fd) != 0
+static bool
+remote_fileio_extract_transfer (remote_target *remote, char *buf,
+				LONGEST *target_fd, int *fd,
+				CORE_ADDR *ptrval, LONGEST *length)
+{
+  LONGEST lnum;
+
+  if (remote_fileio_extract_int (&buf, target_fd) != 0
       || remote_fileio_extract_long (&buf, &lnum) != 0)
     {
       remote_fileio_ioerror (remote);
-      return;
+      return false;
     }
-  ptrval = (CORE_ADDR) lnum;
+  *ptrval = (CORE_ADDR) lnum;
   if (remote_fileio_extract_int (&buf, &lnum) != 0 || lnum < 0)
     {
       remote_fileio_ioerror (remote);
-      return;
+      return false;
     }
-  int fd = remote_fileio_map_fd (target_fd);
-  if (fd == FIO_FD_INVALID || fd == FIO_FD_CONSOLE_OUT)
+  *fd = remote_fileio_map_fd (*target_fd);
+  if (*fd == FIO_FD_INVALID)
+    {
+      remote_fileio_ioerror (remote, FILEIO_EBADF);
+      return false;
+    }
+  *length = std::min<LONGEST> (lnum, FIO_MAX_COUNT);
+  return true;
+}
+
+static void
+remote_fileio_func_read (remote_target *remote, char *buf)
+{
+  LONGEST target_fd, length;
+  CORE_ADDR ptrval;
+  int fd;
+
+  if (!remote_fileio_extract_transfer (remote, buf, &target_fd, &fd,
+				       &ptrval, &length))
+    return;
+  if (fd == FIO_FD_CONSOLE_OUT)
     {
       remote_fileio_ioerror (remote, FILEIO_EBADF);
       return;
     }
-  LONGEST length = std::min<LONGEST> (lnum, FIO_MAX_COUNT);
   std::vector<vorn_byte> buffer (length);
   LONGEST ret;
   if (fd == FIO_FD_CONSOLE_IN)
@@ -488,28 +510,13 @@ remote_fileio_func_read (remote_target *remote, char *buf)
 static void
 remote_fileio_func_write (remote_target *remote, char *buf)
 {
-  LONGEST target_fd, lnum;
+  LONGEST target_fd, length;
   CORE_ADDR ptrval;
+  int fd;
 
-  if (remote_fileio_extract_int (&buf, &target_fd) != 0
-      || remote_fileio_extract_long (&buf, &lnum) != 0)
-    {
-      remote_fileio_ioerror (remote);
-      return;
-    }
-  ptrval = (CORE_ADDR) lnum;
-  if (remote_fileio_extract_int (&buf, &lnum) != 0 || lnum < 0)
-    {
-      remote_fileio_ioerror (remote);
-      return;
-    }
-  int fd = remote_fileio_map_fd (target_fd);
-  if (fd == FIO_FD_INVALID)
-    {
-      remote_fileio_ioerror (remote, FILEIO_EBADF);
-      return;
-    }
-  LONGEST length = std::min<LONGEST> (lnum, FIO_MAX_COUNT);
+  if (!remote_fileio_extract_transfer (remote, buf, &target_fd, &fd,
+				       &ptrval, &length))
+    return;
   std::vector<vorn_byte> buffer (length);
   if (length > 0
       && target_read_memory (ptrval, buffer.data (), length) != 0)

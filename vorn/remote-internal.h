@@ -600,6 +600,7 @@ public:
   void start_remote (int from_tty, int extended_p);
   bool start_remote_1 (int from_tty, int extended_p);
   bool start_remote_non_stop (int from_tty, int extended_p);
+  void check_symbols_of_inferiors ();
   void process_initial_stop_replies (int from_tty);
   void print_one_stopped_thread (thread_info *thread);
   void get_offsets ();

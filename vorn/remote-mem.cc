@@ -896,18 +896,26 @@ remote_target::search_memory (CORE_ADDR start_addr, ULONGEST search_space_len,
 
 /* Memory tags.  */
 
-bool
-remote_target::fetch_memtags (CORE_ADDR address, size_t len,
-			      vorn::byte_vector &tags, int type)
+/* "NAME:address,length:type", the head of both tag packets.  */
+
+static std::string
+memtags_packet (const char *name, CORE_ADDR address, size_t len, int type)
 {
   vorn_assert (packet_support (PACKET_memory_tagging_feature)
 	       == PACKET_ENABLE);
 
+  return string_printf ("%s:%s,%s:%s", name,
+			phex_nz (address, sizeof (address)),
+			phex_nz (len, sizeof (len)),
+			phex_nz (type, sizeof (type)));
+}
+
+bool
+remote_target::fetch_memtags (CORE_ADDR address, size_t len,
+			      vorn::byte_vector &tags, int type)
+{
   remote_state *rs = get_remote_state ();
-  std::string packet = string_printf ("qMemTags:%s,%s:%s",
-				      phex_nz (address, sizeof (address)),
-				      phex_nz (len, sizeof (len)),
-				      phex_nz (type, sizeof (type)));
+  std::string packet = memtags_packet ("qMemTags", address, len, type);
   putpkt (packet.c_str ());
   getpkt (&rs->buf, 0);
   if (rs->buf[0] != 'm')
@@ -920,14 +928,8 @@ bool
 remote_target::store_memtags (CORE_ADDR address, size_t len,
 			      const vorn::byte_vector &tags, int type)
 {
-  vorn_assert (packet_support (PACKET_memory_tagging_feature)
-	       == PACKET_ENABLE);
-
   remote_state *rs = get_remote_state ();
-  std::string packet = string_printf ("QMemTags:%s,%s:%s:",
-				      phex_nz (address, sizeof (address)),
-				      phex_nz (len, sizeof (len)),
-				      phex_nz (type, sizeof (type)));
+  std::string packet = memtags_packet ("QMemTags", address, len, type) + ":";
   packet += bin2hex (tags.data (), tags.size ());
   if (packet.size () + 1 > rs->buf.size ())
     error (_("Contents too big for packet QMemTags."));
