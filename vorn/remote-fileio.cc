@@ -388,22 +388,35 @@ remote_fileio_func_open (remote_target *remote, char *buf)
   remote_fileio_return_success (remote, remote_fileio_fd_to_targetfd (fd));
 }
 
+/* The descriptor argument at *BUF and its map entry: false after the
+   error reply.  */
+
+static bool
+remote_fileio_extract_fd (remote_target *remote, char **buf,
+			  LONGEST *target_fd, int *fd)
+{
+  if (remote_fileio_extract_int (buf, target_fd) != 0)
+    {
+      remote_fileio_ioerror (remote);
+      return false;
+    }
+  *fd = remote_fileio_map_fd (*target_fd);
+  if (*fd == FIO_FD_INVALID)
+    {
+      remote_fileio_ioerror (remote, FILEIO_EBADF);
+      return false;
+    }
+  return true;
+}
+
 static void
 remote_fileio_func_close (remote_target *remote, char *buf)
 {
   LONGEST num;
+  int fd;
 
-  if (remote_fileio_extract_int (&buf, &num) != 0)
-    {
-      remote_fileio_ioerror (remote);
-      return;
-    }
-  int fd = remote_fileio_map_fd (num);
-  if (fd == FIO_FD_INVALID)
-    {
-      remote_fileio_ioerror (remote, FILEIO_EBADF);
-      return;
-    }
+  if (!remote_fileio_extract_fd (remote, &buf, &num, &fd))
+    return;
   remote_fio_data[num] = FIO_FD_INVALID;
   if (fd >= 0 && ::close (fd) < 0)
     {
@@ -556,18 +569,10 @@ static void
 remote_fileio_func_lseek (remote_target *remote, char *buf)
 {
   LONGEST num, lnum;
+  int fd;
 
-  if (remote_fileio_extract_int (&buf, &num) != 0)
-    {
-      remote_fileio_ioerror (remote);
-      return;
-    }
-  int fd = remote_fileio_map_fd (num);
-  if (fd == FIO_FD_INVALID)
-    {
-      remote_fileio_ioerror (remote, FILEIO_EBADF);
-      return;
-    }
+  if (!remote_fileio_extract_fd (remote, &buf, &num, &fd))
+    return;
   if (fd == FIO_FD_CONSOLE_IN || fd == FIO_FD_CONSOLE_OUT)
     {
       remote_fileio_ioerror (remote, FILEIO_ESPIPE);
@@ -688,18 +693,10 @@ static void
 remote_fileio_func_fstat (remote_target *remote, char *buf)
 {
   LONGEST target_fd, lnum;
+  int fd;
 
-  if (remote_fileio_extract_int (&buf, &target_fd) != 0)
-    {
-      remote_fileio_ioerror (remote);
-      return;
-    }
-  int fd = remote_fileio_map_fd (target_fd);
-  if (fd == FIO_FD_INVALID)
-    {
-      remote_fileio_ioerror (remote, FILEIO_EBADF);
-      return;
-    }
+  if (!remote_fileio_extract_fd (remote, &buf, &target_fd, &fd))
+    return;
   if (remote_fileio_extract_long (&buf, &lnum) != 0)
     {
       remote_fileio_ioerror (remote);
