@@ -654,6 +654,8 @@ public:
 					 ULONGEST offset, LONGEST len,
 					 ULONGEST *xfered_len,
 					 packet_config *packet);
+  target_xfer_status remote_query_raw (const char *annex, vorn_byte *readbuf,
+				       ULONGEST len, ULONGEST *xfered_len);
   void flash_erase (ULONGEST address, LONGEST length) override;
   void flash_done () override;
   target_xfer_status remote_flash_write (ULONGEST address, ULONGEST length,
