@@ -31,6 +31,9 @@ Features:
   --no-x                  do not know X (M is used)
   --no-multiprocess       do not offer the multiprocess extensions
   --packet-size HEX       the PacketSize to announce
+  --conditions FILE       offer ConditionalBreakpoints and write each
+                          distinct condition list of a Z0 to FILE, one a
+                          line (the debugger still checks each stop)
   --extended              the script says "target extended-remote"
   --timeout SECONDS       give up and kill everything after this long
 File-I/O:
@@ -550,6 +553,11 @@ class Stub:
         self.multiprocess = False
         self.heard = False
         self.last_frame = b""
+        # The condition lists already written to --conditions, which
+        # exists from the start.
+        self.conds = set()
+        if opts.conditions:
+            open(opts.conditions, "ab").close()
         self.program = list(opts.program)
         self.env = dict(os.environ)
         self.cwd = None
@@ -1205,6 +1213,8 @@ class Stub:
                      "QStartupWithShell+", "QEnvironmentHexEncoded+",
                      "QEnvironmentReset+", "QEnvironmentUnset+",
                      "QSetWorkingDir+"]
+            if o.conditions:
+                feats.append("ConditionalBreakpoints+")
             if not o.no_ack_mode:
                 feats.append("QStartNoAckMode+")
             if b"multiprocess+" in body and not o.no_multiprocess:
@@ -1298,6 +1308,12 @@ class Stub:
             if kind == b"0":
                 if o.no_z0:
                     return ""
+                conds = body.partition(b";")[2]
+                if c == b"Z" and conds and o.conditions \
+                        and conds not in self.conds:
+                    self.conds.add(conds)
+                    with open(o.conditions, "ab") as log:
+                        log.write(conds + b"\n")
                 if c == b"Z":
                     self.debugger_bps.add(addr)
                     ok = inf.insert_bp(addr)
@@ -1419,6 +1435,7 @@ def main():
     p.add_argument("--no-x", action="store_true")
     p.add_argument("--no-multiprocess", action="store_true")
     p.add_argument("--packet-size", default="4000")
+    p.add_argument("--conditions")
     p.add_argument("--timeout", type=float, default=60)
     p.add_argument("--fileio-script")
     p.add_argument("--packet-log")

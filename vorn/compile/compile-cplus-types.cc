@@ -62,8 +62,8 @@ trell_cp_plugin::build_decl (const char *debug_label, const char *name,
 			     unsigned int line) const
 {
   trace_label (debug_label);
-  return call ("build_decl", m_context->cp_ops->build_decl, name, kind, type,
-	       substitution_name, address, filename, line);
+  return build_decl (name, kind, type, substitution_name, address, filename,
+		     line);
 }
 
 trell_type
@@ -73,8 +73,7 @@ trell_cp_plugin::start_class_type (const char *debug_label,
 				   const char *filename, unsigned int line) const
 {
   trace_label (debug_label);
-  return call ("start_class_type", m_context->cp_ops->start_class_type,
-	       typedecl, bases, filename, line);
+  return start_class_type (typedecl, bases, filename, line);
 }
 
 int
@@ -82,15 +81,14 @@ trell_cp_plugin::finish_class_type (const char *debug_label,
 				    unsigned long size_in_bytes) const
 {
   trace_label (debug_label);
-  return call ("finish_class_type", m_context->cp_ops->finish_class_type,
-	       size_in_bytes);
+  return finish_class_type (size_in_bytes);
 }
 
 int
 trell_cp_plugin::pop_binding_level (const char *debug_label) const
 {
   trace_label (debug_label);
-  return call ("pop_binding_level", m_context->cp_ops->pop_binding_level);
+  return pop_binding_level ();
 }
 
 /* ---- Scopes.  */

@@ -14,6 +14,42 @@
 extern bool debug_compile_cplus_types;
 extern bool debug_compile_cplus_scopes;
 
+/* The operations of the plug-in's C++ table after set_callbacks, in slot
+   order.  */
+#define TRELL_CP_OPERATIONS(OP)                                         \
+  OP (push_namespace) OP (push_class) OP (push_function)                \
+  OP (reactivate_decl) OP (pop_binding_level)                           \
+  OP (get_current_binding_level_decl) OP (make_namespace_inline)        \
+  OP (add_using_namespace) OP (add_namespace_alias)                     \
+  OP (add_using_decl) OP (build_decl) OP (define_cdtor_clone)           \
+  OP (get_decl_type) OP (get_type_decl) OP (add_friend)                 \
+  OP (build_pointer_type) OP (build_reference_type)                     \
+  OP (build_pointer_to_member_type) OP (start_template_decl)            \
+  OP (build_type_template_parameter)                                    \
+  OP (build_template_template_parameter)                                \
+  OP (build_value_template_parameter) OP (build_dependent_typename)     \
+  OP (build_dependent_class_template)                                   \
+  OP (build_dependent_type_template_id) OP (build_dependent_expr)       \
+  OP (build_literal_expr) OP (build_decl_expr) OP (build_unary_expr)    \
+  OP (build_binary_expr) OP (build_ternary_expr)                        \
+  OP (build_unary_type_expr) OP (build_cast_expr)                       \
+  OP (build_expression_list_expr) OP (build_new_expr)                   \
+  OP (build_call_expr) OP (get_expr_type)                               \
+  OP (build_function_template_specialization)                           \
+  OP (build_class_template_specialization) OP (start_class_type)        \
+  OP (start_closure_class_type) OP (build_field)                        \
+  OP (finish_class_type) OP (start_enum_type)                           \
+  OP (build_enum_constant) OP (finish_enum_type)                        \
+  OP (build_function_type) OP (build_exception_spec_variant)            \
+  OP (build_method_type) OP (get_function_parameter_decl)               \
+  OP (build_lambda_expr) OP (get_int_type) OP (get_char_type)           \
+  OP (get_float_type) OP (get_void_type) OP (get_bool_type)             \
+  OP (get_nullptr_type) OP (get_nullptr_constant)                       \
+  OP (build_array_type) OP (build_dependent_array_type)                 \
+  OP (build_vla_array_type) OP (build_qualified_type)                   \
+  OP (build_complex_type) OP (build_vector_type) OP (build_constant)    \
+  OP (error) OP (add_static_assert)
+
 /* The C++ operation table of one plug-in context.  With type tracing on,
    every call is written to the debug log with its arguments and result.  */
 class trell_cp_plugin
@@ -34,33 +70,17 @@ public:
 				      leave, datum);
   }
 
-#define TRELL_CP_FORWARD(NAME)					\
-  template<typename... Args>					\
-  auto NAME (Args... args) const				\
+  /* One traced wrapper per operation, taking the operation's own
+     arguments.  The constraint leaves the labelled overloads below to
+     calls that pass a label first.  */
+#define TRELL_CP_FORWARD(NAME)						\
+  template<typename... Args>						\
+    requires std::is_invocable_v<decltype (trell_cp_fe_vtable::NAME),	\
+				 trell_cp_context *, Args...>		\
+  auto NAME (Args... args) const					\
   { return call (#NAME, m_context->cp_ops->NAME, args...); }
 
-  TRELL_CP_FORWARD (push_namespace)
-  TRELL_CP_FORWARD (build_pointer_type)
-  TRELL_CP_FORWARD (build_reference_type)
-  TRELL_CP_FORWARD (build_pointer_to_member_type)
-  TRELL_CP_FORWARD (build_field)
-  TRELL_CP_FORWARD (start_enum_type)
-  TRELL_CP_FORWARD (build_enum_constant)
-  TRELL_CP_FORWARD (finish_enum_type)
-  TRELL_CP_FORWARD (build_function_type)
-  TRELL_CP_FORWARD (build_method_type)
-  TRELL_CP_FORWARD (get_int_type)
-  TRELL_CP_FORWARD (get_char_type)
-  TRELL_CP_FORWARD (get_float_type)
-  TRELL_CP_FORWARD (get_void_type)
-  TRELL_CP_FORWARD (get_bool_type)
-  TRELL_CP_FORWARD (build_array_type)
-  TRELL_CP_FORWARD (build_vla_array_type)
-  TRELL_CP_FORWARD (build_qualified_type)
-  TRELL_CP_FORWARD (build_complex_type)
-  TRELL_CP_FORWARD (build_vector_type)
-  TRELL_CP_FORWARD (build_constant)
-  TRELL_CP_FORWARD (error)
+  TRELL_CP_OPERATIONS (TRELL_CP_FORWARD)
 #undef TRELL_CP_FORWARD
 
   /* The calls that carry a label for the trace, printed first.  */
@@ -90,15 +110,19 @@ private:
   static void trace_integer_none ();
   static void trace_result (ULONGEST value);
 
-  template<typename F, typename... Args>
-  auto call (const char *name, F *fn, Args... args) const
+  /* The arguments take the operation's own parameter types before they
+     are traced, so a null string prints as "NULL" and an enumerator as
+     its number, whatever the caller passed.  */
+  template<typename R, typename... Params>
+  R call (const char *name, R (*fn) (trell_cp_context *, Params...),
+	  std::type_identity_t<Params>... args) const
   {
     if (debug_compile_cplus_types)
       {
 	trace_arg (name);
 	(trace_arg (args), ...);
       }
-    auto result = fn (m_context, args...);
+    R result = fn (m_context, args...);
     if (debug_compile_cplus_types)
       trace_result ((ULONGEST) result);
     return result;

@@ -352,14 +352,61 @@ compute_stack_depth (enum bfd_endian byte_order, unsigned int addr_size,
 
 /* ---- Emission.  */
 
+/* The C text of each binary operator.  The stack holds unsigned words, so
+   division, the arithmetic shift and the comparisons cast their operands
+   to signed; the others keep them unsigned.  */
+
+struct binary_operator
+{
+  enum dwarf_location_atom op;
+  const char *text;
+};
+
+static const binary_operator binary_operators[] = {
+  { DW_OP_div, "((__vorn_intptr) __vorn_stack[__vorn_tos-1]) / "
+	       "((__vorn_intptr) __vorn_stack[__vorn_tos])" },
+  { DW_OP_shra, "((__vorn_intptr) __vorn_stack[__vorn_tos-1]) >> "
+		"__vorn_stack[__vorn_tos]" },
+  { DW_OP_and, "__vorn_stack[__vorn_tos-1] & __vorn_stack[__vorn_tos]" },
+  { DW_OP_minus, "__vorn_stack[__vorn_tos-1] - __vorn_stack[__vorn_tos]" },
+  { DW_OP_mod, "__vorn_stack[__vorn_tos-1] % __vorn_stack[__vorn_tos]" },
+  { DW_OP_mul, "__vorn_stack[__vorn_tos-1] * __vorn_stack[__vorn_tos]" },
+  { DW_OP_or, "__vorn_stack[__vorn_tos-1] | __vorn_stack[__vorn_tos]" },
+  { DW_OP_plus, "__vorn_stack[__vorn_tos-1] + __vorn_stack[__vorn_tos]" },
+  { DW_OP_shl, "__vorn_stack[__vorn_tos-1] << __vorn_stack[__vorn_tos]" },
+  { DW_OP_shr, "__vorn_stack[__vorn_tos-1] >> __vorn_stack[__vorn_tos]" },
+  { DW_OP_xor, "__vorn_stack[__vorn_tos-1] ^ __vorn_stack[__vorn_tos]" },
+  { DW_OP_le, "(((__vorn_intptr) __vorn_stack[__vorn_tos-1]) <= "
+	      "((__vorn_intptr) __vorn_stack[__vorn_tos]))" },
+  { DW_OP_ge, "(((__vorn_intptr) __vorn_stack[__vorn_tos-1]) >= "
+	      "((__vorn_intptr) __vorn_stack[__vorn_tos]))" },
+  { DW_OP_eq, "(((__vorn_intptr) __vorn_stack[__vorn_tos-1]) == "
+	      "((__vorn_intptr) __vorn_stack[__vorn_tos]))" },
+  { DW_OP_lt, "(((__vorn_intptr) __vorn_stack[__vorn_tos-1]) < "
+	      "((__vorn_intptr) __vorn_stack[__vorn_tos]))" },
+  { DW_OP_gt, "(((__vorn_intptr) __vorn_stack[__vorn_tos-1]) > "
+	      "((__vorn_intptr) __vorn_stack[__vorn_tos]))" },
+  { DW_OP_ne, "(((__vorn_intptr) __vorn_stack[__vorn_tos-1]) != "
+	      "((__vorn_intptr) __vorn_stack[__vorn_tos]))" },
+};
+
+static const char *
+binary_operator_text (enum dwarf_location_atom op)
+{
+  for (const binary_operator &b : binary_operators)
+    if (b.op == op)
+      return b.text;
+  vorn_assert_not_reached ("not a binary DWARF operator");
+}
+
+
 #define VORN_UINTPTR "__vorn_uintptr"
-#define VORN_INTPTR "__vorn_intptr"
 
 static void
 push (int indent, string_file *stream, ULONGEST l)
 {
   vorn_printf (stream,
-	       "%*s__vorn_stack[++__vorn_tos] = (" VORN_UINTPTR ") %s;\n",
+	       "%*s__vorn_stack[++__vorn_tos] = (__vorn_uintptr) %s;\n",
 	       indent, "", hex_string (l));
 }
 
@@ -437,7 +484,7 @@ pushf_register_address (int indent, string_file *stream,
 
   note_register (regnum, registers_used);
   pushf (indent, stream,
-	 "(" VORN_UINTPTR ") &" COMPILE_I_SIMPLE_REGISTER_ARG_NAME "->%s",
+	 "(__vorn_uintptr) &" COMPILE_I_SIMPLE_REGISTER_ARG_NAME "->%s",
 	 regname.c_str ());
 }
 
@@ -454,7 +501,7 @@ pushf_register (int indent, string_file *stream,
 	   regname.c_str ());
   else
     pushf (indent, stream,
-	   COMPILE_I_SIMPLE_REGISTER_ARG_NAME "->%s + (" VORN_UINTPTR ") %s",
+	   COMPILE_I_SIMPLE_REGISTER_ARG_NAME "->%s + (__vorn_uintptr) %s",
 	   regname.c_str (), hex_string (offset));
 }
 
@@ -511,10 +558,7 @@ do_compile_dwarf_expr_to_c (int indent, string_file *stream,
 		 "as its address has not been found."),
 	       sym->print_name ());
 
-      warning (_("Symbol \"%s\" is thread-local and currently can only "
-		 "be referenced from the current thread in "
-		 "compiled code."),
-	       sym->print_name ());
+      compile_warn_thread_local (sym);
 
       vorn_printf (stream, "%*s%s = %s;\n",
 		   indent, "", result_name,
@@ -523,11 +567,11 @@ do_compile_dwarf_expr_to_c (int indent, string_file *stream,
       return;
     }
 
-  vorn_printf (stream, "%*s" VORN_UINTPTR " __vorn_stack[%d];\n",
+  vorn_printf (stream, "%*s__vorn_uintptr __vorn_stack[%d];\n",
 	       indent, "", stack_depth);
 
   if (need_tempvar)
-    vorn_printf (stream, "%*s" VORN_UINTPTR " __vorn_tmp;\n", indent, "");
+    vorn_printf (stream, "%*s__vorn_uintptr __vorn_tmp;\n", indent, "");
   vorn_printf (stream, "%*sint __vorn_tos = -1;\n", indent, "");
 
   if (initial != nullptr)
@@ -765,7 +809,7 @@ do_compile_dwarf_expr_to_c (int indent, string_file *stream,
 
 	case DW_OP_abs:
 	  unary (indent, stream,
-		 "((" VORN_INTPTR ") __vorn_stack[__vorn_tos]) < 0 ? "
+		 "((__vorn_intptr) __vorn_stack[__vorn_tos]) < 0 ? "
 		 "-__vorn_stack[__vorn_tos] : __vorn_stack[__vorn_tos]");
 	  break;
 
@@ -783,62 +827,24 @@ do_compile_dwarf_expr_to_c (int indent, string_file *stream,
 	  break;
 
 	case DW_OP_div:
-	  binary (indent, stream, ("((" VORN_INTPTR
-				   ") __vorn_stack[__vorn_tos-1]) / ((" VORN_INTPTR
-				   ") __vorn_stack[__vorn_tos])"));
-	  break;
-
 	case DW_OP_shra:
-	  binary (indent, stream,
-		  "((" VORN_INTPTR ") __vorn_stack[__vorn_tos-1]) >> "
-		  "__vorn_stack[__vorn_tos]");
-	  break;
-
-#define BINARY(OP)							\
-	  binary (indent, stream, "%s", "__vorn_stack[__vorn_tos-1] " #OP \
-				       " __vorn_stack[__vorn_tos]");	\
-	  break
-
 	case DW_OP_and:
-	  BINARY (&);
 	case DW_OP_minus:
-	  BINARY (-);
 	case DW_OP_mod:
-	  BINARY (%);
 	case DW_OP_mul:
-	  BINARY (*);
 	case DW_OP_or:
-	  BINARY (|);
 	case DW_OP_plus:
-	  BINARY (+);
 	case DW_OP_shl:
-	  BINARY (<<);
 	case DW_OP_shr:
-	  BINARY (>>);
 	case DW_OP_xor:
-	  BINARY (^);
-#undef BINARY
-
-#define COMPARE(OP)							\
-	  binary (indent, stream,					\
-		  "%s", "(((" VORN_INTPTR ") __vorn_stack[__vorn_tos-1]) " #OP \
-		  " ((" VORN_INTPTR						\
-		  ") __vorn_stack[__vorn_tos]))");			\
-	  break
-
 	case DW_OP_le:
-	  COMPARE (<=);
 	case DW_OP_ge:
-	  COMPARE (>=);
 	case DW_OP_eq:
-	  COMPARE (==);
 	case DW_OP_lt:
-	  COMPARE (<);
 	case DW_OP_gt:
-	  COMPARE (>);
 	case DW_OP_ne:
-	  COMPARE (!=);
-#undef COMPARE
+	  binary (indent, stream, "%s", binary_operator_text (op));
+	  break;
 
 	case DW_OP_call_frame_cfa:
 	  {
@@ -885,8 +891,7 @@ do_compile_dwarf_expr_to_c (int indent, string_file *stream,
 	case DW_OP_bra:
 	  offset = in.read_signed (2);
 	  vorn_printf (stream,
-		       "%*sif ((( " VORN_INTPTR
-		       ") __vorn_stack[__vorn_tos--]) != 0) goto ",
+		       "%*sif ((( __vorn_intptr) __vorn_stack[__vorn_tos--]) != 0) goto ",
 		       indent, "");
 	  print_label (stream, my_scope, in.ptr - base + offset);
 	  stream->puts (";\n");

@@ -3,6 +3,7 @@
 // evaluating expressions.
 
 #include "vorn/python/python-internal.h"
+#include "vorn/python/py-record.h"
 
 #include <limits.h>
 
@@ -715,6 +716,17 @@ Return the selected frame object." },
   { "frame_stop_reason_string", vornpy_frame_stop_reason_string,
     METH_VARARGS, "stop_reason_string (Integer) -> String.\n\
 Return a string explaining unwind stop reason." },
+  { "start_recording", vornpy_start_recording, METH_VARARGS,
+    "start_recording ([method] [, format]) -> vorn.Record.\n\
+Start recording with the given method.  If no method is given, will fall back\n\
+to the system default method.  If no format is given, will fall back to the\n\
+default format for the given method." },
+  { "current_recording", vornpy_current_recording, METH_NOARGS,
+    "current_recording () -> vorn.Record.\n\
+Return current recording object." },
+  { "stop_recording", vornpy_stop_recording, METH_NOARGS,
+    "stop_recording () -> None.\n\
+Stop current recording." },
   { "lookup_symbol", (PyCFunction) vornpy_lookup_symbol,
     METH_VARARGS | METH_KEYWORDS,
     "lookup_symbol (name [, block] [, domain]) -> (symbol, is_field_of_this)\n\
