@@ -850,6 +850,7 @@ remote_target::start_remote_1 (int from_tty, int extended_p)
   ::start_remote (from_tty);
 
   check_symbols_of_inferiors ();
+  remote_btrace_maybe_reopen ();
 
   return true;
 }
@@ -914,6 +915,7 @@ remote_target::start_remote_non_stop (int from_tty, int extended_p)
     target_async (true);
 
   check_symbols_of_inferiors ();
+  remote_btrace_maybe_reopen ();
   return true;
 }
 

@@ -811,6 +811,11 @@ public:
 			const char *stopnotes) override;
   bool use_agent (bool use) override;
   bool can_use_agent () override;
+  bool static_tracepoint_marker_at
+    (CORE_ADDR addr, struct static_tracepoint_marker *marker) override;
+  std::vector<static_tracepoint_marker> static_tracepoint_markers_by_strid
+    (const char *id) override;
+  traceframe_info_up traceframe_info () override;
 
   /* Branch tracing.  */
   void btrace_sync_conf (const btrace_config *conf);
@@ -824,6 +829,7 @@ public:
 				 enum btrace_read_type type) override;
   const struct btrace_config *btrace_conf
     (const struct btrace_target_info *) override;
+  void remote_btrace_maybe_reopen ();
 
   /* Threads.  */
   bool thread_alive (ptid_t ptid) override;

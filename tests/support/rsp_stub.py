@@ -49,7 +49,7 @@ File-I/O:
 Settings:
   --packet-log FILE       append each packet received that starts with one
                           of the --log-prefixes (comma-separated), one a
-                          line
+                          line, with 16-digit addresses written as ADDR
   --log-prefixes LIST
 The stub takes the environment, working directory and start-up packets,
 and starts its program again for vRun with what they said.
@@ -1111,6 +1111,9 @@ class Stub:
     def log_packet(self, body):
         if self.opts.packet_log and any(body.startswith(p)
                                         for p in self.prefixes):
+            import re
+            # Addresses of a position-independent program vary.
+            body = re.sub(rb"\b[0-9a-f]{16}\b", b"ADDR", body)
             with open(self.opts.packet_log, "ab") as f:
                 f.write(body + b"\n")
 
