@@ -530,9 +530,20 @@ class Inferior:
         if self.exited is None:
             try:
                 os.kill(self.pid, signal.SIGKILL)
-                os.waitpid(self.pid, 0)
             except OSError:
                 pass
+            # The leader is reported only after its other threads were
+            # reaped; the wait is bounded all the same.
+            deadline = time.time() + 5
+            while time.time() < deadline:
+                try:
+                    tid, _ = os.waitpid(-1, os.WNOHANG | WALL)
+                except ChildProcessError:
+                    break
+                if tid == self.pid:
+                    break
+                if tid == 0:
+                    time.sleep(0.01)
             self.exited = ("X", 9)
 
 
