@@ -7,6 +7,7 @@
 #include "vorn/btrace.h"
 #include "vorn/inferior.h"
 #include "vorn/nat/linux-btrace.h"
+#include "vorn/record-btrace.h"
 #include "vorn/target.h"
 #include "vorn/thread.h"
 #include "vorn/utils.h"
@@ -199,4 +200,51 @@ const struct btrace_config *
 remote_target::btrace_conf (const struct btrace_target_info *tinfo)
 {
   return &tinfo->conf;
+}
+
+void
+remote_target::remote_btrace_maybe_reopen ()
+{
+  remote_state *rs = get_remote_state ();
+
+  if (packet_support (PACKET_qXfer_btrace_conf) != PACKET_ENABLE)
+    return;
+
+  bool btrace_target_pushed = false;
+  bool warned = false;
+
+  scoped_restore_current_thread restore_thread;
+  for (thread_info *tp : all_non_exited_threads (this))
+    {
+      memset (&rs->btrace_config, 0x00, sizeof (struct btrace_config));
+      btrace_read_config (tp, &rs->btrace_config);
+
+      if (rs->btrace_config.format == BTRACE_FORMAT_NONE)
+	continue;
+
+      /* Processor trace is recorded by the stub but not decoded here.  */
+      if (rs->btrace_config.format == BTRACE_FORMAT_PT)
+	{
+	  if (!warned)
+	    {
+	      warned = true;
+	      warning (_("Target is recording using Intel Processor Trace "
+			 "but support was disabled at compile time."));
+	    }
+	  continue;
+	}
+
+      if (!btrace_target_pushed)
+	{
+	  btrace_target_pushed = true;
+	  record_btrace_push_target ();
+	  vorn_printf (_("Target is recording using %s.\n"),
+		       btrace_format_string (rs->btrace_config.format));
+	}
+
+      btrace_target_info *tinfo = XCNEW (btrace_target_info);
+      tinfo->ptid = tp->ptid;
+      tinfo->conf = rs->btrace_config;
+      tp->btrace.target = tinfo;
+    }
 }

@@ -762,8 +762,21 @@ remote_target::start_remote_1 (int from_tty, int extended_p)
     solib_add (NULL, from_tty, auto_solib_add);
 
   if (target_is_non_stop_p ())
-    error (_("Non-stop mode requested, but remote does not support "
-	     "non-stop"));
+    {
+      if (packet_support (PACKET_QNonStop) != PACKET_ENABLE)
+	error (_("Non-stop mode requested, but remote does not support "
+		 "non-stop"));
+
+      putpkt ("QNonStop:1");
+      getpkt (&rs->buf, 0);
+
+      if (strcmp (rs->buf.data (), "OK") != 0)
+	error (_("Remote refused setting non-stop mode with: %s"),
+	       rs->buf.data ());
+
+      /* The threads are listed before the stops that name them.  */
+      update_thread_list ();
+    }
   else if (packet_support (PACKET_QNonStop) == PACKET_ENABLE)
     {
       putpkt ("QNonStop:0");
@@ -779,6 +792,9 @@ remote_target::start_remote_1 (int from_tty, int extended_p)
   putpkt ("?");
   if (getpkt_sane (&rs->buf, 0) < 0)
     error (_("The remote target did not report its state."));
+
+  if (target_is_non_stop_p ())
+    return start_remote_non_stop (from_tty, extended_p);
 
   if (rs->buf[0] == 'W' || rs->buf[0] == 'X')
     {
@@ -833,6 +849,17 @@ remote_target::start_remote_1 (int from_tty, int extended_p)
 
   ::start_remote (from_tty);
 
+  check_symbols_of_inferiors ();
+  remote_btrace_maybe_reopen ();
+
+  return true;
+}
+
+/* Let the stub look up symbols in each program it runs.  */
+
+void
+remote_target::check_symbols_of_inferiors ()
+{
   for (auto &up : inferior_list)
     {
       inferior *inf = up.get ();
@@ -851,7 +878,44 @@ remote_target::start_remote_1 (int from_tty, int extended_p)
       switch_to_thread (thread);
       remote_check_symbols ();
     }
+}
 
+/* The end of connecting in non-stop mode: the reply to "?" in the
+   buffer is the first stop notification, or "OK" when no thread is
+   stopped.  */
+
+bool
+remote_target::start_remote_non_stop (int from_tty, int extended_p)
+{
+  remote_state *rs = get_remote_state ();
+
+  init_wait_for_inferior ();
+
+  if (strcmp (rs->buf.data (), "OK") != 0)
+    {
+      remote_notif_state *state = rs->notif_state.get ();
+      state->pending_event[notif_client_stop.id]
+	= remote_notif_parse (this, &notif_client_stop, rs->buf.data ());
+      remote_notif_get_pending_events (&notif_client_stop);
+    }
+
+  if (thread_count (this) == 0)
+    {
+      if (!extended_p)
+	error (_("The target is not running (try extended-remote?)"));
+      return false;
+    }
+
+  /* Every signal is reported while the program is set up.  */
+  pass_signals ({});
+
+  process_initial_stop_replies (from_tty);
+
+  if (target_can_async_p ())
+    target_async (true);
+
+  check_symbols_of_inferiors ();
+  remote_btrace_maybe_reopen ();
   return true;
 }
 

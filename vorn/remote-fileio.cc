@@ -388,22 +388,35 @@ remote_fileio_func_open (remote_target *remote, char *buf)
   remote_fileio_return_success (remote, remote_fileio_fd_to_targetfd (fd));
 }
 
+/* The descriptor argument at *BUF and its map entry: false after the
+   error reply.  */
+
+static bool
+remote_fileio_extract_fd (remote_target *remote, char **buf,
+			  LONGEST *target_fd, int *fd)
+{
+  if (remote_fileio_extract_int (buf, target_fd) != 0)
+    {
+      remote_fileio_ioerror (remote);
+      return false;
+    }
+  *fd = remote_fileio_map_fd (*target_fd);
+  if (*fd == FIO_FD_INVALID)
+    {
+      remote_fileio_ioerror (remote, FILEIO_EBADF);
+      return false;
+    }
+  return true;
+}
+
 static void
 remote_fileio_func_close (remote_target *remote, char *buf)
 {
   LONGEST num;
+  int fd;
 
-  if (remote_fileio_extract_int (&buf, &num) != 0)
-    {
-      remote_fileio_ioerror (remote);
-      return;
-    }
-  int fd = remote_fileio_map_fd (num);
-  if (fd == FIO_FD_INVALID)
-    {
-      remote_fileio_ioerror (remote, FILEIO_EBADF);
-      return;
-    }
+  if (!remote_fileio_extract_fd (remote, &buf, &num, &fd))
+    return;
   remote_fio_data[num] = FIO_FD_INVALID;
   if (fd >= 0 && ::close (fd) < 0)
     {
@@ -433,31 +446,53 @@ remote_fileio_read_console (vorn_byte *buffer, LONGEST length)
   return n;
 }
 
-static void
-remote_fileio_func_read (remote_target *remote, char *buf)
-{
-  LONGEST target_fd, lnum;
-  CORE_ADDR ptrval;
+/* The descriptor, buffer and count arguments of read and write: false
+   after the error reply.  The count is capped.  */
 
-  if (remote_fileio_extract_int (&buf, &target_fd) != 0
+static bool
+remote_fileio_extract_transfer (remote_target *remote, char *buf,
+				LONGEST *target_fd, int *fd,
+				CORE_ADDR *ptrval, LONGEST *length)
+{
+  LONGEST lnum;
+
+  if (remote_fileio_extract_int (&buf, target_fd) != 0
       || remote_fileio_extract_long (&buf, &lnum) != 0)
     {
       remote_fileio_ioerror (remote);
-      return;
+      return false;
     }
-  ptrval = (CORE_ADDR) lnum;
+  *ptrval = (CORE_ADDR) lnum;
   if (remote_fileio_extract_int (&buf, &lnum) != 0 || lnum < 0)
     {
       remote_fileio_ioerror (remote);
-      return;
+      return false;
     }
-  int fd = remote_fileio_map_fd (target_fd);
-  if (fd == FIO_FD_INVALID || fd == FIO_FD_CONSOLE_OUT)
+  *fd = remote_fileio_map_fd (*target_fd);
+  if (*fd == FIO_FD_INVALID)
+    {
+      remote_fileio_ioerror (remote, FILEIO_EBADF);
+      return false;
+    }
+  *length = std::min<LONGEST> (lnum, FIO_MAX_COUNT);
+  return true;
+}
+
+static void
+remote_fileio_func_read (remote_target *remote, char *buf)
+{
+  LONGEST target_fd, length;
+  CORE_ADDR ptrval;
+  int fd;
+
+  if (!remote_fileio_extract_transfer (remote, buf, &target_fd, &fd,
+				       &ptrval, &length))
+    return;
+  if (fd == FIO_FD_CONSOLE_OUT)
     {
       remote_fileio_ioerror (remote, FILEIO_EBADF);
       return;
     }
-  LONGEST length = std::min<LONGEST> (lnum, FIO_MAX_COUNT);
   std::vector<vorn_byte> buffer (length);
   LONGEST ret;
   if (fd == FIO_FD_CONSOLE_IN)
@@ -488,28 +523,13 @@ remote_fileio_func_read (remote_target *remote, char *buf)
 static void
 remote_fileio_func_write (remote_target *remote, char *buf)
 {
-  LONGEST target_fd, lnum;
+  LONGEST target_fd, length;
   CORE_ADDR ptrval;
+  int fd;
 
-  if (remote_fileio_extract_int (&buf, &target_fd) != 0
-      || remote_fileio_extract_long (&buf, &lnum) != 0)
-    {
-      remote_fileio_ioerror (remote);
-      return;
-    }
-  ptrval = (CORE_ADDR) lnum;
-  if (remote_fileio_extract_int (&buf, &lnum) != 0 || lnum < 0)
-    {
-      remote_fileio_ioerror (remote);
-      return;
-    }
-  int fd = remote_fileio_map_fd (target_fd);
-  if (fd == FIO_FD_INVALID)
-    {
-      remote_fileio_ioerror (remote, FILEIO_EBADF);
-      return;
-    }
-  LONGEST length = std::min<LONGEST> (lnum, FIO_MAX_COUNT);
+  if (!remote_fileio_extract_transfer (remote, buf, &target_fd, &fd,
+				       &ptrval, &length))
+    return;
   std::vector<vorn_byte> buffer (length);
   if (length > 0
       && target_read_memory (ptrval, buffer.data (), length) != 0)
@@ -549,18 +569,10 @@ static void
 remote_fileio_func_lseek (remote_target *remote, char *buf)
 {
   LONGEST num, lnum;
+  int fd;
 
-  if (remote_fileio_extract_int (&buf, &num) != 0)
-    {
-      remote_fileio_ioerror (remote);
-      return;
-    }
-  int fd = remote_fileio_map_fd (num);
-  if (fd == FIO_FD_INVALID)
-    {
-      remote_fileio_ioerror (remote, FILEIO_EBADF);
-      return;
-    }
+  if (!remote_fileio_extract_fd (remote, &buf, &num, &fd))
+    return;
   if (fd == FIO_FD_CONSOLE_IN || fd == FIO_FD_CONSOLE_OUT)
     {
       remote_fileio_ioerror (remote, FILEIO_ESPIPE);
@@ -681,18 +693,10 @@ static void
 remote_fileio_func_fstat (remote_target *remote, char *buf)
 {
   LONGEST target_fd, lnum;
+  int fd;
 
-  if (remote_fileio_extract_int (&buf, &target_fd) != 0)
-    {
-      remote_fileio_ioerror (remote);
-      return;
-    }
-  int fd = remote_fileio_map_fd (target_fd);
-  if (fd == FIO_FD_INVALID)
-    {
-      remote_fileio_ioerror (remote, FILEIO_EBADF);
-      return;
-    }
+  if (!remote_fileio_extract_fd (remote, &buf, &target_fd, &fd))
+    return;
   if (remote_fileio_extract_long (&buf, &lnum) != 0)
     {
       remote_fileio_ioerror (remote);

@@ -6,7 +6,12 @@
 #include "vorn/remote-internal.h"
 
 #include "vorn/event-top.h"
+#include "vorn/frame.h"
+#include "vorn/infcmd.h"
+#include "vorn/infrun-internal.h"
 #include "vorn/infrun.h"
+#include "vorn/observable.h"
+#include "vorn/stack.h"
 #include "vorn/inferior.h"
 #include "vorn/regcache.h"
 #include "vorn/serial.h"
@@ -415,6 +420,135 @@ remote_target::process_stop_reply (stop_reply_up stop_reply,
     }
 
   return ptid;
+}
+
+void
+remote_target::print_one_stopped_thread (thread_info *thread)
+{
+  target_waitstatus ws;
+
+  if (thread->has_pending_waitstatus ())
+    {
+      ws = thread->pending_waitstatus ();
+      thread->clear_pending_waitstatus ();
+    }
+  else
+    ws.set_stopped (VORN_SIGNAL_0);
+
+  switch_to_thread (thread);
+  thread->set_stop_pc (get_frame_pc (get_current_frame ()));
+  set_current_sal_from_frame (get_current_frame ());
+
+  /* For "info program".  */
+  set_last_target_status (this, thread->ptid, ws);
+
+  if (ws.kind () == TARGET_WAITKIND_STOPPED)
+    {
+      enum vorn_signal sig = ws.sig ();
+      if (signal_print_state (sig))
+	vorn::observers::signal_received.notify (sig);
+    }
+  vorn::observers::normal_stop.notify (nullptr, 1);
+}
+
+void
+remote_target::process_initial_stop_replies (int from_tty)
+{
+  vorn_assert (target_is_non_stop_p ());
+
+  /* Each queued reply is the stop of a thread that the core has not
+     seen stop: hand them to the threads as pending statuses.  */
+  int pending_stop_replies = stop_reply_queue_length ();
+  for (int i = 0; i < pending_stop_replies; i++)
+    {
+      target_waitstatus ws;
+      ptid_t event_ptid = target_wait (minus_one_ptid, &ws, TARGET_WNOHANG);
+      if (remote_debug)
+	print_target_wait_results (minus_one_ptid, event_ptid, ws);
+
+      switch (ws.kind ())
+	{
+	case TARGET_WAITKIND_IGNORE:
+	case TARGET_WAITKIND_NO_RESUMED:
+	case TARGET_WAITKIND_SIGNALLED:
+	case TARGET_WAITKIND_EXITED:
+	  remote_debug_printf ("event ignored");
+	  continue;
+	default:
+	  break;
+	}
+
+      thread_info *evthread = find_thread_ptid (this, event_ptid);
+      if (evthread == nullptr)
+	continue;
+
+      if (ws.kind () == TARGET_WAITKIND_STOPPED)
+	{
+	  enum vorn_signal sig = ws.sig ();
+	  /* A stop at connection time is no breakpoint hit.  */
+	  if (sig == VORN_SIGNAL_TRAP)
+	    sig = VORN_SIGNAL_0;
+	  evthread->set_stop_signal (sig);
+	  ws.set_stopped (sig);
+	}
+
+      if (ws.kind () != TARGET_WAITKIND_STOPPED
+	  || ws.sig () != VORN_SIGNAL_0)
+	evthread->set_pending_waitstatus (ws);
+
+      set_executing (this, event_ptid, false);
+      set_running (this, event_ptid, false);
+      get_remote_thread_info (evthread)->set_not_resumed ();
+    }
+
+  for (auto &up : inferior_list)
+    {
+      inferior *inf = up.get ();
+      if (inf->process_target () != this || inf->pid == 0)
+	continue;
+
+      inf->needs_setup = true;
+      if (non_stop)
+	{
+	  thread_info *thread = any_live_thread_of_inferior (inf);
+	  if (thread != nullptr)
+	    notice_new_inferior (thread, thread->state == THREAD_RUNNING,
+				 from_tty);
+	}
+    }
+
+  thread_info *first = nullptr, *selected = nullptr, *lowest_stopped = nullptr;
+  for (thread_info *thread : all_non_exited_threads (this))
+    {
+      if (first == nullptr)
+	first = thread;
+
+      if (!non_stop)
+	thread->set_running (false);
+      else if (thread->state != THREAD_STOPPED)
+	continue;
+
+      if (selected == nullptr && thread->has_pending_waitstatus ())
+	selected = thread;
+
+      if (lowest_stopped == nullptr
+	  || thread->inf->num < lowest_stopped->inf->num
+	  || thread->per_inf_num < lowest_stopped->per_inf_num)
+	lowest_stopped = thread;
+
+      if (non_stop)
+	print_one_stopped_thread (thread);
+    }
+
+  if (!non_stop)
+    {
+      if (selected != nullptr)
+	print_one_stopped_thread (selected);
+      else if (lowest_stopped != nullptr)
+	print_one_stopped_thread (lowest_stopped);
+      else if (first != nullptr)
+	print_one_stopped_thread (first);
+    }
 }
 
 /* Whether PTID matches the filter FILTER_PTID.  */

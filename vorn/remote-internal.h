@@ -599,6 +599,10 @@ public:
   static void open_1 (const char *name, int from_tty, int extended_p);
   void start_remote (int from_tty, int extended_p);
   bool start_remote_1 (int from_tty, int extended_p);
+  bool start_remote_non_stop (int from_tty, int extended_p);
+  void check_symbols_of_inferiors ();
+  void process_initial_stop_replies (int from_tty);
+  void print_one_stopped_thread (thread_info *thread);
   void get_offsets ();
   void remote_check_symbols ();
   void set_permissions ();
@@ -650,6 +654,8 @@ public:
 					 ULONGEST offset, LONGEST len,
 					 ULONGEST *xfered_len,
 					 packet_config *packet);
+  target_xfer_status remote_query_raw (const char *annex, vorn_byte *readbuf,
+				       ULONGEST len, ULONGEST *xfered_len);
   void flash_erase (ULONGEST address, LONGEST length) override;
   void flash_done () override;
   target_xfer_status remote_flash_write (ULONGEST address, ULONGEST length,
@@ -805,6 +811,11 @@ public:
 			const char *stopnotes) override;
   bool use_agent (bool use) override;
   bool can_use_agent () override;
+  bool static_tracepoint_marker_at
+    (CORE_ADDR addr, struct static_tracepoint_marker *marker) override;
+  std::vector<static_tracepoint_marker> static_tracepoint_markers_by_strid
+    (const char *id) override;
+  traceframe_info_up traceframe_info () override;
 
   /* Branch tracing.  */
   void btrace_sync_conf (const btrace_config *conf);
@@ -818,6 +829,7 @@ public:
 				 enum btrace_read_type type) override;
   const struct btrace_config *btrace_conf
     (const struct btrace_target_info *) override;
+  void remote_btrace_maybe_reopen ();
 
   /* Threads.  */
   bool thread_alive (ptid_t ptid) override;

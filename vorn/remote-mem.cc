@@ -22,6 +22,7 @@
 
 #include <libiberty.h>
 
+#include <ctype.h>
 #include <string.h>
 
 /* The smallest memory packet that still carries data.  */
@@ -619,6 +620,9 @@ remote_target::xfer_partial (enum target_object object,
   if (writebuf != NULL)
     return TARGET_XFER_E_IO;
 
+  if (object == TARGET_OBJECT_AVR)
+    return remote_query_raw (annex, readbuf, len, xfered_len);
+
   struct object_entry
   {
     enum target_object object;
@@ -650,12 +654,60 @@ remote_target::xfer_partial (enum target_object object,
       {
 	if (object == TARGET_OBJECT_OSDATA)
 	  vorn_assert (rs->remote_desc);
+	if (object == TARGET_OBJECT_AUXV
+	    || object == TARGET_OBJECT_MEMORY_MAP
+	    || object == TARGET_OBJECT_THREADS
+	    || object == TARGET_OBJECT_TRACEFRAME_INFO)
+	  vorn_assert (annex == NULL);
 	return remote_read_qxfer (entry.name, annex, readbuf, offset, len,
 				  xfered_len,
 				  &remote_protocol_packets[entry.packet]);
       }
 
   return TARGET_XFER_E_IO;
+}
+
+/* The "qR" query of ANNEX, its reply text into READBUF of LEN bytes.  */
+
+target_xfer_status
+remote_target::remote_query_raw (const char *annex, vorn_byte *readbuf,
+				 ULONGEST len, ULONGEST *xfered_len)
+{
+  remote_state *rs = get_remote_state ();
+
+  /* The reply may be as long as a packet.  */
+  if ((long) len < get_remote_packet_size ())
+    return TARGET_XFER_E_IO;
+
+  if (rs->remote_desc == nullptr)
+    error (_("remote query is only available after target open"));
+
+  vorn_assert (annex != NULL);
+  vorn_assert (readbuf != NULL);
+
+  char *p2 = rs->buf.data ();
+  *p2++ = 'q';
+  *p2++ = 'R';
+
+  int i = 0;
+  while (annex[i] != '\0' && i < get_remote_packet_size () - 8)
+    {
+      vorn_assert (isprint ((unsigned char) annex[i]) && annex[i] != '$'
+		   && annex[i] != '#');
+      *p2++ = annex[i];
+      i++;
+    }
+  *p2 = '\0';
+  vorn_assert (annex[i] == '\0');
+
+  if (putpkt (rs->buf) < 0)
+    return TARGET_XFER_E_IO;
+
+  getpkt (&rs->buf, 0);
+  strcpy ((char *) readbuf, rs->buf.data ());
+
+  *xfered_len = strlen ((char *) readbuf);
+  return *xfered_len != 0 ? TARGET_XFER_OK : TARGET_XFER_EOF;
 }
 
 /* Flash.  Erasing and writing flash is slow: each exchange gets a long
@@ -896,18 +948,26 @@ remote_target::search_memory (CORE_ADDR start_addr, ULONGEST search_space_len,
 
 /* Memory tags.  */
 
-bool
-remote_target::fetch_memtags (CORE_ADDR address, size_t len,
-			      vorn::byte_vector &tags, int type)
+/* "NAME:address,length:type", the head of both tag packets.  */
+
+static std::string
+memtags_packet (const char *name, CORE_ADDR address, size_t len, int type)
 {
   vorn_assert (packet_support (PACKET_memory_tagging_feature)
 	       == PACKET_ENABLE);
 
+  return string_printf ("%s:%s,%s:%s", name,
+			phex_nz (address, sizeof (address)),
+			phex_nz (len, sizeof (len)),
+			phex_nz (type, sizeof (type)));
+}
+
+bool
+remote_target::fetch_memtags (CORE_ADDR address, size_t len,
+			      vorn::byte_vector &tags, int type)
+{
   remote_state *rs = get_remote_state ();
-  std::string packet = string_printf ("qMemTags:%s,%s:%s",
-				      phex_nz (address, sizeof (address)),
-				      phex_nz (len, sizeof (len)),
-				      phex_nz (type, sizeof (type)));
+  std::string packet = memtags_packet ("qMemTags", address, len, type);
   putpkt (packet.c_str ());
   getpkt (&rs->buf, 0);
   if (rs->buf[0] != 'm')
@@ -920,14 +980,8 @@ bool
 remote_target::store_memtags (CORE_ADDR address, size_t len,
 			      const vorn::byte_vector &tags, int type)
 {
-  vorn_assert (packet_support (PACKET_memory_tagging_feature)
-	       == PACKET_ENABLE);
-
   remote_state *rs = get_remote_state ();
-  std::string packet = string_printf ("QMemTags:%s,%s:%s:",
-				      phex_nz (address, sizeof (address)),
-				      phex_nz (len, sizeof (len)),
-				      phex_nz (type, sizeof (type)));
+  std::string packet = memtags_packet ("QMemTags", address, len, type) + ":";
   packet += bin2hex (tags.data (), tags.size ());
   if (packet.size () + 1 > rs->buf.size ())
     error (_("Contents too big for packet QMemTags."));

@@ -77,30 +77,33 @@ static_assert (ARRAY_SIZE (notifs) == REMOTE_NOTIF_LAST);
 
 /* The generic layer.  */
 
+/* A new event of NC read from BUF; a parse error frees it.  */
+
+static notif_event_up
+notif_parse_event (remote_target *remote, const notif_client *nc,
+		   const char *buf)
+{
+  notif_event_up event = nc->alloc_event ();
+  nc->parse (remote, nc, buf, event.get ());
+  return event;
+}
+
 notif_event_up
 remote_notif_parse (remote_target *remote, const notif_client *nc,
 		    const char *buf)
 {
-  notif_event_up event = nc->alloc_event ();
-
   if (notif_debug)
     debug_printf ("notif: parse '%s'\n", nc->name);
-
-  nc->parse (remote, nc, buf, event.get ());
-  return event;
+  return notif_parse_event (remote, nc, buf);
 }
 
 void
 remote_notif_ack (remote_target *remote, const notif_client *nc,
 		  const char *buf)
 {
-  notif_event_up event = nc->alloc_event ();
-
   if (notif_debug)
     debug_printf ("notif: ack '%s'\n", nc->ack_command);
-
-  nc->parse (remote, nc, buf, event.get ());
-  nc->ack (remote, nc, buf, std::move (event));
+  nc->ack (remote, nc, buf, notif_parse_event (remote, nc, buf));
 }
 
 void

@@ -13,6 +13,7 @@
 #include "vorn/objfiles.h"
 #include "vorn/progspace.h"
 #include "vorn/target.h"
+#include "vorn/tracepoint-encode.h"
 #include "vorn/tracepoint.h"
 #include "vorn/utils.h"
 #include "vornsupport/print-utils.h"
@@ -551,13 +552,6 @@ remote_target::can_use_agent ()
   return packet_support (PACKET_QAgent) != PACKET_DISABLE;
 }
 
-/* The action strings of a location in the protocol's form; supplied by
-   the tracing module, and absent from a debugger built without it.  */
-extern void encode_actions_rsp (struct bp_location *tloc,
-				std::vector<std::string> *tdp_actions,
-				std::vector<std::string> *stepping_actions)
-  __attribute__ ((weak));
-
 /* Append TEXT to the packet P of at most SIZE characters.  */
 
 static void
@@ -617,11 +611,7 @@ remote_target::download_tracepoint (struct bp_location *loc)
   std::vector<std::string> tdp_actions, stepping_actions;
   bool has_actions = b->commands != nullptr || !default_collect.empty ();
   if (has_actions)
-    {
-      if (encode_actions_rsp == nullptr)
-	error (_("Target does not support tracepoints."));
-      encode_actions_rsp (loc, &tdp_actions, &stepping_actions);
-    }
+    encode_actions_rsp (loc, &tdp_actions, &stepping_actions);
 
   std::string addrbuf = phex (tpaddr, 8);
   std::string packet = string_printf ("QTDP:%x:%s:%c:%lx:%x", b->number,
@@ -716,4 +706,68 @@ remote_target::download_tracepoint (struct bp_location *loc)
       remote_download_command_source (b->number, tpaddr,
 				      b->commands.get ());
     }
+}
+
+/* Static tracepoint markers and what a trace frame holds.  */
+
+bool
+remote_target::static_tracepoint_marker_at
+  (CORE_ADDR addr, struct static_tracepoint_marker *marker)
+{
+  remote_state *rs = get_remote_state ();
+
+  std::string packet = string_printf ("qTSTMat:%s", phex_nz (addr));
+  putpkt (packet.c_str ());
+  getpkt (&rs->buf, 0);
+  const char *p = rs->buf.data ();
+
+  if (*p == 'E')
+    error (_("Remote failure reply: %s"), p);
+  if (*p++ == 'm')
+    {
+      parse_static_tracepoint_marker_definition (p, NULL, marker);
+      return true;
+    }
+  return false;
+}
+
+std::vector<static_tracepoint_marker>
+remote_target::static_tracepoint_markers_by_strid (const char *strid)
+{
+  remote_state *rs = get_remote_state ();
+  std::vector<static_tracepoint_marker> markers;
+
+  putpkt ("qTfSTM");
+  getpkt (&rs->buf, 0);
+  const char *p = rs->buf.data ();
+  if (*p == 'E')
+    error (_("Remote failure reply: %s"), p);
+
+  while (*p++ == 'm')
+    {
+      do
+	{
+	  static_tracepoint_marker marker;
+	  parse_static_tracepoint_marker_definition (p, &p, &marker);
+	  if (strid == NULL || marker.str_id == strid)
+	    markers.push_back (std::move (marker));
+	}
+      while (*p++ == ',');
+
+      putpkt ("qTsSTM");
+      getpkt (&rs->buf, 0);
+      p = rs->buf.data ();
+    }
+  return markers;
+}
+
+traceframe_info_up
+remote_target::traceframe_info ()
+{
+  vorn::optional<std::vector<char>> text
+    = target_read_stralloc (current_inferior ()->top_target (),
+			    TARGET_OBJECT_TRACEFRAME_INFO, NULL);
+  if (text)
+    return parse_traceframe_info (text->data ());
+  return NULL;
 }

@@ -49,7 +49,7 @@ File-I/O:
 Settings:
   --packet-log FILE       append each packet received that starts with one
                           of the --log-prefixes (comma-separated), one a
-                          line
+                          line, with 16-digit addresses written as ADDR
   --log-prefixes LIST
 The stub takes the environment, working directory and start-up packets,
 and starts its program again for vRun with what they said.
@@ -448,13 +448,24 @@ class Inferior:
         """The next event of a running thread, as (tid, status), with the
         other threads stopped; POLL is called while there is none."""
         while True:
+            event = self.poll_event()
+            if event is None:
+                poll()
+                continue
+            self.stop_others(event[0])
+            return event
+
+    def poll_event(self):
+        """An event of a running thread, as (tid, status), or None when
+        there is none now.  Thread creation and thread exits are handled
+        here."""
+        while True:
             try:
                 tid, status = os.waitpid(-1, os.WNOHANG | WALL)
             except ChildProcessError:
                 return self.pid, 0
             if tid == 0:
-                poll()
-                continue
+                return None
             if os.WIFSTOPPED(status) and status >> 16 == PTRACE_EVENT_CLONE:
                 msg = ctypes.c_ulong()
                 libc.ptrace(PTRACE_GETEVENTMSG, tid, None,
@@ -484,7 +495,6 @@ class Inferior:
                 libc.ptrace(PTRACE_CONT, tid, None, None)
                 continue
             self.running.discard(tid)
-            self.stop_others(tid)
             return tid, status
 
     def stop_others(self, event_tid):
@@ -520,9 +530,20 @@ class Inferior:
         if self.exited is None:
             try:
                 os.kill(self.pid, signal.SIGKILL)
-                os.waitpid(self.pid, 0)
             except OSError:
                 pass
+            # The leader is reported only after its other threads were
+            # reaped; the wait is bounded all the same.
+            deadline = time.time() + 5
+            while time.time() < deadline:
+                try:
+                    tid, _ = os.waitpid(-1, os.WNOHANG | WALL)
+                except ChildProcessError:
+                    break
+                if tid == self.pid:
+                    break
+                if tid == 0:
+                    time.sleep(0.01)
             self.exited = ("X", 9)
 
 
@@ -555,6 +576,13 @@ class Stub:
                          if x]
         self.debugger_bps = set()
         self.cont_thread = None
+        # Non-stop mode: the stop replies not yet acknowledged, oldest
+        # first, whether the first went out as a notification, and the
+        # threads asked to stop.
+        self.non_stop = False
+        self.ns_queue = []
+        self.notif_inflight = False
+        self.stop_requested = set()
         self.tracepoints = {}
         self.tracing = False
         self.trace_frames = []
@@ -907,6 +935,102 @@ class Stub:
         if log:
             log.close()
 
+    # Non-stop mode: threads run and stop one by one; each stop is
+    # reported with a "Stop" notification and the rest on vStopped.
+
+    def send_notification(self, body):
+        body = body.encode("latin-1")
+        self.write_bytes(b"%" + body + b"#" + b"%02x" % checksum(body))
+
+    def queue_stop(self, reply):
+        self.ns_queue.append(reply)
+        if not self.notif_inflight:
+            self.notif_inflight = True
+            self.send_notification("Stop:" + reply)
+
+    def thread_stop_reply(self, tid, status):
+        """The stop reply of thread TID's event, leaving the register
+        thread as the debugger chose it."""
+        inf = self.inf
+        saved = inf.cur
+        if os.WIFSTOPPED(status) and tid in self.stop_requested and \
+                os.WSTOPSIG(status) == signal.SIGSTOP:
+            self.stop_requested.discard(tid)
+            inf.cur = self.tid = tid
+            inf.last_stop = (0, "")
+            reply = self.stop_reply()
+        else:
+            reply = self.record_status(tid, status)
+        if saved in inf.threads:
+            inf.cur = saved
+        return reply
+
+    def poll_non_stop(self):
+        while self.inf.exited is None:
+            event = self.inf.poll_event()
+            if event is None:
+                return
+            if self.trace_hit_of(*event):
+                continue
+            self.queue_stop(self.thread_stop_reply(*event))
+
+    def trace_hit_of(self, tid, status):
+        return False
+
+    def handle_non_stop(self, body):
+        inf = self.inf
+        if body == b"vStopped":
+            if self.ns_queue:
+                self.ns_queue.pop(0)
+            if self.ns_queue:
+                return self.ns_queue[0]
+            self.notif_inflight = False
+            return "OK"
+        if body == b"?":
+            if inf.exited is not None:
+                return self.stop_reply()
+            self.ns_queue = []
+            for tid in inf.threads:
+                if tid not in inf.running:
+                    saved = inf.cur
+                    inf.cur = self.tid = tid
+                    if tid != inf.pid:
+                        inf.last_stop = (0, "")
+                    self.ns_queue.append(self.stop_reply())
+                    inf.cur = saved
+            if not self.ns_queue:
+                return "OK"
+            self.notif_inflight = True
+            return self.ns_queue[0]
+        if body == b"vCtrlC":
+            os.kill(inf.pid, signal.SIGINT)
+            return "OK"
+        if body.startswith(b"vCont;"):
+            chosen = {}
+            for action in body[6:].split(b";"):
+                act, _, thread = action.partition(b":")
+                tid = self.read_tid(thread)
+                for t in inf.threads:
+                    if t not in chosen and (tid is None or tid == t):
+                        chosen[t] = act
+            resume = []
+            for t, act in chosen.items():
+                if act == b"t":
+                    if t in inf.running:
+                        libc.syscall(234, inf.pid, t, signal.SIGSTOP)
+                        self.stop_requested.add(t)
+                elif t not in inf.running:
+                    step = act[:1] in (b"s", b"S", b"r")
+                    sig = int(act[1:3], 16) if act[:1] in (b"S", b"C") \
+                        else 0
+                    resume.append((t, step, sig))
+            for action in resume:
+                event = inf.resume([action])
+                if event is not None:
+                    self.queue_stop(self.thread_stop_reply(*event))
+            return "OK"
+        return None
+
     def handle_vcont(self, body):
         if body == b"vCont?":
             return "vCont;c;C;s;S;t"
@@ -998,6 +1122,9 @@ class Stub:
     def log_packet(self, body):
         if self.opts.packet_log and any(body.startswith(p)
                                         for p in self.prefixes):
+            import re
+            # Addresses of a position-independent program vary.
+            body = re.sub(rb"\b[0-9a-f]{16}\b", b"ADDR", body)
             with open(self.opts.packet_log, "ab") as f:
                 f.write(body + b"\n")
 
@@ -1046,13 +1173,20 @@ class Stub:
         inf = self.inf
         c = body[:1]
         self.log_packet(body)
+        if body.startswith(b"QNonStop:"):
+            self.non_stop = body == b"QNonStop:1"
+            return "OK"
+        if self.non_stop:
+            reply = self.handle_non_stop(body)
+            if reply is not None:
+                return reply
         if body.split(b":")[0] in (b"QEnvironmentReset",
                                    b"QEnvironmentHexEncoded",
                                    b"QEnvironmentUnset", b"QSetWorkingDir",
                                    b"QStartupWithShell",
                                    b"QDisableRandomization", b"QPassSignals",
                                    b"QProgramSignals", b"QCatchSyscalls",
-                                   b"QThreadEvents", b"QNonStop"):
+                                   b"QThreadEvents"):
             return self.handle_settings(body)
         if body.startswith(b"vRun;"):
             return self.handle_vrun(body)
@@ -1085,7 +1219,7 @@ class Stub:
             if data is not None:
                 return data.hex()
         if body.startswith(b"qSupported"):
-            feats = ["PacketSize=%s" % o.packet_size,
+            feats = ["PacketSize=%s" % o.packet_size, "QNonStop+",
                      "qXfer:features:read+", "qXfer:auxv:read+",
                      "qXfer:threads:read+", "swbreak+", "vContSupported+",
                      "QPassSignals+", "QProgramSignals+", "QCatchSyscalls+",
@@ -1239,9 +1373,12 @@ class Stub:
     def serve(self):
         while not self.closed:
             try:
-                body = self.read_packet()
+                body = self.read_packet(0.02 if self.non_stop else None)
             except EOFError:
                 break
+            if body is None and self.non_stop:
+                self.poll_non_stop()
+                continue
             if body is None or body == b"\x03":
                 continue
             reply = self.handle(body)

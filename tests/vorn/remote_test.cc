@@ -910,4 +910,33 @@ TEST_F (RemoteTest, BranchTraceBufferSizesAreSentOnceEach)
 	     }), "Target does not support branch tracing.");
 }
 
+TEST_F (RemoteTest, StaticMarkersAreListedAcrossReplies)
+{
+  rs ()->noack_mode = true;
+
+  /* Markers at 0x10, 0x20 (id "a"), 0x30, 0x40 (id "b").  */
+  peer_says (frame ("m10:61:,20:61:") + frame ("m30:62:,40:62:")
+	     + frame ("l"));
+  std::vector<static_tracepoint_marker> all
+    = m_remote->static_tracepoint_markers_by_strid (nullptr);
+  EXPECT_EQ (peer_heard (), frame ("qTfSTM") + frame ("qTsSTM")
+			    + frame ("qTsSTM"));
+  ASSERT_EQ (all.size (), 4u);
+  EXPECT_EQ (all[0].address, 0x10u);
+  EXPECT_EQ (all[3].address, 0x40u);
+  EXPECT_EQ (all[3].str_id, "b");
+
+  peer_says (frame ("m10:61:,20:61:") + frame ("m30:62:") + frame ("l"));
+  std::vector<static_tracepoint_marker> b
+    = m_remote->static_tracepoint_markers_by_strid ("b");
+  peer_heard ();
+  ASSERT_EQ (b.size (), 1u);
+  EXPECT_EQ (b[0].address, 0x30u);
+
+  peer_says (frame ("E01"));
+  EXPECT_EQ (error_of ([&] {
+	       m_remote->static_tracepoint_markers_by_strid (nullptr);
+	     }), "Remote failure reply: E01");
+}
+
 } // namespace
