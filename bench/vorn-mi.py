@@ -25,7 +25,9 @@ import time
 def read_until(proc, marker_count, marker):
     """Read stdout until MARKER was seen MARKER_COUNT times."""
     seen = 0
-    buf = b""
+    # The end of the previous read, shorter than the marker: a marker may
+    # arrive split over two reads.
+    tail = b""
     fd = proc.stdout.fileno()
     while seen < marker_count:
         if not select.select([fd], [], [], 120)[0]:
@@ -33,9 +35,9 @@ def read_until(proc, marker_count, marker):
         data = os.read(fd, 1 << 16)
         if not data:
             raise SystemExit("rocvorn ended early")
-        buf += data
-        seen += data.count(marker)
-        buf = buf[-len(marker):]
+        text = tail + data
+        seen += text.count(marker)
+        tail = text[-(len(marker) - 1):]
     return seen
 
 

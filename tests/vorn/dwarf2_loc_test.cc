@@ -20,6 +20,7 @@
 #include "vorn/dwarf2/dwarf2-constants.h"
 #include "vorn/dwarf2/loc.h"
 #include "vorn/dwarf2/read.h"
+#include "vorn/findvar.h"
 #include "vorn/symtab.h"
 #include "vorn/utils.h"
 #include "tests/vorn/dwarf2_fakes.h"
@@ -225,6 +226,65 @@ TEST_F (DwarfLocTest, LocationDescriptions)
       (bt->builtin_int64, frames.frame (), bad.data (), bad.size (),
        &per_cu, m_per_objfile); }),
 	     "Unhandled dwarf expression opcode 0x18");
+}
+
+/* What reading a variable needs is learnt by reading it without a frame:
+   an expression that needs one, at its first operation or later, says
+   so, and one that does not needs nothing; an operand cut short is the
+   evaluator's error, wherever the operation stands.  */
+TEST_F (DwarfLocTest, WhatReadingAVariableNeeds)
+{
+  fake_unit unit (8);
+  struct Case
+  {
+    const char *what;
+    bytes expr;
+    enum symbol_needs_kind needs;
+    const char *error;
+  };
+  const Case cases[] = {
+    { "frame base", { DW_OP_fbreg, 0x70 }, SYMBOL_NEEDS_FRAME, nullptr },
+    { "register", { DW_OP_reg3 }, SYMBOL_NEEDS_FRAME, nullptr },
+    { "register by number", { DW_OP_regx, 0x11 }, SYMBOL_NEEDS_FRAME,
+      nullptr },
+    { "register and offset", { DW_OP_breg6, 0x08 }, SYMBOL_NEEDS_FRAME,
+      nullptr },
+    { "register by number and offset", { DW_OP_bregx, 0x06, 0x08 },
+      SYMBOL_NEEDS_FRAME, nullptr },
+    { "call frame address", { DW_OP_call_frame_cfa }, SYMBOL_NEEDS_FRAME,
+      nullptr },
+    { "frame after other operations",
+      { DW_OP_lit1, DW_OP_drop, DW_OP_fbreg, 0x70 }, SYMBOL_NEEDS_FRAME,
+      nullptr },
+    { "a number", { DW_OP_lit5, DW_OP_stack_value }, SYMBOL_NEEDS_NONE,
+      nullptr },
+    { "frame base without its offset", { DW_OP_fbreg, 0x80 },
+      SYMBOL_NEEDS_NONE,
+      "DWARF expression error: ran off end of buffer reading sleb128 value" },
+    { "register without its offset", { DW_OP_bregx, 0x06 }, SYMBOL_NEEDS_NONE,
+      "DWARF expression error: ran off end of buffer reading sleb128 value" },
+    { "the same later on", { DW_OP_lit1, DW_OP_drop, DW_OP_fbreg, 0x80 },
+      SYMBOL_NEEDS_NONE,
+      "DWARF expression error: ran off end of buffer reading sleb128 value" },
+  };
+  struct type *int_type = builtin_type (m_arch)->builtin_int;
+  for (const Case &c : cases)
+    {
+      SCOPED_TRACE (c.what);
+      dwarf2_locexpr_baton baton { c.expr.data (), c.expr.size (), false,
+				   m_per_objfile, &unit };
+      symbol sym;
+      sym.set_linkage_name ("var");
+      sym.set_aclass_index (dwarf2_locexpr_index);
+      sym.set_type (int_type);
+      sym.aux_value = &baton;
+      if (c.error != nullptr)
+	{
+	  EXPECT_EQ (error_of ([&] { symbol_read_needs (&sym); }), c.error);
+	}
+      else
+	EXPECT_EQ (symbol_read_needs (&sym), c.needs);
+    }
 }
 
 TEST_F (DwarfLocTest, DynamicProperties)

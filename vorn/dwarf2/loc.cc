@@ -2321,10 +2321,64 @@ dwarf2_compile_expr_to_ax (struct agent_expr *expr, struct axs_value *loc,
 
 /* Symbol operations.  */
 
+/* When the expression DATA starts with an operation that needs a frame,
+   the name under which the evaluator reports the frame missing; null
+   otherwise.  The operands are read as the evaluator reads them, so a
+   truncated one fails alike.  */
+
+static const char *
+locexpr_first_op_needing_frame (const vorn_byte *data, size_t size)
+{
+  if (size == 0)
+    return nullptr;
+
+  const vorn_byte *end = data + size;
+  const vorn_byte op = data[0];
+  uint64_t reg;
+  int64_t offset;
+
+  if (op >= DW_OP_reg0 && op <= DW_OP_reg31)
+    return "DW_OP_reg";
+  if (op == DW_OP_call_frame_cfa)
+    return "DW_OP_call_frame_cfa";
+  if (op == DW_OP_regx)
+    {
+      safe_read_uleb128 (data + 1, end, &reg);
+      return "DW_OP_regx";
+    }
+  if (op == DW_OP_fbreg)
+    {
+      safe_read_sleb128 (data + 1, end, &offset);
+      return "DW_OP_fbreg";
+    }
+  if (op >= DW_OP_breg0 && op <= DW_OP_breg31)
+    {
+      safe_read_sleb128 (data + 1, end, &offset);
+      return "DW_OP_breg";
+    }
+  if (op == DW_OP_bregx)
+    {
+      const vorn_byte *p = safe_read_uleb128 (data + 1, end, &reg);
+      safe_read_sleb128 (p, end, &offset);
+      return "DW_OP_bregx";
+    }
+  return nullptr;
+}
+
 static struct value *
 locexpr_read_variable (struct symbol *symbol, frame_info_ptr *frame)
 {
   auto *dlbaton = (struct dwarf2_locexpr_baton *) symbol->aux_value;
+
+  /* Whether reading a variable needs a frame is asked by reading it with
+     none, for every variable an expression names.  Without a frame such
+     an expression fails at its first operation: failing here spares
+     setting the evaluator up and unwinding the error out of it.  */
+  if (frame == nullptr || *frame == nullptr)
+    if (const char *op = locexpr_first_op_needing_frame (dlbaton->data,
+							 dlbaton->size))
+      ensure_have_frame (nullptr, op);
+
   return dwarf2_evaluate_loc_desc (symbol->type (),
 				   frame != nullptr ? *frame : nullptr,
 				   dlbaton->data, dlbaton->size,
