@@ -21,7 +21,7 @@ dwz
 gcc-multilib g++-multilib
 python3-dev
 systemtap-sdt-dev
-libbabeltrace-dev libbabeltrace-ctf-dev
+libbabeltrace-dev libbabeltrace-ctf-dev babeltrace
 tmux
 libc6-dbg
 "
@@ -31,8 +31,8 @@ PACKAGES="$PACKAGES
 gcc-mingw-w64-x86-64
 "
 
-# The compilers of the D and Modula-2 test programs.
-PACKAGES="$PACKAGES gdc gm2"
+# The compilers of the D, Modula-2 and Pascal test programs.
+PACKAGES="$PACKAGES gdc gm2 fp-compiler"
 
 missing=""
 for p in $PACKAGES; do

@@ -12,20 +12,9 @@
 #include <type_traits>
 #include <utility>
 
-namespace util {
+#include "util/log_level.h"
 
-// A lower value is more severe; a line is written when its level is at most
-// the logger's level.
-enum LogLevel {
-  kLogNone = 0,
-  kLogFatal = 1,
-  kLogError = 2,
-  kLogWarning = 3,
-  kLogInfo = 4,
-  kLogDebug = 5,
-  kLogTrace = 6,
-  kLogEnd = 7,
-};
+namespace util {
 
 class LwLogger {
  public:

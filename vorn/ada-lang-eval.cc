@@ -1947,14 +1947,19 @@ ada_assign_operation::evaluate (struct type *expect_type,
 static struct value *
 ensure_lval (struct value *val)
 {
-  if (VALUE_LVAL (val) == not_lval
-      || VALUE_LVAL (val) == lval_internalvar)
+  /* Only a value in the program's memory has an address the program can
+     use: a part of a convenience variable or a register value is copied
+     as a whole value is.  */
+  if (VALUE_LVAL (val) != lval_memory)
     {
       int len = ada_check_typedef (value_type (val))->length ();
       const CORE_ADDR addr =
 	value_as_long (value_allocate_space_in_inferior (len));
 
+      /* The copy holds this value alone: its offset inside what it was
+	 part of no longer applies.  */
       VALUE_LVAL (val) = lval_memory;
+      set_value_offset (val, 0);
       set_value_address (val, addr);
       write_memory (addr, value_contents (val).data (), len);
     }
@@ -1986,6 +1991,14 @@ make_array_descriptor (struct type *type, struct value *arr)
   struct value *bounds = allocate_value (bounds_type);
   struct value *descriptor = allocate_value (desc_type);
   int i;
+
+  /* The bounds record has fields for the formal's dimensions only.  */
+  if (ada_array_arity (ada_check_typedef (value_type (arr)))
+      != ada_array_arity (type))
+    error (_("Cannot pass an array of %d dimensions for a parameter of "
+	     "%d dimensions"),
+	   ada_array_arity (ada_check_typedef (value_type (arr))),
+	   ada_array_arity (type));
 
   for (i = ada_array_arity (ada_check_typedef (value_type (arr)));
        i > 0; i -= 1)

@@ -88,14 +88,6 @@ static const char *const standard_exc[] =
   "tasking_error"
 };
 
-enum ada_exception_catchpoint_kind
-{
-  ada_catch_exception,
-  ada_catch_exception_unhandled,
-  ada_catch_assert,
-  ada_catch_handlers
-};
-
 /* The support of the current inferior.  */
 
 static const struct exception_support_info *&
@@ -618,8 +610,8 @@ ada_exception_sym_name (enum ada_exception_catchpoint_kind ex)
   internal_error (_("unexpected catchpoint kind (%d)"), ex);
 }
 
-static void
-create_ada_exception_catchpoint_1
+void
+create_ada_exception_catchpoint
   (struct vornarch *vornarch, enum ada_exception_catchpoint_kind ex_kind,
    std::string &&excep_string, const std::string &cond_string,
    bool tempflag, bool enabled, bool from_tty)
@@ -653,17 +645,6 @@ create_ada_exception_catchpoint_1
     set_breakpoint_condition (c.get (), cond_string.c_str (), from_tty,
 			      false);
   install_breakpoint (0, breakpoint_up (c.release ()), 1);
-}
-
-void
-create_ada_exception_catchpoint (struct vornarch *vornarch, int ex_kind,
-				 std::string &&excep_string,
-				 const std::string &cond_string, int tempflag,
-				 int enabled, int from_tty)
-{
-  create_ada_exception_catchpoint_1
-    (vornarch, (enum ada_exception_catchpoint_kind) ex_kind,
-     std::move (excep_string), cond_string, tempflag, enabled, from_tty);
 }
 
 /* Split the arguments of "catch exception" and "catch handlers".  */
@@ -731,7 +712,7 @@ catch_ada_exception_command (const char *arg_entry, int from_tty,
 
   catch_ada_exception_command_split (arg, false, &ex_kind, &excep_string,
 				     &cond_string);
-  create_ada_exception_catchpoint_1 (get_current_arch (), ex_kind,
+  create_ada_exception_catchpoint (get_current_arch (), ex_kind,
 				     std::move (excep_string), cond_string,
 				     tempflag, true, from_tty);
 }
@@ -748,7 +729,7 @@ catch_ada_handlers_command (const char *arg_entry, int from_tty,
 
   catch_ada_exception_command_split (arg, true, &ex_kind, &excep_string,
 				     &cond_string);
-  create_ada_exception_catchpoint_1 (get_current_arch (), ex_kind,
+  create_ada_exception_catchpoint (get_current_arch (), ex_kind,
 				     std::move (excep_string), cond_string,
 				     tempflag, true, from_tty);
 }
@@ -775,7 +756,7 @@ catch_assert_command (const char *arg_entry, int from_tty,
   if (arg[0] != '\0')
     error (_("Junk at end of arguments."));
 
-  create_ada_exception_catchpoint_1 (get_current_arch (), ada_catch_assert,
+  create_ada_exception_catchpoint (get_current_arch (), ada_catch_assert,
 				     std::string (), cond_string, tempflag,
 				     true, from_tty);
 }

@@ -70,6 +70,9 @@ public:
     return extensions;
   }
 
+  const struct lang_varobj_ops *varobj_ops () const override
+  { return &ada_varobj_ops; }
+
   void print_array_index (struct type *index_type, LONGEST index,
 			  ui_file *stream,
 			  const value_print_options *options) const override

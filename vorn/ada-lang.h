@@ -9,8 +9,11 @@
 #include "vorn/defs.h"
 #include "vorn/expression.h"
 #include "vorn/frame.h"
+#include "vorn/ptid.h"
 #include "vorn/symtab.h"
 #include "vorn/vorntypes.h"
+#include "vornsupport/function-view.h"
+#include "vornsupport/vorn_optional.h"
 
 struct block;
 struct block_symbol;
@@ -410,6 +413,10 @@ extern void ada_printstr (ui_file *stream, struct type *type,
 			  const char *encoding, int force_ellipses,
 			  const value_print_options *options);
 
+/* The operations of Ada variable objects.  */
+struct lang_varobj_ops;
+extern const struct lang_varobj_ops ada_varobj_ops;
+
 /* Calls into the program.  */
 
 extern struct value *ada_convert_actual (struct value *actual,
@@ -431,11 +438,23 @@ struct ada_exc_info
 /* The exceptions whose names match REGEXP (all when null).  */
 extern std::vector<ada_exc_info> ada_exceptions_list (const char *regexp);
 
-/* Make a catchpoint of kind EX_KIND (exception, unhandled, assert,
-   handlers, in that order from 0).  */
+/* What an Ada catchpoint stops at: any exception (EXCEP_STRING, when not
+   empty, names the one), an unhandled exception, a failed assertion, or
+   an exception handler.  */
+enum ada_exception_catchpoint_kind
+{
+  ada_catch_exception,
+  ada_catch_exception_unhandled,
+  ada_catch_assert,
+  ada_catch_handlers
+};
+
+/* Make and install a catchpoint of kind EX_KIND; COND_STRING, when not
+   empty, is its condition.  */
 extern void create_ada_exception_catchpoint
-  (struct vornarch *vornarch, int ex_kind, std::string &&excep_string,
-   const std::string &cond_string, int tempflag, int enabled, int from_tty);
+  (struct vornarch *vornarch, enum ada_exception_catchpoint_kind ex_kind,
+   std::string &&excep_string, const std::string &cond_string,
+   bool tempflag, bool enabled, bool from_tty);
 
 struct breakpoint;
 extern bool is_ada_exception_catchpoint (breakpoint *bp);
@@ -449,9 +468,59 @@ extern void ada_register_exception_commands ();
 
 /* Tasks.  */
 
-extern int valid_task_id (int task_num);
-extern int ada_get_task_number (struct thread_info *thread);
-extern void ada_task_list_changed (struct inferior *inf);
+/* One task of the run time.  */
+struct ada_task_info
+{
+  /* The thread running the task; null once it has terminated.  */
+  ptid_t ptid = null_ptid;
+
+  /* The address of its task control block.  */
+  CORE_ADDR task_id = 0;
+
+  /* At most 256 characters; empty when the run time keeps none.  */
+  char name[257] {};
+
+  /* One of the run time's task states.  */
+  int state = 0;
+  int priority = 0;
+
+  /* The task ids of its parent, of the task whose entry it calls and of
+     the task in rendezvous with it as caller; 0 for none.  */
+  CORE_ADDR parent = 0;
+  CORE_ADDR called_task = 0;
+  CORE_ADDR caller_task = 0;
+
+  /* Counted from the run time's first CPU number.  */
+  int base_cpu = 0;
+};
+
+/* Find the run time's record layout in the current program space; the
+   reason when a type is missing.  */
+extern vorn::optional<std::string> ada_get_tcb_types_info ();
+
+/* Read the current inferior's tasks unless they were read since its last
+   stop; their number.  */
 extern int ada_build_task_list ();
+
+/* Whether TASK_NUM numbers a task of the current inferior.  */
+extern int valid_task_id (int task_num);
+
+/* The number of the task THREAD runs, by the last reading; 0 for
+   none.  */
+extern int ada_get_task_number (struct thread_info *thread);
+
+extern int ada_task_is_alive (const ada_task_info *task_info);
+extern ada_task_info *ada_get_task_info_from_ptid (ptid_t ptid);
+extern void iterate_over_live_ada_tasks
+  (vorn::function_view<void (ada_task_info *)> iterator);
+
+/* TASKNO, and the task's name in quotes when it has one.  */
+extern std::string task_to_str (int taskno, const ada_task_info *task_info);
+
+/* Make the next look at INF's tasks read them again.  */
+extern void ada_task_list_changed (struct inferior *inf);
+
+/* The task table of INF: every task when TASKNO_STR is null or empty,
+   else the task its value numbers.  */
 extern void print_ada_task_info (struct ui_out *uiout, const char *taskno_str,
 				 struct inferior *inf);

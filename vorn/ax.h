@@ -8,6 +8,7 @@
 #include "vorn/defs.h"
 
 struct vornarch;
+class ui_file;
 
 /* The opcodes, from the table in ax.def.  */
 enum agent_op
@@ -17,6 +18,21 @@ enum agent_op
 #include "vorn/ax.def"
 #undef DEFOP
   aop_last
+};
+
+/* What ax_reqs finds wrong with an expression.  */
+enum agent_flaws
+{
+  agent_flaw_none = 0,
+  agent_flaw_bad_instruction,
+  /* The immediates of the last instruction run past the end.  */
+  agent_flaw_incomplete_instruction,
+  /* A jump past the end or into the middle of an instruction.  */
+  agent_flaw_bad_jump,
+  /* Two paths reach one instruction with different stack heights.  */
+  agent_flaw_height_mismatch,
+  /* Code after an unconditional jump that no jump reaches.  */
+  agent_flaw_hole,
 };
 
 /* One expression.  Immediates are big-endian; jump targets are offsets
@@ -38,6 +54,13 @@ struct agent_expr
   /* The code address the expression is compiled for.  */
   CORE_ADDR scope;
 
+  /* The results of the last ax_reqs; the heights are relative to the
+     start, in stack slots, and the data size is in bits.  */
+  enum agent_flaws flaw;
+  int final_height;
+  int max_height, min_height;
+  int max_data_size;
+
   /* The registers the expression reads: remote register number N is bit
      N % 8 of byte N / 8 of the REG_MASK_LEN bytes.  */
   int reg_mask_len;
@@ -46,6 +69,10 @@ struct agent_expr
   /* Set when the expression collects data, clear when it only computes a
      value.  */
   unsigned tracing : 1;
+
+  /* When non-zero, pointers to characters are collected as strings of at
+     most this many bytes.  */
+  int trace_string;
 };
 
 typedef std::unique_ptr<agent_expr> agent_expr_up;
@@ -89,9 +116,25 @@ extern void ax_label (struct agent_expr *x, int patch, int target);
 /* Append the shortest push of the constant L.  */
 extern void ax_const_l (struct agent_expr *x, LONGEST l);
 
+/* Floating-point constants have no instruction: always an error.  */
+extern void ax_const_d (struct agent_expr *x, LONGEST d);
+
+/* Append OP (getv, setv or tracev) of trace state variable NUM.  */
+extern void ax_tsv (struct agent_expr *x, enum agent_op op, int num);
+
+/* Append the SLEN bytes of STR as a counted, zero-terminated string.  */
+extern void ax_string (struct agent_expr *x, const char *str, int slen);
+
 /* Append a push of register REG.  */
 extern void ax_reg (struct agent_expr *x, int reg);
 
 /* Mark register REG (a pseudo register through its raw registers) as
    read by the expression.  */
 extern void ax_reg_mask (struct agent_expr *ax, int reg);
+
+/* Check X and compute its stack needs and the registers it reads into
+   the fields after SCOPE; never throws for malformed code.  */
+extern void ax_reqs (struct agent_expr *x);
+
+/* Write a listing of X to F, one instruction a line.  */
+extern void ax_print (struct ui_file *f, struct agent_expr *x);

@@ -394,7 +394,7 @@ find_condition_and_thread (const char *tok, CORE_ADDR pc,
 	  *task = strtol (tok, &tmptok, 0);
 	  if (tok == tmptok)
 	    error (_("Junk after task keyword."));
-	  if (&valid_task_id == nullptr || !valid_task_id (*task))
+	  if (!valid_task_id (*task))
 	    error (_("Unknown task %d."), *task);
 	  tok = tmptok;
 	}

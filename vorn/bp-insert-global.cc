@@ -7,9 +7,13 @@
 #include "vorn/bp-internal.h"
 
 #include <algorithm>
+#include <functional>
+#include <string.h>
 
 #include "vorn/breakpoint.h"
 #include "vorn/arch-utils.h"
+#include "vorn/ax-vorn.h"
+#include "vorn/block.h"
 #include "vorn/infrun.h"
 #include "vorn/inferior.h"
 #include "vorn/memattr.h"
@@ -785,22 +789,177 @@ swap_insertion (bp_location *left, bp_location *right)
 
 /* Inserting one location.  */
 
+/* Whether LOC is a breakpoint location in the program space of BL, one
+   of the group at BL's address whose conditions and commands go to the
+   target together.  */
+
+static bool
+in_target_group (const bp_location *loc, const bp_location *bl)
+{
+  return (loc->owner != nullptr && is_breakpoint (loc->owner)
+	  && loc->pspace->num == bl->pspace->num);
+}
+
+/* Whether LOC's condition and commands apply now.  */
+
+static bool
+target_side_active (const bp_location *loc)
+{
+  return (loc->owner->enable_state == bp_enabled && loc->enabled
+	  && !loc->disabled_by_cond);
+}
+
+/* The bytecode of COND at SCOPE, or none when it has no condition or
+   the condition cannot be compiled: then the debugger evaluates it.  */
+
+static agent_expr_up
+parse_cond_to_aexpr (CORE_ADDR scope, struct expression *cond)
+{
+  if (cond == nullptr)
+    return nullptr;
+
+  agent_expr_up aexpr;
+  try
+    {
+      aexpr = gen_eval_for_expr (scope, cond);
+    }
+  catch (const vorn_exception_error &)
+    {
+    }
+  return aexpr;
+}
+
+/* The bytecode of the dprintf arguments CMD at SCOPE, or none when they
+   cannot be compiled.  */
+
+static agent_expr_up
+parse_cmd_to_aexpr (CORE_ADDR scope, const char *cmd)
+{
+  if (cmd == nullptr)
+    return nullptr;
+
+  /* A comma may have ended the location.  */
+  if (*cmd == ',')
+    ++cmd;
+
+  std::string format;
+  std::vector<expression_up> exprs;
+  parse_agent_printf (cmd, _("No format string following the location"),
+		      scope, block_for_pc (scope), &format, &exprs);
+
+  agent_expr_up aexpr;
+  try
+    {
+      aexpr = gen_printf_exprs (scope, get_current_arch (), format, exprs);
+    }
+  catch (const vorn_exception_error &)
+    {
+    }
+  return aexpr;
+}
+
+/* Compile with COMPILE the bytecode BYTECODE of each location of the
+   group at BL's address when BL changed; when one gets none the target
+   must report every hit, so the group keeps no bytecode.  Whether every
+   location of the group has bytecode.  */
+
+static bool
+compile_target_group (bp_location *bl, agent_expr_up bp_location::*bytecode,
+		      const std::function<agent_expr_up (bp_location *)>
+			&compile)
+{
+  auto range = bp_locations_at_addr_range (bl->address);
+
+  bool missing = false;
+  if (bl->needs_update)
+    for (auto it = range.first; it != range.second && !missing; ++it)
+      if (in_target_group (*it, bl))
+	{
+	  (*it)->*bytecode = compile (*it);
+	  missing = (*it)->*bytecode == nullptr;
+	}
+
+  if (!missing)
+    for (auto it = range.first; it != range.second; ++it)
+      if (in_target_group (*it, bl) && (*it)->*bytecode == nullptr)
+	missing = true;
+
+  if (missing)
+    for (auto it = range.first; it != range.second; ++it)
+      if (in_target_group (*it, bl))
+	((*it)->*bytecode).reset ();
+
+  return !missing;
+}
+
 /* The conditions of every breakpoint location at BL's address, for a
-   target that evaluates them.  The agent-expression compiler is not part
-   of this debugger, so no location carries bytecode and the list stays
-   empty: the debugger evaluates every condition itself.  */
+   target that evaluates them.  */
 
 static void
 build_target_condition_list (bp_location *bl)
 {
   bl->target_info.conditions.clear ();
+
+  if (!target_evaluates_conditions ())
+    return;
+
+  if (!compile_target_group (bl, &bp_location::cond_bytecode,
+			     [bl] (bp_location *loc)
+			       {
+				 return parse_cond_to_aexpr (bl->address,
+							     loc->cond.get ());
+			       }))
+    return;
+
+  /* Software and hardware locations at one address share the list.  */
+  auto range = bp_locations_at_addr_range (bl->address);
+  for (auto it = range.first; it != range.second; ++it)
+    {
+      bp_location *loc = *it;
+      if (loc->cond != nullptr && in_target_group (loc, bl)
+	  && target_side_active (loc))
+	bl->target_info.conditions.push_back (loc->cond_bytecode.get ());
+    }
 }
+
+/* The dprintf commands of the locations at BL's address, for a target
+   that runs them itself.  */
 
 static void
 build_target_command_list (bp_location *bl)
 {
   bl->target_info.tcommands.clear ();
   bl->target_info.persist = 0;
+
+  if (!target_can_run_breakpoint_commands ())
+    return;
+  if (strcmp (dprintf_style, dprintf_style_agent) != 0)
+    return;
+
+  /* Anything but a dprintf here must still be reported by the target.  */
+  auto range = bp_locations_at_addr_range (bl->address);
+  for (auto it = range.first; it != range.second; ++it)
+    if (in_target_group (*it, bl) && (*it)->owner->type != bp_dprintf)
+      return;
+
+  if (!compile_target_group (bl, &bp_location::cmd_bytecode,
+			     [bl] (bp_location *loc)
+			       {
+				 return parse_cmd_to_aexpr
+				   (bl->address,
+				    loc->owner->extra_string.get ());
+			       }))
+    return;
+
+  for (auto it = range.first; it != range.second; ++it)
+    {
+      bp_location *loc = *it;
+      if (loc->owner->extra_string != nullptr && in_target_group (loc, bl)
+	  && breakpoint_locations_match (bl, loc, false)
+	  && target_side_active (loc))
+	bl->target_info.tcommands.push_back (loc->cmd_bytecode.get ());
+    }
+
   if (bl->owner->type == bp_dprintf && disconnected_dprintf)
     bl->target_info.persist = 1;
 }

@@ -201,12 +201,10 @@ extern void watch_command_completer (struct cmd_list_element *ignore,
 extern cmd_list_element *enablebreaklist;
 
 /* Services of the modules that grow beside this one (the shared-library
-   list, Ada tasks, tracing).  Until they are linked in, the weak
-   references are null and the breakpoint module goes without them.  */
+   list, tracing).  Until they are linked in, the weak references are null
+   and the breakpoint module goes without them.  */
 
 extern void handle_solib_event () __attribute__ ((weak));
-extern int ada_get_task_number (thread_info *thread) __attribute__ ((weak));
-extern int valid_task_id (int task) __attribute__ ((weak));
 extern std::string default_collect __attribute__ ((weak));
 extern void save_trace_state_variables (struct ui_file *fp)
   __attribute__ ((weak));
@@ -221,14 +219,10 @@ handle_solib_event_p ()
     handle_solib_event ();
 }
 
-
-/* The Ada task of THREAD, 0 without Ada support.  */
-
-static inline int
-ada_get_task_number_p (thread_info *thread)
-{
-  return &ada_get_task_number != nullptr ? ada_get_task_number (thread) : 0;
-}
+/* The Ada task of THREAD and whether TASK numbers a task (the Ada task
+   list).  */
+extern int ada_get_task_number (thread_info *thread);
+extern int valid_task_id (int task);
 
 
 extern const char condition_evaluation_both[];

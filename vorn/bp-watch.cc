@@ -1186,7 +1186,7 @@ watch_command_1 (const char *arg, int accessflag, int from_tty,
 	      task = strtol (value_start, &tmp, 0);
 	      if (tmp == value_start)
 		error (_("Junk after task keyword."));
-	      if (&valid_task_id == nullptr || !valid_task_id (task))
+	      if (!valid_task_id (task))
 		error (_("Unknown task %d."), task);
 	    }
 	  else if (toklen == 4 && startswith (tok, "mask"))

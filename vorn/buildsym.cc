@@ -464,7 +464,7 @@ buildsym_compunit::patch_subfile_names (struct subfile *subfile,
 void
 buildsym_compunit::push_subfile ()
 {
-  vorn_assert (m_current_subfile != nullptr);
+  vorn_assert (m_current_subfile != NULL);
   vorn_assert (!m_current_subfile->name.empty ());
   m_subfile_stack.push_back (m_current_subfile->name.c_str ());
 }
@@ -548,7 +548,7 @@ buildsym_compunit::watch_main_source_file_lossage ()
 
       if (nr_matches == 1)
 	{
-	  vorn_assert (mainsub_alias != nullptr && mainsub_alias != mainsub);
+	  vorn_assert (mainsub_alias != NULL && mainsub_alias != mainsub);
 
 	  symtab_create_debug_printf ("using subfile %s as the main subfile",
 				      mainsub_alias->name.c_str ());
@@ -643,8 +643,8 @@ buildsym_compunit::end_compunit_symtab_with_blockvector
   struct compunit_symtab *cu = m_compunit_symtab;
   struct blockvector *blockvector;
 
-  vorn_assert (static_block != nullptr);
-  vorn_assert (m_subfiles != nullptr);
+  vorn_assert (static_block != NULL);
+  vorn_assert (m_subfiles != NULL);
 
   CORE_ADDR end_addr = static_block->end ();
 

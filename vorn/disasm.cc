@@ -182,6 +182,40 @@ vorn_disassembler_memory_reader::dis_asm_read_memory
 
 /* The disassembler of listings.  */
 
+int
+vorn_disassembler::read_memory_ahead (bfd_vma memaddr, vorn_byte *myaddr,
+				      unsigned int len,
+				      struct disassemble_info *info)
+{
+  vorn_disassembler *self
+    = static_cast<vorn_disassembler *> (info->application_data);
+  std::vector<vorn_byte> &ahead = self->m_ahead;
+
+  if (memaddr >= self->m_ahead_addr
+      && memaddr - self->m_ahead_addr <= ahead.size ()
+      && len <= ahead.size () - (memaddr - self->m_ahead_addr))
+    {
+      memcpy (myaddr, ahead.data () + (memaddr - self->m_ahead_addr), len);
+      return 0;
+    }
+
+  /* A block that runs into unreadable memory is not an error of the
+     bytes asked for: those are then read alone.  */
+  const unsigned int block = 256;
+  if (len < block)
+    {
+      ahead.resize (block);
+      if (target_read_code (memaddr, ahead.data (), block) == 0)
+	{
+	  self->m_ahead_addr = memaddr;
+	  memcpy (myaddr, ahead.data (), len);
+	  return 0;
+	}
+      ahead.clear ();
+    }
+  return target_read_code (memaddr, myaddr, len);
+}
+
 void
 vorn_disassembler::dis_asm_memory_error (int err, bfd_vma memaddr,
 					 struct disassemble_info *info)

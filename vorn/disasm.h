@@ -150,7 +150,7 @@ class vorn_disassembler : public vorn_printing_disassembler,
 {
 public:
   vorn_disassembler (struct vornarch *vornarch, struct ui_file *file)
-    : vorn_disassembler (vornarch, file, dis_asm_read_memory)
+    : vorn_disassembler (vornarch, file, read_memory_ahead)
   {}
 
   DISABLE_COPY_AND_ASSIGN (vorn_disassembler);
@@ -169,6 +169,13 @@ private:
   /* Whether the text is styled by opcodes.  */
   bool use_libopcodes_for_styling () const;
 
+  /* Reads code in blocks: a listing asks for a few bytes at a time, and
+     each read through the target stack costs far more than the copy.
+     Memory does not change while one disassembler is in use.  */
+  static int read_memory_ahead (bfd_vma memaddr, vorn_byte *myaddr,
+				unsigned int len,
+				struct disassemble_info *info);
+
   static void dis_asm_memory_error (int err, bfd_vma memaddr,
 				    struct disassemble_info *info);
   static void dis_asm_print_address (bfd_vma addr,
@@ -176,6 +183,10 @@ private:
 
   /* The first address whose read failed.  */
   std::optional<CORE_ADDR> m_err_memaddr;
+
+  /* The block last read ahead, from M_AHEAD_ADDR.  */
+  CORE_ADDR m_ahead_addr = 0;
+  std::vector<vorn_byte> m_ahead;
 
   struct ui_file *m_dest;
 

@@ -492,13 +492,6 @@ operation::evaluate_for_sizeof (struct expression *exp, enum noside noside)
 }
 
 void
-operation::generate_ax (struct expression *exp, struct agent_expr *ax,
-			struct axs_value *value, struct type *cast_type)
-{
-  do_generate_ax (exp, ax, value, cast_type);
-}
-
-void
 operation::do_generate_ax (struct expression *exp, struct agent_expr *ax,
 			   struct axs_value *value, struct type *cast_type)
 {

@@ -22,6 +22,7 @@
 #include "vorn/parse.h"
 #include "vorn/progspace.h"
 #include "vorn/source.h"
+#include "vorn/target-descriptions.h"
 #include "vorn/top.h"
 #include "vorn/ui-out.h"
 #include "vorn/utils.h"
@@ -375,6 +376,12 @@ exec_file_attach (const char *filename, int from_tty)
 
       current_program_space->ebfd_mtime
 	= bfd_get_mtime (current_program_space->exec_bfd ());
+
+      /* A description read from a process that is gone describes no
+	 target any more; keeping it would make the architecture of a
+	 new file of another kind look incompatible.  */
+      if (current_inferior ()->process_target () == nullptr)
+	target_clear_description ();
 
       set_vornarch_from_file (current_program_space->exec_bfd ());
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "vorn/defs.h"
+#include "vorn/ax-vorn.h"
 #include "vorn/expression.h"
 #include "vorn/minsyms.h"
 #include "vorn/symtab.h"
@@ -263,6 +264,15 @@ class usual_ax_unop_operation : public unop_operation<OP, FUNC>
 {
 public:
   using unop_operation<OP, FUNC>::unop_operation;
+
+protected:
+  void do_generate_ax (struct expression *exp, struct agent_expr *ax,
+		       struct axs_value *value,
+		       struct type *cast_type) override
+  {
+    gen_expr_unop (exp, OP, std::get<0> (this->m_storage).get (), ax,
+		   value);
+  }
 };
 
 template<enum exp_opcode OP, binary_ftype FUNC>
@@ -291,6 +301,15 @@ class usual_ax_binop_operation : public binop_operation<OP, FUNC>
 {
 public:
   using binop_operation<OP, FUNC>::binop_operation;
+
+protected:
+  void do_generate_ax (struct expression *exp, struct agent_expr *ax,
+		       struct axs_value *value,
+		       struct type *cast_type) override
+  {
+    gen_expr_binop (exp, OP, std::get<0> (this->m_storage).get (),
+		    std::get<1> (this->m_storage).get (), ax, value);
+  }
 };
 
 /* A comparison: the right operand is expected to have the left's
@@ -510,6 +529,11 @@ public:
 
   struct type *get_type () const { return std::get<0> (m_storage); }
   LONGEST as_longest () const { return std::get<1> (m_storage); }
+
+protected:
+  void do_generate_ax (struct expression *exp, struct agent_expr *ax,
+		       struct axs_value *value,
+		       struct type *cast_type) override;
 };
 
 /* The bytes of a floating-point literal in its type's target format.  */
@@ -597,6 +621,11 @@ public:
 
   enum exp_opcode opcode () const override
   { return OP_INTERNALVAR; }
+
+protected:
+  void do_generate_ax (struct expression *exp, struct agent_expr *ax,
+		       struct axs_value *value,
+		       struct type *cast_type) override;
 };
 
 /* A register, named without the "$".  */
@@ -613,6 +642,11 @@ public:
 
   const std::string &get_name () const
   { return std::get<0> (m_storage); }
+
+protected:
+  void do_generate_ax (struct expression *exp, struct agent_expr *ax,
+		       struct axs_value *value,
+		       struct type *cast_type) override;
 };
 
 class var_value_operation : public maybe_constant_operation<block_symbol>
@@ -644,6 +678,11 @@ public:
 
   const struct block *get_block () const
   { return std::get<0> (m_storage).block; }
+
+protected:
+  void do_generate_ax (struct expression *exp, struct agent_expr *ax,
+		       struct axs_value *value,
+		       struct type *cast_type) override;
 };
 
 class var_msym_value_operation
@@ -675,6 +714,11 @@ public:
 private:
   /* The node is the whole expression.  */
   bool m_outermost = false;
+
+protected:
+  void do_generate_ax (struct expression *exp, struct agent_expr *ax,
+		       struct axs_value *value,
+		       struct type *cast_type) override;
 };
 
 /* The value a parameter had on entry to its function.  */
@@ -723,6 +767,11 @@ public:
 
   enum exp_opcode opcode () const override
   { return OP_SCOPE; }
+
+protected:
+  void do_generate_ax (struct expression *exp, struct agent_expr *ax,
+		       struct axs_value *value,
+		       struct type *cast_type) override;
 };
 
 /* A type used as an expression: its value only in EVAL_AVOID_SIDE_EFFECTS
@@ -755,6 +804,11 @@ public:
 
   enum exp_opcode opcode () const override
   { return OP_THIS; }
+
+protected:
+  void do_generate_ax (struct expression *exp, struct agent_expr *ax,
+		       struct axs_value *value,
+		       struct type *cast_type) override;
 };
 
 class typeof_operation : public maybe_constant_operation<operation_up>
@@ -827,6 +881,15 @@ public:
 
   enum exp_opcode opcode () const override
   { return UNOP_IND; }
+
+protected:
+  void do_generate_ax (struct expression *exp, struct agent_expr *ax,
+		       struct axs_value *value,
+		       struct type *cast_type) override
+  {
+    gen_expr_unop (exp, UNOP_IND, std::get<0> (m_storage).get (), ax,
+		   value);
+  }
 };
 
 class unop_ind_operation : public unop_ind_base_operation
@@ -853,6 +916,15 @@ public:
   /* The operand whose address is taken.  */
   const operation_up &get_expression () const
   { return std::get<0> (m_storage); }
+
+protected:
+  void do_generate_ax (struct expression *exp, struct agent_expr *ax,
+		       struct axs_value *value,
+		       struct type *cast_type) override
+  {
+    gen_expr_unop (exp, UNOP_ADDR, std::get<0> (m_storage).get (), ax,
+		   value);
+  }
 };
 
 class unop_sizeof_operation : public maybe_constant_operation<operation_up>
@@ -868,6 +940,11 @@ public:
 
   enum exp_opcode opcode () const override
   { return UNOP_SIZEOF; }
+
+protected:
+  void do_generate_ax (struct expression *exp, struct agent_expr *ax,
+		       struct axs_value *value,
+		       struct type *cast_type) override;
 };
 
 class unop_alignof_operation : public maybe_constant_operation<operation_up>
@@ -898,6 +975,11 @@ public:
 
   enum exp_opcode opcode () const override
   { return UNOP_MEMVAL; }
+
+protected:
+  void do_generate_ax (struct expression *exp, struct agent_expr *ax,
+		       struct axs_value *value,
+		       struct type *cast_type) override;
 };
 
 /* "{TYPE} ADDRESS" with the type given by operand 0.  */
@@ -916,6 +998,11 @@ public:
 
   enum exp_opcode opcode () const override
   { return UNOP_MEMVAL_TYPE; }
+
+protected:
+  void do_generate_ax (struct expression *exp, struct agent_expr *ax,
+		       struct axs_value *value,
+		       struct type *cast_type) override;
 };
 
 /* A cast to a type given directly.  */
@@ -938,6 +1025,11 @@ public:
 
   struct type *get_type () const
   { return std::get<1> (m_storage); }
+
+protected:
+  void do_generate_ax (struct expression *exp, struct agent_expr *ax,
+		       struct axs_value *value,
+		       struct type *cast_type) override;
 };
 
 /* A cast to the type of operand 0.  */
@@ -955,6 +1047,11 @@ public:
 
   /* The type operand, or null.  */
   struct type *get_type () const;
+
+protected:
+  void do_generate_ax (struct expression *exp, struct agent_expr *ax,
+		       struct axs_value *value,
+		       struct type *cast_type) override;
 };
 
 extern value *value_dynamic_cast_worker (struct type *type, value *arg);
@@ -978,6 +1075,11 @@ public:
 
   enum exp_opcode opcode () const override
   { return UNOP_EXTRACT; }
+
+protected:
+  void do_generate_ax (struct expression *exp, struct agent_expr *ax,
+		       struct axs_value *value,
+		       struct type *cast_type) override;
 };
 
 /* Binary operators.  */
@@ -994,6 +1096,15 @@ public:
 
   enum exp_opcode opcode () const override
   { return BINOP_ADD; }
+
+protected:
+  void do_generate_ax (struct expression *exp, struct agent_expr *ax,
+		       struct axs_value *value,
+		       struct type *cast_type) override
+  {
+    gen_expr_binop (exp, BINOP_ADD, std::get<0> (m_storage).get (),
+		    std::get<1> (m_storage).get (), ax, value);
+  }
 };
 
 /* "-", with pointer arithmetic.  */
@@ -1008,6 +1119,15 @@ public:
 
   enum exp_opcode opcode () const override
   { return BINOP_SUB; }
+
+protected:
+  void do_generate_ax (struct expression *exp, struct agent_expr *ax,
+		       struct axs_value *value,
+		       struct type *cast_type) override
+  {
+    gen_expr_binop (exp, BINOP_SUB, std::get<0> (m_storage).get (),
+		    std::get<1> (m_storage).get (), ax, value);
+  }
 };
 
 typedef usual_ax_binop_operation<BINOP_MUL, eval_op_binary> mul_operation;
@@ -1058,6 +1178,11 @@ class repeat_operation
 {
 public:
   using binop_operation::binop_operation;
+
+protected:
+  void do_generate_ax (struct expression *exp, struct agent_expr *ax,
+		       struct axs_value *value,
+		       struct type *cast_type) override;
 };
 
 class concat_operation
@@ -1084,6 +1209,11 @@ public:
 
   enum exp_opcode opcode () const override
   { return BINOP_LOGICAL_AND; }
+
+protected:
+  void do_generate_ax (struct expression *exp, struct agent_expr *ax,
+		       struct axs_value *value,
+		       struct type *cast_type) override;
 };
 
 class logical_or_operation
@@ -1097,6 +1227,11 @@ public:
 
   enum exp_opcode opcode () const override
   { return BINOP_LOGICAL_OR; }
+
+protected:
+  void do_generate_ax (struct expression *exp, struct agent_expr *ax,
+		       struct axs_value *value,
+		       struct type *cast_type) override;
 };
 
 class comma_operation
@@ -1110,6 +1245,11 @@ public:
 
   enum exp_opcode opcode () const override
   { return BINOP_COMMA; }
+
+protected:
+  void do_generate_ax (struct expression *exp, struct agent_expr *ax,
+		       struct axs_value *value,
+		       struct type *cast_type) override;
 };
 
 class assign_operation
@@ -1127,6 +1267,11 @@ public:
   /* The left-hand side.  */
   operation *get_lhs () const
   { return std::get<0> (m_storage).get (); }
+
+protected:
+  void do_generate_ax (struct expression *exp, struct agent_expr *ax,
+		       struct axs_value *value,
+		       struct type *cast_type) override;
 };
 
 /* "OP=": operand 0 is the binary operator.  */
@@ -1141,6 +1286,11 @@ public:
 
   enum exp_opcode opcode () const override
   { return BINOP_ASSIGN_MODIFY; }
+
+protected:
+  void do_generate_ax (struct expression *exp, struct agent_expr *ax,
+		       struct axs_value *value,
+		       struct type *cast_type) override;
 };
 
 /* A member by name: "." and "->".  */
@@ -1185,6 +1335,16 @@ public:
 
   enum exp_opcode opcode () const override
   { return STRUCTOP_STRUCT; }
+
+protected:
+  void do_generate_ax (struct expression *exp, struct agent_expr *ax,
+		       struct axs_value *value,
+		       struct type *cast_type) override
+  {
+    gen_expr_structop (exp, STRUCTOP_STRUCT,
+		       std::get<0> (this->m_storage).get (),
+		       std::get<1> (this->m_storage).c_str (), ax, value);
+  }
 };
 
 class structop_ptr_operation : public structop_base_operation
@@ -1203,6 +1363,16 @@ public:
 
   enum exp_opcode opcode () const override
   { return STRUCTOP_PTR; }
+
+protected:
+  void do_generate_ax (struct expression *exp, struct agent_expr *ax,
+		       struct axs_value *value,
+		       struct type *cast_type) override
+  {
+    gen_expr_structop (exp, STRUCTOP_PTR,
+		       std::get<0> (this->m_storage).get (),
+		       std::get<1> (this->m_storage).c_str (), ax, value);
+  }
 };
 
 /* A member through a member pointer: ".*" and "->*".  */
@@ -1300,6 +1470,11 @@ public:
 
   enum exp_opcode opcode () const override
   { return TERNOP_COND; }
+
+protected:
+  void do_generate_ax (struct expression *exp, struct agent_expr *ax,
+		       struct axs_value *value,
+		       struct type *cast_type) override;
 };
 
 /* Several subscripts at once.  */

@@ -1384,7 +1384,8 @@ find_linespec_symbols (linespec_state *state,
   info.result.minimal_symbols = minsyms;
 
   std::vector<std::string> method_names;
-  if (find_imps (lookup_name, &method_names) != nullptr)
+  if (find_imps (lookup_name, &method_names) != nullptr
+      && !method_names.empty ())
     {
       for (const std::string &name : method_names)
 	add_matching_symbols_to_info (name.c_str (),

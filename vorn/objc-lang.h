@@ -1,5 +1,6 @@
-// The Objective-C language: class and selector lookups in the program's
-// run time, and the collection of message selectors while parsing.
+// The Objective-C language: method names, class and selector look-ups in
+// the program's run time, message dispatchers, and the collection of
+// message selectors while parsing.
 #pragma once
 
 #include <string>
@@ -13,6 +14,21 @@ struct stoken;
 struct symbol;
 struct value;
 struct vornarch;
+
+/* The method name "-[Class(Category) sel:]" of the linker name
+   "_i_Class_Category_sel_", or null when MANGLED is none.  */
+extern vorn::unique_xmalloc_ptr<char> objc_demangle (const char *mangled);
+
+/* Parse the method name at METHOD in place, writing terminators into it:
+   its kind ('-', '+' or 0), class, category (null when absent) and
+   selector go through the out-parameters that are given.  Returns the
+   position after the name, or null when METHOD starts with none.  */
+extern char *parse_method (char *method, char *type, char **theclass,
+			   char **category, char **selector);
+
+/* 1 when PC lies in a message dispatcher of the run time whose target
+   could be found, stored through NEW_PC (0 when it was not).  */
+extern int find_objc_msgcall (CORE_ADDR pc, CORE_ADDR *new_pc);
 
 /* The address of the program's class NAME; 0 when the program does not
    run or has no such class.  */

@@ -13,6 +13,7 @@
 #include "vorn/addrmap.h"
 #include "vorn/block.h"
 #include "vorn/breakpoint.h"
+#include "vorn/btrace.h"
 #include "vorn/dictionary.h"
 #include "vorn/complaints.h"
 #include "vorn/exec.h"
@@ -233,6 +234,9 @@ free_objfile_separate_debug (struct objfile *objfile)
 objfile::~objfile ()
 {
   vorn::observers::free_objfile.notify (this);
+
+  /* Branch-trace histories point at the symbols of this file.  */
+  btrace_free_objfile (this);
 
   /* Separate debug files go with their parent.  */
   free_objfile_separate_debug (this);

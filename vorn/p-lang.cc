@@ -1,7 +1,6 @@
 // The Pascal language: its language object and primitive types, the
 // string records of its compilers, the main program's name, and how
-// characters and strings are quoted.  Expressions still parse, and types
-// and values still print, as C's do.
+// characters and strings are quoted.
 
 #include "vorn/defs.h"
 #include "vorn/p-lang.h"
@@ -251,52 +250,6 @@ pascal_language::printstr (ui_file *stream, struct type *elttype,
 
   if (force_ellipses || i < length)
     vorn_puts ("...", stream);
-}
-
-void
-pascal_language::print_type (struct type *type, const char *varstring,
-			     ui_file *stream, int show, int level,
-			     const type_print_options *flags) const
-{
-  c_print_type (type, varstring, stream, show, level, la_language, flags);
-}
-
-void
-pascal_language::value_print_inner (struct value *val, ui_file *stream,
-				    int recurse,
-				    const value_print_options *options) const
-{
-  struct type *type = check_typedef (value_type (val));
-  int length_pos, length_size, string_pos;
-  struct type *char_type;
-
-  if (type->code () == TYPE_CODE_STRUCT
-      && pascal_is_string_type (type, &length_pos, &length_size, &string_pos,
-				&char_type, nullptr) > 0
-      && char_type != nullptr)
-    {
-      vorn::array_view<const vorn_byte> contents
-	= value_contents_for_printing (val);
-      if ((size_t) (length_pos + length_size) <= contents.size ())
-	{
-	  ULONGEST length
-	    = extract_unsigned_integer (contents.data () + length_pos,
-					length_size, type_byte_order (type));
-	  ULONGEST bytes = length * check_typedef (char_type)->length ();
-	  if (string_pos + bytes <= contents.size ())
-	    printstr (stream, char_type, contents.data () + string_pos,
-		      length, nullptr, 0, options);
-	  else
-	    /* The record's type is shorter than its characters: they are
-	       read where the record lies.  */
-	    val_print_string (char_type, nullptr,
-			      value_address (val) + string_pos, length,
-			      stream, options);
-	  return;
-	}
-    }
-
-  c_value_print_inner (val, stream, recurse, options);
 }
 
 static pascal_language pascal_language_defn;

@@ -40,15 +40,17 @@ public:
   void language_arch_info (struct vornarch *arch,
 			   struct language_arch_info *lai) const override;
 
-  /* Types print as C's do until Pascal's own printer exists.  */
   void print_type (struct type *type, const char *varstring, ui_file *stream,
 		   int show, int level,
 		   const type_print_options *flags) const override;
 
-  /* String records print as strings; everything else as C's values do
-     until Pascal's own printer exists.  */
+  void value_print (struct value *val, ui_file *stream,
+		    const value_print_options *options) const override;
+
   void value_print_inner (struct value *val, ui_file *stream, int recurse,
 			  const value_print_options *options) const override;
+
+  int parser (struct parser_state *ps) const override;
 
   void emitchar (int ch, struct type *chtype, ui_file *stream,
 		 int quoter) const override;
@@ -60,6 +62,9 @@ public:
 		 const vorn_byte *string, unsigned int length,
 		 const char *encoding, int force_ellipses,
 		 const value_print_options *options) const override;
+
+  void print_typedef (struct type *type, struct symbol *new_symbol,
+		      ui_file *stream) const override;
 
   bool is_string_type_p (struct type *type) const override;
 

@@ -3,6 +3,9 @@
 #pragma once
 
 #include "vornsupport/array-view.h"
+#include "vornsupport/vorn_assert.h"
+
+struct regcache;
 
 struct ravenscar_arch_ops
 {
@@ -34,4 +37,36 @@ struct ravenscar_arch_ops
   /* The registers of the lazily saved context, -1 when none.  */
   const int first_fp_register;
   const int last_fp_register;
+
+  /* Whether the floating-point context is saved only once used.  */
+  bool on_demand_fp () const
+  { return v_init_offset != -1; }
+
+  bool is_fp_register (int regnum) const
+  { return regnum >= first_fp_register && regnum <= last_fp_register; }
+
+  int get_v_init_offset () const
+  {
+    vorn_assert (on_demand_fp ());
+    return v_init_offset;
+  }
+
+  int get_fpu_context_offset () const
+  {
+    vorn_assert (on_demand_fp ());
+    return fpu_context_offset;
+  }
+
+  /* Read register REGNUM of the suspended task of REGCACHE's ptid from
+     its saved context, or write it there.  */
+  void fetch_register (struct regcache *regcache, int regnum) const;
+  void store_register (struct regcache *regcache, int regnum) const;
+
+private:
+  /* The task's stack pointer, from which stack registers are found.  */
+  CORE_ADDR get_stack_base (struct regcache *regcache) const;
+  void supply_one_register (struct regcache *regcache, int regnum,
+			    CORE_ADDR descriptor, CORE_ADDR stack_base) const;
+  void store_one_register (struct regcache *regcache, int regnum,
+			   CORE_ADDR descriptor, CORE_ADDR stack_base) const;
 };

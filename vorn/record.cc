@@ -317,7 +317,7 @@ cmd_record_goto_end (const char *arg, int from_tty)
 
 /* Reading the arguments of the history commands.  */
 
-static ULONGEST
+ULONGEST
 get_insn_number (const char **arg)
 {
   const char *begin = *arg;
@@ -331,7 +331,7 @@ get_insn_number (const char **arg)
   return number;
 }
 
-static int
+int
 get_context_size (const char **arg)
 {
   const char *pos = skip_spaces (*arg);
@@ -348,7 +348,7 @@ get_context_size (const char **arg)
   return (int) result;
 }
 
-static void
+void
 no_chunk (const char *arg)
 {
   if (*arg != '\0')

@@ -77,3 +77,12 @@ extern void record_kill (target_ops *t);
 
 /* Go to the instruction whose number the expression ARG gives.  */
 extern void record_goto (const char *arg);
+
+/* The numbers of the history arguments: an unsigned instruction number,
+   and a size that counts as unlimited beyond the largest int.  Both skip
+   leading spaces and move *ARG past what they read.  */
+extern ULONGEST get_insn_number (const char **arg);
+extern int get_context_size (const char **arg);
+
+/* Fail unless ARG is used up.  */
+extern void no_chunk (const char *arg);

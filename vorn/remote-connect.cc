@@ -908,11 +908,15 @@ remote_target::async (bool enable)
 
       if (!rs->stop_reply_queue.empty ())
 	mark_async_event_handler (rs->remote_async_inferior_event_token);
+      if (target_is_non_stop_p () && rs->notif_state != nullptr)
+	mark_async_event_handler (rs->notif_state->get_pending_events_token);
     }
   else
     {
       serial_async (rs->remote_desc, NULL, NULL);
       clear_async_event_handler (rs->remote_async_inferior_event_token);
+      if (target_is_non_stop_p () && rs->notif_state != nullptr)
+	clear_async_event_handler (rs->notif_state->get_pending_events_token);
     }
 }
 
@@ -992,6 +996,7 @@ remote_target::open_1 (const char *name, int from_tty, int extended_p)
   rs->remote_async_inferior_event_token
     = create_async_event_handler (remote_async_inferior_event_handler,
 				  nullptr, "remote");
+  rs->notif_state = remote_notif_state_allocate (remote);
 
   reset_all_packet_configs_support ();
   rs->explicit_packet_size = 0;
@@ -1060,6 +1065,7 @@ remote_target::~remote_target ()
   rs->remote_desc = nullptr;
 
   discard_pending_stop_replies_in_queue ();
+  rs->notif_state.reset ();
 
   if (rs->remote_async_inferior_event_token != nullptr)
     delete_async_event_handler (&rs->remote_async_inferior_event_token);

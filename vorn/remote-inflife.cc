@@ -250,6 +250,9 @@ extended_remote_target::create_inferior (const char *exec_file,
 {
   remote_state *rs = get_remote_state ();
 
+  if (packet_support (PACKET_QDisableRandomization) == PACKET_ENABLE)
+    extended_remote_disable_randomization (disable_randomization);
+
   if (packet_support (PACKET_QStartupWithShell) != PACKET_DISABLE)
     {
       std::string packet = string_printf ("QStartupWithShell:%d",
@@ -261,6 +264,9 @@ extended_remote_target::create_inferior (const char *exec_file,
 Remote replied unexpectedly while setting startup-with-shell: %s"),
 	       rs->buf.data ());
     }
+
+  extended_remote_environment_support ();
+  extended_remote_set_inferior_cwd ();
 
   int run_worked = extended_remote_run (args) != -1;
   if (!run_worked)
@@ -274,15 +280,10 @@ Remote replied unexpectedly while setting startup-with-shell: %s"),
       remote_fileio_reset ();
     }
 
+  /* The stop reply of vRun only names the new thread: run control
+     resumes the program next, and a queued copy of that stop would be
+     taken for the answer to the resumption.  */
   add_current_inferior_and_thread (run_worked ? rs->buf.data () : NULL);
-
-  /* The stop reply of vRun is the new process's first stop.  */
-  if (run_worked)
-    {
-      stop_reply_up event (new struct stop_reply ());
-      remote_parse_stop_reply (rs->buf.data (), event.get ());
-      push_stop_reply (std::move (event));
-    }
 
   get_offsets ();
 }

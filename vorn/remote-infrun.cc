@@ -505,6 +505,8 @@ remote_target::discard_pending_stop_replies (inferior *inf)
   if (rs->remote_desc == NULL)
     return;
 
+  discard_pending_notif_event (inf);
+
   auto &queue = rs->stop_reply_queue;
   for (auto it = queue.begin (); it != queue.end ();)
     if ((*it)->ptid.pid () == inf->pid)
@@ -715,13 +717,40 @@ remote_target::remote_resume_with_vcont (ptid_t scope_ptid, int step,
   return 1;
 }
 
+bool
+remote_target_is_non_stop_p (remote_target *remote)
+{
+  return target_is_non_stop_p ();
+}
+
+bool
+remote_target::supports_non_stop ()
+{
+  return true;
+}
+
 void
 remote_target::resume (ptid_t scope_ptid, int step, enum vorn_signal siggnal)
 {
   remote_state *rs = get_remote_state ();
 
+  /* In non-stop mode the core may resume many threads in a row; they go
+     to the stub together in commit_resumed.  */
   if (target_is_non_stop_p () && ::execution_direction != EXEC_REVERSE)
-    error (_("Non-stop mode is not supported by this remote connection."));
+    {
+      remote_thread_info *remote_thr
+	= get_remote_thread_info (inferior_thread ());
+
+      vorn_assert (remote_thr->get_resume_state ()
+		   == resume_state::NOT_RESUMED);
+      vorn_assert (scope_ptid == inferior_ptid);
+      remote_thr->set_resumed_pending_vcont (step, siggnal);
+      return;
+    }
+
+  /* No "Stop" notification may be in flight in all-stop mode.  */
+  if (!target_is_non_stop_p () && rs->notif_state != nullptr)
+    remote_notif_process (rs->notif_state.get (), &notif_client_stop);
 
   rs->last_resume_exec_dir = ::execution_direction;
 
@@ -733,6 +762,219 @@ remote_target::resume (ptid_t scope_ptid, int step, enum vorn_signal siggnal)
 
   if (!target_is_non_stop_p ())
     rs->waiting_for_stop_reply = true;
+}
+
+/* A "vCont" packet of many actions, sent in as many packets as it takes,
+   each answered with "OK".  */
+
+class vcont_builder
+{
+public:
+  explicit vcont_builder (remote_target *remote)
+    : m_remote (remote)
+  {
+    restart ();
+  }
+
+  void flush ();
+  void push_action (ptid_t ptid, bool step, vorn_signal siggnal);
+
+private:
+  void restart ();
+
+  remote_target *m_remote;
+
+  /* Just after "vCont" in the packet buffer.  */
+  char *m_first_action;
+
+  /* The end of the text so far.  */
+  char *m_p;
+
+  /* The end of the usable buffer.  */
+  char *m_endp;
+};
+
+void
+vcont_builder::restart ()
+{
+  remote_state *rs = m_remote->get_remote_state ();
+
+  m_p = rs->buf.data ();
+  m_endp = m_p + m_remote->get_remote_packet_size ();
+  m_p += xsnprintf (m_p, m_endp - m_p, "vCont");
+  m_first_action = m_p;
+}
+
+void
+vcont_builder::flush ()
+{
+  if (m_p == m_first_action)
+    return;
+
+  remote_state *rs = m_remote->get_remote_state ();
+  m_remote->putpkt (rs->buf);
+  m_remote->getpkt (&rs->buf, 0);
+  if (strcmp (rs->buf.data (), "OK") != 0)
+    error (_("Unexpected vCont reply in non-stop mode: %s"), rs->buf.data ());
+}
+
+/* Room for one action and its NUL.  */
+#define MAX_ACTION_SIZE 200
+
+void
+vcont_builder::push_action (ptid_t ptid, bool step, vorn_signal siggnal)
+{
+  char buf[MAX_ACTION_SIZE + 1];
+
+  char *endp = m_remote->append_resumption (buf, buf + sizeof (buf),
+					    ptid, step, siggnal);
+  long rsize = endp - buf;
+
+  if (rsize > m_endp - m_p)
+    {
+      flush ();
+      restart ();
+      vorn_assert (rsize <= m_endp - m_p);
+    }
+
+  memcpy (m_p, buf, rsize);
+  m_p += rsize;
+  *m_p = '\0';
+}
+
+/* The fork or vfork status TP still has to report, or null.  */
+
+static const target_waitstatus *
+thread_pending_fork_status (thread_info *tp)
+{
+  const target_waitstatus &ws = (tp->has_pending_waitstatus ()
+				 ? tp->pending_waitstatus ()
+				 : tp->pending_follow);
+
+  if (ws.kind () == TARGET_WAITKIND_FORKED
+      || ws.kind () == TARGET_WAITKIND_VFORKED)
+    return &ws;
+  return nullptr;
+}
+
+void
+remote_target::check_pending_events_prevent_wildcard_vcont
+  (bool *may_global_wildcard)
+{
+  remote_notif_get_pending_events (&notif_client_stop);
+
+  /* A wildcard would resume a thread whose event the core has not seen
+     yet.  */
+  for (const stop_reply_up &event : get_remote_state ()->stop_reply_queue)
+    {
+      if (event->ws.kind () == TARGET_WAITKIND_NO_RESUMED
+	  || event->ws.kind () == TARGET_WAITKIND_NO_HISTORY)
+	continue;
+
+      *may_global_wildcard = false;
+      if (event->ptid != null_ptid)
+	{
+	  inferior *inf = find_inferior_ptid (this, event->ptid);
+	  if (inf != nullptr)
+	    get_remote_inferior (inf)->may_wildcard_vcont = false;
+	}
+    }
+}
+
+void
+remote_target::commit_resumed ()
+{
+  if (!target_is_non_stop_p () || ::execution_direction == EXEC_REVERSE)
+    return;
+
+  bool any_pending_vcont_resume = false;
+  bool may_global_wildcard_vcont = true;
+
+  for (auto &up : inferior_list)
+    {
+      inferior *inf = up.get ();
+      if (inf->process_target () == this && inf->pid != 0)
+	get_remote_inferior (inf)->may_wildcard_vcont = true;
+    }
+
+  check_pending_events_prevent_wildcard_vcont (&may_global_wildcard_vcont);
+
+  for (thread_info *tp : all_non_exited_threads (this))
+    {
+      remote_thread_info *priv = get_remote_thread_info (tp);
+
+      if (priv->get_resume_state () == resume_state::NOT_RESUMED)
+	{
+	  /* A stopped thread must stay stopped.  */
+	  get_remote_inferior (tp->inf)->may_wildcard_vcont = false;
+	  may_global_wildcard_vcont = false;
+	}
+      if (priv->get_resume_state () == resume_state::RESUMED_PENDING_VCONT)
+	any_pending_vcont_resume = true;
+
+      /* The fork child is not known yet and would be resumed by a
+	 global wildcard.  */
+      if (thread_pending_fork_status (tp) != nullptr)
+	may_global_wildcard_vcont = false;
+    }
+
+  if (!any_pending_vcont_resume)
+    return;
+
+  vcont_builder builder (this);
+
+  /* Threads first, then processes, then the global wildcard: the stub
+     applies the leftmost action that matches.  */
+  for (thread_info *tp : all_non_exited_threads (this))
+    {
+      remote_thread_info *remote_thr = get_remote_thread_info (tp);
+
+      if (remote_thr->get_resume_state ()
+	  != resume_state::RESUMED_PENDING_VCONT)
+	continue;
+
+      vorn_assert (!thread_is_in_step_over_chain (tp));
+      for (const stop_reply_up &stop_reply
+	     : get_remote_state ()->stop_reply_queue)
+	vorn_assert (stop_reply->ptid != tp->ptid);
+
+      const remote_thread_info::resumed_pending_vcont_info &info
+	= remote_thr->get_resumed_pending_vcont_info ();
+
+      if (info.step || info.sig != VORN_SIGNAL_0
+	  || !get_remote_inferior (tp->inf)->may_wildcard_vcont)
+	builder.push_action (tp->ptid, info.step, info.sig);
+
+      remote_thr->set_resumed ();
+    }
+
+  bool any_process_wildcard = false;
+  for (auto &up : inferior_list)
+    {
+      inferior *inf = up.get ();
+      if (inf->process_target () == this && inf->pid != 0
+	  && get_remote_inferior (inf)->may_wildcard_vcont)
+	{
+	  any_process_wildcard = true;
+	  break;
+	}
+    }
+
+  if (any_process_wildcard)
+    {
+      if (may_global_wildcard_vcont)
+	builder.push_action (minus_one_ptid, false, VORN_SIGNAL_0);
+      else
+	for (auto &up : inferior_list)
+	  {
+	    inferior *inf = up.get ();
+	    if (inf->process_target () == this && inf->pid != 0
+		&& get_remote_inferior (inf)->may_wildcard_vcont)
+	      builder.push_action (ptid_t (inf->pid), false, VORN_SIGNAL_0);
+	  }
+    }
+
+  builder.flush ();
 }
 
 bool
@@ -873,6 +1115,51 @@ remote_target::wait_as (ptid_t ptid, target_waitstatus *status,
   return event_ptid;
 }
 
+ptid_t
+remote_target::wait_ns (ptid_t ptid, target_waitstatus *status,
+			target_wait_flags options)
+{
+  remote_state *rs = get_remote_state ();
+  int forever = 0;
+
+  /* The first read takes only what has arrived; the events come as
+     notifications, the other packets only warn.  */
+  for (;;)
+    {
+      int is_notif = 0;
+      int ret = getpkt_or_notif_sane (&rs->buf, forever, &is_notif);
+
+      if (ret != -1 && !is_notif)
+	switch (rs->buf[0])
+	  {
+	  case 'E':
+	    warning (_("Remote failure reply: %s"), rs->buf.data ());
+	    break;
+	  case 'O':
+	    remote_console_output (rs->buf.data () + 1);
+	    break;
+	  default:
+	    warning (_("Invalid remote reply: %s"), rs->buf.data ());
+	    break;
+	  }
+
+      if (rs->notif_state != nullptr
+	  && rs->notif_state->pending_event[notif_client_stop.id] != nullptr)
+	remote_notif_get_pending_events (&notif_client_stop);
+
+      stop_reply_up stop_reply = queued_stop_reply (ptid);
+      if (stop_reply != nullptr)
+	return process_stop_reply (std::move (stop_reply), status);
+
+      if ((options & TARGET_WNOHANG) != 0)
+	{
+	  status->set_ignore ();
+	  return minus_one_ptid;
+	}
+      forever = 1;
+    }
+}
+
 void
 remote_target::record_currthread (remote_state *rs, ptid_t currthread)
 {
@@ -893,9 +1180,15 @@ remote_target::wait (ptid_t ptid, struct target_waitstatus *status,
     vorn_assert (!async_event_handler_marked
 		   (rs->remote_async_inferior_event_token));
 
-  ptid_t event_ptid = wait_as (ptid, status, options);
+  ptid_t event_ptid = (target_is_non_stop_p ()
+			? wait_ns (ptid, status, options)
+			: wait_as (ptid, status, options));
 
-  if (target_is_async_p () && !rs->stop_reply_queue.empty ())
+  if (target_is_async_p ()
+      && (!rs->stop_reply_queue.empty ()
+	  || (rs->notif_state != nullptr
+	      && rs->notif_state->pending_event[notif_client_stop.id]
+		 != nullptr)))
     mark_async_event_handler (rs->remote_async_inferior_event_token);
 
   return event_ptid;
@@ -916,11 +1209,126 @@ remote_target::remote_interrupt_as ()
 }
 
 void
+remote_target::remote_stop_ns (ptid_t ptid)
+{
+  remote_state *rs = get_remote_state ();
+
+  /* A recorded resumption with a signal must reach the stub, or the
+     signal would be lost; one without becomes a stop of its own.  */
+  bool needs_commit = false;
+  for (thread_info *tp : all_non_exited_threads (this, ptid))
+    {
+      remote_thread_info *remote_thr = get_remote_thread_info (tp);
+      if (remote_thr->get_resume_state ()
+	  == resume_state::RESUMED_PENDING_VCONT
+	  && remote_thr->get_resumed_pending_vcont_info ().sig
+	     != VORN_SIGNAL_0)
+	{
+	  needs_commit = true;
+	  break;
+	}
+    }
+
+  if (needs_commit)
+    commit_resumed ();
+  else
+    for (thread_info *tp : all_non_exited_threads (this, ptid))
+      {
+	remote_thread_info *remote_thr = get_remote_thread_info (tp);
+
+	if (remote_thr->get_resume_state ()
+	    != resume_state::RESUMED_PENDING_VCONT)
+	  continue;
+
+	const remote_thread_info::resumed_pending_vcont_info &info
+	  = remote_thr->get_resumed_pending_vcont_info ();
+	vorn_assert (info.sig == VORN_SIGNAL_0);
+
+	remote_debug_printf ("Enqueueing phony stop reply for thread pending "
+			     "vCont-resume (%d, %ld, %s)", tp->ptid.pid (),
+			     tp->ptid.lwp (),
+			     pulongest (tp->ptid.tid ()));
+
+	stop_reply_up sr (new struct stop_reply ());
+	sr->ptid = tp->ptid;
+	sr->rs = rs;
+	sr->ws.set_stopped (VORN_SIGNAL_0);
+	sr->arch = tp->inf->vornarch;
+	sr->stop_reason = TARGET_STOPPED_BY_NO_REASON;
+	sr->watch_data_address = 0;
+	sr->core = 0;
+	push_stop_reply (std::move (sr));
+
+	remote_thr->set_resumed ();
+      }
+
+  if (packet_support (PACKET_vCont) == PACKET_SUPPORT_UNKNOWN
+      || !rs->supports_vCont_probed)
+    remote_vcont_probe ();
+
+  if (!rs->supports_vCont.t)
+    error (_("Remote server does not support stopping threads"));
+
+  char *p = rs->buf.data ();
+  char *endp = p + get_remote_packet_size ();
+
+  if (ptid == minus_one_ptid
+      || (packet_support (PACKET_multiprocess_feature) != PACKET_ENABLE
+	  && ptid.is_pid ()))
+    p += xsnprintf (p, endp - p, "vCont;t");
+  else
+    {
+      p += xsnprintf (p, endp - p, "vCont;t:");
+
+      ptid_t nptid;
+      if (ptid.is_pid ())
+	nptid = ptid_t (ptid.pid (), -1);
+      else
+	{
+	  /* Its stop is already on the way.  */
+	  if (peek_stop_reply (ptid))
+	    return;
+	  nptid = ptid;
+	}
+      p = write_ptid (p, endp, nptid);
+    }
+
+  putpkt (rs->buf);
+  getpkt (&rs->buf, 0);
+  if (strcmp (rs->buf.data (), "OK") != 0)
+    error (_("Stopping %s failed: %s"), target_pid_to_str (ptid).c_str (),
+	   rs->buf.data ());
+}
+
+void
+remote_target::remote_interrupt_ns ()
+{
+  remote_state *rs = get_remote_state ();
+
+  putpkt ("vCtrlC");
+  getpkt (&rs->buf, 0);
+
+  switch (packet_ok (rs->buf.data (),
+		     &remote_protocol_packets[PACKET_vCtrlC]))
+    {
+    case PACKET_OK:
+      break;
+    case PACKET_UNKNOWN:
+      error (_("No support for interrupting the remote target."));
+    case PACKET_ERROR:
+      error (_("Interrupting target failed: %s"), rs->buf.data ());
+    }
+}
+
+void
 remote_target::stop (ptid_t ptid)
 {
   remote_debug_printf ("stop");
 
-  remote_interrupt_as ();
+  if (target_is_non_stop_p ())
+    remote_stop_ns (ptid);
+  else
+    remote_interrupt_as ();
 }
 
 void
@@ -928,7 +1336,10 @@ remote_target::interrupt ()
 {
   remote_debug_printf ("interrupt");
 
-  remote_interrupt_as ();
+  if (target_is_non_stop_p ())
+    remote_interrupt_ns ();
+  else
+    remote_interrupt_as ();
 }
 
 void

@@ -8,7 +8,9 @@
 #include "vorn/remote.h"
 #include "vorn/target/waitstatus.h"
 #include "vorn/thread.h"
+#include "vornsupport/btrace-common.h"
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -211,8 +213,16 @@ struct cached_reg_t
   std::vector<vorn_byte> data;
 };
 
+/* An event of a notification; its kind is known to its client.  */
+struct notif_event
+{
+  virtual ~notif_event () = default;
+};
+
+typedef std::unique_ptr<notif_event> notif_event_up;
+
 /* An event the stub reported, not yet handed to run control.  */
-struct stop_reply
+struct stop_reply : public notif_event
 {
   ptid_t ptid = null_ptid;
 
@@ -258,8 +268,30 @@ struct remote_thread_info : public private_thread_info
   void set_not_resumed () { m_resume_state = resume_state::NOT_RESUMED; }
   void set_resumed () { m_resume_state = resume_state::RESUMED; }
 
+  /* A non-stop resumption recorded, to be sent by commit_resumed.  */
+  struct resumed_pending_vcont_info
+  {
+    bool step;
+    enum vorn_signal sig;
+  };
+
+  void set_resumed_pending_vcont (bool step, enum vorn_signal sig)
+  {
+    m_resume_state = resume_state::RESUMED_PENDING_VCONT;
+    m_resumed_pending_vcont_info.step = step;
+    m_resumed_pending_vcont_info.sig = sig;
+  }
+
+  const resumed_pending_vcont_info &get_resumed_pending_vcont_info () const
+  {
+    vorn_assert (m_resume_state == resume_state::RESUMED_PENDING_VCONT);
+    return m_resumed_pending_vcont_info;
+  }
+
 private:
   resume_state m_resume_state = resume_state::NOT_RESUMED;
+  resumed_pending_vcont_info m_resumed_pending_vcont_info
+    = { false, VORN_SIGNAL_0 };
 };
 
 extern remote_thread_info *get_remote_thread_info (thread_info *thread);
@@ -288,6 +320,93 @@ extern ptid_t read_ptid (const char *buf, const char **obuf);
 
 /* "set debug notification".  */
 extern bool notif_debug;
+
+/* The kinds of notification.  */
+enum REMOTE_NOTIF_ID
+{
+  REMOTE_NOTIF_STOP = 0,
+  REMOTE_NOTIF_LAST,
+};
+
+/* One kind of notification: how its events are read and acknowledged.  */
+struct notif_client
+{
+  /* The name before the ":" of the notification.  */
+  const char *name;
+
+  /* The packet that acknowledges one event and asks for the next.  */
+  const char *ack_command;
+
+  /* Parse the text after the name and its ":" into EVENT.  */
+  void (*parse) (remote_target *remote, const notif_client *self,
+		 const char *buf, notif_event *event);
+
+  /* Acknowledge EVENT, taking it over.  */
+  void (*ack) (remote_target *remote, const notif_client *self,
+	       const char *buf, notif_event_up event);
+
+  /* Whether remote_notif_process may drain the stub's events itself.  */
+  int (*can_get_pending_events) (remote_target *remote,
+				 const notif_client *self);
+
+  notif_event_up (*alloc_event) ();
+
+  enum REMOTE_NOTIF_ID id;
+};
+
+extern const notif_client notif_client_stop;
+
+/* The notifications of one connection.  */
+struct remote_notif_state
+{
+  explicit remote_notif_state (remote_target *remote);
+  ~remote_notif_state ();
+  DISABLE_COPY_AND_ASSIGN (remote_notif_state);
+
+  remote_target *remote;
+
+  /* Clients with an event in flight not yet processed, oldest first.  */
+  std::deque<const notif_client *> notif_queue;
+
+  /* Marked when the event loop should fetch the events.  */
+  struct async_event_handler *get_pending_events_token = nullptr;
+
+  /* Per client, the event received and not yet acknowledged.  */
+  notif_event_up pending_event[REMOTE_NOTIF_LAST];
+};
+
+extern std::unique_ptr<remote_notif_state>
+  remote_notif_state_allocate (remote_target *remote);
+
+/* Take the notification whose payload (between "%" and "#") is BUF.  */
+extern void handle_notification (remote_notif_state *state, const char *buf);
+
+extern notif_event_up remote_notif_parse (remote_target *remote,
+					  const notif_client *nc,
+					  const char *buf);
+extern void remote_notif_ack (remote_target *remote, const notif_client *nc,
+			      const char *buf);
+
+/* Drain the queue of clients; EXCEPT may not be in it.  */
+extern void remote_notif_process (remote_notif_state *state,
+				  const notif_client *except);
+
+/* Whether REMOTE runs in non-stop mode.  */
+extern bool remote_target_is_non_stop_p (remote_target *remote);
+
+/* What a "qP" reply tells of a thread.  */
+struct vorn_ext_thread_info
+{
+  ULONGEST threadid = 0;
+  int active = 0;
+  std::string display;
+  std::string shortname;
+  std::string more_display;
+};
+
+/* Read the "qP" reply PKT into INFO: 1 read, 0 not.  */
+extern int remote_unpack_thread_info_response (const char *pkt,
+					       vorn_ext_thread_info *info);
 
 /* One block of a remote file read ahead.  */
 struct readahead_cache
@@ -343,6 +462,9 @@ struct remote_state
 
   int remote_traceframe_number = -1;
 
+  /* The branch-trace buffer sizes last sent.  */
+  struct btrace_config btrace_config {};
+
   std::string last_pass_packet;
   std::string last_program_signals_packet;
 
@@ -369,6 +491,9 @@ struct remote_state
 
   /* Marked when the event loop should call wait.  */
   async_event_handler *remote_async_inferior_event_token = nullptr;
+
+  /* Created when the connection opens.  */
+  std::unique_ptr<remote_notif_state> notif_state;
 
   /* Finds or creates ARCH's layout; it may grow BUF.  */
   remote_arch_state *get_remote_arch_state (struct vornarch *arch);
@@ -455,6 +580,14 @@ public:
   void resume (ptid_t, int, enum vorn_signal) override;
   ptid_t wait_as (ptid_t ptid, target_waitstatus *status,
 		  target_wait_flags options);
+  ptid_t wait_ns (ptid_t ptid, target_waitstatus *status,
+		  target_wait_flags options);
+  void commit_resumed () override;
+  void check_pending_events_prevent_wildcard_vcont
+    (bool *may_global_wildcard);
+  void remote_stop_ns (ptid_t ptid);
+  void remote_interrupt_ns ();
+  bool supports_non_stop () override;
   ptid_t wait (ptid_t, struct target_waitstatus *, target_wait_flags) override;
   void record_currthread (remote_state *rs, ptid_t currthread);
   void remote_interrupt_as ();
@@ -517,6 +650,21 @@ public:
 					 ULONGEST offset, LONGEST len,
 					 ULONGEST *xfered_len,
 					 packet_config *packet);
+  void flash_erase (ULONGEST address, LONGEST length) override;
+  void flash_done () override;
+  target_xfer_status remote_flash_write (ULONGEST address, ULONGEST length,
+					 ULONGEST *xfered_len,
+					 const vorn_byte *data);
+  std::vector<mem_region> memory_map () override;
+  int verify_memory (const vorn_byte *data, CORE_ADDR memaddr,
+		     ULONGEST size) override;
+  int search_memory (CORE_ADDR start_addr, ULONGEST search_space_len,
+		     const vorn_byte *pattern, ULONGEST pattern_len,
+		     CORE_ADDR *found_addrp) override;
+  bool fetch_memtags (CORE_ADDR address, size_t len,
+		      vorn::byte_vector &tags, int type) override;
+  bool store_memtags (CORE_ADDR address, size_t len,
+		      const vorn::byte_vector &tags, int type) override;
   enum target_xfer_status xfer_partial (enum target_object object,
 					const char *annex, vorn_byte *readbuf,
 					const vorn_byte *writebuf,
@@ -594,6 +742,83 @@ public:
   void remote_file_get (const char *remote_file, const char *local_file,
 			int from_tty);
 
+  /* What the stub is told about the program.  */
+  void send_environment_packet (const char *action, const char *packet,
+				const char *value);
+  void extended_remote_environment_support ();
+  void extended_remote_set_inferior_cwd ();
+  void extended_remote_disable_randomization (int val);
+  int insert_fork_catchpoint (int) override;
+  int remove_fork_catchpoint (int) override;
+  int insert_vfork_catchpoint (int) override;
+  int remove_vfork_catchpoint (int) override;
+  int insert_exec_catchpoint (int) override;
+  int remove_exec_catchpoint (int) override;
+  int set_syscall_catchpoint (int, bool, int,
+			      vorn::array_view<const int>) override;
+  void send_signal_list (int which_packet, const char *prefix,
+			 vorn::array_view<const unsigned char> signals,
+			 std::string *last);
+  void pass_signals (vorn::array_view<const unsigned char>) override;
+  void program_signals (vorn::array_view<const unsigned char>) override;
+  void thread_events (int) override;
+  CORE_ADDR get_thread_local_address (ptid_t ptid, CORE_ADDR load_module_addr,
+				      CORE_ADDR offset) override;
+  bool get_tib_address (ptid_t ptid, CORE_ADDR *addr) override;
+  int can_do_single_step () override;
+  void load (const char *, int) override;
+
+  /* Tracing.  */
+  void remote_trace_command (const char *packet);
+  void remote_enable_disable_tracepoint (bp_location *location, bool enable);
+  void remote_download_source (int num, CORE_ADDR addr, const char *kind,
+			       const char *text);
+  void remote_download_command_source (int num, ULONGEST addr,
+				       struct command_line *cmds);
+  void trace_init () override;
+  void download_tracepoint (struct bp_location *location) override;
+  bool can_download_tracepoint () override;
+  void download_trace_state_variable (const trace_state_variable &tsv)
+    override;
+  void enable_tracepoint (struct bp_location *location) override;
+  void disable_tracepoint (struct bp_location *location) override;
+  bool supports_enable_disable_tracepoint () override;
+  void trace_set_readonly_regions () override;
+  void trace_start () override;
+  int get_trace_status (struct trace_status *ts) override;
+  void get_tracepoint_status (struct breakpoint *tp, struct uploaded_tp *utp)
+    override;
+  void trace_stop () override;
+  int trace_find (enum trace_find_type type, int num, CORE_ADDR addr1,
+		  CORE_ADDR addr2, int *tpp) override;
+  bool get_trace_state_variable_value (int tsv, LONGEST *val) override;
+  int save_trace_data (const char *filename) override;
+  int upload_tracepoints (struct uploaded_tp **utpp) override;
+  int upload_trace_state_variables (struct uploaded_tsv **utsvp) override;
+  LONGEST get_raw_trace_data (vorn_byte *buf, ULONGEST offset, LONGEST len)
+    override;
+  int get_min_fast_tracepoint_insn_len () override;
+  void set_disconnected_tracing (int val) override;
+  void set_circular_trace_buffer (int val) override;
+  void set_trace_buffer_size (LONGEST val) override;
+  bool set_trace_notes (const char *user, const char *notes,
+			const char *stopnotes) override;
+  bool use_agent (bool use) override;
+  bool can_use_agent () override;
+
+  /* Branch tracing.  */
+  void btrace_sync_conf (const btrace_config *conf);
+  void btrace_read_config (thread_info *tp, btrace_config *conf);
+  struct btrace_target_info *enable_btrace
+    (thread_info *tp, const struct btrace_config *conf) override;
+  void disable_btrace (struct btrace_target_info *tinfo) override;
+  void teardown_btrace (struct btrace_target_info *tinfo) override;
+  enum btrace_error read_btrace (struct btrace_data *data,
+				 struct btrace_target_info *btinfo,
+				 enum btrace_read_type type) override;
+  const struct btrace_config *btrace_conf
+    (const struct btrace_target_info *) override;
+
   /* Threads.  */
   bool thread_alive (ptid_t ptid) override;
   const char *thread_name (thread_info *) override;
@@ -611,6 +836,15 @@ public:
   const char *extra_thread_info (thread_info *) override;
   bool remote_get_threads_with_qthreadinfo
     (struct threads_listing_context *context);
+  bool remote_get_threads_with_qxfer
+    (struct threads_listing_context *context);
+  bool remote_get_threads_with_ql (struct threads_listing_context *context);
+  int remote_get_threadlist (int startflag, ULONGEST nextthread, int max,
+			     int *done, std::vector<ULONGEST> *ids);
+  int remote_threadlist_iterator (bool (*stepfunction) (int id,
+							void *context),
+				  void *context, int looplimit);
+  int remote_get_threadinfo (ptid_t ptid, struct vorn_ext_thread_info *info);
   void set_thread (ptid_t ptid, int gen);
   void set_general_thread (ptid_t ptid);
   void set_continue_thread (ptid_t ptid);
@@ -618,6 +852,13 @@ public:
 
   /* Called for a notification packet ("%") whose body is in BUF.  */
   void handle_notification (const char *buf);
+
+  /* Acknowledge NC's event in flight and fetch the stub's further
+     events.  */
+  void remote_notif_get_pending_events (const notif_client *nc);
+
+  /* Turn the in-flight stop of INF's process into one to drop.  */
+  void discard_pending_notif_event (inferior *inf);
 
   remote_state m_remote_state;
 };

@@ -6,6 +6,10 @@
 #include "vorn/remote-internal.h"
 
 #include "vorn/cli/cli-cmds.h"
+#include "vorn/inferior.h"
+#include "vorn/memory-map.h"
+#include "vorn/objfiles.h"
+#include "vorn/progspace.h"
 #include "vorn/command.h"
 #include "vorn/target.h"
 #include "vorn/utils.h"
@@ -13,6 +17,10 @@
 #include "vornsupport/common-utils.h"
 #include "vornsupport/print-utils.h"
 #include "vornsupport/rsp-low.h"
+#include "vornsupport/scoped_restore.h"
+#include "vornsupport/search.h"
+
+#include "libiberty.h"
 
 #include <string.h>
 
@@ -336,9 +344,11 @@ remote_target::remote_write_bytes_aux (const char *header, CORE_ADDR memaddr,
 
   if (packet_format == 'X')
     {
+      int escaped_units;
       int escaped = remote_escape_output (myaddr, todo_units, unit_size,
-					  (vorn_byte *) p, (int *) &units_written,
+					  (vorn_byte *) p, &escaped_units,
 					  payload_capacity_bytes);
+      units_written = escaped_units;
 
       /* Escaping took room: end the shorter packet on an aligned address
 	 too.  */
@@ -348,10 +358,13 @@ remote_target::remote_write_bytes_aux (const char *header, CORE_ADDR memaddr,
 	  CORE_ADDR aligned = ((memaddr + units_written)
 			       & ~(REMOTE_ALIGN_WRITES - 1));
 	  if (aligned != memaddr)
-	    escaped = remote_escape_output (myaddr, aligned - memaddr,
-					    unit_size, (vorn_byte *) p,
-					    (int *) &units_written,
-					    payload_capacity_bytes);
+	    {
+	      escaped = remote_escape_output (myaddr, aligned - memaddr,
+					      unit_size, (vorn_byte *) p,
+					      &escaped_units,
+					      payload_capacity_bytes);
+	      units_written = escaped_units;
+	    }
 	}
 
       p += escaped;
@@ -595,6 +608,13 @@ remote_target::xfer_partial (enum target_object object,
 				   [PACKET_qXfer_siginfo_write]);
     }
 
+  if (object == TARGET_OBJECT_FLASH)
+    {
+      if (writebuf != NULL)
+	return remote_flash_write (offset, len, xfered_len, writebuf);
+      return TARGET_XFER_E_IO;
+    }
+
   /* The rest are read-only objects.  */
   if (writebuf != NULL)
     return TARGET_XFER_E_IO;
@@ -638,6 +658,284 @@ remote_target::xfer_partial (enum target_object object,
   return TARGET_XFER_E_IO;
 }
 
+/* Flash.  Erasing and writing flash is slow: each exchange gets a long
+   time-out.  */
+
+#define REMOTE_FLASH_TIMEOUT 1000
+
+void
+remote_target::flash_erase (ULONGEST address, LONGEST length)
+{
+  int addr_size = vornarch_addr_bit (current_inferior ()->vornarch) / 8;
+  scoped_restore restore_timeout
+    = make_scoped_restore (&remote_timeout, REMOTE_FLASH_TIMEOUT);
+
+  switch (remote_send_printf ("vFlashErase:%s,%s",
+			      phex (address, addr_size),
+			      phex (length, 4)))
+    {
+    case PACKET_UNKNOWN:
+      error (_("Remote target does not support flash erase"));
+    case PACKET_ERROR:
+      error (_("Error erasing flash with vFlashErase packet"));
+    default:
+      break;
+    }
+}
+
+target_xfer_status
+remote_target::remote_flash_write (ULONGEST address, ULONGEST length,
+				   ULONGEST *xfered_len,
+				   const vorn_byte *data)
+{
+  scoped_restore restore_timeout
+    = make_scoped_restore (&remote_timeout, REMOTE_FLASH_TIMEOUT);
+  return remote_write_bytes_aux ("vFlashWrite:", address, data, length, 1,
+				 xfered_len, 'X', 0);
+}
+
+void
+remote_target::flash_done ()
+{
+  scoped_restore restore_timeout
+    = make_scoped_restore (&remote_timeout, REMOTE_FLASH_TIMEOUT);
+
+  switch (remote_send_printf ("vFlashDone"))
+    {
+    case PACKET_UNKNOWN:
+      error (_("Remote target does not support vFlashDone"));
+    case PACKET_ERROR:
+      error (_("Error finishing flash operation"));
+    default:
+      break;
+    }
+}
+
+std::vector<mem_region>
+remote_target::memory_map ()
+{
+  std::vector<mem_region> result;
+  vorn::optional<std::vector<char>> text
+    = target_read_stralloc (current_inferior ()->top_target (),
+			    TARGET_OBJECT_MEMORY_MAP, NULL);
+  if (text)
+    result = parse_memory_map (text->data ());
+  return result;
+}
+
+/* Memory verification.  */
+
+int
+remote_target::verify_memory (const vorn_byte *data, CORE_ADDR lma,
+			      ULONGEST size)
+{
+  remote_state *rs = get_remote_state ();
+
+  if (target_has_execution ()
+      && packet_support (PACKET_qCRC) != PACKET_DISABLE)
+    {
+      set_general_process ();
+
+      std::string packet = string_printf ("qCRC:%lx,%lx", (long) lma,
+					  (long) size);
+      putpkt (packet.c_str ());
+
+      /* The stub computes while we do.  */
+      unsigned long host_crc = xcrc32 (data, size, 0xffffffff);
+
+      getpkt (&rs->buf, 0);
+      enum packet_result result
+	= packet_ok (rs->buf.data (), &remote_protocol_packets[PACKET_qCRC]);
+      if (result == PACKET_ERROR)
+	return -1;
+      if (result == PACKET_OK)
+	{
+	  ULONGEST target_crc = 0;
+	  for (const char *tmp = &rs->buf[1]; *tmp != '\0'; tmp++)
+	    target_crc = target_crc * 16 + fromhex (*tmp);
+	  return host_crc == target_crc;
+	}
+    }
+
+  return default_verify_memory (this, data, lma, size);
+}
+
+static void
+compare_sections_command (const char *args, int from_tty)
+{
+  objfile *objf = current_program_space->symfile_object_file;
+  if (objf == nullptr || objf->obfd == nullptr)
+    error (_("command cannot be used without an exec file"));
+
+  bool read_only = false;
+  if (args != nullptr && strcmp (args, "-r") == 0)
+    {
+      read_only = true;
+      args = nullptr;
+    }
+
+  bfd *abfd = objf->obfd.get ();
+  struct vornarch *arch = current_inferior ()->vornarch;
+  bool matched = false;
+  int mismatched = 0;
+
+  for (asection *s = abfd->sections; s != nullptr; s = s->next)
+    {
+      if (!(s->flags & SEC_LOAD))
+	continue;
+      if (read_only && (s->flags & SEC_READONLY) == 0)
+	continue;
+      bfd_size_type size = bfd_section_size (s);
+      if (size == 0)
+	continue;
+      const char *sectname = bfd_section_name (s);
+      if (args != nullptr && strcmp (args, sectname) != 0)
+	continue;
+      matched = true;
+
+      CORE_ADDR lma = s->lma;
+      vorn::byte_vector sectdata (size);
+      bfd_get_section_contents (abfd, s, sectdata.data (), 0, size);
+
+      int res = current_inferior ()->top_target ()->verify_memory
+	(sectdata.data (), lma, size);
+      if (res == -1)
+	error (_("target memory fault, section %s, range %s -- %s"), sectname,
+	       paddress (arch, lma), paddress (arch, lma + size));
+
+      vorn_printf ("Section %s, range %s -- %s: ", sectname,
+		   paddress (arch, lma), paddress (arch, lma + size));
+      if (res)
+	vorn_printf ("matched.\n");
+      else
+	{
+	  vorn_printf ("MIS-MATCHED!\n");
+	  mismatched++;
+	}
+    }
+  if (mismatched > 0)
+    warning (_("One or more sections of the target image does not match\n\
+the loaded file\n"));
+  if (args != nullptr && !matched)
+    vorn_printf (_("No loaded section named '%s'.\n"), args);
+}
+
+/* Searching memory.  */
+
+int
+remote_target::search_memory (CORE_ADDR start_addr, ULONGEST search_space_len,
+			      const vorn_byte *pattern, ULONGEST pattern_len,
+			      CORE_ADDR *found_addrp)
+{
+  remote_state *rs = get_remote_state ();
+  int addr_size = vornarch_addr_bit (current_inferior ()->vornarch) / 8;
+  packet_config *packet = &remote_protocol_packets[PACKET_qSearch_memory];
+
+  /* Read through this target itself, not the top of the stack.  */
+  auto read_memory = [this] (CORE_ADDR addr, vorn_byte *result, size_t len)
+    {
+      return (target_read (this, TARGET_OBJECT_MEMORY, NULL, result, addr,
+			   len) == (LONGEST) len);
+    };
+
+  if (pattern_len > search_space_len)
+    return 0;
+  if (pattern_len == 0)
+    {
+      *found_addrp = start_addr;
+      return 1;
+    }
+
+  if (packet_config_support (packet) == PACKET_DISABLE)
+    return simple_search_memory (read_memory, start_addr, search_space_len,
+				 pattern, pattern_len, found_addrp);
+
+  set_general_process ();
+
+  std::string head = string_printf ("qSearch:memory:%s;%s;",
+				    phex_nz (start_addr, addr_size),
+				    phex_nz (search_space_len, 8));
+  long max_size = get_memory_write_packet_size ();
+  std::vector<char> buf (head.size () + 2 * pattern_len + 1);
+  memcpy (buf.data (), head.data (), head.size ());
+  long room = max_size - (long) head.size ();
+  int escaped_patlen;
+  int out_len = remote_escape_output (pattern, pattern_len, 1,
+				      (vorn_byte *) buf.data () + head.size (),
+				      &escaped_patlen,
+				      std::max (room, 0L));
+  if (room <= 0 || (ULONGEST) escaped_patlen < pattern_len)
+    error (_("Pattern is too large to transmit to remote target."));
+
+  if (putpkt_binary (buf.data (), head.size () + out_len) < 0
+      || getpkt_sane (&rs->buf, 0) < 0
+      || packet_ok (rs->buf.data (), packet) != PACKET_OK)
+    {
+      /* A stub that turned out not to know the search leaves it to us.  */
+      if (packet_config_support (packet) == PACKET_DISABLE)
+	return simple_search_memory (read_memory, start_addr,
+				     search_space_len, pattern, pattern_len,
+				     found_addrp);
+      return -1;
+    }
+
+  if (rs->buf[0] == '0')
+    return 0;
+  if (rs->buf[0] == '1' && rs->buf[1] == ',')
+    {
+      ULONGEST found_addr;
+      const char *end = unpack_varlen_hex (rs->buf.data () + 2, &found_addr);
+      if (*end == '\0')
+	{
+	  *found_addrp = found_addr;
+	  return 1;
+	}
+    }
+  error (_("Unknown qSearch:memory reply: %s"), rs->buf.data ());
+}
+
+/* Memory tags.  */
+
+bool
+remote_target::fetch_memtags (CORE_ADDR address, size_t len,
+			      vorn::byte_vector &tags, int type)
+{
+  vorn_assert (packet_support (PACKET_memory_tagging_feature)
+	       == PACKET_ENABLE);
+
+  remote_state *rs = get_remote_state ();
+  std::string packet = string_printf ("qMemTags:%s,%s:%s",
+				      phex_nz (address, sizeof (address)),
+				      phex_nz (len, sizeof (len)),
+				      phex_nz (type, sizeof (type)));
+  putpkt (packet.c_str ());
+  getpkt (&rs->buf, 0);
+  if (rs->buf[0] != 'm')
+    return false;
+  tags = hex2bin (rs->buf.data () + 1);
+  return true;
+}
+
+bool
+remote_target::store_memtags (CORE_ADDR address, size_t len,
+			      const vorn::byte_vector &tags, int type)
+{
+  vorn_assert (packet_support (PACKET_memory_tagging_feature)
+	       == PACKET_ENABLE);
+
+  remote_state *rs = get_remote_state ();
+  std::string packet = string_printf ("QMemTags:%s,%s:%s:",
+				      phex_nz (address, sizeof (address)),
+				      phex_nz (len, sizeof (len)),
+				      phex_nz (type, sizeof (type)));
+  packet += bin2hex (tags.data (), tags.size ());
+  if (packet.size () + 1 > rs->buf.size ())
+    error (_("Contents too big for packet QMemTags."));
+  putpkt (packet.c_str ());
+  getpkt (&rs->buf, 0);
+  return packet_check_result (rs->buf.data ()) == PACKET_OK;
+}
+
 void _initialize_remote_mem ();
 void
 _initialize_remote_mem ()
@@ -673,6 +971,12 @@ Set the maximum number of bytes per memory write packet (deprecated)."),
   add_cmd ("remotewritesize", no_class, show_memory_write_packet_size, _("\
 Show the maximum number of bytes per memory write packet (deprecated)."),
 	   &showlist);
+
+  add_cmd ("compare-sections", class_obscure, compare_sections_command, _("\
+Compare section data on target to the exec file.\n\
+Argument is a single section name (default: all loaded sections).\n\
+To compare only read-only loaded sections, specify the -r option."),
+	   &cmdlist);
 
   add_setshow_zuinteger_cmd ("remoteaddresssize", class_obscure,
 			     &remote_address_size, _("\

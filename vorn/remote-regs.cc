@@ -414,13 +414,6 @@ remote_target::fetch_register_using_p (struct regcache *regcache,
 }
 
 void
-remote_target::set_remote_traceframe ()
-{
-  /* Trace frames are selected on the stub only while a trace is looked
-     at; nothing here selects one.  */
-}
-
-void
 remote_target::fetch_registers (struct regcache *regcache, int regnum)
 {
   struct vornarch *vornarch = regcache->arch ();

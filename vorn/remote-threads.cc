@@ -9,8 +9,10 @@
 #include "vorn/infcmd.h"
 #include "vorn/thread.h"
 #include "vorn/utils.h"
+#include "vorn/xml-support.h"
 #include "vornsupport/rsp-low.h"
 
+#include <ctype.h>
 #include <string.h>
 
 /* The thread of a stub that never said which thread it runs.  */
@@ -410,6 +412,82 @@ struct threads_listing_context
   std::vector<thread_item> items;
 };
 
+/* The "threads" document.  */
+
+static void
+start_thread (struct vorn_xml_parser *parser,
+	      const struct vorn_xml_element *element,
+	      void *user_data, std::vector<vorn_xml_value> &attributes)
+{
+  threads_listing_context *data = (threads_listing_context *) user_data;
+
+  const char *id = (const char *) xml_find_attribute (attributes, "id")
+    ->value.get ();
+  ptid_t ptid = read_ptid (id, NULL);
+  data->items.emplace_back (ptid);
+  thread_item &item = data->items.back ();
+
+  if (const vorn_xml_value *attr = xml_find_attribute (attributes, "core"))
+    item.core = vorn_xml_parse_ulongest (parser,
+					 (const char *) attr->value.get ());
+  if (const vorn_xml_value *attr = xml_find_attribute (attributes, "name"))
+    item.name = (const char *) attr->value.get ();
+  if (const vorn_xml_value *attr = xml_find_attribute (attributes, "handle"))
+    item.thread_handle = hex2bin ((const char *) attr->value.get ());
+}
+
+static void
+end_thread (struct vorn_xml_parser *parser,
+	    const struct vorn_xml_element *element,
+	    void *user_data, const char *body_text)
+{
+  threads_listing_context *data = (threads_listing_context *) user_data;
+
+  if (body_text != NULL && *body_text != '\0')
+    data->items.back ().extra = body_text;
+}
+
+static const struct vorn_xml_attribute thread_attributes[] = {
+  { "id", VORN_XML_AF_NONE, NULL, NULL },
+  { "core", VORN_XML_AF_OPTIONAL, NULL, NULL },
+  { "name", VORN_XML_AF_OPTIONAL, NULL, NULL },
+  { "handle", VORN_XML_AF_OPTIONAL, NULL, NULL },
+  { NULL, VORN_XML_AF_NONE, NULL, NULL }
+};
+
+static const struct vorn_xml_element thread_children[] = {
+  { NULL, NULL, NULL, VORN_XML_EF_NONE, NULL, NULL }
+};
+
+static const struct vorn_xml_element threads_children[] = {
+  { "thread", thread_attributes, thread_children,
+    VORN_XML_EF_REPEATABLE | VORN_XML_EF_OPTIONAL,
+    start_thread, end_thread },
+  { NULL, NULL, NULL, VORN_XML_EF_NONE, NULL, NULL }
+};
+
+static const struct vorn_xml_element threads_elements[] = {
+  { "threads", NULL, threads_children,
+    VORN_XML_EF_NONE, NULL, NULL },
+  { NULL, NULL, NULL, VORN_XML_EF_NONE, NULL, NULL }
+};
+
+bool
+remote_target::remote_get_threads_with_qxfer
+  (threads_listing_context *context)
+{
+  if (packet_support (PACKET_qXfer_threads) != PACKET_ENABLE)
+    return false;
+
+  vorn::optional<vorn::char_vector> xml
+    = target_read_stralloc (current_inferior ()->top_target (),
+			    TARGET_OBJECT_THREADS, NULL);
+  if (xml && (*xml)[0] != '\0')
+    vorn_xml_parse_quick (_("threads"), "threads.dtd",
+			  threads_elements, xml->data (), context);
+  return true;
+}
+
 bool
 remote_target::remote_get_threads_with_qthreadinfo
   (threads_listing_context *context)
@@ -445,12 +523,246 @@ remote_target::remote_get_threads_with_qthreadinfo
   return true;
 }
 
+/* The old thread protocol ("qL", "qP"): a thread is an 8-byte
+   reference, 4 zero bytes and the id as a big-endian 32-bit number.  */
+
+#define OPAQUETHREADBYTES 8
+
+/* Read COUNT hex digits at *PP into *VAL; false when a digit is
+   missing.  */
+
+static bool
+read_hex_field (const char **pp, int count, ULONGEST *val)
+{
+  ULONGEST v = 0;
+  const char *p = *pp;
+
+  for (int i = 0; i < count; i++, p++)
+    {
+      if (!isxdigit ((unsigned char) *p))
+	return false;
+      v = (v << 4) | fromhex (*p);
+    }
+  *val = v;
+  *pp = p;
+  return true;
+}
+
+static std::string
+threadref_text (int id)
+{
+  return string_printf ("%016llx", (unsigned long long) (unsigned) id);
+}
+
+/* One "qL" round: the ids after NEXTTHREAD, at most MAX of them, into
+   IDS; DONE tells whether the stub has no more.  1 read, 0 failed, -1
+   unsupported.  */
+
+int
+remote_target::remote_get_threadlist (int startflag, ULONGEST nextthread,
+				      int max, int *done,
+				      std::vector<ULONGEST> *ids)
+{
+  remote_state *rs = get_remote_state ();
+
+  std::string packet = string_printf ("qL%1x%02x%016llx", startflag ? 1 : 0,
+				      max, (unsigned long long) nextthread);
+  putpkt (packet.c_str ());
+  getpkt (&rs->buf, 0);
+  if (rs->buf[0] == '\0')
+    return -1;
+
+  const char *p = rs->buf.data ();
+  ULONGEST count, doneflag, echo;
+  if (strlen (p) < 2)
+    return 0;
+  p += 2;
+  if (!read_hex_field (&p, 2, &count)
+      || !read_hex_field (&p, 1, &doneflag)
+      || !read_hex_field (&p, 16, &echo))
+    return 0;
+  *done = doneflag;
+
+  ids->clear ();
+  ULONGEST ref;
+  while (count-- > 0 && *p != '\0' && read_hex_field (&p, 16, &ref))
+    {
+      if ((int) ids->size () >= max)
+	{
+	  warning (_("RMT ERROR: threadlist response longer than requested."));
+	  return 0;
+	}
+      ids->push_back (ref);
+    }
+  if (ids->empty () && *done != 1)
+    {
+      warning (_("RMT ERROR : failed to get remote thread list."));
+      return 0;
+    }
+  return 1;
+}
+
+int
+remote_target::remote_threadlist_iterator
+  (bool (*stepfunction) (int id, void *context), void *context, int looplimit)
+{
+  int done = 0;
+  int result = 1;
+  int startflag = 1;
+  ULONGEST nextthread = 0;
+  std::vector<ULONGEST> ids;
+
+  int maxthreads = 32;
+  if ((maxthreads + 1) * 2 * OPAQUETHREADBYTES + 10
+      >= get_remote_packet_size ())
+    maxthreads = get_remote_packet_size () / (2 * OPAQUETHREADBYTES) - 2;
+
+  while (!done)
+    {
+      if (looplimit-- < 0)
+	{
+	  warning (_("Remote fetch threadlist -infinite loop-."));
+	  return 0;
+	}
+      int got = remote_get_threadlist (startflag, nextthread, maxthreads,
+				       &done, &ids);
+      if (got != 1)
+	return got;
+      startflag = 0;
+      if (!ids.empty ())
+	nextthread = ids.back ();
+      for (ULONGEST ref : ids)
+	if (!stepfunction ((int) (ref & 0xffffffff), context))
+	  result = 0;
+    }
+  return result;
+}
+
+static bool
+remote_newthread_step (int id, void *data)
+{
+  threads_listing_context *context = (threads_listing_context *) data;
+
+  context->items.emplace_back (ptid_t (inferior_ptid.pid (), id, 0));
+  return true;
+}
+
+#define CRAZY_MAX_THREADS 1000
+
+bool
+remote_target::remote_get_threads_with_ql (threads_listing_context *context)
+{
+  if (remote_threadlist_iterator (remote_newthread_step, context,
+				  CRAZY_MAX_THREADS) >= 0)
+    return true;
+  context->items.clear ();
+  return false;
+}
+
+/* The fields of a "qP" reply.  */
+
+#define TAG_THREADID 1
+#define TAG_EXISTS 2
+#define TAG_DISPLAY 4
+#define TAG_THREADNAME 8
+#define TAG_MOREDISPLAY 16
+
+int
+remote_unpack_thread_info_response (const char *pkt,
+				    vorn_ext_thread_info *info)
+{
+  ULONGEST mask, ref;
+
+  if (strlen (pkt) < 2)
+    return 0;
+  pkt += 2;
+  if (!read_hex_field (&pkt, 8, &mask) || !read_hex_field (&pkt, 16, &ref))
+    return 0;
+  info->threadid = ref;
+
+  if (mask == 0)
+    warning (_("Incomplete response to threadinfo request."));
+
+  while ((pkt != nullptr && *pkt != '\0') && mask != 0)
+    {
+      ULONGEST tag, length;
+      if (!read_hex_field (&pkt, 8, &tag)
+	  || !read_hex_field (&pkt, 2, &length))
+	return 0;
+      if (!(tag & mask))
+	{
+	  warning (_("ERROR RMT: threadinfo tag mismatch."));
+	  return 0;
+	}
+      mask &= ~tag;
+      if (strlen (pkt) < length)
+	return 0;
+      if (tag == TAG_THREADID)
+	{
+	  if (length != 16)
+	    {
+	      warning (_("ERROR RMT: length of threadid is not 16."));
+	      return 0;
+	    }
+	  pkt += 16;
+	  continue;
+	}
+      if (tag == TAG_EXISTS)
+	{
+	  ULONGEST exists;
+	  if (length > 8)
+	    {
+	      warning (_("ERROR RMT: 'exists' length too long."));
+	      return 0;
+	    }
+	  if (!read_hex_field (&pkt, length, &exists))
+	    return 0;
+	  info->active = exists != 0;
+	  continue;
+	}
+      std::string *field;
+      size_t limit;
+      if (tag == TAG_THREADNAME)
+	field = &info->shortname, limit = 31;
+      else if (tag == TAG_DISPLAY)
+	field = &info->display, limit = 255;
+      else if (tag == TAG_MOREDISPLAY)
+	field = &info->more_display, limit = 255;
+      else
+	{
+	  warning (_("ERROR RMT: unknown thread info tag."));
+	  break;
+	}
+      field->assign (pkt, std::min<size_t> (length, limit));
+      pkt += length;
+    }
+  return 1;
+}
+
+int
+remote_target::remote_get_threadinfo (ptid_t ptid, vorn_ext_thread_info *info)
+{
+  remote_state *rs = get_remote_state ();
+  int mask = TAG_THREADID | TAG_EXISTS | TAG_DISPLAY | TAG_THREADNAME
+	     | TAG_MOREDISPLAY;
+
+  std::string packet = string_printf ("qP%08x%s", mask,
+				      threadref_text (ptid.lwp ()).c_str ());
+  putpkt (packet.c_str ());
+  getpkt (&rs->buf, 0);
+  if (rs->buf[0] == '\0')
+    return 0;
+  return remote_unpack_thread_info_response (rs->buf.data (), info);
+}
+
 void
 remote_target::update_thread_list ()
 {
   threads_listing_context context;
 
-  if (remote_get_threads_with_qthreadinfo (&context))
+  if (remote_get_threads_with_qxfer (&context)
+      || remote_get_threads_with_qthreadinfo (&context)
+      || remote_get_threads_with_ql (&context))
     {
       /* A stub with one thread may list none.  */
       if (context.items.empty () && thread_alive (inferior_ptid))
@@ -499,7 +811,8 @@ remote_target::extra_thread_info (thread_info *tp)
 {
   remote_state *rs = get_remote_state ();
 
-  vorn_assert (rs->remote_desc != nullptr);
+  if (rs->remote_desc == nullptr)
+    internal_error (_("remote_threads_extra_info"));
 
   if (tp->ptid == magic_null_ptid
       || (tp->ptid.pid () != 0 && tp->ptid.lwp () == 0))
@@ -509,19 +822,44 @@ remote_target::extra_thread_info (thread_info *tp)
   if (!info->extra.empty ())
     return info->extra.c_str ();
 
-  if (!rs->use_threadextra_query)
+  /* The thread list carried what the stub has to say.  */
+  if (packet_support (PACKET_qXfer_threads) == PACKET_ENABLE)
     return NULL;
 
-  std::string packet = "qThreadExtraInfo," + write_ptid_string (tp->ptid);
-  putpkt (packet.c_str ());
-  getpkt (&rs->buf, 0);
-  if (rs->buf[0] != 0)
+  if (rs->use_threadextra_query)
     {
-      info->extra = hex2str (rs->buf.data ());
-      return info->extra.c_str ();
+      std::string packet = "qThreadExtraInfo,"
+			   + write_ptid_string (tp->ptid);
+      putpkt (packet.c_str ());
+      getpkt (&rs->buf, 0);
+      if (rs->buf[0] != 0)
+	{
+	  info->extra = hex2str (rs->buf.data ());
+	  return info->extra.c_str ();
+	}
+
+      /* The stub does not know the query.  */
+      rs->use_threadextra_query = false;
     }
 
-  /* The stub does not know the query.  */
-  rs->use_threadextra_query = false;
+  vorn_ext_thread_info threadinfo;
+  if (remote_get_threadinfo (tp->ptid, &threadinfo) && threadinfo.active)
+    {
+      std::string extra;
+      const std::pair<const char *, const std::string *> fields[] = {
+	{ " Name: ", &threadinfo.shortname },
+	{ " State: ", &threadinfo.display },
+	{ " Priority: ", &threadinfo.more_display },
+      };
+      for (const auto &field : fields)
+	if (!field.second->empty ())
+	  {
+	    if (!extra.empty ())
+	      extra += ',';
+	    extra += field.first + *field.second;
+	  }
+      info->extra = std::move (extra);
+      return info->extra.empty () ? NULL : info->extra.c_str ();
+    }
   return NULL;
 }

@@ -320,6 +320,9 @@ set_thread_exited (thread_info *tp, bool silent)
 
   vorn::observers::thread_exit.notify (tp, silent);
 
+  /* The thread is gone: its trace cannot be read any more.  */
+  btrace_teardown (tp);
+
   /* An exited thread has no event left to report.  */
   if (process_stratum_target *proc_target = pending_list_target (tp))
     proc_target->maybe_remove_resumed_with_pending_wait_status (tp);

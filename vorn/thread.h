@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "vorn/defs.h"
+#include "vorn/btrace.h"
 #include "vorn/frame.h"
 #include "vorn/displaced-stepping.h"
 #include "vorn/ptid.h"
@@ -38,15 +39,6 @@ enum thread_state
 
 /* "STOPPED", "RUNNING" or "EXITED".  */
 extern const char *thread_state_string (enum thread_state state);
-
-enum target_stop_reason
-{
-  TARGET_STOPPED_BY_NO_REASON,
-  TARGET_STOPPED_BY_SW_BREAKPOINT,
-  TARGET_STOPPED_BY_HW_BREAKPOINT,
-  TARGET_STOPPED_BY_WATCHPOINT,
-  TARGET_STOPPED_BY_SINGLE_STEP,
-};
 
 enum step_over_calls_kind
 {
@@ -188,6 +180,8 @@ struct thread_info : public refcounted_object,
   intrusive_list_node<thread_info> step_over_list_node;
   intrusive_list_node<thread_info> resumed_with_pending_wait_status_node;
   displaced_step_thread_state displaced_step_state;
+  /* Branch tracing of the thread, and its execution history.  */
+  struct btrace_thread_info btrace;
 
 private:
   bool m_resumed = false;

@@ -239,11 +239,6 @@ public:
 		  CORE_ADDR addr1, CORE_ADDR addr2, int *tpp) override;
   bool get_trace_state_variable_value (int tsv, LONGEST *val) override;
   traceframe_info_up traceframe_info () override;
-
-  void get_tracepoint_status (struct breakpoint *tp,
-			      struct uploaded_tp *utp) override
-  {
-  }
 };
 
 /* The file being read.  */
@@ -422,7 +417,7 @@ tfile_target_open (const char *arg, int from_tty)
       /* Record the starting offset of the binary trace data.  */
       trace_frames_offset = bytes;
 
-      if (trace_regblock_size_in_file == 0)
+      if (trace_regblock_size_in_file <= 0)
 	error (_("No register block size recorded in trace file"));
     }
   catch (const vorn_exception &ex)
@@ -646,38 +641,21 @@ traceframe_find_block_type (char type_wanted, int pos)
 void
 tfile_target::fetch_registers (struct regcache *regcache, int regno)
 {
-  struct vornarch *vornarch = regcache->arch ();
-  int offset, regn, regsize, dummy;
-
   if (trace_regblock_size_in_file == 0)
     return;
 
-  if (traceframe_find_block_type ('R', 0) >= 0)
+  int pos = traceframe_find_block_type ('R', 0);
+  if (pos >= 0)
     {
+      /* The size comes from the file: a block that the frame cannot
+	 hold is not allocated.  */
+      if ((LONGEST) pos + trace_regblock_size_in_file > cur_data_size)
+	error (_("Premature end of file while reading trace file"));
       std::vector<vorn_byte> regs (trace_regblock_size_in_file);
 
       tfile_read (regs.data (), trace_regblock_size_in_file);
-
-      for (regn = 0; regn < vornarch_num_regs (vornarch); regn++)
-	{
-	  if (!remote_register_number_and_offset (regcache->arch (),
-						  regn, &dummy, &offset))
-	    continue;
-
-	  regsize = register_size (vornarch, regn);
-	  if (offset + regsize > trace_regblock_size_in_file)
-	    break;
-	  if (regcache->get_register_status (regn) == REG_UNKNOWN)
-	    {
-	      if (regno == regn)
-		{
-		  regcache->raw_supply (regno, regs.data () + offset);
-		  break;
-		}
-	      else if (regno == -1)
-		regcache->raw_supply (regn, regs.data () + offset);
-	    }
-	}
+      tracefile_supply_regblock (regcache, regno, regs.data (),
+				 trace_regblock_size_in_file);
     }
   else
     tracefile_fetch_registers (regcache, regno);
@@ -715,12 +693,12 @@ tfile_target::xfer_partial (enum target_object object,
   if (writebuf != nullptr)
     error (_("tfile_xfer_partial: trace file is read-only"));
 
+  /* The lowest start of a block inside the requested range.  */
+  ULONGEST low_addr_available = 0;
+
   if (get_traceframe_number () != -1)
     {
       int pos = 0;
-      enum target_xfer_status res;
-      /* The lowest start of a block inside the requested range.  */
-      ULONGEST low_addr_available = 0;
 
       while ((pos = traceframe_find_block_type ('M', pos)) >= 0)
 	{
@@ -753,26 +731,11 @@ tfile_target::xfer_partial (enum target_object object,
 
 	  pos += (8 + 2 + mlen);
 	}
-
-      /* Memory the frame does not hold may come from the executable's
-	 read-only sections, but never past the start of a block.  */
-      if (offset < low_addr_available)
-	len = std::min (len, low_addr_available - offset);
-      res = exec_read_partial_read_only (readbuf, offset, len, xfered_len);
-
-      if (res == TARGET_XFER_OK)
-	return TARGET_XFER_OK;
-      else
-	{
-	  *xfered_len = len;
-	  return TARGET_XFER_UNAVAILABLE;
-	}
     }
-  else
-    {
-      return section_table_read_available_memory (readbuf, offset, len,
-						   xfered_len);
-    }
+
+  return tracefile_xfer_memory_outside_blocks (readbuf, offset, len,
+					       low_addr_available,
+					       xfered_len);
 }
 
 bool

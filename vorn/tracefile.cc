@@ -12,6 +12,7 @@
 #include "vorn/buildargv.h"
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/command.h"
+#include "vorn/exec.h"
 #include "vorn/findvar.h"
 #include "vorn/regcache.h"
 #include "vorn/remote.h"
@@ -244,6 +245,13 @@ trace_save_tfile (const char *filename, int target_does_save)
   trace_save (filename, writer.get (), target_does_save);
 }
 
+void
+trace_save_ctf (const char *dirname, int target_does_save)
+{
+  std::unique_ptr<trace_file_writer> writer = ctf_trace_file_writer_new ();
+  trace_save (dirname, writer.get (), target_does_save);
+}
+
 static void
 tsave_command (const char *args, int from_tty)
 {
@@ -274,8 +282,7 @@ tsave_command (const char *args, int from_tty)
     error_no_arg (_("file in which to save trace data"));
 
   if (generate_ctf)
-    error (_("Saving traces in CTF format is not supported by this "
-	     "build."));
+    trace_save_ctf (filename, target_does_save);
   else
     trace_save_tfile (filename, target_does_save);
 
@@ -354,6 +361,62 @@ tracefile_fetch_registers (struct regcache *regcache, int regno)
 
   vornarch_guess_tracepoint_registers (vornarch, regcache,
 				       tp->loc->address);
+}
+
+void
+tracefile_supply_regblock (struct regcache *regcache, int regno,
+			   const vorn_byte *regs, int size)
+{
+  struct vornarch *vornarch = regcache->arch ();
+
+  /* The block is the remote register packet, whose layout may skip or
+     reorder registers: each one sits at its remote offset, not at the
+     sum of the sizes before it.  */
+  for (int regn = 0; regn < vornarch_num_regs (vornarch); regn++)
+    {
+      int pnum, offset;
+      if (!remote_register_number_and_offset (vornarch, regn, &pnum,
+					      &offset))
+	continue;
+
+      int regsize = register_size (vornarch, regn);
+      if (offset + regsize > size)
+	break;
+      if (regcache->get_register_status (regn) == REG_UNKNOWN)
+	{
+	  if (regno == regn)
+	    {
+	      regcache->raw_supply (regno, regs + offset);
+	      break;
+	    }
+	  else if (regno == -1)
+	    regcache->raw_supply (regn, regs + offset);
+	}
+    }
+}
+
+enum target_xfer_status
+tracefile_xfer_memory_outside_blocks (vorn_byte *readbuf, ULONGEST offset,
+				      ULONGEST len,
+				      ULONGEST low_addr_available,
+				      ULONGEST *xfered_len)
+{
+  if (get_traceframe_number () == -1)
+    return section_table_read_available_memory (readbuf, offset, len,
+						 xfered_len);
+
+  /* Memory the frame does not hold may come from the executable's
+     read-only sections, but never past the start of a block.  */
+  if (offset < low_addr_available)
+    len = std::min (len, low_addr_available - offset);
+  enum target_xfer_status res
+    = exec_read_partial_read_only (readbuf, offset, len, xfered_len);
+
+  if (res == TARGET_XFER_OK)
+    return TARGET_XFER_OK;
+
+  *xfered_len = len;
+  return TARGET_XFER_UNAVAILABLE;
 }
 
 void _initialize_tracefile ();

@@ -49,14 +49,16 @@ public:
   virtual void end () = 0;
 };
 
-/* The tfile format's writer.  */
+/* The writers of the tfile file and of the CTF directory.  */
 extern std::unique_ptr<trace_file_writer> tfile_trace_file_writer_new ();
+extern std::unique_ptr<trace_file_writer> ctf_trace_file_writer_new ();
 
 /* Save the current target's trace as NAME with WRITER; TARGET_DOES_SAVE
    lets the target write it itself.  */
 extern void trace_save (const char *filename, trace_file_writer *writer,
 			int target_does_save);
 extern void trace_save_tfile (const char *filename, int target_does_save);
+extern void trace_save_ctf (const char *dirname, int target_does_save);
 
 /* The bytes of one register block in trace frames of the current
    architecture.  */
@@ -75,9 +77,30 @@ public:
   bool has_registers () override;
   bool has_execution (inferior *inf) override { return false; }
   bool thread_alive (ptid_t ptid) override;
+
+  /* The hit counts and usage are those the file holds: nothing to ask
+     of a target that no longer runs.  */
+  void get_tracepoint_status (struct breakpoint *tp,
+			      struct uploaded_tp *utp) override
+  {
+  }
 };
 
 /* Registers of a trace frame without a register block: all unavailable,
    the PC guessed from the tracepoint where that can be.  */
 extern void tracefile_fetch_registers (struct regcache *regcache,
 				       int regno);
+
+/* Supply the registers of REGNO (-1 for all) still unknown in REGCACHE
+   from the register block REGS of SIZE bytes, laid out as the remote
+   protocol's register packet.  */
+extern void tracefile_supply_regblock (struct regcache *regcache, int regno,
+				       const vorn_byte *regs, int size);
+
+/* Memory of the current trace frame that no block holds: the
+   executable's read-only sections up to LOW_ADDR_AVAILABLE (the lowest
+   block start inside the range, 0 for none), else unavailable; with no
+   trace frame selected, the executable's sections.  */
+extern enum target_xfer_status tracefile_xfer_memory_outside_blocks
+  (vorn_byte *readbuf, ULONGEST offset, ULONGEST len,
+   ULONGEST low_addr_available, ULONGEST *xfered_len);

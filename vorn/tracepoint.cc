@@ -4,10 +4,12 @@
 
 #include "vorn/defs.h"
 #include "vorn/tracepoint.h"
+#include "vorn/tracepoint-internal.h"
 
 #include <algorithm>
 
 #include "vorn/arch-utils.h"
+#include "vorn/ax-vorn.h"
 #include "vorn/block.h"
 #include "vorn/blockframe.h"
 #include "vorn/breakpoint.h"
@@ -36,9 +38,11 @@
 #include "vorn/target.h"
 #include "vorn/thread.h"
 #include "vorn/top.h"
+#include "vorn/tracepoint-encode.h"
 #include "vorn/ui-out.h"
 #include "vorn/utils.h"
 #include "vorn/valprint.h"
+#include "vorn/xml-support.h"
 #include "vorn/value.h"
 #include "vornsupport/print-utils.h"
 #include "vornsupport/rsp-low.h"
@@ -296,19 +300,19 @@ end_actions_pseudocommand (const char *args, int from_tty)
   error (_("This command cannot be used at the top level."));
 }
 
-static void
+void
 while_stepping_pseudocommand (const char *args, int from_tty)
 {
   error (_("This command can only be used in a tracepoint actions list."));
 }
 
-static void
+void
 collect_pseudocommand (const char *args, int from_tty)
 {
   error (_("This command can only be used in a tracepoint actions list."));
 }
 
-static void
+void
 teval_pseudocommand (const char *args, int from_tty)
 {
   error (_("This command can only be used in a tracepoint actions list."));
@@ -363,9 +367,10 @@ special_collect_item (const char *p)
 }
 
 /* Check the expressions of a collect or teval line at P, for each
-   location of T.  */
+   location of T; TRACE_STRING is the string length of a collect.  */
 static void
-validate_expressions (const char *p, tracepoint *t, bool collect)
+validate_expressions (const char *p, tracepoint *t, bool collect,
+		      int trace_string)
 {
   do
     {
@@ -387,23 +392,30 @@ validate_expressions (const char *p, tracepoint *t, bool collect)
 					   block_for_pc (loc->address), 1);
 
 	  if (!collect)
-	    continue;
+	    {
+	      agent_expr_up aexpr = gen_eval_for_expr (loc->address,
+						       exp.get ());
+	      finalize_tracepoint_aexpr (aexpr.get ());
+	      continue;
+	    }
 
 	  expr::var_value_operation *vvop
 	    = dynamic_cast<expr::var_value_operation *> (exp->op.get ());
-	  if (vvop == nullptr)
-	    continue;
-
-	  symbol *sym = vvop->get_symbol ();
-	  if (sym->aclass () == LOC_CONST)
+	  symbol *sym = vvop != nullptr ? vvop->get_symbol () : nullptr;
+	  if (sym != nullptr && sym->aclass () == LOC_CONST)
 	    error (_("constant `%s' (value %s) "
 		     "will not be collected."),
 		   sym->print_name (),
 		   plongest (sym->value_longest ()));
-	  else if (sym->aclass () == LOC_OPTIMIZED_OUT)
+	  else if (sym != nullptr && sym->aclass () == LOC_OPTIMIZED_OUT)
 	    error (_("`%s' is optimized away "
 		     "and cannot be collected."),
 		   sym->print_name ());
+
+	  /* The target's limits apply when the line is entered.  */
+	  agent_expr_up aexpr = gen_trace_for_expr (loc->address, exp.get (),
+						    trace_string);
+	  finalize_tracepoint_aexpr (aexpr.get ());
 	}
     }
   while (p != nullptr && *p++ == ',');
@@ -436,10 +448,10 @@ validate_actionline (const char *line, tracepoint *t)
       if (*p == '/')
 	p = decode_agent_options (p, &trace_string);
 
-      validate_expressions (p, t, true);
+      validate_expressions (p, t, true, trace_string);
     }
   else if (cmd_simple_func_eq (c, teval_pseudocommand))
-    validate_expressions (p, t, false);
+    validate_expressions (p, t, false, 0);
   else if (cmd_simple_func_eq (c, while_stepping_pseudocommand))
     {
       const char *tmp_p = skip_spaces (p);
@@ -1121,6 +1133,99 @@ tstatus_command (const char *args, int from_tty)
 }
 
 void
+trace_status_mi (int on_stop)
+{
+  struct ui_out *uiout = current_uiout;
+  struct trace_status *ts = current_trace_status ();
+  int status = target_get_trace_status (ts);
+
+  if (status == -1 && ts->filename == nullptr)
+    {
+      uiout->field_string ("supported", "0");
+      return;
+    }
+
+  if (ts->filename != nullptr)
+    uiout->field_string ("supported", "file");
+  else if (!on_stop)
+    uiout->field_string ("supported", "1");
+
+  if (ts->filename != nullptr)
+    uiout->field_string ("trace-file", ts->filename);
+
+  vorn_assert (ts->running_known);
+
+  if (ts->running)
+    uiout->field_string ("running", "1");
+  else
+    {
+      const char *stop_reason = nullptr;
+      int stopping_tracepoint = -1;
+
+      /* A stop report says the run ended already.  */
+      if (!on_stop)
+	uiout->field_string ("running", "0");
+
+      switch (ts->stop_reason)
+	{
+	case trace_stop_command:
+	  stop_reason = "request";
+	  break;
+	case trace_buffer_full:
+	  stop_reason = "overflow";
+	  break;
+	case trace_disconnected:
+	  stop_reason = "disconnection";
+	  break;
+	case tracepoint_passcount:
+	  stop_reason = "passcount";
+	  stopping_tracepoint = ts->stopping_tracepoint;
+	  break;
+	case tracepoint_error:
+	  stop_reason = "error";
+	  stopping_tracepoint = ts->stopping_tracepoint;
+	  break;
+	default:
+	  break;
+	}
+
+      if (stop_reason != nullptr)
+	{
+	  uiout->field_string ("stop-reason", stop_reason);
+	  if (stopping_tracepoint != -1)
+	    uiout->field_signed ("stopping-tracepoint", stopping_tracepoint);
+	  if (ts->stop_reason == tracepoint_error)
+	    uiout->field_string ("error-description",
+				 ts->stop_desc.value_or (""));
+	}
+    }
+
+  if (ts->traceframe_count != -1)
+    uiout->field_signed ("frames", ts->traceframe_count);
+  if (ts->traceframes_created != -1)
+    uiout->field_signed ("frames-created", ts->traceframes_created);
+  if (ts->buffer_size != -1)
+    uiout->field_signed ("buffer-size", ts->buffer_size);
+  if (ts->buffer_free != -1)
+    uiout->field_signed ("buffer-free", ts->buffer_free);
+
+  uiout->field_signed ("disconnected", ts->disconnected_tracing);
+  uiout->field_signed ("circular", ts->circular_buffer);
+
+  uiout->field_string ("user-name", ts->user_name.value_or (""));
+  uiout->field_string ("notes", ts->notes.value_or (""));
+
+  uiout->field_string ("start-time",
+		       string_printf ("%ld.%06ld",
+				      (long int) (ts->start_time / 1000000),
+				      (long int) (ts->start_time % 1000000)));
+  uiout->field_string ("stop-time",
+		       string_printf ("%ld.%06ld",
+				      (long int) (ts->stop_time / 1000000),
+				      (long int) (ts->stop_time % 1000000)));
+}
+
+void
 query_if_trace_running (int from_tty)
 {
   if (!from_tty)
@@ -1283,6 +1388,76 @@ set_current_traceframe (int num)
 }
 
 /* What the selected frame holds, asked of the target once.  */
+/* The traceframe-info document.  */
+
+static void
+traceframe_info_start_memory (struct vorn_xml_parser *parser,
+			      const struct vorn_xml_element *element,
+			      void *user_data,
+			      std::vector<vorn_xml_value> &attributes)
+{
+  struct traceframe_info *info = (struct traceframe_info *) user_data;
+  ULONGEST start
+    = *(ULONGEST *) xml_find_attribute (attributes, "start")->value.get ();
+  ULONGEST length
+    = *(ULONGEST *) xml_find_attribute (attributes, "length")->value.get ();
+
+  info->memory.emplace_back (start, length);
+}
+
+static void
+traceframe_info_start_tvar (struct vorn_xml_parser *parser,
+			    const struct vorn_xml_element *element,
+			    void *user_data,
+			    std::vector<vorn_xml_value> &attributes)
+{
+  struct traceframe_info *info = (struct traceframe_info *) user_data;
+  ULONGEST id
+    = *(ULONGEST *) xml_find_attribute (attributes, "id")->value.get ();
+
+  info->tvars.push_back (id);
+}
+
+static const struct vorn_xml_attribute memory_attributes[] = {
+  { "start", VORN_XML_AF_NONE, vorn_xml_parse_attr_ulongest, nullptr },
+  { "length", VORN_XML_AF_NONE, vorn_xml_parse_attr_ulongest, nullptr },
+  { nullptr, VORN_XML_AF_NONE, nullptr, nullptr }
+};
+
+static const struct vorn_xml_attribute tvar_attributes[] = {
+  { "id", VORN_XML_AF_NONE, vorn_xml_parse_attr_ulongest, nullptr },
+  { nullptr, VORN_XML_AF_NONE, nullptr, nullptr }
+};
+
+static const struct vorn_xml_element traceframe_info_children[] = {
+  { "memory", memory_attributes, nullptr,
+    VORN_XML_EF_REPEATABLE | VORN_XML_EF_OPTIONAL,
+    traceframe_info_start_memory, nullptr },
+  { "tvar", tvar_attributes, nullptr,
+    VORN_XML_EF_REPEATABLE | VORN_XML_EF_OPTIONAL,
+    traceframe_info_start_tvar, nullptr },
+  { nullptr, nullptr, nullptr, VORN_XML_EF_NONE, nullptr, nullptr }
+};
+
+static const struct vorn_xml_element traceframe_info_elements[] = {
+  { "traceframe-info", nullptr, traceframe_info_children, VORN_XML_EF_NONE,
+    nullptr, nullptr },
+  { nullptr, nullptr, nullptr, VORN_XML_EF_NONE, nullptr, nullptr }
+};
+
+traceframe_info_up
+parse_traceframe_info (const char *tframe_info)
+{
+  traceframe_info_up result (new traceframe_info);
+
+  if (vorn_xml_parse_quick (_("trace frame info"),
+			    "traceframe-info.dtd", traceframe_info_elements,
+			    tframe_info, result.get ()) == 0)
+    return result;
+
+  return nullptr;
+}
+
 static struct traceframe_info *
 get_traceframe_info ()
 {
@@ -2167,6 +2342,15 @@ _initialize_tracepoint ()
   struct cmd_list_element *c;
 
   trace_reset_local_state ();
+
+  add_info ("scope", info_scope_command,
+	    _("List the variables local to a scope."));
+
+  add_info ("static-tracepoint-markers",
+	    info_static_tracepoint_markers_command,
+	    _("List target static tracepoints markers."));
+
+  create_internalvar_type_lazy ("_sdata", &sdata_funcs, nullptr);
 
   add_com ("tdump", class_trace, tdump_command,
 	   _("Print everything collected at the current tracepoint."));

@@ -71,6 +71,10 @@ extern void parse_trace_status (const char *line, struct trace_status *ts);
 /* The status text of TS as trace files hold it (without "status ").  */
 extern std::string trace_status_text (const struct trace_status &ts);
 
+/* The status as machine-interface fields; ON_STOP when it reports the
+   end of a run.  */
+extern void trace_status_mi (int on_stop);
+
 extern void disconnect_tracing ();
 extern void query_if_trace_running (int from_tty);
 
@@ -90,10 +94,18 @@ extern void set_current_traceframe (int num);
 /* A static tracepoint marker the target knows.  */
 struct static_tracepoint_marker
 {
+  struct vornarch *vornarch = nullptr;
   CORE_ADDR address = 0;
   std::string str_id;
   std::string extra;
 };
+
+/* Fill MARKER from the definition at LINE (address, identifier and extra
+   data, the last two in hex); when PP is given it is set past the extra
+   data, at the "," before the next definition or at the end.  */
+extern void parse_static_tracepoint_marker_definition
+  (const char *line, const char **pp,
+   struct static_tracepoint_marker *marker);
 
 /* What a trace frame holds.  */
 struct traceframe_info
@@ -101,6 +113,11 @@ struct traceframe_info
   std::vector<mem_range> memory;
   std::vector<int> tvars;
 };
+
+/* What the traceframe-info document TEXT describes; null when it does
+   not parse.  */
+extern std::unique_ptr<traceframe_info> parse_traceframe_info
+  (const char *text);
 
 /* The memory of the selected trace frame inside [ADDR, ADDR + LEN), into
    RESULT sorted and merged; false when the target says nothing of what
@@ -136,6 +153,12 @@ extern void save_trace_state_variables (struct ui_file *fp);
 
 /* "set default-collect".  */
 extern std::string default_collect;
+
+/* The action commands, which only mean something inside an action
+   list; the encoders recognise the lines by them.  */
+extern void collect_pseudocommand (const char *args, int from_tty);
+extern void teval_pseudocommand (const char *args, int from_tty);
+extern void while_stepping_pseudocommand (const char *args, int from_tty);
 
 /* Check one line of a tracepoint's action list; errors reject it.  */
 extern void validate_actionline (const char *line, tracepoint *t);

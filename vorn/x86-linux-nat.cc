@@ -15,6 +15,7 @@
 #include "vorn/arch/x86-features.h"
 #include "vorn/i386-linux-tdep.h"
 #include "vorn/inferior.h"
+#include "vorn/nat/linux-btrace.h"
 #include "vorn/nat/x86-linux-dregs.h"
 #include "vorn/nat/x86-linux.h"
 
@@ -93,6 +94,54 @@ x86_linux_read_tdesc_features ()
     features.xcr0 = xcr0 & X86_XSTATE_ALL_MASK;
 
   return features;
+}
+
+struct btrace_target_info *
+x86_linux_nat_target::enable_btrace (thread_info *tp,
+				     const struct btrace_config *conf)
+{
+  struct btrace_target_info *tinfo = nullptr;
+  try
+    {
+      tinfo = linux_enable_btrace (tp->ptid, conf);
+    }
+  catch (const vorn_exception_error &exception)
+    {
+      error (_("Could not enable branch tracing for %s: %s"),
+	     target_pid_to_str (tp->ptid).c_str (), exception.what ());
+    }
+
+  return tinfo;
+}
+
+void
+x86_linux_nat_target::disable_btrace (struct btrace_target_info *tinfo)
+{
+  enum btrace_error errcode = linux_disable_btrace (tinfo);
+
+  if (errcode != BTRACE_ERR_NONE)
+    error (_("Could not disable branch tracing."));
+}
+
+void
+x86_linux_nat_target::teardown_btrace (struct btrace_target_info *tinfo)
+{
+  /* The thread is gone; nothing is left to report to.  */
+  linux_disable_btrace (tinfo);
+}
+
+enum btrace_error
+x86_linux_nat_target::read_btrace (struct btrace_data *data,
+				   struct btrace_target_info *btinfo,
+				   enum btrace_read_type type)
+{
+  return linux_read_btrace (data, btinfo, type);
+}
+
+const struct btrace_config *
+x86_linux_nat_target::btrace_conf (const struct btrace_target_info *btinfo)
+{
+  return linux_btrace_conf (btinfo);
 }
 
 const struct target_desc *

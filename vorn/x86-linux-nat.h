@@ -35,6 +35,17 @@ struct x86_linux_nat_target : public x86_nat_target<linux_nat_target>
     return x86_stopped_data_address (addr_p);
   }
 
+  /* Branch tracing through the kernel's perf events.  */
+  struct btrace_target_info *enable_btrace
+    (thread_info *tp, const struct btrace_config *conf) override;
+  void disable_btrace (struct btrace_target_info *tinfo) override;
+  void teardown_btrace (struct btrace_target_info *tinfo) override;
+  enum btrace_error read_btrace (struct btrace_data *data,
+				 struct btrace_target_info *btinfo,
+				 enum btrace_read_type type) override;
+  const struct btrace_config *btrace_conf
+    (const struct btrace_target_info *tinfo) override;
+
   void low_new_thread (struct lwp_info *lp) override;
   void low_delete_thread (struct arch_lwp_info *lp) override;
   void low_new_fork (struct lwp_info *parent, pid_t child_pid) override;

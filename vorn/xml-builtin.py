@@ -134,6 +134,16 @@ DTDS = [
          ("pt", "EMPTY",
           [("size", "CDATA", "#IMPLIED")]),
      ]),
+    ("threads.dtd",
+     "The threads of a target, with their names and extra information.",
+     [
+         ("threads", "(thread)*", []),
+         ("thread", "(#PCDATA)",
+          [("id", "CDATA", "#REQUIRED"),
+           ("core", "CDATA", "#IMPLIED"),
+           ("name", "CDATA", "#IMPLIED"),
+           ("handle", "CDATA", "#IMPLIED")]),
+     ]),
     ("traceframe-info.dtd",
      "What a trace frame holds: memory ranges and state variables.",
      [

@@ -814,8 +814,7 @@ void SetMigLogLevel(const std::string &log_level) {
     return;
   }
   long level = std::strtol(env, nullptr, 10);
-  utils::SetLogLevel(level >= utils::kLogNone && level < utils::kLogEnd ? static_cast<utils::LogLevel>(level)
-                                                                        : utils::kLogEnd);
+  utils::SetLogLevel(utils::LogLevelFromNumber(level));
 }
 
 // Prints a message whose format comes from a table, with one word; at the

@@ -76,12 +76,12 @@ dmiStatus MigManager::Init() {
   if (initialized_)
     return DMI_STATUS_SUCCESS;
 
-  int level = utils::GetLogLevel();
-  if (level < 1 || level > 4)
+  utils::LogLevel level = utils::GetLogLevel();
+  if (level < utils::kLogError || level > utils::kLogDebug)
     level = utils::kLogInfo;
   if (const char *env = std::getenv("DMI_MIG_LOG_LEVEL"))
-    level = static_cast<int>(std::strtol(env, nullptr, 10));
-  utils::SetLogLevel(static_cast<utils::LogLevel>(level));
+    level = utils::LogLevelFromNumber(std::strtol(env, nullptr, 10));
+  utils::SetLogLevel(level);
 
   if (!iCheckContainerEnv()) {
     SMI_DEBUG("[%s] Check container environment %s.\n", "Init", kMigFailed);

@@ -117,6 +117,13 @@ std::string Logger::GetSystemTime() {
   return buf;
 }
 
+LogLevel LogLevelFromNumber(long number) {
+  static const LogLevel kNumbered[] = {kLogNone, kLogError, kLogWarning, kLogInfo, kLogDebug, kLogTrace};
+  if (number < 0 || number >= static_cast<long>(sizeof kNumbered / sizeof kNumbered[0]))
+    return kLogEnd;
+  return kNumbered[number];
+}
+
 LogLevel GetLogLevel() { return Logger::GetInstance().GetLogLevel(); }
 void SetLogLevel(const std::string &level) { Logger::GetInstance().SetLogLevel(level); }
 void SetLogLevel(const LogLevel &level) { Logger::GetInstance().SetLogLevel(level); }

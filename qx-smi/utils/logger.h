@@ -8,17 +8,23 @@
 #include <mutex>
 #include <string>
 
+#include "util/log_level.h"
+
 namespace utils {
 
-enum LogLevel : int {
-  kLogNone = 0,
-  kLogError = 1,
-  kLogWarning = 2,
-  kLogInfo = 3,
-  kLogDebug = 4,
-  kLogTrace = 5,
-  kLogEnd = 6,
-};
+using LogLevel = ::util::LogLevel;
+using ::util::kLogDebug;
+using ::util::kLogEnd;
+using ::util::kLogError;
+using ::util::kLogInfo;
+using ::util::kLogNone;
+using ::util::kLogTrace;
+using ::util::kLogWarning;
+
+// The level a number of the tools' environment variables (DMI_LOG_LEVEL,
+// DMI_MIG_LOG_LEVEL) names: 0 none, 1 error, 2 warning, 3 info, 4 debug,
+// 5 trace; any other number kLogEnd, which names no level.
+LogLevel LogLevelFromNumber(long number);
 
 class Logger {
  public:

@@ -251,7 +251,7 @@ dmiStatus Dmvirtual::SetLogLevel(std::string level) {
   }
   if (const char *env = std::getenv("DMI_LOG_LEVEL")) {
     int value = static_cast<int>(std::strtol(env, nullptr, 10));
-    utils::SetLogLevel(static_cast<utils::LogLevel>(value));
+    utils::SetLogLevel(utils::LogLevelFromNumber(value));
     VLOG("[%s] %s: log level has been overrided by envvar(%d-%s).\n", "SetLogLevel", kWarn, value,
          value >= 0 && value <= 5 ? kNames[value] : "unknown");
   } else {

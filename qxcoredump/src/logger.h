@@ -7,16 +7,17 @@
 #include <mutex>
 #include <string>
 
+#include "util/log_level.h"
+
 namespace utils {
 
-enum LogLevel {
-  kLogNone = 0,
-  kLogError = 1,
-  kLogWarning = 2,
-  kLogInfo = 3,
-  kLogDebug = 4,
-  kLogEnd = 5,
-};
+using LogLevel = ::util::LogLevel;
+using ::util::kLogDebug;
+using ::util::kLogEnd;
+using ::util::kLogError;
+using ::util::kLogInfo;
+using ::util::kLogNone;
+using ::util::kLogWarning;
 
 class Logger {
  public:

@@ -9,18 +9,9 @@
 #include <sstream>
 #include <string>
 
-namespace util {
+#include "util/log_level.h"
 
-enum LogLevel : int {
-  kLogNone = 0,
-  kLogFatal = 1,
-  kLogError = 2,
-  kLogWarning = 3,
-  kLogInfo = 4,
-  kLogDebug = 5,
-  kLogTrace = 6,
-  kLogEnd = 7,
-};
+namespace util {
 
 class Logger {
  public:

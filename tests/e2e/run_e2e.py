@@ -30,6 +30,7 @@ WAIT_LIMIT = float(os.environ.get("VORN_E2E_WAIT", "60"))
 
 PLACEHOLDERS = {
     "{{ADDR}}": r"0x[0-9a-fA-F]+",
+    "{{HEX}}": r"[0-9a-f]+",
     "{{PID}}": r"[0-9]+",
     "{{TIME}}": r"[0-9.:\- ]+",
     "{{ANY}}": r"[^\n]*",

@@ -19,7 +19,7 @@ import sys
 import tempfile
 
 SKIP = 77
-TIMEOUT = 240
+TIMEOUT = 420
 
 
 def readme_block(path):

@@ -16,8 +16,24 @@ CASES = [
         "util/file.h": "#pragma once\n",
         "tests/qxmgr/main_test.cc": '#include "qxmgr/main.h"\n#include "qx-smi/x.h"\n',
         "qxmgr/main.h": "", "qx-smi/x.h": "",
-        "qxmgr/gen.cc": '#include "generated_table.h"\n',
+        "qxmgr/gen.cc": '#include "generated_table.h"\n#include <vector>\n#include "api.h"\n',
+        "qxmgr/CMakeLists.txt": "add_custom_command(OUTPUT generated_table.h COMMAND gen)\n"
+                                "add_library(qxmgrcore STATIC gen.cc device/${NAME}.cc)\n"
+                                "target_include_directories(qxmgrcore PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/inc)\n",
+        "qxmgr/inc/api.h": "",
     }, []),
+    ("a system header in quotes, a project header in angle brackets", {
+        "qxmgr/main.cc": '#include "bfd.h"\n#include <qxmgr/main.h>\n#include <vector>\n',
+        "qxmgr/main.h": "",
+    }, ['qxmgr/main.cc: includes "bfd.h", which is neither in the tree nor generated'
+        " (a system header is included with <>)",
+        "qxmgr/main.cc: includes the project header <qxmgr/main.h> with angle brackets"]),
+    ("a tool compiles another component's source", {
+        "qx-virtual/CMakeLists.txt": "add_executable(qx-virtual main.cc\n"
+                                     "  ${PROJECT_SOURCE_DIR}/qx-smi/utils/logger.cc ../util/file.cc)\n",
+        "tests/CMakeLists.txt": "add_executable(t ${PROJECT_SOURCE_DIR}/qxmgr/main.cc)\n",
+    }, ["qx-virtual/CMakeLists.txt: qx-virtual compiles qx-smi/utils/logger.cc of qx-smi",
+        "qx-virtual/CMakeLists.txt: qx-virtual compiles util/file.cc of util"]),
     ("platform includes a tool", {
         "platform/driver/port.cc": '#include "qxmgr/device/base.h"\n',
         "qxmgr/device/base.h": "",

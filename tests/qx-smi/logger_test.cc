@@ -42,7 +42,7 @@ TEST_F(ToolLogger, LevelWordsAndValues) {
                           {-1, utils::kLogInfo}};
   for (const Value &v : values) {
     utils::SetLogLevel(utils::kLogNone);
-    utils::SetLogLevel(static_cast<utils::LogLevel>(v.value));
+    utils::SetLogLevel(utils::LogLevelFromNumber(v.value));
     EXPECT_EQ(utils::GetLogLevel(), v.level) << v.value;
   }
 }

@@ -31,8 +31,33 @@ Features:
   --no-x                  do not know X (M is used)
   --no-multiprocess       do not offer the multiprocess extensions
   --packet-size HEX       the PacketSize to announce
+  --conditions FILE       offer ConditionalBreakpoints and write each
+                          distinct condition list of a Z0 to FILE, one a
+                          line (the debugger still checks each stop)
   --extended              the script says "target extended-remote"
   --timeout SECONDS       give up and kill everything after this long
+File-I/O:
+  --fileio-script FILE    before the first continue, send the File-I/O
+                          requests of FILE, one a line, and wait for each
+                          reply; in a line, @S(text) is a string written to
+                          the program's stack as "address/length",
+                          @D(text) the same bytes without NUL as
+                          "address,length", @B a buffer of 256 bytes and @R
+                          the result of the last reply
+  --fileio-log FILE       append "request -> reply" for each request, and
+                          the bytes a read left in @B
+Settings:
+  --packet-log FILE       append each packet received that starts with one
+                          of the --log-prefixes (comma-separated), one a
+                          line
+  --log-prefixes LIST
+The stub takes the environment, working directory and start-up packets,
+and starts its program again for vRun with what they said.
+
+Tracing: the stub takes tracepoint definitions (QTDP), and while a run is
+on (QTStart to QTStop) records a trace frame at each hit without stopping:
+the registers and the stack around the stack pointer.  QTFrame selects a
+frame, whose registers and memory then answer g, p and m.
 """
 
 import argparse
@@ -65,6 +90,11 @@ PTRACE_SETFPREGS = 15
 PTRACE_DETACH = 17
 PTRACE_PEEKUSER = 3
 PTRACE_POKEUSER = 6
+PTRACE_SETOPTIONS = 0x4200
+PTRACE_GETEVENTMSG = 0x4201
+PTRACE_O_TRACECLONE = 8
+PTRACE_EVENT_CLONE = 3
+WALL = 0x40000000
 
 # struct user_regs_struct, in order.
 USER_REGS = ["r15", "r14", "r13", "r12", "rbp", "rbx", "r11", "r10", "r9",
@@ -154,6 +184,18 @@ def checksum(body):
     return sum(body) & 0xff
 
 
+def crc32_msb(data):
+    """CRC-32, most significant bit first, all ones at the start and no
+    inversion at the end, as qCRC asks."""
+    crc = 0xffffffff
+    for b in data:
+        crc ^= b << 24
+        for _ in range(8):
+            crc = ((crc << 1) ^ 0x04c11db7) if crc & 0x80000000 else crc << 1
+            crc &= 0xffffffff
+    return crc
+
+
 def escape(data):
     out = bytearray()
     for b in data:
@@ -180,44 +222,57 @@ def unescape(data):
 class Inferior:
     """The program under ptrace."""
 
-    def __init__(self, argv):
+    def __init__(self, argv, env=None, cwd=None):
         pid = os.fork()
         if pid == 0:
             # The program's output must not mix with the packets.
             os.dup2(2, 1)
+            if cwd:
+                os.chdir(cwd)
             if libc.ptrace(PTRACE_TRACEME, 0, None, None) != 0:
                 os._exit(126)
             try:
-                os.execv(argv[0], argv)
+                os.execve(argv[0], argv,
+                          env if env is not None else os.environ)
             finally:
                 os._exit(127)
         self.pid = pid
         _, status = os.waitpid(pid, 0)
         if not os.WIFSTOPPED(status):
             raise SystemExit("the program did not start")
+        libc.ptrace(PTRACE_SETOPTIONS, pid, None,
+                    ctypes.c_void_p(PTRACE_O_TRACECLONE))
         self.exited = None
         self.breakpoints = {}
         self.watchpoints = {}
         self.last_stop = (5, "")
+        # The threads in the order they came, the one whose registers the
+        # register packets use, the ones running, the ones with a SIGSTOP
+        # of ours still to come, and events kept for the next resume.
+        self.threads = [pid]
+        self.cur = pid
+        self.running = set()
+        self.stop_expected = set()
+        self.pending = {}
 
     def regs(self):
         buf = ctypes.create_string_buffer(27 * 8)
-        libc.ptrace(PTRACE_GETREGS, self.pid, None, buf)
+        libc.ptrace(PTRACE_GETREGS, self.cur, None, buf)
         return dict(zip(USER_REGS, struct.unpack("<27Q", buf.raw)))
 
     def set_regs(self, regs):
         buf = ctypes.create_string_buffer(
             struct.pack("<27Q", *[regs[n] for n in USER_REGS]))
-        libc.ptrace(PTRACE_SETREGS, self.pid, None, buf)
+        libc.ptrace(PTRACE_SETREGS, self.cur, None, buf)
 
     def fpregs(self):
         buf = ctypes.create_string_buffer(512)
-        libc.ptrace(PTRACE_GETFPREGS, self.pid, None, buf)
+        libc.ptrace(PTRACE_GETFPREGS, self.cur, None, buf)
         return bytearray(buf.raw)
 
     def set_fpregs(self, raw):
         buf = ctypes.create_string_buffer(bytes(raw), 512)
-        libc.ptrace(PTRACE_SETFPREGS, self.pid, None, buf)
+        libc.ptrace(PTRACE_SETFPREGS, self.cur, None, buf)
 
     def g_bytes(self):
         u = self.regs()
@@ -316,15 +371,15 @@ class Inferior:
             self.write_mem(addr, bytes([orig]))
         return True
 
-    def set_debugreg(self, num, value):
+    def set_debugreg(self, num, value, tid=None):
         # offsetof (struct user, u_debugreg)
-        return libc.ptrace(PTRACE_POKEUSER, self.pid,
+        return libc.ptrace(PTRACE_POKEUSER, tid or self.cur,
                            ctypes.c_void_p(848 + 8 * num),
                            ctypes.c_void_p(value)) == 0
 
     def get_debugreg(self, num):
         ctypes.set_errno(0)
-        return libc.ptrace(PTRACE_PEEKUSER, self.pid,
+        return libc.ptrace(PTRACE_PEEKUSER, self.cur,
                            ctypes.c_void_p(848 + 8 * num), None) & (2**64 - 1)
 
     def update_watchpoints(self):
@@ -336,30 +391,125 @@ class Inferior:
             ln = {1: 0, 2: 1, 4: 3, 8: 2}.get(length, 3)
             dr7 |= (1 << (slot * 2)) | (rw << (16 + slot * 4)) \
                 | (ln << (18 + slot * 4))
-        return self.set_debugreg(7, dr7)
+        ok = True
+        for tid in self.threads:
+            for slot, (addr, _, _) in enumerate(
+                    list(self.watchpoints.values())[:4]):
+                self.set_debugreg(slot, addr, tid)
+            ok = self.set_debugreg(7, dr7, tid) and ok
+        return ok
 
-    def resume(self, step, sig):
-        regs = self.regs()
-        # Stepping off an inserted breakpoint needs the original byte.
-        pc = regs["rip"]
-        lifted = None
-        if pc in self.breakpoints:
-            lifted = pc
-            self.write_mem(pc, bytes([self.breakpoints[pc]]))
-            if not step:
-                libc.ptrace(PTRACE_SINGLESTEP, self.pid, None,
-                            ctypes.c_void_p(host_signal(sig)))
-                _, status = os.waitpid(self.pid, 0)
-                self.write_mem(lifted, b"\xcc")
-                if not os.WIFSTOPPED(status) or \
-                        os.WSTOPSIG(status) != signal.SIGTRAP:
-                    return status
-                sig = 0
-                lifted = None
-        req = PTRACE_SINGLESTEP if step else PTRACE_CONT
-        libc.ptrace(req, self.pid, None, ctypes.c_void_p(host_signal(sig)))
-        self.lifted = lifted
+    def pc_of(self, tid):
+        saved, self.cur = self.cur, tid
+        try:
+            return self.regs()["rip"]
+        finally:
+            self.cur = saved
+
+    def resume(self, actions):
+        """Resume the threads of ACTIONS, (tid, step, signal) each.  An
+        event that is already there comes back as (tid, status) and
+        nothing is resumed; otherwise None."""
+        for tid, _, _ in actions:
+            if tid in self.pending:
+                return tid, self.pending.pop(tid)
+        self.lifted = None
+        planned = []
+        for tid, step, sig in actions:
+            # Stepping off an inserted breakpoint needs the original
+            # byte, with the other threads stopped.
+            pc = self.pc_of(tid)
+            if pc in self.breakpoints:
+                self.write_mem(pc, bytes([self.breakpoints[pc]]))
+                if step and len(actions) == 1:
+                    self.lifted = pc
+                else:
+                    libc.ptrace(PTRACE_SINGLESTEP, tid, None,
+                                ctypes.c_void_p(host_signal(sig)))
+                    _, status = os.waitpid(tid, WALL)
+                    self.write_mem(pc, b"\xcc")
+                    if step or not os.WIFSTOPPED(status) or \
+                            os.WSTOPSIG(status) != signal.SIGTRAP:
+                        return tid, status
+                    sig = 0
+            planned.append((tid, step, sig))
+        for tid, step, sig in planned:
+            req = PTRACE_SINGLESTEP if step else PTRACE_CONT
+            libc.ptrace(req, tid, None, ctypes.c_void_p(host_signal(sig)))
+            self.running.add(tid)
         return None
+
+    def add_thread(self, tid):
+        if tid not in self.threads:
+            self.threads.append(tid)
+            self.update_watchpoints()
+
+    def wait_event(self, poll):
+        """The next event of a running thread, as (tid, status), with the
+        other threads stopped; POLL is called while there is none."""
+        while True:
+            try:
+                tid, status = os.waitpid(-1, os.WNOHANG | WALL)
+            except ChildProcessError:
+                return self.pid, 0
+            if tid == 0:
+                poll()
+                continue
+            if os.WIFSTOPPED(status) and status >> 16 == PTRACE_EVENT_CLONE:
+                msg = ctypes.c_ulong()
+                libc.ptrace(PTRACE_GETEVENTMSG, tid, None,
+                            ctypes.byref(msg))
+                new = msg.value
+                if new not in self.threads:
+                    os.waitpid(new, WALL)
+                    self.add_thread(new)
+                libc.ptrace(PTRACE_CONT, new, None, None)
+                self.running.add(new)
+                libc.ptrace(PTRACE_CONT, tid, None, None)
+                continue
+            if tid not in self.threads:
+                # A new thread's first stop came before its creator's
+                # report.
+                self.add_thread(tid)
+                continue
+            if not os.WIFSTOPPED(status):
+                self.running.discard(tid)
+                if tid != self.pid:
+                    self.threads.remove(tid)
+                    continue
+                return tid, status
+            if os.WSTOPSIG(status) == signal.SIGSTOP and \
+                    tid in self.stop_expected:
+                self.stop_expected.discard(tid)
+                libc.ptrace(PTRACE_CONT, tid, None, None)
+                continue
+            self.running.discard(tid)
+            self.stop_others(tid)
+            return tid, status
+
+    def stop_others(self, event_tid):
+        for tid in list(self.running):
+            libc.syscall(234, self.pid, tid, signal.SIGSTOP)
+            _, status = os.waitpid(tid, WALL)
+            if not os.WIFSTOPPED(status):
+                if tid in self.threads and tid != self.pid:
+                    self.threads.remove(tid)
+                continue
+            if os.WSTOPSIG(status) != signal.SIGSTOP:
+                # Its own event: a breakpoint is hit again later, anything
+                # else waits for the next resume.  Our SIGSTOP is still to
+                # come.
+                self.stop_expected.add(tid)
+                saved, self.cur = self.cur, tid
+                u = self.regs()
+                if os.WSTOPSIG(status) == signal.SIGTRAP and \
+                        u["rip"] - 1 in self.breakpoints:
+                    u["rip"] -= 1
+                    self.set_regs(u)
+                else:
+                    self.pending[tid] = status
+                self.cur = saved
+        self.running.clear()
 
     def after_stop(self):
         if getattr(self, "lifted", None) is not None:
@@ -393,11 +543,35 @@ class Stub:
         self.multiprocess = False
         self.heard = False
         self.last_frame = b""
+        # The condition lists already written to --conditions, which
+        # exists from the start.
+        self.conds = set()
+        if opts.conditions:
+            open(opts.conditions, "ab").close()
+        self.program = list(opts.program)
+        self.env = dict(os.environ)
+        self.cwd = None
+        self.prefixes = [x.encode() for x in opts.log_prefixes.split(",")
+                         if x]
+        self.debugger_bps = set()
+        self.cont_thread = None
+        self.tracepoints = {}
+        self.tracing = False
+        self.trace_frames = []
+        self.cur_frame = None
 
-    def ptid(self):
+    def ptid(self, tid=None):
+        tid = tid or self.tid
         if self.multiprocess:
-            return "p%x.%x" % (self.inf.pid, self.tid)
-        return "%x" % self.tid
+            return "p%x.%x" % (self.inf.pid, tid)
+        return "%x" % tid
+
+    @staticmethod
+    def read_tid(text):
+        """The thread of a thread id text; None for all threads."""
+        if text.startswith(b"p"):
+            text = text.split(b".")[1] if b"." in text else b"-1"
+        return None if text in (b"-1", b"0", b"") else int(text, 16)
 
     # Transport.
 
@@ -473,7 +647,8 @@ class Stub:
                         continue
                     self.write_bytes(b"+")
                 return unescape(body) if body.startswith(b"X") or \
-                    body.startswith(b"vFile:pwrite") else body
+                    body.startswith(b"vFile:pwrite") or \
+                    body.startswith(b"qSearch:memory:") else body
 
     def send(self, body):
         if isinstance(body, str):
@@ -518,18 +693,17 @@ class Stub:
 
     def wait_program(self):
         """Wait for the running program, serving interrupts."""
-        while True:
-            pid, status = os.waitpid(self.inf.pid, os.WNOHANG)
-            if pid == 0:
-                pkt = self.read_packet(0.02)
-                if pkt == b"\x03":
-                    os.kill(self.inf.pid, signal.SIGINT)
-                continue
-            return self.record_status(status)
+        def poll():
+            pkt = self.read_packet(0.02)
+            if pkt == b"\x03":
+                os.kill(self.inf.pid, signal.SIGINT)
+        return self.record_status(*self.inf.wait_event(poll))
 
-    def record_status(self, status):
+    def record_status(self, tid, status):
         inf = self.inf
         inf.after_stop()
+        if tid in inf.threads:
+            inf.cur = self.tid = tid
         if os.WIFEXITED(status):
             inf.exited = ("W", os.WEXITSTATUS(status))
         elif os.WIFSIGNALED(status):
@@ -552,28 +726,201 @@ class Stub:
             inf.last_stop = (proto_signal(sig), extra)
         return self.stop_reply()
 
-    def resume(self, step, sig):
+    def resume(self, actions):
+        """ACTIONS: (tid, step, signal) of each thread to resume."""
         if self.inf.exited is not None:
             return self.stop_reply()
-        status = self.inf.resume(step, sig)
-        if status is not None:
-            return self.record_status(status)
-        return self.wait_program()
+        stepping = any(step for _, step, _ in actions)
+        if self.opts.fileio_script and not stepping:
+            script, self.opts.fileio_script = self.opts.fileio_script, None
+            self.run_fileio(script)
+        while True:
+            event = self.inf.resume(actions)
+            if event is not None:
+                reply = self.record_status(*event)
+            else:
+                reply = self.wait_program()
+            if stepping or not self.trace_hit():
+                return reply
+            actions = [(tid, False, 0) for tid in self.inf.threads]
+
+    def resume_all(self, step, sig):
+        """A classic resumption: the continue thread steps or continues
+        with the signal; when continuing, so do all the others."""
+        first = self.cont_thread or self.tid
+        actions = [(first, step, sig)]
+        if not step:
+            actions += [(tid, False, 0) for tid in self.inf.threads
+                        if tid != first]
+        return self.resume(actions)
+
+    def trace_hit(self):
+        """Record a trace frame when the program stopped at a tracepoint
+        of the running trace that is not also a breakpoint."""
+        inf = self.inf
+        if not self.tracing or inf.exited is not None:
+            return False
+        if inf.last_stop != (5, "swbreak:;"):
+            return False
+        u = inf.regs()
+        pc = u["rip"]
+        if pc not in self.tracepoints or pc in self.debugger_bps:
+            return False
+        lo = u["rsp"] - 512
+        self.trace_frames.append({"tp": self.tracepoints[pc],
+                                  "g": inf.g_bytes(),
+                                  "lo": lo,
+                                  "mem": inf.read_mem(lo, 2560) or b""})
+        return True
+
+    def handle_trace(self, body):
+        text = body.decode("latin-1")
+        if text == "QTinit":
+            self.tracepoints = {}
+            self.trace_frames = []
+            self.cur_frame = None
+            return "OK"
+        if text.startswith("QTDP:-"):
+            return "OK"
+        if text.startswith("QTDP:"):
+            fields = text[5:].split(":")
+            self.tracepoints[int(fields[1], 16)] = int(fields[0], 16)
+            return "OK"
+        if text == "QTStart":
+            for addr in self.tracepoints:
+                self.inf.insert_bp(addr)
+            self.tracing = True
+            return "OK"
+        if text == "QTStop":
+            self.stop_tracing()
+            return "OK"
+        if text == "qTStatus":
+            n = len(self.trace_frames)
+            state = "T1;tnotrun:0" if self.tracing else "T0;tstop:0"
+            return ("%s;tframes:%x;tcreated:%x;tfree:%x;tsize:%x;"
+                    "circular:0;disconn:0" % (state, n, n, 0x100000 - n,
+                                               0x100000))
+        if text.startswith("QTFrame:"):
+            arg = text[8:]
+            if arg.startswith("tdp:"):
+                want = int(arg[4:], 16)
+                start = 0 if self.cur_frame is None else self.cur_frame + 1
+                found = [i for i in range(start, len(self.trace_frames))
+                         if self.trace_frames[i]["tp"] == want]
+                num = found[0] if found else -1
+            elif ":" in arg:
+                num = -1
+            else:
+                num = int(arg, 16)
+                if num >= len(self.trace_frames):
+                    num = -1
+            if num < 0:
+                self.cur_frame = None
+                return "F-1"
+            self.cur_frame = num
+            return "F%xT%x" % (num, self.trace_frames[num]["tp"])
+        if text.startswith("qTP:"):
+            num = int(text[4:].split(":")[0], 16)
+            hits = sum(1 for f in self.trace_frames if f["tp"] == num)
+            return "V%x:%x" % (hits, hits * 2560)
+        if text in ("qTfP", "qTsP", "qTfV", "qTsV"):
+            return "l"
+        if text.startswith("qTV:"):
+            return ""
+        # QTDV, QTDPsrc, QTro, QTBuffer, QTNotes, QTDisconnected.
+        return "OK"
+
+    def stop_tracing(self):
+        if self.tracing:
+            for addr in self.tracepoints:
+                if addr not in self.debugger_bps:
+                    self.inf.remove_bp(addr)
+        self.tracing = False
+
+    def frame_memory(self, addr, length):
+        """Memory as the selected trace frame holds it, or None."""
+        f = self.trace_frames[self.cur_frame]
+        off = addr - f["lo"]
+        if 0 <= off and off + length <= len(f["mem"]):
+            return f["mem"][off:off + length]
+        return None
+
+    # File-I/O: the program's system calls carried out by the debugger.
+
+    def fileio_request(self, line, scratch):
+        """LINE with its placeholders replaced; SCRATCH is the next free
+        address of the stack area the strings go to."""
+        import re
+        out = ""
+        pos = 0
+        for m in re.finditer(r"@([SD])\(((?:[^()\\]|\\.)*)\)|@B|@R", line):
+            out += line[pos:m.start()]
+            pos = m.end()
+            tok = m.group(0)
+            if tok == "@B":
+                out += "%x" % self.fio_buffer
+            elif tok == "@R":
+                out += "%x" % self.fio_result
+            else:
+                text = m.group(2).encode().decode("unicode_escape")
+                data = text.encode("latin-1")
+                if m.group(1) == "S":
+                    data += b"\0"
+                self.inf.write_mem(scratch, data)
+                sep = "/" if m.group(1) == "S" else ","
+                out += "%x%s%x" % (scratch, sep, len(data))
+                scratch += (len(data) + 15) & ~15
+        return out + line[pos:], scratch
+
+    def run_fileio(self, script):
+        rsp = self.inf.regs()["rsp"]
+        # Below the red zone, in the part of the stack that is mapped.
+        self.fio_buffer = (rsp - 0x2000) & ~0xf
+        self.fio_result = 0
+        log = open(self.opts.fileio_log, "a") if self.opts.fileio_log \
+            else None
+        with open(script) as f:
+            lines = [ln.rstrip("\n") for ln in f if ln.strip()]
+        for line in lines:
+            scratch = self.fio_buffer + 0x100
+            request, _ = self.fileio_request(line, scratch)
+            self.send(request)
+            while True:
+                body = self.read_packet()
+                if body is None or body == b"\x03":
+                    continue
+                if body.startswith(b"F"):
+                    break
+                reply = self.handle(body)
+                if reply is not None:
+                    self.send(reply)
+            reply = body.decode("latin-1")
+            result = reply[1:].split(",")[0]
+            self.fio_result = int(result, 16) if result else 0
+            if log:
+                log.write("%s -> %s\n" % (line, reply))
+                if line.startswith("Fread,") and self.fio_result > 0:
+                    data = self.inf.read_mem(self.fio_buffer,
+                                             self.fio_result)
+                    log.write("read: %r\n" % data)
+                log.flush()
+        if log:
+            log.close()
 
     def handle_vcont(self, body):
         if body == b"vCont?":
             return "vCont;c;C;s;S;t"
-        step, sig = False, 0
+        # Each thread takes the leftmost action that names it.
+        chosen = {}
         for action in body[6:].split(b";"):
-            act = action.split(b":")[0]
-            if act[:1] in (b"s", b"S"):
-                step = True
-                if act[:1] == b"S":
-                    sig = int(act[1:3], 16)
-                break
-            if act[:1] == b"C":
-                sig = int(act[1:3], 16)
-        return self.resume(step, sig)
+            act, _, thread = action.partition(b":")
+            tid = self.read_tid(thread)
+            step = act[:1] in (b"s", b"S", b"r")
+            sig = int(act[1:3], 16) if act[:1] in (b"S", b"C") else 0
+            for t in self.inf.threads:
+                if t not in chosen and (tid is None or tid == t):
+                    chosen[t] = (t, step, sig)
+        return self.resume(list(chosen.values()))
 
     def handle_qxfer(self, body):
         parts = body.decode().split(":")
@@ -581,6 +928,8 @@ class Stub:
         offset, length = [int(x, 16) for x in parts[4].split(",")]
         if obj == "features" and annex == "target.xml":
             data = target_xml().encode()
+        elif obj == "threads":
+            data = self.thread_xml()
         elif obj == "auxv":
             with open("/proc/%d/auxv" % self.inf.pid, "rb") as f:
                 data = f.read()
@@ -646,14 +995,106 @@ class Stub:
                                errno.EISDIR: 21}.get(e.errno, 9999)
         return ""
 
+    def log_packet(self, body):
+        if self.opts.packet_log and any(body.startswith(p)
+                                        for p in self.prefixes):
+            with open(self.opts.packet_log, "ab") as f:
+                f.write(body + b"\n")
+
+    def thread_xml(self):
+        out = ['<?xml version="1.0"?>\n<threads>\n']
+        for tid in self.inf.threads if self.inf.exited is None else []:
+            try:
+                with open("/proc/%d/task/%d/comm"
+                          % (self.inf.pid, tid)) as f:
+                    name = f.read().strip()
+            except OSError:
+                name = ""
+            out.append('<thread id="%s" name="%s">%s</thread>\n'
+                       % (self.ptid(tid), name, "stub thread"))
+        out.append("</threads>\n")
+        return "".join(out).encode()
+
+    def handle_settings(self, body):
+        """The packets that tell the stub how to run its program."""
+        text = body.decode("latin-1")
+        name, _, arg = text.partition(":")
+        if name == "QEnvironmentReset":
+            self.env = dict(os.environ)
+        elif name == "QEnvironmentHexEncoded":
+            var, _, value = bytes.fromhex(arg).decode().partition("=")
+            self.env[var] = value
+        elif name == "QEnvironmentUnset":
+            self.env.pop(bytes.fromhex(arg).decode(), None)
+        elif name == "QSetWorkingDir":
+            self.cwd = bytes.fromhex(arg).decode() if arg else None
+        return "OK"
+
+    def handle_vrun(self, body):
+        words = [bytes.fromhex(w.decode()).decode()
+                 for w in body.split(b";")[1:]]
+        argv = [words[0] or self.program[0]] + words[1:] if words \
+            else list(self.program)
+        self.inf.kill()
+        self.inf = Inferior(argv, self.env, self.cwd)
+        self.tid = self.inf.pid
+        self.cont_thread = None
+        return self.stop_reply()
+
     def handle(self, body):
         o = self.opts
         inf = self.inf
         c = body[:1]
+        self.log_packet(body)
+        if body.split(b":")[0] in (b"QEnvironmentReset",
+                                   b"QEnvironmentHexEncoded",
+                                   b"QEnvironmentUnset", b"QSetWorkingDir",
+                                   b"QStartupWithShell",
+                                   b"QDisableRandomization", b"QPassSignals",
+                                   b"QProgramSignals", b"QCatchSyscalls",
+                                   b"QThreadEvents", b"QNonStop"):
+            return self.handle_settings(body)
+        if body.startswith(b"vRun;"):
+            return self.handle_vrun(body)
+        if body.startswith(b"qCRC:"):
+            addr, length = [int(x, 16) for x in body[5:].split(b",")]
+            data = inf.read_mem(addr, length)
+            return "E01" if data is None else "C%x" % crc32_msb(data)
+        if body.startswith(b"qSearch:memory:"):
+            addr, length, pattern = body[15:].split(b";", 2)
+            addr, length = int(addr, 16), int(length, 16)
+            data = inf.read_mem(addr, length)
+            if data is None:
+                return "E01"
+            at = data.find(pattern)
+            return "0" if at < 0 else "1,%x" % (addr + at)
+        if body.startswith(b"QT") or body.startswith(b"qT"):
+            return self.handle_trace(body)
+        if self.cur_frame is not None and c in (b"g", b"p", b"m"):
+            frame = self.trace_frames[self.cur_frame]
+            if c == b"g":
+                return frame["g"].hex()
+            if c == b"p":
+                num = int(body[1:], 16)
+                if num >= len(G_REGS):
+                    return "E01"
+                off = sum(sz for _, sz in G_REGS[:num])
+                return frame["g"][off:off + G_REGS[num][1]].hex()
+            addr, length = [int(x, 16) for x in body[1:].split(b",")]
+            data = self.frame_memory(addr, length)
+            if data is not None:
+                return data.hex()
         if body.startswith(b"qSupported"):
             feats = ["PacketSize=%s" % o.packet_size,
                      "qXfer:features:read+", "qXfer:auxv:read+",
-                     "swbreak+", "vContSupported+"]
+                     "qXfer:threads:read+", "swbreak+", "vContSupported+",
+                     "QPassSignals+", "QProgramSignals+", "QCatchSyscalls+",
+                     "QThreadEvents+", "QDisableRandomization+",
+                     "QStartupWithShell+", "QEnvironmentHexEncoded+",
+                     "QEnvironmentReset+", "QEnvironmentUnset+",
+                     "QSetWorkingDir+"]
+            if o.conditions:
+                feats.append("ConditionalBreakpoints+")
             if not o.no_ack_mode:
                 feats.append("QStartNoAckMode+")
             if b"multiprocess+" in body and not o.no_multiprocess:
@@ -673,7 +1114,9 @@ class Stub:
         if body.startswith(b"qXfer:"):
             return self.handle_qxfer(body)
         if body == b"qfThreadInfo":
-            return "m" + self.ptid () if inf.exited is None else "l"
+            if inf.exited is not None:
+                return "l"
+            return "m" + ",".join(self.ptid(t) for t in inf.threads)
         if body == b"qsThreadInfo":
             return "l"
         if body == b"qC":
@@ -691,9 +1134,18 @@ class Stub:
                 return "E01"
             return b"stub ran: ".hex().encode() + cmd.hex().encode()
         if c == b"H":
+            tid = self.read_tid(body[2:])
+            if tid is not None and tid not in inf.threads:
+                return "E01"
+            if body[1:2] == b"g":
+                inf.cur = tid or self.tid
+            else:
+                self.cont_thread = tid
             return "OK"
         if c == b"T":
-            return "OK" if inf.exited is None else "E01"
+            tid = self.read_tid(body[1:])
+            return "OK" if inf.exited is None and (
+                tid is None or tid in inf.threads) else "E01"
         if c == b"g":
             return inf.g_bytes().hex()
         if c == b"G":
@@ -736,7 +1188,20 @@ class Stub:
             if kind == b"0":
                 if o.no_z0:
                     return ""
-                ok = inf.insert_bp(addr) if c == b"Z" else inf.remove_bp(addr)
+                conds = body.partition(b";")[2]
+                if c == b"Z" and conds and o.conditions \
+                        and conds not in self.conds:
+                    self.conds.add(conds)
+                    with open(o.conditions, "ab") as log:
+                        log.write(conds + b"\n")
+                if c == b"Z":
+                    self.debugger_bps.add(addr)
+                    ok = inf.insert_bp(addr)
+                else:
+                    self.debugger_bps.discard(addr)
+                    # A tracepoint of the running trace keeps its trap.
+                    ok = (self.tracing and addr in self.tracepoints) or \
+                        inf.remove_bp(addr)
                 return "OK" if ok else "E01"
             if kind in (b"2", b"3", b"4"):
                 key = (addr, length, int(kind))
@@ -751,9 +1216,9 @@ class Stub:
                 return ""
             return self.handle_vcont(body)
         if c in (b"c", b"s"):
-            return self.resume(c == b"s", 0)
+            return self.resume_all(c == b"s", 0)
         if c in (b"C", b"S"):
-            return self.resume(c == b"S", int(body[1:3], 16))
+            return self.resume_all(c == b"S", int(body[1:3], 16))
         if body.startswith(b"vFile:"):
             return self.handle_vfile(body)
         if c == b"k" or body.startswith(b"vKill"):
@@ -763,7 +1228,8 @@ class Stub:
                 return None
             return "OK"
         if c == b"D":
-            libc.ptrace(PTRACE_DETACH, inf.pid, None, None)
+            for tid in inf.threads:
+                libc.ptrace(PTRACE_DETACH, tid, None, None)
             inf.exited = ("W", 0)
             self.send("OK")
             self.closed = True
@@ -846,7 +1312,12 @@ def main():
     p.add_argument("--no-x", action="store_true")
     p.add_argument("--no-multiprocess", action="store_true")
     p.add_argument("--packet-size", default="4000")
+    p.add_argument("--conditions")
     p.add_argument("--timeout", type=float, default=60)
+    p.add_argument("--fileio-script")
+    p.add_argument("--packet-log")
+    p.add_argument("--log-prefixes", default="")
+    p.add_argument("--fileio-log")
     p.add_argument("program", nargs=argparse.REMAINDER)
     opts = p.parse_args()
 
@@ -860,21 +1331,21 @@ def main():
     else:
         fd_in, fd_out, dgram = 0, 1, None
 
-    inferior = Inferior(opts.program)
+    stub = Stub(opts, fd_in, fd_out, Inferior(opts.program), dgram)
 
-    # Whatever happens, the program and the stub end within the limit.
+    # Whatever happens, the program (the one vRun started last) and the
+    # stub end within the limit.
     def give_up(signum, frame):
-        inferior.kill()
+        stub.inf.kill()
         os._exit(3)
     signal.signal(signal.SIGALRM, give_up)
     signal.signal(signal.SIGTERM, give_up)
     signal.alarm(int(opts.timeout))
 
-    stub = Stub(opts, fd_in, fd_out, inferior, dgram)
     try:
         stub.serve()
     finally:
-        inferior.kill()
+        stub.inf.kill()
     del keep
 
 

@@ -420,14 +420,16 @@ TEST (ConditionClauses, KeywordsSplitTheTextAfterALocation)
     { "\"x=%d\", 5", nullptr, "\"x=%d\", 5", "" },
     { ",\"x\"", nullptr, ",\"x\"", "" },
     /* The condition ends where a keyword starts.  */
-    { "if 1 == 1 task 2", nullptr, nullptr, "Unknown task 2." },
+    { "if 1 == 1 task 2", nullptr, nullptr,
+      "Cannot inspect Ada tasks when program is not running" },
     { "junk here", nullptr, "junk here", "" },
     /* A condition that does not parse is stored as typed when forced.  */
     { "-force-condition if )(", ")(", nullptr, "" },
     { "if )(", nullptr, nullptr, "A syntax error in expression, near `)('." },
     { "thread", nullptr, nullptr, "Junk after thread keyword." },
     { "task", nullptr, nullptr, "Junk after task keyword." },
-    { "task 3", nullptr, nullptr, "Unknown task 3." },
+    { "task 3", nullptr, nullptr,
+      "Cannot inspect Ada tasks when program is not running" },
   };
   for (const Case &c : cases)
     {

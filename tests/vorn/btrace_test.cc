@@ -1,5 +1,6 @@
 // Raw branch trace: appending a newly read piece to what a thread holds,
-// and the branch-trace and configuration documents stubs send.
+// the branch-trace and configuration documents stubs send, and the
+// iterators over a history of function segments.
 
 #include <gtest/gtest.h>
 
@@ -194,6 +195,137 @@ TEST (BtraceXmlTest, ConfigurationDocuments)
     {
       EXPECT_STREQ (ex.what (), "Error parsing branch trace configuration.");
     }
+}
+
+/* A history of segments holding SIZES instructions each, numbered as
+   the computation numbers them; a size of 0 is a gap.  */
+void
+make_history (btrace_thread_info &btinfo, std::vector<unsigned> sizes)
+{
+  unsigned int offset = 1, number = 1;
+  for (unsigned size : sizes)
+    {
+      btinfo.functions.emplace_back (nullptr, nullptr, number++, offset, 0);
+      btrace_function &f = btinfo.functions.back ();
+      if (size == 0)
+	f.errcode = BDE_BTS_OVERFLOW;
+      for (unsigned i = 0; i < size; i++)
+	f.insn.push_back ({ 0x1000 + 0x100 * number + i, 1,
+			    BTRACE_INSN_OTHER, 0 });
+      offset += size == 0 ? 1 : size;
+    }
+}
+
+/* [A: 3][gap][B: 2]: numbers 1-3, 4 for the gap, 5-6; the end is the
+   current instruction, number 6.  */
+TEST (BtraceIteratorTest, InstructionsAcrossAGap)
+{
+  btrace_thread_info btinfo;
+  make_history (btinfo, { 3, 0, 2 });
+
+  btrace_insn_iterator it, end;
+  btrace_insn_begin (&it, &btinfo);
+  btrace_insn_end (&end, &btinfo);
+  EXPECT_EQ (btrace_insn_number (&it), 1u);
+  EXPECT_EQ (btrace_insn_number (&end), 6u);
+
+  EXPECT_EQ (btrace_insn_next (&it, 10), 5u);
+  EXPECT_EQ (btrace_insn_cmp (&it, &end), 0);
+  EXPECT_EQ (btrace_insn_prev (&it, 10), 5u);
+  EXPECT_EQ (btrace_insn_number (&it), 1u);
+
+  /* A single step over the gap lands on it; the next one leaves it.  */
+  btrace_insn_next (&it, 3);
+  EXPECT_EQ (btrace_insn_get (&it), nullptr);
+  EXPECT_EQ (btrace_insn_get_error (&it), BDE_BTS_OVERFLOW);
+  EXPECT_EQ (btrace_insn_next (&it, 1), 1u);
+  EXPECT_EQ (btrace_insn_number (&it), 5u);
+  EXPECT_EQ (btrace_insn_prev (&it, 1), 1u);
+  EXPECT_EQ (btrace_insn_number (&it), 4u);
+
+  struct Case
+  {
+    unsigned number;
+    int found;
+    bool gap;
+  };
+  const Case cases[] = {
+    { 0, 0, false }, { 1, 1, false }, { 3, 1, false }, { 4, 1, true },
+    { 5, 1, false }, { 6, 1, false }, { 7, 0, false },
+  };
+  for (const Case &c : cases)
+    {
+      SCOPED_TRACE (c.number);
+      btrace_insn_iterator found;
+      ASSERT_EQ (btrace_find_insn_by_number (&found, &btinfo, c.number),
+		 c.found);
+      if (c.found == 0)
+	continue;
+      EXPECT_EQ (btrace_insn_number (&found), c.number);
+      EXPECT_EQ (btrace_insn_get (&found) == nullptr, c.gap);
+    }
+
+  EXPECT_FALSE (btrace_ends_with_single_insn (&btinfo));
+}
+
+/* The last segment is hidden from the call history when it holds only
+   the current instruction.  */
+TEST (BtraceIteratorTest, CallsHideALastSegmentOfOneInstruction)
+{
+  struct Case
+  {
+    unsigned last_size;
+    unsigned next_moved;
+    unsigned end_number;
+  };
+  const Case cases[] = {
+    { 1, 2, 3 },
+    { 2, 3, 4 },
+  };
+  for (const Case &c : cases)
+    {
+      SCOPED_TRACE (c.last_size);
+      btrace_thread_info btinfo;
+      make_history (btinfo, { 2, 2, c.last_size });
+      EXPECT_EQ (btrace_ends_with_single_insn (&btinfo), c.last_size == 1);
+
+      btrace_call_iterator it;
+      btrace_call_begin (&it, &btinfo);
+      EXPECT_EQ (btrace_call_next (&it, 5), c.next_moved);
+      EXPECT_EQ (it.index, 3u);
+      EXPECT_EQ (btrace_call_number (&it), c.end_number);
+
+      EXPECT_EQ (btrace_call_prev (&it, 1), 1u);
+      EXPECT_EQ (it.index, c.last_size == 1 ? 1u : 2u);
+
+      btrace_call_iterator by_number;
+      EXPECT_EQ (btrace_find_call_by_number (&by_number, &btinfo, 0), 0);
+      EXPECT_EQ (btrace_find_call_by_number (&by_number, &btinfo, 4), 0);
+      ASSERT_EQ (btrace_find_call_by_number (&by_number, &btinfo, 3), 1);
+      EXPECT_EQ (btrace_call_get (&by_number)->number, 3u);
+    }
+
+  btrace_thread_info none;
+  btrace_insn_iterator it;
+  try
+    {
+      btrace_insn_begin (&it, &none);
+      ADD_FAILURE () << "an empty history has a beginning";
+    }
+  catch (const vorn_exception_error &ex)
+    {
+      EXPECT_STREQ (ex.what (), "No trace.");
+    }
+}
+
+TEST (BtraceIteratorTest, DecodeErrors)
+{
+  EXPECT_STREQ (btrace_decode_error (BTRACE_FORMAT_BTS, BDE_BTS_OVERFLOW),
+		"instruction overflow");
+  EXPECT_STREQ (btrace_decode_error (BTRACE_FORMAT_BTS, BDE_BTS_INSN_SIZE),
+		"unknown instruction");
+  EXPECT_STREQ (btrace_decode_error (BTRACE_FORMAT_BTS, 3), "unknown");
+  EXPECT_STREQ (btrace_decode_error (BTRACE_FORMAT_PT, 1), "unknown");
 }
 
 } // namespace

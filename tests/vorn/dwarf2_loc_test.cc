@@ -637,7 +637,7 @@ TEST_F (DwarfLocTest, CompiledToAgentBytecode)
       EXPECT_EQ (value.kind, c.kind);
       if (c.kind == axs_lvalue_register)
 	{
-	  EXPECT_EQ (value.reg, 3);
+	  EXPECT_EQ (value.u.reg, 3);
 	}
     }
 

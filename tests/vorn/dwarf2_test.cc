@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bfd.h"
+#include <bfd.h>
 #include "vorn/dwarf2/abbrev.h"
 #include "vorn/dwarf2/cooked-index.h"
 #include "vorn/dwarf2/dwarf2-constants.h"

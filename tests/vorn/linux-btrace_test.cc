@@ -1,7 +1,8 @@
 // Branch tracing through perf events, over a fake of the kernel: the
 // control page and the ring of branch records are the test's, so every
-// head position, wrap and refusal can be set up.  This machine's kernel
-// gives no branch-record event, which is why the kernel is faked.
+// head position, wrap and refusal can be set up, and the branches of a
+// real program can be played into it.  This machine's kernel gives no
+// branch-record event, which is why the kernel is faked.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/vorn/fake_perf_kernel.h"
+#include "tests/vorn/inferior_harness.h"
+#include "tests/vorn/x86_arch_fixture.h"
 #include "vorn/nat/linux-btrace.h"
 #include "vornsupport/common-exceptions.h"
 
@@ -19,90 +23,14 @@ namespace {
 
 constexpr CORE_ADDR current_pc = 0x401234;
 
-/* A kernel whose perf event is a control page followed by a ring of
-   RING bytes, filled by the test.  */
-class fake_kernel : public linux_btrace_backend
+/* The fake kernel, with the traced thread standing at CURRENT_PC.  */
+struct fake_kernel : public fake_perf::fake_kernel
 {
-public:
-  explicit fake_kernel (size_t ring) : memory (4096 + ring, 0)
+  explicit fake_kernel (size_t ring, bool fill_page = true)
+    : fake_perf::fake_kernel (ring, fill_page)
   {
-    header ()->data_head = 0;
+    pc = ::current_pc;
   }
-
-  int perf_event_open (struct perf_event_attr *a, pid_t pid) override
-  {
-    attr = *a;
-    traced_pid = pid;
-    if (open_errno != 0)
-      {
-	errno = open_errno;
-	return -1;
-      }
-    return 42;
-  }
-
-  void *mmap (size_t length, int prot, int fd, off_t offset) override
-  {
-    /* Only the whole ring and its page map.  */
-    if (length > memory.size ())
-      {
-	errno = ENOMEM;
-	return MAP_FAILED;
-      }
-    mapped = length;
-    return memory.data ();
-  }
-
-  int munmap (void *addr, size_t length) override
-  {
-    unmapped = length;
-    return 0;
-  }
-
-  int close (int fd) override
-  {
-    closed = fd;
-    return 0;
-  }
-
-  const char *perf_event_paranoid_path () override
-  {
-    return paranoid.c_str ();
-  }
-
-  const char *kallsyms_path () override { return kallsyms.c_str (); }
-
-  struct btrace_cpu this_cpu () override { return cpu; }
-
-  CORE_ADDR current_pc (ptid_t) override { return ::current_pc; }
-
-  struct perf_event_mmap_page *header ()
-  {
-    return (struct perf_event_mmap_page *) memory.data ();
-  }
-
-  /* Write the record (FROM, TO) at byte POS of the ring, wrapping.  */
-  void put (size_t pos, uint64_t from, uint64_t to, uint32_t type = 9)
-  {
-    vorn_byte rec[24];
-    struct perf_event_header h = { type, 0, 24 };
-    memcpy (rec, &h, 8);
-    memcpy (rec + 8, &from, 8);
-    memcpy (rec + 16, &to, 8);
-    size_t ring = memory.size () - 4096;
-    for (int i = 0; i < 24; i++)
-      memory[4096 + (pos + i) % ring] = rec[i];
-  }
-
-  std::vector<vorn_byte> memory;
-  struct perf_event_attr attr {};
-  pid_t traced_pid = 0;
-  int open_errno = 0;
-  size_t mapped = 0, unmapped = 0;
-  int closed = -1;
-  std::string paranoid = "/nonexistent/paranoid";
-  std::string kallsyms = "/nonexistent/kallsyms";
-  struct btrace_cpu cpu = { CV_INTEL, 6, 0x55, 0 };
 };
 
 class LinuxBtraceTest : public ::testing::Test
@@ -139,6 +67,19 @@ protected:
 };
 
 typedef std::vector<std::pair<CORE_ADDR, CORE_ADDR>> blocks;
+
+/* The blocks a read of TYPE gives, as (begin, end) pairs.  */
+blocks
+read_blocks (btrace_target_info *tinfo, enum btrace_read_type type)
+{
+  btrace_data data;
+  EXPECT_EQ (linux_read_btrace (&data, tinfo, type), BTRACE_ERR_NONE);
+  blocks out;
+  if (data.format == BTRACE_FORMAT_BTS)
+    for (const btrace_block &b : *data.variant.bts.blocks)
+      out.emplace_back (b.begin, b.end);
+  return out;
+}
 
 TEST_F (LinuxBtraceTest, BufferSizesArePowersOfTwoPages)
 {
@@ -302,6 +243,93 @@ TEST_F (LinuxBtraceTest, KernelStartComesFromTheSymbols)
   k.header ()->data_head = 48;
   EXPECT_EQ (read (tinfo, BTRACE_READ_DELTA),
 	     (blocks { { 0x400200, current_pc }, { 0, 0x400100 } }));
+  linux_disable_btrace (tinfo);
+}
+
+/* A kernel that leaves the page's layout fields alone: the ring follows
+   the control page.  */
+TEST_F (LinuxBtraceTest, RingAfterAPageWithoutLayout)
+{
+  fake_kernel k (4096, false);
+  btrace_target_info *tinfo = enable (k, 4096);
+  EXPECT_EQ (linux_btrace_conf (tinfo)->bts.size, 4096u);
+
+  k.load ({ { 0x400100, 0x400200 } });
+  EXPECT_EQ (read (tinfo, BTRACE_READ_ALL),
+	     (blocks { { 0x400200, current_pc } }));
+  linux_disable_btrace (tinfo);
+}
+
+class SteppedBranchesTest : public inferior_harness::InferiorTest
+{
+protected:
+  void TearDown () override
+  {
+    linux_btrace_set_backend (nullptr);
+    InferiorTest::TearDown ();
+  }
+};
+
+/* The blocks the reader must make of the branches TAKEN[FIRST, LAST) of a
+   thread that now stands at PC: newest first, the oldest one without its
+   start.  */
+blocks
+expected_blocks (const fake_perf::branches &taken, size_t first, size_t last,
+		 CORE_ADDR pc)
+{
+  blocks out;
+  out.emplace_back (taken[last - 1].second, pc);
+  for (size_t k = last - 1; k > first; k--)
+    out.emplace_back (taken[k - 1].second, taken[k].first);
+  out.emplace_back (0, taken[first].first);
+  return out;
+}
+
+/* The branches a real program takes, single-stepped, go through the ring
+   as the kernel would write them: deltas across the ring's end (with a
+   record split there) and a full read of a wrapped ring.  */
+TEST_F (SteppedBranchesTest, ARealProgramsBranchesReadBackAsItsBlocks)
+{
+  vornarch *arch = x86_fixture::amd64_linux (0x207);
+  fake_perf::stepped_run run
+    = fake_perf::single_step_branches (inferior_harness::program_path
+					 ("btrace-prog"), 4000, arch);
+  const fake_perf::branches &taken = run.taken;
+  ASSERT_GT (taken.size (), 260u);
+
+  /* Each block runs forward through the stepped pcs.  */
+  for (size_t k = 1; k < taken.size (); k++)
+    ASSERT_LE (taken[k - 1].second, taken[k].first) << k;
+
+  fake_kernel k (4096);
+  btrace_config conf {};
+  conf.format = BTRACE_FORMAT_BTS;
+  conf.bts.size = 4096;
+  linux_btrace_set_backend (&k);
+  btrace_target_info *tinfo = linux_enable_btrace (ptid_t (7, 7, 0), &conf);
+
+  /* The thread stands at the next branch when the trace is read.  */
+  k.load (fake_perf::branches (taken.begin (), taken.begin () + 100));
+  k.pc = taken[100].first;
+  EXPECT_EQ (read_blocks (tinfo, BTRACE_READ_DELTA),
+	     expected_blocks (taken, 0, 100, taken[100].first));
+
+  /* 150 more end beyond the ring's end: 6000 bytes of a 4096-byte ring,
+     with the record at 4080 split in two.  */
+  k.load (fake_perf::branches (taken.begin () + 100, taken.begin () + 250));
+  k.pc = taken[250].first;
+  EXPECT_EQ (read_blocks (tinfo, BTRACE_READ_DELTA),
+	     expected_blocks (taken, 100, 250, taken[250].first));
+
+  /* A full read of the wrapped ring: the 170 whole records it holds, the
+     oldest of which has no known start.  */
+  k.load (fake_perf::branches (taken.begin () + 250, taken.end ()));
+  k.pc = run.pcs.back ();
+  blocks all = expected_blocks (taken, taken.size () - 170, taken.size (),
+				run.pcs.back ());
+  all.pop_back ();
+  EXPECT_EQ (read_blocks (tinfo, BTRACE_READ_ALL), all);
+
   linux_disable_btrace (tinfo);
 }
 

@@ -91,6 +91,17 @@ protected:
     return take_stream (console ().out) + take_stream (console ().err);
   }
 
+  /* What COMMAND printed, with what a stop it caused printed; shown on
+     the error stream when RECORD_TEST_VERBOSE is set.  */
+  std::string run (const char *command)
+  {
+    std::string out = command_output (command);
+    out += take_output ();
+    if (getenv ("RECORD_TEST_VERBOSE") != nullptr)
+      fprintf (stderr, "(vorn) %s\n%s", command, out.c_str ());
+    return out;
+  }
+
   /* Start PROGRAM ARGS at its first instruction and set it up as "run"
      does; the process id.  */
   int start (const char *program, const std::string &args)

@@ -188,16 +188,6 @@ protected:
       }
   }
 
-  /* The command's output and what the stop printed.  */
-  std::string run (const char *command)
-  {
-    std::string out = command_output (command);
-    out += take_output ();
-    if (getenv ("RECORD_TEST_VERBOSE") != nullptr)
-      fprintf (stderr, "(vorn) %s\n%s", command, out.c_str ());
-    return out;
-  }
-
   /* The number of the last recorded instruction.  */
   ULONGEST highest_insn ()
   {

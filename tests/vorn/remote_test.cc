@@ -13,10 +13,13 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "vorn/serial.h"
+#include "vorn/tracepoint.h"
 #include "vorn/ui-file.h"
 #include "vorn/utils.h"
+#include "vornsupport/common-debug.h"
 #include "tests/vorn/test_console.h"
 #include "tests/vorn/test_errors.h"
 
@@ -544,6 +547,367 @@ TEST_F (RemoteTest, PacketBuildersRefuseTooLongText)
   EXPECT_STREQ (digits, "0");
   EXPECT_EQ (hexnumstr (digits, 0xdeadbeef), 8);
   EXPECT_STREQ (digits, "deadbeef");
+}
+
+/* The debug lines of the notification layer.  */
+static std::string notif_log;
+
+static void
+capture_debug (const char *fmt, va_list args)
+{
+  notif_log += string_vprintf (fmt, args);
+}
+
+TEST_F (RemoteTest, StopNotificationsAreCapturedOnceAndDrainedInOrder)
+{
+  remote_protocol_packets[PACKET_multiprocess_feature].support
+    = PACKET_ENABLE;
+  rs ()->noack_mode = true;
+  rs ()->notif_state = remote_notif_state_allocate (m_remote);
+  remote_notif_state *state = rs ()->notif_state.get ();
+
+  auto saved_hook = debug_vprintf_hook;
+  debug_vprintf_hook = capture_debug;
+  notif_debug = true;
+  notif_log.clear ();
+
+  handle_notification (state, "Stop:T05thread:p1.2;");
+  handle_notification (state, "Stop:T05thread:p1.2;");
+  handle_notification (state, "Foo:bar");
+  handle_notification (state, "Stopped:T05thread:p1.2;");
+  EXPECT_EQ (notif_log, "notif: parse 'Stop'\n"
+			"notif: Notification 'Stop' captured\n"
+			"notif: ignoring resent notification\n");
+  EXPECT_EQ (state->notif_queue.size (), 1u);
+
+  /* Two more events, then the stub has none.  */
+  peer_says (frame ("T05thread:p1.3;") + frame ("T0bthread:p1.4;")
+	     + frame ("OK"));
+  m_remote->remote_notif_get_pending_events (&notif_client_stop);
+  EXPECT_EQ (peer_heard (), "$vStopped#55$vStopped#55$vStopped#55");
+  EXPECT_EQ (state->pending_event[REMOTE_NOTIF_STOP], nullptr);
+
+  ASSERT_EQ (rs ()->stop_reply_queue.size (), 3u);
+  EXPECT_EQ (rs ()->stop_reply_queue[0]->ptid, ptid_t (1, 2));
+  EXPECT_EQ (rs ()->stop_reply_queue[1]->ptid, ptid_t (1, 3));
+  EXPECT_EQ (rs ()->stop_reply_queue[2]->ptid, ptid_t (1, 4));
+  EXPECT_EQ (rs ()->stop_reply_queue[2]->ws.sig (), VORN_SIGNAL_SEGV);
+
+  /* Nothing in flight: nothing is sent.  */
+  notif_log.clear ();
+  m_remote->remote_notif_get_pending_events (&notif_client_stop);
+  EXPECT_EQ (notif_log, "notif: process: 'Stop' no pending reply\n");
+  EXPECT_EQ (peer_heard (), "");
+
+  notif_debug = false;
+  debug_vprintf_hook = saved_hook;
+  rs ()->stop_reply_queue.clear ();
+  rs ()->notif_state.reset ();
+}
+
+TEST_F (RemoteTest, DroppedAndUnparsableStopNotificationsAreNotQueued)
+{
+  remote_protocol_packets[PACKET_multiprocess_feature].support
+    = PACKET_ENABLE;
+  rs ()->noack_mode = true;
+  rs ()->notif_state = remote_notif_state_allocate (m_remote);
+  remote_notif_state *state = rs ()->notif_state.get ();
+
+  /* A stop reply the parser rejects leaves nothing to acknowledge.  */
+  EXPECT_NE (error_of ([&] { handle_notification (state, "Stop:T"); }), "");
+  EXPECT_EQ (state->pending_event[REMOTE_NOTIF_STOP], nullptr);
+  EXPECT_TRUE (state->notif_queue.empty ());
+
+  /* The event of a process that went meanwhile is acknowledged, and
+     dropped.  */
+  handle_notification (state, "Stop:T05thread:p1.2;");
+  ((stop_reply *) state->pending_event[REMOTE_NOTIF_STOP].get ())
+    ->ws.set_ignore ();
+  peer_says (frame ("OK"));
+  m_remote->remote_notif_get_pending_events (&notif_client_stop);
+  EXPECT_EQ (peer_heard (), "$vStopped#55");
+  EXPECT_TRUE (rs ()->stop_reply_queue.empty ());
+
+  /* A bad event in the vStopped loop is not acknowledged.  */
+  handle_notification (state, "Stop:T05thread:p1.2;");
+  peer_says (frame ("T"));
+  EXPECT_NE (error_of ([&] {
+	       m_remote->remote_notif_get_pending_events (&notif_client_stop);
+	     }), "");
+  EXPECT_EQ (peer_heard (), "$vStopped#55");
+  EXPECT_EQ (rs ()->stop_reply_queue.size (), 1u);
+
+  rs ()->stop_reply_queue.clear ();
+  rs ()->notif_state.reset ();
+}
+
+TEST_F (RemoteTest, NonStopInterruptNeedsTheStubsConsent)
+{
+  rs ()->noack_mode = true;
+  struct
+  {
+    const char *reply;
+    const char *error;
+  } cases[] = {
+    { "OK", "" },
+    { "", "No support for interrupting the remote target." },
+    { "E01", "Interrupting target failed: E01" },
+  };
+  for (const auto &c : cases)
+    {
+      remote_protocol_packets[PACKET_vCtrlC].support
+	= PACKET_SUPPORT_UNKNOWN;
+      peer_says (frame (c.reply));
+      EXPECT_EQ (error_of ([&] { m_remote->remote_interrupt_ns (); }),
+		 c.error) << c.reply;
+      EXPECT_EQ (peer_heard (), frame ("vCtrlC")) << c.reply;
+    }
+}
+
+TEST_F (RemoteTest, SignalListsAreSentOnlyWhenTheyChange)
+{
+  rs ()->noack_mode = true;
+
+  std::vector<unsigned char> none (VORN_SIGNAL_LAST, 0);
+  std::vector<unsigned char> alrm_io = none;
+  alrm_io[14] = alrm_io[23] = 1;
+
+  struct
+  {
+    const std::vector<unsigned char> *pass;
+    const char *sent;		/* Null when nothing goes out.  */
+  } cases[] = {
+    { &alrm_io, "QPassSignals:e;17" },
+    { &alrm_io, nullptr },
+    { &none, "QPassSignals:" },
+    { &none, nullptr },
+  };
+  for (const auto &c : cases)
+    {
+      if (c.sent != nullptr)
+	peer_says (frame ("OK"));
+      m_remote->pass_signals (*c.pass);
+      EXPECT_EQ (peer_heard (), c.sent != nullptr ? frame (c.sent) : "");
+    }
+
+  /* The other list keeps its own memory.  */
+  peer_says (frame ("OK"));
+  m_remote->program_signals (alrm_io);
+  EXPECT_EQ (peer_heard (), frame ("QProgramSignals:e;17"));
+
+  /* A stub that does not know the packet gets no more.  */
+  rs ()->last_pass_packet.clear ();
+  remote_protocol_packets[PACKET_QPassSignals].support
+    = PACKET_SUPPORT_UNKNOWN;
+  peer_says (frame (""));
+  m_remote->pass_signals (alrm_io);
+  EXPECT_EQ (peer_heard (), frame ("QPassSignals:e;17"));
+  m_remote->pass_signals (none);
+  EXPECT_EQ (peer_heard (), "");
+}
+
+TEST_F (RemoteTest, OldThreadInfoRepliesAreReadFieldByField)
+{
+  const std::string ref = "0000000000000007";
+  const std::string name40 (40, 'n');
+  struct
+  {
+    std::string reply;
+    int result;
+    int active;
+    const char *shortname, *display;
+    const char *warning;
+  } cases[] = {
+    { "qQ0000001f" + ref + "00000001" "10" + ref + "00000002" "01" "1"
+      + "00000008" "28" + name40 + "00000004" "07" "Running",
+      1, 1, "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn", "Running", "" },
+    { "qQ00000000" + ref, 1, 0, "", "",
+      "warning: Incomplete response to threadinfo request.\n" },
+    { "qQ00000002" + ref + "00000004" "01" "x", 0, 0, "", "",
+      "warning: ERROR RMT: threadinfo tag mismatch.\n" },
+    { "qQ00000001" + ref + "00000001" "08" "00000007", 0, 0, "", "",
+      "warning: ERROR RMT: length of threadid is not 16.\n" },
+    { "qQ00000002" + ref + "00000002" "09" "000000001", 0, 0, "", "",
+      "warning: ERROR RMT: 'exists' length too long.\n" },
+    { "qQ00000022" + ref + "00000020" "01" "x" "00000002" "01" "1",
+      1, 0, "", "", "warning: ERROR RMT: unknown thread info tag.\n" },
+  };
+  for (const auto &c : cases)
+    {
+      vorn_ext_thread_info info;
+      EXPECT_EQ (remote_unpack_thread_info_response (c.reply.c_str (),
+						     &info), c.result)
+	<< c.reply;
+      EXPECT_EQ (info.active, c.active) << c.reply;
+      EXPECT_EQ (info.shortname, c.shortname) << c.reply;
+      EXPECT_EQ (info.display, c.display) << c.reply;
+      EXPECT_EQ (take_stderr (), c.warning) << c.reply;
+    }
+}
+
+TEST_F (RemoteTest, SwitchedOffAddressQueriesFailWithoutAPacket)
+{
+  remote_protocol_packets[PACKET_qGetTLSAddr].detect = AUTO_BOOLEAN_FALSE;
+  remote_protocol_packets[PACKET_qGetTIBAddr].detect = AUTO_BOOLEAN_FALSE;
+
+  try
+    {
+      m_remote->get_thread_local_address (ptid_t (1, 2), 0x1000, 8);
+      ADD_FAILURE () << "no error";
+    }
+  catch (const vorn_exception_error &ex)
+    {
+      EXPECT_EQ (ex.error, TLS_GENERIC_ERROR);
+      EXPECT_STREQ (ex.what (),
+		    "TLS not supported or disabled on this target");
+    }
+  EXPECT_EQ (error_of ([&] {
+	       m_remote->get_tib_address (ptid_t (1, 2), nullptr);
+	     }), "qGetTIBAddr not supported or disabled on this target");
+  EXPECT_EQ (peer_heard (), "");
+}
+
+TEST_F (RemoteTest, OnlyAStubWithCompleteVContActionsSingleSteps)
+{
+  rs ()->noack_mode = true;
+  struct
+  {
+    enum packet_support vcont_supported;
+    const char *probe_reply;	/* Null when no probe is expected.  */
+    int result;
+  } cases[] = {
+    { PACKET_DISABLE, nullptr, 0 },
+    { PACKET_ENABLE, "vCont;c;C;s", 0 },
+    { PACKET_ENABLE, "vCont;c;C;s;S", 1 },
+  };
+  for (const auto &c : cases)
+    {
+      reset_all_packet_configs_support ();
+      remote_protocol_packets[PACKET_vContSupported].support
+	= c.vcont_supported;
+      if (c.probe_reply != nullptr)
+	peer_says (frame (c.probe_reply));
+      EXPECT_EQ (m_remote->can_do_single_step (), c.result);
+      EXPECT_EQ (peer_heard (),
+		 c.probe_reply != nullptr ? frame ("vCont?") : "");
+    }
+}
+
+TEST_F (RemoteTest, TraceFrameRepliesAreReadPartByPart)
+{
+  rs ()->noack_mode = true;
+  struct
+  {
+    const char *reply;
+    int frame, tracepoint;	/* Frame -1: the search found none.  */
+    const char *error;
+  } cases[] = {
+    { "F3T2OK", 3, 2, "" },
+    { "F3", 3, -1, "" },
+    { "F-1", -1, 7, "" },
+    { "", 0, 0, "Target does not support this command." },
+    { "Fz", 0, 0, "Unable to parse trace frame number" },
+    { "F1Tz", 0, 0, "Unable to parse tracepoint number" },
+    { "F1X", 0, 0, "Bogus reply from target: X" },
+  };
+  for (const auto &c : cases)
+    {
+      rs ()->remote_traceframe_number = 9;
+      int tp = 7;
+      int found = -2;
+      peer_says (frame (c.reply));
+      std::string err = error_of ([&] {
+	found = m_remote->trace_find (tfind_number, 3, 0, 0, &tp);
+      });
+      EXPECT_EQ (err, c.error) << c.reply;
+      EXPECT_EQ (peer_heard (), frame ("QTFrame:3")) << c.reply;
+      if (*c.error != '\0')
+	continue;
+      EXPECT_EQ (found, c.frame) << c.reply;
+      EXPECT_EQ (tp, c.tracepoint) << c.reply;
+      /* Only a found frame is the stub's selected one.  */
+      EXPECT_EQ (rs ()->remote_traceframe_number,
+		 c.frame == -1 ? 9 : c.frame) << c.reply;
+    }
+
+  /* No frame at all.  */
+  peer_says (frame ("F-1"));
+  EXPECT_EQ (m_remote->trace_find (tfind_number, -1, 0, 0, nullptr), -1);
+  EXPECT_EQ (peer_heard (), frame ("QTFrame:ffffffff"));
+}
+
+TEST_F (RemoteTest, TraceStatusAndBufferPackets)
+{
+  rs ()->noack_mode = true;
+
+  trace_status ts;
+  peer_says (frame ("T1;tnotrun:0;tframes:3"));
+  EXPECT_EQ (m_remote->get_trace_status (&ts), 1);
+  EXPECT_EQ (ts.traceframe_count, 3);
+  EXPECT_EQ (peer_heard (), frame ("qTStatus"));
+
+  peer_says (frame ("X1"));
+  EXPECT_EQ (error_of ([&] { m_remote->get_trace_status (&ts); }),
+	     "Bogus trace status reply from target: X1");
+  peer_heard ();
+
+  /* A stub without the query is not asked again.  */
+  remote_protocol_packets[PACKET_qTStatus].support = PACKET_SUPPORT_UNKNOWN;
+  peer_says (frame (""));
+  EXPECT_EQ (m_remote->get_trace_status (&ts), -1);
+  peer_heard ();
+  EXPECT_EQ (m_remote->get_trace_status (&ts), -1);
+  EXPECT_EQ (peer_heard (), "");
+
+  peer_says (frame ("OK"));
+  m_remote->set_trace_buffer_size (-1);
+  EXPECT_EQ (peer_heard (), frame ("QTBuffer:size:-1"));
+  peer_says (frame ("OK"));
+  m_remote->set_trace_buffer_size (0x4000);
+  EXPECT_EQ (peer_heard (), frame ("QTBuffer:size:4000"));
+}
+
+TEST_F (RemoteTest, BranchTraceBufferSizesAreSentOnceEach)
+{
+  rs ()->noack_mode = true;
+  remote_protocol_packets[PACKET_Qbtrace_conf_bts_size].support
+    = PACKET_ENABLE;
+
+  struct
+  {
+    unsigned int size;
+    const char *reply;		/* Null when nothing is to be sent.  */
+    const char *error;
+  } cases[] = {
+    { 0x1000, "OK", "" },
+    { 0x1000, nullptr, "" },
+    /* A stub that does not answer takes the size as given.  */
+    { 0x2000, "", "" },
+    { 0x2000, nullptr, "" },
+    { 0x4000, "E.no room", "Failed to configure the BTS buffer size: no room" },
+    { 0x8000, "E01", "Failed to configure the BTS buffer size." },
+  };
+  for (const auto &c : cases)
+    {
+      btrace_config conf {};
+      conf.format = BTRACE_FORMAT_BTS;
+      conf.bts.size = c.size;
+      if (c.reply != nullptr)
+	peer_says (frame (c.reply));
+      EXPECT_EQ (error_of ([&] { m_remote->btrace_sync_conf (&conf); }),
+		 c.error) << c.size;
+      std::string sent = string_printf ("Qbtrace-conf:bts:size=0x%x", c.size);
+      EXPECT_EQ (peer_heard (), c.reply != nullptr ? frame (sent) : "")
+	<< c.size;
+      remote_protocol_packets[PACKET_Qbtrace_conf_bts_size].support
+	= PACKET_ENABLE;
+    }
+
+  /* Without the packets there is no branch tracing to read.  */
+  btrace_data data;
+  EXPECT_EQ (error_of ([&] {
+	       m_remote->read_btrace (&data, nullptr, BTRACE_READ_ALL);
+	     }), "Target does not support branch tracing.");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
-// Saved traces: tsave writes what a tracing target holds into a tfile,
-// and "target tfile" reads it back with the same status, variables,
-// tracepoints and frames; damaged files give the reader's errors.
+// Saved traces: tsave writes what a tracing target holds into a tfile or
+// a CTF directory, and "target tfile" and "target ctf" read them back
+// with the same status, variables, tracepoints, frames and registers;
+// damaged files and directories give the readers' errors.
 //
 // The tracing target is the test's: it hands out a status, definitions
 // and a trace buffer of two frames at a line of record-prog, the way a
@@ -10,6 +11,8 @@
 
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <regex>
 #include <string>
@@ -17,13 +20,23 @@
 #include "tests/vorn/command_output.h"
 #include "tests/vorn/inferior_harness.h"
 #include "tests/vorn/test_console.h"
+#include "tests/support/tool_run.h"
+#include "vorn/arch-utils.h"
+#include "vorn/breakpoint.h"
+#include "vorn/findvar.h"
 #include "vorn/inferior.h"
+#include "vorn/linespec.h"
 #include "vorn/main.h"
 #include "vorn/parse.h"
+#include "vorn/regcache.h"
+#include "vorn/remote.h"
 #include "vorn/target.h"
 #include "vorn/top.h"
+#include "vorn/tracefile.h"
 #include "vorn/tracepoint.h"
+#include "vorn/user-regs.h"
 #include "vorn/value.h"
+#include "vorn/vornarch.h"
 
 namespace {
 
@@ -96,14 +109,91 @@ le (ULONGEST v, int len)
   return s;
 }
 
-/* A frame of tracepoint 1: counter's memory and the variable's values.  */
+/* A frame of tracepoint 1: counter's memory and the variable's values,
+   after the register block REGS when there is one.  */
 std::string
-frame (CORE_ADDR counter, int value, std::initializer_list<int> tsv_values)
+frame (CORE_ADDR counter, int value, std::initializer_list<int> tsv_values,
+       const std::string &regs = "")
 {
-  std::string blocks = "M" + le (counter, 8) + le (4, 2) + le (value, 4);
+  std::string blocks = regs.empty () ? "" : "R" + regs;
+  blocks += "M" + le (counter, 8) + le (4, 2) + le (value, 4);
   for (int v : tsv_values)
     blocks += "V" + le (1, 4) + le (v, 8);
   return le (1, 2) + le (blocks.size (), 4) + blocks;
+}
+
+/* A register block of the current architecture: the bytes count up,
+   except the program counter's, which hold PC.  */
+std::string
+register_block (CORE_ADDR pc)
+{
+  std::string regs;
+  for (int i = 0; i < trace_regblock_size (); i++)
+    regs += (char) (i * 7 + 1);
+  struct vornarch *arch = target_vornarch ();
+  int pnum, offset;
+  if (remote_register_number_and_offset (arch, vornarch_pc_regnum (arch),
+					 &pnum, &offset))
+    regs.replace (offset, 8, le (pc, 8));
+  return regs;
+}
+
+/* What register NAME holds in the block REGS, in hex, as print/x shows
+   it.  */
+std::string
+register_in_block (const std::string &regs, const char *name)
+{
+  struct vornarch *arch = target_vornarch ();
+  int regnum = user_reg_map_name_to_regnum (arch, name, -1);
+  int pnum, offset;
+  EXPECT_TRUE (remote_register_number_and_offset (arch, regnum, &pnum,
+						  &offset));
+  ULONGEST v = extract_unsigned_integer
+    ((const vorn_byte *) regs.data () + offset, register_size (arch, regnum),
+     BFD_ENDIAN_LITTLE);
+  return string_printf ("0x%lx", (unsigned long) v);
+}
+
+/* A description of the x86-64 registers whose remote packet starts with
+   the program counter: the remote layout is then no running sum of the
+   register sizes.  */
+std::string
+pc_first_description ()
+{
+  std::string core = "<reg name=\"rip\" bitsize=\"64\" type=\"code_ptr\"/>";
+  for (const char *r : { "rax", "rbx", "rcx", "rdx", "rsi", "rdi", "rbp",
+			 "rsp", "r8", "r9", "r10", "r11", "r12", "r13", "r14",
+			 "r15" })
+    core += string_printf ("<reg name=\"%s\" bitsize=\"64\" "
+			   "type=\"int64\"/>", r);
+  for (const char *r : { "eflags", "cs", "ss", "ds", "es", "fs", "gs" })
+    core += string_printf ("<reg name=\"%s\" bitsize=\"32\" "
+			   "type=\"int32\"/>", r);
+  for (int i = 0; i < 8; i++)
+    core += string_printf ("<reg name=\"st%d\" bitsize=\"80\" "
+			   "type=\"i387_ext\"/>", i);
+  for (const char *r : { "fctrl", "fstat", "ftag", "fiseg", "fioff",
+			 "foseg", "fooff", "fop" })
+    core += string_printf ("<reg name=\"%s\" bitsize=\"32\" "
+			   "type=\"int\"/>", r);
+  std::string sse;
+  for (int i = 0; i < 16; i++)
+    sse += string_printf ("<reg name=\"xmm%d\" bitsize=\"128\" "
+			  "type=\"uint128\"/>", i);
+  sse += "<reg name=\"mxcsr\" bitsize=\"32\" type=\"int\"/>";
+  return ("<?xml version=\"1.0\"?>\n<!DOCTYPE target SYSTEM "
+	  "\"vorn-target.dtd\">\n<target><architecture>i386:x86-64"
+	  "</architecture><feature name=\"org.tolv.vorn.i386.core\">"
+	  + core + "</feature><feature name=\"org.tolv.vorn.i386.sse\">"
+	  + sse + "</feature></target>\n");
+}
+
+std::string
+file_bytes (const std::string &path)
+{
+  std::ifstream in (path, std::ios::binary);
+  return std::string ((std::istreambuf_iterator<char> (in)),
+		      std::istreambuf_iterator<char> ());
 }
 
 class TracefileTest : public ::testing::Test
@@ -124,7 +214,7 @@ protected:
 
   void SetUp () override
   {
-    dir = testing::TempDir ();
+    dir = tmp.path () + "/";
     std::string prog = inferior_harness::program_path ("record-prog");
     command_output (("file " + prog).c_str ());
   }
@@ -135,10 +225,34 @@ protected:
     command_output ("delete");
     command_output ("delete tvariable");
     current_inferior ()->unpush_target (&traced);
-    if (find_target_at (process_stratum) != nullptr
-	&& strcmp (find_target_at (process_stratum)->shortname (),
-		   "tfile") == 0)
-      current_inferior ()->unpush_target (find_target_at (process_stratum));
+    target_ops *t = find_target_at (process_stratum);
+    if (t != nullptr && (strcmp (t->shortname (), "tfile") == 0
+			 || strcmp (t->shortname (), "ctf") == 0))
+      current_inferior ()->unpush_target (t);
+  }
+
+  /* Give the traced target two frames, the second with registers, and
+     push it.  */
+  void trace_two_frames ()
+  {
+    traced.counter_addr = parse_and_eval_address ("&counter");
+    line_pc = decode_line_with_current_source
+		("record-prog.c:60", DECODE_LINE_FUNFIRSTLINE)[0].pc;
+    regs = register_block (line_pc);
+    traced.buffer = (frame (traced.counter_addr, 30, { 7 })
+		     + frame (traced.counter_addr, 150, { 8, 9 }, regs));
+    current_inferior ()->push_target (&traced);
+  }
+
+  /* Open the saved trace with OPEN_COMMAND and check that the status,
+     variables, tracepoint and frames are those the target had.  */
+  void expect_trace_read_back (const std::string &open_command);
+
+  /* The target of a saved trace that is pushed, or null.  */
+  static const char *saved_trace_target ()
+  {
+    target_ops *t = find_target_at (process_stratum);
+    return t != nullptr ? t->shortname () : nullptr;
   }
 
   /* Write BYTES as a file of the test directory; its name.  */
@@ -149,25 +263,94 @@ protected:
     return path;
   }
 
+  /* A directory of this test's own: others may run at the same time.  */
+  testsupport::TempDir tmp;
   std::string dir;
+  std::string regs;
+  /* Where the tracepoint of the trace is set.  */
+  CORE_ADDR line_pc = 0;
   traced_target traced;
 };
 
+void
+TracefileTest::expect_trace_read_back (const std::string &open_command)
+{
+  std::string out = command_output (open_command.c_str ());
+  EXPECT_NE (out.find ("Created tracepoint "), std::string::npos) << out;
+
+  EXPECT_EQ (command_output ("tstatus"),
+	     "Using a trace file.\n"
+	     "Trace stopped by a tstop command (ok).\n"
+	     "Collected 2 trace frames.\n"
+	     "Trace buffer has 4080 bytes of 4096 bytes free (0% full).\n"
+	     "Trace will stop if VORN disconnects.\n"
+	     "Trace user is me.\n"
+	     "Not looking at any trace frame.\n"
+	     "Trace started at 1.500000 secs, stopped 2.500001 secs later.\n");
+  EXPECT_EQ (command_output ("info tvariables"),
+	     "Name            Initial     Current     \n"
+	     "$count          -3          <undefined> \n"
+	     "$__tsv_0        0           <undefined> \n");
+  out = command_output ("info tracepoints");
+  EXPECT_NE (out.find ("\ttrace buffer usage 64 bytes\n"
+		       "        collect counter\n"
+		       "\tpass count 4 \n"), std::string::npos) << out;
+  EXPECT_NE (out.find ("pass count 4"), std::string::npos) << out;
+
+  struct Case
+  {
+    const char *command;
+    std::string output;
+  };
+  const Case cases[] = {
+    { "tfind", "Found trace frame 0, tracepoint " },
+    { "print counter", "$ = 30\n" },
+    { "print $count", "$ = 7\n" },
+    /* Without a register block the PC is the tracepoint's address.  */
+    { "print/x $pc", string_printf ("$ = 0x%lx\n",
+				    (unsigned long) line_pc) },
+    { "tfind", "Found trace frame 1, tracepoint " },
+    { "print counter", "$ = 150\n" },
+    { "print $count", "$ = 9\n" },
+    /* Registers sit at their remote offsets in the block.  */
+    { "print/x $pc", "$ = " + register_in_block (regs, "rip") + "\n" },
+    { "print/x $rbx", "$ = " + register_in_block (regs, "rbx") + "\n" },
+    { "print/x $rsp", "$ = " + register_in_block (regs, "rsp") + "\n" },
+    { "print/x $r15", "$ = " + register_in_block (regs, "r15") + "\n" },
+    { "tdump", "Data collected at tracepoint " },
+    { "set var counter = 1", "error: " + std::string (saved_trace_target ())
+			     + "_xfer_partial: trace file is read-only" },
+    { "tfind", "No trace frame found\n" },
+    { "tfind 1", "Found trace frame 1, tracepoint " },
+    { "tfind -", "Found trace frame 0, tracepoint " },
+    { "tfind tracepoint", "Found trace frame 1, tracepoint " },
+    { "tfind end", "No longer looking at any trace frame\n" },
+    { "tfind pc 0x1", "No trace frame found\n" },
+  };
+  for (const Case &c : cases)
+    {
+      SCOPED_TRACE (c.command);
+      /* Value history numbers go on from test to test.  */
+      out = std::regex_replace (command_output (c.command),
+				std::regex ("^\\$[0-9]+ = "), "$ = ");
+      EXPECT_TRUE (out.starts_with (c.output)) << out;
+    }
+  out = command_output ("tfind 1");
+  EXPECT_NE (command_output ("tdump").find ("counter = 150\n"),
+	     std::string::npos);
+  command_output ("tfind none");
+}
+
 TEST_F (TracefileTest, SavedTraceReadsBackWhole)
 {
-  traced.counter_addr = parse_and_eval_address ("&counter");
-  traced.buffer = (frame (traced.counter_addr, 30, { 7 })
-		   + frame (traced.counter_addr, 150, { 8, 9 }));
-  current_inferior ()->push_target (&traced);
+  trace_two_frames ();
 
   std::string file = dir + "saved.tf";
   EXPECT_EQ (command_output (("tsave " + file).c_str ()), "");
   current_inferior ()->unpush_target (&traced);
 
   /* The definitions as the writer put them.  */
-  std::ifstream in (file, std::ios::binary);
-  std::string bytes ((std::istreambuf_iterator<char> (in)),
-		     std::istreambuf_iterator<char> ());
+  std::string bytes = file_bytes (file);
   std::string head = bytes.substr (0, bytes.find ("\n\n") + 2);
   std::string addr = string_printf ("%lx", (long) traced.counter_addr);
   EXPECT_TRUE (std::regex_match
@@ -191,51 +374,258 @@ TEST_F (TracefileTest, SavedTraceReadsBackWhole)
   /* The frames byte for byte, then the end marker.  */
   EXPECT_EQ (bytes.substr (head.size ()), traced.buffer + le (0, 4));
 
-  std::string out = command_output (("target tfile " + file).c_str ());
-  EXPECT_NE (out.find ("Created tracepoint "), std::string::npos) << out;
+  expect_trace_read_back ("target tfile " + file);
+}
 
-  EXPECT_EQ (command_output ("tstatus"),
-	     "Using a trace file.\n"
-	     "Trace stopped by a tstop command (ok).\n"
-	     "Collected 2 trace frames.\n"
-	     "Trace buffer has 4080 bytes of 4096 bytes free (0% full).\n"
-	     "Trace will stop if VORN disconnects.\n"
-	     "Trace user is me.\n"
-	     "Not looking at any trace frame.\n"
-	     "Trace started at 1.500000 secs, stopped 2.500001 secs later.\n");
-  EXPECT_EQ (command_output ("info tvariables"),
-	     "Name            Initial     Current     \n"
-	     "$count          -3          <undefined> \n"
-	     "$__tsv_0        0           <undefined> \n");
+/* The packets of a CTF data stream, each checked for its magic and its
+   two sizes.  */
+std::vector<std::string>
+ctf_packets (const std::string &stream)
+{
+  std::vector<std::string> packets;
+  size_t at = 0;
+  while (at < stream.size ())
+    {
+      EXPECT_GE (stream.size () - at, 20u);
+      if (stream.size () - at < 20)
+	break;
+      std::string head = stream.substr (at, 12);
+      EXPECT_EQ (head.substr (0, 4), le (0xc1fc1fc1, 4));
+      uint32_t content = extract_unsigned_integer
+	((const vorn_byte *) head.data () + 4, 4, BFD_ENDIAN_LITTLE);
+      uint32_t packet = extract_unsigned_integer
+	((const vorn_byte *) head.data () + 8, 4, BFD_ENDIAN_LITTLE);
+      EXPECT_EQ (packet, content + 32);
+      EXPECT_EQ (content % 8, 0u);
+      packets.push_back (stream.substr (at, packet / 8));
+      EXPECT_EQ (packets.back ().substr (content / 8), le (0, 4));
+      at += packet / 8;
+    }
+  return packets;
+}
 
+TEST_F (TracefileTest, CtfDirectoryReadsBackWhole)
+{
+  trace_two_frames ();
+
+  std::string ctf = dir + "saved.ctf";
+  EXPECT_EQ (command_output (("tsave -ctf " + ctf).c_str ()), "");
+  current_inferior ()->unpush_target (&traced);
+
+  struct stat st;
+  ASSERT_EQ (stat (ctf.c_str (), &st), 0);
+  EXPECT_TRUE (S_ISDIR (st.st_mode));
+
+  std::string metadata = file_bytes (ctf + "/metadata");
+  EXPECT_TRUE (metadata.starts_with ("/* CTF 1.8 */\n"
+				     "typealias integer { size = 8; align = 8;"
+				     " signed = false; encoding = ascii;}"
+				     " := ascii;\n"))
+    << metadata;
+  EXPECT_NE (metadata.find (string_printf ("\t\tascii contents[%d];\n",
+					   trace_regblock_size ())),
+	     std::string::npos);
+
+  /* The definition packet, then one packet per frame.  */
+  std::vector<std::string> packets
+    = ctf_packets (file_bytes (ctf + "/datastream"));
+  ASSERT_EQ (packets.size (), 3u);
+  EXPECT_EQ (packets[0].substr (12, 8), le (0, 2) + le (0, 2) + le (3, 4));
+  EXPECT_EQ (packets[0].substr (20, 4), le (4, 4));
+
+  /* The first frame: its memory block and one variable, aligned from the
+     packet's start.  */
+  std::string addr = le (traced.counter_addr, 8);
+  EXPECT_EQ (packets[1],
+	     le (0xc1fc1fc1, 4) + le (60 * 8, 4) + le (60 * 8 + 32, 4)
+	     + le (1, 2) + le (0, 2) + le (3, 4)
+	     + le (2, 4) + addr + le (4, 2) + le (30, 4)
+	     + le (0, 2) + le (1, 4) + le (0, 4) + le (7, 8) + le (1, 4)
+	     + le (0, 4));
+  /* The second: the register block whole, as the target gave it.  */
+  EXPECT_EQ (packets[2].substr (16, 8 + regs.size ()),
+	     le (3, 4) + le (0, 4) + regs);
+
+  expect_trace_read_back ("target ctf " + ctf);
+  current_inferior ()->unpush_target (find_target_at (process_stratum));
+  command_output ("delete");
+
+#ifdef BABELTRACE_PROGRAM
+  /* A general trace viewer reads every event back.  */
+  testsupport::ToolRun run = testsupport::RunTool ({ BABELTRACE_PROGRAM,
+						     ctf });
+  ASSERT_EQ (run.status, 0) << run.err;
+  struct Count
+  {
+    const char *event;
+    size_t count;
+  };
+  const Count counts[] = {
+    { " frame: ", 3 }, { " status: ", 1 }, { " tsv_def: ", 2 },
+    { " tp_def: ", 1 }, { " memory: ", 2 }, { " tsv: ", 3 },
+    { " register: ", 1 },
+  };
+  for (const Count &c : counts)
+    {
+      size_t n = 0;
+      for (size_t at = run.out.find (c.event); at != std::string::npos;
+	   at = run.out.find (c.event, at + 1))
+	n++;
+      EXPECT_EQ (n, c.count) << c.event << "\n" << run.out;
+    }
+  for (const char *field : { "name = \"count\"",
+			     "at_string = \"record-prog.c:60\"",
+			     "traceframe_count = 2", "buffer_free = 4080" })
+    EXPECT_NE (run.out.find (field), std::string::npos) << field;
+#endif
+
+  /* A tracepoint of a type that is no tracepoint is refused.  */
+  std::string stream = file_bytes (ctf + "/datastream");
+  std::string tp_fields = le (1, 4) + le (1, 4) + le (0, 4) + le (4, 4)
+			  + le (2, 4) + le (bp_tracepoint, 4);
+  size_t at = stream.find (tp_fields);
+  ASSERT_NE (at, std::string::npos);
+  stream.replace (at + 20, 4, le (bp_watchpoint, 4));
+  write_file ("saved.ctf/datastream", stream);
+  EXPECT_EQ (command_output (("target ctf " + ctf).c_str ()),
+	     string_printf ("error: Tracepoint 1 of the CTF directory has an "
+			    "unknown type %d", bp_watchpoint));
+  EXPECT_EQ (saved_trace_target (), nullptr);
+}
+
+/* Both readers take each register at its offset in the remote packet,
+   here one that begins with the program counter.  */
+TEST_F (TracefileTest, RegistersFollowTheRemoteLayout)
+{
+  std::string xml = write_file ("pc-first.xml", pc_first_description ());
+  EXPECT_EQ (command_output (("set tdesc filename " + xml).c_str ()), "");
+  struct vornarch *arch = target_vornarch ();
+  int pnum, offset;
+  ASSERT_TRUE (remote_register_number_and_offset
+		 (arch, vornarch_pc_regnum (arch), &pnum, &offset));
+  EXPECT_EQ (offset, 0);
+
+  trace_two_frames ();
+  std::string tfile = dir + "pc-first.tf", ctf = dir + "pc-first.ctf";
+  EXPECT_EQ (command_output (("tsave " + tfile).c_str ()), "");
+  EXPECT_EQ (command_output (("tsave -ctf " + ctf).c_str ()), "");
+  current_inferior ()->unpush_target (&traced);
+
+  for (const std::string &open : { "target tfile " + tfile,
+				   "target ctf " + ctf })
+    {
+      SCOPED_TRACE (open);
+      command_output (open.c_str ());
+      EXPECT_TRUE (command_output ("tfind 1").starts_with
+		     ("Found trace frame 1, tracepoint "));
+      for (const char *reg : { "rip", "rax", "r15", "eflags", "fs" })
+	{
+	  std::string out = std::regex_replace
+	    (command_output ((std::string ("print/x $") + reg).c_str ()),
+	     std::regex ("^\\$[0-9]+ = "), "");
+	  EXPECT_EQ (out, register_in_block (regs, reg) + "\n") << reg;
+	}
+      command_output ("tfind none");
+      current_inferior ()->unpush_target (find_target_at (process_stratum));
+    }
+  command_output ("delete");
+  command_output ("delete tvariable");
+  EXPECT_EQ (command_output ("unset tdesc filename"), "");
+}
+
+TEST_F (TracefileTest, CtfDirectoriesAreWrittenAndRefused)
+{
+  /* A trace without frames is the definition packet alone, and a second
+     save into the same directory replaces both files.  */
+  traced.counter_addr = parse_and_eval_address ("&counter");
+  traced.buffer = frame (traced.counter_addr, 1, {});
+  current_inferior ()->push_target (&traced);
+  std::string ctf = dir + "reused.ctf";
+  EXPECT_EQ (command_output (("tsave -ctf " + ctf).c_str ()), "");
+  EXPECT_EQ (ctf_packets (file_bytes (ctf + "/datastream")).size (), 2u);
+  traced.buffer.clear ();
+  EXPECT_EQ (command_output (("tsave -ctf " + ctf).c_str ()), "");
+  std::string stream = file_bytes (ctf + "/datastream");
+  EXPECT_EQ (ctf_packets (stream).size (), 1u);
+  /* A data stream that cannot be written is an error, not a save; the
+     first seek flushes what was buffered.  */
+  std::string full = dir + "full.ctf";
+  mkdir (full.c_str (), 0700);
+  ASSERT_EQ (symlink ("/dev/full", (full + "/datastream").c_str ()), 0);
+  EXPECT_EQ (command_output (("tsave -ctf " + full).c_str ()),
+	     "error: Unable to seek file for saving trace data (No space "
+	     "left on device)");
+
+  /* The target cannot write this format itself; nothing is made.  */
+  EXPECT_EQ (command_output (("tsave -r -ctf " + dir + "by-target").c_str ()),
+	     "error: Target failed to save trace data to '" + dir
+	     + "by-target'.");
+  EXPECT_FALSE (testsupport::FileExists (dir + "by-target"));
+  EXPECT_EQ (command_output (("tsave -ctf " + dir
+			      + "missing/sub/out").c_str ()),
+	     "error: Unable to open directory '" + dir + "missing/sub/out' "
+	     "for saving trace data (No such file or directory)");
+  current_inferior ()->unpush_target (&traced);
+
+  std::string metadata = file_bytes (ctf + "/metadata");
+  std::string out = command_output (("target ctf " + ctf).c_str ());
+  EXPECT_FALSE (out.starts_with ("error")) << out;
+  EXPECT_EQ (command_output ("tfind"), "No trace frame found\n");
+  command_output ("tfind none");
+  current_inferior ()->unpush_target (find_target_at (process_stratum));
+
+  /* Damaged copies of that directory.  The events' ids sit at fixed
+     offsets of the definition packet: the frame at 16, the status at
+     20.  */
+  auto with_id = [&] (size_t at, int id)
+    {
+      return stream.substr (0, at) + le (id, 4) + stream.substr (at + 4);
+    };
+  /* A frame packet whose first event is a variable's value.  */
+  std::string stray = (le (0xc1fc1fc1, 4) + le (36 * 8, 4)
+		       + le (36 * 8 + 32, 4) + le (1, 2) + le (0, 2)
+		       + le (1, 4) + le (0, 4) + le (5, 8) + le (1, 4)
+		       + le (0, 4));
   struct Case
   {
-    const char *command;
-    const char *output;
+    const char *what;
+    std::string metadata;
+    std::string stream;
+    std::string error;
   };
   const Case cases[] = {
-    { "tfind", "Found trace frame 0, tracepoint " },
-    { "print counter", "$1 = 30\n" },
-    { "print $count", "$2 = 7\n" },
-    { "tfind", "Found trace frame 1, tracepoint " },
-    { "print counter", "$3 = 150\n" },
-    { "print $count", "$4 = 9\n" },
-    { "tdump", "Data collected at tracepoint " },
-    { "tfind", "No trace frame found\n" },
-    { "tfind 1", "Found trace frame 1, tracepoint " },
-    { "tfind -", "Found trace frame 0, tracepoint " },
-    { "tfind tracepoint", "Found trace frame 1, tracepoint " },
-    { "tfind end", "No longer looking at any trace frame\n" },
+    { "a first event that is not a frame", metadata, with_id (16, 4),
+      "Wrong event id of the first event" },
+    { "a second event that is not the status", metadata, with_id (20, 3),
+      "Wrong event id of the second event" },
+    { "a frame packet that starts with another event", metadata,
+      stream + stray,
+      "Wrong event id of the first event of the second packet" },
+    { "a status without one of its fields",
+      std::regex_replace (metadata, std::regex ("\t\tint32_t buffer_size;\n"),
+			  ""),
+      stream,
+      "Event \"status\" of the CTF directory has no field \"buffer_size\"" },
+    { "metadata that is not CTF", "not metadata\n", stream,
+      "Unable to use libbabeltrace on directory \"" + dir + "bad.ctf\"" },
+    { "no metadata", "", stream,
+      "Unable to use libbabeltrace on directory \"" + dir + "bad.ctf\"" },
   };
   for (const Case &c : cases)
     {
-      SCOPED_TRACE (c.command);
-      out = command_output (c.command);
-      EXPECT_TRUE (out.starts_with (c.output)) << out;
+      SCOPED_TRACE (c.what);
+      std::string bad = dir + "bad.ctf";
+      mkdir (bad.c_str (), 0700);
+      unlink ((bad + "/metadata").c_str ());
+      if (!c.metadata.empty ())
+	write_file ("bad.ctf/metadata", c.metadata);
+      write_file ("bad.ctf/datastream", c.stream);
+      std::string out = command_output (("target ctf " + bad).c_str ());
+      EXPECT_EQ (out, "error: " + c.error);
+      EXPECT_EQ (saved_trace_target (), nullptr);
     }
-  out = command_output ("tfind 1");
-  EXPECT_NE (command_output ("tdump").find ("counter = 150\n"),
-	     std::string::npos);
+  EXPECT_EQ (command_output ("target ctf"),
+	     "error: No CTF directory specified.");
 }
 
 TEST_F (TracefileTest, DamagedFilesAreRefused)
@@ -270,8 +660,7 @@ TEST_F (TracefileTest, DamagedFilesAreRefused)
       std::string out = command_output (("target tfile " + file).c_str ());
       EXPECT_EQ (out, std::string ("error: ") + c.error);
       /* Nothing is left pushed.  */
-      target_ops *t = find_target_at (process_stratum);
-      EXPECT_TRUE (t == nullptr || strcmp (t->shortname (), "tfile") != 0);
+      EXPECT_EQ (saved_trace_target (), nullptr);
     }
 
   /* A line of 999 characters is accepted, with a warning for its word;
@@ -285,6 +674,17 @@ TEST_F (TracefileTest, DamagedFilesAreRefused)
 		  "\nwarning: No traceframes present in this file.\n");
   EXPECT_EQ (command_output ("tfind"), "No trace frame found\n");
   EXPECT_EQ (command_output ("tfind pc 0x1000"), "No trace frame found\n");
+  current_inferior ()->unpush_target (find_target_at (process_stratum));
+
+  /* A register block the frame cannot hold is refused, not allocated.  */
+  file = write_file ("huge-regs.tf",
+		     head + "R 7fffffff\nstatus 0;tnotrun:0:0;tframes:1\n\n"
+		     + le (1, 2) + le (9, 4) + "R" + std::string (8, 'r')
+		     + le (0, 2));
+  out = command_output (("target tfile " + file).c_str ());
+  EXPECT_FALSE (out.starts_with ("error")) << out;
+  EXPECT_EQ (command_output ("tfind 0"),
+	     "error: Premature end of file while reading trace file");
 }
 
 } // namespace

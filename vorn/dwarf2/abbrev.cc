@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstddef>
 
-#include "bfd.h"
+#include <bfd.h>
 #include "vorn/dwarf2/dwarf2-constants.h"
 #include "vorn/dwarf2/leb.h"
 #include "vorn/dwarf2/section.h"

@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "bfd.h"
+#include <bfd.h>
 #include "vorn/dwarf2/leb.h"
 #include "vorn/dwarf2/read.h"
 #include "vorn/dwarf2/section.h"

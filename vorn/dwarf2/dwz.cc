@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "bfd.h"
+#include <bfd.h>
 #include "vorn/build-id.h"
 #include "vorn/dwarf2/read.h"
 #include "vorn/symfile.h"

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "bfd.h"
+#include <bfd.h>
 #include "vorn/block.h"
 #include "vorn/dwarf2/dwarf2-constants.h"
 #include "vorn/dwarf2/frame.h"

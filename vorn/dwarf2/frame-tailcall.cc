@@ -5,7 +5,7 @@
 #include "vorn/defs.h"
 #include "vorn/dwarf2/frame-tailcall.h"
 
-#include "hashtab.h"
+#include <hashtab.h>
 #include "vorn/dwarf2/call-site.h"
 #include "vorn/dwarf2/frame.h"
 #include "vorn/dwarf2/loc.h"

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "bfd.h"
+#include <bfd.h>
 #include "vorn/cli/cli-decode.h"
 #include "vorn/command.h"
 #include "vorn/complaints.h"

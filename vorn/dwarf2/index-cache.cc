@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "bfd.h"
+#include <bfd.h>
 #include "vorn/build-id.h"
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/cli/cli-decode.h"

@@ -19,7 +19,7 @@
 #include <unistd.h>
 #include <unordered_map>
 
-#include "bfd.h"
+#include <bfd.h>
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/command.h"
 #include "vorn/completer.h"

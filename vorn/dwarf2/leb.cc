@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "bfd.h"
+#include <bfd.h>
 #include "vorn/dwarf2/types.h"
 #include "vornsupport/print-utils.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "bfd.h"
+#include <bfd.h>
 #include "vorn/complaints.h"
 #include "vorn/dwarf2/comp-unit-head.h"
 #include "vorn/dwarf2/dwarf2-constants.h"

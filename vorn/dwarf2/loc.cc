@@ -10,7 +10,7 @@
 
 #include <unordered_set>
 
-#include "bfd.h"
+#include <bfd.h>
 #include "vorn/ax-vorn.h"
 #include "vorn/ax.h"
 #include "vorn/block.h"
@@ -1968,7 +1968,7 @@ dwarf2_compile_expr_to_ax (struct agent_expr *expr, struct axs_value *loc,
 	    ULONGEST reg = (op == DW_OP_regx ? in.uleb ()
 			    : (ULONGEST) (op - DW_OP_reg0));
 	    dwarf_expr_require_composition (in.ptr, op_end, "DW_OP_regx");
-	    loc->reg = dwarf_reg_to_regnum_or_error (arch, reg);
+	    loc->u.reg = dwarf_reg_to_regnum_or_error (arch, reg);
 	    loc->kind = axs_lvalue_register;
 	  }
 	  break;
@@ -2227,7 +2227,7 @@ dwarf2_compile_expr_to_ax (struct agent_expr *expr, struct axs_value *loc,
 	    switch (loc->kind)
 	      {
 	      case axs_lvalue_register:
-		ax_reg (expr, loc->reg);
+		ax_reg (expr, loc->u.reg);
 		break;
 
 	      case axs_lvalue_memory:

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "bfd.h"
-#include "hashtab.h"
+#include <bfd.h>
+#include <hashtab.h>
 #include "vorn/buildsym.h"
 #include "vorn/complaints.h"
 #include "vorn/dwarf2/cu.h"

@@ -8,7 +8,7 @@
 #include <strings.h>
 #include <unordered_set>
 
-#include "bfd.h"
+#include <bfd.h>
 #include "vorn/addrmap.h"
 #include "vorn/complaints.h"
 #include "vorn/cp-support.h"

@@ -10,7 +10,7 @@
 
 #include <cstring>
 
-#include "bfd.h"
+#include <bfd.h>
 #include "vorn/complaints.h"
 #include "vorn/dwarf2/abbrev.h"
 #include "vorn/dwarf2/attribute.h"

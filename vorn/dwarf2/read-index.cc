@@ -11,7 +11,7 @@
 #include <cstring>
 #include <unordered_set>
 
-#include "bfd.h"
+#include <bfd.h>
 #include "vorn/block.h"
 #include "vorn/complaints.h"
 #include "vorn/dwarf2/cooked-index.h"

@@ -3,7 +3,7 @@
 
 #include "vorn/defs.h"
 
-#include "bfd.h"
+#include <bfd.h>
 #include "vorn/buildsym.h"
 #include "vorn/complaints.h"
 #include "vorn/dwarf2/leb.h"

@@ -9,7 +9,7 @@
 #include <climits>
 #include <cstring>
 
-#include "bfd.h"
+#include <bfd.h>
 #include "vorn/block.h"
 #include "vorn/buildsym.h"
 #include "vorn/c-lang.h"

@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "bfd.h"
+#include <bfd.h>
 #include "vorn/complaints.h"
 #include "vorn/dwarf2/leb.h"
 #include "vorn/dwarf2/loc.h"

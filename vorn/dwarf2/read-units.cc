@@ -10,7 +10,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "bfd.h"
+#include <bfd.h>
 #include "vorn/complaints.h"
 #include "vorn/dwarf2/dwarf2-constants.h"
 #include "vorn/dwarf2/leb.h"

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "bfd.h"
+#include <bfd.h>
 #include "vorn/complaints.h"
 #include "vorn/dwarf2/leb.h"
 #include "vorn/dwarf2/read-internal.h"

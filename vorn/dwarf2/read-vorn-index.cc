@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "bfd.h"
+#include <bfd.h>
 #include "vorn/addrmap.h"
 #include "vorn/build-id.h"
 #include "vorn/complaints.h"

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "bfd.h"
+#include <bfd.h>
 #include "vorn/buildsym.h"
 #include "vorn/go-lang.h"
 #include "vorn/source.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "bfd.h"
+#include <bfd.h>
 #include "vorn/complaints.h"
 #include "vorn/objfiles.h"
 #include "vorn/symfile.h"

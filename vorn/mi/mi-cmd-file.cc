@@ -1,5 +1,6 @@
 // The MI commands about the program's files: the current source file,
-// all source files, and the shared libraries.
+// all source files, the shared libraries, and file transfer with a remote
+// target.
 
 #include "vorn/defs.h"
 
@@ -8,6 +9,7 @@
 #include "vorn/mi/mi-interp.h"
 #include "vorn/objfiles.h"
 #include "vorn/progspace.h"
+#include "vorn/remote.h"
 #include "vorn/solib.h"
 #include "vorn/solist.h"
 #include "vorn/source.h"
@@ -140,4 +142,59 @@ mi_cmd_file_list_shared_libraries (const char *command,
       ui_out_emit_tuple tuple_emitter (uiout, nullptr);
       mi_output_solib_attribs (uiout, *so);
     }
+}
+
+/* The COUNT file names of a target-file command, after an optional "--";
+   any other option is unknown, and a different count is USAGE.  */
+
+static const char *const *
+mi_target_file_names (const char *prefix, int argc, const char *const *argv,
+		      int count, const char *usage)
+{
+  static const struct mi_opt opts[] =
+    {
+      { 0, 0, 0 }
+    };
+  int oind = 0;
+  const char *oarg;
+
+  while (mi_getopt (prefix, argc, argv, opts, &oind, &oarg) >= 0)
+    ;
+
+  if (argc - oind != count)
+    error ("%s", usage);
+  return argv + oind;
+}
+
+void
+mi_cmd_target_file_get (const char *command, const char *const *argv,
+			int argc)
+{
+  const char *const *names
+    = mi_target_file_names ("-target-file-get", argc, argv, 2,
+			    _("-target-file-get: Usage: REMOTE_FILE LOCAL_FILE"));
+
+  remote_file_get (names[0], names[1], 0);
+}
+
+void
+mi_cmd_target_file_put (const char *command, const char *const *argv,
+			int argc)
+{
+  const char *const *names
+    = mi_target_file_names ("-target-file-put", argc, argv, 2,
+			    _("-target-file-put: Usage: LOCAL_FILE REMOTE_FILE"));
+
+  remote_file_put (names[0], names[1], 0);
+}
+
+void
+mi_cmd_target_file_delete (const char *command, const char *const *argv,
+			   int argc)
+{
+  const char *const *names
+    = mi_target_file_names ("-target-file-delete", argc, argv, 1,
+			    _("-target-file-delete: Usage: REMOTE_FILE"));
+
+  remote_file_delete (names[0], 0);
 }

@@ -1,11 +1,50 @@
-// The MI introspection commands: whether an MI command exists, and the
-// operating system's tables.
+// The MI introspection commands: whether an MI command exists, the
+// operating system's tables and the program's Ada exceptions.
 
 #include "vorn/defs.h"
 
+#include "vorn/ada-lang.h"
+#include "vorn/arch-utils.h"
 #include "vorn/mi/mi-cmds.h"
 #include "vorn/osdata.h"
 #include "vorn/ui-out.h"
+
+void
+mi_cmd_info_ada_exceptions (const char *command, const char *const *argv,
+			    int argc)
+{
+  struct ui_out *uiout = current_uiout;
+  struct vornarch *vornarch = get_current_arch ();
+  const char *regexp;
+
+  switch (argc)
+    {
+    case 0:
+      regexp = nullptr;
+      break;
+    case 1:
+      regexp = argv[0];
+      break;
+    default:
+      error (_("Usage: -info-ada-exceptions [REGEXP]"));
+      break;
+    }
+
+  std::vector<ada_exc_info> exceptions = ada_exceptions_list (regexp);
+
+  ui_out_emit_table table_emitter (uiout, 2, exceptions.size (),
+				   "ada-exceptions");
+  uiout->table_header (1, ui_left, "name", "Name");
+  uiout->table_header (1, ui_left, "address", "Address");
+  uiout->table_body ();
+
+  for (const ada_exc_info &info : exceptions)
+    {
+      ui_out_emit_tuple tuple_emitter (uiout, nullptr);
+      uiout->field_string ("name", info.name);
+      uiout->field_core_addr ("address", vornarch, info.addr);
+    }
+}
 
 void
 mi_cmd_info_vorn_mi_command (const char *command, const char *const *argv,

@@ -170,6 +170,14 @@ _initialize_mi_cmds ()
   add_mi_cmd_cli ("break-list", "info break", 0);
   add_mi_cmd_mi ("break-passcount", mi_cmd_break_passcount, &s.breakpoint);
   add_mi_cmd_mi ("break-watch", mi_cmd_break_watch, &s.breakpoint);
+  add_mi_cmd_mi ("catch-assert", mi_cmd_catch_assert, &s.breakpoint);
+  add_mi_cmd_mi ("catch-catch", mi_cmd_catch_catch, &s.breakpoint);
+  add_mi_cmd_mi ("catch-exception", mi_cmd_catch_exception, &s.breakpoint);
+  add_mi_cmd_mi ("catch-handlers", mi_cmd_catch_handlers, &s.breakpoint);
+  add_mi_cmd_mi ("catch-load", mi_cmd_catch_load, &s.breakpoint);
+  add_mi_cmd_mi ("catch-rethrow", mi_cmd_catch_rethrow, &s.breakpoint);
+  add_mi_cmd_mi ("catch-throw", mi_cmd_catch_throw, &s.breakpoint);
+  add_mi_cmd_mi ("catch-unload", mi_cmd_catch_unload, &s.breakpoint);
   add_mi_cmd_mi ("data-disassemble", mi_cmd_disassemble);
   add_mi_cmd_mi ("data-evaluate-expression", mi_cmd_data_evaluate_expression);
   add_mi_cmd_mi ("data-list-changed-registers",
@@ -227,6 +235,7 @@ _initialize_mi_cmds ()
   add_mi_cmd_cli ("vorn-version", "show version", 0);
   add_mi_cmd_mi ("inferior-tty-set", mi_cmd_inferior_tty_set);
   add_mi_cmd_mi ("inferior-tty-show", mi_cmd_inferior_tty_show);
+  add_mi_cmd_mi ("info-ada-exceptions", mi_cmd_info_ada_exceptions);
   add_mi_cmd_mi ("info-vorn-mi-command", mi_cmd_info_vorn_mi_command);
   add_mi_cmd_mi ("info-os", mi_cmd_info_os);
   add_mi_cmd_mi ("interpreter-exec", mi_cmd_interpreter_exec);
@@ -257,6 +266,9 @@ _initialize_mi_cmds ()
   add_mi_cmd_mi ("target-detach", mi_cmd_target_detach);
   add_mi_cmd_cli ("target-disconnect", "disconnect", 0);
   add_mi_cmd_cli ("target-download", "load", 1);
+  add_mi_cmd_mi ("target-file-delete", mi_cmd_target_file_delete);
+  add_mi_cmd_mi ("target-file-get", mi_cmd_target_file_get);
+  add_mi_cmd_mi ("target-file-put", mi_cmd_target_file_put);
   add_mi_cmd_mi ("target-flash-erase", mi_cmd_target_flash_erase);
   add_mi_cmd_cli ("target-select", "target", 1);
   add_mi_cmd_mi ("thread-info", mi_cmd_thread_info);

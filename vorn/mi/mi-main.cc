@@ -156,6 +156,10 @@ mi_print_exception (const char *token, const struct vorn_exception &exception)
 {
   ui_file *raw_stdout = mi_raw_stdout ();
 
+  /* Console text the command left without a newline is its own, so it
+     goes out before the result, not with the next command's.  */
+  vorn_stdout->flush ();
+
   raw_stdout->puts (token);
   raw_stdout->puts ("^error,msg=\"");
   if (exception.message == nullptr)
@@ -189,6 +193,10 @@ mi_finish_command (struct mi_parse *context, const char *result_class)
       mi_out_rewind (uiout);
       return;
     }
+
+  /* As for errors: a command's unfinished console line precedes its
+     result.  */
+  vorn_stdout->flush ();
 
   raw_stdout->puts (context->token.c_str ());
   raw_stdout->puts ("^");

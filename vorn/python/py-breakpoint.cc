@@ -308,8 +308,7 @@ bppy_set_task (PyObject *self, PyObject *newvalue, void *closure)
 
       try
 	{
-	  /* Without Ada task support no task number is valid.  */
-	  valid_id = valid_task_id != nullptr && valid_task_id (id);
+	  valid_id = valid_task_id (id);
 	}
       catch (const vorn_exception &except)
 	{

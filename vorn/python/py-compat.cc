@@ -18,6 +18,9 @@ vornpy_start_interpreter (const wchar_t *progname, bool ignore_environment,
   config.write_bytecode = !dont_write_bytecode;
   /* The debugger owns the terminal and its signals.  */
   config.install_signal_handlers = 0;
+  /* ... and its C streams: PYTHONUNBUFFERED would otherwise make the
+     console's standard output unbuffered, one write per printed piece.  */
+  config.configure_c_stdio = 0;
   config.parse_argv = 0;
 
   PyStatus status = PyConfig_SetString (&config, &config.program_name,

@@ -5,6 +5,7 @@
 #include "vorn/python/py-record.h"
 
 #include <locale.h>
+#include <signal.h>
 
 #include "vorn/arch-utils.h"
 #include "vorn/auto-load.h"
@@ -77,6 +78,9 @@ static enum ext_lang_rc vornpy_apply_type_printers
 static void vornpy_free_type_printers (const struct extension_language_defn *,
 				       struct ext_lang_type_printers *);
 static void vornpy_set_quit_flag (const struct extension_language_defn *);
+/* An interrupt was given to the interpreter and may not be seen yet.  Set
+   from signal handlers.  */
+static volatile sig_atomic_t vornpy_interrupt_sent;
 static int vornpy_check_quit_flag (const struct extension_language_defn *);
 static enum ext_lang_rc vornpy_before_prompt_hook
   (const struct extension_language_defn *, const char *current_vorn_prompt);
@@ -213,13 +217,19 @@ static void
 vornpy_set_quit_flag (const struct extension_language_defn *extlang)
 {
   PyErr_SetInterrupt ();
+  vornpy_interrupt_sent = 1;
 }
 
 static int
 vornpy_check_quit_flag (const struct extension_language_defn *extlang)
 {
-  if (!vorn_python_initialized)
+  /* Quit checks run many times per step and per instruction listed:
+     only an interrupt sent above can be pending, so the lock is taken
+     only then.  Cleared first, so that one sent meanwhile is seen by
+     the next check.  */
+  if (!vorn_python_initialized || !vornpy_interrupt_sent)
     return 0;
+  vornpy_interrupt_sent = 0;
 
   PyGILState_STATE state = PyGILState_Ensure ();
   int result = PyOS_InterruptOccurred ();

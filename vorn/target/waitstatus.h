@@ -8,6 +8,16 @@
 #include "vorn/ptid.h"
 #include "vornsupport/signals.h"
 
+/* What made a thread stop, as far as the target can tell.  */
+enum target_stop_reason
+{
+  TARGET_STOPPED_BY_NO_REASON,
+  TARGET_STOPPED_BY_SW_BREAKPOINT,
+  TARGET_STOPPED_BY_HW_BREAKPOINT,
+  TARGET_STOPPED_BY_WATCHPOINT,
+  TARGET_STOPPED_BY_SINGLE_STEP,
+};
+
 enum target_waitkind : int
 {
   TARGET_WAITKIND_EXITED = 0,

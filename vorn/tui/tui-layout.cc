@@ -86,8 +86,15 @@ tui_apply_current_layout (bool preserve_cmd_win_size_p)
 	{
 	  if (tui_win_with_focus () == win_info)
 	    {
+	      /* Focus cycling starts from the focused window, so only a
+		 window that can hold the focus takes it; the command
+		 window always can.  */
 	      tui_forget_win_focus (win_info);
-	      tui_set_win_focus_to (new_windows[0]);
+	      auto first_focusable
+		= std::find_if (new_windows.begin (), new_windows.end (),
+				[] (tui_win_info *w) { return w->can_focus (); });
+	      if (first_focusable != new_windows.end ())
+		tui_set_win_focus_to (*first_focusable);
 	    }
 	  delete win_info;
 	}

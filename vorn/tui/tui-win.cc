@@ -395,6 +395,10 @@ tui_set_focus_command (const char *arg, int from_tty)
     error (_("Unrecognized window name \"%s\""), arg);
   if (!win_info->is_visible ())
     error (_("Window \"%s\" is not visible"), arg);
+  /* Focus cycling starts from the focused window, so it must be one that
+     can hold the focus.  */
+  if (!win_info->can_focus ())
+    error (_("Window \"%s\" cannot be focused"), arg);
 
   tui_set_win_focus_to (win_info);
   vorn_printf (_("Focus set to %s window.\n"), tui_win_with_focus ()->name ());

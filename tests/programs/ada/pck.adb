@@ -22,4 +22,9 @@ package body Pck is
    begin
       null;
    end Break_Here;
+
+   function Get_X (V : Base'Class) return Integer is
+   begin
+      return V.X;
+   end Get_X;
 end Pck;

@@ -23,6 +23,23 @@ package Pck is
       end case;
    end record;
 
+   type Level is range 0 .. 10;
+   type Graded (L : Level := 0) is record
+      case L is
+         when 0 =>
+            None : Integer;
+         when 1 .. 5 | 7 =>
+            Low : Integer;
+         when others =>
+            High : Integer;
+      end case;
+   end record;
+
+   subtype Msg_Length is Natural range 0 .. 10;
+   type Msg (Len : Msg_Length := 0) is record
+      Text : String (1 .. Len);
+   end record;
+
    type Base is tagged record
       X : Integer;
    end record;
@@ -39,9 +56,13 @@ package Pck is
    pragma Pack (Nib_Pack);
    type Matrix is array (1 .. 2, 1 .. 3) of Integer;
    type Int_Access is access all Integer;
+   type Rec_Access is access all Rec;
+   type String_Access is access all String;
+   type Hue_Counts is array (Color) of Integer;
 
    function Add (X, Y : Integer) return Integer;
    function Add (X, Y : Float) return Float;
    function Sum (A : Int_Array) return Integer;
+   function Get_X (V : Base'Class) return Integer;
    procedure Break_Here (N : Integer);
 end Pck;

@@ -21,4 +21,14 @@ package Vals is
    Null_P : Int_Access := null;
    Fl     : Float := 1.5;
    Ch     : Character := 'x';
+   Pointed : aliased Rec := (A => 8, B => Red);
+   R_Ptr  : Rec_Access := Pointed'Access;
+   R_Null : Rec_Access := null;
+   Name   : String_Access := new String'("abc");
+   Counts : Hue_Counts := (1, 2, 3);
+   G0     : Graded := (L => 0, None => 1);
+   G3     : Graded := (L => 3, Low => 7);
+   G7     : Graded := (L => 7, Low => 8);
+   G9     : Graded := (L => 9, High => 9);
+   Hello  : Msg := (Len => 5, Text => "hello");
 end Vals;

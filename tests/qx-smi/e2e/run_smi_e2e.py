@@ -230,19 +230,25 @@ class Machine:
 class Service:
     """The real qxmgr on the machine, until stopped."""
 
-    def __init__(self, args, machine, env):
+    def __init__(self, args, machine, env, driver=True):
         env = dict(env, QXDISABLE_DRIVEROP="1", QXCONTAINER_ENV="0")
         self.log = open(machine.root + "/qxmgr.out", "w")
         self.proc = subprocess.Popen([args.qxmgr], env=env, stdout=self.log, stderr=subprocess.STDOUT)
         # Ready once it has registered its socket with the driver.
         logs = machine.root + "/var/log/qxmgr"
-        end = time.time() + 15
+        # A loaded machine can take long to start it; a case run against a
+        # service that is not ready yet fails for the wrong reason.  Without
+        # the driver it never registers, and is given the old fixed time.
+        end = time.time() + (120 if driver else 15)
+        ready = False
         while time.time() < end and self.proc.poll() is None:
             text = "".join(read(os.path.join(logs, n)) or "" for n in os.listdir(logs)) if os.path.isdir(logs) else ""
             if "qxuds space is successfully registered" in text:
+                ready = True
                 break
             time.sleep(0.02)
         check(self.proc.poll() is None, "qxmgr did not start")
+        check(ready or not driver, "qxmgr did not get ready in 120 s")
 
     def stop(self):
         if self.proc.poll() is None:
@@ -263,7 +269,7 @@ def run_case(args, case):
         }
         env.update(subst(case.get("env", {}), m.root))
         if case.get("service", False):
-            service = Service(args, m, env)
+            service = Service(args, m, env, case.get("driver", True))
         for before in case.get("before", []):
             b = subprocess.run(["qx-smi"] + subst(before, m.root), executable=args.qx_smi, env=env,
                                capture_output=True, text=True, timeout=60, cwd=m.root)

@@ -1,0 +1,332 @@
+#!/usr/bin/env python3
+"""The full-screen interface on a real terminal emulator, read back as the
+rendered screen: windows, boxes and titles, focus, the command window,
+resizes, and the terminal modes left behind.
+
+  tui_test.py ROCVORN PROGRAMS_DIR [NAME-PART]
+
+Each case is data: the debugger's arguments, the terminal size and a list
+of steps.  A step sends keys, resizes the terminal, or waits until the
+screen (or one line of it) shows a text; the runner fails a case at the
+first step not met within the wait limit and shows the screen it saw.
+
+The terminal is a tmux server of the test's own (its socket lies in the
+case's temporary directory), which draws exactly what a user's terminal
+would; the debugger runs in its pane under a small shell script that
+records its exit status and the terminal modes it left behind."""
+
+import os
+import re
+import shlex
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+# Generous: the suite runs in parallel with everything else.
+LIMIT = float(os.environ.get("VORN_E2E_WAIT", "60"))
+
+
+class Session:
+    """rocvorn in a tmux pane of ROWS x COLS."""
+
+    def __init__(self, rocvorn, args, rows, cols, tmp, term):
+        self.tmp = tmp
+        self.sock = os.path.join(tmp, "tmux.sock")
+        self.status_file = os.path.join(tmp, "status")
+        self.modes_file = os.path.join(tmp, "modes")
+        script = os.path.join(tmp, "run.sh")
+        env = ["HOME=" + tmp, "XDG_CONFIG_HOME=" + tmp + "/.config",
+               "PATH=" + os.environ.get("PATH", "/usr/bin:/bin"),
+               "LC_ALL=C.UTF-8"]
+        with open(script, "w") as f:
+            f.write("cd %s || exit 1\n" % shlex.quote(tmp))
+            f.write("ulimit -c 0\n")
+            f.write("env -i %s TERM=%s %s %s\n" % (
+                " ".join(shlex.quote(e) for e in env),
+                shlex.quote(term) if term else '"$TERM"',
+                shlex.quote(rocvorn), " ".join(shlex.quote(a) for a in args)))
+            f.write("echo $? > %s\n" % shlex.quote(self.status_file))
+            f.write("stty -a > %s\n" % shlex.quote(self.modes_file))
+        self.pane_pid = None
+        self.tmux("new-session", "-d", "-x", str(cols), "-y", str(rows),
+                  "sh " + shlex.quote(script), ";",
+                  "set-option", "-g", "remain-on-exit", "on")
+        self.pane_pid = int(self.tmux("display", "-p", "#{pane_pid}"))
+
+    def tmux(self, *args):
+        result = subprocess.run(
+            ["tmux", "-u", "-S", self.sock, "-f", "/dev/null"] + list(args),
+            stdin=subprocess.DEVNULL, capture_output=True, text=True,
+            timeout=LIMIT, check=True)
+        return result.stdout
+
+    def lines(self):
+        return [line.rstrip() for line in
+                self.tmux("capture-pane", "-p").split("\n")]
+
+    def text(self):
+        return "\n".join(self.lines())
+
+    def wait_for(self, check, what):
+        deadline = time.monotonic() + LIMIT
+        while not check():
+            if time.monotonic() > deadline:
+                raise AssertionError(f"did not see {what}")
+            time.sleep(0.05)
+
+    def settle(self):
+        """Wait until the screen has not changed for a moment."""
+        deadline = time.monotonic() + LIMIT
+        last = self.text()
+        while time.monotonic() < deadline:
+            time.sleep(0.4)
+            now = self.text()
+            if now == last:
+                return
+            last = now
+
+    def send(self, data):
+        self.tmux("send-keys", "-l", data)
+
+    def set_size(self, rows, cols):
+        self.tmux("resize-window", "-x", str(cols), "-y", str(rows))
+
+    def wait_exit(self):
+        self.wait_for(lambda: os.path.exists(self.modes_file)
+                      and os.path.getsize(self.modes_file) > 0,
+                      "the end of rocvorn")
+        with open(self.status_file) as f:
+            return int(f.read())
+
+    def modes(self):
+        with open(self.modes_file) as f:
+            return f.read().split()
+
+    def kill(self):
+        """End the pane's processes and the server; the processes of the
+        pane form one group, led by the pane's shell."""
+        if self.pane_pid is not None:
+            try:
+                os.killpg(self.pane_pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        try:
+            self.tmux("kill-server")
+        except (subprocess.SubprocessError, OSError):
+            pass
+        if self.pane_pid is not None:
+            deadline = time.monotonic() + LIMIT
+            while time.monotonic() < deadline:
+                try:
+                    os.killpg(self.pane_pid, 0)
+                except ProcessLookupError:
+                    return None
+                time.sleep(0.05)
+            return "a process of the case is still alive"
+        return None
+
+
+def line_matches(session, row, pattern):
+    lines = session.lines()
+    return row < len(lines) and re.search(pattern, lines[row]) is not None
+
+
+def run_step(session, step):
+    if "send" in step:
+        session.send(step["send"])
+    elif "resize" in step:
+        session.set_size(*step["resize"])
+    elif "screen" in step:
+        pattern = step["screen"]
+        session.wait_for(
+            lambda: re.search(pattern, session.text(), re.M) is not None,
+            f"screen matching {pattern!r}")
+    elif "line" in step:
+        row, pattern = step["line"]
+        session.wait_for(lambda: line_matches(session, row, pattern),
+                         f"line {row} matching {pattern!r}")
+    elif "absent" in step:
+        session.settle()
+        pattern = step["absent"]
+        if re.search(pattern, session.text(), re.M) is not None:
+            raise AssertionError(f"screen shows {pattern!r}")
+    elif "exit" in step:
+        status = session.wait_exit()
+        if status != step["exit"]:
+            raise AssertionError(f"exit status {status}")
+    elif "cooked" in step:
+        # The modes a shell needs back once the debugger has ended.
+        modes = session.modes()
+        for mode in ("icanon", "echo", "isig", "icrnl", "opost"):
+            if mode not in modes:
+                raise AssertionError(f"terminal left without {mode}")
+    else:
+        raise AssertionError(f"bad step {step}")
+
+
+# Side by side, the source window gets a third of an 80-column screen, far
+# less than its title (the source file's full name) needs, wherever the
+# checkout lies.
+SIDE_BY_SIDE = "tui new-layout sbs {-horizontal src 1 asm 2} 2 status 0 cmd 1\r"
+
+CASES = [
+    {
+        "name": "windows of a split layout, focus and its cycling",
+        "args": ["-nx", "-q", "@PROGRAMS@/mi-vars"],
+        "steps": [
+            {"screen": r"^\(vorn\)$"},
+            {"send": "break scale\r"},
+            {"screen": r"^Breakpoint 1 at"},
+            {"send": "run\r"},
+            {"screen": r"^Breakpoint 1, scale"},
+            {"send": "layout split\r"},
+            {"line": [2, r"^│B\+>\s+29\s+int r = v \* by;\s+│$"]},
+            {"send": "info win\r"},
+            {"screen": r"^Name\s+Lines Columns Focus\n"
+                       r"src\s+8\s+80 \(has focus\)\n"
+                       r"asm\s+8\s+80\n"
+                       r"status\s+1\s+80\n"
+                       r"cmd\s+8\s+80\n"},
+            {"send": "focus next\r"},
+            {"screen": r"^Focus set to asm window\.$"},
+            {"send": "focus next\r"},
+            {"screen": r"^Focus set to cmd window\.$"},
+            {"send": "focus next\r"},
+            {"screen": r"^Focus set to src window\.$"},
+            {"send": "focus prev\r"},
+            {"screen": r"^Focus set to cmd window\.$"},
+            # The status line cannot hold the focus, so cycling never
+            # has to start from it.
+            {"send": "focus status\r"},
+            {"screen": r"^Window \"status\" cannot be focused$"},
+            {"send": "focus next\r"},
+            {"screen": r"^Focus set to src window\.$"},
+            {"send": "tui new-layout st status 0 cmd 1\r"},
+            {"send": "layout st\r"},
+            {"send": "info win\r"},
+            {"screen": r"^status\s+1\s+80\ncmd\s+23\s+80 \(has focus\)$"},
+            {"send": "focus next\r"},
+            {"screen": r"^Focus set to cmd window\.\n\(vorn\)$"},
+            {"send": "kill\r"},
+            {"screen": r"\(y or n\)$"},
+            {"send": "y\r"},
+            {"send": "quit\r"},
+            {"exit": 0},
+            {"cooked": True},
+        ],
+    },
+    {
+        "name": "a long title is shortened to its tail inside the border",
+        "args": ["-nx", "-q", "@PROGRAMS@/mi-vars"],
+        "steps": [
+            {"screen": r"^\(vorn\)$"},
+            {"send": "list main\r"},
+            {"send": SIDE_BY_SIDE},
+            {"send": "layout sbs\r"},
+            {"send": "info win\r"},
+            {"screen": r"^src\s+\d+\s+27 \(has focus\)$"},
+            # 27 columns leave 23 for the title: "..." and its last 20.
+            {"line": [0, r"^┌─\.\.\./programs/mi-vars\.cc─┌"]},
+            {"send": "tui disable\r"},
+            {"send": "quit\r"},
+            {"exit": 0},
+            {"cooked": True},
+        ],
+    },
+    {
+        "name": "a resize lays the windows out again",
+        "args": ["-nx", "-q", "@PROGRAMS@/mi-vars"],
+        "steps": [
+            {"screen": r"^\(vorn\)$"},
+            {"send": "list main\r"},
+            {"send": "tui enable\r"},
+            {"send": "info win\r"},
+            {"screen": r"^src\s+15\s+80 \(has focus\)$"},
+            {"resize": [40, 100]},
+            {"line": [0, r"^┌─.*─┐$"]},
+            {"send": "info win\r"},
+            {"screen": r"^src\s+26\s+100 \(has focus\)$"},
+            # Too small for the command window's share: it keeps its
+            # three lines and the source window gives way.
+            {"resize": [10, 30]},
+            {"line": [0, r"^┌─\.\.\..*mi-vars\.cc─┐$"]},
+            {"line": [5, r"^└─{28}┘$"]},
+            {"line": [6, r"^In:\s+L\?\?$"]},
+            {"line": [7, r"^\(vorn\)$"]},
+            {"send": "quit\r"},
+            {"exit": 0},
+            {"cooked": True},
+        ],
+    },
+    {
+        "name": "a terminal without cursor movement refuses the interface",
+        "args": ["-nx", "-q"],
+        "term": "dumb",
+        "steps": [
+            {"screen": r"^\(vorn\)$"},
+            {"send": "tui enable\r"},
+            {"screen": r"^Cannot enable the TUI: terminal doesn't support "
+                       r"cursor addressing \[TERM=dumb\]$"},
+            {"send": "echo still here\\n\r"},
+            {"screen": r"^still here$"},
+            {"send": "quit\r"},
+            {"exit": 0},
+            {"cooked": True},
+        ],
+    },
+]
+
+
+def run_case(case, rocvorn, programs):
+    tmp = tempfile.mkdtemp(prefix="vorn-tui-")
+    args = [a.replace("@PROGRAMS@", programs) for a in case["args"]]
+    session = None
+    problem = None
+    try:
+        session = Session(rocvorn, args, case.get("rows", 24),
+                          case.get("cols", 80), tmp, case.get("term"))
+        for step in case["steps"]:
+            run_step(session, step)
+    except (AssertionError, subprocess.SubprocessError) as e:
+        screen = ""
+        try:
+            screen = session.text() if session else ""
+        except (subprocess.SubprocessError, OSError):
+            pass
+        problem = f"{e}\n--- screen ---\n{screen}\n--------------"
+    finally:
+        if session is not None:
+            left = session.kill()
+            if left and problem is None:
+                problem = left
+        shutil.rmtree(tmp, ignore_errors=True)
+    return problem
+
+
+def main():
+    if shutil.which("tmux") is None:
+        print("tmux is not installed (scripts/install-deps.sh adds it)")
+        sys.exit(77)
+    rocvorn = os.path.abspath(sys.argv[1])
+    programs = os.path.abspath(sys.argv[2])
+    only = sys.argv[3] if len(sys.argv) > 3 else None
+    passed = failed = 0
+    for case in CASES:
+        if only is not None and only not in case["name"]:
+            continue
+        problem = run_case(case, rocvorn, programs)
+        if problem is None:
+            passed += 1
+            print(f"ok: {case['name']}")
+        else:
+            failed += 1
+            print(f"FAIL: {case['name']}\n{problem}")
+    print(f"{passed} passed, {failed} failed")
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()
