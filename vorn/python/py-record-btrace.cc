@@ -1,6 +1,6 @@
-// What a branch-trace recording answers to Python.  Threads carry no
-// branch trace of their own yet, so only the method is known; every query
-// of the trace is left unanswered.
+// What a branch-trace recording answers to Python.  A thread holds no
+// branch trace of its own here, so only the method is known and every
+// query of the trace is left unanswered.
 
 #include "vorn/python/py-record.h"
 
