@@ -132,7 +132,7 @@ save_breakpoints (const char *filename, int from_tty,
     error (_("Unable to open file '%s' for saving (%s)"),
 	   expanded_filename.c_str (), safe_strerror (errno));
 
-  if (extra_trace_bits && &save_trace_state_variables != nullptr)
+  if (extra_trace_bits)
     save_trace_state_variables (&fp);
 
   for (breakpoint *tp : all_breakpoints ())
@@ -183,7 +183,7 @@ save_breakpoints (const char *filename, int from_tty,
 	}
     }
 
-  if (extra_trace_bits && &default_collect != nullptr
+  if (extra_trace_bits
       && !default_collect.empty ())
     fp.printf ("set default-collect %s\n", default_collect.c_str ());
 

@@ -24,11 +24,6 @@
 #include "vorn/utils.h"
 #include "vorn/value.h"
 
-/* The check of one tracepoint action line; provided by the tracing
-   commands when they are linked in.  */
-extern void validate_actionline (const char *line, tracepoint *t)
-  __attribute__ ((weak));
-
 /* Where conditions are evaluated.  */
 
 const char *
@@ -498,8 +493,7 @@ validate_commands_for_breakpoint (breakpoint *b, struct command_line *commands)
 		while_stepping = c;
 	    }
 
-	  if (&validate_actionline != nullptr)
-	    validate_actionline (c->line, t);
+	  validate_actionline (c->line, t);
 	}
       if (while_stepping)
 	{
@@ -600,9 +594,8 @@ commands_command_1 (const char *arg, int from_tty,
 
 	       auto do_validate = [=] (const char *line)
 				  {
-				    if (&validate_actionline != nullptr)
-				      validate_actionline
-					(line, static_cast<tracepoint *> (b));
+				    validate_actionline
+				      (line, static_cast<tracepoint *> (b));
 				  };
 	       command_line_validator_ftype validator = nullptr;
 	       if (is_tracepoint (b))

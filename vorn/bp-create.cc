@@ -18,6 +18,7 @@
 #include "vorn/parse.h"
 #include "vorn/progspace.h"
 #include "vorn/target.h"
+#include "vorn/probe.h"
 #include "vorn/tracepoint.h"
 #include "vornsupport/print-utils.h"
 #include "vorn/ui-out.h"
@@ -26,9 +27,6 @@
 #include "vorn/value.h"
 #include "vorn/vornarch.h"
 
-extern std::vector<symtab_and_line> parse_probes
-  (const location_spec *locspec, struct program_space *pspace,
-   struct linespec_result *canonical) __attribute__ ((weak));
 
 /* The kinds creation makes.  */
 
@@ -195,11 +193,6 @@ static void
 bkpt_probe_create_sals_from_location_spec (location_spec *locspec,
 					   struct linespec_result *canonical)
 {
-  if (&parse_probes == nullptr)
-    throw_error (NOT_FOUND_ERROR, _("No probe matching objfile=`%s', "
-				    "provider=`%s', name=`%s'"),
-		 "<any>", "<any>", "<any>");
-
   struct linespec_sals lsal;
   lsal.sals = parse_probes (locspec, nullptr, canonical);
   lsal.canonical = xstrdup (canonical->locspec->to_string ());

@@ -18,14 +18,15 @@
 #include "vorn/thread.h"
 #include "vorn/top.h"
 #include "vorn/utils.h"
+#include "vorn/tracepoint.h"
 #include "vornsupport/filenames.h"
 
-extern bool trace_running_p () __attribute__ ((weak));
-
+/* A running trace of the target: its tracepoints are switched there
+   too.  */
 static bool
 tracing_now ()
 {
-  return &trace_running_p != nullptr && trace_running_p ();
+  return current_trace_status ()->running;
 }
 
 void

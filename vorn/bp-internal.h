@@ -200,24 +200,6 @@ extern void watch_command_completer (struct cmd_list_element *ignore,
 				     const char *text, const char *word);
 extern cmd_list_element *enablebreaklist;
 
-/* Services of the modules that grow beside this one (the shared-library
-   list, tracing).  Until they are linked in, the weak references are null
-   and the breakpoint module goes without them.  */
-
-extern void handle_solib_event () __attribute__ ((weak));
-extern std::string default_collect __attribute__ ((weak));
-extern void save_trace_state_variables (struct ui_file *fp)
-  __attribute__ ((weak));
-extern bool solib_contains_address_p (const struct so_list *solib,
-				      CORE_ADDR address)
-  __attribute__ ((weak));
-
-static inline void
-handle_solib_event_p ()
-{
-  if (&handle_solib_event != nullptr)
-    handle_solib_event ();
-}
 
 /* The Ada task of THREAD and whether TASK numbers a task (the Ada task
    list).  */

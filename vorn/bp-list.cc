@@ -38,7 +38,7 @@ default_collect_info ()
 {
   struct ui_out *uiout = current_uiout;
 
-  if (&default_collect == nullptr || default_collect.empty ())
+  if (default_collect.empty ())
     return;
 
   uiout->text ("default collect ");

@@ -22,6 +22,7 @@
 #include "vorn/observable.h"
 #include "vorn/overlay.h"
 #include "vorn/parse.h"
+#include "vorn/probe.h"
 #include "vorn/progspace.h"
 #include "vorn/solib.h"
 #include "vorn/solist.h"
@@ -33,11 +34,6 @@
 #include "vorn/utils.h"
 #include "vornsupport/print-utils.h"
 
-/* The probes a probe location spec names; provided by the probe
-   framework when it is linked in.  */
-extern std::vector<symtab_and_line> parse_probes
-  (const location_spec *locspec, struct program_space *pspace,
-   struct linespec_result *canonical) __attribute__ ((weak));
 
 /* Addresses.  */
 
@@ -190,8 +186,6 @@ code_breakpoint::decode_location_spec (location_spec *locspec,
 {
   if (locspec->type () == PROBE_LOCATION_SPEC)
     {
-      if (&parse_probes == nullptr)
-	error (_("probe not found"));
       std::vector<symtab_and_line> sals
 	= parse_probes (locspec, search_pspace, nullptr);
       if (sals.empty ())
@@ -775,7 +769,6 @@ disable_breakpoints_in_unloaded_shlib (program_space *pspace,
 	       && (loc->loc_type == bp_loc_hardware_breakpoint
 		   || loc->loc_type == bp_loc_software_breakpoint))
 	      || is_tracepoint (b))
-	  && &solib_contains_address_p != nullptr
 	  && solib_contains_address_p (solib, loc->address))
 	{
 	  loc->shlib_disabled = true;

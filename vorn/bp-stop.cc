@@ -857,7 +857,7 @@ bpstat_stop_status (const address_space *aspace, CORE_ADDR bp_addr,
     if (bs->breakpoint_at != nullptr
 	&& bs->breakpoint_at->type == bp_shlib_event)
       {
-	handle_solib_event_p ();
+	handle_solib_event ();
 	break;
       }
 

@@ -12,6 +12,7 @@
 #include "vorn/breakpoint.h"
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/cli/cli-style.h"
+#include "vorn/compile/compile.h"
 #include "vorn/completer.h"
 #include "vorn/extension.h"
 #include "vorn/interps.h"
@@ -48,17 +49,6 @@ cmd_list_element *compile_cmd_element = nullptr;
 cmd_list_element *guile_cmd_element = nullptr;
 
 unsigned int max_user_call_depth = 1024;
-
-/* Services of the breakpoint and compile modules.  Their blocks exist only
-   once those modules register "commands" and "compile"; until they are
-   linked in, the functions are absent.  */
-extern enum command_control_type
-  commands_from_control_command (const char *arg, command_line *cmd)
-  __attribute__ ((weak));
-extern void eval_compile_command (command_line *cmd, const char *cmd_string,
-				  enum compile_i_scope_types scope,
-				  void *scope_data)
-  __attribute__ ((weak));
 
 /* The arguments of the running user-defined commands, innermost last.  */
 static std::vector<std::unique_ptr<user_args>> user_args_stack;
@@ -749,22 +739,12 @@ execute_control_command_1 (command_line *cmd, int from_tty)
 
     case commands_control:
       {
-	if (commands_from_control_command == nullptr)
-	  {
-	    warning ("Invalid control type in canned commands structure.");
-	    break;
-	  }
 	std::string new_line = insert_user_defined_cmd_args (cmd->line);
 	ret = commands_from_control_command (new_line.c_str (), cmd);
 	break;
       }
 
     case compile_control:
-      if (eval_compile_command == nullptr)
-	{
-	  warning ("Invalid control type in canned commands structure.");
-	  break;
-	}
       eval_compile_command (cmd, nullptr, cmd->control_u.compile.scope,
 			    cmd->control_u.compile.scope_data);
       ret = simple_control;
