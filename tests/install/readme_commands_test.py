@@ -60,24 +60,33 @@ def main():
             f.write("set -e\n" + "\n".join(block) + "\n")
         inner = ("mount -t tmpfs tmpfs /tmp && mount -t tmpfs tmpfs /dev/shm && "
                  "exec bash \"$0\"")
-        proc = subprocess.Popen(["unshare", "-m", "-n", "sh", "-c", inner, script], cwd=work,
-                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                stderr=subprocess.STDOUT, text=True, start_new_session=True,
-                                env={"PATH": "/usr/bin:/bin:/usr/sbin:/sbin", "HOME": work,
-                                     "LANG": "C.UTF-8"})
-        try:
-            out, _ = proc.communicate(timeout=TIMEOUT)
-        except subprocess.TimeoutExpired:
-            os.killpg(proc.pid, signal.SIGKILL)
-            out, _ = proc.communicate()
+        # The output goes to a file, not a pipe: when a command fails, the
+        # service it started still holds the output open, and the run is
+        # over when the script ends, not when the last holder closes it.
+        log_path = os.path.join(work, "output.txt")
+        with open(log_path, "w") as log:
+            proc = subprocess.Popen(["unshare", "-m", "-n", "sh", "-c", inner, script], cwd=work,
+                                    stdin=subprocess.DEVNULL, stdout=log,
+                                    stderr=subprocess.STDOUT, start_new_session=True,
+                                    env={"PATH": "/usr/bin:/bin:/usr/sbin:/sbin", "HOME": work,
+                                         "LANG": "C.UTF-8"})
+            timed_out = False
+            try:
+                proc.wait(timeout=TIMEOUT)
+            except subprocess.TimeoutExpired:
+                timed_out = True
+            finally:
+                try:
+                    os.killpg(proc.pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+                proc.wait()
+        with open(log_path, errors="replace") as log:
+            out = log.read()
+        if timed_out:
             print(out)
             print("the commands did not finish within %d s" % TIMEOUT)
             return 1
-        finally:
-            try:
-                os.killpg(proc.pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
         failures = []
         if proc.returncode != 0:
             failures.append("the commands ended with status %d" % proc.returncode)
