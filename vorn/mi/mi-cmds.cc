@@ -158,6 +158,7 @@ _initialize_mi_cmds ()
 {
   struct mi_suppress_notification &s = mi_suppress_notification;
 
+  add_mi_cmd_mi ("ada-task-info", mi_cmd_ada_task_info);
   add_mi_cmd_cli ("agent-info", "info agents", 1);
   add_mi_cmd_cli ("break-after", "ignore", 1, &s.breakpoint);
   add_mi_cmd_mi ("break-commands", mi_cmd_break_commands, &s.breakpoint);

@@ -10,6 +10,7 @@
 #include <set>
 #include <sys/resource.h>
 
+#include "vorn/ada-lang.h"
 #include "vorn/breakpoint.h"
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/command.h"
@@ -483,6 +484,16 @@ mi_cmd_vorn_exit (const char *command, const char *const *argv, int argc)
   mi_out_put (current_uiout, raw_stdout);
   raw_stdout->flush ();
   quit_force (nullptr, 0);
+}
+
+void
+mi_cmd_ada_task_info (const char *command, const char *const *argv, int argc)
+{
+  if (argc > 1)
+    error (_("Invalid MI command"));
+
+  print_ada_task_info (current_uiout, argc == 1 ? argv[0] : nullptr,
+		       current_inferior ());
 }
 
 void

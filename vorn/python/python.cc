@@ -730,7 +730,12 @@ vornpy_call_styling (const char *attr, PyObject *args, const char *bad_result)
   vornpy_object_ref module (PyImport_ImportModule ("vorn.styling"));
   if (module == nullptr)
     {
-      vornpy_print_stack ();
+      /* The module is optional, like its hooks: without it nothing is
+	 styled, and nothing is said on every line printed.  */
+      if (PyErr_ExceptionMatches (PyExc_ModuleNotFoundError))
+	PyErr_Clear ();
+      else
+	vornpy_print_stack ();
       return {};
     }
 
