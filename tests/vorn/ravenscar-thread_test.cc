@@ -336,6 +336,46 @@ TEST_F (RavenscarThreadTest, FatStringNamesFollowEachProgram)
     }
 }
 
+/* States the run time names no text for, and a caller that is not in
+   the list, in the table and the detail view.  */
+TEST_F (RavenscarThreadTest, UnknownStatesAndCallers)
+{
+  put_runtime (CTX_A);
+  put_task (ATCB_B, "worker", 11, 0, CTX_B, 1);
+  /* B is in rendezvous with a caller the list does not hold.  */
+  system__tasking__entry_call_record call {};
+  call.self = (system__tasking__ada_task_control_block *) 0x70000;
+  board.put (0x71000, &call, sizeof call);
+  board.put_word (ATCB_B + offsetof (system__tasking__ada_task_control_block,
+				     common.call), 0x71000);
+  put_task (ATCB_A, "main_task", 11, ATCB_B, CTX_A, 1);
+  vorn::observers::inferior_created.notify (inf);
+  ASSERT_STREQ (inf->top_target ()->shortname (), "ravenscar");
+
+  EXPECT_EQ (command_output ("info tasks"),
+	     "   ID       TID P-ID Pri State                  Name\n"
+	     "*   1     10000       10 Unknown task state: 11 main_task\n"
+	     "    2     20000       10 Accepting RV with 0    worker\n");
+  EXPECT_EQ (command_output ("info tasks 1"),
+	     "Ada Task: 0x10000\n"
+	     "Name: main_task\n"
+	     "Thread: 0x30000\n"
+	     "LWP: 0\n"
+	     "Base CPU: 1\n"
+	     "No parent\n"
+	     "Base Priority: 10\n"
+	     "State: Unknown task state: 11\n");
+  EXPECT_EQ (command_output ("info tasks 2"),
+	     "Ada Task: 0x20000\n"
+	     "Name: worker\n"
+	     "Thread: 0x402a0\n"
+	     "LWP: 0\n"
+	     "Base CPU: 1\n"
+	     "No parent\n"
+	     "Base Priority: 10\n"
+	     "State: Accepting rendezvous with 0\n");
+}
+
 TEST_F (RavenscarThreadTest, RunControlTalksToTheCpus)
 {
   put_runtime (CTX_A);
