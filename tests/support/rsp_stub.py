@@ -31,6 +31,8 @@ Features:
   --no-x                  do not know X (M is used)
   --no-multiprocess       do not offer the multiprocess extensions
   --packet-size HEX       the PacketSize to announce
+  --stray-notification    send a Stop notification before the reply to the
+                          first resumption, whatever the mode
   --conditions FILE       offer ConditionalBreakpoints and write each
                           distinct condition list of a Z0 to FILE, one a
                           line (the debugger still checks each stop)
@@ -763,6 +765,9 @@ class Stub:
         """ACTIONS: (tid, step, signal) of each thread to resume."""
         if self.inf.exited is not None:
             return self.stop_reply()
+        if self.opts.stray_notification:
+            self.opts.stray_notification = False
+            self.send_notification("Stop:" + self.stop_reply())
         stepping = any(step for _, step, _ in actions)
         if self.opts.fileio_script and not stepping:
             script, self.opts.fileio_script = self.opts.fileio_script, None
@@ -1514,6 +1519,7 @@ def main():
     p.add_argument("--packet-size", default="4000")
     p.add_argument("--conditions")
     p.add_argument("--timeout", type=float, default=60)
+    p.add_argument("--stray-notification", action="store_true")
     p.add_argument("--fileio-script")
     p.add_argument("--packet-log")
     p.add_argument("--log-prefixes", default="")
