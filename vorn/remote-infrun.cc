@@ -882,9 +882,20 @@ remote_target::resume (ptid_t scope_ptid, int step, enum vorn_signal siggnal)
       return;
     }
 
-  /* No "Stop" notification may be in flight in all-stop mode.  */
+  /* A stub that sent a stop notification in all-stop mode broke the
+     protocol: its event is dropped, not taken for a stop, and it cannot
+     stop the session.  */
   if (!target_is_non_stop_p () && rs->notif_state != nullptr)
-    remote_notif_process (rs->notif_state.get (), &notif_client_stop);
+    {
+      remote_notif_state *state = rs->notif_state.get ();
+      if (!state->notif_queue.empty ())
+	{
+	  warning (_("Ignoring a stop notification sent in all-stop mode."));
+	  state->notif_queue.clear ();
+	  state->pending_event[notif_client_stop.id].reset ();
+	}
+      remote_notif_process (state, &notif_client_stop);
+    }
 
   rs->last_resume_exec_dir = ::execution_direction;
 

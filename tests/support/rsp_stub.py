@@ -31,6 +31,8 @@ Features:
   --no-x                  do not know X (M is used)
   --no-multiprocess       do not offer the multiprocess extensions
   --packet-size HEX       the PacketSize to announce
+  --stray-notification    send a Stop notification before the reply to the
+                          first resumption, whatever the mode
   --conditions FILE       offer ConditionalBreakpoints and write each
                           distinct condition list of a Z0 to FILE, one a
                           line (the debugger still checks each stop)
@@ -53,6 +55,10 @@ Settings:
   --log-prefixes LIST
 The stub takes the environment, working directory and start-up packets,
 and starts its program again for vRun with what they said.
+
+Branch tracing: Qbtrace:bts makes the stub single-step the selected
+thread whenever it runs, keeping the blocks of straight-line code it
+went through for qXfer:btrace reads.
 
 Tracing: the stub takes tracepoint definitions (QTDP), and while a run is
 on (QTStart to QTStop) records a trace frame at each hit without stopping:
@@ -579,6 +585,7 @@ class Stub:
         # Non-stop mode: the stop replies not yet acknowledged, oldest
         # first, whether the first went out as a notification, and the
         # threads asked to stop.
+        self.btrace = {}
         self.non_stop = False
         self.ns_queue = []
         self.notif_inflight = False
@@ -758,11 +765,16 @@ class Stub:
         """ACTIONS: (tid, step, signal) of each thread to resume."""
         if self.inf.exited is not None:
             return self.stop_reply()
+        if self.opts.stray_notification:
+            self.opts.stray_notification = False
+            self.send_notification("Stop:" + self.stop_reply())
         stepping = any(step for _, step, _ in actions)
         if self.opts.fileio_script and not stepping:
             script, self.opts.fileio_script = self.opts.fileio_script, None
             self.run_fileio(script)
         while True:
+            if len(actions) == 1 and actions[0][0] in self.btrace:
+                return self.record_branches(*actions[0])
             event = self.inf.resume(actions)
             if event is not None:
                 reply = self.record_status(*event)
@@ -771,6 +783,39 @@ class Stub:
             if stepping or not self.trace_hit():
                 return reply
             actions = [(tid, False, 0) for tid in self.inf.threads]
+
+    def record_branches(self, tid, step, sig):
+        """Run a recorded thread one instruction at a time, keeping the
+        blocks of straight-line code (first and last instruction), until
+        it stops for a reason of its own."""
+        inf = self.inf
+        inf.cur = tid
+        blocks = self.btrace[tid]
+        is_open = False
+        for _ in range(200000):
+            pc = inf.regs()["rip"]
+            if is_open:
+                blocks[-1] = (blocks[-1][0], pc)
+            else:
+                blocks.append((pc, pc))
+            event = inf.resume([(tid, True, sig)])
+            sig = 0
+            if event is None:
+                event = (tid, os.waitpid(tid, WALL)[1])
+            status = event[1]
+            if not os.WIFSTOPPED(status) or \
+                    os.WSTOPSIG(status) != signal.SIGTRAP:
+                return self.record_status(*event)
+            inf.after_stop()
+            new_pc = inf.regs()["rip"]
+            # Landing a little further on is the next instruction; any
+            # other place was reached by a branch.
+            is_open = pc < new_pc <= pc + 15
+            if step or new_pc in inf.breakpoints:
+                break
+        inf.last_stop = (5, "" if step else "swbreak:;")
+        return self.stop_reply()
+        return self.stop_reply()
 
     def resume_all(self, step, sig):
         """A classic resumption: the continue thread steps or continues
@@ -1054,6 +1099,19 @@ class Stub:
             data = target_xml().encode()
         elif obj == "threads":
             data = self.thread_xml()
+        elif obj == "btrace-conf":
+            data = (b'<btrace-conf version="1.0"><bts size="0x10000"/>'
+                    b'</btrace-conf>' if self.inf.cur in self.btrace
+                    else b'<btrace-conf version="1.0"/>')
+        elif obj == "btrace":
+            blocks = self.btrace.get(self.inf.cur)
+            if blocks is None or annex == "delta":
+                return "E01"
+            data = (b'<!DOCTYPE btrace SYSTEM "btrace.dtd">'
+                    b'<btrace version="1.0">'
+                    + b"".join(b'<block begin="0x%x" end="0x%x"/>' % blk
+                               for blk in reversed(blocks))
+                    + b"</btrace>")
         elif obj == "auxv":
             with open("/proc/%d/auxv" % self.inf.pid, "rb") as f:
                 data = f.read()
@@ -1204,6 +1262,14 @@ class Stub:
             return "0" if at < 0 else "1,%x" % (addr + at)
         if body.startswith(b"QT") or body.startswith(b"qT"):
             return self.handle_trace(body)
+        if body == b"Qbtrace:bts":
+            self.btrace[inf.cur] = []
+            return "OK"
+        if body == b"Qbtrace:off":
+            return "OK" if self.btrace.pop(inf.cur, None) is not None \
+                else "E.not recording"
+        if body.startswith(b"Qbtrace-conf:"):
+            return "OK"
         if self.cur_frame is not None and c in (b"g", b"p", b"m"):
             frame = self.trace_frames[self.cur_frame]
             if c == b"g":
@@ -1226,7 +1292,9 @@ class Stub:
                      "QThreadEvents+", "QDisableRandomization+",
                      "QStartupWithShell+", "QEnvironmentHexEncoded+",
                      "QEnvironmentReset+", "QEnvironmentUnset+",
-                     "QSetWorkingDir+"]
+                     "QSetWorkingDir+", "Qbtrace:bts+", "Qbtrace:off+",
+                     "Qbtrace-conf:bts:size+", "qXfer:btrace:read+",
+                     "qXfer:btrace-conf:read+"]
             if o.conditions:
                 feats.append("ConditionalBreakpoints+")
             if not o.no_ack_mode:
@@ -1451,6 +1519,7 @@ def main():
     p.add_argument("--packet-size", default="4000")
     p.add_argument("--conditions")
     p.add_argument("--timeout", type=float, default=60)
+    p.add_argument("--stray-notification", action="store_true")
     p.add_argument("--fileio-script")
     p.add_argument("--packet-log")
     p.add_argument("--log-prefixes", default="")
