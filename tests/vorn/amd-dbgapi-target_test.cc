@@ -147,6 +147,22 @@ protected:
 TEST_F (AmdDbgapiTargetWaitTest, HostStopFirstThenWavesInLibraryOrder)
 {
   ASSERT_NO_FATAL_FAILURE (start_to_dispatched ());
+
+  /* While the host ran alone the device created its waves halted: none
+     has run to its fault.  */
+  for (ptid_t ptid : waves)
+    {
+      thread_info *tp = find_thread_ptid (current_inferior (), ptid);
+      ASSERT_NE (tp, nullptr);
+      amd_dbgapi_wave_state_t state;
+      amd_dbgapi_wave_stop_reasons_t reason;
+      ASSERT_EQ (wave_get_info (tp, AMD_DBGAPI_WAVE_INFO_STATE, state),
+		 AMD_DBGAPI_STATUS_SUCCESS);
+      ASSERT_EQ (wave_get_info (tp, AMD_DBGAPI_WAVE_INFO_STOP_REASON, reason),
+		 AMD_DBGAPI_STATUS_SUCCESS);
+      EXPECT_EQ (state, AMD_DBGAPI_WAVE_STATE_STOP);
+      EXPECT_EQ (reason, AMD_DBGAPI_WAVE_STOP_REASON_NONE);
+    }
   ASSERT_NO_FATAL_FAILURE (resume_all_and_settle ());
 
   /* The waves' stops were queued first, yet the host's stop comes
