@@ -1185,6 +1185,29 @@ check_multi_target_resumption (process_stratum_target *resume_target)
     }
 }
 
+/* A thread of the step-over chain could not be resumed (a signal its
+   target refuses, breakpoints that would not go in) after the threads
+   before it had started their step-overs.  In all-stop those are stopped
+   again: the user gets the prompt with everything stopped, and a
+   step-over's own trap, settled now, cannot later pass for a signal of
+   the program once the next command has cleared the thread's step state.
+   The rest of the chain is dropped; the next command queues afresh.  */
+
+static void
+abandon_step_overs ()
+{
+  if (!non_stop && target_is_non_stop_p ())
+    stop_all_threads ("abandoning step-overs");
+
+  while (!global_thread_step_over_list.empty ())
+    global_thread_step_over_chain_remove
+      (&global_thread_step_over_list.front ());
+  clear_step_over_info ();
+
+  if (!non_stop)
+    maybe_remove_breakpoints ();
+}
+
 void
 proceed (CORE_ADDR addr, enum vorn_signal siggnal)
 {
@@ -1298,7 +1321,16 @@ proceed (CORE_ADDR addr, enum vorn_signal siggnal)
   {
     scoped_disable_commit_resumed disable_commit_resumed ("proceeding");
 
-    bool started = start_step_over ();
+    bool started;
+    try
+      {
+	started = start_step_over ();
+      }
+    catch (const vorn_exception &)
+      {
+	abandon_step_overs ();
+	throw;
+      }
 
     if (step_over_info_valid_p ())
       {

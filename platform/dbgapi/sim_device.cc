@@ -64,14 +64,12 @@ void CreateWaves(Process &process, Dispatch &dispatch) {
             w.V(0, lane) = flat;
             w.V(1, lane) = x * r.workgroup[0] + flat % r.workgroup[0];
           }
-          if (process.creation == AMD_DBGAPI_WAVE_CREATION_STOP) {
-            w.state = AMD_DBGAPI_WAVE_STATE_STOP;
-            w.status = 1;
-          } else {
-            w.state = AMD_DBGAPI_WAVE_STATE_RUN;
-          }
+          w.state = AMD_DBGAPI_WAVE_STATE_RUN;
           dispatch.live_waves++;
           process.waves.emplace(w.handle, std::move(wave));
+          // A wave created halted reports its stop like one asked to stop:
+          // the client sees it in the wave list as running and waits for it.
+          if (process.creation == AMD_DBGAPI_WAVE_CREATION_STOP) StopWave(w, AMD_DBGAPI_WAVE_STOP_REASON_NONE);
         }
   process.wave_generation++;
 }
