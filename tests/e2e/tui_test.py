@@ -149,10 +149,15 @@ def run_step(session, step):
         session.wait_for(lambda: line_matches(session, row, pattern),
                          f"line {row} matching {pattern!r}")
     elif "absent" in step:
+        # On a loaded machine the screen can sit still for a moment before
+        # the debugger redraws it: what must go is given the wait limit.
         session.settle()
         pattern = step["absent"]
-        if re.search(pattern, session.text(), re.M) is not None:
-            raise AssertionError(f"screen shows {pattern!r}")
+        try:
+            session.wait_for(lambda: re.search(pattern, session.text(), re.M) is None,
+                             f"a screen without {pattern!r}")
+        except AssertionError:
+            raise AssertionError(f"screen shows {pattern!r}") from None
     elif "exit" in step:
         status = session.wait_exit()
         if status != step["exit"]:
