@@ -326,6 +326,32 @@ TEST_F (PyRecordBtraceTest, GapsInTheTrace)
 
 }
 
+/* New trace that ends in a record the decoder cannot follow ends the
+   history with a gap, which end gives as a RecordGap.  */
+TEST_F (PyRecordBtraceTest, ATraceThatEndsInAGap)
+{
+  start_at_main ();
+  run ("python r = vorn.start_recording('btrace', 'bts')");
+  run ("tbreak 34");
+  run ("continue");
+  run ("python before = r.end.number");
+  CORE_ADDR pc = regcache_read_pc (get_current_regcache ());
+  kernel.append (pc, pc + 0x1000);
+  EXPECT_TRUE (std::regex_match
+	       (run ("python g = r.end"),
+		pattern_of ("\nwarning: Recorded trace may be corrupted at "
+			    "instruction {{N}} (pc = {{ADDR}}).\n")));
+  check ({
+    { "(type(g).__name__, type(g).__doc__, g.number == before + 1)",
+      "('RecordGap', 'VORN recorded gap object', True)" },
+    { "(g.reason_code, g.reason_string)", "(1, 'instruction overflow')" },
+    { "(g == r.end, g == g, hash(g) == hash(g))", "(False, True, True)" },
+    { "r.goto(g)", "TypeError: Argument must be instruction." },
+    { "(type(g)().number, type(g)().reason_string)", "(0, None)" },
+    { "r.function_call_history[-1].symbol", "None" },
+  });
+}
+
 /* Objects kept after the recording stopped or the thread went away
    answer that there is nothing there.  */
 TEST_F (PyRecordBtraceTest, ObjectsOutliveTheTraceAndTheThread)
