@@ -36,17 +36,16 @@ protected:
   {
     BtraceSessionTest::SetUp ();
     /* The scripting languages start after the early init files, which
-       this session has none of.  */
+       this session has none of.  Python's start-up listens to the
+       console input again, whose end would end the debugger.  */
     static bool languages_started = false;
     if (!languages_started)
       {
 	set_vorn_data_directory (VORN_TEST_DATA_DIR);
 	ext_lang_initialization ();
+	main_ui->unregister_file_handler ();
       }
     languages_started = true;
-    /* A stop the last test's scripts waited for listens to the empty
-       console input again, whose end would end the debugger.  */
-    main_ui->unregister_file_handler ();
     if (run ("python print(1)") != "1\n")
       GTEST_SKIP () << "the debugger is built without Python";
     script ("def show(text):\n"
