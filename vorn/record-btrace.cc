@@ -180,9 +180,7 @@ static struct cmd_list_element *set_record_btrace_cpu_cmdlist;
   if (record_debug != 0)							\
     vorn_printf (vorn_stdlog, "[record-btrace] " msg "\n", ##args)
 
-/* The processor to decode for, or null for the one the trace was
-   recorded on.  */
-static const struct btrace_cpu *
+const struct btrace_cpu *
 record_btrace_get_cpu ()
 {
   switch (record_btrace_cpu_state)

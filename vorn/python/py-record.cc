@@ -11,12 +11,11 @@
 extern PyTypeObject recpy_record_type;
 
 thread_info *
-recpy_thread (PyObject *self)
+recpy_thread (PyObject *thread_obj)
 {
-  const recpy_record_object *obj = (const recpy_record_object *) self;
-  if (obj->thread == nullptr)
+  if (thread_obj == nullptr)
     return nullptr;
-  return ((thread_object *) obj->thread)->thread;
+  return ((thread_object *) thread_obj)->thread;
 }
 
 /* The answers of SELF's recording method; null for none.  */
@@ -65,7 +64,7 @@ recpy_goto (PyObject *self, PyObject *args)
   return ops->goto_insn (self, args);
 }
 
-static void
+void
 recpy_dealloc (PyObject *self)
 {
   Py_XDECREF (((recpy_record_object *) self)->thread);

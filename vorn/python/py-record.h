@@ -41,8 +41,13 @@ struct recpy_method_ops
 extern const recpy_method_ops recpy_full_ops;
 extern const recpy_method_ops recpy_btrace_ops;
 
-/* The thread of record SELF, or null once it is gone.  */
-extern thread_info *recpy_thread (PyObject *self);
+/* The thread of THREAD_OBJ, the vorn.InferiorThread a record, element
+   or list holds (may be null), or null once the thread is gone.  */
+extern thread_info *recpy_thread (PyObject *thread_obj);
+
+/* Free SELF, a record, element or list: an object whose first field
+   after its head is the vorn.InferiorThread it holds (or null).  */
+extern void recpy_dealloc (PyObject *self);
 
 /* The module functions.  */
 extern PyObject *vornpy_start_recording (PyObject *self, PyObject *args);
@@ -50,3 +55,4 @@ extern PyObject *vornpy_current_recording (PyObject *self, PyObject *args);
 extern PyObject *vornpy_stop_recording (PyObject *self, PyObject *args);
 
 extern int vornpy_initialize_record ();
+extern int vornpy_initialize_btrace ();

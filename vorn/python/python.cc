@@ -2,6 +2,7 @@
 // and shutdown, the entry guard, the python commands and script files.
 
 #include "vorn/python/python-internal.h"
+#include "vorn/python/py-instruction.h"
 #include "vorn/python/py-record.h"
 
 #include <locale.h>
@@ -889,7 +890,9 @@ static int (*const python_type_initializers[]) () =
   vornpy_initialize_disasm,
   vornpy_initialize_frames,
   vornpy_initialize_commands,
+  vornpy_initialize_instruction,
   vornpy_initialize_record,
+  vornpy_initialize_btrace,
   vornpy_initialize_symbols,
   vornpy_initialize_symtabs,
   vornpy_initialize_blocks,
