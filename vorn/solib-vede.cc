@@ -157,8 +157,9 @@ vede_update_solib_list ()
       lm_info_svr4 *li = new lm_info_svr4;
       li->l_addr = l_addr;
       so->lm_info = li;
-      strncpy (so->so_name, uri_bytes, sizeof (so->so_name));
-      so->so_name[sizeof (so->so_name) - 1] = '\0';
+      size_t name_len = strnlen (uri_bytes, sizeof (so->so_name) - 1);
+      memcpy (so->so_name, uri_bytes, name_len);
+      so->so_name[name_len] = '\0';
       xfree (uri_bytes);
       /* Two code objects of one URI stay two entries.  */
       xsnprintf (so->so_original_name, sizeof (so->so_original_name),
