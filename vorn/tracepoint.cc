@@ -122,7 +122,7 @@ delete_trace_state_variable (const char *name)
   warning (_("No trace variable named \"$%s\", not deleting"), name);
 }
 
-static void
+void
 validate_trace_state_variable_name (const char *name)
 {
   if (*name == '\0')
@@ -219,7 +219,7 @@ delete_trace_variable_command (const char *args, int from_tty)
 }
 
 /* The table of "info tvariables".  */
-static void
+void
 tvariables_info_1 ()
 {
   struct ui_out *uiout = current_uiout;
@@ -842,7 +842,7 @@ may_insert (tracepoint *t)
 				       : may_insert_tracepoints;
 }
 
-static void
+void
 start_tracing (const char *notes)
 {
   std::vector<tracepoint *> tp_vec = all_tracepoints ();
@@ -955,7 +955,7 @@ tstart_command (const char *args, int from_tty)
   start_tracing (args);
 }
 
-static void
+void
 stop_tracing (const char *note)
 {
   target_trace_stop ();
@@ -1506,7 +1506,7 @@ traceframe_available_memory (std::vector<mem_range> *result,
 
 /* Select the frame the target finds for TYPE with NUM, ADDR1 and ADDR2,
    and report it.  */
-static void
+void
 tfind_1 (enum trace_find_type type, int num, CORE_ADDR addr1,
 	 CORE_ADDR addr2, int from_tty)
 {

@@ -148,6 +148,22 @@ extern struct trace_state_variable *create_trace_state_variable
   (const char *name);
 extern const std::vector<trace_state_variable> &all_trace_state_variables ();
 
+/* Refuse NAME (without "$") as the name of a trace state variable when
+   it is empty or not an identifier.  */
+extern void validate_trace_state_variable_name (const char *name);
+
+/* Write the table of trace state variables (also in MI form).  */
+extern void tvariables_info_1 ();
+
+/* Start a trace run with NOTES (or none), and stop it with NOTE.  */
+extern void start_tracing (const char *notes);
+extern void stop_tracing (const char *note);
+
+/* Select the trace frame the target finds for TYPE with NUM, ADDR1 and
+   ADDR2, and report the selection.  */
+extern void tfind_1 (enum trace_find_type type, int num, CORE_ADDR addr1,
+		     CORE_ADDR addr2, int from_tty);
+
 /* Write the commands that make the trace state variables again.  */
 extern void save_trace_state_variables (struct ui_file *fp);
 

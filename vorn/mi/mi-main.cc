@@ -20,6 +20,7 @@
 #include "vorn/inferior.h"
 #include "vorn/infrun.h"
 #include "vorn/language.h"
+#include "vorn/linespec.h"
 #include "vorn/mi/mi-cmds.h"
 #include "vorn/mi/mi-getopt.h"
 #include "vorn/mi/mi-interp.h"
@@ -27,11 +28,14 @@
 #include "vorn/mi/mi-parse.h"
 #include "vorn/observable.h"
 #include "vorn/osdata.h"
+#include "vorn/parse.h"
 #include "vorn/process-stratum-target.h"
 #include "vorn/progspace.h"
 #include "vorn/target.h"
 #include "vorn/thread.h"
 #include "vorn/top.h"
+#include "vorn/tracefile.h"
+#include "vorn/tracepoint.h"
 #include "vorn/utils.h"
 #include "vorn/value.h"
 #include "vorn/event-top.h"
@@ -484,6 +488,182 @@ mi_cmd_vorn_exit (const char *command, const char *const *argv, int argc)
   mi_out_put (current_uiout, raw_stdout);
   raw_stdout->flush ();
   quit_force (nullptr, 0);
+}
+
+/* The tracepoint commands.  */
+
+void
+mi_cmd_trace_define_variable (const char *command, const char *const *argv,
+			      int argc)
+{
+  if (argc != 1 && argc != 2)
+    error (_("Usage: -trace-define-variable VARIABLE [VALUE]"));
+
+  const char *name = argv[0];
+  if (*name++ != '$')
+    error (_("Name of trace variable should start with '$'"));
+
+  validate_trace_state_variable_name (name);
+
+  trace_state_variable *tsv = find_trace_state_variable (name);
+  if (tsv == nullptr)
+    tsv = create_trace_state_variable (name);
+
+  LONGEST initval = 0;
+  if (argc == 2)
+    initval = value_as_long (parse_and_eval (argv[1]));
+  tsv->initial_value = initval;
+}
+
+void
+mi_cmd_trace_list_variables (const char *command, const char *const *argv,
+			     int argc)
+{
+  if (argc != 0)
+    error (_("-trace-list-variables: no arguments allowed"));
+
+  tvariables_info_1 ();
+}
+
+void
+mi_cmd_trace_save (const char *command, const char *const *argv, int argc)
+{
+  enum opt
+  {
+    TARGET_SAVE_OPT, CTF_OPT
+  };
+  static const struct mi_opt opts[] =
+    {
+      {"r", TARGET_SAVE_OPT, 0},
+      {"ctf", CTF_OPT, 0},
+      { 0, 0, 0 }
+    };
+  int target_saves = 0;
+  int generate_ctf = 0;
+  int oind = 0;
+  const char *oarg;
+
+  while (1)
+    {
+      int opt = mi_getopt ("-trace-save", argc, argv, opts, &oind, &oarg);
+      if (opt < 0)
+	break;
+      switch ((enum opt) opt)
+	{
+	case TARGET_SAVE_OPT:
+	  target_saves = 1;
+	  break;
+	case CTF_OPT:
+	  generate_ctf = 1;
+	  break;
+	}
+    }
+
+  if (argc - oind != 1)
+    error (_("Exactly one argument required "
+	     "(file in which to save trace data)"));
+
+  const char *filename = argv[oind];
+  if (generate_ctf)
+    trace_save_ctf (filename, target_saves);
+  else
+    trace_save_tfile (filename, target_saves);
+}
+
+void
+mi_cmd_trace_start (const char *command, const char *const *argv, int argc)
+{
+  start_tracing (nullptr);
+}
+
+void
+mi_cmd_trace_status (const char *command, const char *const *argv, int argc)
+{
+  trace_status_mi (0);
+}
+
+void
+mi_cmd_trace_stop (const char *command, const char *const *argv, int argc)
+{
+  stop_tracing (nullptr);
+  trace_status_mi (1);
+}
+
+/* The address range of the line LOCATION names, as its start and its
+   last address.  */
+
+static void
+mi_trace_find_line (const char *location, CORE_ADDR *start, CORE_ADDR *last)
+{
+  std::vector<symtab_and_line> sals
+    = decode_line_with_current_source (location, DECODE_LINE_FUNFIRSTLINE);
+  const symtab_and_line &sal = sals[0];
+  CORE_ADDR start_pc, end_pc;
+
+  if (sal.symtab == nullptr || sal.line <= 0
+      || !find_line_pc_range (sal, &start_pc, &end_pc))
+    error (_("Could not find the specified line"));
+
+  *start = start_pc;
+  *last = end_pc - 1;
+}
+
+void
+mi_cmd_trace_find (const char *command, const char *const *argv, int argc)
+{
+  if (argc == 0)
+    error (_("trace selection mode is required"));
+
+  const char *mode = argv[0];
+
+  if (strcmp (mode, "none") == 0)
+    {
+      tfind_1 (tfind_number, -1, 0, 0, 0);
+      return;
+    }
+
+  check_trace_running (current_trace_status ());
+
+  if (strcmp (mode, "frame-number") == 0)
+    {
+      if (argc != 2)
+	error (_("frame number is required"));
+      tfind_1 (tfind_number, atoi (argv[1]), 0, 0, 0);
+    }
+  else if (strcmp (mode, "tracepoint-number") == 0)
+    {
+      if (argc != 2)
+	error (_("tracepoint number is required"));
+      tfind_1 (tfind_tp, atoi (argv[1]), 0, 0, 0);
+    }
+  else if (strcmp (mode, "pc") == 0)
+    {
+      if (argc != 2)
+	error (_("PC is required"));
+      tfind_1 (tfind_pc, 0, parse_and_eval_address (argv[1]), 0, 0);
+    }
+  else if (strcmp (mode, "pc-inside-range") == 0
+	   || strcmp (mode, "pc-outside-range") == 0)
+    {
+      if (argc != 3)
+	error (_("Start and end PC are required"));
+      tfind_1 (mode[3] == 'i' ? tfind_range : tfind_outside, 0,
+	       parse_and_eval_address (argv[1]),
+	       parse_and_eval_address (argv[2]), 0);
+    }
+  else if (strcmp (mode, "line") == 0)
+    {
+      if (argc != 2)
+	error (_("Line is required"));
+      CORE_ADDR start, last;
+      mi_trace_find_line (argv[1], &start, &last);
+      tfind_1 (tfind_range, 0, start, last, 0);
+    }
+  else
+    error (_("Invalid mode '%s'"), mode);
+
+  if (has_stack_frames () || get_traceframe_number () >= 0)
+    print_stack_frame (get_selected_frame (nullptr), 1, LOC_AND_ADDRESS);
 }
 
 void
