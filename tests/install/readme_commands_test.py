@@ -19,7 +19,9 @@ import sys
 import tempfile
 
 SKIP = 77
-TIMEOUT = 420
+# Below the test's ctest limit (300 s), so that this runner, not ctest, ends a
+# run that hangs and kills what it started.
+TIMEOUT = 240
 
 
 def readme_block(path):

@@ -51,11 +51,13 @@ Case keys (all optional but name):
 """
 import argparse
 import csv
+import ctypes
 import io
 import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -227,13 +229,28 @@ class Machine:
         shutil.rmtree(self.root, ignore_errors=True)
 
 
+def die_with_parent():
+    """In a child before exec: end by SIGKILL when the parent ends."""
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0)
+
+
 class Service:
     """The real qxmgr on the machine, until stopped."""
 
     def __init__(self, args, machine, env, driver=True):
         env = dict(env, QXDISABLE_DRIVEROP="1", QXCONTAINER_ENV="0")
         self.log = open(machine.root + "/qxmgr.out", "w")
-        self.proc = subprocess.Popen([args.qxmgr], env=env, stdout=self.log, stderr=subprocess.STDOUT)
+        # The service dies with this runner, also when the runner is killed.
+        self.proc = subprocess.Popen([args.qxmgr], env=env, stdout=self.log, stderr=subprocess.STDOUT,
+                                     preexec_fn=die_with_parent)
+        try:
+            self.wait_ready(machine, driver)
+        except BaseException:
+            self.stop()
+            raise
+
+    def wait_ready(self, machine, driver):
         # Ready once it has registered its socket with the driver.
         logs = machine.root + "/var/log/qxmgr"
         # A loaded machine can take long to start it; a case run against a
