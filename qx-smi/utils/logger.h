@@ -13,13 +13,7 @@
 namespace utils {
 
 using LogLevel = ::util::LogLevel;
-using ::util::kLogDebug;
-using ::util::kLogEnd;
-using ::util::kLogError;
-using ::util::kLogInfo;
-using ::util::kLogNone;
-using ::util::kLogTrace;
-using ::util::kLogWarning;
+using enum ::util::LogLevel;
 
 // The level a number of the tools' environment variables (DMI_LOG_LEVEL,
 // DMI_MIG_LOG_LEVEL) names: 0 none, 1 error, 2 warning, 3 info, 4 debug,

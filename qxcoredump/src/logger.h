@@ -12,12 +12,7 @@
 namespace utils {
 
 using LogLevel = ::util::LogLevel;
-using ::util::kLogDebug;
-using ::util::kLogEnd;
-using ::util::kLogError;
-using ::util::kLogInfo;
-using ::util::kLogNone;
-using ::util::kLogWarning;
+using enum ::util::LogLevel;
 
 class Logger {
  public:

@@ -19,6 +19,7 @@
 
 #include "tests/vorn/command_output.h"
 #include "tests/vorn/inferior_harness.h"
+#include "tests/vorn/startup_env.h"
 #include "tests/vorn/test_console.h"
 #include "tests/support/tool_run.h"
 #include "vorn/arch-utils.h"
@@ -199,19 +200,6 @@ file_bytes (const std::string &path)
 class TracefileTest : public ::testing::Test
 {
 protected:
-  static void SetUpTestSuite ()
-  {
-    static bool started;
-    if (!started)
-      {
-	started = true;
-	main_ui = current_ui = new ui (tmpfile (), tmpfile (), tmpfile ());
-	batch_flag = 1;
-	vorn_init ();
-	set_top_level_interpreter ("console");
-      }
-  }
-
   void SetUp () override
   {
     dir = tmp.path () + "/";

@@ -11,6 +11,7 @@
 
 #include "tests/vorn/command_output.h"
 #include "tests/vorn/inferior_harness.h"
+#include "tests/vorn/startup_env.h"
 #include "vorn/arch-utils.h"
 #include "vorn/inferior.h"
 #include "vorn/interps.h"
@@ -173,19 +174,6 @@ struct marker_target final : public target_ops
 class TracepointTest : public ::testing::Test
 {
 protected:
-  static void SetUpTestSuite ()
-  {
-    static bool started;
-    if (!started)
-      {
-	started = true;
-	main_ui = current_ui = new ui (tmpfile (), tmpfile (), tmpfile ());
-	batch_flag = 1;
-	vorn_init ();
-	set_top_level_interpreter ("console");
-      }
-  }
-
   void SetUp () override
   {
     std::string prog = inferior_harness::program_path ("scope-prog");
