@@ -647,7 +647,8 @@ mi_cmd_trace_find (const char *command, const char *const *argv, int argc)
     {
       if (argc != 3)
 	error (_("Start and end PC are required"));
-      tfind_1 (mode[3] == 'i' ? tfind_range : tfind_outside, 0,
+      bool inside = strcmp (mode, "pc-inside-range") == 0;
+      tfind_1 (inside ? tfind_range : tfind_outside, 0,
 	       parse_and_eval_address (argv[1]),
 	       parse_and_eval_address (argv[2]), 0);
     }
