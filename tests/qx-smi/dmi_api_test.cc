@@ -395,7 +395,8 @@ TEST_F(DmiApi, RootNamesTheContainerThroughTheEnvironment) {
   // The launcher has exited: look at the identifier the driver was given by
   // a launcher that keeps running.
   qxtest::ProbeRun run = Probe({"start:0", "spawn:vinfo:0"}, {{"DMI_CONTAINER_ID", "abc"}});
-  EXPECT_EQ(run.lines, (std::vector<std::string>{"start 0", "vinfo 0 QZ40_AI 64 17179869184 0 0xabc 0", "spawn 0"}));
+  EXPECT_EQ(run.lines, (std::vector<std::string>{"start 0", "vinfo 0 QZ40_AI 64 17179869184 0 0xabc 0", "spawn 0"}))
+      << run.err;
 }
 
 TEST_F(DmiApi, VisibleDevicesNarrowTheBoundSet) {
