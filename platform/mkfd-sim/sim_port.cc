@@ -45,18 +45,12 @@ int SimPort::Ioctl(int fd, unsigned long request, void *arg) {
     errno = EBADF;
     return -1;
   }
-  std::string root = SimRoot();
-  // The node of the last /dev/mkfd request: a tool's requests come in long
-  // runs on one descriptor, which need not look the node up again.
-  static thread_local std::string last_root;
-  static thread_local dev_t last_dev = 0;
-  static thread_local ino_t last_ino = 0;
-  if (root == last_root && st.st_dev == last_dev && st.st_ino == last_ino)
+  // The node is looked up on every request, never kept per thread:
+  // requests still come from static destructors, after the thread's own
+  // objects are destroyed.
+  const std::string root = SimRoot();
+  if (SameFile(st, root + "/dev/mkfd"))
     return MkfdRequest(root, request, arg);
-  if (SameFile(st, root + "/dev/mkfd")) {
-    last_root = root, last_dev = st.st_dev, last_ino = st.st_ino;
-    return MkfdRequest(root, request, arg);
-  }
   if (SameFile(st, root + "/dev/kbox"))
     return KboxRequest(root, request, arg);
   if (SameFile(st, root + "/dev/kfd"))

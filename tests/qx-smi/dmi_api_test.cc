@@ -113,7 +113,11 @@ class DmiApi : public ::testing::Test {
   }
   qxtest::ProbeRun Probe(const std::vector<std::string> &cmds, const EnvList &env = {},
                          uid_t uid = static_cast<uid_t>(-1)) {
-    return qxtest::RunProbe(DMI_PROBE_PATH, cmds, env, uid, QXDMI_PATH);
+    qxtest::ProbeRun run = qxtest::RunProbe(DMI_PROBE_PATH, cmds, env, uid, QXDMI_PATH);
+    // The library's exit handlers still talk to the driver: a probe that
+    // printed every line may still have failed on its way out.
+    EXPECT_EQ(run.status, 0) << "the probe did not end cleanly\n" << run.err;
+    return run;
   }
   void RunSteps(const std::vector<Step> &steps) {
     for (size_t i = 0; i < steps.size(); ++i) {

@@ -2,10 +2,15 @@
 // per process) and returns its output lines.
 #pragma once
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -18,10 +23,12 @@ namespace qxtest {
 
 using EnvList = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
+inline constexpr int kProbeTimeoutSeconds = 120;
+
 struct ProbeRun {
   std::vector<std::string> lines;
   std::string err;
-  int status = -1;
+  int status = -1;  // exit status, -1 when killed by a signal
 };
 
 // A directory any user can enter, holding copies of the given files: the
@@ -56,10 +63,12 @@ inline ProbeRun RunProbe(const std::string &probe, const std::vector<std::string
       return run;
     program = copies + "/" + std::filesystem::path(probe).filename().string();
   }
-  if (pipe(out) != 0 || pipe(err) != 0)
+  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
     return run;
   pid_t pid = fork();
   if (pid == 0) {
+    // A group of its own, so that the probe and what it spawned die together.
+    setpgid(0, 0);
     for (const auto &[name, value] : env) {
       if (value)
         setenv(name.c_str(), value->c_str(), 1);
@@ -72,8 +81,6 @@ inline ProbeRun RunProbe(const std::string &probe, const std::vector<std::string
       _exit(126);
     dup2(out[1], 1);
     dup2(err[1], 2);
-    close(out[0]);
-    close(err[0]);
     std::vector<char *> argv{const_cast<char *>(program.c_str())};
     for (const std::string &c : cmds)
       argv.push_back(const_cast<char *>(c.c_str()));
@@ -83,16 +90,45 @@ inline ProbeRun RunProbe(const std::string &probe, const std::vector<std::string
   }
   close(out[1]);
   close(err[1]);
+  if (pid > 0)
+    setpgid(pid, pid);  // also set here: the kill below must not miss a child that has not yet run
+  // Both pipes are drained together, so a probe filling one never blocks;
+  // a probe still writing at the deadline is killed with its group.
   std::string text;
-  char buf[4096];
-  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
-    text.append(buf, static_cast<size_t>(n));
-  for (ssize_t n; (n = read(err[0], buf, sizeof buf)) > 0;)
-    run.err.append(buf, static_cast<size_t>(n));
-  close(out[0]);
-  close(err[0]);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kProbeTimeoutSeconds);
+  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  std::string *sinks[2] = {&text, &run.err};
+  while (pid > 0 && (fds[0].fd >= 0 || fds[1].fd >= 0)) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      run.err += "\n(the probe was killed after " + std::to_string(kProbeTimeoutSeconds) + " s)\n";
+      break;
+    }
+    if (poll(fds, 2, static_cast<int>(left.count())) < 0 && errno != EINTR)
+      break;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0)
+        continue;
+      char buf[4096];
+      const ssize_t n = read(fds[i].fd, buf, sizeof buf);
+      if (n > 0) {
+        sinks[i]->append(buf, static_cast<size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+      }
+    }
+  }
+  for (const pollfd &f : fds) {
+    if (f.fd >= 0)
+      close(f.fd);
+  }
   int status = 0;
-  waitpid(pid, &status, 0);
+  if (pid > 0) {
+    kill(-pid, SIGKILL);
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   if (!copies.empty()) {
     std::error_code error;
