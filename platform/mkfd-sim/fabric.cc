@@ -1,9 +1,10 @@
-// A model of the data fabric's counters: values are functions of the time,
-// so the file needs no writer that advances them.
+// A model of the data fabric's counters: values are functions of the time
+// stamp, so the file needs no writer that advances them.
 #include "platform/mkfd-sim/fabric.h"
 
 #include <unistd.h>
 
+#include <atomic>
 #include <ctime>
 
 namespace platform::sim {
@@ -27,12 +28,32 @@ uint64_t TimeStamp() {
   return (static_cast<uint64_t>(now.tv_sec) * 1000000000u + static_cast<uint64_t>(now.tv_nsec)) / 10;
 }
 
+// The time stamp last read through each register file descriptor (0: none
+// yet).  The high word and the monitors answer from it, not from the clock:
+// a reader preempted between two reads then still sees one instant, so the
+// counts per tick are exact however loaded the machine is, and the two
+// words of the stamp never tear.  Plain atomics, which static destruction
+// leaves alone.
+constexpr int kLatchedFds = 1024;
+std::atomic<uint64_t> g_latched[kLatchedFds];
+
+uint64_t Latched(int fd) {
+  const uint64_t stamp = fd >= 0 && fd < kLatchedFds ? g_latched[fd].load() : 0;
+  return stamp != 0 ? stamp : TimeStamp();
+}
+
 }  // namespace
 
 bool FabricRegister(int fd, uint64_t offset, uint32_t &value) {
-  if (offset == kFabricTimeStampLo || offset == kFabricTimeStampHi) {
+  if (offset == kFabricTimeStampLo) {
     const uint64_t stamp = TimeStamp();
-    value = static_cast<uint32_t>(offset == kFabricTimeStampLo ? stamp : stamp >> 32);
+    if (fd >= 0 && fd < kLatchedFds)
+      g_latched[fd].store(stamp);
+    value = static_cast<uint32_t>(stamp);
+    return true;
+  }
+  if (offset == kFabricTimeStampHi) {
+    value = static_cast<uint32_t>(Latched(fd) >> 32);
     return true;
   }
   for (const Monitor &m : kMonitors) {
@@ -43,7 +64,7 @@ bool FabricRegister(int fd, uint64_t offset, uint32_t &value) {
         (control & kEnable) == 0)
       return false;
     const uint32_t mask = (control >> 8) & 0xFF;
-    const uint64_t stamp = TimeStamp();
+    const uint64_t stamp = Latched(fd);
     const uint64_t count = ((mask & kReadMask) != 0 ? stamp / 256 : 0) + ((mask & kWriteMask) != 0 ? stamp / 512 : 0);
     value = static_cast<uint32_t>(offset == m.ctr_lo ? count : count >> 32);
     return true;

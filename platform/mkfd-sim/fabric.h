@@ -15,8 +15,9 @@ inline constexpr uint32_t kFabricClockValue = 16000;
 
 // The value of a live fabric register read through `fd` (a register file)
 // at `offset`: the time stamp counts at 100 MHz on the monotonic clock, and
-// a monitor enabled by its control register counts a fixed share of the
-// time stamp (reads twice the share of writes).  False for every other
+// its high word and a monitor enabled by its control register follow the
+// stamp last read through `fd` (a monitor counts a fixed share of it, reads
+// twice the share of writes).  False for every other
 // register, which holds what was last written.
 bool FabricRegister(int fd, uint64_t offset, uint32_t &value);
 

@@ -133,7 +133,9 @@ class Service:
         self.proc = subprocess.Popen([ARGS.qxmgr] + list(args), env=machine.env(**env),
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         Service.started.append(self)
-        self.ready = wait_for(lambda: self.proc.poll() is not None or connectable())
+        # A loaded machine can take long to finish the start-up; the wait
+        # ends as soon as the service listens (or has ended).
+        self.ready = wait_for(lambda: self.proc.poll() is not None or connectable(), 120)
 
     def stop(self, sig=signal.SIGKILL):
         if self.proc.poll() is None:

@@ -58,6 +58,7 @@ import os
 import re
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -229,6 +230,18 @@ class Machine:
         shutil.rmtree(self.root, ignore_errors=True)
 
 
+def connectable(name):
+    """Whether a service listens on the abstract socket of that name."""
+    s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    try:
+        s.connect("\0" + name)
+        return True
+    except OSError:
+        return False
+    finally:
+        s.close()
+
+
 def die_with_parent():
     """In a child before exec: end by SIGKILL when the parent ends."""
     PR_SET_PDEATHSIG = 1
@@ -245,27 +258,27 @@ class Service:
         self.proc = subprocess.Popen([args.qxmgr], env=env, stdout=self.log, stderr=subprocess.STDOUT,
                                      preexec_fn=die_with_parent)
         try:
-            self.wait_ready(machine, driver)
+            self.wait_ready(machine, driver, env["QXSIM_SOCKET_NAME"])
         except BaseException:
             self.stop()
             raise
 
-    def wait_ready(self, machine, driver):
-        # Ready once it has registered its socket with the driver.
-        logs = machine.root + "/var/log/qxmgr"
-        # A loaded machine can take long to start it; a case run against a
-        # service that is not ready yet fails for the wrong reason.  Without
-        # the driver it never registers, and is given the old fixed time.
-        end = time.time() + (120 if driver else 15)
-        ready = False
-        while time.time() < end and self.proc.poll() is None:
-            text = "".join(read(os.path.join(logs, n)) or "" for n in os.listdir(logs)) if os.path.isdir(logs) else ""
-            if "qxuds space is successfully registered" in text:
-                ready = True
-                break
+    def wait_ready(self, machine, driver, socket_name):
+        # Ready once it accepts a connection: it listens only when its
+        # start-up is over (with the driver, after it has registered its
+        # socket space), and refuses connections until then.  A loaded
+        # machine can take long to get there; a case run against a service
+        # that is not ready yet fails for the wrong reason.
+        end = time.time() + 120
+        while time.time() < end and self.proc.poll() is None and not connectable(socket_name):
             time.sleep(0.02)
         check(self.proc.poll() is None, "qxmgr did not start")
-        check(ready or not driver, "qxmgr did not get ready in 120 s")
+        check(connectable(socket_name), "qxmgr did not listen within 120 s")
+        if driver:
+            logs = machine.root + "/var/log/qxmgr"
+            text = "".join(read(os.path.join(logs, n)) or "" for n in os.listdir(logs)) if os.path.isdir(logs) else ""
+            check("qxuds space is successfully registered" in text,
+                  "qxmgr listens without having registered with the driver")
 
     def stop(self):
         if self.proc.poll() is None:
