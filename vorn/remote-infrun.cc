@@ -537,7 +537,10 @@ remote_target::process_initial_stop_replies (int from_tty)
 	  if (inf->process_target () != this || inf->pid == 0
 	      || !inf->needs_setup)
 	    continue;
-	  switch_to_thread_no_regs (any_live_thread_of_inferior (inf));
+	  thread_info *thread = any_live_thread_of_inferior (inf);
+	  if (thread == nullptr)
+	    continue;
+	  switch_to_thread_no_regs (thread);
 	  setup_inferior (0);
 	}
     }
