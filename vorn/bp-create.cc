@@ -776,7 +776,9 @@ create_tracepoint_from_upload (struct uploaded_tp *utp)
       warning (_("Uploaded tracepoint %d has no "
 		 "source location, using raw address"),
 	       utp->number);
-      addr_str = string_printf ("*%s", phex_nz (utp->addr, sizeof (utp->addr)));
+      /* Without its prefix the address would be read as a decimal
+	 number, or as no number at all.  */
+      addr_str = string_printf ("*%s", hex_string (utp->addr));
     }
 
   /* There's not much we can do with a sequence of bytecodes.  */

@@ -19,6 +19,7 @@
 #include "vorn/symfile.h"
 #include "vorn/target-descriptions.h"
 #include "vorn/thread.h"
+#include "vorn/tracepoint.h"
 #include "vorn/utils.h"
 #include "vorn/vornarch.h"
 #include "vornsupport/async-event.h"
@@ -787,6 +788,16 @@ remote_target::start_remote_1 (int from_tty, int extended_p)
 	       rs->buf.data ());
     }
 
+  /* A trace run may have outlived an earlier connection: its variables
+     come first, as its tracepoints' actions may name them.  */
+  if (get_trace_status (current_trace_status ()) != -1)
+    {
+      struct uploaded_tsv *uploaded_tsvs = nullptr;
+
+      upload_trace_state_variables (&uploaded_tsvs);
+      merge_uploaded_trace_state_variables (&uploaded_tsvs);
+    }
+
   /* Where does the program stand?  Without an answer there is nothing
      to wait for, and waiting would never end.  */
   putpkt ("?");
@@ -849,10 +860,31 @@ remote_target::start_remote_1 (int from_tty, int extended_p)
 
   ::start_remote (from_tty);
 
-  check_symbols_of_inferiors ();
-  remote_btrace_maybe_reopen ();
-
+  finish_remote_start ();
   return true;
+}
+
+/* The last steps of connecting, once the program is in view: the stub
+   looks up its symbols, and a trace run and branch tracing the stub
+   kept on are taken up again.  */
+
+void
+remote_target::finish_remote_start ()
+{
+  check_symbols_of_inferiors ();
+
+  if (get_trace_status (current_trace_status ()) != -1)
+    {
+      struct uploaded_tp *uploaded_tps = nullptr;
+
+      if (current_trace_status ()->running)
+	vorn_printf (_("Trace is already running on the target.\n"));
+
+      upload_tracepoints (&uploaded_tps);
+      merge_uploaded_tracepoints (&uploaded_tps);
+    }
+
+  remote_btrace_maybe_reopen ();
 }
 
 /* Let the stub look up symbols in each program it runs.  */
@@ -914,8 +946,7 @@ remote_target::start_remote_non_stop (int from_tty, int extended_p)
   if (target_can_async_p ())
     target_async (true);
 
-  check_symbols_of_inferiors ();
-  remote_btrace_maybe_reopen ();
+  finish_remote_start ();
   return true;
 }
 

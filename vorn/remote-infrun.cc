@@ -24,6 +24,7 @@
 #include "vornsupport/print-utils.h"
 #include "vorn/top.h"
 #include "vornsupport/rsp-low.h"
+#include "vornsupport/scope-exit.h"
 #include "vornsupport/signals.h"
 
 #include <string.h>
@@ -514,6 +515,33 @@ remote_target::process_initial_stop_replies (int from_tty)
 	  if (thread != nullptr)
 	    notice_new_inferior (thread, thread->state == THREAD_RUNNING,
 				 from_tty);
+	}
+    }
+
+  /* The user sees all-stop over a stub that lets threads run on their
+     own: whatever still runs is stopped, and the programs that were
+     stopped whole are set up here, as no stop of theirs will come.  */
+  if (!non_stop)
+    {
+      {
+	/* The poll of stop_all_threads sees only asynchronous targets.  */
+	vorn_assert (!this->is_async_p ());
+	SCOPE_EXIT { target_async (false); };
+	target_async (true);
+	stop_all_threads ("remote connect in all-stop");
+      }
+
+      for (auto &up : inferior_list)
+	{
+	  inferior *inf = up.get ();
+	  if (inf->process_target () != this || inf->pid == 0
+	      || !inf->needs_setup)
+	    continue;
+	  thread_info *thread = any_live_thread_of_inferior (inf);
+	  if (thread == nullptr)
+	    continue;
+	  switch_to_thread_no_regs (thread);
+	  setup_inferior (0);
 	}
     }
 

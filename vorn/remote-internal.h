@@ -601,6 +601,7 @@ public:
   bool start_remote_1 (int from_tty, int extended_p);
   bool start_remote_non_stop (int from_tty, int extended_p);
   void check_symbols_of_inferiors ();
+  void finish_remote_start ();
   void process_initial_stop_replies (int from_tty);
   void print_one_stopped_thread (thread_info *thread);
   void get_offsets ();
@@ -643,6 +644,9 @@ public:
   target_xfer_status remote_read_bytes (CORE_ADDR memaddr, vorn_byte *myaddr,
 					ULONGEST len, int unit_size,
 					ULONGEST *xfered_len);
+  target_xfer_status remote_xfer_live_readonly_partial
+    (vorn_byte *readbuf, CORE_ADDR memaddr, ULONGEST len, int unit_size,
+     ULONGEST *xfered_len);
   target_xfer_status remote_read_qxfer (const char *object_name,
 					const char *annex, vorn_byte *readbuf,
 					ULONGEST offset, LONGEST len,

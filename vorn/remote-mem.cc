@@ -11,7 +11,9 @@
 #include "vorn/objfiles.h"
 #include "vorn/progspace.h"
 #include "vorn/command.h"
+#include "vorn/target-section.h"
 #include "vorn/target.h"
+#include "vorn/tracepoint.h"
 #include "vorn/utils.h"
 #include "vorn/vornarch.h"
 #include "vornsupport/common-utils.h"
@@ -463,9 +465,67 @@ remote_target::remote_read_bytes (CORE_ADDR memaddr, vorn_byte *myaddr,
   if (len == 0)
     return TARGET_XFER_EOF;
 
-  /* Trace frames are never selected on the stub here, so memory is
-     always the live program's.  */
+  /* A trace frame holds only what it collected: the rest of memory
+     stands for the time of the frame only where it cannot have changed
+     since.  A stub that cannot list a frame's contents is asked for
+     the memory as it is.  */
+  std::vector<mem_range> available;
+  if (get_traceframe_number () != -1
+      && traceframe_available_memory (&available, memaddr, len))
+    {
+      if (available.empty () || available[0].start != memaddr)
+	{
+	  if (!available.empty ())
+	    len = available[0].start - memaddr;
+
+	  target_xfer_status res
+	    = remote_xfer_live_readonly_partial (myaddr, memaddr, len,
+						 unit_size, xfered_len);
+	  if (res == TARGET_XFER_OK)
+	    return res;
+
+	  /* What lies before the first range is known to be missing.  */
+	  *xfered_len = len;
+	  return TARGET_XFER_UNAVAILABLE;
+	}
+
+      len = std::min<ULONGEST> (len, available[0].length);
+    }
+
   return remote_read_bytes_1 (memaddr, myaddr, len, unit_size, xfered_len);
+}
+
+/* Memory of the executable's read-only sections, read from the stub
+   while a trace frame is selected: the part of [MEMADDR, MEMADDR + LEN)
+   that one such section holds from its start, or EOF.  */
+
+target_xfer_status
+remote_target::remote_xfer_live_readonly_partial (vorn_byte *readbuf,
+						  CORE_ADDR memaddr,
+						  ULONGEST len, int unit_size,
+						  ULONGEST *xfered_len)
+{
+  const target_section *secp = target_section_by_addr (this, memaddr);
+  if (secp == nullptr
+      || (bfd_section_flags (secp->the_bfd_section) & SEC_READONLY) == 0)
+    return TARGET_XFER_EOF;
+
+  const target_section_table *table = target_get_section_table ();
+  if (table == nullptr)
+    return TARGET_XFER_EOF;
+
+  ULONGEST memend = memaddr + len;
+  for (const target_section &p : *table)
+    {
+      if (memaddr < p.addr || memaddr >= p.endaddr)
+	continue;
+      if (memend > p.endaddr)
+	len = p.endaddr - memaddr;
+      return remote_read_bytes_1 (memaddr, readbuf, len, unit_size,
+				  xfered_len);
+    }
+
+  return TARGET_XFER_EOF;
 }
 
 target_xfer_status
@@ -845,7 +905,9 @@ compare_sections_command (const char *args, int from_tty)
 	continue;
       matched = true;
 
-      CORE_ADDR lma = s->lma;
+      /* The file's addresses are those before relocation; a
+	 position-independent program sits where the loader put it.  */
+      CORE_ADDR lma = s->lma + objf->section_offset (s);
       vorn::byte_vector sectdata (size);
       bfd_get_section_contents (abfd, s, sectdata.data (), 0, size);
 

@@ -245,7 +245,16 @@ remote_target::discard_pending_notif_event (inferior *inf)
   notif_event *event = state->pending_event[REMOTE_NOTIF_STOP].get ();
   struct stop_reply *reply = (struct stop_reply *) event;
   if (reply != nullptr && reply->ptid.pid () == inf->pid)
-    reply->ws.set_ignore ();
+    {
+      /* Named as the discarding it is part of.  */
+      if (remote_debug)
+	debug_prefixed_printf ("remote", "discard_pending_stop_replies",
+			       "discarding in-flight notification: ptid: %s, "
+			       "ws: %s\n",
+			       reply->ptid.to_string ().c_str (),
+			       reply->ws.to_string ().c_str ());
+      reply->ws.set_ignore ();
+    }
 }
 
 void _initialize_notif ();

@@ -5,6 +5,7 @@
 #include "vorn/tracefile.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <babeltrace/babeltrace.h>
 #include <babeltrace/ctf/events.h>
@@ -199,13 +200,7 @@ class ctf_trace_file_writer final : public trace_file_writer
 public:
   ctf_trace_file_writer () : m_frame_writer (&m_tcs) {}
 
-  ~ctf_trace_file_writer () override
-  {
-    if (m_tcs.metadata_fd != nullptr)
-      fclose (m_tcs.metadata_fd);
-    if (m_tcs.datastream_fd != nullptr)
-      fclose (m_tcs.datastream_fd);
-  }
+  ~ctf_trace_file_writer () override { close_files (); }
 
   /* The target has no way to save in this format.  */
   bool target_save (const char *dirname) override { return false; }
@@ -233,9 +228,26 @@ public:
 	     safe_strerror (errno));
   }
 
+  void discard () override;
+
 private:
+  /* Open NAME in DIRNAME for writing, remembering whether it is new.  */
+  FILE *open_file (const char *dirname, const char *name);
+
+  void close_files ()
+  {
+    if (m_tcs.metadata_fd != nullptr)
+      fclose (m_tcs.metadata_fd);
+    if (m_tcs.datastream_fd != nullptr)
+      fclose (m_tcs.datastream_fd);
+    m_tcs.metadata_fd = m_tcs.datastream_fd = nullptr;
+  }
+
   trace_write_handler m_tcs;
   ctf_frame_writer m_frame_writer;
+  /* What start made, to be removed if the save fails.  */
+  std::string m_created_dir;
+  std::vector<std::string> m_created_files;
 };
 
 /* The metadata up to the event declarations.  */
@@ -291,27 +303,42 @@ ctf_trace_file_writer::start (const char *dirname)
 {
   mode_t hmode = S_IRUSR | S_IWUSR | S_IXUSR | S_IRGRP | S_IXGRP | S_IROTH;
 
-  if (mkdir (dirname, hmode) && errno != EEXIST)
+  if (mkdir (dirname, hmode) == 0)
+    m_created_dir = dirname;
+  else if (errno != EEXIST)
     error (_("Unable to open directory '%s' for saving trace data (%s)"),
 	   dirname, safe_strerror (errno));
 
   m_tcs = trace_write_handler ();
-
-  std::string file_name = string_printf ("%s/%s", dirname,
-					 CTF_METADATA_NAME);
-  m_tcs.metadata_fd = vorn_fopen_cloexec (file_name.c_str (), "w").release ();
-  if (m_tcs.metadata_fd == nullptr)
-    error (_("Unable to open file '%s' for saving trace data (%s)"),
-	   file_name.c_str (), safe_strerror (errno));
+  m_tcs.metadata_fd = open_file (dirname, CTF_METADATA_NAME);
 
   ctf_save_metadata_header (&m_tcs);
 
-  file_name = string_printf ("%s/%s", dirname, CTF_DATASTREAM_NAME);
-  m_tcs.datastream_fd
-    = vorn_fopen_cloexec (file_name.c_str (), "w").release ();
-  if (m_tcs.datastream_fd == nullptr)
+  m_tcs.datastream_fd = open_file (dirname, CTF_DATASTREAM_NAME);
+}
+
+FILE *
+ctf_trace_file_writer::open_file (const char *dirname, const char *name)
+{
+  std::string file_name = string_printf ("%s/%s", dirname, name);
+  bool created;
+  FILE *fp = trace_save_fopen (file_name, "w", &created).release ();
+  if (fp == nullptr)
     error (_("Unable to open file '%s' for saving trace data (%s)"),
 	   file_name.c_str (), safe_strerror (errno));
+  if (created)
+    m_created_files.push_back (file_name);
+  return fp;
+}
+
+void
+ctf_trace_file_writer::discard ()
+{
+  close_files ();
+  for (const std::string &name : m_created_files)
+    unlink (name.c_str ());
+  if (!m_created_dir.empty ())
+    rmdir (m_created_dir.c_str ());
 }
 
 void

@@ -51,7 +51,7 @@ public:
   void start (const char *filename) override
   {
     m_pathname = vorn_tilde_expand (filename);
-    m_fp = vorn_fopen_cloexec (m_pathname.c_str (), "wb");
+    m_fp = trace_save_fopen (m_pathname, "wb", &m_created);
     if (m_fp == nullptr)
       error (_("Unable to open file '%s' for saving trace data (%s)"),
 	     m_pathname.c_str (), safe_strerror (errno));
@@ -133,6 +133,13 @@ public:
       perror_with_name (m_pathname.c_str ());
   }
 
+  void discard () override
+  {
+    m_fp.reset ();
+    if (m_created)
+      unlink (m_pathname.c_str ());
+  }
+
 private:
   void write (const void *buf, size_t len)
   {
@@ -151,6 +158,7 @@ private:
 
   vorn_file_up m_fp;
   std::string m_pathname;
+  bool m_created = false;
 };
 
 void

@@ -19,6 +19,7 @@
 #include "vorn/target.h"
 #include "vorn/utils.h"
 #include "vorn/vornarch.h"
+#include "vornsupport/scope-exit.h"
 
 /* The size of the work buffer the trace buffer is copied through.  */
 static constexpr int MAX_TRACE_UPLOAD = 2000;
@@ -35,6 +36,18 @@ trace_regblock_size ()
 	size = std::max (size, offset + register_size (arch, regnum));
     }
   return size;
+}
+
+vorn_file_up
+trace_save_fopen (const std::string &path, const char *mode, bool *created)
+{
+  /* Exclusive first: only a file this save made may be removed by it.  */
+  std::string exclusive = std::string (mode) + "x";
+  vorn_file_up fp = vorn_fopen_cloexec (path, exclusive.c_str ());
+  *created = fp != nullptr;
+  if (fp == nullptr && errno == EEXIST)
+    fp = vorn_fopen_cloexec (path, mode);
+  return fp;
 }
 
 /* Read LEN bytes of the trace buffer at OFFSET into BUF, all of them.  */
@@ -71,6 +84,7 @@ trace_save (const char *filename, trace_file_writer *writer,
      touched.  */
   target_get_trace_status (ts);
 
+  auto discard = make_scope_exit ([writer] { writer->discard (); });
   writer->start (filename);
 
   writer->write_header ();
@@ -236,6 +250,7 @@ trace_save (const char *filename, trace_file_writer *writer,
     }
 
   writer->end ();
+  discard.release ();
 }
 
 void

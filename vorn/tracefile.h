@@ -7,6 +7,7 @@
 #include "vorn/defs.h"
 #include "vorn/process-stratum-target.h"
 #include "vorn/tracepoint.h"
+#include "vornsupport/filestuff.h"
 
 /* What the frame-by-frame writers of a format are given.  */
 class trace_frame_writer
@@ -47,7 +48,16 @@ public:
   virtual trace_frame_writer *frame_ops () { return nullptr; }
 
   virtual void end () = 0;
+
+  /* After a failed save: remove the files and directory that start made,
+     so that no partial trace is left to be taken for a saved one.  */
+  virtual void discard () = 0;
 };
+
+/* Open PATH for writing with MODE (of fopen, without "x"); *CREATED says
+   whether the file is new.  */
+extern vorn_file_up trace_save_fopen (const std::string &path,
+				      const char *mode, bool *created);
 
 /* The writers of the tfile file and of the CTF directory.  */
 extern std::unique_ptr<trace_file_writer> tfile_trace_file_writer_new ();

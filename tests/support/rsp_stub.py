@@ -24,6 +24,8 @@ Faults (N counts the stub's replies from 1):
   --delay SECONDS         wait this long before every reply
   --silent-after N        answer nothing after reply N
   --close-after N         close the connection after reply N
+  --fail-trace-buffer     answer every read of the trace buffer (qTBuffer)
+                          with an error
 Features:
   --no-ack-mode           do not offer QStartNoAckMode
   --no-vcont              do not know vCont
@@ -37,6 +39,9 @@ Features:
                           distinct condition list of a Z0 to FILE, one a
                           line (the debugger still checks each stop)
   --extended              the script says "target extended-remote"
+  --reconnect             with --tcp-script: when the debugger goes away,
+                          keep the program (and a trace run that was to
+                          outlive it) for one more debugger to connect
   --timeout SECONDS       give up and kill everything after this long
 File-I/O:
   --fileio-script FILE    before the first continue, send the File-I/O
@@ -157,17 +162,20 @@ def target_xml():
                 out.append('<reg name="%s" bitsize="%d" type="%s" regnum="%d"/>'
                            % (name, size * 8, typ, num))
         out.append("</feature>")
-        return "".join(out)
+        return "\n".join(out)
 
+    # One element a line, as saved trace files keep the description in
+    # lines of bounded length.
     core = [r[0] for r in G_REGS[:40]]
     sse = ["xmm%d" % i for i in range(16)] + ["mxcsr"]
-    return ('<?xml version="1.0"?><!DOCTYPE target SYSTEM "vorn-target.dtd">'
-            '<target><architecture>i386:x86-64</architecture>'
-            '<osabi>GNU/Linux</osabi>'
-            + feature("org.tolv.vorn.i386.core", core)
-            + feature("org.tolv.vorn.i386.sse", sse)
-            + feature("org.tolv.vorn.i386.linux", ["orig_rax"])
-            + "</target>")
+    return "\n".join(['<?xml version="1.0"?>',
+                      '<!DOCTYPE target SYSTEM "vorn-target.dtd">',
+                      '<target><architecture>i386:x86-64</architecture>',
+                      '<osabi>GNU/Linux</osabi>',
+                      feature("org.tolv.vorn.i386.core", core),
+                      feature("org.tolv.vorn.i386.sse", sse),
+                      feature("org.tolv.vorn.i386.linux", ["orig_rax"]),
+                      "</target>"]) + "\n"
 
 
 # Host signal numbers to the protocol's numbering, where they differ.
@@ -591,7 +599,14 @@ class Stub:
         self.notif_inflight = False
         self.stop_requested = set()
         self.tracepoints = {}
+        # What the debugger defined, as qTfP and qTfV give it back: the
+        # packets of each tracepoint (its main one first) by number, and
+        # the definition of each trace state variable.
+        self.tp_defs = {}
+        self.tsv_defs = []
+        self.uploads = []
         self.tracing = False
+        self.disconnected = 0
         self.trace_frames = []
         self.cur_frame = None
 
@@ -709,6 +724,19 @@ class Stub:
             self.write_bytes(frame)
         if o.close_after and n >= o.close_after:
             self.closed = True
+
+    def reconnect(self, fd):
+        """Serve a new debugger on FD: the program and a trace run stay,
+        the run only when the last debugger asked it to outlive it."""
+        if not self.disconnected:
+            self.stop_tracing()
+        self.fd_in = self.fd_out = fd
+        self.noack = False
+        self.non_stop = False
+        self.multiprocess = False
+        self.pending = b""
+        self.last_frame = b""
+        self.cur_frame = None
 
     # Replies.
 
@@ -850,15 +878,48 @@ class Stub:
         text = body.decode("latin-1")
         if text == "QTinit":
             self.tracepoints = {}
+            self.tp_defs = {}
+            self.tsv_defs = []
             self.trace_frames = []
             self.cur_frame = None
             return "OK"
         if text.startswith("QTDP:-"):
+            num, addr, action = text[6:].split(":", 2)
+            action = action.rstrip("-")
+            defs = self.tp_defs[int(num, 16)]
+            # Only the first while-stepping action is marked.
+            if action.startswith("S"):
+                action = action[1:]
+                kind = "S"
+            else:
+                kind = "S" if any(d[0] == "S" for d in defs) else "A"
+            defs.append("%s%s:%s:%s" % (kind, num, addr, action))
             return "OK"
         if text.startswith("QTDP:"):
             fields = text[5:].split(":")
             self.tracepoints[int(fields[1], 16)] = int(fields[0], 16)
+            self.tp_defs[int(fields[0], 16)] = ["T" + text[5:].rstrip("-")]
             return "OK"
+        if text.startswith("QTDV:"):
+            self.tsv_defs.append(text[5:])
+            return "OK"
+        if text.startswith("QTDisconnected:"):
+            self.disconnected = int(text[15:], 16)
+            return "OK"
+        if text in ("qTfP", "qTfV"):
+            self.uploads = ([d for n in sorted(self.tp_defs)
+                             for d in self.tp_defs[n]]
+                            if text == "qTfP" else list(self.tsv_defs))
+        if text in ("qTfP", "qTsP", "qTfV", "qTsV"):
+            return self.uploads.pop(0) if self.uploads else "l"
+        if text.startswith("qTBuffer:"):
+            if self.opts.fail_trace_buffer:
+                return "E01"
+            offset, length = [int(x, 16) for x in text[9:].split(",")]
+            data = self.trace_buffer()
+            if offset >= len(data):
+                return "l"
+            return data[offset:offset + length].hex()
         if text == "QTStart":
             for addr in self.tracepoints:
                 self.inf.insert_bp(addr)
@@ -871,8 +932,8 @@ class Stub:
             n = len(self.trace_frames)
             state = "T1;tnotrun:0" if self.tracing else "T0;tstop:0"
             return ("%s;tframes:%x;tcreated:%x;tfree:%x;tsize:%x;"
-                    "circular:0;disconn:0" % (state, n, n, 0x100000 - n,
-                                               0x100000))
+                    "circular:0;disconn:%x" % (state, n, n, 0x100000 - n,
+                                                0x100000, self.disconnected))
         if text.startswith("QTFrame:"):
             arg = text[8:]
             if arg.startswith("tdp:"):
@@ -896,12 +957,25 @@ class Stub:
             num = int(text[4:].split(":")[0], 16)
             hits = sum(1 for f in self.trace_frames if f["tp"] == num)
             return "V%x:%x" % (hits, hits * 2560)
-        if text in ("qTfP", "qTsP", "qTfV", "qTsV"):
-            return "l"
         if text.startswith("qTV:"):
             return ""
-        # QTDV, QTDPsrc, QTro, QTBuffer, QTNotes, QTDisconnected.
+        # QTDPsrc, QTro, QTBuffer (settings), QTNotes.
         return "OK"
+
+    def trace_buffer(self):
+        """The frames as the target keeps them: each a tracepoint number
+        and a size, then its register block and its memory block."""
+        out = b""
+        for f in self.trace_frames:
+            blocks = (b"R" + f["g"] + b"M"
+                      + struct.pack("<QH", f["lo"], len(f["mem"])) + f["mem"])
+            out += struct.pack("<HI", f["tp"], len(blocks)) + blocks
+        return out
+
+    def traceframe_info(self):
+        f = self.trace_frames[self.cur_frame]
+        return (b'<traceframe-info><memory start="0x%x" length="0x%x"/>'
+                b'</traceframe-info>' % (f["lo"], len(f["mem"])))
 
     def stop_tracing(self):
         if self.tracing:
@@ -1112,6 +1186,8 @@ class Stub:
                     + b"".join(b'<block begin="0x%x" end="0x%x"/>' % blk
                                for blk in reversed(blocks))
                     + b"</btrace>")
+        elif obj == "traceframe-info" and self.cur_frame is not None:
+            data = self.traceframe_info()
         elif obj == "auxv":
             with open("/proc/%d/auxv" % self.inf.pid, "rb") as f:
                 data = f.read()
@@ -1294,7 +1370,8 @@ class Stub:
                      "QEnvironmentReset+", "QEnvironmentUnset+",
                      "QSetWorkingDir+", "Qbtrace:bts+", "Qbtrace:off+",
                      "Qbtrace-conf:bts:size+", "qXfer:btrace:read+",
-                     "qXfer:btrace-conf:read+"]
+                     "qXfer:btrace-conf:read+", "DisconnectedTracing+",
+                     "qXfer:traceframe-info:read+"]
             if o.conditions:
                 feats.append("ConditionalBreakpoints+")
             if not o.no_ack_mode:
@@ -1439,10 +1516,12 @@ class Stub:
         return ""
 
     def serve(self):
+        self.lost = False
         while not self.closed:
             try:
                 body = self.read_packet(0.02 if self.non_stop else None)
             except EOFError:
+                self.lost = True
                 break
             if body is None and self.non_stop:
                 self.poll_non_stop()
@@ -1495,7 +1574,10 @@ def listen_and_background(opts, kind):
     if kind == "tcp":
         sock.settimeout(opts.timeout)
         conn, _ = sock.accept()
-        sock.close()
+        if opts.reconnect:
+            opts.listener = sock
+        else:
+            sock.close()
         return conn.fileno(), conn.fileno(), None, conn
     return sock.fileno(), sock.fileno(), sock, sock
 
@@ -1507,6 +1589,7 @@ def main():
     p.add_argument("--udp-script")
     p.add_argument("--pty-script")
     p.add_argument("--extended", action="store_true")
+    p.add_argument("--reconnect", action="store_true")
     for name in ("drop", "corrupt", "duplicate", "garbage", "silent_after",
                  "close_after"):
         p.add_argument("--" + name.replace("_", "-"), type=int, default=0)
@@ -1520,12 +1603,14 @@ def main():
     p.add_argument("--conditions")
     p.add_argument("--timeout", type=float, default=60)
     p.add_argument("--stray-notification", action="store_true")
+    p.add_argument("--fail-trace-buffer", action="store_true")
     p.add_argument("--fileio-script")
     p.add_argument("--packet-log")
     p.add_argument("--log-prefixes", default="")
     p.add_argument("--fileio-log")
     p.add_argument("program", nargs=argparse.REMAINDER)
     opts = p.parse_args()
+    opts.listener = None
 
     keep = None
     if opts.tcp_script:
@@ -1550,6 +1635,15 @@ def main():
 
     try:
         stub.serve()
+        # A listener kept for --reconnect waits for the next debugger
+        # while the program is still there.
+        if opts.listener is not None and stub.lost \
+                and stub.inf.exited is None:
+            keep.close()
+            keep, _ = opts.listener.accept()
+            opts.listener.close()
+            stub.reconnect(keep.fileno())
+            stub.serve()
     finally:
         stub.inf.kill()
     del keep
