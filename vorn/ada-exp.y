@@ -717,8 +717,16 @@ primary :	primary TICK_ACCESS
 			  struct type *type_arg = check_typedef ($1);
 			  if (!ada_is_modular_type (type_arg))
 			    error (_("'modulus must be applied to modular type"));
-			  write_int (pstate, ada_modulus (type_arg),
-				     type_arg->target_type ());
+			  /* A modular type that fills its storage, the base
+			     of a subtype of one included, is too narrow for
+			     its modulus.  */
+			  ULONGEST modulus = ada_modulus (type_arg);
+			  struct type *mod_type = type_arg->target_type ();
+			  if (mod_type == nullptr
+			      || (mod_type->length () < sizeof (ULONGEST)
+				  && (modulus >> (8 * mod_type->length ())) != 0))
+			    mod_type = parse_type (pstate)->builtin_long_long;
+			  write_int (pstate, modulus, mod_type);
 			}
 	;
 

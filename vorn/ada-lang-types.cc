@@ -829,13 +829,35 @@ ada_get_gnat_encoded_number (const char *str, int *k, vorn_mpz *result)
   return true;
 }
 
+/* Whether TYPE is an unsigned integer type of the program that stands
+   for a modular type.  GNAT describes a modular type whose modulus fills
+   its storage (mod 256 in a byte, mod 2**64 in eight) as a plain unsigned
+   base type rather than as a range, and Ada has no other unsigned integer
+   types.  The debugger's own unsigned types (those of large literals)
+   are not modular, nor is the "___UMT" base that holds a narrower
+   modular type, which is a range over it.  */
+static bool
+is_full_width_modular_type (struct type *type)
+{
+  const char *name = type->name ();
+  if (type->code () != TYPE_CODE_INT || !type->is_unsigned ()
+      || !type->is_objfile_owned () || ada_is_character_type (type)
+      || name == nullptr)
+    return false;
+  size_t len = strlen (name);
+  return len < 6 || strcmp (name + len - 6, "___UMT") != 0;
+}
+
 int
 ada_is_modular_type (struct type *type)
 {
   struct type *subranged_type = ada_base_of_range (type);
 
-  return (subranged_type != nullptr && type->code () == TYPE_CODE_RANGE
-	  && subranged_type->code () == TYPE_CODE_INT
+  if (subranged_type == nullptr)
+    return 0;
+  if (type->code () != TYPE_CODE_RANGE)
+    return is_full_width_modular_type (type);
+  return (subranged_type->code () == TYPE_CODE_INT
 	  && subranged_type->is_unsigned ());
 }
 
@@ -856,6 +878,20 @@ ada_base_of_range (struct type *type)
 ULONGEST
 ada_modulus (struct type *type)
 {
+  /* The modulus of 2**64 wraps to 0 like an all-ones high bound.  */
+  if (is_full_width_modular_type (type))
+    return (ULONGEST) ada_discrete_type_high_bound (type) + 1;
+
+  /* A subtype of a modular type is a range over it; its bounds are its
+     constraint, the modulus is that of its type.  */
+  struct type *target = type->code () == TYPE_CODE_RANGE
+			? type->target_type () : nullptr;
+  if (target != nullptr && target != type
+      && (is_full_width_modular_type (target)
+	  || (target->code () == TYPE_CODE_RANGE
+	      && ada_is_modular_type (target))))
+    return ada_modulus (target);
+
   const dynamic_prop &high = type->bounds ()->high;
 
   if (high.kind () == PROP_CONST)

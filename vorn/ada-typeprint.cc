@@ -236,6 +236,21 @@ print_range_type (struct type *raw_type, ui_file *stream,
     print_dynamic_range_bound (base_type, name, prefix_len, "___U", stream);
 }
 
+/* Print the modular TYPE as "mod N".  */
+static void
+print_modulus (struct type *type, ui_file *stream)
+{
+  ULONGEST modulus = ada_modulus (type);
+  /* 2**64 does not fit the modulus, which reads 0 for it; a modulus that
+     is not static reads 0 too, and stays so.  */
+  if (modulus == 0
+      && (type->code () == TYPE_CODE_INT
+	  || type->bounds ()->high.kind () == PROP_CONST))
+    vorn_printf (stream, "mod 18446744073709551616");
+  else
+    vorn_printf (stream, "mod %s", pulongest (modulus));
+}
+
 static void
 print_enum_type (struct type *type, ui_file *stream)
 {
@@ -423,9 +438,15 @@ print_variant_clauses (struct type *var_type, struct type *discr_type,
       vorn_printf (stream, "\n%*swhen ", level, "");
       if (print_choices (var_type, i, stream, discr_type))
 	{
-	  if (print_record_field_types (var_type->field (i).type (),
-					outer_type, stream, show, level,
-					flags) <= 0)
+	  /* An alternative of variable size (one holding a nested variant
+	     part) is a "___XVL" pointer to its record.  */
+	  struct type *branch = ada_check_typedef (var_type->field (i).type ());
+	  if (branch->code () == TYPE_CODE_PTR
+	      && strstr (var_type->field (i).name (), "___XVL") != nullptr
+	      && branch->target_type () != nullptr)
+	    branch = ada_check_typedef (branch->target_type ());
+	  if (print_record_field_types (branch, outer_type, stream, show,
+					level, flags) <= 0)
 	    vorn_printf (stream, " null;");
 	}
       else
@@ -797,7 +818,9 @@ ada_print_type (struct type *type0, const char *varstring, ui_file *stream,
       case TYPE_CODE_INT:
 	{
 	  const char *name = ada_type_name (type);
-	  if (!ada_is_range_type_name (name))
+	  if (ada_is_modular_type (type))
+	    print_modulus (type, stream);
+	  else if (!ada_is_range_type_name (name))
 	    fprintf_styled (stream, metadata_style.style (),
 			    _("<%s-byte integer>"),
 			    pulongest (type->length ()));
@@ -816,7 +839,7 @@ ada_print_type (struct type *type0, const char *varstring, ui_file *stream,
 	    vorn_printf (stream, ">");
 	  }
 	else if (ada_is_modular_type (type))
-	  vorn_printf (stream, "mod %s", pulongest (ada_modulus (type)));
+	  print_modulus (type, stream);
 	else
 	  {
 	    vorn_printf (stream, "range ");

@@ -3,6 +3,10 @@
 package Pck is
    type Color is (Red, Green, Blue);
    type Byte is mod 256;
+   type Word is mod 2**32;
+   type Big is mod 2**64;
+   type Ten is mod 10;
+   subtype Low_Byte is Byte range 0 .. 99;
    type Fix is delta 0.25 range -10.0 .. 10.0;
    type Small is range -5 .. 5;
 
@@ -32,6 +36,23 @@ package Pck is
             Low : Integer;
          when others =>
             High : Integer;
+      end case;
+   end record;
+
+   --  A variant part inside a variant, and variants without components.
+   type Nested (On : Boolean := False; N : Integer := 0) is record
+      case On is
+         when True =>
+            case N is
+               when 0 =>
+                  null;
+               when 1 .. 10 =>
+                  P : Integer;
+               when others =>
+                  Q : Integer;
+            end case;
+         when False =>
+            null;
       end case;
    end record;
 

@@ -31,4 +31,9 @@ package Vals is
    G7     : Graded := (L => 7, Low => 8);
    G9     : Graded := (L => 9, High => 9);
    Hello  : Msg := (Len => 5, Text => "hello");
+   W      : Word := 4294967295;
+   G      : Big := 18446744073709551615;
+   T      : Ten := 9;
+   L      : Low_Byte := 99;
+   Nest   : Nested := (On => True, N => 3, P => 8);
 end Vals;
