@@ -27,8 +27,9 @@ void qxsim_dbgapi_reset_controls(void);
    Adds a stopped wave, already known to the client (no event), to the
    device of the ELF machine MACHINE: wave WAVE_NUMBER of work-group
    (0,0,0) of a one-group dispatch of GROUP_ITEMS work-items, at PC with
-   the lanes EXEC active.  Its handle, or 0 when PID is not attached, the
-   machine unknown or the wave outside the group.  */
+   the lanes EXEC active; no items make wave 0 of a dispatch whose sizes
+   read zero, as a damaged one's would.  Its handle, or 0 when PID is not
+   attached, the machine unknown or the wave outside the group.  */
 uint64_t qxsim_dbgapi_add_wave(int pid, uint32_t machine, uint32_t group_items, uint32_t wave_number,
                                uint64_t pc, uint64_t exec);
 /* Stops the resumed scripted wave WAVE at PC with the lanes EXEC active

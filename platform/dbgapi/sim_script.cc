@@ -51,8 +51,8 @@ uint64_t qxsim_dbgapi_add_wave(int pid, uint32_t machine, uint32_t group_items, 
   Process *p = ProcessOf(pid);
   const Architecture *arch = ArchitectureByMachine(machine);
   // A work-group's items fit the dispatch record's 16-bit size.
-  if (p == nullptr || arch == nullptr || arch->host_code || group_items == 0 || group_items > 0xFFFF ||
-      uint64_t{wave_number} * arch->lanes >= group_items)
+  if (p == nullptr || arch == nullptr || arch->host_code || group_items > 0xFFFF ||
+      (group_items == 0 ? wave_number != 0 : uint64_t{wave_number} * arch->lanes >= group_items))
     return 0;
   if (p->agents.empty()) MakeAgents(*p, rt_debug{});
   size_t agent = 0;

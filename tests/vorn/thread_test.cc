@@ -712,6 +712,32 @@ TEST_F (ThreadTest, LanesOfWavesAndOfHostThreads)
 			      "(running)" } }));
 }
 
+/* A dispatch whose grid and work-group sizes read zero leaves every
+   work-item position unknown and no lane used, rather than dividing by
+   the sizes.  */
+TEST_F (ThreadTest, ZeroSizedDispatchLeavesPositionsUnknown)
+{
+  ASSERT_NO_FATAL_FAILURE (use_gpu ());
+  gpu_waves::wave_setup setup;
+  setup.group_items = 0;
+  setup.exec = 0x3;
+  thread_info *w = gpu_waves::add (inf1, setup);
+  switch_to_thread (w);
+  w->set_current_simd_lane (1);
+
+  EXPECT_EQ (vornarch_used_lanes_count (get_thread_regcache (w)->arch (), w),
+	     0);
+  EXPECT_EQ (run ("output $_lane_workgroup_pos"), "\"[?,?,?]\"");
+  std::string lane_1 = "QXZMU Lane " + gpu_waves::handles (w)
+		       + "/1 (0,0,0) [?,?,?]";
+  EXPECT_EQ (run ("lane"), "[Current lane is 1, thread 1 (" + lane_1 + ")]\n");
+  EXPECT_EQ (run ("info lanes -all 1"),
+	     lanes_table ({ { "*", 1, "U", lane_1, "(unused)" } }));
+  /* Local memory has no work-group to be of.  */
+  EXPECT_NE (run ("x/x local#0").find ("Cannot access memory"),
+	     std::string::npos);
+}
+
 /* The data cache keeps one line per lane: a lane's private memory is not
    another's.  */
 TEST_F (ThreadTest, TheDataCacheKeysOnTheLane)
