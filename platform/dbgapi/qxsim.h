@@ -36,6 +36,10 @@ uint64_t qxsim_dbgapi_add_wave(int pid, uint32_t machine, uint32_t group_items, 
    and the stop reasons REASONS, and queues its stop event; 0 on
    success, -1 when WAVE is no scripted wave or is not resumed.  */
 int qxsim_dbgapi_stop_wave(uint64_t wave, uint64_t pc, uint64_t exec, uint32_t reasons);
+/* Ends the scripted wave WAVE at once, as its program's end would,
+   without an event: a wave that vanishes between two calls of the
+   client.  0 on success, -1 when WAVE is no scripted wave.  */
+int qxsim_dbgapi_end_wave(uint64_t wave);
 /* How often the client resumed WAVE, and how: the last mode (0 normal,
    1 single step); -1 when WAVE is unknown.  */
 int qxsim_dbgapi_wave_resumes(uint64_t wave, int *last_mode);

@@ -87,6 +87,13 @@ int qxsim_dbgapi_stop_wave(uint64_t wave, uint64_t pc, uint64_t exec, uint32_t r
   return 0;
 }
 
+int qxsim_dbgapi_end_wave(uint64_t wave) {
+  Wave *w = FindWave(wave);
+  if (w == nullptr || !w->scripted) return -1;
+  RemoveWave(*w->process, *w);
+  return 0;
+}
+
 int qxsim_dbgapi_wave_resumes(uint64_t wave, int *last_mode) {
   Wave *w = FindWave(wave);
   if (w == nullptr) return -1;

@@ -938,6 +938,75 @@ TEST_F (InfrunTest, WaveStepOverIsDisplacedByTheGpuLayer)
   EXPECT_FALSE (use_displaced_stepping (t2));
 }
 
+/* A wave that is gone by the time its stop is read makes a clear error;
+   the event is acknowledged, the vanished wave leaves the thread list
+   and the host thread's stop is still reported.  */
+TEST_F (InfrunTest, WaveGoneBeforeItsStopIsReadLeavesTheHostDebuggable)
+{
+  ASSERT_NO_FATAL_FAILURE (use_gpu ());
+  thread_info *t2 = host (2);
+  thread_info *w = gpu_waves::add (inf1);
+  ptid_t wave_ptid = w->ptid;
+  switch_to_thread (t2);
+  scheduler_mode = schedlock_off;
+
+  continue_current ();
+  ASSERT_NO_FATAL_FAILURE (gpu_waves::stop (w, gpu_waves::code (1),
+					    ~(simd_lanes_mask_t) 0,
+					    AMD_DBGAPI_WAVE_STOP_REASON_TRAP));
+  ASSERT_EQ (qxsim_dbgapi_end_wave (wave_ptid.tid ()), 0);
+  EXPECT_EQ (error_of ([] () { fetch_inferior_event (); }),
+	     string_printf ("wave_get_info for wave_%ld failed (invalid wave)",
+			    (long) wave_ptid.tid ()));
+  EXPECT_EQ (qxsim_dbgapi_unacknowledged_events (), 0u);
+  EXPECT_EQ (normal_stops (), 0);
+
+  proc.queue (t2->ptid, stopped (VORN_SIGNAL_USR1));
+  fetch_inferior_event ();
+  EXPECT_EQ (normal_stops (), 1);
+  EXPECT_EQ (inferior_ptid, t2->ptid);
+  EXPECT_EQ (t2->stop_signal (), VORN_SIGNAL_USR1);
+  EXPECT_FALSE (t2->executing ());
+  update_thread_list ();
+  EXPECT_EQ (find_thread_ptid (&proc, wave_ptid), nullptr);
+}
+
+/* Stopping a process whose waves are gone deletes each of them, and
+   tells run control of each exit when it asks for thread events.  */
+TEST_F (InfrunTest, StoppingWavesThatAreGoneReportsTheirExits)
+{
+  ASSERT_NO_FATAL_FAILURE (use_gpu ());
+  std::vector<ptid_t> waves;
+  for (int i = 0; i < 2; i++)
+    {
+      thread_info *w = gpu_waves::add (inf1);
+      waves.push_back (w->ptid);
+      ASSERT_EQ (amd_dbgapi_wave_resume (get_amd_dbgapi_wave_id (w->ptid),
+					 AMD_DBGAPI_RESUME_MODE_NORMAL,
+					 AMD_DBGAPI_EXCEPTION_NONE),
+		 AMD_DBGAPI_STATUS_SUCCESS);
+      ASSERT_EQ (qxsim_dbgapi_end_wave (w->ptid.tid ()), 0);
+    }
+
+  target_thread_events (true);
+  target_stop (ptid_t (inf1->pid));
+  EXPECT_EQ (proc.stops, std::vector<ptid_t> { ptid_t (inf1->pid) });
+  for (ptid_t wave : waves)
+    EXPECT_EQ (find_thread_ptid (&proc, wave), nullptr);
+  /* The host's stop comes first, then the waves' exits in order.  */
+  target_waitstatus ws;
+  EXPECT_EQ (target_wait (minus_one_ptid, &ws, TARGET_WNOHANG),
+	     ptid_t (inf1->pid));
+  std::vector<ptid_t> exited;
+  for (size_t i = 0; i < waves.size (); i++)
+    {
+      exited.push_back (target_wait (minus_one_ptid, &ws, TARGET_WNOHANG));
+      EXPECT_EQ (ws.kind (), TARGET_WAITKIND_THREAD_EXITED);
+    }
+  EXPECT_EQ (exited, waves);
+  target_thread_events (false);
+}
+
 /* Commit-resumed scopes nest; only the outermost lets targets commit.  */
 TEST_F (InfrunTest, CommitResumedScopesNest)
 {
