@@ -1201,8 +1201,9 @@ amd_dbgapi_target::stop (ptid_t ptid)
 	{
 	  if (ptid != minus_one_ptid && inf->pid != ptid.pid ())
 	    continue;
-	  for (thread_info *thread : inf->non_exited_threads ())
-	    if (ptid_is_gpu (thread->ptid))
+	  /* A wave found gone is deleted as the walk passes it.  */
+	  for (thread_info *thread : inf->threads_safe ())
+	    if (thread->state != THREAD_EXITED && ptid_is_gpu (thread->ptid))
 	      stop_one_thread (thread);
 	}
     }
@@ -1352,8 +1353,9 @@ amd_dbgapi_target::update_thread_list ()
 	threads.insert (wave_list[i].handle);
       free (wave_list);
 
-      for (thread_info *tp : inf->non_exited_threads ())
-	if (ptid_is_gpu (tp->ptid))
+      /* Waves that are gone are deleted as the walk passes them.  */
+      for (thread_info *tp : inf->threads_safe ())
+	if (tp->state != THREAD_EXITED && ptid_is_gpu (tp->ptid))
 	  {
 	    auto it = threads.find (tp->ptid.tid ());
 	    if (it == threads.end ())

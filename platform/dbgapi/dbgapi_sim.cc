@@ -808,6 +808,7 @@ amd_dbgapi_status_t amd_dbgapi_wave_resume(amd_dbgapi_wave_id_t wave_id, amd_dbg
   w->triggered.clear();
   w->status = 0;
   w->resumed_step = resume_mode == AMD_DBGAPI_RESUME_MODE_SINGLE_STEP;
+  w->resumes++;
   w->state = w->resumed_step ? AMD_DBGAPI_WAVE_STATE_SINGLE_STEP : AMD_DBGAPI_WAVE_STATE_RUN;
   if (w->resumed_step) {
     // A single step is taken at once.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/dbgapi/dbgapi.h"
+#include "platform/dbgapi/qxsim.h"
 #include "platform/dbgapi/rt_debug.h"
 
 namespace platform::dbgapi::sim {
@@ -118,6 +119,9 @@ struct Wave {
   uint64_t displaced = 0;           // displaced-stepping handle in use
   std::vector<uint8_t> private_lane, private_wave;
   uint32_t exceptions = 0;
+  // A scripted wave runs no instruction; it stops where a test says.
+  bool scripted = false;
+  unsigned resumes = 0;
   uint32_t &V(unsigned reg, unsigned lane) { return v[reg * arch->lanes + lane]; }
 };
 
@@ -234,6 +238,9 @@ void Detach(Process &process);
 amd_dbgapi_status_t BreakpointHit(uint64_t breakpoint, amd_dbgapi_client_thread_id_t thread,
                                   amd_dbgapi_breakpoint_action_t *action);
 std::string CodeObjectUri(const Process &process, const rt_debug_code_object &record);
+// The agents of the two devices and their queues, at the queue places of
+// RECORD.
+void MakeAgents(Process &process, const rt_debug &record);
 
 // The device side: running waves.
 void CreateWaves(Process &process, Dispatch &dispatch);
@@ -275,9 +282,3 @@ const std::string &AttachLog(amd_dbgapi_log_level_t *level);
 bool EventsOutOfOrder();
 }  // namespace platform::dbgapi::controls
 
-extern "C" {
-// Events handed to the client and not yet acknowledged.
-size_t qxsim_dbgapi_unacknowledged_events(void);
-void qxsim_dbgapi_set_failure(const char *call, int status);
-void qxsim_dbgapi_reset_controls(void);
-}

@@ -251,6 +251,8 @@ Step Execute(Wave &w) {
 }  // namespace
 
 bool RunWave(Wave &wave, unsigned budget) {
+  // A scripted wave stays as it is until its test stops it.
+  if (wave.scripted) return true;
   Process &process = *wave.process;
   const bool single = wave.resumed_step;
   for (unsigned n = 0; n < budget; ++n) {
@@ -280,7 +282,7 @@ void RunWaves(Process &process) {
   if (process.progress != AMD_DBGAPI_PROGRESS_NORMAL) return;
   std::vector<Wave *> running;
   for (auto &[h, w] : process.waves)
-    if (w->state == AMD_DBGAPI_WAVE_STATE_RUN) running.push_back(w.get());
+    if (w->state == AMD_DBGAPI_WAVE_STATE_RUN && !w->scripted) running.push_back(w.get());
   bool more = false;
   for (Wave *w : running)
     if (RunWave(*w, kStepBudget) && w->state == AMD_DBGAPI_WAVE_STATE_RUN) more = true;

@@ -279,6 +279,7 @@ amd_dbgapi_status_t AccessMemory(Process &process, Wave *wave, uint32_t lane, ui
     case kLocal: {
       if (wave == nullptr || wave->dispatch == nullptr) return AMD_DBGAPI_STATUS_ERROR_INVALID_WAVE_ID;
       const rt_debug_dispatch &r = wave->dispatch->record;
+      if (r.workgroup[0] == 0 || r.workgroup[1] == 0) return AMD_DBGAPI_STATUS_ERROR_MEMORY_ACCESS;
       const uint64_t groups_x = (r.grid[0] + r.workgroup[0] - 1) / r.workgroup[0];
       const uint64_t groups_y = (r.grid[1] + r.workgroup[1] - 1) / r.workgroup[1];
       const uint64_t flat = wave->group[0] + groups_x * (wave->group[1] + groups_y * wave->group[2]);

@@ -121,35 +121,6 @@ bool ReadRecord(Process &p, rt_debug *record) {
          record->version == RT_DEBUG_VERSION;
 }
 
-void MakeAgents(Process &p, const rt_debug &record) {
-  Library &lib = TheLibrary();
-  static const struct {
-    uint32_t machine;
-    const char *name;
-    uint16_t slot;
-    uint64_t units;
-  } kAgents[RT_DEBUG_AGENTS] = {{RT_DEBUG_MACHINE_WAVE64, "Zmu Z64 (simulated)", 0x0300, 4},
-                                {RT_DEBUG_MACHINE_WAVE32, "Zmu Z32 (simulated)", 0x0400, 2}};
-  for (int i = 0; i < RT_DEBUG_AGENTS; ++i) {
-    auto agent = std::make_unique<Agent>();
-    agent->handle = lib.next_handle++;
-    agent->arch = ArchitectureByMachine(kAgents[i].machine);
-    agent->os_id = 1001 + i;
-    agent->name = kAgents[i].name;
-    agent->pci_slot = kAgents[i].slot;
-    agent->execution_units = kAgents[i].units;
-    agent->waves_per_unit = 10;
-    auto queue = std::make_unique<Queue>();
-    queue->handle = lib.next_handle++;
-    queue->agent = agent.get();
-    queue->os_id = 1 + i;
-    queue->address = record.queues[i].address;
-    queue->size = record.queues[i].size;
-    p.agents.push_back(std::move(agent));
-    p.queues.push_back(std::move(queue));
-  }
-  p.queue_generation++;
-}
 
 void DropDevice(Process &p) {
   p.waves.clear();
@@ -237,6 +208,36 @@ std::string PercentEncode(const std::string &path) {
 }
 
 }  // namespace
+
+void MakeAgents(Process &p, const rt_debug &record) {
+  Library &lib = TheLibrary();
+  static const struct {
+    uint32_t machine;
+    const char *name;
+    uint16_t slot;
+    uint64_t units;
+  } kAgents[RT_DEBUG_AGENTS] = {{RT_DEBUG_MACHINE_WAVE64, "Zmu Z64 (simulated)", 0x0300, 4},
+                                {RT_DEBUG_MACHINE_WAVE32, "Zmu Z32 (simulated)", 0x0400, 2}};
+  for (int i = 0; i < RT_DEBUG_AGENTS; ++i) {
+    auto agent = std::make_unique<Agent>();
+    agent->handle = lib.next_handle++;
+    agent->arch = ArchitectureByMachine(kAgents[i].machine);
+    agent->os_id = 1001 + i;
+    agent->name = kAgents[i].name;
+    agent->pci_slot = kAgents[i].slot;
+    agent->execution_units = kAgents[i].units;
+    agent->waves_per_unit = 10;
+    auto queue = std::make_unique<Queue>();
+    queue->handle = lib.next_handle++;
+    queue->agent = agent.get();
+    queue->os_id = 1 + i;
+    queue->address = record.queues[i].address;
+    queue->size = record.queues[i].size;
+    p.agents.push_back(std::move(agent));
+    p.queues.push_back(std::move(queue));
+  }
+  p.queue_generation++;
+}
 
 std::string CodeObjectUri(const Process &p, const rt_debug_code_object &record) {
   char text[128];

@@ -11,11 +11,7 @@
 #include <vector>
 
 #include "platform/dbgapi/dbgapi.h"
-
-extern "C" {
-size_t qxsim_dbgapi_unacknowledged_events(void);
-void qxsim_dbgapi_set_failure(const char *call, int status);
-}
+#include "platform/dbgapi/qxsim.h"
 
 namespace {
 
@@ -165,6 +161,95 @@ TEST_F(DbgapiSim, AttachToItselfQueuesOneRuntimeEvent) {
   ASSERT_EQ(amd_dbgapi_process_next_pending_event(process, &event, &kind), AMD_DBGAPI_STATUS_SUCCESS);
   EXPECT_EQ(kind, AMD_DBGAPI_EVENT_KIND_NONE);
   EXPECT_EQ(amd_dbgapi_process_detach(process), AMD_DBGAPI_STATUS_SUCCESS);
+}
+
+// Scripted waves run nothing when resumed, stop where the test says with
+// the lanes it says, and answer every query as the device's waves do.
+TEST_F(DbgapiSim, ScriptedWavesStopWhereTheTestSays) {
+  amd_dbgapi_process_id_t process;
+  ASSERT_EQ(amd_dbgapi_process_attach(1, &process), AMD_DBGAPI_STATUS_SUCCESS);
+  const int pid = getpid();
+  EXPECT_EQ(qxsim_dbgapi_add_wave(pid + 1, 0x2f, 64, 0, 0x1000, 1), 0u);
+  EXPECT_EQ(qxsim_dbgapi_add_wave(pid, 0x99, 64, 0, 0x1000, 1), 0u);
+  EXPECT_EQ(qxsim_dbgapi_add_wave(pid, 0x2f, 64, 1, 0x1000, 1), 0u);  // outside its group
+  const uint64_t wave = qxsim_dbgapi_add_wave(pid, 0x2f, 100, 1, 0x1000, 0x30);
+  ASSERT_NE(wave, 0u);
+  const amd_dbgapi_wave_id_t id{wave};
+
+  // Known and stopped already: in the wave list, with no event.
+  size_t count = 0;
+  amd_dbgapi_wave_id_t *list = nullptr;
+  int changed = 0;
+  ASSERT_EQ(amd_dbgapi_process_wave_list(process, &count, &list, &changed), AMD_DBGAPI_STATUS_SUCCESS);
+  ASSERT_EQ(count, 1u);
+  EXPECT_EQ(list[0].handle, wave);
+  free(list);
+  amd_dbgapi_wave_state_t state;
+  EXPECT_EQ(amd_dbgapi_wave_get_info(id, AMD_DBGAPI_WAVE_INFO_STATE, sizeof state, &state), AMD_DBGAPI_STATUS_SUCCESS);
+  EXPECT_EQ(state, AMD_DBGAPI_WAVE_STATE_STOP);
+  uint64_t exec = 0, pc = 0;
+  EXPECT_EQ(amd_dbgapi_wave_get_info(id, AMD_DBGAPI_WAVE_INFO_EXEC_MASK, sizeof exec, &exec), AMD_DBGAPI_STATUS_SUCCESS);
+  EXPECT_EQ(exec, 0x30u);
+  uint32_t number = 0, group[3] = {9, 9, 9};
+  EXPECT_EQ(amd_dbgapi_wave_get_info(id, AMD_DBGAPI_WAVE_INFO_WAVE_NUMBER_IN_WORKGROUP, sizeof number, &number),
+            AMD_DBGAPI_STATUS_SUCCESS);
+  EXPECT_EQ(number, 1u);
+  EXPECT_EQ(amd_dbgapi_wave_get_info(id, AMD_DBGAPI_WAVE_INFO_WORKGROUP_COORD, sizeof group, &group),
+            AMD_DBGAPI_STATUS_SUCCESS);
+  EXPECT_EQ(group[0] + group[1] + group[2], 0u);
+  amd_dbgapi_dispatch_id_t dispatch;
+  ASSERT_EQ(amd_dbgapi_wave_get_info(id, AMD_DBGAPI_WAVE_INFO_DISPATCH, sizeof dispatch, &dispatch),
+            AMD_DBGAPI_STATUS_SUCCESS);
+  uint32_t grid[3];
+  uint16_t sizes[3];
+  EXPECT_EQ(amd_dbgapi_dispatch_get_info(dispatch, AMD_DBGAPI_DISPATCH_INFO_GRID_SIZES, sizeof grid, grid),
+            AMD_DBGAPI_STATUS_SUCCESS);
+  EXPECT_EQ(amd_dbgapi_dispatch_get_info(dispatch, AMD_DBGAPI_DISPATCH_INFO_WORKGROUP_SIZES, sizeof sizes, sizes),
+            AMD_DBGAPI_STATUS_SUCCESS);
+  EXPECT_EQ(grid[0], 100u);
+  EXPECT_EQ(sizes[0], 100u);
+
+  // A stopped wave cannot be stopped by the script; a resumed one runs
+  // nothing, even when forward progress is allowed, and stays resumed.
+  EXPECT_EQ(qxsim_dbgapi_stop_wave(wave, 0x1010, 3, AMD_DBGAPI_WAVE_STOP_REASON_TRAP), -1);
+  ASSERT_EQ(amd_dbgapi_wave_resume(id, AMD_DBGAPI_RESUME_MODE_SINGLE_STEP, AMD_DBGAPI_EXCEPTION_NONE),
+            AMD_DBGAPI_STATUS_SUCCESS);
+  ASSERT_EQ(amd_dbgapi_process_set_progress(process, AMD_DBGAPI_PROGRESS_NORMAL), AMD_DBGAPI_STATUS_SUCCESS);
+  int mode = -1;
+  EXPECT_EQ(qxsim_dbgapi_wave_resumes(wave, &mode), 1);
+  EXPECT_EQ(mode, 1);
+  amd_dbgapi_event_id_t event;
+  amd_dbgapi_event_kind_t kind;
+  ASSERT_EQ(amd_dbgapi_process_next_pending_event(process, &event, &kind), AMD_DBGAPI_STATUS_SUCCESS);
+  ASSERT_EQ(kind, AMD_DBGAPI_EVENT_KIND_RUNTIME);
+  EXPECT_EQ(amd_dbgapi_event_processed(event), AMD_DBGAPI_STATUS_SUCCESS);
+  ASSERT_EQ(amd_dbgapi_process_next_pending_event(process, &event, &kind), AMD_DBGAPI_STATUS_SUCCESS);
+  EXPECT_EQ(kind, AMD_DBGAPI_EVENT_KIND_NONE);
+
+  // The scripted stop: its position, lanes and reason, and one event.
+  ASSERT_EQ(qxsim_dbgapi_stop_wave(wave, 0x1010, 3, AMD_DBGAPI_WAVE_STOP_REASON_SINGLE_STEP), 0);
+  ASSERT_EQ(amd_dbgapi_process_next_pending_event(process, &event, &kind), AMD_DBGAPI_STATUS_SUCCESS);
+  ASSERT_EQ(kind, AMD_DBGAPI_EVENT_KIND_WAVE_STOP);
+  amd_dbgapi_wave_id_t stopped{};
+  EXPECT_EQ(amd_dbgapi_event_get_info(event, AMD_DBGAPI_EVENT_INFO_WAVE, sizeof stopped, &stopped),
+            AMD_DBGAPI_STATUS_SUCCESS);
+  EXPECT_EQ(stopped.handle, wave);
+  EXPECT_EQ(amd_dbgapi_event_processed(event), AMD_DBGAPI_STATUS_SUCCESS);
+  amd_dbgapi_wave_stop_reasons_t reasons;
+  EXPECT_EQ(amd_dbgapi_wave_get_info(id, AMD_DBGAPI_WAVE_INFO_STOP_REASON, sizeof reasons, &reasons),
+            AMD_DBGAPI_STATUS_SUCCESS);
+  EXPECT_EQ(reasons, AMD_DBGAPI_WAVE_STOP_REASON_SINGLE_STEP);
+  EXPECT_EQ(amd_dbgapi_wave_get_info(id, AMD_DBGAPI_WAVE_INFO_PC, sizeof pc, &pc), AMD_DBGAPI_STATUS_SUCCESS);
+  EXPECT_EQ(pc, 0x1010u);
+  EXPECT_EQ(amd_dbgapi_wave_get_info(id, AMD_DBGAPI_WAVE_INFO_EXEC_MASK, sizeof exec, &exec), AMD_DBGAPI_STATUS_SUCCESS);
+  EXPECT_EQ(exec, 3u);
+
+  // The wave-creation mode the client asked for.
+  EXPECT_EQ(qxsim_dbgapi_wave_creation_stopped(pid), 0);
+  ASSERT_EQ(amd_dbgapi_process_set_wave_creation(process, AMD_DBGAPI_WAVE_CREATION_STOP), AMD_DBGAPI_STATUS_SUCCESS);
+  EXPECT_EQ(qxsim_dbgapi_wave_creation_stopped(pid), 1);
+  EXPECT_EQ(amd_dbgapi_process_detach(process), AMD_DBGAPI_STATUS_SUCCESS);
+  EXPECT_EQ(qxsim_dbgapi_wave_creation_stopped(pid), -1);
 }
 
 TEST_F(DbgapiSim, ForcedFailures) {

@@ -1,8 +1,10 @@
 // Run control over a scripted process target: resume sets and what
 // proceed asks of the target, the handling of exits, signals, steps and
 // pending events, the command state machines' contract, stopping all
-// threads, the GPU rules (no new waves while stepping alone, divergent
-// lanes, the stop's lane), and the signal tables with their commands.
+// threads, the GPU rules over the real GPU target and the device
+// library's scripted waves (no new waves while stepping alone, divergent
+// lanes, the stop's lane, displaced steps of waves), and the signal
+// tables with their commands.
 
 #include "vorn/infrun.h"
 
@@ -28,7 +30,8 @@
 #include "vorn/top.h"
 #include "vorn/value.h"
 #include "tests/vorn/command_output.h"
-#include "tests/vorn/fake_gpu_target.h"
+#include "vorn/process-stratum-target.h"
+#include "tests/vorn/gpu_waves.h"
 #include "tests/vorn/symbol_test_env.h"
 #include "tests/vorn/test_errors.h"
 
@@ -143,7 +146,7 @@ public:
 
   vornarch *thread_architecture (ptid_t) override
   {
-    return fake_gpu::host_arch ();
+    return gpu_waves::host_arch ();
   }
 
   bool thread_alive (ptid_t) override { return true; }
@@ -189,6 +192,21 @@ public:
   void queue (ptid_t ptid, const target_waitstatus &ws)
   {
     events.emplace_back (ptid, ws);
+  }
+
+  /* As new, for the next test.  */
+  void reset ()
+  {
+    async_target = non_stop_target = false;
+    pcs.clear ();
+    events.clear ();
+    resumes.clear ();
+    stops.clear ();
+    prevent_calls.clear ();
+    thread_events_calls.clear ();
+    passed.clear ();
+    mourned = 0;
+    m_async = false;
   }
 
   bool async_target = false;
@@ -247,6 +265,9 @@ protected:
 	_initialize_infrun ();
 	_initialize_inf_loop ();
 	_initialize_displaced_stepping ();
+	gpu_waves::initialize ();
+	/* The GPU target attaches the library to native processes only.  */
+	set_native_target (&shared_target ());
 	vorn::observers::normal_stop.attach
 	  ([] (bpstat *, int) { normal_stops ()++; }, "infrun-test");
 	vorn::observers::exited.attach
@@ -256,6 +277,13 @@ protected:
 	   "infrun-test");
       }
     initialized = true;
+  }
+
+  /* The one process target of the program, being the native one.  */
+  static scripted_target &shared_target ()
+  {
+    static scripted_target *target = new scripted_target;
+    return *target;
   }
 
   static int &normal_stops ()
@@ -283,10 +311,10 @@ protected:
     exits ().clear ();
     signals ().clear ();
     inf1 = current_inferior ();
+    proc.reset ();
     inf1->push_target (&proc);
     inferior_appeared (inf1, 42);
     init_thread_list ();
-    fake_gpu::waves ().clear ();
     nullify_last_target_wait_ptid ();
     console ().take_stdout ();
     console ().take_stderr ();
@@ -302,6 +330,7 @@ protected:
     if (debug_infrun)
       std::cerr << console ().take_stdout () << console ().take_stderr ();
     debug_infrun = false;
+    gpu_waves::detach (inf1);
     /* "handle" in one test must not change the next one's tables.  */
     for (int sig = 0; sig < (int) VORN_SIGNAL_LAST; sig++)
       {
@@ -334,18 +363,25 @@ protected:
 
   thread_info *host (long lwp, CORE_ADDR pc = 0x1000)
   {
-    ptid_t ptid (42, lwp, 0);
+    ptid_t ptid (inf1->pid, lwp, 0);
     proc.pcs[ptid] = pc;
     thread_info *tp = add_thread_silent (&proc, ptid);
     return tp;
   }
 
-  thread_info *wave (ULONGEST id, fake_gpu::wave_lanes lanes = {})
+  /* The process is this program, as the GPU target needs, and native
+     like the processes it attaches to: asynchronous and non-stop.  */
+  void use_gpu ()
   {
-    fake_gpu::waves ()[id] = lanes;
-    ptid_t ptid (42, 1, id);
-    proc.pcs[ptid] = 0x2000;
-    return add_thread_silent (&proc, ptid);
+    proc.async_target = true;
+    proc.non_stop_target = true;
+    inf1->pid = getpid ();
+    ASSERT_NO_FATAL_FAILURE (gpu_waves::attach (inf1));
+  }
+
+  static CORE_ADDR pc_of (thread_info *tp)
+  {
+    return regcache_read_pc (get_thread_regcache (tp));
   }
 
   static target_waitstatus stopped (vorn_signal sig)
@@ -394,8 +430,7 @@ protected:
 
   symbol_test_console &console () { return symbol_test_env (); }
 
-  scripted_target proc;
-  fake_gpu::gpu_target gpu;
+  scripted_target &proc = shared_target ();
   inferior *inf1 = nullptr;
   unsigned char saved_stop[VORN_SIGNAL_LAST];
   unsigned char saved_print[VORN_SIGNAL_LAST];
@@ -743,51 +778,47 @@ TEST_F (InfrunTest, StopAllThreadsSavesTheOtherEvents)
    lane takes part again, unless the maintenance setting is off.  */
 TEST_F (InfrunTest, DivergentLaneKeepsStepping)
 {
-  inf1->push_target (&gpu);
-  fake_gpu::wave_lanes lanes;
-  lanes.active = 0x1;
-  thread_info *w = wave (7, lanes);
+  ASSERT_NO_FATAL_FAILURE (use_gpu ());
+  gpu_waves::wave_setup setup;
+  setup.exec = 0x1;
+  thread_info *w = gpu_waves::add (inf1, setup);
   switch_to_thread (w);
   w->set_current_simd_lane (3);
 
   for (bool support : { true, false })
     {
       maint_lane_divergence_support = support;
-      proc.resumes.clear ();
+      int resumed = gpu_waves::resumes (w);
       normal_stops () = 0;
       clear_proceed_status (1);
-      w->control.step_range_start = 0x2000;
-      w->control.step_range_end = 0x2004;
+      CORE_ADDR start = pc_of (w);
+      w->control.step_range_start = start;
+      w->control.step_range_end = start + 4;
       w->control.step_over_calls = STEP_OVER_ALL;
       set_step_info (w, get_current_frame (), {});
       proceed ((CORE_ADDR) -1, VORN_SIGNAL_DEFAULT);
 
       /* Out of the range: without line information the step would end
 	 here.  */
-      proc.pcs[w->ptid] = 0x2010;
-      registers_changed ();
-      proc.queue (w->ptid, stopped (VORN_SIGNAL_TRAP));
+      ASSERT_NO_FATAL_FAILURE (gpu_waves::stop (w, start + 16, 0x1));
       fetch_inferior_event ();
 
       if (support)
 	{
 	  EXPECT_EQ (normal_stops (), 0);
-	  EXPECT_EQ (proc.resumes.size (), 2u);
+	  EXPECT_EQ (gpu_waves::resumes (w), resumed + 2);
 
 	  /* The lane is active again: the stop selects it as it is.  */
-	  fake_gpu::waves ()[7].active = 0x8;
-	  proc.pcs[w->ptid] = 0x2020;
-	  registers_changed ();
-	  proc.queue (w->ptid, stopped (VORN_SIGNAL_TRAP));
+	  ASSERT_NO_FATAL_FAILURE (gpu_waves::stop (w, start + 32, 0x8));
 	  fetch_inferior_event ();
 	  EXPECT_EQ (normal_stops (), 1);
 	  EXPECT_EQ (w->current_simd_lane (), 3);
-	  fake_gpu::waves ()[7].active = 0x1;
+	  EXPECT_EQ (pc_of (w), start + 32);
 	}
       else
 	{
 	  EXPECT_EQ (normal_stops (), 1);
-	  EXPECT_EQ (proc.resumes.size (), 1u);
+	  EXPECT_EQ (gpu_waves::resumes (w), resumed + 1);
 	  /* The stop moves the selection to an active lane.  */
 	  EXPECT_EQ (w->current_simd_lane (), 0);
 	}
@@ -795,12 +826,12 @@ TEST_F (InfrunTest, DivergentLaneKeepsStepping)
     }
 }
 
-/* Stepping a wave alone tells the GPU layer to stop creating waves; a
-   continue lets it go on.  */
+/* Stepping a wave alone has the library stop creating waves; a continue
+   lets it go on.  */
 TEST_F (InfrunTest, PreventNewThreadsWhileSteppingAlone)
 {
-  inf1->push_target (&gpu);
-  thread_info *w = wave (5);
+  ASSERT_NO_FATAL_FAILURE (use_gpu ());
+  thread_info *w = gpu_waves::add (inf1);
   switch_to_thread (w);
   scheduler_mode = schedlock_step;
 
@@ -810,15 +841,21 @@ TEST_F (InfrunTest, PreventNewThreadsWhileSteppingAlone)
   w->control.step_over_calls = STEP_OVER_NONE;
   set_step_info (w, get_current_frame (), {});
   proceed ((CORE_ADDR) -1, VORN_SIGNAL_DEFAULT);
-  ASSERT_FALSE (gpu.prevent_calls.empty ());
-  EXPECT_TRUE (gpu.prevent_calls.back ());
+  EXPECT_EQ (qxsim_dbgapi_wave_creation_stopped (inf1->pid), 1);
   EXPECT_TRUE (inf1->prevent_new_threads ());
+  /* The host process is told as well, and is left stopped.  */
+  ASSERT_FALSE (proc.prevent_calls.empty ());
+  EXPECT_TRUE (proc.prevent_calls.back ());
+  EXPECT_TRUE (proc.resumes.empty ());
 
-  proc.queue (w->ptid, stopped (VORN_SIGNAL_TRAP));
+  ASSERT_NO_FATAL_FAILURE (gpu_waves::stop (w, gpu_waves::code (1),
+					    ~(simd_lanes_mask_t) 0));
   fetch_inferior_event ();
+  EXPECT_EQ (normal_stops (), 1);
 
   continue_current ();
-  EXPECT_FALSE (gpu.prevent_calls.back ());
+  EXPECT_EQ (qxsim_dbgapi_wave_creation_stopped (inf1->pid), 0);
+  EXPECT_FALSE (proc.prevent_calls.back ());
   EXPECT_FALSE (inf1->prevent_new_threads ());
 }
 
@@ -826,46 +863,52 @@ TEST_F (InfrunTest, PreventNewThreadsWhileSteppingAlone)
    wave and its lane; with the same wave and another lane too.  */
 TEST_F (InfrunTest, StopAnnouncesThreadAndLaneSwitch)
 {
-  inf1->push_target (&gpu);
-  fake_gpu::wave_lanes lanes;
-  lanes.active = 0xc;
-  thread_info *w1 = wave (1);
-  thread_info *w2 = wave (2, lanes);
+  ASSERT_NO_FATAL_FAILURE (use_gpu ());
+  gpu_waves::wave_setup setup;
+  thread_info *w1 = gpu_waves::add (inf1);
+  setup.exec = 0xc;
+  thread_info *w2 = gpu_waves::add (inf1, setup);
   switch_to_thread (w1);
   scheduler_mode = schedlock_off;
 
   continue_current ();
-  proc.queue (w2->ptid, stopped (VORN_SIGNAL_SEGV));
+  ASSERT_NO_FATAL_FAILURE
+    (gpu_waves::stop (w2, gpu_waves::code (2), 0xc,
+		      AMD_DBGAPI_WAVE_STOP_REASON_TRAP));
   fetch_inferior_event ();
 
   EXPECT_EQ (inferior_ptid, w2->ptid);
+  EXPECT_EQ (w2->stop_signal (), VORN_SIGNAL_TRAP);
   /* Lane 0 does not take part: the first active lane is selected.  */
   EXPECT_EQ (w2->current_simd_lane (), 2);
   std::string expected
-    = string_printf ("[Switching to thread %s, lane 2 (AMDGPU Lane 1:2/2)]",
-		     print_thread_id (w2));
+    = string_printf ("[Switching to thread %s, lane 2 "
+		     "(QXZMU Lane %s/2 (0,0,0) [2,0,0])]",
+		     print_thread_id (w2), gpu_waves::handles (w2).c_str ());
   std::string out = console ().take_stdout ();
   EXPECT_NE (out.find (expected), std::string::npos) << out;
+  /* All-stop: the other wave was stopped too.  */
+  EXPECT_FALSE (w1->executing ());
 
   /* Same wave, the user selected another lane before continuing.  */
   w2->set_current_simd_lane (3);
   continue_current ();
   w2->set_current_simd_lane (3);
-  fake_gpu::waves ()[2].active = 0x4;
-  proc.queue (w2->ptid, stopped (VORN_SIGNAL_SEGV));
+  ASSERT_NO_FATAL_FAILURE
+    (gpu_waves::stop (w2, gpu_waves::code (2), 0x4,
+		      AMD_DBGAPI_WAVE_STOP_REASON_TRAP));
   fetch_inferior_event ();
   out = console ().take_stdout ();
   EXPECT_NE (out.find (expected), std::string::npos) << out;
 }
 
 /* A wave that must step past a breakpoint is displaced-stepped by the
-   GPU layer, and the step is finished when it reports.  */
+   library: it steps in a buffer of the library's, and finishing the step
+   puts it after the instruction in place.  */
 TEST_F (InfrunTest, WaveStepOverIsDisplacedByTheGpuLayer)
 {
-  proc.async_target = true;
-  proc.non_stop_target = true;
-  inf1->push_target (&gpu);
-  thread_info *w = wave (9);
+  ASSERT_NO_FATAL_FAILURE (use_gpu ());
+  thread_info *w = gpu_waves::add (inf1);
   switch_to_thread (w);
 
   w->control.trap_expected = 1;
@@ -873,17 +916,95 @@ TEST_F (InfrunTest, WaveStepOverIsDisplacedByTheGpuLayer)
   EXPECT_EQ (displaced_step_prepare (w), DISPLACED_STEP_PREPARE_STATUS_OK);
   EXPECT_TRUE (w->displaced_step_state.in_progress ());
   EXPECT_EQ (inf1->displaced_step_state.in_progress_count, 1u);
-  EXPECT_EQ (gpu.displaced_prepares, std::vector<ptid_t> { w->ptid });
+  CORE_ADDR buffer = pc_of (w);
+  EXPECT_NE (buffer, gpu_waves::code (0));
 
+  /* The device runs the copy one instruction on.  */
+  amd_dbgapi_wave_id_t id = get_amd_dbgapi_wave_id (w->ptid);
+  ASSERT_EQ (amd_dbgapi_wave_resume (id, AMD_DBGAPI_RESUME_MODE_SINGLE_STEP,
+				     AMD_DBGAPI_EXCEPTION_NONE),
+	     AMD_DBGAPI_STATUS_SUCCESS);
+  ASSERT_NO_FATAL_FAILURE (gpu_waves::stop (w, buffer + 4,
+					    ~(simd_lanes_mask_t) 0));
   EXPECT_EQ (displaced_step_finish (w, VORN_SIGNAL_TRAP),
 	     DISPLACED_STEP_FINISH_STATUS_OK);
   EXPECT_FALSE (w->displaced_step_state.in_progress ());
   EXPECT_EQ (inf1->displaced_step_state.in_progress_count, 0u);
-  EXPECT_EQ (gpu.displaced_finishes, std::vector<ptid_t> { w->ptid });
+  EXPECT_EQ (pc_of (w), gpu_waves::code (1));
 
-  /* Host threads of this architecture have no displaced stepping.  */
-  thread_info *t1 = host (1);
-  EXPECT_FALSE (use_displaced_stepping (t1));
+  /* Host threads of this architecture have no displaced stepping (lwp
+     1 would be a wave's).  */
+  thread_info *t2 = host (2);
+  EXPECT_FALSE (use_displaced_stepping (t2));
+}
+
+/* A wave that is gone by the time its stop is read makes a clear error;
+   the event is acknowledged, the vanished wave leaves the thread list
+   and the host thread's stop is still reported.  */
+TEST_F (InfrunTest, WaveGoneBeforeItsStopIsReadLeavesTheHostDebuggable)
+{
+  ASSERT_NO_FATAL_FAILURE (use_gpu ());
+  thread_info *t2 = host (2);
+  thread_info *w = gpu_waves::add (inf1);
+  ptid_t wave_ptid = w->ptid;
+  switch_to_thread (t2);
+  scheduler_mode = schedlock_off;
+
+  continue_current ();
+  ASSERT_NO_FATAL_FAILURE (gpu_waves::stop (w, gpu_waves::code (1),
+					    ~(simd_lanes_mask_t) 0,
+					    AMD_DBGAPI_WAVE_STOP_REASON_TRAP));
+  ASSERT_EQ (qxsim_dbgapi_end_wave (wave_ptid.tid ()), 0);
+  EXPECT_EQ (error_of ([] () { fetch_inferior_event (); }),
+	     string_printf ("wave_get_info for wave_%ld failed (invalid wave)",
+			    (long) wave_ptid.tid ()));
+  EXPECT_EQ (qxsim_dbgapi_unacknowledged_events (), 0u);
+  EXPECT_EQ (normal_stops (), 0);
+
+  proc.queue (t2->ptid, stopped (VORN_SIGNAL_USR1));
+  fetch_inferior_event ();
+  EXPECT_EQ (normal_stops (), 1);
+  EXPECT_EQ (inferior_ptid, t2->ptid);
+  EXPECT_EQ (t2->stop_signal (), VORN_SIGNAL_USR1);
+  EXPECT_FALSE (t2->executing ());
+  update_thread_list ();
+  EXPECT_EQ (find_thread_ptid (&proc, wave_ptid), nullptr);
+}
+
+/* Stopping a process whose waves are gone deletes each of them, and
+   tells run control of each exit when it asks for thread events.  */
+TEST_F (InfrunTest, StoppingWavesThatAreGoneReportsTheirExits)
+{
+  ASSERT_NO_FATAL_FAILURE (use_gpu ());
+  std::vector<ptid_t> waves;
+  for (int i = 0; i < 2; i++)
+    {
+      thread_info *w = gpu_waves::add (inf1);
+      waves.push_back (w->ptid);
+      ASSERT_EQ (amd_dbgapi_wave_resume (get_amd_dbgapi_wave_id (w->ptid),
+					 AMD_DBGAPI_RESUME_MODE_NORMAL,
+					 AMD_DBGAPI_EXCEPTION_NONE),
+		 AMD_DBGAPI_STATUS_SUCCESS);
+      ASSERT_EQ (qxsim_dbgapi_end_wave (w->ptid.tid ()), 0);
+    }
+
+  target_thread_events (true);
+  target_stop (ptid_t (inf1->pid));
+  EXPECT_EQ (proc.stops, std::vector<ptid_t> { ptid_t (inf1->pid) });
+  for (ptid_t wave : waves)
+    EXPECT_EQ (find_thread_ptid (&proc, wave), nullptr);
+  /* The host's stop comes first, then the waves' exits in order.  */
+  target_waitstatus ws;
+  EXPECT_EQ (target_wait (minus_one_ptid, &ws, TARGET_WNOHANG),
+	     ptid_t (inf1->pid));
+  std::vector<ptid_t> exited;
+  for (size_t i = 0; i < waves.size (); i++)
+    {
+      exited.push_back (target_wait (minus_one_ptid, &ws, TARGET_WNOHANG));
+      EXPECT_EQ (ws.kind (), TARGET_WAITKIND_THREAD_EXITED);
+    }
+  EXPECT_EQ (exited, waves);
+  target_thread_events (false);
 }
 
 /* Commit-resumed scopes nest; only the outermost lets targets commit.  */

@@ -97,9 +97,20 @@ family_init (vornarch_info info, vornarch_list *arches)
   return arch;
 }
 
+/* Whether the debugger's own GPU family takes the GPU machines in this
+   program: a program that tests the GPU target says so before its first
+   test.  */
+inline bool &
+gpu_machines_taken ()
+{
+  static bool taken = false;
+  return taken;
+}
+
 /* The BFD architecture of the family: the GPU machines, unless the whole
-   start-up ran first and registered the debugger's own GPU family there;
-   then the IAMCU entry of the x86 library, which no family uses.  */
+   start-up ran first or the program tests the GPU target, so that the
+   debugger's own GPU family is there; then the IAMCU entry of the x86
+   library, which no family uses.  */
 inline enum bfd_architecture &
 family_arch ()
 {
@@ -114,6 +125,7 @@ register_family ()
   if (family_arch () == bfd_arch_unknown)
     {
       family_arch () = (target_vornarch () == nullptr
+			&& !gpu_machines_taken ()
 			? bfd_arch_amdgcn : bfd_arch_iamcu);
       vornarch_register (family_arch (), family_init);
     }

@@ -1,21 +1,27 @@
 // Threads and lanes: the iterators, thread IDs and ID lists, the thread
-// and lane commands and their convenience variables, over a fake host
-// process with GPU waves.
+// and lane commands and their convenience variables, over a host process
+// target of the test's own with the real GPU target's waves above it.
 
 #include "vorn/thread.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "vorn/amdgpu-tdep.h"
 #include "vorn/main.h"
 #include "vorn/observable.h"
+#include "vorn/process-stratum-target.h"
+#include "vorn/regcache.h"
 #include "vorn/target-dcache.h"
 #include "vorn/tid-parse.h"
 #include "vorn/top.h"
 #include "tests/vorn/command_output.h"
-#include "tests/vorn/fake_gpu_target.h"
+#include "tests/vorn/gpu_waves.h"
 #include "tests/vorn/symbol_test_env.h"
 #include "tests/vorn/test_errors.h"
 
@@ -23,6 +29,55 @@ void _initialize_printcmd ();
 void _initialize_thread ();
 
 namespace {
+
+/* A process whose threads have a one-register host architecture, with
+   the names and extra texts a test gives them.  */
+class process_target final : public process_stratum_target
+{
+public:
+  const target_info &info () const override
+  {
+    static const target_info i = { "fakehost", "Fake host process", "" };
+    return i;
+  }
+
+  void fetch_registers (regcache *regcache, int regno) override
+  {
+    vorn_byte buf[8] = { 0x00, 0x10 };
+    regcache->raw_supply (0, buf);
+  }
+
+  vornarch *thread_architecture (ptid_t) override
+  {
+    return gpu_waves::host_arch ();
+  }
+
+  bool thread_alive (ptid_t) override { return true; }
+  bool can_async_p () override { return async_target; }
+
+  std::string pid_to_str (ptid_t ptid) override
+  {
+    if (ptid.lwp () != 0)
+      return string_printf ("Thread %d.%ld", ptid.pid (), ptid.lwp ());
+    return normal_pid_to_str (ptid);
+  }
+
+  const char *extra_thread_info (thread_info *tp) override
+  {
+    auto it = extra.find (tp->ptid.lwp ());
+    return it == extra.end () ? nullptr : it->second.c_str ();
+  }
+
+  const char *thread_name (thread_info *tp) override
+  {
+    auto it = names.find (tp->ptid.lwp ());
+    return it == names.end () ? nullptr : it->second.c_str ();
+  }
+
+  std::map<long, std::string> extra;
+  std::map<long, std::string> names;
+  bool async_target = false;
+};
 
 class ThreadTest : public ::testing::Test
 {
@@ -35,8 +90,18 @@ protected:
       {
 	_initialize_printcmd ();
 	_initialize_thread ();
+	gpu_waves::initialize ();
+	/* The GPU target attaches the library to native processes only.  */
+	set_native_target (&shared_target ());
       }
     initialized = true;
+  }
+
+  /* The one host process target of the program, being the native one.  */
+  static process_target &shared_target ()
+  {
+    static process_target *target = new process_target;
+    return *target;
   }
 
   void SetUp () override
@@ -44,16 +109,19 @@ protected:
     batch_flag = 1;
     inf1 = current_inferior ();
     inf1->pid = 42;
+    proc.extra.clear ();
+    proc.names.clear ();
+    proc.async_target = false;
     inf1->push_target (&proc);
     init_thread_list ();
     /* Every test's process numbers its threads from 1, as a new one
        would.  */
     inf1->highest_thread_num = 0;
-    fake_gpu::waves ().clear ();
   }
 
   void TearDown () override
   {
+    gpu_waves::detach (inf1);
     switch_to_no_thread ();
     registers_changed ();
     target_dcache_invalidate ();
@@ -87,10 +155,45 @@ protected:
     return tp;
   }
 
-  thread_info *wave (ULONGEST id, fake_gpu::wave_lanes lanes = {})
+  /* The process is this program, as the GPU target needs, and
+     asynchronous like the native processes it attaches to.  */
+  void use_gpu ()
   {
-    fake_gpu::waves ()[id] = lanes;
-    return add_thread_silent (&proc, ptid_t (42, 1, id));
+    proc.async_target = true;
+    inf1->pid = getpid ();
+    ASSERT_NO_FATAL_FAILURE (gpu_waves::attach (inf1));
+  }
+
+  /* The target id of lane LANE of the wave TP of a one-dimensional
+     work-group (0,0,0), at work-item POSITION.  */
+  static std::string lane_id (thread_info *tp, int lane, int position)
+  {
+    return string_printf ("QXZMU Lane %s/%d (0,0,0) [%d,0,0]",
+			  gpu_waves::handles (tp).c_str (), lane, position);
+  }
+
+  /* "info lanes" of ROWS ({ marker, lane, state, target id, frame }),
+     its target ids in a column as wide as the widest.  */
+  struct lane_row
+  {
+    const char *marker;
+    int lane;
+    const char *state;
+    std::string target_id;
+    const char *frame;
+  };
+  static std::string lanes_table (const std::vector<lane_row> &rows)
+  {
+    size_t width = strlen ("Target Id");
+    for (const lane_row &r : rows)
+      width = std::max (width, r.target_id.size ());
+    std::string out = string_printf ("  Id   State %-*s Frame \n",
+				     (int) width, "Target Id");
+    for (const lane_row &r : rows)
+      out += string_printf ("%s %-4d %-5s %-*s %s\n", r.marker, r.lane,
+			    r.state, (int) width, r.target_id.c_str (),
+			    r.frame);
+    return out;
   }
 
   void set_all_running ()
@@ -108,8 +211,7 @@ protected:
 
   symbol_test_console &console () { return symbol_test_env (); }
 
-  fake_gpu::process_target proc;
-  fake_gpu::gpu_target gpu;
+  process_target &proc = shared_target ();
   inferior *inf1 = nullptr;
 };
 
@@ -121,7 +223,7 @@ TEST_F (ThreadTest, IteratorsFilterAndSurviveDeletion)
   inferior *inf2 = add_inferior_2 (43);
   thread_info *d = host (200, 43);
   set_thread_exited (b, true);
-  fake_gpu::process_target other_proc;
+  process_target other_proc;
 
   using threads = std::vector<thread_info *>;
   auto collect = [] (auto range)
@@ -478,23 +580,28 @@ TEST_F (ThreadTest, ConvenienceVariablesFollowTheSelection)
     const char *without_thread;
     const char *with_thread;
   };
+  /* Lane 5 of wave 1 of its work-group of 64 lanes is work-item 69.  */
   static const Case cases[] = {
     { "$_thread", "0", "2" },
     { "$_gthread", "0", "2" },
     { "$_inferior_thread_count", "0", "2" },
     { "$_lane", "0", "5" },
     { "$_dispatch_pos", "\"\"", "\"(0,0,0)/1\"" },
-    { "$_thread_workgroup_pos", "\"\"", "\"[1,0,0]\"" },
-    { "$_lane_workgroup_pos", "\"\"", "\"[5,0,0]\"" },
-    { "sizeof ($_lane_workgroup_pos)", "1", "8" },
+    { "$_thread_workgroup_pos", "\"\"", "\"1\"" },
+    { "$_lane_workgroup_pos", "\"\"", "\"[69,0,0]\"" },
+    { "sizeof ($_lane_workgroup_pos)", "1", "9" },
+    { "$_wave_id", "void", "\"(0,0,0)/1\"" },
   };
-  inf1->push_target (&gpu);
+  ASSERT_NO_FATAL_FAILURE (use_gpu ());
   for (const Case &c : cases)
     EXPECT_EQ (run ((std::string ("output ") + c.expression).c_str ()),
 	       c.without_thread) << c.expression;
 
-  host (100);
-  thread_info *w = wave (7);
+  host (100, inf1->pid);
+  gpu_waves::wave_setup setup;
+  setup.group_items = 128;
+  setup.wave_number = 1;
+  thread_info *w = gpu_waves::add (inf1, setup);
   w->set_current_simd_lane (5);
   switch_to_thread (w);
   for (const Case &c : cases)
@@ -504,13 +611,13 @@ TEST_F (ThreadTest, ConvenienceVariablesFollowTheSelection)
 
 TEST_F (ThreadTest, LanesOfWavesAndOfHostThreads)
 {
-  inf1->push_target (&gpu);
-  thread_info *h = host (100);
-  fake_gpu::wave_lanes lanes;
-  lanes.active = 0xff0f;
-  lanes.supported = 64;
-  lanes.used = 48;
-  thread_info *w = wave (7, lanes);
+  ASSERT_NO_FATAL_FAILURE (use_gpu ());
+  thread_info *h = host (100, inf1->pid);
+  /* 48 work-items: lanes 48 to 63 are unused.  */
+  gpu_waves::wave_setup setup;
+  setup.exec = 0xff0f;
+  setup.group_items = 48;
+  thread_info *w = gpu_waves::add (inf1, setup);
 
   /* A host thread has no lanes.  */
   switch_to_thread (h);
@@ -518,46 +625,52 @@ TEST_F (ThreadTest, LanesOfWavesAndOfHostThreads)
   EXPECT_EQ (h->active_simd_lanes_mask (), 1u);
   struct Case
   {
-    const char *command;
-    const char *output;
+    std::string command;
+    std::string output;
   };
-  static const Case host_cases[] = {
+  const Case host_cases[] = {
     { "lane 0", "error: Lane 0 does not exist on this thread." },
     { "info lanes", "No lanes.\n" },
     { "lane apply all p 1", "" },
     { "lane apply 0 p 1",
       "warning: Lane 0 does not exist on this thread.\n" },
-    { "lane", "[Current lane is 0, thread 1 (Thread 42.100)]\n" },
+    { "lane", string_printf ("[Current lane is 0, thread 1 (Thread %d.100)]\n",
+			     inf1->pid) },
     { "output $_lane", "0" },
   };
   for (const Case &c : host_cases)
-    EXPECT_EQ (run (c.command), c.output) << c.command;
+    EXPECT_EQ (run (c.command.c_str ()), c.output) << c.command;
 
   switch_to_thread (w);
   EXPECT_TRUE (w->has_simd_lanes ());
+  EXPECT_EQ (w->active_simd_lanes_mask (), 0xff0fu);
   EXPECT_EQ (find_first_active_simd_lane (w->active_simd_lanes_mask ()), 0);
   EXPECT_EQ (find_first_active_simd_lane (0), -1);
   EXPECT_EQ (find_first_active_simd_lane (0x30), 4);
 
   w->set_current_simd_lane (5);
-  static const Case wave_cases[] = {
+  const Case wave_cases[] = {
     { "lane 70", "error: Lane 70 does not exist on this thread." },
     { "lane -1", "error: Lane -1 does not exist on this thread." },
-    { "lane", "[Current lane is 5, thread 2 (AMDGPU Lane 1:7/5)]\n" },
+    { "lane", "[Current lane is 5, thread 2 (" + lane_id (w, 5, 5) + ")]\n" },
     { "info lanes -active -inactive", "No lanes.\n" },
     { "info lanes 60", "No lanes match '60'.\n" },
     { "info lanes -frob", "error: Unrecognized option at: -frob" },
     { "info lanes 5-7",
-      "  Id   State Target Id         Frame \n"
-      "* 5    I     AMDGPU Lane 1:7/5 (inactive)\n"
-      "  6    I     AMDGPU Lane 1:7/6 (inactive)\n"
-      "  7    I     AMDGPU Lane 1:7/7 (inactive)\n" },
+      lanes_table ({ { "*", 5, "I", lane_id (w, 5, 5), "(inactive)" },
+		     { " ", 6, "I", lane_id (w, 6, 6), "(inactive)" },
+		     { " ", 7, "I", lane_id (w, 7, 7), "(inactive)" } }) },
+    /* An unused lane has no work-item: its position runs on past the
+       group's.  */
     { "info lanes -all 46-49",
-      "  Id   State Target Id          Frame \n"
-      "  46   I     AMDGPU Lane 1:7/46 (inactive)\n"
-      "  47   I     AMDGPU Lane 1:7/47 (inactive)\n"
-      "  48   U     AMDGPU Lane 1:7/48 (unused)\n"
-      "  49   U     AMDGPU Lane 1:7/49 (unused)\n" },
+      lanes_table ({ { " ", 46, "I", lane_id (w, 46, 46), "(inactive)" },
+		     { " ", 47, "I", lane_id (w, 47, 47), "(inactive)" },
+		     { " ", 48, "U",
+		       "QXZMU Lane " + gpu_waves::handles (w)
+		       + "/48 (0,0,0) [0,0,1]", "(unused)" },
+		     { " ", 49, "U",
+		       "QXZMU Lane " + gpu_waves::handles (w)
+		       + "/49 (0,0,0) [1,0,1]", "(unused)" } }) },
     { "lane apply", "error: Please specify a lane ID list" },
     { "lane apply 1 2", "error: Please specify a command following the "
       "lane ID list" },
@@ -574,7 +687,7 @@ TEST_F (ThreadTest, LanesOfWavesAndOfHostThreads)
     { "output $_lane", "5" },
   };
   for (const Case &c : wave_cases)
-    EXPECT_EQ (run (c.command), c.output) << c.command;
+    EXPECT_EQ (run (c.command.c_str ()), c.output) << c.command;
   EXPECT_EQ (w->current_simd_lane (), 5);
 
   /* Selecting an inactive lane warns when the selection is printed.  */
@@ -594,27 +707,78 @@ TEST_F (ThreadTest, LanesOfWavesAndOfHostThreads)
   /* A running wave shows R for its used lanes.  */
   w->set_running (true);
   EXPECT_EQ (run ("info lanes 1 47 48"),
-	     "  Id   State Target Id          Frame \n"
-	     "  1    R     AMDGPU Lane 1:7/1  (running)\n"
-	     "  47   R     AMDGPU Lane 1:7/47 (running)\n");
+	     lanes_table ({ { " ", 1, "R", lane_id (w, 1, 1), "(running)" },
+			    { " ", 47, "R", lane_id (w, 47, 47),
+			      "(running)" } }));
 }
 
+/* A dispatch whose grid and work-group sizes read zero leaves every
+   work-item position unknown and no lane used, rather than dividing by
+   the sizes.  */
+TEST_F (ThreadTest, ZeroSizedDispatchLeavesPositionsUnknown)
+{
+  ASSERT_NO_FATAL_FAILURE (use_gpu ());
+  gpu_waves::wave_setup setup;
+  setup.group_items = 0;
+  setup.exec = 0x3;
+  thread_info *w = gpu_waves::add (inf1, setup);
+  switch_to_thread (w);
+  w->set_current_simd_lane (1);
+
+  EXPECT_EQ (vornarch_used_lanes_count (get_thread_regcache (w)->arch (), w),
+	     0);
+  EXPECT_EQ (run ("output $_lane_workgroup_pos"), "\"[?,?,?]\"");
+  std::string lane_1 = "QXZMU Lane " + gpu_waves::handles (w)
+		       + "/1 (0,0,0) [?,?,?]";
+  EXPECT_EQ (run ("lane"), "[Current lane is 1, thread 1 (" + lane_1 + ")]\n");
+  EXPECT_EQ (run ("info lanes -all 1"),
+	     lanes_table ({ { "*", 1, "U", lane_1, "(unused)" } }));
+  /* Local memory has no work-group to be of.  */
+  EXPECT_NE (run ("x/x local#0").find ("Cannot access memory"),
+	     std::string::npos);
+}
+
+/* The data cache keeps one line per lane: a lane's private memory is not
+   another's.  */
 TEST_F (ThreadTest, TheDataCacheKeysOnTheLane)
 {
-  inf1->push_target (&gpu);
-  thread_info *w = wave (7);
+  ASSERT_NO_FATAL_FAILURE (use_gpu ());
+  thread_info *w = gpu_waves::add (inf1);
   switch_to_thread (w);
 
+  /* Private memory of lanes 0 and 3, written through the library.  */
+  amd_dbgapi_wave_id_t wave = get_amd_dbgapi_wave_id (w->ptid);
+  amd_dbgapi_architecture_id_t arch;
+  ASSERT_EQ (wave_get_info (w, AMD_DBGAPI_WAVE_INFO_ARCHITECTURE, arch),
+	     AMD_DBGAPI_STATUS_SUCCESS);
+  const uint64_t private_lane = 5;
+  amd_dbgapi_address_space_id_t space;
+  ASSERT_EQ (amd_dbgapi_dwarf_address_space_to_address_space
+	       (arch, private_lane, &space), AMD_DBGAPI_STATUS_SUCCESS);
+  auto put = [&] (int lane, vorn_byte value)
+    {
+      vorn_byte bytes[4] = { value, value, value, value };
+      amd_dbgapi_size_t size = sizeof bytes;
+      ASSERT_EQ (amd_dbgapi_write_memory (get_amd_dbgapi_process_id (inf1),
+					  wave, lane, space, 0x10, &size,
+					  bytes), AMD_DBGAPI_STATUS_SUCCESS);
+    };
+  ASSERT_NO_FATAL_FAILURE (put (0, 0x11));
+  ASSERT_NO_FATAL_FAILURE (put (3, 0x33));
+  CORE_ADDR address
+    = amdgpu_segment_address_to_core_address (private_lane, 0x10);
+
   vorn_byte buf[4];
-  ASSERT_EQ (target_read_stack (0x100, buf, 4), 0);
-  ASSERT_EQ (target_read_stack (0x100, buf, 4), 0);
-  EXPECT_EQ (gpu.private_reads, 1);
-  EXPECT_EQ (buf[0], 0);
+  ASSERT_EQ (target_read_stack (address, buf, 4), 0);
+  EXPECT_EQ (buf[0], 0x11);
+  /* A second read is served from the cache.  */
+  ASSERT_NO_FATAL_FAILURE (put (0, 0x22));
+  ASSERT_EQ (target_read_stack (address, buf, 4), 0);
+  EXPECT_EQ (buf[0], 0x11);
 
   w->set_current_simd_lane (3);
-  ASSERT_EQ (target_read_stack (0x100, buf, 4), 0);
-  EXPECT_EQ (gpu.private_reads, 2);
-  EXPECT_EQ (buf[0], 0x30);
+  ASSERT_EQ (target_read_stack (address, buf, 4), 0);
+  EXPECT_EQ (buf[0], 0x33);
 }
 
 } // namespace
