@@ -189,6 +189,19 @@ public:
     thread_events_calls.push_back (enable);
   }
 
+  /* The host's debug registers take any watchpoint.  */
+  int insert_watchpoint (CORE_ADDR, int, enum target_hw_bp_type,
+			 struct expression *) override
+  {
+    return 0;
+  }
+
+  int remove_watchpoint (CORE_ADDR, int, enum target_hw_bp_type,
+			 struct expression *) override
+  {
+    return 0;
+  }
+
   void queue (ptid_t ptid, const target_waitstatus &ws)
   {
     events.emplace_back (ptid, ws);
@@ -1005,6 +1018,60 @@ TEST_F (InfrunTest, StoppingWavesThatAreGoneReportsTheirExits)
     }
   EXPECT_EQ (exited, waves);
   target_thread_events (false);
+}
+
+/* A wave's watchpoint stop has a data address only when the library
+   lists a watchpoint the debugger set: a store that no watchpoint
+   covers, or only one of the library's own, gives none.  */
+TEST_F (InfrunTest, WaveWatchpointStopsHaveTheDataAddressOfOurs)
+{
+  ASSERT_NO_FATAL_FAILURE (use_gpu ());
+  thread_info *w = gpu_waves::add (inf1);
+  switch_to_thread (w);
+  alignas (64) static uint64_t ours[8], theirs[8], neither[8];
+  CORE_ADDR watched = reinterpret_cast<CORE_ADDR> (&ours[1]);
+  ASSERT_EQ (target_insert_watchpoint (watched, 8, hw_write, nullptr), 0);
+  amd_dbgapi_watchpoint_id_t foreign;
+  ASSERT_EQ (amd_dbgapi_set_watchpoint
+	       (get_amd_dbgapi_process_id (inf1),
+		reinterpret_cast<uint64_t> (&theirs[1]), 8,
+		AMD_DBGAPI_WATCHPOINT_KIND_STORE_AND_RMW, &foreign),
+	     AMD_DBGAPI_STATUS_SUCCESS);
+
+  struct Case
+  {
+    const char *what;
+    const void *store;
+    bool by_watchpoint;
+    bool has_address;
+  };
+  const Case cases[] = {
+    { "ours", &ours[1], true, true },
+    { "the library's own", &theirs[1], true, false },
+    { "no watchpoint", &neither[1], false, false },
+  };
+  amd_dbgapi_wave_id_t id = get_amd_dbgapi_wave_id (w->ptid);
+  for (const Case &c : cases)
+    {
+      ASSERT_EQ (amd_dbgapi_wave_resume (id, AMD_DBGAPI_RESUME_MODE_NORMAL,
+					 AMD_DBGAPI_EXCEPTION_NONE),
+		 AMD_DBGAPI_STATUS_SUCCESS);
+      ASSERT_EQ (qxsim_dbgapi_stop_wave_at_store
+		   (w->ptid.tid (), gpu_waves::code (1), 1,
+		    reinterpret_cast<uint64_t> (c.store)), 0);
+      EXPECT_EQ (current_inferior ()->top_target ()->stopped_by_watchpoint (),
+		 c.by_watchpoint) << c.what;
+      CORE_ADDR addr = 0;
+      EXPECT_EQ (target_stopped_data_address (current_inferior ()->top_target (),
+					      &addr), c.has_address) << c.what;
+      if (c.has_address)
+	{
+	  EXPECT_EQ (addr, watched) << c.what;
+	}
+    }
+  EXPECT_EQ (target_remove_watchpoint (watched, 8, hw_write, nullptr), 0);
+  EXPECT_EQ (amd_dbgapi_remove_watchpoint (foreign),
+	     AMD_DBGAPI_STATUS_SUCCESS);
 }
 
 /* Commit-resumed scopes nest; only the outermost lets targets commit.  */
