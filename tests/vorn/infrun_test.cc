@@ -984,6 +984,37 @@ TEST_F (InfrunTest, WaveGoneBeforeItsStopIsReadLeavesTheHostDebuggable)
   EXPECT_EQ (find_thread_ptid (&proc, wave_ptid), nullptr);
 }
 
+/* A wave whose stop cannot be read makes a clear error, and its stop is
+   still reported, with no signal, instead of being waited for in
+   vain.  */
+TEST_F (InfrunTest, WaveStopThatCannotBeReadIsNotLost)
+{
+  ASSERT_NO_FATAL_FAILURE (use_gpu ());
+  thread_info *w = gpu_waves::add (inf1);
+  switch_to_thread (w);
+  scheduler_mode = schedlock_off;
+
+  continue_current ();
+  ASSERT_NO_FATAL_FAILURE (gpu_waves::stop (w, gpu_waves::code (1),
+					    ~(simd_lanes_mask_t) 0,
+					    AMD_DBGAPI_WAVE_STOP_REASON_TRAP));
+  qxsim_dbgapi_set_failure ("amd_dbgapi_wave_get_info",
+			    AMD_DBGAPI_STATUS_ERROR);
+  EXPECT_EQ (error_of ([] () { fetch_inferior_event (); }),
+	     string_printf ("wave_get_info for wave_%ld failed (generic error)",
+			    (long) w->ptid.tid ()));
+  qxsim_dbgapi_set_failure ("amd_dbgapi_wave_get_info", 0);
+  EXPECT_EQ (qxsim_dbgapi_unacknowledged_events (), 0u);
+  EXPECT_EQ (normal_stops (), 0);
+
+  fetch_inferior_event ();
+  EXPECT_EQ (normal_stops (), 1);
+  EXPECT_EQ (inferior_ptid, w->ptid);
+  EXPECT_FALSE (w->executing ());
+  EXPECT_EQ (w->stop_signal (), VORN_SIGNAL_0);
+  EXPECT_EQ (pc_of (w), gpu_waves::code (1));
+}
+
 /* Stopping a process whose waves are gone deletes each of them, and
    tells run control of each exit when it asks for thread events.  */
 TEST_F (InfrunTest, StoppingWavesThatAreGoneReportsTheirExits)
