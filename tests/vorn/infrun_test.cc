@@ -915,6 +915,61 @@ TEST_F (InfrunTest, StopAnnouncesThreadAndLaneSwitch)
   EXPECT_NE (out.find (expected), std::string::npos) << out;
 }
 
+/* In all-stop, a stop on either side stops the other: a wave's stop
+   stops the host threads, a host thread's stop stops the waves in the
+   library as well.  */
+TEST_F (InfrunTest, AllStopStopsHostAndWavesTogether)
+{
+  ASSERT_NO_FATAL_FAILURE (use_gpu ());
+  thread_info *t2 = host (2);
+  thread_info *w = gpu_waves::add (inf1);
+  scheduler_mode = schedlock_off;
+  auto library_state = [&] ()
+    {
+      amd_dbgapi_wave_state_t state = AMD_DBGAPI_WAVE_STATE_RUN;
+      EXPECT_EQ (wave_get_info (w, AMD_DBGAPI_WAVE_INFO_STATE, state),
+		 AMD_DBGAPI_STATUS_SUCCESS);
+      return state;
+    };
+
+  for (bool wave_first : { true, false })
+    {
+      SCOPED_TRACE (wave_first ? "the wave stops" : "the host stops");
+      switch_to_thread (t2);
+      normal_stops () = 0;
+      proc.stops.clear ();
+      continue_current ();
+      ASSERT_TRUE (t2->executing ());
+      ASSERT_TRUE (w->executing ());
+      ASSERT_EQ (library_state (), AMD_DBGAPI_WAVE_STATE_RUN);
+
+      if (wave_first)
+	{
+	  ASSERT_NO_FATAL_FAILURE
+	    (gpu_waves::stop (w, gpu_waves::code (1), ~(simd_lanes_mask_t) 0,
+			      AMD_DBGAPI_WAVE_STOP_REASON_TRAP));
+	}
+      else
+	proc.queue (t2->ptid, stopped (VORN_SIGNAL_USR1));
+      for (int i = 0; i < 5 && normal_stops () == 0; i++)
+	fetch_inferior_event ();
+
+      EXPECT_EQ (normal_stops (), 1);
+      EXPECT_EQ (inferior_ptid, wave_first ? w->ptid : t2->ptid);
+      EXPECT_FALSE (t2->executing ());
+      EXPECT_FALSE (w->executing ());
+      EXPECT_EQ (library_state (), AMD_DBGAPI_WAVE_STATE_STOP);
+      if (wave_first)
+	{
+	  EXPECT_EQ (proc.stops, std::vector<ptid_t> { t2->ptid });
+	}
+      else
+	{
+	  EXPECT_TRUE (proc.stops.empty ());
+	}
+    }
+}
+
 /* A wave that must step past a breakpoint is displaced-stepped by the
    library: it steps in a buffer of the library's, and finishing the step
    puts it after the instruction in place.  */
