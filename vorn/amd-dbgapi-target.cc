@@ -810,10 +810,7 @@ process_one_event (amd_dbgapi_event_id_t event_id,
 					   AMD_DBGAPI_WAVE_INFO_STOP_REASON,
 					   sizeof (stop_reason), &stop_reason);
 
-	if (status == AMD_DBGAPI_STATUS_ERROR_INVALID_WAVE_ID
-	    && event_kind == AMD_DBGAPI_EVENT_KIND_WAVE_COMMAND_TERMINATED)
-	  ws.set_thread_exited (0);
-	else if (status == AMD_DBGAPI_STATUS_SUCCESS)
+	auto wave_thread = [&] ()
 	  {
 	    thread_info *thread = find_thread_ptid (proc_target, event_ptid);
 	    if (thread == nullptr)
@@ -823,6 +820,15 @@ process_one_event (amd_dbgapi_event_id_t event_id,
 		set_running (proc_target, event_ptid, true);
 		set_executing (proc_target, event_ptid, true);
 	      }
+	    return thread;
+	  };
+
+	if (status == AMD_DBGAPI_STATUS_ERROR_INVALID_WAVE_ID
+	    && event_kind == AMD_DBGAPI_EVENT_KIND_WAVE_COMMAND_TERMINATED)
+	  ws.set_thread_exited (0);
+	else if (status == AMD_DBGAPI_STATUS_SUCCESS)
+	  {
+	    thread_info *thread = wave_thread ();
 
 	    if (stop_reason & AMD_DBGAPI_WAVE_STOP_REASON_BREAKPOINT)
 	      {
@@ -838,8 +844,19 @@ process_one_event (amd_dbgapi_event_id_t event_id,
 	    ws.set_stopped (stop_reason_to_signal (stop_reason));
 	  }
 	else
-	  error (_("wave_get_info for wave_%ld failed (%s)"),
-		 (long) wave_id.handle, get_status_string (status));
+	  {
+	    /* The event is acknowledged with the error: a wave that is
+	       still there is reported stopped, with no signal, rather than
+	       left for run control to wait on a stop that never comes.  */
+	    if (status != AMD_DBGAPI_STATUS_ERROR_INVALID_WAVE_ID)
+	      {
+		wave_thread ();
+		info->wave_events.emplace_back
+		  (event_ptid, target_waitstatus ().set_stopped (VORN_SIGNAL_0));
+	      }
+	    error (_("wave_get_info for wave_%ld failed (%s)"),
+		   (long) wave_id.handle, get_status_string (status));
+	  }
 
 	info->wave_events.emplace_back (event_ptid, ws);
 	break;

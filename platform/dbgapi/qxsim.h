@@ -36,6 +36,11 @@ uint64_t qxsim_dbgapi_add_wave(int pid, uint32_t machine, uint32_t group_items, 
    and the stop reasons REASONS, and queues its stop event; 0 on
    success, -1 when WAVE is no scripted wave or is not resumed.  */
 int qxsim_dbgapi_stop_wave(uint64_t wave, uint64_t pc, uint64_t exec, uint32_t reasons);
+/* Stops the resumed scripted wave WAVE at PC with the lanes EXEC active
+   as a store to ADDRESS does: for a watchpoint, listing those of the
+   process's watchpoints that cover ADDRESS (none may).  As
+   qxsim_dbgapi_stop_wave otherwise.  */
+int qxsim_dbgapi_stop_wave_at_store(uint64_t wave, uint64_t pc, uint64_t exec, uint64_t address);
 /* Ends the scripted wave WAVE at once, as its program's end would,
    without an event: a wave that vanishes between two calls of the
    client.  0 on success, -1 when WAVE is no scripted wave.  */

@@ -87,6 +87,15 @@ int qxsim_dbgapi_stop_wave(uint64_t wave, uint64_t pc, uint64_t exec, uint32_t r
   return 0;
 }
 
+int qxsim_dbgapi_stop_wave_at_store(uint64_t wave, uint64_t pc, uint64_t exec, uint64_t address) {
+  Wave *w = FindWave(wave);
+  if (w == nullptr || !w->scripted || w->state == AMD_DBGAPI_WAVE_STATE_STOP) return -1;
+  w->triggered.clear();
+  for (auto &[h, wp] : w->process->watchpoints)
+    if (address >= wp.address && address - wp.address < wp.size) w->triggered.push_back(h);
+  return qxsim_dbgapi_stop_wave(wave, pc, exec, AMD_DBGAPI_WAVE_STOP_REASON_WATCHPOINT);
+}
+
 int qxsim_dbgapi_end_wave(uint64_t wave) {
   Wave *w = FindWave(wave);
   if (w == nullptr || !w->scripted) return -1;

@@ -189,6 +189,19 @@ public:
     thread_events_calls.push_back (enable);
   }
 
+  /* The host's debug registers take any watchpoint.  */
+  int insert_watchpoint (CORE_ADDR, int, enum target_hw_bp_type,
+			 struct expression *) override
+  {
+    return 0;
+  }
+
+  int remove_watchpoint (CORE_ADDR, int, enum target_hw_bp_type,
+			 struct expression *) override
+  {
+    return 0;
+  }
+
   void queue (ptid_t ptid, const target_waitstatus &ws)
   {
     events.emplace_back (ptid, ws);
@@ -902,6 +915,61 @@ TEST_F (InfrunTest, StopAnnouncesThreadAndLaneSwitch)
   EXPECT_NE (out.find (expected), std::string::npos) << out;
 }
 
+/* In all-stop, a stop on either side stops the other: a wave's stop
+   stops the host threads, a host thread's stop stops the waves in the
+   library as well.  */
+TEST_F (InfrunTest, AllStopStopsHostAndWavesTogether)
+{
+  ASSERT_NO_FATAL_FAILURE (use_gpu ());
+  thread_info *t2 = host (2);
+  thread_info *w = gpu_waves::add (inf1);
+  scheduler_mode = schedlock_off;
+  auto library_state = [&] ()
+    {
+      amd_dbgapi_wave_state_t state = AMD_DBGAPI_WAVE_STATE_RUN;
+      EXPECT_EQ (wave_get_info (w, AMD_DBGAPI_WAVE_INFO_STATE, state),
+		 AMD_DBGAPI_STATUS_SUCCESS);
+      return state;
+    };
+
+  for (bool wave_first : { true, false })
+    {
+      SCOPED_TRACE (wave_first ? "the wave stops" : "the host stops");
+      switch_to_thread (t2);
+      normal_stops () = 0;
+      proc.stops.clear ();
+      continue_current ();
+      ASSERT_TRUE (t2->executing ());
+      ASSERT_TRUE (w->executing ());
+      ASSERT_EQ (library_state (), AMD_DBGAPI_WAVE_STATE_RUN);
+
+      if (wave_first)
+	{
+	  ASSERT_NO_FATAL_FAILURE
+	    (gpu_waves::stop (w, gpu_waves::code (1), ~(simd_lanes_mask_t) 0,
+			      AMD_DBGAPI_WAVE_STOP_REASON_TRAP));
+	}
+      else
+	proc.queue (t2->ptid, stopped (VORN_SIGNAL_USR1));
+      for (int i = 0; i < 5 && normal_stops () == 0; i++)
+	fetch_inferior_event ();
+
+      EXPECT_EQ (normal_stops (), 1);
+      EXPECT_EQ (inferior_ptid, wave_first ? w->ptid : t2->ptid);
+      EXPECT_FALSE (t2->executing ());
+      EXPECT_FALSE (w->executing ());
+      EXPECT_EQ (library_state (), AMD_DBGAPI_WAVE_STATE_STOP);
+      if (wave_first)
+	{
+	  EXPECT_EQ (proc.stops, std::vector<ptid_t> { t2->ptid });
+	}
+      else
+	{
+	  EXPECT_TRUE (proc.stops.empty ());
+	}
+    }
+}
+
 /* A wave that must step past a breakpoint is displaced-stepped by the
    library: it steps in a buffer of the library's, and finishing the step
    puts it after the instruction in place.  */
@@ -971,6 +1039,37 @@ TEST_F (InfrunTest, WaveGoneBeforeItsStopIsReadLeavesTheHostDebuggable)
   EXPECT_EQ (find_thread_ptid (&proc, wave_ptid), nullptr);
 }
 
+/* A wave whose stop cannot be read makes a clear error, and its stop is
+   still reported, with no signal, instead of being waited for in
+   vain.  */
+TEST_F (InfrunTest, WaveStopThatCannotBeReadIsNotLost)
+{
+  ASSERT_NO_FATAL_FAILURE (use_gpu ());
+  thread_info *w = gpu_waves::add (inf1);
+  switch_to_thread (w);
+  scheduler_mode = schedlock_off;
+
+  continue_current ();
+  ASSERT_NO_FATAL_FAILURE (gpu_waves::stop (w, gpu_waves::code (1),
+					    ~(simd_lanes_mask_t) 0,
+					    AMD_DBGAPI_WAVE_STOP_REASON_TRAP));
+  qxsim_dbgapi_set_failure ("amd_dbgapi_wave_get_info",
+			    AMD_DBGAPI_STATUS_ERROR);
+  EXPECT_EQ (error_of ([] () { fetch_inferior_event (); }),
+	     string_printf ("wave_get_info for wave_%ld failed (generic error)",
+			    (long) w->ptid.tid ()));
+  qxsim_dbgapi_set_failure ("amd_dbgapi_wave_get_info", 0);
+  EXPECT_EQ (qxsim_dbgapi_unacknowledged_events (), 0u);
+  EXPECT_EQ (normal_stops (), 0);
+
+  fetch_inferior_event ();
+  EXPECT_EQ (normal_stops (), 1);
+  EXPECT_EQ (inferior_ptid, w->ptid);
+  EXPECT_FALSE (w->executing ());
+  EXPECT_EQ (w->stop_signal (), VORN_SIGNAL_0);
+  EXPECT_EQ (pc_of (w), gpu_waves::code (1));
+}
+
 /* Stopping a process whose waves are gone deletes each of them, and
    tells run control of each exit when it asks for thread events.  */
 TEST_F (InfrunTest, StoppingWavesThatAreGoneReportsTheirExits)
@@ -1005,6 +1104,60 @@ TEST_F (InfrunTest, StoppingWavesThatAreGoneReportsTheirExits)
     }
   EXPECT_EQ (exited, waves);
   target_thread_events (false);
+}
+
+/* A wave's watchpoint stop has a data address only when the library
+   lists a watchpoint the debugger set: a store that no watchpoint
+   covers, or only one of the library's own, gives none.  */
+TEST_F (InfrunTest, WaveWatchpointStopsHaveTheDataAddressOfOurs)
+{
+  ASSERT_NO_FATAL_FAILURE (use_gpu ());
+  thread_info *w = gpu_waves::add (inf1);
+  switch_to_thread (w);
+  alignas (64) static uint64_t ours[8], theirs[8], neither[8];
+  CORE_ADDR watched = reinterpret_cast<CORE_ADDR> (&ours[1]);
+  ASSERT_EQ (target_insert_watchpoint (watched, 8, hw_write, nullptr), 0);
+  amd_dbgapi_watchpoint_id_t foreign;
+  ASSERT_EQ (amd_dbgapi_set_watchpoint
+	       (get_amd_dbgapi_process_id (inf1),
+		reinterpret_cast<uint64_t> (&theirs[1]), 8,
+		AMD_DBGAPI_WATCHPOINT_KIND_STORE_AND_RMW, &foreign),
+	     AMD_DBGAPI_STATUS_SUCCESS);
+
+  struct Case
+  {
+    const char *what;
+    const void *store;
+    bool by_watchpoint;
+    bool has_address;
+  };
+  const Case cases[] = {
+    { "ours", &ours[1], true, true },
+    { "the library's own", &theirs[1], true, false },
+    { "no watchpoint", &neither[1], false, false },
+  };
+  amd_dbgapi_wave_id_t id = get_amd_dbgapi_wave_id (w->ptid);
+  for (const Case &c : cases)
+    {
+      ASSERT_EQ (amd_dbgapi_wave_resume (id, AMD_DBGAPI_RESUME_MODE_NORMAL,
+					 AMD_DBGAPI_EXCEPTION_NONE),
+		 AMD_DBGAPI_STATUS_SUCCESS);
+      ASSERT_EQ (qxsim_dbgapi_stop_wave_at_store
+		   (w->ptid.tid (), gpu_waves::code (1), 1,
+		    reinterpret_cast<uint64_t> (c.store)), 0);
+      EXPECT_EQ (current_inferior ()->top_target ()->stopped_by_watchpoint (),
+		 c.by_watchpoint) << c.what;
+      CORE_ADDR addr = 0;
+      EXPECT_EQ (target_stopped_data_address (current_inferior ()->top_target (),
+					      &addr), c.has_address) << c.what;
+      if (c.has_address)
+	{
+	  EXPECT_EQ (addr, watched) << c.what;
+	}
+    }
+  EXPECT_EQ (target_remove_watchpoint (watched, 8, hw_write, nullptr), 0);
+  EXPECT_EQ (amd_dbgapi_remove_watchpoint (foreign),
+	     AMD_DBGAPI_STATUS_SUCCESS);
 }
 
 /* Commit-resumed scopes nest; only the outermost lets targets commit.  */
