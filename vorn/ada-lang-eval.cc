@@ -1143,16 +1143,25 @@ ada_var_value_operation::evaluate (struct type *expect_type,
   if (noside == EVAL_AVOID_SIDE_EFFECTS)
     {
       struct type *type = ada_static_unwrap_type (sym->type ());
+      /* A reference may designate a padded object.  */
+      struct type *target = nullptr;
+      if (type->code () == TYPE_CODE_REF)
+	{
+	  target = type->target_type ();
+	  if (target != nullptr && ada_is_aligner_type (target))
+	    target = ada_aligned_type (target);
+	}
       /* The real type of a tagged object is known only from its tag.  */
       if (ada_is_tagged_type (type, 0)
-	  || (type->code () == TYPE_CODE_REF
-	      && ada_is_tagged_type (type->target_type (), 0)))
+	  || (target != nullptr && ada_is_tagged_type (target, 0)))
 	{
 	  struct value *arg1 = var_value_operation::evaluate (nullptr, exp,
 							      EVAL_NORMAL);
 
+	  /* A reference stays one, so that its address can be asked for,
+	     to the object of the type its tag names.  */
 	  if (type->code () == TYPE_CODE_REF)
-	    return value_ref (coerce_ref (arg1), TYPE_CODE_REF);
+	    return value_ref (ada_coerce_ref (arg1), TYPE_CODE_REF);
 	  arg1 = value_cast (type, arg1);
 	  struct value *tag = ada_value_struct_elt (arg1, "_tag", 1);
 	  struct type *real = tag != nullptr ? type_from_tag (tag) : nullptr;
