@@ -1168,9 +1168,11 @@ ada_var_value_operation::evaluate (struct type *expect_type,
 	  return value_zero (real != nullptr ? real : type, not_lval);
 	}
 
-      /* Keep the variant parts visible to the type printer.  */
+      /* Keep the variant parts visible to the type printer, also those
+	 of a record whose layout is static (with no template), as the
+	 DWARF form of variant records keeps them.  */
       struct type *fixed = to_static_fixed_type (type);
-      if (fixed != type)
+      if (fixed != type || variant_field_index (type) >= 0)
 	return value_zero (fixed, not_lval);
     }
 

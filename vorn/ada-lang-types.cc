@@ -188,7 +188,7 @@ ada_is_variant_part (struct type *type, int field_num)
 		  == TYPE_CODE_UNION)));
 }
 
-static int
+int
 variant_field_index (struct type *type)
 {
   int f;

@@ -818,17 +818,17 @@ ada_print_type (struct type *type0, const char *varstring, ui_file *stream,
       case TYPE_CODE_INT:
 	{
 	  const char *name = ada_type_name (type);
-	  if (ada_is_modular_type (type))
-	    print_modulus (type, stream);
-	  else if (!ada_is_range_type_name (name))
-	    fprintf_styled (stream, metadata_style.style (),
-			    _("<%s-byte integer>"),
-			    pulongest (type->length ()));
-	  else
+	  if (ada_is_range_type_name (name))
 	    {
 	      vorn_printf (stream, "range ");
 	      print_range_type (type, stream, true);
 	    }
+	  else if (ada_is_modular_type (type))
+	    print_modulus (type, stream);
+	  else
+	    fprintf_styled (stream, metadata_style.style (),
+			    _("<%s-byte integer>"),
+			    pulongest (type->length ()));
 	}
 	break;
       case TYPE_CODE_RANGE:
