@@ -1264,8 +1264,13 @@ ada_value_ptr_subscript (struct value *arr, int arity, struct value **ind)
 	error (_("too many subscripts (%d expected)"), k);
       arr = value_cast (lookup_pointer_type (type->target_type ()),
 			value_copy (arr));
-      get_discrete_bounds (type->index_type (), &lwb, &upb);
-      arr = value_ptradd (arr, pos_atr (ind[k]) - lwb);
+      LONGEST pos = pos_atr (ind[k]);
+      bool known = get_discrete_bounds (type->index_type (), &lwb, &upb);
+      /* The element is read wherever the index puts it, as for an array
+	 of unknown size, but an index outside known bounds is said.  */
+      if (known && lwb <= upb && (pos < lwb || pos > upb))
+	warning (_("array or string index out of range"));
+      arr = value_ptradd (arr, pos - lwb);
       type = type->target_type ();
     }
 
