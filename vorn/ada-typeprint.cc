@@ -440,9 +440,11 @@ print_variant_clauses (struct type *var_type, struct type *discr_type,
 	{
 	  /* An alternative of variable size (one holding a nested variant
 	     part) is a "___XVL" pointer to its record.  */
-	  struct type *branch = ada_check_typedef (var_type->field (i).type ());
-	  if (branch->code () == TYPE_CODE_PTR
-	      && strstr (var_type->field (i).name (), "___XVL") != nullptr
+	  struct type *branch
+	    = ada_check_typedef (var_type->field (i).type ());
+	  const char *branch_name = var_type->field (i).name ();
+	  if (branch->code () == TYPE_CODE_PTR && branch_name != nullptr
+	      && strstr (branch_name, "___XVL") != nullptr
 	      && branch->target_type () != nullptr)
 	    branch = ada_check_typedef (branch->target_type ());
 	  if (print_record_field_types (branch, outer_type, stream, show,
