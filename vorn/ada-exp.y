@@ -724,7 +724,8 @@ primary :	primary TICK_ACCESS
 			  struct type *mod_type = type_arg->target_type ();
 			  if (mod_type == nullptr
 			      || (mod_type->length () < sizeof (ULONGEST)
-				  && (modulus >> (8 * mod_type->length ())) != 0))
+				  && (modulus
+				      >> (8 * mod_type->length ())) != 0))
 			    mod_type = parse_type (pstate)->builtin_long_long;
 			  write_int (pstate, modulus, mod_type);
 			}

@@ -1143,25 +1143,36 @@ ada_var_value_operation::evaluate (struct type *expect_type,
   if (noside == EVAL_AVOID_SIDE_EFFECTS)
     {
       struct type *type = ada_static_unwrap_type (sym->type ());
+      /* A reference may designate a padded object.  */
+      struct type *target = nullptr;
+      if (type->code () == TYPE_CODE_REF)
+	{
+	  target = type->target_type ();
+	  if (target != nullptr && ada_is_aligner_type (target))
+	    target = ada_aligned_type (target);
+	}
       /* The real type of a tagged object is known only from its tag.  */
       if (ada_is_tagged_type (type, 0)
-	  || (type->code () == TYPE_CODE_REF
-	      && ada_is_tagged_type (type->target_type (), 0)))
+	  || (target != nullptr && ada_is_tagged_type (target, 0)))
 	{
 	  struct value *arg1 = var_value_operation::evaluate (nullptr, exp,
 							      EVAL_NORMAL);
 
+	  /* A reference stays one, so that its address can be asked for,
+	     to the object of the type its tag names.  */
 	  if (type->code () == TYPE_CODE_REF)
-	    return value_ref (coerce_ref (arg1), TYPE_CODE_REF);
+	    return value_ref (ada_coerce_ref (arg1), TYPE_CODE_REF);
 	  arg1 = value_cast (type, arg1);
 	  struct value *tag = ada_value_struct_elt (arg1, "_tag", 1);
 	  struct type *real = tag != nullptr ? type_from_tag (tag) : nullptr;
 	  return value_zero (real != nullptr ? real : type, not_lval);
 	}
 
-      /* Keep the variant parts visible to the type printer.  */
+      /* Keep the variant parts visible to the type printer, also those
+	 of a record whose layout is static (with no template), as the
+	 DWARF form of variant records keeps them.  */
       struct type *fixed = to_static_fixed_type (type);
-      if (fixed != type)
+      if (fixed != type || variant_field_index (type) >= 0)
 	return value_zero (fixed, not_lval);
     }
 
@@ -1253,8 +1264,13 @@ ada_value_ptr_subscript (struct value *arr, int arity, struct value **ind)
 	error (_("too many subscripts (%d expected)"), k);
       arr = value_cast (lookup_pointer_type (type->target_type ()),
 			value_copy (arr));
-      get_discrete_bounds (type->index_type (), &lwb, &upb);
-      arr = value_ptradd (arr, pos_atr (ind[k]) - lwb);
+      LONGEST pos = pos_atr (ind[k]);
+      bool known = get_discrete_bounds (type->index_type (), &lwb, &upb);
+      /* The element is read wherever the index puts it, as for an array
+	 of unknown size, but an index outside known bounds is said.  */
+      if (known && lwb <= upb && (pos < lwb || pos > upb))
+	warning (_("array or string index out of range"));
+      arr = value_ptradd (arr, pos - lwb);
       type = type->target_type ();
     }
 

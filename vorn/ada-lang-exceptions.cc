@@ -341,10 +341,17 @@ ada_catchpoint::create_excep_cond_exprs ()
       if (!bl->shlib_disabled)
 	{
 	  const char *s = cond_string.c_str ();
+	  const struct block *block = block_for_pc (bl->address);
 	  try
 	    {
-	      exp = parse_exp_1 (&s, bl->address,
-				 block_for_pc (bl->address), 0);
+	      /* The condition names the run-time function's parameters.
+		 A copy of the function without debugging information has
+		 none, and parsing the names outside it would find
+		 unrelated globals (or ask the user to choose among
+		 them).  */
+	      if (block == nullptr)
+		error (_("no debugging information at this location"));
+	      exp = parse_exp_1 (&s, bl->address, block, 0);
 	    }
 	  catch (const vorn_exception_error &e)
 	    {
@@ -375,7 +382,10 @@ ada_catchpoint::check_status (struct bpstat *bs)
   /* $_ada_exception: the identity of the exception being raised or
      handled.  */
   struct internalvar *var = lookup_internalvar ("_ada_exception");
-  if (m_kind == ada_catch_assert)
+  /* Without debugging information at the stop the parameter that holds
+     the exception cannot be named.  */
+  if (m_kind == ada_catch_assert
+      || block_for_pc (bs->bp_location_at->address) == nullptr)
     clear_internalvar (var);
   else
     {

@@ -188,7 +188,7 @@ ada_is_variant_part (struct type *type, int field_num)
 		  == TYPE_CODE_UNION)));
 }
 
-static int
+int
 variant_field_index (struct type *type)
 {
   int f;
@@ -1408,10 +1408,13 @@ ada_value_struct_elt (struct value *arg, const char *name, int no_err)
       struct type *field_type;
       CORE_ADDR address;
 
-      if (t->code () == TYPE_CODE_PTR)
-	address = value_address (ada_value_ind (arg));
-      else
-	address = value_address (ada_coerce_ref (arg));
+      struct value *object = (t->code () == TYPE_CODE_PTR
+			      ? ada_value_ind (arg) : ada_coerce_ref (arg));
+      address = value_address (object);
+      /* A padded object (a class-wide one, for instance) is looked into
+	 as the object the padding holds.  */
+      if (ada_is_aligner_type (t1))
+	t1 = ada_check_typedef (value_type (object));
 
       /* The tag is consulted only when the declared type lacks the
 	 component, as a class-wide access may designate an extension.  */

@@ -308,6 +308,9 @@ extern void ada_inferior_exit (struct inferior *inf);
 extern const char *ada_variant_discrim_name (struct type *type0);
 extern int ada_is_packed_array_field (struct type *type, int field_num);
 extern struct type *to_static_fixed_type (struct type *type0);
+/* The index of the field of record TYPE that holds its variant part in
+   the GNAT encoding, or -1.  */
+extern int variant_field_index (struct type *type);
 extern struct type *ada_to_fixed_type (struct type *type,
 				       const vorn_byte *valaddr,
 				       CORE_ADDR address,

@@ -440,9 +440,11 @@ print_variant_clauses (struct type *var_type, struct type *discr_type,
 	{
 	  /* An alternative of variable size (one holding a nested variant
 	     part) is a "___XVL" pointer to its record.  */
-	  struct type *branch = ada_check_typedef (var_type->field (i).type ());
-	  if (branch->code () == TYPE_CODE_PTR
-	      && strstr (var_type->field (i).name (), "___XVL") != nullptr
+	  struct type *branch
+	    = ada_check_typedef (var_type->field (i).type ());
+	  const char *branch_name = var_type->field (i).name ();
+	  if (branch->code () == TYPE_CODE_PTR && branch_name != nullptr
+	      && strstr (branch_name, "___XVL") != nullptr
 	      && branch->target_type () != nullptr)
 	    branch = ada_check_typedef (branch->target_type ());
 	  if (print_record_field_types (branch, outer_type, stream, show,
@@ -818,17 +820,17 @@ ada_print_type (struct type *type0, const char *varstring, ui_file *stream,
       case TYPE_CODE_INT:
 	{
 	  const char *name = ada_type_name (type);
-	  if (ada_is_modular_type (type))
-	    print_modulus (type, stream);
-	  else if (!ada_is_range_type_name (name))
-	    fprintf_styled (stream, metadata_style.style (),
-			    _("<%s-byte integer>"),
-			    pulongest (type->length ()));
-	  else
+	  if (ada_is_range_type_name (name))
 	    {
 	      vorn_printf (stream, "range ");
 	      print_range_type (type, stream, true);
 	    }
+	  else if (ada_is_modular_type (type))
+	    print_modulus (type, stream);
+	  else
+	    fprintf_styled (stream, metadata_style.style (),
+			    _("<%s-byte integer>"),
+			    pulongest (type->length ()));
 	}
 	break;
       case TYPE_CODE_RANGE:

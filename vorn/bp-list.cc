@@ -6,6 +6,7 @@
 #include "vorn/defs.h"
 #include "vorn/bp-internal.h"
 
+#include "vorn/ada-lang.h"
 #include "vorn/annotate.h"
 #include "vorn/parse.h"
 #include "vornsupport/print-utils.h"
@@ -54,6 +55,17 @@ header_of_multiple_p (const breakpoint *b)
   return (b->loc != nullptr
 	  && (b->loc->next != nullptr || !b->loc->enabled
 	      || b->loc->disabled_by_cond));
+}
+
+/* Whether B, unless a catchpoint, or a catchpoint of C++ or Ada
+   exceptions (which break on run-time functions), shows its code
+   locations as a breakpoint does.  */
+
+static bool
+shows_code_locations_p (breakpoint *b)
+{
+  return (!is_catchpoint (b) || is_exception_catchpoint (b)
+	  || is_ada_exception_catchpoint (b));
 }
 
 /* The inferiors whose program space LOC is in.  */
@@ -190,7 +202,7 @@ print_one_breakpoint_location (breakpoint *b, bp_location *loc,
 	  annotate_field (5);
 	  uiout->field_string ("what", w->exp_string.get ());
 	}
-      else if (!is_catchpoint (b) || is_exception_catchpoint (b))
+      else if (shows_code_locations_p (b))
 	{
 	  if (opts.addressprint)
 	    {
@@ -430,7 +442,7 @@ print_one_breakpoint (breakpoint *b, bp_location **last_loc, int allflag)
       /* Watchpoints (apart from software ones that are only values) and
 	 catchpoints other than exception ones have no location rows.  */
       if (!is_hardware_watchpoint (b)
-	  && (!is_catchpoint (b) || is_exception_catchpoint (b))
+	  && shows_code_locations_p (b)
 	  && (allflag || header_of_multiple_p (b)))
 	{
 	  vorn::optional<ui_out_emit_list> locations_list;

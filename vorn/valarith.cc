@@ -192,6 +192,7 @@ value_subscript (struct value *array, LONGEST index)
 	  /* Languages without C-style arrays bound their indexes.  */
 	  if (*upperbound > -1)
 	    warning (_("array or string index out of range"));
+	  c_style = true;
 	}
 
       /* Out of range in memory: read past the array, as C does.  */

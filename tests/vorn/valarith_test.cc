@@ -369,6 +369,12 @@ TEST_F (ValarithTest, SubscriptsOfArraysInMemory)
   EXPECT_EQ (value_as_long (value_subscript (a, 12)), 12);
   EXPECT_EQ (warnings (), "");
 
+  /* A language with bounded arrays says so, and reads on all the same.  */
+  set_language (language_m2);
+  EXPECT_EQ (value_as_long (value_subscript (a, 12)), 12);
+  EXPECT_EQ (warnings (), "warning: array or string index out of range\n");
+  set_language (language_c);
+
   /* An array kept by the debugger has only its own elements.  */
   value *copy = value_at (arr, 0x3000);
   VALUE_LVAL (copy) = not_lval;
