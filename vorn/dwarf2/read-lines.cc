@@ -40,7 +40,10 @@ dwarf_decode_line_header (sect_offset sect_off, struct dwarf2_cu *cu,
   section->read (per_objfile->objfile);
   if (section->buffer == nullptr)
     {
-      complaint (_("missing .debug_line section"));
+      if (cu->dwo_unit != nullptr && cu->per_cu->is_debug_types)
+	complaint (_("missing .debug_line.dwo section"));
+      else
+	complaint (_("missing .debug_line section"));
       return nullptr;
     }
 
