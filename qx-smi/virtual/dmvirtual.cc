@@ -197,8 +197,7 @@ Dmvirtual &Dmvirtual::Instance() {
   return instance;
 }
 
-// The logger must outlive the manager, whose destructor still logs.
-Dmvirtual::Dmvirtual() { utils::Logger::GetInstance(); }
+Dmvirtual::Dmvirtual() = default;
 
 Dmvirtual::~Dmvirtual() {
   static const char *const op = "~Dmvirtual";
