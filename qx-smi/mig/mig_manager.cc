@@ -133,6 +133,8 @@ dmiStatus MigManager::Init() {
       SMI_DEBUG("[%s] Initialize compute instances %s.\n", "Init", kMigFailed);
       return s;
     }
+    if (!iInContainer() && mig_mode_ == DMI_MIG_MODE_ENABLE && iEffectiveUid() == 0)
+      iRepairAfterInterruption();
   } catch (const std::exception &e) {
     SMI_DEBUG("[%s] Initialize MigManager %s. Due to %s\n", "Init", kMigFailed, e.what());
     return DMI_STATUS_UNKNOWN_ERROR;

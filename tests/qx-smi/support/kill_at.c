@@ -1,7 +1,7 @@
 /* Preloaded into a tool under test: KILL_AT=CALL:N:TEXT kills the process
- * with SIGKILL just before its Nth call of CALL (rename or unlink) on a
- * path that contains TEXT, so a test can see what a crash at each step of
- * a change leaves behind. */
+ * with SIGKILL just before its Nth call of CALL (rename, unlink, or "step"
+ * for either) on a path that contains TEXT, so a test can see what a crash
+ * at each step of a change leaves behind. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <signal.h>
@@ -15,7 +15,9 @@ static void MaybeDie(const char *call, const char *path) {
   if (spec == NULL || path == NULL)
     return;
   size_t n = strlen(call);
-  if (strncmp(spec, call, n) != 0 || spec[n] != ':')
+  if (strncmp(spec, "step:", 5) == 0)
+    n = 4;
+  else if (strncmp(spec, call, n) != 0 || spec[n] != ':')
     return;
   char *rest = NULL;
   long nth = strtol(spec + n + 1, &rest, 10);
