@@ -214,6 +214,15 @@ bool SwitchMigMode(int mig_on_off_ctl) {
     return false;
   }
   dmiStatus activation_status = DMI_STATUS_SUCCESS;
+  // All or nothing: a refusal part-way puts back the devices this run had
+  // already switched (and the system level), so no device is left behind.
+  auto put_back = [&](unsigned int switched, dmiMigMode_enum mode, bool system) {
+    dmiStatus ignored = DMI_STATUS_SUCCESS;
+    for (unsigned int j = 0; j < switched; ++j)
+      m->SetGpuDeviceMigMode(all_gpus[j], mode, &ignored);
+    if (system)
+      m->SetSystemMigMode(mode, &ignored);
+  };
   if (mig_on_off_ctl == 1) {
     if (current_mode == DMI_MIG_MODE_ENABLE) {
       SMI_INFO("Mig mode was already enabled. Nothing to be done.\n");
@@ -226,6 +235,7 @@ bool SwitchMigMode(int mig_on_off_ctl) {
     for (unsigned int i = 0; i < gpu_count; ++i) {
       if ((s = m->SetGpuDeviceMigMode(all_gpus[i], DMI_MIG_MODE_ENABLE, &activation_status)) != DMI_STATUS_SUCCESS) {
         SMI_ERROR("Set mig mode for gpu %d %s. %s\n", static_cast<int>(i), kFailed, text(s));
+        put_back(i, DMI_MIG_MODE_DISABLE, true);
         return false;
       }
     }
@@ -240,11 +250,13 @@ bool SwitchMigMode(int mig_on_off_ctl) {
     for (unsigned int i = 0; i < gpu_count; ++i) {
       if ((s = m->SetGpuDeviceMigMode(all_gpus[i], DMI_MIG_MODE_DISABLE, &activation_status)) != DMI_STATUS_SUCCESS) {
         SMI_ERROR("Set MIG mode for GPU %d %s. %s\n", static_cast<int>(i), kFailed, text(s));
+        put_back(i, DMI_MIG_MODE_ENABLE, false);
         return false;
       }
     }
     if ((s = m->SetSystemMigMode(DMI_MIG_MODE_DISABLE, &activation_status)) != DMI_STATUS_SUCCESS) {
       SMI_ERROR("Set system level mig mode %s. %s\n", kFailed, text(s));
+      put_back(gpu_count, DMI_MIG_MODE_ENABLE, false);
       return false;
     }
     SMI_INFO("Disabled mig mode %s.\n", "\033[32msuccessful\033[0m");

@@ -62,7 +62,7 @@ LAYERS = {
     # The debugger builds against the compiler plug-in's interface header
     # and links the device debugger library (a stand-in under platform/).
     "vorn": {"vornsupport", "abi", "platform"},
-    # Only the tools' one numbering of log levels.
+    # Only the tools' one numbering of log levels and their logger.
     "qxptxas": {"util"},
     "qxlog": {"abi", "platform"},
     # The extractor logs through QxLog and shares nothing with the others.
@@ -75,10 +75,10 @@ LAYERS = {
     "tests": None,  # tests may use every layer
 }
 # Headers whose namespace "util" must never meet in one translation unit;
-# the log levels are the one thing both sides share.
+# the log levels and the logger are the one thing both sides share.
 UTIL_SIDES = [("util/", "the tools' support library"),
               ("qxptxas/", "the PTX assembler")]
-UTIL_SHARED = {"util/log_level.h"}
+UTIL_SHARED = {"util/log_level.h", "util/lwlogger.h"}
 
 SOURCE = re.compile(r"\.(c|cc|cpp|h|hh|hpp|inc|l|y)$")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)

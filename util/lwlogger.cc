@@ -142,7 +142,10 @@ thread_local int32_t LwLogger::thread_id_ = 0;
 
 LwLogger::LwLogger() = default;
 
-LwLogger::~LwLogger() { CloseLogFile(); }
+LwLogger::~LwLogger() {
+  CloseLogFile();
+  if (copy_file_fp_ != nullptr) fclose(copy_file_fp_);
+}
 
 LwLogger &LwLogger::GetLogger() {
   // Lines are flushed one by one, so nothing is lost by never closing the
@@ -284,12 +287,49 @@ void LwLogger::VWriteSync(LogLevel level, int line, const char *file, const char
       is_log_to_file_ = false;
     }
   }
-  if (log_std_fp_ == nullptr) {
-    log_std_fp_ = (level == kLogFatal || level == kLogError) ? stderr : stdout;
-    signal_console_fd_.store(fileno(log_std_fp_));
+  WriteConsole(level, text.data(), text.size());
+}
+
+void LwLogger::WriteConsole(LogLevel level, const char *data, size_t size) {
+  const bool is_error = level == kLogFatal || level == kLogError;
+  FILE *stream = is_error || console_ == LogConsole::kStderr ? stderr : stdout;
+  if (console_ == LogConsole::kFirstLine) {
+    if (log_std_fp_ == nullptr) {
+      log_std_fp_ = stream;
+      signal_console_fd_.store(fileno(log_std_fp_));
+    }
+    stream = log_std_fp_;
   }
-  fwrite(text.data(), 1, text.size(), log_std_fp_);
-  fflush(log_std_fp_);
+  fwrite(data, 1, size, stream);
+  fflush(stream);
+}
+
+void LwLogger::SetConsole(LogConsole console) {
+  std::lock_guard<std::mutex> guard(access_lock_);
+  console_ = console;
+}
+
+bool LwLogger::SetCopyFile(const std::string &path) {
+  std::lock_guard<std::mutex> guard(access_lock_);
+  if (copy_file_fp_ != nullptr) fclose(copy_file_fp_);
+  // Children do not inherit the file.
+  copy_file_fp_ = fopen(path.c_str(), "we");
+  return copy_file_fp_ != nullptr;
+}
+
+bool LwLogger::HasCopyFile() {
+  std::lock_guard<std::mutex> guard(access_lock_);
+  return copy_file_fp_ != nullptr;
+}
+
+void LwLogger::WriteText(LogLevel level, const std::string &text, const std::string &copy) {
+  if (level > GetLogLevel()) return;
+  std::lock_guard<std::mutex> guard(access_lock_);
+  if (copy_file_fp_ != nullptr && !copy.empty()) {
+    fwrite(copy.data(), 1, copy.size(), copy_file_fp_);
+    fflush(copy_file_fp_);
+  }
+  if (!text.empty()) WriteConsole(level, text.data(), text.size());
 }
 
 void LwLogger::TellFileFailure(const std::string &path, int error) {

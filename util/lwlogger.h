@@ -16,9 +16,22 @@
 
 namespace util {
 
+// The console stream of a line.
+enum class LogConsole {
+  kFirstLine,  // that of the first line (standard error for an error), kept
+  kByLevel,    // standard error for errors and fatal lines, else standard output
+  kStderr,     // standard error for every line
+};
+
+// The one logger of the device tools.  The service and the tools that log
+// like it share the process-wide instance; a tool with a level and line
+// format of its own keeps an instance of its own, formats its lines itself
+// and hands them over whole (WriteText).
 class LwLogger {
  public:
   static LwLogger &GetLogger();
+
+  LwLogger();
 
   virtual ~LwLogger();
   LwLogger(const LwLogger &) = delete;
@@ -29,6 +42,13 @@ class LwLogger {
   LogLevel GetLogLevel() const { return log_level_.load(std::memory_order_relaxed); }
   // Exact, case-sensitive level name; other names leave the level unchanged.
   void SetLogLevel(const std::string &name);
+  void SetLogLevel(LogLevel level) { log_level_.store(level, std::memory_order_relaxed); }
+  void SetConsole(LogConsole console);
+  // A copy of every WriteText line in the file at path, created or emptied;
+  // it replaces any earlier copy file.  False (errno set) when the file
+  // cannot be opened, leaving none.
+  bool SetCopyFile(const std::string &path);
+  bool HasCopyFile();
   void SetLogToFile();
   void SetLogAssistInfo();
   void SetLogProcessName();
@@ -56,6 +76,9 @@ class LwLogger {
 
   void WriteSync(LogLevel level, int line, const char *file, const char *fmt, ...)
       __attribute__((format(printf, 5, 6)));
+  // A line the caller formatted, when the level admits it: `text` to the
+  // console and `copy` to the copy file, each as it is and whole.
+  void WriteText(LogLevel level, const std::string &text, const std::string &copy = std::string());
 
   // For signal handlers: takes no lock and allocates nothing.  Understands
   // only %s, %d and %%; writes the severity word and the text, without the
@@ -67,8 +90,6 @@ class LwLogger {
   static const std::map<LogLevel, std::string> &log_level_map_;
 
  protected:
-  LwLogger();
-
   // <name>.<time>.<host>.<pid>.log
   std::string GetLogFileName();
   // Removes the oldest of this logger's files so that max_file_cnt remain
@@ -93,6 +114,8 @@ class LwLogger {
   void VWriteSync(LogLevel level, int line, const char *file, const char *fmt, va_list args);
   std::string NamePart() const;
   void CloseLogFile();
+  // Caller holds access_lock_.
+  void WriteConsole(LogLevel level, const char *data, size_t size);
   // Says once on standard error that the log file failed, and why.
   void TellFileFailure(const std::string &path, int error);
 
@@ -105,6 +128,8 @@ class LwLogger {
   int64_t log_to_file_size_ = 0;
   FILE *log_std_fp_ = nullptr;
   FILE *log_file_fp_ = nullptr;
+  FILE *copy_file_fp_ = nullptr;
+  LogConsole console_ = LogConsole::kFirstLine;
   std::atomic<LogLevel> log_level_{kLogInfo};
   std::string log_directory_;
   std::string log_project_path_;

@@ -133,7 +133,9 @@ bool CheckContainerEnvByKWorker(bool &in_contianer) {
 // stand-in answers, never the host's.
 bool CheckDriverExist() {
   utils::Process lsmod;
-  utils::ProcessStatus status = lsmod.Execute(platform::ResolveProgram("lsmod"), kLsmodTimeoutMs);
+  // The program as one word: a simulation root may hold blanks.
+  utils::ProcessStatus status =
+      lsmod.::util::Process::Execute(std::vector<std::string>{platform::ResolveProgram("lsmod")}, kLsmodTimeoutMs);
   if (status == utils::PROCESS_ERROR) {
     SMI_DEBUG("[%s] Unable to check qxzmu driver existing, due to execute lsmod failed.\n", __func__);
     return false;

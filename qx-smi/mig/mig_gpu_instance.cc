@@ -187,49 +187,20 @@ dmiGpuInstance MigManager::iCreateGpuInstance(dmiDevice gpu_device_handle, unsig
   if ((gi.cu_mask & container.cu_mask).any())
     return nullptr;
 
-  uint32_t words[4];
-  CuMaskWords(gi.cu_mask, words);
-  const uint32_t pipe = static_cast<uint32_t>(gi.GetPipeId());
-  const uint64_t limit = static_cast<uint64_t>(gi.memory_size_MB) * 1048576;
-  dmkfdVdevInfo old{};
-  const bool existed = dmkfdQueryVdevInfo(d.index, pipe, &old) == DMI_STATUS_SUCCESS;
-  const bool limit_changed = existed && old.vram_limit != limit;
-  const bool mask_changed = existed && std::memcmp(old.cu_mask, words, sizeof words) != 0;
-  // Puts the driver back as it was before this creation.
-  auto restore_driver = [&] {
-    if (!existed) {
-      dmkfdDestroyVdev(d.index, pipe);
-      return;
-    }
-    if (limit_changed)
-      dmkfdUpdateVdev(d.index, DM_UPDATE_VDEV_VRAM_LIMIT, pipe, old.vram_limit, 128, old.cu_mask);
-    if (mask_changed)
-      dmkfdUpdateVdev(d.index, DM_UPDATE_VDEV_CU_MASK, pipe, old.vram_limit, 128, old.cu_mask);
-  };
-  if (!existed) {
-    if (dmkfdCreateVdev(d.index, pipe, pipe, 0, limit, 128, words) != DMI_STATUS_SUCCESS) {
-      SMI_DEBUG("[%s] Create vdev %u to driver %s.\n\n", kOp, pipe, kMigFailed);
-      return nullptr;
-    }
-  } else {
-    if (limit_changed && dmkfdUpdateVdev(d.index, DM_UPDATE_VDEV_VRAM_LIMIT, pipe, limit, 128, words) != 0) {
-      SMI_DEBUG("[%s] Update vram limit of vdev %u to driver %s.\n\n", kOp, pipe, kMigFailed);
-      return nullptr;
-    }
-    if (mask_changed && dmkfdUpdateVdev(d.index, DM_UPDATE_VDEV_CU_MASK, pipe, limit, 128, words) != 0) {
-      SMI_DEBUG("[%s] Update cu mask of vdev %u to driver %s.\n\n", kOp, pipe, kMigFailed);
-      restore_driver();
-      return nullptr;
-    }
-  }
-
+  // The file goes first and the driver follows it: a crash in between
+  // leaves an instance whose virtual device the next start makes
+  // (iRepairVirtualDevices), never a virtual device that no file names.
   const std::string name = GpuInstanceFileName(d, gi);
   std::string text;
   iGenerateGpuInstanceConfigInfo(&d, &gi, text, true);
   if (!iWriteFileAtomically(iPath(kMigGpuInstanceDir), name, text)) {
     SMI_DEBUG("[%s] Write gpu instance configuration file '%s%s' %s.\n", kOp, kMigGpuInstanceDir, name.c_str(),
               kMigFailed);
-    restore_driver();
+    return nullptr;
+  }
+  const std::string path = iPath(kMigGpuInstanceDir) + name;
+  if (!iApplyVirtualDevice(kOp, d, gi)) {
+    ::unlink(path.c_str());
     return nullptr;
   }
 
@@ -246,6 +217,44 @@ dmiGpuInstance MigManager::iCreateGpuInstance(dmiDevice gpu_device_handle, unsig
   SMI_DEBUG("%s: Create gpu instance %d in gpu device %d with profile id %d %s.\n", kHint, static_cast<int>(gi.id),
             static_cast<int>(d.index), static_cast<int>(profile_id), kMigSuccessful);
   return &gi;
+}
+
+bool MigManager::iApplyVirtualDevice(const char *op, dmiGpuDevice_struct &d, const dmiGpuInstance_struct &gi) {
+  uint32_t words[4];
+  CuMaskWords(gi.cu_mask, words);
+  const uint32_t pipe = static_cast<uint32_t>(gi.GetPipeId());
+  const uint64_t limit = static_cast<uint64_t>(gi.memory_size_MB) * 1048576;
+  dmkfdVdevInfo old{};
+  const bool existed = dmkfdQueryVdevInfo(d.index, pipe, &old) == DMI_STATUS_SUCCESS;
+  const bool limit_changed = existed && old.vram_limit != limit;
+  const bool mask_changed = existed && std::memcmp(old.cu_mask, words, sizeof words) != 0;
+  if (!existed) {
+    if (dmkfdCreateVdev(d.index, pipe, pipe, 0, limit, 128, words) != DMI_STATUS_SUCCESS) {
+      SMI_DEBUG("[%s] Create vdev %u to driver %s.\n\n", op, pipe, kMigFailed);
+      return false;
+    }
+    return true;
+  }
+  if (limit_changed && dmkfdUpdateVdev(d.index, DM_UPDATE_VDEV_VRAM_LIMIT, pipe, limit, 128, words) != 0) {
+    SMI_DEBUG("[%s] Update vram limit of vdev %u to driver %s.\n\n", op, pipe, kMigFailed);
+    return false;
+  }
+  if (mask_changed && dmkfdUpdateVdev(d.index, DM_UPDATE_VDEV_CU_MASK, pipe, limit, 128, words) != 0) {
+    SMI_DEBUG("[%s] Update cu mask of vdev %u to driver %s.\n\n", op, pipe, kMigFailed);
+    if (limit_changed)
+      dmkfdUpdateVdev(d.index, DM_UPDATE_VDEV_VRAM_LIMIT, pipe, old.vram_limit, 128, old.cu_mask);
+    return false;
+  }
+  return true;
+}
+
+void MigManager::iRepairAfterInterruption() {
+  for (dmiGpuInstance_struct &gi : gpu_instances_) {
+    auto &d = static_cast<dmiGpuDevice_struct &>(*gi.gpu_device);
+    iApplyVirtualDevice("iRepairAfterInterruption", d, gi);
+  }
+  for (const char *dir : {kMigConfigDir, kMigGpuInstanceDir, kMigComputeInstanceDir})
+    RemoveStrayTemporaries(iPath(dir));
 }
 
 dmiStatus MigManager::DestroyGpuInstance(dmiGpuInstance gpu_instance) {

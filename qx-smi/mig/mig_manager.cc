@@ -133,6 +133,8 @@ dmiStatus MigManager::Init() {
       SMI_DEBUG("[%s] Initialize compute instances %s.\n", "Init", kMigFailed);
       return s;
     }
+    if (!iInContainer() && mig_mode_ == DMI_MIG_MODE_ENABLE && iEffectiveUid() == 0)
+      iRepairAfterInterruption();
   } catch (const std::exception &e) {
     SMI_DEBUG("[%s] Initialize MigManager %s. Due to %s\n", "Init", kMigFailed, e.what());
     return DMI_STATUS_UNKNOWN_ERROR;
@@ -300,39 +302,7 @@ std::string MigManager::iPath(const std::string &fixed_path) { return platform::
 std::string MigManager::iLockFile() { return platform::Resolve(kDmiMigLockFile); }
 
 bool MigManager::iWriteFileAtomically(const std::string &dir, const std::string &name, const std::string &contents) {
-  if (dir.empty() || name.empty() || name.find('/') != std::string::npos) {
-    errno = EINVAL;
-    return false;
-  }
-  // A directory made here is writable by its owner only, whatever the
-  // umask: every file in it is configuration that root alone may add.
-  if (!IsDirectoryExist(dir) && (!CreateDirectory(dir) || ::chmod(dir.c_str(), 0755) != 0))
-    return false;
-  std::string base = dir.back() == '/' ? dir : dir + "/";
-  std::string tmp = base + "." + name + ".XXXXXX";
-  // mkstemp creates with O_EXCL: never through a planted link.
-  int fd = ::mkstemp(tmp.data());
-  if (fd < 0)
-    return false;
-  bool ok = ::fchmod(fd, 0644) == 0;
-  for (size_t done = 0; ok && done < contents.size();) {
-    ssize_t w = ::write(fd, contents.data() + done, contents.size() - done);
-    if (w < 0 && errno == EINTR)
-      continue;
-    ok = w > 0;
-    if (ok)
-      done += static_cast<size_t>(w);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  int err = errno;
-  ok = ::close(fd) == 0 && ok;
-  // rename replaces a link at the name itself, never its target.
-  if (ok && ::rename(tmp.c_str(), (base + name).c_str()) == 0)
-    return true;
-  err = errno != 0 ? errno : err;
-  ::unlink(tmp.c_str());
-  errno = err;
-  return false;
+  return WriteFileAtomically(dir, name, contents);
 }
 
 std::unique_ptr<dmiGpuDevice_struct::MigInfoContainer> MigManager::iNewMigInfo(const dmiGpuDevice_struct &device) {

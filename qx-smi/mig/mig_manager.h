@@ -367,6 +367,13 @@ class MigManager {
   dmiGpuInstance iCreateGpuInstance(dmiDevice gpu_device_handle, unsigned int profile_id, unsigned int gpu_slices,
                                     unsigned int placement);
   bool iDestroyGpuInstance(dmiGpuInstance gpu_instance);
+  // Makes the driver's virtual device of gi's pipe what gi says: created, or
+  // its limit and mask updated; after a refusal the driver is as it was.
+  bool iApplyVirtualDevice(const char *op, dmiGpuDevice_struct &d, const dmiGpuInstance_struct &gi);
+  // Run at the start by root, with the instances read: gives every GPU
+  // instance its virtual device (a change cut short leaves an instance
+  // without one) and removes the temporaries of writes cut short.
+  void iRepairAfterInterruption();
   dmiStatus iCheckGpuInstanceExist(dmiGpuInstance gpu_instance);
   dmiComputeInstance iCreateComputeInstance(dmiGpuInstance gpu_instance_handle, unsigned int profile_id,
                                             unsigned int gpu_slices, unsigned int placement);

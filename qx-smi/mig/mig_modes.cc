@@ -237,8 +237,10 @@ dmiStatus MigManager::iSetSystemMigMode(dmiMigMode mode, dmiStatus *activation_s
       }
     }
     // The lock file stays: removing a held lock file would let the next
-    // process lock a new file while this one still holds the old.
+    // process lock a new file while this one still holds the old.  The
+    // temporaries of writes cut short go with the directories.
     for (const char *fixed : {kMigGpuInstanceDir, kMigComputeInstanceDir, kMigConfigDir}) {
+      RemoveStrayTemporaries(iPath(fixed));
       if (::rmdir(iPath(fixed).c_str()) != 0 && errno != ENOENT) {
         SMI_DEBUG("[%s] Disable system level mig mode %s. %s remove DMI MIG configuration file paths.\n", fn,
                   kMigFailed, "\033[31mCannot\033[0m");

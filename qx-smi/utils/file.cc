@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/service/service.h"
@@ -77,6 +79,74 @@ bool WriteTextFile(const std::string &dir, const std::string &file_name, const s
   ::fsync(::fileno(fp));
   std::fclose(fp);
   return true;
+}
+
+bool WriteFileAtomically(const std::string &dir, const std::string &name, const std::string &contents) {
+  if (dir.empty() || name.empty() || name.find('/') != std::string::npos) {
+    errno = EINVAL;
+    return false;
+  }
+  // A directory made here is writable by its owner only, whatever the
+  // umask: every file in it is configuration that root alone may add.
+  if (!IsDirectoryExist(dir) && (!CreateDirectory(dir) || ::chmod(dir.c_str(), 0755) != 0))
+    return false;
+  std::string base = dir.back() == '/' ? dir : dir + "/";
+  std::string tmp = base + "." + name + ".XXXXXX";
+  // mkstemp creates with O_EXCL: never through a planted link.
+  int fd = ::mkstemp(tmp.data());
+  if (fd < 0)
+    return false;
+  bool ok = ::fchmod(fd, 0644) == 0;
+  for (size_t done = 0; ok && done < contents.size();) {
+    ssize_t w = ::write(fd, contents.data() + done, contents.size() - done);
+    if (w < 0 && errno == EINTR)
+      continue;
+    ok = w > 0;
+    if (ok)
+      done += static_cast<size_t>(w);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  int err = errno;
+  ok = ::close(fd) == 0 && ok;
+  // rename replaces a link at the name itself, never its target.
+  if (ok && ::rename(tmp.c_str(), (base + name).c_str()) == 0)
+    return true;
+  err = errno != 0 ? errno : err;
+  ::unlink(tmp.c_str());
+  errno = err;
+  return false;
+}
+
+namespace {
+
+// ".NAME.XXXXXX": a dot, a name, a dot and mkstemp's six characters.
+bool IsStrayTemporary(const std::string &file) {
+  if (file.size() < 9 || file[0] != '.')
+    return false;
+  const size_t dot = file.size() - 7;
+  if (file[dot] != '.' || dot < 2)
+    return false;
+  for (size_t i = dot + 1; i < file.size(); ++i) {
+    if (!std::isalnum(static_cast<unsigned char>(file[i])))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool RemoveStrayTemporaries(const std::string &dir) {
+  std::vector<std::string> names;
+  if (!IsDirectoryExist(dir))
+    return true;
+  if (!GetFileNamesInDirectory(dir, names))
+    return false;
+  bool ok = true;
+  for (const std::string &name : names) {
+    if (IsStrayTemporary(name) && ::unlink((dir + "/" + name).c_str()) != 0 && errno != ENOENT)
+      ok = false;
+  }
+  return ok;
 }
 
 namespace {

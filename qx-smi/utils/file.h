@@ -26,6 +26,15 @@ bool CreateDirectory(const std::string &dir);
 // Writes contents as the whole file (or appends), then flushes and syncs it.
 bool WriteTextFile(const std::string &dir, const std::string &file_name, const std::string &contents,
                    bool append);
+// Replaces dir/name whole: the contents go to a new temporary file beside it
+// (".NAME.XXXXXX", mode 0644, synced), which is then renamed over the name,
+// so a reader or a crash sees the old file or the new one, never a part.  A
+// missing dir is made (0755).  False with errno set; no temporary is left
+// unless the process dies on the way.
+bool WriteFileAtomically(const std::string &dir, const std::string &name, const std::string &contents);
+// Removes the temporaries WriteFileAtomically left in dir when a process
+// died before renaming them; false when one could not be removed.
+bool RemoveStrayTemporaries(const std::string &dir);
 
 class FileLocker {
  public:

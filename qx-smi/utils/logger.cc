@@ -1,9 +1,14 @@
-// The tools' logger.
+// The management tools' level words, prefixes and log-file lines.
 #include "qx-smi/utils/logger.h"
 
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
+
+#include "util/lwlogger.h"
+#include "util/misc.h"
 
 namespace utils {
 namespace {
@@ -17,97 +22,19 @@ constexpr const char kWarningPrefix[] = "\033[31mWarning\033[0m: ";
 constexpr const char kErrorPrefix[] = "\033[31mError\033[0m: ";
 #endif
 
-}  // namespace
-
-Logger &Logger::GetInstance() {
-  static Logger instance;
-  return instance;
+// Never destroyed: the virtual-device manager still logs from its static
+// destructor.
+util::LwLogger &Log() {
+  static util::LwLogger *logger = [] {
+    auto *made = new util::LwLogger;
+    made->SetConsole(util::LogConsole::kByLevel);
+    return made;
+  }();
+  return *logger;
 }
 
-Logger::~Logger() {
-  if (log_file_fp_ != nullptr)
-    std::fclose(log_file_fp_);
-}
-
-void Logger::SetLogLevel(const std::string &level) {
-  struct Word {
-    const char *word;
-    LogLevel level;
-  };
-  // "error" is deliberately absent: error can never be the current level.
-  static const Word kWords[] = {
-      {"none", kLogNone}, {"warning", kLogWarning}, {"info", kLogInfo},
-      {"debug", kLogDebug}, {"trace", kLogTrace},
-  };
-  for (const Word &w : kWords) {
-    if (level == w.word) {
-      log_level_ = w.level;
-      return;
-    }
-  }
-  log_level_ = kLogInfo;
-}
-
-void Logger::SetLogLevel(const LogLevel &level) {
-  switch (level) {
-    case kLogNone:
-    case kLogWarning:
-    case kLogInfo:
-    case kLogDebug:
-    case kLogTrace:
-      log_level_ = level;
-      break;
-    default:
-      log_level_ = kLogInfo;
-      break;
-  }
-}
-
-void Logger::SetLogFile(const std::string &path) {
-  if (path.empty())
-    return;
-  if (log_file_fp_ != nullptr) {
-    std::fclose(log_file_fp_);
-    log_file_fp_ = nullptr;
-  }
-  log_file_fp_ = std::fopen(path.c_str(), "w");
-  if (log_file_fp_ == nullptr)
-    Write(kLogWarning, "Open file: %s\n", std::strerror(errno));
-}
-
-void Logger::Write(LogLevel level, const char *format, ...) {
-  va_list args;
-  va_start(args, format);
-  Write(level, format, args);
-  va_end(args);
-}
-
-void Logger::Write(LogLevel level, const char *format, va_list args) {
-  if (log_level_ < level)
-    return;
-  const char *prefix = "";
-  FILE *stream = messages_to_stderr_ ? stderr : stdout;
-  if (level == kLogWarning) {
-    prefix = kWarningPrefix;
-  } else if (level == kLogError) {
-    prefix = kErrorPrefix;
-    stream = stderr;
-  }
-  std::lock_guard<std::mutex> hold(access_lock_);
-  if (log_file_fp_ != nullptr) {
-    va_list copy;
-    va_copy(copy, args);
-    std::fprintf(log_file_fp_, "[%s] %s", GetSystemTime().c_str(), prefix);
-    std::vfprintf(log_file_fp_, format, copy);
-    va_end(copy);
-    std::fflush(log_file_fp_);
-  }
-  std::fputs(prefix, stream);
-  std::vfprintf(stream, format, args);
-  std::fflush(stream);
-}
-
-std::string Logger::GetSystemTime() {
+// Local time as 2024-03-01_14-05-09.
+std::string FileTime() {
   std::time_t now = std::time(nullptr);
   std::tm tm{};
   localtime_r(&now, &tm);
@@ -117,6 +44,22 @@ std::string Logger::GetSystemTime() {
   return buf;
 }
 
+void Write(LogLevel level, const std::string &message) {
+  if (Log().GetLogLevel() < level)
+    return;
+  const char *prefix = level == kLogWarning ? kWarningPrefix : level == kLogError ? kErrorPrefix : "";
+  const std::string copy = Log().HasCopyFile() ? "[" + FileTime() + "] " + prefix + message : std::string();
+  Log().WriteText(level, prefix + message, copy);
+}
+
+void WriteFormat(LogLevel level, const char *format, va_list args) {
+  if (Log().GetLogLevel() < level)
+    return;
+  Write(level, util::StrFormat(format, args));
+}
+
+}  // namespace
+
 LogLevel LogLevelFromNumber(long number) {
   static const LogLevel kNumbered[] = {kLogNone, kLogError, kLogWarning, kLogInfo, kLogDebug, kLogTrace};
   if (number < 0 || number >= static_cast<long>(sizeof kNumbered / sizeof kNumbered[0]))
@@ -124,16 +67,41 @@ LogLevel LogLevelFromNumber(long number) {
   return kNumbered[number];
 }
 
-LogLevel GetLogLevel() { return Logger::GetInstance().GetLogLevel(); }
-void SetLogLevel(const std::string &level) { Logger::GetInstance().SetLogLevel(level); }
-void SetLogLevel(const LogLevel &level) { Logger::GetInstance().SetLogLevel(level); }
-void SetLogFile(const std::string &path) { Logger::GetInstance().SetLogFile(path); }
-void SetMessagesToStderr(bool to_stderr) { Logger::GetInstance().SetMessagesToStderr(to_stderr); }
+LogLevel GetLogLevel() { return Log().GetLogLevel(); }
+
+void SetLogLevel(const std::string &level) {
+  static const char *const kWords[] = {"none", "warning", "info", "debug", "trace"};
+  static const LogLevel kLevels[] = {kLogNone, kLogWarning, kLogInfo, kLogDebug, kLogTrace};
+  for (size_t i = 0; i < sizeof kWords / sizeof kWords[0]; ++i) {
+    if (level == kWords[i]) {
+      Log().SetLogLevel(kLevels[i]);
+      return;
+    }
+  }
+  Log().SetLogLevel(kLogInfo);
+}
+
+void SetLogLevel(const LogLevel &level) {
+  const bool settable =
+      level == kLogNone || level == kLogWarning || level == kLogInfo || level == kLogDebug || level == kLogTrace;
+  Log().SetLogLevel(settable ? level : kLogInfo);
+}
+
+void SetLogFile(const std::string &path) {
+  if (path.empty())
+    return;
+  if (!Log().SetCopyFile(path))
+    Print(kLogWarning, "Open file: %s\n", std::strerror(errno));
+}
+
+void SetMessagesToStderr(bool to_stderr) {
+  Log().SetConsole(to_stderr ? util::LogConsole::kStderr : util::LogConsole::kByLevel);
+}
 
 void Print(LogLevel level, const char *format, ...) {
   va_list args;
   va_start(args, format);
-  Logger::GetInstance().Write(level, format, args);
+  WriteFormat(level, format, args);
   va_end(args);
 }
 
@@ -147,7 +115,7 @@ void Print(LogLevel level, const std::string &text) {
     if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == '%')
       ++i;
   }
-  Logger::GetInstance().Write(level, "%s", out.c_str());
+  Write(level, out);
 }
 
 }  // namespace utils

@@ -1,11 +1,8 @@
-// The process-wide logger of the management tools: a level filter, coloured
-// warning and error prefixes, standard output or error, and an optional copy
-// of every message in a log file behind a time stamp.
+// The management tools' lines on the device tools' logger: their level
+// words, coloured warning and error prefixes, standard output or error, and
+// an optional copy of every message in a log file behind a time stamp.
 #pragma once
 
-#include <cstdarg>
-#include <cstdio>
-#include <mutex>
 #include <string>
 
 #include "util/log_level.h"
@@ -20,40 +17,15 @@ using enum ::util::LogLevel;
 // 5 trace; any other number kLogEnd, which names no level.
 LogLevel LogLevelFromNumber(long number);
 
-class Logger {
- public:
-  static Logger &GetInstance();
-
-  LogLevel GetLogLevel() const { return log_level_; }
-  void SetLogLevel(const std::string &level);
-  void SetLogLevel(const LogLevel &level);
-  void SetLogFile(const std::string &path);
-  // Messages other than errors go to standard output unless this sends
-  // them all to standard error, where they stay out of a document the
-  // program writes to standard output.
-  void SetMessagesToStderr(bool to_stderr) { messages_to_stderr_ = to_stderr; }
-  void Write(LogLevel level, const char *format, ...) __attribute__((format(printf, 3, 4)));
-  void Write(LogLevel level, const char *format, va_list args);
-  // Local time as 2024-03-01_14-05-09.
-  static std::string GetSystemTime();
-
-  Logger(const Logger &) = delete;
-  Logger &operator=(const Logger &) = delete;
-
- private:
-  Logger() = default;
-  ~Logger();
-
-  FILE *log_file_fp_ = nullptr;
-  LogLevel log_level_ = kLogInfo;
-  bool messages_to_stderr_ = false;
-  std::mutex access_lock_;
-};
-
+// Error can never be the current level: the setters take none, warning,
+// info, debug and trace, and make anything else info.
 LogLevel GetLogLevel();
 void SetLogLevel(const std::string &level);
 void SetLogLevel(const LogLevel &level);
 void SetLogFile(const std::string &path);
+// Messages other than errors go to standard output unless this sends them
+// all to standard error, where they stay out of a document the program
+// writes to standard output.
 void SetMessagesToStderr(bool to_stderr);
 void Print(LogLevel level, const char *format, ...) __attribute__((format(printf, 2, 3)));
 // Prints a ready text: each "%%" as one '%', every other character as it

@@ -46,6 +46,38 @@ std::string DockerDir() { return platform::Resolve(kVdevDockerPath); }
 std::string LockFile() { return platform::Resolve(kDmiVirtualLockFile); }
 std::string VdevName(int id) { return "vdev" + std::to_string(id) + ".conf"; }
 
+// The ids of a create under way, one a line: written before its first record
+// and removed after its last, so a create cut short is undone by the next
+// change, and until then its records count as absent.
+constexpr char kPendingCreate[] = ".create-pending";
+
+std::vector<int> PendingCreate() {
+  std::ifstream in(VdevDir() + "/" + kPendingCreate);
+  std::vector<int> ids;
+  for (std::string line; std::getline(in, line);) {
+    char *end = nullptr;
+    const long id = std::strtol(line.c_str(), &end, 10);
+    if (end != line.c_str() && *end == '\0' && id >= 0 && id < kMaxVdevs)
+      ids.push_back(static_cast<int>(id));
+  }
+  return ids;
+}
+
+// Removes the records of a create cut short, the temporaries of writes cut
+// short, and then the list of the create.
+bool UndoInterruptedCreate() {
+  const std::string dir = VdevDir();
+  const std::string list = dir + "/" + kPendingCreate;
+  bool ok = RemoveStrayTemporaries(dir);
+  if (!IsFileExist(list))
+    return ok;
+  for (int id : PendingCreate()) {
+    if (::unlink((dir + "/" + VdevName(id)).c_str()) != 0 && errno != ENOENT)
+      ok = false;
+  }
+  return ok && ::unlink(list.c_str()) == 0;
+}
+
 unsigned long Low64(const cu_mask_t &m) { return (m & cu_mask_t(~0ULL)).to_ulong(); }
 unsigned long High64(const cu_mask_t &m) { return (m >> 64).to_ulong(); }
 cu_mask_t MaskOf(uint64_t lo, uint64_t hi) { return (cu_mask_t(hi) << 64) | cu_mask_t(lo); }
@@ -197,8 +229,7 @@ Dmvirtual &Dmvirtual::Instance() {
   return instance;
 }
 
-// The logger must outlive the manager, whose destructor still logs.
-Dmvirtual::Dmvirtual() { utils::Logger::GetInstance(); }
+Dmvirtual::Dmvirtual() = default;
 
 Dmvirtual::~Dmvirtual() {
   static const char *const op = "~Dmvirtual";
@@ -428,7 +459,12 @@ dmiStatus Dmvirtual::iInitVirtualDevice() {
     VLOG("[%s] %s: failed to get the timestamp of file %s.\n", op, kErr, dir.c_str());
     return DMI_STATUS_ERROR;
   }
+  const std::vector<int> pending = PendingCreate();
   for (int i = 0; i < kMaxVdevs; ++i) {
+    if (std::find(pending.begin(), pending.end(), i) != pending.end()) {
+      vdev_bitmap &= ~(1u << i);
+      continue;
+    }
     virtual_device_info r{};
     const dmiStatus s = iGetVirtualDevice(dir, VdevName(i), &r);
     if (s == DMI_STATUS_VDEV_NOT_EXIST)
@@ -1014,14 +1050,19 @@ dmiStatus Dmvirtual::iCreateVirtualDevices(int device_id, int vdev_cnt, const st
     return DMI_STATUS_ERROR;
   }
   const device_info &d = device_lists[static_cast<size_t>(device_id)]->Info();
+  const uint32_t free_ids = vdev_bitmap;
+  std::vector<virtual_device_info> made;
+  std::string ids;
   for (int i = 0; i < vdev_cnt; ++i) {
     int id = 0;
     if (iAllocateVdevId(&id) != DMI_STATUS_SUCCESS) {
       VLOG("[%s] %s: allocate vdev id failed.\n", op, kErr);
+      vdev_bitmap = free_ids;
       return DMI_STATUS_OUT_OF_RESOURCES;
     }
     if (idle_pipe_mask == 0) {
       VLOG("[%s] %s: allocate pipe id failed.\n", op, kErr);
+      vdev_bitmap = free_ids;
       return DMI_STATUS_OUT_OF_RESOURCES;
     }
     int pipe = __builtin_ctz(idle_pipe_mask);
@@ -1031,6 +1072,7 @@ dmiStatus Dmvirtual::iCreateVirtualDevices(int device_id, int vdev_cnt, const st
     idle_cu_mask &= ~mask;
     if (static_cast<int>(mask.count()) != want) {
       VLOG("[%s] %s: cu config(%d) not equal to bit counts of mask(0x%lx).\n", op, kErr, want, Low64(mask));
+      vdev_bitmap = free_ids;
       return DMI_STATUS_OUT_OF_RESOURCES;
     }
     virtual_device_info r{};
@@ -1040,22 +1082,42 @@ dmiStatus Dmvirtual::iCreateVirtualDevices(int device_id, int vdev_cnt, const st
     r.device_id = device_id;
     r.vdev_id = id;
     r.pipe_id = pipe;
-    std::string name = VdevName(id);
-    if (!WriteTextFile(dir, name, FormatVirtualDeviceFile(r, d), false)) {
-      VLOG("[%s] %s: write text file %s failed.\n", op, kErr, name.c_str());
-      return DMI_STATUS_ERROR;
-    }
-    if (!GetTimestamp(platform::Resolve(std::string(kVdevPath) + "/" + name), nullptr, &r.mtime, nullptr)) {
-      VLOG("[%s] %s: get the timestamp of written text file %s failed.\n", op, kErr, name.c_str());
-      return DMI_STATUS_ERROR;
-    }
-    virtual_device_lists.push_back(r);
+    made.push_back(r);
+    ids += std::to_string(id) + "\n";
   }
+  // All or nothing: the list of the new ids goes first, the records follow,
+  // and only the list's removal makes them count.  A failure removes what
+  // was written; a crash leaves the list, and the next change removes the
+  // records it names.
+  auto undo = [&](const char *what, const std::string &name) {
+    const int err = errno;
+    VLOG("[%s] %s: %s %s failed, %s.\n", op, kErr, what, name.c_str(), std::strerror(err));
+    UndoInterruptedCreate();
+    vdev_bitmap = free_ids;
+    return DMI_STATUS_ERROR;
+  };
+  if (!WriteFileAtomically(dir, kPendingCreate, ids))
+    return undo("write the list of the virtual devices to create", kPendingCreate);
+  for (virtual_device_info &r : made) {
+    const std::string name = VdevName(r.vdev_id);
+    if (!WriteFileAtomically(dir, name, FormatVirtualDeviceFile(r, d)))
+      return undo("write text file", name);
+    if (!GetTimestamp(dir + "/" + name, nullptr, &r.mtime, nullptr))
+      return undo("get the timestamp of written text file", name);
+  }
+  if (::unlink((dir + "/" + kPendingCreate).c_str()) != 0)
+    return undo("remove the list of the created virtual devices", kPendingCreate);
+  virtual_device_lists.insert(virtual_device_lists.end(), made.begin(), made.end());
   return DMI_STATUS_SUCCESS;
 }
 
 dmiStatus Dmvirtual::iLockForWriting(FileLocker &flock) {
   flock.ChangeLockType(LOCK_EX, false);
+  if (!UndoInterruptedCreate()) {
+    VLOG("[%s] %s: undo the virtual devices of an interrupted create in %s failed, %s.\n", "iLockForWriting", kErr,
+         VdevDir().c_str(), std::strerror(errno));
+    return DMI_STATUS_ERROR;
+  }
   // The shared lock was given up on the way to the exclusive one, so another
   // process may have written meanwhile (within the same second, unseen by the
   // directory check): the records are read again from the files.
@@ -1169,7 +1231,7 @@ dmiStatus Dmvirtual::iUpdateVirtualDevice(int vdevice_id, int vdev_cus, int vdev
     r.memLimit = vdev_memories;
   std::string name = VdevName(vdevice_id);
   const device_info &d = device_lists[static_cast<size_t>(r.device_id)]->Info();
-  if (!WriteTextFile(dir, name, FormatVirtualDeviceFile(r, d), false)) {
+  if (!WriteFileAtomically(dir, name, FormatVirtualDeviceFile(r, d))) {
     VLOG("[%s] %s: write text file %s failed.\n", op, kErr, name.c_str());
     return DMI_STATUS_ERROR;
   }

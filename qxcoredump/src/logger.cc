@@ -1,114 +1,92 @@
-// The reader's logger.
+// The reader's level names, level words and log-file lines.
 #include "qxcoredump/src/logger.h"
 
 #include <cerrno>
 #include <cstring>
 
 #include "qxcoredump/src/utils.h"
+#include "util/lwlogger.h"
 
 namespace utils {
+namespace {
 
-Logger &Logger::GetInstance() {
-  static Logger instance;
-  return instance;
+util::LwLogger &Log() {
+  static util::LwLogger *logger = [] {
+    auto *made = new util::LwLogger;
+    made->SetLogLevel(kLogError);
+    made->SetConsole(util::LogConsole::kByLevel);
+    return made;
+  }();
+  return *logger;
 }
 
-Logger::~Logger() {
-  if (log_file_fp_ != nullptr)
-    std::fclose(log_file_fp_);
-}
-
-void Logger::SetLogLevel(const std::string &name) {
-  if (name == "error")
-    log_level_ = kLogError;
-  else if (name == "info")
-    log_level_ = kLogInfo;
-  else if (name == "debug")
-    log_level_ = kLogDebug;
-  else
-    Write(kLogWarning, "Invalid log level, set to default\n");
-}
-
-void Logger::SetLogFile(const std::string &path) {
-  if (path.empty())
-    return;
-  if (log_file_fp_ != nullptr) {
-    Write(kLogWarning, "The Log file is already set, ignore\n");
-    return;
-  }
-  FILE *fp = std::fopen(path.c_str(), "w");
-  if (fp == nullptr) {
-    Write(kLogWarning, "Failed to open '%s': %s\n", path.c_str(), std::strerror(errno));
-    return;
-  }
-  log_file_fp_ = fp;
-}
-
-void Logger::Emit(LogLevel level, const std::string &message) {
-  FILE *stream = stdout;
-  const char *word = "";
+const char *Word(LogLevel level) {
   switch (level) {
     case kLogError:
-      stream = stderr;
-      word = "Error: ";
-      break;
+      return "Error: ";
     case kLogWarning:
-      word = "Warning: ";
-      break;
+      return "Warning: ";
     case kLogInfo:
-      word = "Info: ";
-      break;
+      return "Info: ";
     case kLogDebug:
-      word = "Debug: ";
-      break;
+      return "Debug: ";
     default:
-      break;
+      return "";
   }
-  std::string prefix;
-  if (*word != '\0')
-    prefix = "[" + GetSystemTime(true) + "] " + word;
-  std::lock_guard<std::mutex> hold(access_lock_);
-  if (log_file_fp_ != nullptr) {
+}
+
+void Emit(LogLevel level, const std::string &message) {
+  if (Log().GetLogLevel() < level)
+    return;
+  const char *word = Word(level);
+  const std::string prefix = *word != '\0' ? "[" + GetSystemTime(true) + "] " + word : std::string();
+  std::string copy;
+  if (Log().HasCopyFile()) {
     std::string name;
     getAppFileName(name);
-    std::fprintf(log_file_fp_, "[%s] %s%s", name.c_str(), prefix.c_str(), message.c_str());
-    std::fflush(log_file_fp_);
+    copy = "[" + name + "] " + prefix + message;
   }
-  std::fputs(prefix.c_str(), stream);
-  std::fputs(message.c_str(), stream);
-  std::fflush(stream);
+  Log().WriteText(level, prefix + message, copy);
 }
 
-void Logger::Write(LogLevel level, const std::string &text) {
-  if (log_level_ < level)
+}  // namespace
+
+LogLevel GetLogLevel() { return Log().GetLogLevel(); }
+
+void SetLogLevel(const std::string &name) {
+  if (name == "error")
+    Log().SetLogLevel(kLogError);
+  else if (name == "info")
+    Log().SetLogLevel(kLogInfo);
+  else if (name == "debug")
+    Log().SetLogLevel(kLogDebug);
+  else
+    Print(kLogWarning, "Invalid log level, set to default\n");
+}
+
+void SetLogFile(const std::string &path) {
+  if (path.empty())
     return;
-  Emit(level, text);
+  if (Log().HasCopyFile()) {
+    Print(kLogWarning, "The Log file is already set, ignore\n");
+    return;
+  }
+  if (!Log().SetCopyFile(path))
+    Print(kLogWarning, "Failed to open '%s': %s\n", path.c_str(), std::strerror(errno));
 }
 
-void Logger::Write(LogLevel level, const char *format, va_list args) {
-  if (log_level_ < level)
+void Print(LogLevel level, const std::string &text) { Emit(level, text); }
+
+void Print(LogLevel level, const char *format, va_list args) {
+  if (Log().GetLogLevel() < level)
     return;
   Emit(level, StrFormatV(format, args));
 }
 
-void Logger::Write(LogLevel level, const char *format, ...) {
-  va_list args;
-  va_start(args, format);
-  Write(level, format, args);
-  va_end(args);
-}
-
-LogLevel GetLogLevel() { return Logger::GetInstance().GetLogLevel(); }
-void SetLogLevel(const std::string &name) { Logger::GetInstance().SetLogLevel(name); }
-void SetLogFile(const std::string &path) { Logger::GetInstance().SetLogFile(path); }
-void Print(LogLevel level, const std::string &text) { Logger::GetInstance().Write(level, text); }
-void Print(LogLevel level, const char *format, va_list args) {
-  Logger::GetInstance().Write(level, format, args);
-}
 void Print(LogLevel level, const char *format, ...) {
   va_list args;
   va_start(args, format);
-  Logger::GetInstance().Write(level, format, args);
+  Print(level, format, args);
   va_end(args);
 }
 

@@ -1,32 +1,33 @@
-// The PTX assembler's logger.
+// The PTX assembler's line format: the source position when asked for, and
+// the severity word.
 #include "qxptxas/src/logger.h"
 
-#include <cstring>
-#include <map>
+#include <cstdio>
+
+#include "util/lwlogger.h"
 
 namespace util {
 
 Logger& Logger::GetLogger() {
-  static constinit Logger logger;
-  return logger;
+  // Never destroyed, so that lines may still be written during exit.
+  static Logger* logger = [] {
+    auto* out = new LwLogger;
+    out->SetConsole(LogConsole::kByLevel);
+    return new Logger(*out);
+  }();
+  return *logger;
 }
 
-void Logger::SetLogLevel(const std::string& name) {
-  static const std::map<std::string, LogLevel> kLevels = {
-      {"fatal", kLogFatal}, {"error", kLogError}, {"warning", kLogWarning},
-      {"info", kLogInfo},   {"debug", kLogDebug}, {"trace", kLogTrace},
-  };
-  auto found = kLevels.find(name);
-  if (found != kLevels.end()) log_level_.store(found->second, std::memory_order_relaxed);
-}
+LogLevel Logger::GetLogLevel() const { return out_.GetLogLevel(); }
+
+void Logger::SetLogLevel(const std::string& name) { out_.SetLogLevel(name); }
 
 void Logger::Write(LogLevel level, int line, const char* file, const std::string& text) {
   if (GetLogLevel() < level || text.empty()) return;
   std::string buffer;
   buffer.reserve(1024);
   if (is_log_assist_.load(std::memory_order_relaxed)) {
-    char assist[1024];
-    std::memset(assist, 0, sizeof(assist));
+    char assist[1024] = {};
     std::snprintf(assist, sizeof(assist), "[%s:%d] ", file, line);
     buffer += assist;
   }
@@ -34,10 +35,7 @@ void Logger::Write(LogLevel level, int line, const char* file, const std::string
   if (level == kLogError) buffer += "error: ";
   if (level == kLogWarning) buffer += "warning: ";
   buffer += text;
-  std::lock_guard<std::mutex> lock(access_lock_);
-  std::FILE* stream = level <= kLogError ? stderr : stdout;
-  std::fwrite(buffer.data(), 1, buffer.size(), stream);
-  std::fflush(stream);
+  out_.WriteText(level, buffer);
 }
 
 }  // namespace util

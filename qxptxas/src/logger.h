@@ -1,17 +1,17 @@
-// The PTX assembler's process-wide logger: whole lines under one mutex,
-// errors to standard error, everything else to standard output.
+// The PTX assembler's lines on the device tools' logger: whole lines, errors
+// to standard error, everything else to standard output.
 #ifndef QXPTXAS_SRC_LOGGER_H_
 #define QXPTXAS_SRC_LOGGER_H_
 
 #include <atomic>
-#include <cstdio>
-#include <mutex>
 #include <sstream>
 #include <string>
 
 #include "util/log_level.h"
 
 namespace util {
+
+class LwLogger;
 
 class Logger {
  public:
@@ -22,9 +22,9 @@ class Logger {
 
   static Logger& GetLogger();
 
-  // The level is read by every translation while PtxSetLogLevel may change
-  // it, so it is atomic; a change takes effect on each thread's next line.
-  LogLevel GetLogLevel() const { return log_level_.load(std::memory_order_relaxed); }
+  // Read by every translation while PtxSetLogLevel may change it; a change
+  // takes effect on each thread's next line.
+  LogLevel GetLogLevel() const;
   void SetLogAssistInfo() { is_log_assist_.store(true, std::memory_order_relaxed); }
   // Accepts "fatal", "error", "warning", "info", "debug", "trace"; any other
   // name (and an empty one) leaves the level unchanged.
@@ -32,11 +32,10 @@ class Logger {
   void Write(LogLevel level, int line, const char* file, const std::string& text);
 
  private:
-  constexpr Logger() = default;
+  explicit Logger(LwLogger& out) : out_(out) {}
 
+  LwLogger& out_;
   std::atomic<bool> is_log_assist_{false};
-  std::atomic<LogLevel> log_level_{kLogInfo};
-  std::mutex access_lock_;
 };
 
 inline bool DebugEnabled() { return Logger::GetLogger().GetLogLevel() >= kLogDebug; }

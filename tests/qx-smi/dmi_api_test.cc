@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <set>
+#include <filesystem>
 #include <fstream>
 #include <algorithm>
 #include <functional>
@@ -443,6 +444,31 @@ TEST_F(DmiApi, ConcurrentCreatorsDoNotCollide) {
     masks.insert(text.substr(text.find("cu_mask:"), 29));
   }
   EXPECT_EQ(masks.size(), 4u);
+}
+
+// A create killed at any step leaves the records as they were: the next
+// change removes what it had written, and a re-run makes exactly its count.
+TEST_F(DmiApi, ACreateKilledAtAnyStepLeavesTheRecordsAsTheyWere) {
+  const char *const steps[] = {
+      "rename:1:/etc/vdev/",                 // the list of the ids to create
+      "rename:2:/etc/vdev/",                 // each record
+      "rename:3:/etc/vdev/",
+      "rename:4:/etc/vdev/",
+      "unlink:1:/etc/vdev/.create-pending",  // the list's removal, which makes them count
+  };
+  for (const char *step : steps) {
+    qxtest::ProbeRun killed =
+        qxtest::RunProbe(DMI_PROBE_PATH, {"create:0:3"}, {{"LD_PRELOAD", KILL_AT_PATH}, {"KILL_AT", step}});
+    EXPECT_EQ(killed.status, -1) << step << " did not kill the probe\n" << killed.err;
+    EXPECT_EQ(killed.lines, std::vector<std::string>{}) << step;
+    RunSteps({{{"vcount", "remain:0"}, {"vcount 0 0", "remain 0 64 17179869184"}},
+              {{"create:0:3", "vcount"}, {"create 0", "vcount 0 3"}}});
+    std::set<std::string> names;
+    for (const auto &e : std::filesystem::directory_iterator(root_ + "/etc/vdev"))
+      names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"vdev0.conf", "vdev1.conf", "vdev2.conf"})) << step;
+    RunSteps({{{"destroy:0", "vcount"}, {"destroy 0", "vcount 0 0"}}});
+  }
 }
 
 TEST(LibQxdmi, ExportsExactlyTheDmiApi) {

@@ -122,6 +122,17 @@ TEST_F(EnvCheck, DriverProbeReadsTheModuleList) {
   EXPECT_EQ(got.out, "[CheckDriverExist] Unable to check qxzmu driver existing, due to execute lsmod failed.\n");
 }
 
+TEST_F(EnvCheck, DriverProbeUnderARootWithABlank) {
+  const std::string root = sim::MakeTempRoot("qxsmi env");
+  ASSERT_TRUE(sim::BuildMachine(root, sim::UniformMachine(1)));
+  setenv(platform::kSimRootEnv, root.c_str(), 1);
+  qxtest::FakeLsmod lsmod(root);
+  lsmod.Loaded();
+  EXPECT_TRUE(CheckDriverExist());
+  setenv(platform::kSimRootEnv, root_.c_str(), 1);
+  sim::RemoveTree(root);
+}
+
 TEST_F(EnvCheck, SystemModeFromTheService) {
   qxtest::FakeLsmod lsmod(root_);
   lsmod.Loaded();

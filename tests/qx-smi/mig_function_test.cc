@@ -5,6 +5,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <csignal>
+#include <cstdint>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -17,7 +19,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/mkfd-sim/machine.h"
+#include "platform/mkfd-sim/model.h"
 #include "qx-smi/mig/mig_function.h"
+#include "tests/support/tool_run.h"
 
 extern char **environ;
 
@@ -190,6 +194,81 @@ TEST(MigProcesses, ConcurrentCreationsNeverOverlap) {
   ::closedir(dir);
   EXPECT_EQ(masks.size(), 4u);
   platform::sim::RemoveTree(root);
+}
+
+// The mig sub-command killed at any step of a change (before each rename or
+// unlink under the machine: its files and every request the driver
+// commits): the
+// next command sees every GPU instance with its virtual device and no
+// virtual device without its instance, no temporary is left, and a re-run
+// converges without handing the device's memory out twice.
+TEST(MigProcesses, AChangeKilledAtAnyStepLeavesOneConsistentState) {
+  using Args = std::vector<std::string>;
+  struct Case {
+    Args before, change;
+    size_t instances_after_rerun;  // SIZE_MAX: whatever the kill left, plus one
+  };
+  const Case cases[] = {
+      {{}, {"-cgi", "2g.8gb", "-i", "0"}, SIZE_MAX},
+      {{"-cgi", "2g.8gb", "-i", "0"}, {"-dgi", "-i", "0"}, 0},
+  };
+  auto mig = [](const std::vector<std::string> &env, const Args &args) {
+    Args argv = {QXSMI_PATH, "mig"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return testsupport::RunTool(argv, "", env);
+  };
+  for (const Case &c : cases) {
+    for (int step = 1;; ++step) {
+      ASSERT_LT(step, 100) << "the change never ran to its end";
+      SCOPED_TRACE(c.change[0] + " killed at step " + std::to_string(step));
+      std::string root = platform::sim::MakeTempRoot("qxsmi-mig-kill");
+      platform::sim::SimMachineSpec spec = platform::sim::UniformMachine(1);
+      spec.host_proc = true;
+      ASSERT_TRUE(platform::sim::BuildMachine(root, spec));
+      ::mkdir((root + "/etc").c_str(), 0755);
+      ::mkdir((root + "/etc/dmi_mig_config").c_str(), 0755);
+      std::ofstream(root + "/etc/dmi_mig_config/dev0") << "0000:10:00.0\n";
+      const std::vector<std::string> env = {"QXSIM_ROOT=" + root, "PATH=/usr/bin:/bin"};
+      if (!c.before.empty()) {
+        ASSERT_EQ(mig(env, c.before).status, 0);
+      }
+      std::vector<std::string> killed_env = env;
+      killed_env.push_back(std::string("LD_PRELOAD=") + KILL_AT_PATH);
+      killed_env.push_back("KILL_AT=step:" + std::to_string(step) + ":" + root + "/");
+      testsupport::ToolRun run = mig(killed_env, c.change);
+      const bool killed = run.status == 128 + SIGKILL;
+      ASSERT_TRUE(killed || run.status == 0) << run.status << "\n" << run.out << run.err;
+      // The next command, whichever it is, puts things right.
+      mig(env, {"-lgi", "-i", "0"});
+      auto instances = [&] {
+        size_t n = 0;
+        DIR *dir = ::opendir((root + "/etc/dmi_mig_config/gi").c_str());
+        while (dirent *e = dir != nullptr ? ::readdir(dir) : nullptr) {
+          const std::string name = e->d_name;
+          if (name == "." || name == "..")
+            continue;
+          EXPECT_NE(name[0], '.') << name << " was left behind";
+          n += name[0] != '.';
+        }
+        if (dir != nullptr)
+          ::closedir(dir);
+        return n;
+      };
+      const size_t left = instances();
+      EXPECT_EQ(left, platform::sim::ReadState(root).vgpus.size());
+      mig(env, c.change);
+      EXPECT_EQ(instances(), c.instances_after_rerun == SIZE_MAX ? left + 1 : c.instances_after_rerun);
+      const platform::sim::SimState state = platform::sim::ReadState(root);
+      EXPECT_EQ(instances(), state.vgpus.size());
+      uint64_t limits = 0;
+      for (const platform::sim::SimVgpu &v : state.vgpus)
+        limits += v.vram_limit;
+      EXPECT_LE(limits, 16ull << 30);
+      platform::sim::RemoveTree(root);
+      if (!killed)
+        break;
+    }
+  }
 }
 
 }  // namespace
