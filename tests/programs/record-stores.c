@@ -7,7 +7,6 @@ struct vectors
   char narrow[16];
 } vec __attribute__ ((aligned (32)));
 __thread long tls_counter = 5;
-long *tls_addr;
 
 #define ONES(r) "vpcmpeqb %%" r ", %%" r ", %%" r "\n\t"
 
@@ -23,7 +22,6 @@ stores (void)
 int
 main (void)
 {
-  tls_addr = &tls_counter;
   stores ();
   return tls_counter != 42;
 }
