@@ -339,6 +339,8 @@ amd64_linux_init_abi_common (struct vornarch_info info,
   set_xml_syscall_file_name (vornarch, "syscalls/amd64-linux.xml");
   set_vornarch_get_syscall_number (vornarch, amd64_linux_get_syscall_number);
 
+  set_vornarch_fetch_tls_load_module_address (vornarch,
+					      svr4_fetch_objfile_link_map);
   set_vornarch_skip_trampoline_code (vornarch, find_solib_trampoline_target);
   set_vornarch_skip_solib_resolver (vornarch, glibc_skip_solib_resolver);
 

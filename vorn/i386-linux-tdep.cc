@@ -566,6 +566,8 @@ i386_linux_init_abi (struct vornarch_info info, struct vornarch *vornarch)
 
   set_vornarch_sofun_address_maybe_missing (vornarch, 1);
 
+  set_vornarch_fetch_tls_load_module_address (vornarch,
+					      svr4_fetch_objfile_link_map);
   set_vornarch_skip_trampoline_code (vornarch, find_solib_trampoline_target);
   set_vornarch_skip_solib_resolver (vornarch, glibc_skip_solib_resolver);
 

@@ -1,4 +1,4 @@
-// The x86 instruction recorder's rules for the x87, MMX, 3DNow! and SSE
+// The x86 instruction recorder's rules for the x87, MMX, 3DNow!, SSE and AVX
 // instructions: which floating-point, vector and general registers and
 // which memory they change.
 
@@ -54,10 +54,14 @@ i386_record_floats (struct vornarch *vornarch, i386_record_s *ir,
   return range (fctrl, fctrl + 7);
 }
 
-/* Memory the x87 instruction stores: LEN bytes at ADDR.  */
+/* Memory the x87 instruction stores: LEN bytes at ADDR.  An override
+   of a segment whose base is unknown is taken as the flat segment.  */
 static int
-record_fp_mem (uint64_t addr, int len)
+record_fp_mem (i386_record_s *ir, uint64_t addr, int len)
 {
+  uint64_t base;
+  if (i386_record_segment_base (ir, &base))
+    return i386_record_mem (ir, addr, len);
   return record_full_arch_list_add_mem (addr, len) != 0 ? -1 : 0;
 }
 
@@ -77,7 +81,7 @@ record_x87_memory (i386_record_s *ir, uint32_t opcode)
   /* A store of LEN bytes, then the popped or pushed stack when POP.  */
   auto store = [&] (int len, bool pop)
     {
-      if (record_fp_mem (addr, len) != 0)
+      if (record_fp_mem (ir, addr, len) != 0)
 	return -1;
       return pop ? i386_record_floats (vornarch, ir, 0xfffd) : 0;
     };
@@ -126,13 +130,13 @@ record_x87_memory (i386_record_s *ir, uint32_t opcode)
       return i386_record_floats (vornarch, ir,
 				 I387_FCTRL_REGNUM (i386_tdep (vornarch)));
     case 0x0e:			/* fnstenv */
-      return record_fp_mem (addr, env_size);
+      return record_fp_mem (ir, addr, env_size);
     case 0x0f:			/* fnstcw */
     case 0x2f:			/* fnstsw */
       return store (2, true);
     case 0x2e:			/* fnsave */
-      if (record_fp_mem (addr, env_size) != 0
-	  || record_fp_mem (addr + env_size, 80) != 0)
+      if (record_fp_mem (ir, addr, env_size) != 0
+	  || record_fp_mem (ir, addr + env_size, 80) != 0)
 	return -1;
       return i386_record_floats (vornarch, ir, 0xffff);
     default:			/* reserved */
@@ -371,6 +375,20 @@ record_mm (i386_record_s *ir, int n, uint64_t value)
   return i386_record_floats (ir->vornarch, ir, fpnum);
 }
 
+/* A masked move of LEN bytes to the address in edi or rdi.  */
+static int
+record_masked_move (i386_record_s *ir, int len)
+{
+  ULONGEST di = 0;
+  regcache_raw_read_unsigned (ir->regcache,
+			      ir->regmap[X86_RECORD_REDI_REGNUM], &di);
+  if (ir->aflag != 2)
+    di &= ir->aflag == 0 && !i386_record_is64 (ir) ? 0xffff : 0xffffffff;
+  if (record_full_arch_list_add_mem (di, len) != 0)
+    return -1;
+  return 0;
+}
+
 /* The memory operand at 1 << OT bytes.  */
 static int
 record_mem_ot (i386_record_s *ir, int ot)
@@ -519,17 +537,7 @@ i386_record_sse (i386_record_s *ir, uint32_t opcode)
 
     case 0x0ff7:		/* maskmovq */
     case 0x660ff7:		/* maskmovdqu */
-      {
-	/* The stored bytes, 8 or 16, lie at edi or rdi.  */
-	ULONGEST di = 0;
-	regcache_raw_read_unsigned (ir->regcache,
-				    ir->regmap[X86_RECORD_REDI_REGNUM], &di);
-	if (ir->aflag != 2)
-	  di &= ir->aflag == 0 && !i386_record_is64 (ir) ? 0xffff : 0xffffffff;
-	if (record_full_arch_list_add_mem (di, v == 0x0ff7 ? 8 : 16) != 0)
-	  return -1;
-	return 0;
-      }
+      return record_masked_move (ir, v == 0x0ff7 ? 8 : 16);
 
     case 0x660f71: case 0x660f72: case 0x660f73:
       return record_xmm (ir, xmm_rm, v);
@@ -547,4 +555,274 @@ i386_record_sse (i386_record_s *ir, uint32_t opcode)
     default:
       return i386_record_no_support (ir, v);
     }
+}
+
+/* AVX (VEX-encoded) instructions.  */
+
+/* What a VEX instruction's fields say beside the ModRM operands.  */
+struct vex_fields
+{
+  /* The second source register, or the destination of some forms.  */
+  int vvvv;
+  /* 256-bit vectors.  */
+  bool l256;
+};
+
+/* Vector register N as a VEX instruction writes it: the XMM register and
+   the upper halves above it, which a 128-bit form clears.  */
+static int
+record_vex_vector (i386_record_s *ir, int n, uint64_t value)
+{
+  i386_vornarch_tdep *tdep = i386_tdep (ir->vornarch);
+  if (record_xmm (ir, n, value) != 0)
+    return -1;
+  if (tdep->ymm0h_regnum >= 0)
+    record_full_arch_list_add_reg (ir->regcache, tdep->ymm0h_regnum + n);
+  if (tdep->zmm0h_regnum >= 0)
+    record_full_arch_list_add_reg (ir->regcache, tdep->zmm0h_regnum + n);
+  return 0;
+}
+
+/* The destinations ModRM.reg names, by map (1 0f, 2 0f38, 3 0f3a) and
+   opcode byte; the stores, compares and general-register forms are
+   picked out before these are consulted.  */
+static const opcode_range vex_reg_dest[] = {
+  { 0x0110, 0x0110 }, { 0x0112, 0x0112 }, { 0x0114, 0x0116 },
+  { 0x0128, 0x0128 }, { 0x012a, 0x012a }, { 0x0151, 0x0170 },
+  { 0x0174, 0x0176 }, { 0x017c, 0x017d }, { 0x01c2, 0x01c2 },
+  { 0x01c4, 0x01c4 }, { 0x01c6, 0x01c6 }, { 0x01d0, 0x01d5 },
+  { 0x01d8, 0x01e6 }, { 0x01e8, 0x01f6 }, { 0x01f8, 0x01fe },
+  { 0x0200, 0x020d }, { 0x0213, 0x0213 }, { 0x0216, 0x0216 },
+  { 0x0218, 0x021a }, { 0x021c, 0x021e }, { 0x0220, 0x0225 },
+  { 0x0228, 0x022d }, { 0x0230, 0x0240 }, { 0x0245, 0x0247 },
+  { 0x0258, 0x025a }, { 0x0278, 0x0279 }, { 0x028c, 0x028c },
+  { 0x0296, 0x02bf }, { 0x02db, 0x02df },
+  { 0x0300, 0x030f }, { 0x0318, 0x0318 }, { 0x0320, 0x0322 },
+  { 0x0338, 0x0338 }, { 0x0340, 0x0342 }, { 0x0344, 0x0344 },
+  { 0x0346, 0x0346 }, { 0x034a, 0x034c },
+};
+
+/* A store of a vector register to ModRM.rm, SIZE bytes in memory form;
+   REGISTER_FORM false when that form does not exist.  */
+static int
+record_vex_store (i386_record_s *ir, int size, bool register_form,
+		  uint64_t value)
+{
+  if (ir->mod == 3)
+    {
+      if (!register_form)
+	return i386_record_no_support (ir, value);
+      return record_vex_vector (ir, ir->rm | ir->rex_b, value);
+    }
+  uint64_t addr;
+  if (i386_record_lea_modrm_addr (ir, &addr) != 0)
+    return -1;
+  return i386_record_mem (ir, addr, size);
+}
+
+/* An extract to a general register (ModRM.rm) or to SIZE bytes of
+   memory.  */
+static int
+record_vex_extract (i386_record_s *ir, int size)
+{
+  if (ir->mod == 3)
+    {
+      i386_record_reg (ir, ir->rm | ir->rex_b);
+      return 0;
+    }
+  uint64_t addr;
+  if (i386_record_lea_modrm_addr (ir, &addr) != 0)
+    return -1;
+  return i386_record_mem (ir, addr, size);
+}
+
+/* The general-register instructions of map 0f38 (BMI): BYTE, with its
+   mandatory prefix PP.  */
+static int
+record_vex_bmi (i386_record_s *ir, uint8_t byte, int pp,
+		const vex_fields &vex, uint64_t value)
+{
+  int g = ir->reg | ir->rex_r;
+  switch (byte)
+    {
+    case 0xf2:			/* andn */
+      if (pp != 0)
+	break;
+      i386_record_reg (ir, g);
+      i386_record_reg (ir, X86_RECORD_EFLAGS_REGNUM);
+      return 0;
+    case 0xf3:			/* blsr, blsmsk, blsi */
+      if (pp != 0 || ir->reg < 1 || ir->reg > 3)
+	break;
+      i386_record_reg (ir, vex.vvvv);
+      i386_record_reg (ir, X86_RECORD_EFLAGS_REGNUM);
+      return 0;
+    case 0xf5:			/* bzhi; pext, pdep */
+      if (pp == 1)
+	break;
+      i386_record_reg (ir, g);
+      if (pp == 0)
+	i386_record_reg (ir, X86_RECORD_EFLAGS_REGNUM);
+      return 0;
+    case 0xf6:			/* mulx */
+      if (pp != 3)
+	break;
+      i386_record_reg (ir, g);
+      i386_record_reg (ir, vex.vvvv);
+      return 0;
+    case 0xf7:			/* bextr; shlx, sarx, shrx */
+      i386_record_reg (ir, g);
+      if (pp == 0)
+	i386_record_reg (ir, X86_RECORD_EFLAGS_REGNUM);
+      return 0;
+    default:
+      break;
+    }
+  return i386_record_no_support (ir, value);
+}
+
+int
+i386_record_vex (i386_record_s *ir, uint8_t first)
+{
+  bool is64 = i386_record_is64 (ir);
+  uint8_t p1, p2 = 0;
+  if (i386_record_read_byte (ir, &p1) != 0)
+    return -1;
+  if (first == 0xc4 && i386_record_read_byte (ir, &p2) != 0)
+    return -1;
+
+  /* The two-byte form implies map 0f, W 0 and no REX.X or REX.B; its one
+     byte has the layout of the three-byte form's second.  */
+  int map = first == 0xc5 ? 1 : p1 & 0x1f;
+  uint8_t wvvvvlpp = first == 0xc5 ? p1 & 0x7f : p2;
+  if (is64)
+    {
+      ir->rex_r = (~p1 & 0x80) ? 8 : 0;
+      if (first == 0xc4)
+	{
+	  ir->rex_x = (~p1 & 0x40) ? 8 : 0;
+	  ir->rex_b = (~p1 & 0x20) ? 8 : 0;
+	  ir->rex_w = wvvvvlpp >> 7;
+	  if (ir->rex_w == 1)
+	    ir->dflag = 2;
+	}
+    }
+  vex_fields vex;
+  vex.vvvv = (~wvvvvlpp >> 3) & (is64 ? 15 : 7);
+  vex.l256 = (wvvvvlpp >> 2) & 1;
+  int pp = wvvvvlpp & 3;
+
+  uint8_t byte;
+  if (i386_record_read_byte (ir, &byte) != 0)
+    return -1;
+
+  static const uint32_t prefix_of_pp[4] = { 0, 0x66, 0xf3, 0xf2 };
+  static const uint32_t escape_of_map[4] = { 0, 0x0f, 0x0f38, 0x0f3a };
+  if (map < 1 || map > 3)
+    return i386_record_no_support (ir, ((uint64_t) first << 8) | p1);
+  uint32_t escape = escape_of_map[map];
+  uint64_t value = (((uint64_t) prefix_of_pp[pp] << (map == 1 ? 8 : 16)
+		     | escape) << 8) | byte;
+  uint32_t key = (map << 8) | byte;
+  int vector_size = vex.l256 ? 32 : 16;
+  i386_vornarch_tdep *tdep = i386_tdep (ir->vornarch);
+
+  /* vzeroupper and vzeroall have no ModRM and clear every register
+     that the mode reaches.  */
+  if (key == 0x0177)
+    {
+      for (int n = 0; n < (is64 ? 16 : 8); n++)
+	if (record_vex_vector (ir, n, value) != 0)
+	  return -1;
+      return 0;
+    }
+
+  if (i386_record_modrm (ir) != 0)
+    return -1;
+  if (map == 3)
+    ir->rip_offset = 1;
+  int g = ir->reg | ir->rex_r;
+
+  switch (value)
+    {
+    case 0x0f11: case 0x660f11: case 0x0f29: case 0x660f29:
+    case 0x660f7f: case 0xf30f7f:	/* vmovups .. vmovdqu stores */
+      return record_vex_store (ir, vector_size, true, value);
+    case 0xf30f11:		/* vmovss */
+      return record_vex_store (ir, 4, true, value);
+    case 0xf20f11:		/* vmovsd */
+      return record_vex_store (ir, 8, true, value);
+    case 0x0f13: case 0x660f13: case 0x0f17: case 0x660f17:
+      return record_vex_store (ir, 8, false, value);
+    case 0x0f2b: case 0x660f2b: case 0x660fe7:	/* non-temporal */
+      return record_vex_store (ir, vector_size, false, value);
+    case 0x660fd6:		/* vmovq to r/m */
+      return record_vex_store (ir, 8, true, value);
+    case 0x660f3a19: case 0x660f3a39:	/* vextractf128, vextracti128 */
+      return record_vex_store (ir, 16, true, value);
+    case 0x660f3a1d:		/* vcvtps2ph */
+      return record_vex_store (ir, vector_size / 2, true, value);
+    case 0x660f382e: case 0x660f382f: case 0x660f388e:	/* masked stores */
+      return record_vex_store (ir, vector_size, false, value);
+
+    case 0x660f7e:		/* vmovd, vmovq to a general register */
+      return record_vex_extract (ir, ir->dflag == 2 ? 8 : 4);
+    case 0x660f3a14:		/* vpextrb */
+      return record_vex_extract (ir, 1);
+    case 0x660f3a15:		/* vpextrw */
+      return record_vex_extract (ir, 2);
+    case 0x660f3a16:		/* vpextrd, vpextrq */
+      return record_vex_extract (ir, ir->dflag == 2 ? 8 : 4);
+    case 0x660f3a17:		/* vextractps */
+      return record_vex_extract (ir, 4);
+
+    case 0x660ff7:		/* vmaskmovdqu */
+      return record_masked_move (ir, 16);
+
+    case 0x0fae:
+      if (ir->mod != 3 && ir->reg == 2)	/* vldmxcsr */
+	{
+	  record_full_arch_list_add_reg (ir->regcache,
+					 I387_MXCSR_REGNUM (tdep));
+	  return 0;
+	}
+      if (ir->mod != 3 && ir->reg == 3)	/* vstmxcsr */
+	return record_vex_store (ir, 4, false, value);
+      return i386_record_no_support (ir, value);
+
+    case 0x0f2e: case 0x0f2f: case 0x660f2e: case 0x660f2f:
+    case 0x660f380e: case 0x660f380f: case 0x660f3817:
+      i386_record_reg (ir, X86_RECORD_EFLAGS_REGNUM);
+      return 0;
+
+    case 0x0f50: case 0x660f50: case 0x660fd7: case 0x660fc5:
+    case 0xf20f2c: case 0xf20f2d: case 0xf30f2c: case 0xf30f2d:
+    case 0xf20f3af0:		/* rorx */
+      i386_record_reg (ir, g);
+      return 0;
+
+    case 0x660f71: case 0x660f72: case 0x660f73:	/* shifts by imm */
+      return record_vex_vector (ir, vex.vvvv, value);
+
+    case 0x660f3890: case 0x660f3891: case 0x660f3892: case 0x660f3893:
+      /* Gathers write the destination and clear the mask.  */
+      if (record_vex_vector (ir, g, value) != 0)
+	return -1;
+      return record_vex_vector (ir, vex.vvvv, value);
+
+    case 0x660f3a60: case 0x660f3a61: case 0x660f3a62: case 0x660f3a63:
+      /* The string compares leave an index in ecx or a mask in xmm0.  */
+      i386_record_reg (ir, X86_RECORD_RECX_REGNUM);
+      i386_record_reg (ir, X86_RECORD_EFLAGS_REGNUM);
+      return record_vex_vector (ir, 0, value);
+
+    default:
+      break;
+    }
+
+  if (map == 2 && byte >= 0xf0)
+    return record_vex_bmi (ir, byte, pp, vex, value);
+  if (in_ranges (key, vex_reg_dest))
+    return record_vex_vector (ir, g, value);
+  return i386_record_no_support (ir, value);
 }

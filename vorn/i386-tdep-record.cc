@@ -229,18 +229,49 @@ record_unknown_segment (i386_record_s *ir)
   return 0;
 }
 
+bool
+i386_record_segment_base (i386_record_s *ir, uint64_t *base)
+{
+  *base = 0;
+  if (ir->override < 0)
+    return true;
+  if (ir->override != X86_RECORD_FS_REGNUM
+      && ir->override != X86_RECORD_GS_REGNUM)
+    return false;
+
+  i386_vornarch_tdep *tdep = i386_tdep (ir->vornarch);
+  if (tdep->fsbase_regnum < 0)
+    return false;
+  int regnum = tdep->fsbase_regnum
+	       + (ir->override == X86_RECORD_GS_REGNUM ? 1 : 0);
+  ULONGEST value = 0;
+  if (regcache_raw_read_unsigned (ir->regcache, regnum, &value) != REG_VALID)
+    return false;
+  *base = value;
+  return true;
+}
+
+int
+i386_record_mem (i386_record_s *ir, uint64_t addr, int len)
+{
+  uint64_t base;
+  if (!i386_record_segment_base (ir, &base))
+    return record_unknown_segment (ir);
+  addr += base;
+  if (!i386_record_is64 (ir))
+    addr &= 0xffffffff;
+  if (record_full_arch_list_add_mem (addr, len) != 0)
+    return -1;
+  return 0;
+}
+
 int
 i386_record_lea_modrm (i386_record_s *ir)
 {
-  if (ir->override >= 0)
-    return record_unknown_segment (ir);
-
   uint64_t addr;
   if (i386_record_lea_modrm_addr (ir, &addr) != 0)
     return -1;
-  if (record_full_arch_list_add_mem (addr, 1 << ir->ot) != 0)
-    return -1;
-  return 0;
+  return i386_record_mem (ir, addr, 1 << ir->ot);
 }
 
 /* The r/m operand: the register in register form, else the memory at
@@ -353,17 +384,10 @@ record_eight_regs (i386_record_s *ir)
 static int
 record_descriptor_table_store (i386_record_s *ir)
 {
-  if (ir->override >= 0)
-    return record_unknown_segment (ir);
   uint64_t addr;
   if (i386_record_lea_modrm_addr (ir, &addr) != 0)
     return -1;
-  if (record_full_arch_list_add_mem (addr, 2) != 0)
-    return -1;
-  if (record_full_arch_list_add_mem (addr + 2,
-				     i386_record_is64 (ir) ? 8 : 4) != 0)
-    return -1;
-  return 0;
+  return i386_record_mem (ir, addr, 2 + (i386_record_is64 (ir) ? 8 : 4));
 }
 
 /* Group 7 (0f 01).  */
@@ -442,7 +466,8 @@ record_group7 (i386_record_s *ir)
 static int
 record_bit_string_store (i386_record_s *ir)
 {
-  if (ir->override >= 0)
+  uint64_t base;
+  if (!i386_record_segment_base (ir, &base))
     return record_unknown_segment (ir);
 
   uint64_t addr;
@@ -463,10 +488,9 @@ record_bit_string_store (i386_record_s *ir)
   uint64_t word_addr = record_address_width
     (ir, addr + (uint64_t) word * (uint64_t) (1 << ir->ot));
 
-  if (record_full_arch_list_add_mem (addr, 1 << ir->ot) != 0)
+  if (i386_record_mem (ir, addr, 1 << ir->ot) != 0)
     return -1;
-  if (word_addr != addr
-      && record_full_arch_list_add_mem (word_addr, 1 << ir->ot) != 0)
+  if (word_addr != addr && i386_record_mem (ir, word_addr, 1 << ir->ot) != 0)
     return -1;
   return 0;
 }
@@ -488,9 +512,7 @@ record_group15 (i386_record_s *ir)
       i386_record_reg (ir, X86_RECORD_EFLAGS_REGNUM);
       if (i386_record_lea_modrm_addr (ir, &addr) != 0)
 	return -1;
-      if (record_full_arch_list_add_mem (addr, 512) != 0)
-	return -1;
-      return 0;
+      return i386_record_mem (ir, addr, 512);
 
     case 1:			/* fxrstor */
       {
@@ -1271,15 +1293,11 @@ record_one_byte (i386_record_s *ir, uint32_t opcode)
 
     case 0xa2: case 0xa3:	/* store accumulator to offset */
       {
-	if (ir->override >= 0)
-	  return record_unknown_segment (ir);
 	uint64_t addr;
 	if (record_read_imm (ir, ir->aflag == 2 ? 8 : ir->aflag == 1 ? 4 : 2,
 			     &addr) != 0)
 	  return -1;
-	if (record_full_arch_list_add_mem (addr, 1 << ir->ot) != 0)
-	  return -1;
-	return 0;
+	return i386_record_mem (ir, addr, 1 << ir->ot);
       }
 
     case 0xb0: case 0xb1: case 0xb2: case 0xb3:
@@ -1484,8 +1502,21 @@ i386_process_record (struct vornarch *vornarch, struct regcache *regcache,
       opcode = byte;
     }
 
+  /* c4 and c5 are VEX prefixes wherever les and lds cannot be: always
+     on a 64-bit target, and with a register-form byte after them on a
+     32-bit one.  */
+  bool vex = false;
+  if (opcode == 0xc4 || opcode == 0xc5)
+    {
+      vorn_byte next;
+      vex = is64 || (record_read_memory (vornarch, ir.addr, &next, 1) == 0
+		     && (next & 0xc0) == 0xc0);
+    }
+
   int result;
-  if (opcode == 0x0f)
+  if (vex)
+    result = i386_record_vex (&ir, opcode);
+  else if (opcode == 0x0f)
     {
       if (i386_record_read_byte (&ir, &byte) != 0)
 	return -1;

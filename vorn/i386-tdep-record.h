@@ -110,6 +110,16 @@ extern int i386_record_modrm (i386_record_s *ir);
 extern int i386_record_lea_modrm_addr (i386_record_s *ir, uint64_t *addr);
 extern int i386_record_lea_modrm (i386_record_s *ir);
 
+/* The base of the segment the instruction overrides to into *BASE: 0
+   without an override, fs and gs from their base registers.  False when
+   it cannot be known.  */
+extern bool i386_record_segment_base (i386_record_s *ir, uint64_t *base);
+
+/* Add LEN bytes at offset ADDR of the instruction's segment.  A change
+   in a segment whose base cannot be known is asked about, or left out.
+   -1 on failure.  */
+extern int i386_record_mem (i386_record_s *ir, uint64_t addr, int len);
+
 /* Refuse the instruction whose decoded opcode value is OPCODE.  -1.  */
 extern int i386_record_no_support (i386_record_s *ir, uint64_t opcode);
 
@@ -125,3 +135,7 @@ extern int i386_record_x87 (i386_record_s *ir, uint32_t opcode);
 /* The MMX, 3DNow! and SSE two-byte OPCODE (0x0fxx), its mandatory
    prefixes in IR.  */
 extern int i386_record_sse (i386_record_s *ir, uint32_t opcode);
+
+/* The AVX instruction whose VEX prefix begins with FIRST (0xc4 or 0xc5),
+   the rest of the prefix still to be read.  */
+extern int i386_record_vex (i386_record_s *ir, uint8_t first);

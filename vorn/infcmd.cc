@@ -1566,10 +1566,11 @@ finish_backward (struct finish_command_fsm *sm)
 {
   struct symtab_and_line sal;
   struct thread_info *tp = inferior_thread ();
+  frame_info_ptr frame = get_selected_frame (nullptr);
   CORE_ADDR pc;
   CORE_ADDR func_addr;
 
-  pc = get_frame_pc (get_current_frame ());
+  pc = get_frame_pc (frame);
 
   if (find_pc_partial_function (pc, nullptr, &func_addr, nullptr) == 0)
     error (_("Cannot find bounds of current function"));
@@ -1580,15 +1581,18 @@ finish_backward (struct finish_command_fsm *sm)
 
   if (sal.pc != pc)
     {
-      frame_info_ptr frame = get_selected_frame (nullptr);
       struct vornarch *vornarch = get_frame_arch (frame);
 
       /* To the function's start, from which one more step back reaches
-	 the caller.  */
+	 the caller.  The start is bound to the selected frame: the run
+	 backward meets the starts of the frames below it, and of calls
+	 it made earlier, a recursion of the same function among them,
+	 first.  */
       symtab_and_line sr_sal;
       sr_sal.pc = sal.pc;
       sr_sal.pspace = get_frame_program_space (frame);
-      insert_step_resume_breakpoint_at_sal (vornarch, sr_sal, null_frame_id);
+      insert_step_resume_breakpoint_at_sal (vornarch, sr_sal,
+					    get_stack_frame_id (frame));
 
       proceed ((CORE_ADDR) -1, VORN_SIGNAL_DEFAULT);
     }

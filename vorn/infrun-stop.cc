@@ -1648,6 +1648,26 @@ insert_step_resume_at_pc (struct vornarch *arch, CORE_ADDR pc,
   insert_step_resume_breakpoint_at_sal (arch, sr_sal, null_frame_id);
 }
 
+/* Where the run of line-table entries of SAL's line that ends with SAL
+   begins.  A compiler may split one line into contiguous entries (the
+   parts of a for line, by column), and going backward the line starts
+   at the first of them, as it does going forward.  */
+
+static CORE_ADDR
+line_run_start (const symtab_and_line &sal, CORE_ADDR func_start)
+{
+  CORE_ADDR start = sal.pc;
+  while (start > func_start)
+    {
+      symtab_and_line prev = find_pc_line (start - 1, 0);
+      if (prev.line != sal.line || prev.symtab != sal.symtab
+	  || prev.end != start || prev.pc >= start || prev.pc < func_start)
+	break;
+      start = prev.pc;
+    }
+  return start;
+}
+
 static void
 process_event_stop_test (execution_control_state *ecs)
 {
@@ -2149,8 +2169,23 @@ process_event_stop_test (execution_control_state *ecs)
     {
       if (stop_pc_sal.is_stmt)
 	{
-	  infrun_debug_printf ("stepped to a different line");
-	  end_stepping_range (ecs);
+	  CORE_ADDR run_start = stop_pc_sal.pc;
+	  if (execution_direction == EXEC_REVERSE)
+	    run_start = line_run_start (stop_pc_sal, ecs->stop_func_start);
+	  if (run_start == tp->stop_pc ())
+	    {
+	      infrun_debug_printf ("stepped to a different line");
+	      end_stepping_range (ecs);
+	      return;
+	    }
+	  /* Backward into the last part of a line: step to its first.  */
+	  infrun_debug_printf ("stepped to a different line, whose start "
+			       "is at %s", paddress (arch, run_start));
+	  tp->control.step_range_start = run_start;
+	  tp->control.step_range_end = stop_pc_sal.end;
+	  tp->control.may_range_step = 1;
+	  set_step_info (tp, frame, stop_pc_sal);
+	  keep_going (ecs);
 	  return;
 	}
       else if (get_frame_id (get_current_frame ())
@@ -2173,6 +2208,9 @@ process_event_stop_test (execution_control_state *ecs)
   /* Within the line's range or past it into one without a statement
      start: step its whole range.  */
   tp->control.step_range_start = stop_pc_sal.pc;
+  if (execution_direction == EXEC_REVERSE)
+    tp->control.step_range_start
+      = line_run_start (stop_pc_sal, ecs->stop_func_start);
   tp->control.step_range_end = stop_pc_sal.end;
   tp->control.may_range_step = 1;
   infrun_debug_printf

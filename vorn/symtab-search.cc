@@ -687,6 +687,7 @@ symtab_symbol_info (bool quiet, bool exclude_minsyms,
 	}
     }
 
+  scoped_transparent_type_memo memo;
   for (const symbol_search &p : symbols)
     {
       QUIT;

@@ -13,6 +13,7 @@
 
 #include <demangle.h>
 #include <safe-ctype.h>
+#include <unordered_map>
 
 #include "vorn/arch-utils.h"
 #include "vorn/vornarch.h"
@@ -2147,8 +2148,45 @@ basic_lookup_transparent_type_1 (struct objfile *objfile,
   return t;
 }
 
+/* The answers of basic_lookup_transparent_type while a
+   scoped_transparent_type_memo exists, a null type for a name without a
+   definition.  */
+static std::unordered_map<std::string, struct type *> *transparent_type_memo;
+
+scoped_transparent_type_memo::scoped_transparent_type_memo ()
+  : m_owner (transparent_type_memo == nullptr)
+{
+  if (m_owner)
+    transparent_type_memo = new std::unordered_map<std::string, type *>;
+}
+
+scoped_transparent_type_memo::~scoped_transparent_type_memo ()
+{
+  if (m_owner)
+    {
+      delete transparent_type_memo;
+      transparent_type_memo = nullptr;
+    }
+}
+
+static struct type *basic_lookup_transparent_type_uncached (const char *name);
+
 struct type *
 basic_lookup_transparent_type (const char *name)
+{
+  if (transparent_type_memo == nullptr)
+    return basic_lookup_transparent_type_uncached (name);
+
+  auto found = transparent_type_memo->find (name);
+  if (found != transparent_type_memo->end ())
+    return found->second;
+  struct type *t = basic_lookup_transparent_type_uncached (name);
+  transparent_type_memo->emplace (name, t);
+  return t;
+}
+
+static struct type *
+basic_lookup_transparent_type_uncached (const char *name)
 {
   static const struct
   {

@@ -849,6 +849,21 @@ extern bool iterate_over_symbols_terminated
 extern struct type *lookup_transparent_type (const char *name);
 extern struct type *basic_lookup_transparent_type (const char *name);
 
+/* While one exists, basic_lookup_transparent_type answers each name once:
+   a listing meets the same opaque declarations in unit after unit, and
+   every answer costs a search of every unit.  Only for a stretch in which
+   no program is loaded or unloaded.  */
+class scoped_transparent_type_memo
+{
+public:
+  scoped_transparent_type_memo ();
+  ~scoped_transparent_type_memo ();
+  DISABLE_COPY_AND_ASSIGN (scoped_transparent_type_memo);
+
+private:
+  bool m_owner;
+};
+
 extern struct symbol *find_symbol_at_address (CORE_ADDR address);
 extern struct symbol *find_function_alias_target (bound_minimal_symbol msymbol);
 extern bound_minimal_symbol find_gnu_ifunc (const symbol *sym);

@@ -5,6 +5,11 @@
 long data[16] __attribute__ ((aligned (16)))
   = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 };
 char bytes[64] __attribute__ ((aligned (16))) = "some bytes to move";
+/* A thread-local word, stored to through the thread pointer's segment
+   (in 64-bit code, where its base is a register), and its address for
+   the test to watch.  */
+__thread long tls_word = 3;
+long *tls_addr;
 
 extern void mix (long *data, char *bytes);
 
@@ -83,6 +88,16 @@ __asm__ (".text\n"
 	 "\tincl 64(%r12)\n"
 	 "\tshldq $4, %rax, 72(%r12)\n"
 	 "\tbswap %r10d\n"
+	 "\tvmovdqu (%r12), %ymm4\n"
+	 "\tvpaddq %ymm4, %ymm4, %ymm5\n"
+	 "\tvmovdqu %ymm5, (%rbx)\n"
+	 "\tvmovdqu %xmm4, 32(%rbx)\n"
+	 "\tvpxor %xmm6, %xmm6, %xmm6\n"
+	 "\tvpextrb $2, %xmm5, 48(%rbx)\n"
+	 "\tvextracti128 $1, %ymm5, 16(%r12)\n"
+	 "\tvpmovmskb %ymm5, %eax\n"
+	 "\tvzeroupper\n"
+	 "\tmov %rax, %fs:tls_word@tpoff\n"
 	 "\tpop %r12\n"
 	 "\tpop %rbx\n"
 	 ".globl mix_end\n"
@@ -155,6 +170,10 @@ __asm__ (".text\n"
 	 "\tcbw\n"
 	 "\tcwd\n"
 	 "\tshl $2, %eax\n"
+	 "\tvmovdqu (%esi), %ymm1\n"
+	 "\tvmovdqu %ymm1, 16(%ebx)\n"
+	 "\tvpxor %xmm2, %xmm2, %xmm2\n"
+	 "\tvzeroupper\n"
 	 "\tpop %edi\n"
 	 "\tpop %esi\n"
 	 "\tpop %ebx\n"
@@ -167,6 +186,7 @@ __asm__ (".text\n"
 int
 main (void)
 {
+  tls_addr = &tls_word;
   mix (data, bytes);
   return 0;
 }

@@ -16,6 +16,7 @@
 #include "tests/vorn/command_output.h"
 #include "tests/vorn/inferior_harness.h"
 #include "tests/vorn/startup_env.h"
+#include "vorn/findvar.h"
 #include "vorn/frame.h"
 #include "vorn/i386-tdep.h"
 #include "vorn/inferior.h"
@@ -151,11 +152,16 @@ check_run (const char *program)
   ULONGEST sp;
   regcache_raw_read_unsigned (cache, vornarch_sp_regnum (cache->arch ()),
 			      &sp);
+  int long_size = (int) vornarch_long_bit (cache->arch ()) / 8;
+  vorn_byte tls_addr[8] = {};
+  EXPECT_EQ (target_read_memory (symbol_address ("tls_addr"), tls_addr,
+				 long_size), 0);
   const std::vector<std::pair<CORE_ADDR, int>> ranges = {
-    { symbol_address ("data"), 16 * (int) vornarch_long_bit (cache->arch ())
-			       / 8 },
+    { symbol_address ("data"), 16 * long_size },
     { symbol_address ("bytes"), 64 },
     { sp - 256, 320 },
+    { extract_unsigned_integer (tls_addr, long_size, BFD_ENDIAN_LITTLE),
+      long_size },
   };
   vornarch *arch = cache->arch ();
 
@@ -207,8 +213,8 @@ TEST_F (RecordNativeTest, RecordedChangesCoverWhatEachInstructionChanged)
     const char *program;
     int steps;
   } cases[] = {
-    { "x86-record-mix", 75 },
-    { "x86-record-mix-32", 64 },
+    { "x86-record-mix", 85 },
+    { "x86-record-mix-32", 68 },
   };
   for (const auto &c : cases)
     {

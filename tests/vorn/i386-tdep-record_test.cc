@@ -286,8 +286,14 @@ TEST (I386RecordTest, GeneralInstructions64)
     { "mov %rax,moffs64",
       { 0x48, 0xa3, 0x00, 0x01, 0x60, 0, 0, 0, 0, 0 }, {}, "rip",
       D + ":8", "" },
-    { "a store through %fs is recorded without its memory",
-      { 0x64, 0x89, 0x03 }, {}, "rip", "", "" },
+    { "a store through %fs is at an offset from fs_base",
+      { 0x64, 0x89, 0x03 }, { { "fs_base", 0x100 } }, "rip",
+      hex (data_addr + 0x100) + ":4", "" },
+    { "a store through %gs is at an offset from gs_base",
+      { 0x65, 0x48, 0xa3, 0x08, 0, 0, 0, 0, 0, 0, 0 },
+      { { "gs_base", data_addr } }, "rip", hex (data_addr + 8) + ":8", "" },
+    { "a store through %es is recorded without its memory",
+      { 0x26, 0x89, 0x03 }, {}, "rip", "", "" },
     { "bts %rax,(%rbx) with bit 100 is in the second word",
       { 0x48, 0x0f, 0xab, 0x03 }, { { "rax", 100 } }, "eflags rip",
       D + ":8 " + hex (data_addr + 8) + ":8", "" },
@@ -320,8 +326,6 @@ TEST (I386RecordTest, GeneralInstructions64)
       refusal (0x8dc0) },
     { "xsavec is not a cmpxchg8b", { 0x0f, 0xc7, 0x23 }, {}, "", "",
       refusal (0x0fc723) },
-    { "a VEX instruction", { 0xc5, 0xf9, 0xef, 0xc0 }, {}, "", "",
-      refusal (0xc5) },
     { "sysret", { 0x0f, 0x07 }, {}, "", "",
       refusal (0x0f07, "Process record does not support instruction "
 	       "sysret.\n") },
@@ -497,9 +501,133 @@ TEST (I386RecordTest, MemoryQueryStopsAtAnUnknownSegment)
 					      true);
   /* Unconfirmed, the question takes its default answer: stop.  */
   scoped_restore unconfirmed = make_scoped_restore (&confirm, false);
-  recording r = fx.record ({ 0x64, 0x89, 0x03 });
+  recording r = fx.record ({ 0x26, 0x89, 0x03 });
   EXPECT_EQ (r.result, -1);
   EXPECT_EQ (r.mems, "");
+}
+
+/* "%vN" stands for the whole vector register N as a VEX instruction
+   writes it: xmmN and the upper half ymmNh.  */
+std::string
+expand_vectors (const std::string &names)
+{
+  std::istringstream in (names);
+  std::string word, out;
+  while (in >> word)
+    {
+      if (word.rfind ("%v", 0) == 0)
+	word = "xmm" + word.substr (2) + " ymm" + word.substr (2) + "h";
+      out += (out.empty () ? "" : " ") + word;
+    }
+  return out;
+}
+
+TEST (I386RecordTest, AvxInstructions)
+{
+  std::string all_vectors;
+  for (int n = 0; n < 16; n++)
+    all_vectors += " %v" + std::to_string (n);
+  struct avx_case
+  {
+    const char *what;
+    std::vector<vorn_byte> bytes;
+    std::vector<std::pair<const char *, ULONGEST>> regs;
+    std::string recorded_regs;
+    std::string mems;
+    std::string errors;
+  };
+  const std::vector<avx_case> cases = {
+    { "vmovdqu %ymm1,(%rbx) stores 32 bytes", { 0xc5, 0xfe, 0x7f, 0x0b },
+      {}, "rip", D + ":32", "" },
+    { "vmovdqu %xmm1,(%rbx) stores 16 bytes", { 0xc5, 0xfa, 0x7f, 0x0b },
+      {}, "rip", D + ":16", "" },
+    { "vmovdqa %ymm9,32(%rbx)", { 0xc5, 0x7d, 0x7f, 0x4b, 0x20 }, {}, "rip",
+      hex (data_addr + 32) + ":32", "" },
+    { "vmovdqu %ymm1,disp(%rip)",
+      { 0xc5, 0xfe, 0x7f, 0x0d, 0xf8, 0xf0, 0x1f, 0x00 }, {}, "rip",
+      hex (code_addr + 8 + 0x1ff0f8) + ":32", "" },
+    { "vmovdqu %ymm0,%fs:16 is at an offset from fs_base",
+      { 0x64, 0xc5, 0xfe, 0x7f, 0x04, 0x25, 0x10, 0, 0, 0 },
+      { { "fs_base", data_addr } }, "rip", hex (data_addr + 16) + ":32", "" },
+    { "vmovss %xmm1,(%rbx)", { 0xc5, 0xfa, 0x11, 0x0b }, {}, "rip",
+      D + ":4", "" },
+    { "vmovsd %xmm1,(%rbx)", { 0xc5, 0xfb, 0x11, 0x0b }, {}, "rip",
+      D + ":8", "" },
+    { "vmovq %xmm1,(%rbx)", { 0xc5, 0xf9, 0xd6, 0x0b }, {}, "rip",
+      D + ":8", "" },
+    { "vmovd %xmm1,(%rbx)", { 0xc5, 0xf9, 0x7e, 0x0b }, {}, "rip",
+      D + ":4", "" },
+    { "vmovq %xmm1,%rax has VEX.W", { 0xc4, 0xe1, 0xf9, 0x7e, 0xc8 }, {},
+      "rax rip", "", "" },
+    { "vextracti128 $1,%ymm1,(%rbx)", { 0xc4, 0xe3, 0x7d, 0x39, 0x0b, 0x01 },
+      {}, "rip", D + ":16", "" },
+    { "vpextrb $3,%xmm1,(%rbx)", { 0xc4, 0xe3, 0x79, 0x14, 0x0b, 0x03 }, {},
+      "rip", D + ":1", "" },
+    { "vpextrq $1,%xmm1,%rcx", { 0xc4, 0xe3, 0xf9, 0x16, 0xc9, 0x01 }, {},
+      "rcx rip", "", "" },
+    { "vmovntdq %ymm1,(%rbx)", { 0xc5, 0xfd, 0xe7, 0x0b }, {}, "rip",
+      D + ":32", "" },
+    { "vpmaskmovd %ymm1,%ymm2,(%rbx)", { 0xc4, 0xe2, 0x6d, 0x8e, 0x0b }, {},
+      "rip", D + ":32", "" },
+    { "vstmxcsr (%rbx)", { 0xc5, 0xf8, 0xae, 0x1b }, {}, "rip", D + ":4",
+      "" },
+    { "vmovups %ymm1,%ymm2", { 0xc5, 0xfc, 0x10, 0xd1 }, {}, "rip %v2", "",
+      "" },
+    { "vpxor %xmm9,%xmm10,%xmm11 clears the upper half of ymm11",
+      { 0xc4, 0x41, 0x29, 0xef, 0xd9 }, {}, "rip %v11", "", "" },
+    { "vpcmpeqb (%rdi),%ymm0,%ymm1", { 0xc5, 0xfd, 0x74, 0x0f }, {},
+      "rip %v1", "", "" },
+    { "vpbroadcastb %xmm0,%ymm1", { 0xc4, 0xe2, 0x7d, 0x78, 0xc8 }, {},
+      "rip %v1", "", "" },
+    { "vfmadd231ps %ymm1,%ymm2,%ymm3", { 0xc4, 0xe2, 0x6d, 0xb8, 0xd9 }, {},
+      "rip %v3", "", "" },
+    { "vpsrldq $4,%ymm1,%ymm2 writes the VEX.vvvv register",
+      { 0xc5, 0xed, 0x73, 0xd9, 0x04 }, {}, "rip %v2", "", "" },
+    { "vpgatherdd writes the destination and the mask",
+      { 0xc4, 0xe2, 0x6d, 0x90, 0x1c, 0x8b }, {}, "rip %v2 %v3", "", "" },
+    { "vpmovmskb %ymm1,%eax", { 0xc5, 0xfd, 0xd7, 0xc1 }, {}, "rax rip", "",
+      "" },
+    { "vptest %ymm1,%ymm2", { 0xc4, 0xe2, 0x7d, 0x17, 0xd1 }, {},
+      "eflags rip", "", "" },
+    { "vzeroupper", { 0xc5, 0xf8, 0x77 }, {}, "rip" + all_vectors, "", "" },
+    { "sarx %eax,%ecx,%edx", { 0xc4, 0xe2, 0x7a, 0xf7, 0xd1 }, {},
+      "rdx rip", "", "" },
+    { "bzhi %eax,%ecx,%edx", { 0xc4, 0xe2, 0x78, 0xf5, 0xd1 }, {},
+      "eflags rdx rip", "", "" },
+    { "andn %eax,%ecx,%edx", { 0xc4, 0xe2, 0x70, 0xf2, 0xd0 }, {},
+      "eflags rdx rip", "", "" },
+    { "blsr %eax,%ecx writes the VEX.vvvv register",
+      { 0xc4, 0xe2, 0x70, 0xf3, 0xc8 }, {}, "eflags rcx rip", "", "" },
+    { "mulx %rax,%rcx,%rdx", { 0xc4, 0xe2, 0xf3, 0xf6, 0xd0 }, {},
+      "rcx rdx rip", "", "" },
+    { "rorx $3,%eax,%edx", { 0xc4, 0xe3, 0x7b, 0xf0, 0xd0, 0x03 }, {},
+      "rdx rip", "", "" },
+    { "an unknown VEX opcode is refused by its widened value",
+      { 0xc5, 0xf8, 0xff, 0xc0 }, {}, "", "", refusal (0x0fff) },
+    { "a VEX map that does not exist", { 0xc4, 0xe4, 0x79, 0x00, 0xc0 }, {},
+      "", "", refusal (0xc4e4) },
+  };
+  std::vector<insn_case> expanded;
+  for (const avx_case &c : cases)
+    expanded.push_back ({ c.what, c.bytes, c.regs, nullptr, c.mems,
+			  c.errors });
+  std::vector<std::string> names;
+  for (const avx_case &c : cases)
+    names.push_back (expand_vectors (c.recorded_regs));
+  for (size_t i = 0; i < cases.size (); i++)
+    expanded[i].recorded_regs = names[i].c_str ();
+  check_cases (x86_fixture::amd64_linux (0x207), expanded);
+
+  /* On a 32-bit target c4 and c5 are les and lds unless a register-form
+     byte follows.  */
+  const std::vector<insn_case> cases32 = {
+    { "vmovdqu %ymm1,(%ebx)", { 0xc5, 0xfe, 0x7f, 0x0b }, {}, "eip",
+      D + ":32", "" },
+    { "vpxor %xmm1,%xmm2,%xmm3", { 0xc5, 0xe9, 0xef, 0xd9 }, {},
+      "eip xmm3 ymm3h", "", "" },
+    { "lds (%ebx),%ecx", { 0xc5, 0x0b }, {}, "ds ecx eflags eip", "", "" },
+  };
+  check_cases (x86_fixture::i386_linux (0x207), cases32);
 }
 
 TEST (I386RecordTest, SyscallNumbersOfBothAbis)
