@@ -797,8 +797,11 @@ trace_status_text (const struct trace_status &ts)
 {
   std::string buf = string_printf ("%c;%s", ts.running ? '1' : '0',
 				   stop_reason_names[ts.stop_reason]);
+  /* A stop without a note is written in the older form, with no
+     description, so that reading it back gives no description rather than
+     an empty one.  */
   if (ts.stop_reason == tracepoint_error
-      || ts.stop_reason == trace_stop_command)
+      || (ts.stop_reason == trace_stop_command && ts.stop_desc))
     {
       const std::string &desc = ts.stop_desc.value_or ("");
       buf += ':' + bin2hex ((const vorn_byte *) desc.data (), desc.size ());
