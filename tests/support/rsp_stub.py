@@ -24,6 +24,7 @@ Faults (N counts the stub's replies from 1):
   --delay SECONDS         wait this long before every reply
   --silent-after N        answer nothing after reply N
   --close-after N         close the connection after reply N
+  "monitor silent"        answer nothing after this command
   --fail-trace-buffer     answer every read of the trace buffer (qTBuffer)
                           with an error
 Features:
@@ -1411,6 +1412,10 @@ class Stub:
                 return "OK"
             if cmd == b"fail":
                 return "E01"
+            if cmd == b"silent":
+                # This command is answered, nothing after it.
+                self.opts.silent_after = self.replies + 1
+                return "OK"
             return b"stub ran: ".hex().encode() + cmd.hex().encode()
         if c == b"H":
             tid = self.read_tid(body[2:])
