@@ -476,9 +476,11 @@ breakpoint_address_bits (breakpoint *b)
 {
   int print_address_bits = 0;
 
+  /* A tracepoint's locations are of no breakpoint kind, but they have
+     addresses, printed in the column like any other.  */
   for (bp_location *loc : b->locations ())
     {
-      if (loc->loc_type == bp_loc_other)
+      if (loc->loc_type == bp_loc_other && !is_tracepoint (b))
 	continue;
       int addr_bit = vornarch_addr_bit (loc->vornarch);
       if (addr_bit > print_address_bits)

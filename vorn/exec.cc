@@ -470,20 +470,20 @@ exec_read_partial_read_only (vorn_byte *readbuf, ULONGEST offset,
   if (abfd == nullptr)
     return TARGET_XFER_E_IO;
 
-  for (asection *s = abfd->sections; s != nullptr; s = s->next)
+  /* OFFSET is a load address: a position-independent program's sections
+     sit where the table says, not at their addresses in the file.  */
+  for (const target_section &p : current_program_space->target_sections ())
     {
-      if ((s->flags & SEC_LOAD) == 0 || (s->flags & SEC_READONLY) == 0)
+      asection *s = p.the_bfd_section;
+      if (s->owner != abfd
+	  || (s->flags & SEC_LOAD) == 0 || (s->flags & SEC_READONLY) == 0)
 	continue;
 
-      bfd_vma vma = s->vma;
-      bfd_size_type size = bfd_section_size (s);
-      if (vma <= offset && offset < (vma + size))
+      if (p.addr <= offset && offset < p.endaddr)
 	{
-	  ULONGEST amt = size - (offset - vma);
-	  if (amt > len)
-	    amt = len;
-
-	  if (!bfd_get_section_contents (abfd, s, readbuf, offset - vma, amt))
+	  ULONGEST amt = std::min<ULONGEST> (len, p.endaddr - offset);
+	  if (!bfd_get_section_contents (abfd, s, readbuf, offset - p.addr,
+					 amt))
 	    return TARGET_XFER_EOF;
 	  *xfered_len = amt;
 	  return TARGET_XFER_OK;

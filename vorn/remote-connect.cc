@@ -702,7 +702,7 @@ remote_target::start_remote_1 (int from_tty, int extended_p)
 {
   remote_state *rs = get_remote_state ();
 
-  remote_debug_printf ("start_remote_1");
+  scoped_debug_enter_exit (remote_debug, "remote");
 
   /* The target must outlive an error of the sequence.  */
   target_ops_ref target_ref = target_ops_ref::new_reference (this);

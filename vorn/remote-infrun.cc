@@ -1520,7 +1520,7 @@ remote_target::pass_ctrlc ()
 {
   remote_state *rs = get_remote_state ();
 
-  remote_debug_printf ("pass_ctrlc");
+  scoped_debug_enter_exit (remote_debug, "remote");
 
   if (rs->starting_up)
     quit ();

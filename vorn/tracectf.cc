@@ -11,6 +11,7 @@
 #include <babeltrace/ctf/events.h>
 #include <babeltrace/ctf/iterator.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "vorn/vornarch.h"
 #include "vornsupport/filestuff.h"
 #include "vornsupport/print-utils.h"
+#include "vornsupport/wip-file.h"
 
 /* The version the metadata declares, and the magic of every packet.  */
 static constexpr int CTF_MAGIC = 0xC1FC1FC1;
@@ -200,7 +202,6 @@ class ctf_trace_file_writer final : public trace_file_writer
 public:
   ctf_trace_file_writer () : m_frame_writer (&m_tcs) {}
 
-  ~ctf_trace_file_writer () override { close_files (); }
 
   /* The target has no way to save in this format.  */
   bool target_save (const char *dirname) override { return false; }
@@ -217,37 +218,23 @@ public:
   bool takes_trace_buffer () const override { return false; }
   trace_frame_writer *frame_ops () override { return &m_frame_writer; }
 
-  void end () override
-  {
-    vorn_assert (m_tcs.content_size == 0);
-    if (fflush (m_tcs.datastream_fd) != 0)
-      error (_("Unable to write file for saving trace data (%s)"),
-	     safe_strerror (errno));
-    if (fflush (m_tcs.metadata_fd) != 0)
-      error (_("Unable to write metadata file (%s)"),
-	     safe_strerror (errno));
-  }
+  void end () override;
 
   void discard () override;
 
 private:
-  /* Open NAME in DIRNAME for writing, remembering whether it is new.  */
-  FILE *open_file (const char *dirname, const char *name);
-
-  void close_files ()
-  {
-    if (m_tcs.metadata_fd != nullptr)
-      fclose (m_tcs.metadata_fd);
-    if (m_tcs.datastream_fd != nullptr)
-      fclose (m_tcs.datastream_fd);
-    m_tcs.metadata_fd = m_tcs.datastream_fd = nullptr;
-  }
+  /* Start writing NAME in DIRNAME into FILE.  */
+  FILE *open_file (std::optional<wip_file> &file, const char *dirname,
+		   const char *name);
 
   trace_write_handler m_tcs;
   ctf_frame_writer m_frame_writer;
-  /* What start made, to be removed if the save fails.  */
+  /* Both files take their names only when the save is complete, so that a
+     failed save leaves a directory it did not make as it was.  */
+  std::optional<wip_file> m_metadata;
+  std::optional<wip_file> m_datastream;
+  /* The directory start made, to be removed if the save fails.  */
   std::string m_created_dir;
-  std::vector<std::string> m_created_files;
 };
 
 /* The metadata up to the event declarations.  */
@@ -310,33 +297,48 @@ ctf_trace_file_writer::start (const char *dirname)
 	   dirname, safe_strerror (errno));
 
   m_tcs = trace_write_handler ();
-  m_tcs.metadata_fd = open_file (dirname, CTF_METADATA_NAME);
+  m_tcs.metadata_fd = open_file (m_metadata, dirname, CTF_METADATA_NAME);
 
   ctf_save_metadata_header (&m_tcs);
 
-  m_tcs.datastream_fd = open_file (dirname, CTF_DATASTREAM_NAME);
+  m_tcs.datastream_fd = open_file (m_datastream, dirname,
+				   CTF_DATASTREAM_NAME);
 }
 
 FILE *
-ctf_trace_file_writer::open_file (const char *dirname, const char *name)
+ctf_trace_file_writer::open_file (std::optional<wip_file> &file,
+				  const char *dirname, const char *name)
 {
   std::string file_name = string_printf ("%s/%s", dirname, name);
-  bool created;
-  FILE *fp = trace_save_fopen (file_name, "w", &created).release ();
-  if (fp == nullptr)
+  file.emplace ();
+  if (!file->open (file_name, true))
     error (_("Unable to open file '%s' for saving trace data (%s)"),
 	   file_name.c_str (), safe_strerror (errno));
-  if (created)
-    m_created_files.push_back (file_name);
-  return fp;
+  return file->get ();
+}
+
+void
+ctf_trace_file_writer::end ()
+{
+  vorn_assert (m_tcs.content_size == 0);
+  if (!m_datastream->flush ())
+    error (_("Unable to write file for saving trace data (%s)"),
+	   safe_strerror (errno));
+  if (!m_metadata->flush ())
+    error (_("Unable to write metadata file (%s)"),
+	   safe_strerror (errno));
+  m_tcs.metadata_fd = m_tcs.datastream_fd = nullptr;
+  for (wip_file *file : { &*m_metadata, &*m_datastream })
+    if (!file->finalize ())
+      perror_with_name (file->filename ().c_str ());
 }
 
 void
 ctf_trace_file_writer::discard ()
 {
-  close_files ();
-  for (const std::string &name : m_created_files)
-    unlink (name.c_str ());
+  m_tcs.metadata_fd = m_tcs.datastream_fd = nullptr;
+  m_metadata.reset ();
+  m_datastream.reset ();
   if (!m_created_dir.empty ())
     rmdir (m_created_dir.c_str ());
 }

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 
 #include "vorn/arch-utils.h"
@@ -28,6 +29,7 @@
 #include "vornsupport/pathstuff.h"
 #include "vornsupport/print-utils.h"
 #include "vornsupport/rsp-low.h"
+#include "vornsupport/wip-file.h"
 
 /* The first bytes of every tfile.  */
 static const char tfile_magic[] = "\x7fTRACE0\n";
@@ -51,8 +53,8 @@ public:
   void start (const char *filename) override
   {
     m_pathname = vorn_tilde_expand (filename);
-    m_fp = trace_save_fopen (m_pathname, "wb", &m_created);
-    if (m_fp == nullptr)
+    m_file.emplace ();
+    if (!m_file->open (m_pathname, true))
       error (_("Unable to open file '%s' for saving trace data (%s)"),
 	     m_pathname.c_str (), safe_strerror (errno));
   }
@@ -129,21 +131,21 @@ public:
     uint32_t gotten = 0;
 
     write (&gotten, 4);
-    if (fflush (m_fp.get ()) != 0)
+    if (!m_file->finalize ())
       perror_with_name (m_pathname.c_str ());
   }
 
+  /* The temporary file goes; a file the save would have replaced stays
+     as it was.  */
   void discard () override
   {
-    m_fp.reset ();
-    if (m_created)
-      unlink (m_pathname.c_str ());
+    m_file.reset ();
   }
 
 private:
   void write (const void *buf, size_t len)
   {
-    if (len > 0 && fwrite (buf, len, 1, m_fp.get ()) < 1)
+    if (len > 0 && fwrite (buf, len, 1, m_file->get ()) < 1)
       perror_with_name (m_pathname.c_str ());
   }
 
@@ -156,9 +158,8 @@ private:
     write (text.data (), text.size ());
   }
 
-  vorn_file_up m_fp;
+  std::optional<wip_file> m_file;
   std::string m_pathname;
-  bool m_created = false;
 };
 
 void

@@ -38,18 +38,6 @@ trace_regblock_size ()
   return size;
 }
 
-vorn_file_up
-trace_save_fopen (const std::string &path, const char *mode, bool *created)
-{
-  /* Exclusive first: only a file this save made may be removed by it.  */
-  std::string exclusive = std::string (mode) + "x";
-  vorn_file_up fp = vorn_fopen_cloexec (path, exclusive.c_str ());
-  *created = fp != nullptr;
-  if (fp == nullptr && errno == EEXIST)
-    fp = vorn_fopen_cloexec (path, mode);
-  return fp;
-}
-
 /* Read LEN bytes of the trace buffer at OFFSET into BUF, all of them.  */
 static void
 get_trace_data (vorn_byte *buf, ULONGEST offset, LONGEST len)

@@ -54,11 +54,6 @@ public:
   virtual void discard () = 0;
 };
 
-/* Open PATH for writing with MODE (of fopen, without "x"); *CREATED says
-   whether the file is new.  */
-extern vorn_file_up trace_save_fopen (const std::string &path,
-				      const char *mode, bool *created);
-
 /* The writers of the tfile file and of the CTF directory.  */
 extern std::unique_ptr<trace_file_writer> tfile_trace_file_writer_new ();
 extern std::unique_ptr<trace_file_writer> ctf_trace_file_writer_new ();

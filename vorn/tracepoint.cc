@@ -797,8 +797,11 @@ trace_status_text (const struct trace_status &ts)
 {
   std::string buf = string_printf ("%c;%s", ts.running ? '1' : '0',
 				   stop_reason_names[ts.stop_reason]);
+  /* A stop without a note is written in the older form, with no
+     description, so that reading it back gives no description rather than
+     an empty one.  */
   if (ts.stop_reason == tracepoint_error
-      || ts.stop_reason == trace_stop_command)
+      || (ts.stop_reason == trace_stop_command && ts.stop_desc))
     {
       const std::string &desc = ts.stop_desc.value_or ("");
       buf += ':' + bin2hex ((const vorn_byte *) desc.data (), desc.size ());
@@ -1237,8 +1240,21 @@ query_if_trace_running (int from_tty)
     return;
 
   /* The target may have gone away on its own: a target that cannot
-     trace runs nothing.  */
-  if (target_get_trace_status (current_trace_status ()) < 0)
+     trace runs nothing, and a status that cannot be read (a stub that no
+     longer answers) must not keep the user from leaving.  */
+  int running;
+  try
+    {
+      running = target_get_trace_status (current_trace_status ());
+    }
+  catch (const vorn_exception_error &ex)
+    {
+      if (ex.error == TARGET_CLOSE_ERROR)
+	throw;
+      exception_print (vorn_stderr, ex);
+      running = -1;
+    }
+  if (running < 0)
     current_trace_status ()->running = 0;
 
   if (current_trace_status ()->running)

@@ -24,6 +24,10 @@ Faults (N counts the stub's replies from 1):
   --delay SECONDS         wait this long before every reply
   --silent-after N        answer nothing after reply N
   --close-after N         close the connection after reply N
+  --cut N                 send half of reply N, then close the connection
+  "monitor next FAULT"    the same for the reply after this command's own
+                          (FAULT is one of the option names above)
+  "monitor stop FAULT"    the same for the next stop reply
   --fail-trace-buffer     answer every read of the trace buffer (qTBuffer)
                           with an error
 Features:
@@ -77,6 +81,7 @@ import ctypes.util
 import errno
 import os
 import pty
+import re
 import select
 import signal
 import socket
@@ -84,6 +89,10 @@ import struct
 import sys
 import time
 import tty
+
+# The faults a reply can be given, as their options name them.
+FAULTS = ("drop", "corrupt", "duplicate", "garbage", "silent-after",
+          "close-after", "cut")
 
 libc = ctypes.CDLL(ctypes.util.find_library("c"), use_errno=True)
 libc.ptrace.restype = ctypes.c_long
@@ -575,6 +584,7 @@ class Stub:
         self.tid = inferior.pid
         self.files = {}
         self.closed = False
+        self.stop_fault = None
         self.multiprocess = False
         self.heard = False
         self.last_frame = b""
@@ -706,6 +716,9 @@ class Stub:
         self.replies += 1
         n = self.replies
         o = self.opts
+        if self.stop_fault and re.match(rb"[TSWX][0-9a-f]{2}", body):
+            setattr(o, self.stop_fault, n)
+            self.stop_fault = None
         if o.silent_after and n > o.silent_after:
             return
         if o.delay:
@@ -717,6 +730,10 @@ class Stub:
         if o.corrupt == n:
             csum = (csum + 1) & 0xff
         frame = b"$" + body + b"#" + b"%02x" % csum
+        if o.cut == n:
+            self.write_bytes(frame[:len(frame) // 2])
+            self.closed = True
+            return
         if o.garbage == n:
             self.write_bytes(b"junk!")
         self.write_bytes(frame)
@@ -1411,6 +1428,16 @@ class Stub:
                 return "OK"
             if cmd == b"fail":
                 return "E01"
+            words = cmd.decode("latin-1").split()
+            if len(words) == 2 and words[1] in FAULTS:
+                fault = words[1].replace("-", "_")
+                if words[0] == "next":
+                    # N is the reply after this command's own.
+                    setattr(o, fault, self.replies + 2)
+                    return "OK"
+                if words[0] == "stop":
+                    self.stop_fault = fault
+                    return "OK"
             return b"stub ran: ".hex().encode() + cmd.hex().encode()
         if c == b"H":
             tid = self.read_tid(body[2:])
@@ -1590,9 +1617,8 @@ def main():
     p.add_argument("--pty-script")
     p.add_argument("--extended", action="store_true")
     p.add_argument("--reconnect", action="store_true")
-    for name in ("drop", "corrupt", "duplicate", "garbage", "silent_after",
-                 "close_after"):
-        p.add_argument("--" + name.replace("_", "-"), type=int, default=0)
+    for name in FAULTS:
+        p.add_argument("--" + name, type=int, default=0)
     p.add_argument("--delay", type=float, default=0)
     p.add_argument("--no-ack-mode", action="store_true")
     p.add_argument("--no-vcont", action="store_true")

@@ -7,12 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstring>
-#include <sys/resource.h>
 
 #include "vorn/dwarf2/index-common.h"
 #include "tests/vorn/dwarf2_index_fixture.h"
+#include "tests/vorn/file_size_limit.h"
 
 namespace {
 
@@ -311,18 +310,14 @@ TEST_F (Dwarf2IndexWriteTest, FailedWritesLeaveNoFiles)
   load (program);
   console->take_stdout ();
 
-  struct rlimit saved;
-  ASSERT_EQ (getrlimit (RLIMIT_FSIZE, &saved), 0);
-  auto saved_handler = signal (SIGXFSZ, SIG_IGN);
-  struct rlimit small = saved;
-  small.rlim_cur = 1024;
-  ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &small), 0);
   std::string err_vorn, err_names;
-  err_vorn = output_of ("save vorn-index " + out_dir, &err_vorn) + err_vorn;
-  err_names = (output_of ("save vorn-index -dwarf-5 " + out_dir, &err_names)
-	       + err_names);
-  setrlimit (RLIMIT_FSIZE, &saved);
-  signal (SIGXFSZ, saved_handler);
+  {
+    file_size_limit limit (1024);
+    err_vorn = output_of ("save vorn-index " + out_dir, &err_vorn) + err_vorn;
+    err_names = (output_of ("save vorn-index -dwarf-5 " + out_dir,
+			    &err_names)
+		 + err_names);
+  }
 
   for (const std::string &err : { err_vorn, err_names })
     EXPECT_EQ (err, "Error while writing index for `" + program

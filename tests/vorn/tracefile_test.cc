@@ -13,11 +13,13 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
 
 #include "tests/vorn/command_output.h"
+#include "tests/vorn/file_size_limit.h"
 #include "tests/vorn/inferior_harness.h"
 #include "tests/vorn/startup_env.h"
 #include "tests/vorn/test_console.h"
@@ -548,14 +550,19 @@ TEST_F (TracefileTest, CtfDirectoriesAreWrittenAndRefused)
   EXPECT_EQ (command_output (("tsave -ctf " + ctf).c_str ()), "");
   std::string stream = file_bytes (ctf + "/datastream");
   EXPECT_EQ (ctf_packets (stream).size (), 1u);
-  /* A data stream that cannot be written is an error, not a save; the
-     first seek flushes what was buffered.  */
+  /* A data stream that cannot be written (here: past the file-size
+     limit) is an error, not a save, and leaves the directory as it was;
+     the first seek flushes what was buffered.  */
   std::string full = dir + "full.ctf";
   mkdir (full.c_str (), 0700);
-  ASSERT_EQ (symlink ("/dev/full", (full + "/datastream").c_str ()), 0);
-  EXPECT_EQ (command_output (("tsave -ctf " + full).c_str ()),
-	     "error: Unable to seek file for saving trace data (No space "
-	     "left on device)");
+  std::string err;
+  {
+    file_size_limit limit (16);
+    err = command_output (("tsave -ctf " + full).c_str ());
+  }
+  EXPECT_EQ (err, "error: Unable to seek file for saving trace data (File "
+		  "too large)");
+  EXPECT_TRUE (std::filesystem::is_empty (full));
 
   /* The target cannot write this format itself; nothing is made.  */
   EXPECT_EQ (command_output (("tsave -r -ctf " + dir + "by-target").c_str ()),

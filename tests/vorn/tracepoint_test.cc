@@ -125,6 +125,28 @@ TEST (TraceStatusTest, WrittenStatusReadsBack)
 }
 
 
+/* A stop with no note, an empty note and a note each read back as they
+   were: a saved trace shows the status the live target showed.  */
+TEST (TraceStatusTest, StopNoteReadsBackAsWritten)
+{
+  const char *const notes[] = { nullptr, "", "x" };
+  for (const char *note : notes)
+    {
+      trace_status ts;
+      ts.stop_reason = trace_stop_command;
+      if (note != nullptr)
+	ts.stop_desc = std::string (note);
+      std::string text = trace_status_text (ts);
+      SCOPED_TRACE (text);
+
+      trace_status back;
+      parse_trace_status (text.c_str (), &back);
+      EXPECT_EQ (back.stop_reason, trace_stop_command);
+      EXPECT_EQ (back.stop_desc.has_value (), note != nullptr);
+      EXPECT_EQ (back.stop_desc.value_or ("?"), note != nullptr ? note : "?");
+    }
+}
+
 /* A target that knows static tracepoint markers, gives static trace data
    when it has some, and reports a trace status.  */
 struct marker_target final : public target_ops

@@ -36,7 +36,7 @@
 #include "vornsupport/common-utils.h"
 #include "vornsupport/pathstuff.h"
 #include "vornsupport/print-utils.h"
-#include "vornsupport/scoped_fd.h"
+#include "vornsupport/wip-file.h"
 
 /* One output file under construction: written under a temporary name
    beside its final one, which it takes only when complete.  */
@@ -46,52 +46,33 @@ class index_wip_file
 public:
   index_wip_file (const char *dir, const char *basename, const char *suffix)
   {
-    filename = std::string (dir) + "/" + basename + suffix;
-    filename_temp = make_temp_filename (filename);
-
-    /* mkostemp creates the file anew (O_EXCL), so that nothing planted
-       under the temporary name is followed.  */
-    scoped_fd out_file_fd (mkostemp (filename_temp.data (), O_CLOEXEC));
-    if (out_file_fd.get () == -1)
-      perror_with_name (("mkstemp"));
-    m_unlink_temp = true;
-
-    out_file = out_file_fd.to_file ("wb");
-    if (out_file == nullptr)
-      error (_("Can't open `%s' for writing"), filename_temp.data ());
+    if (!m_file.open (std::string (dir) + "/" + basename + suffix))
+      {
+	if (m_file.temp_made ())
+	  error (_("Can't open `%s' for writing"), m_file.temp_filename ());
+	perror_with_name (("mkstemp"));
+      }
+    out_file = m_file.get ();
   }
-
-  ~index_wip_file ()
-  {
-    out_file.reset ();
-    if (m_unlink_temp)
-      unlink (filename_temp.data ());
-  }
-
-  DISABLE_COPY_AND_ASSIGN (index_wip_file);
 
   /* Write out what the stream holds.  */
   void flush ()
   {
-    if (fflush (out_file.get ()) != 0)
+    if (!m_file.flush ())
       error (_("couldn't data write to file"));
   }
 
-  /* Give the flushed file its final name; rename replaces a link planted
-     under that name rather than writing through it.  */
+  /* Give the flushed file its final name.  */
   void finalize ()
   {
-    if (rename (filename_temp.data (), filename.c_str ()) != 0)
+    if (!m_file.finalize ())
       perror_with_name (("rename"));
-    m_unlink_temp = false;
   }
 
-  std::string filename;
-  std::vector<char> filename_temp;
-  vorn_file_up out_file;
+  FILE *out_file;
 
 private:
-  bool m_unlink_temp = false;
+  wip_file m_file;
 };
 
 /* Write SIZE bytes of DATA to FILE, all of them or an error.  */
@@ -1060,12 +1041,12 @@ write_dwarf_index (dwarf2_per_objfile *per_objfile, const char *dir,
     str_wip_file.emplace (dir, basename, ".debug_str");
 
   if (index_kind == dw_index_kind::DEBUG_NAMES)
-    write_debug_names (per_objfile, table, objfile_index_wip.out_file.get (),
-		       str_wip_file->out_file.get ());
+    write_debug_names (per_objfile, table, objfile_index_wip.out_file,
+		       str_wip_file->out_file);
   else
-    write_vornindex (per_objfile, table, objfile_index_wip.out_file.get (),
+    write_vornindex (per_objfile, table, objfile_index_wip.out_file,
 		     (dwz_index_wip.has_value ()
-		      ? dwz_index_wip->out_file.get () : nullptr));
+		      ? dwz_index_wip->out_file : nullptr));
 
   /* The files of one index belong together: none gets its final name
      before all of them are written out.  */
