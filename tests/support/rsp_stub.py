@@ -37,6 +37,11 @@ Features:
                           distinct condition list of a Z0 to FILE, one a
                           line (the debugger still checks each stop)
   --extended              the script says "target extended-remote"
+  --traceframe-info       describe each trace frame (qXfer:traceframe-info):
+                          its stack block and the trace state variables
+                          defined when it was recorded, whose values qTV
+                          then gives; memory outside the block cannot be
+                          read while the frame is selected
   --timeout SECONDS       give up and kill everything after this long
 File-I/O:
   --fileio-script FILE    before the first continue, send the File-I/O
@@ -594,6 +599,7 @@ class Stub:
         self.tracing = False
         self.trace_frames = []
         self.cur_frame = None
+        self.tsvs = {}
 
     def ptid(self, tid=None):
         tid = tid or self.tid
@@ -843,13 +849,15 @@ class Stub:
         self.trace_frames.append({"tp": self.tracepoints[pc],
                                   "g": inf.g_bytes(),
                                   "lo": lo,
-                                  "mem": inf.read_mem(lo, 2560) or b""})
+                                  "mem": inf.read_mem(lo, 2560) or b"",
+                                  "tvars": dict(self.tsvs)})
         return True
 
     def handle_trace(self, body):
         text = body.decode("latin-1")
         if text == "QTinit":
             self.tracepoints = {}
+            self.tsvs = {}
             self.trace_frames = []
             self.cur_frame = None
             return "OK"
@@ -898,8 +906,17 @@ class Stub:
             return "V%x:%x" % (hits, hits * 2560)
         if text in ("qTfP", "qTsP", "qTfV", "qTsV"):
             return "l"
+        if text.startswith("QTDV:"):
+            num, value = text[5:].split(":")[:2]
+            self.tsvs[int(num, 16)] = int(value, 16)
+            return "OK"
         if text.startswith("qTV:"):
-            return ""
+            if not self.opts.traceframe_info:
+                return ""
+            tvars = (self.tsvs if self.cur_frame is None
+                     else self.trace_frames[self.cur_frame]["tvars"])
+            num = int(text[4:], 16)
+            return "V%x" % tvars[num] if num in tvars else "U"
         # QTDV, QTDPsrc, QTro, QTBuffer, QTNotes, QTDisconnected.
         return "OK"
 
@@ -1112,6 +1129,13 @@ class Stub:
                     + b"".join(b'<block begin="0x%x" end="0x%x"/>' % blk
                                for blk in reversed(blocks))
                     + b"</btrace>")
+        elif (obj == "traceframe-info" and self.opts.traceframe_info
+              and self.cur_frame is not None):
+            f = self.trace_frames[self.cur_frame]
+            data = (b'<traceframe-info><memory start="0x%x" length="0x%x"/>'
+                    % (f["lo"], len(f["mem"]))
+                    + b"".join(b'<tvar id="%d"/>' % n for n in f["tvars"])
+                    + b"</traceframe-info>")
         elif obj == "auxv":
             with open("/proc/%d/auxv" % self.inf.pid, "rb") as f:
                 data = f.read()
@@ -1284,6 +1308,8 @@ class Stub:
             data = self.frame_memory(addr, length)
             if data is not None:
                 return data.hex()
+            if o.traceframe_info:
+                return "E01"
         if body.startswith(b"qSupported"):
             feats = ["PacketSize=%s" % o.packet_size, "QNonStop+",
                      "qXfer:features:read+", "qXfer:auxv:read+",
@@ -1295,6 +1321,8 @@ class Stub:
                      "QSetWorkingDir+", "Qbtrace:bts+", "Qbtrace:off+",
                      "Qbtrace-conf:bts:size+", "qXfer:btrace:read+",
                      "qXfer:btrace-conf:read+"]
+            if o.traceframe_info:
+                feats.append("qXfer:traceframe-info:read+")
             if o.conditions:
                 feats.append("ConditionalBreakpoints+")
             if not o.no_ack_mode:
@@ -1507,6 +1535,7 @@ def main():
     p.add_argument("--udp-script")
     p.add_argument("--pty-script")
     p.add_argument("--extended", action="store_true")
+    p.add_argument("--traceframe-info", action="store_true")
     for name in ("drop", "corrupt", "duplicate", "garbage", "silent_after",
                  "close_after"):
         p.add_argument("--" + name.replace("_", "-"), type=int, default=0)
