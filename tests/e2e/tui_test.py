@@ -158,6 +158,10 @@ def run_step(session, step):
                              f"a screen without {pattern!r}")
         except AssertionError:
             raise AssertionError(f"screen shows {pattern!r}") from None
+    elif "settle" in step:
+        # For a screen too small to show what a command did: the command
+        # is taken as done once the screen stays still.
+        session.settle()
     elif "exit" in step:
         status = session.wait_exit()
         if status != step["exit"]:
@@ -341,6 +345,67 @@ CASES = [
             {"send": "kill\r"},
             {"screen": r"\(y or n\)$"},
             {"send": "y\r"},
+            {"send": "quit\r"},
+            {"exit": 0},
+            {"cooked": True},
+        ],
+    },
+    {
+        # Windows squeezed below their borders hold no text, but keep their
+        # place for when the terminal grows again.
+        "name": "terminals of one cell, 10x5 and 500x200 in every layout",
+        "args": ["-nx", "-q", "@PROGRAMS@/mi-vars"],
+        "steps": [
+            {"screen": r"^\(vorn\)$"},
+            # A page of one line would stop each command's output.
+            {"send": "set pagination off\r"},
+            {"send": "break scale\r"},
+            {"send": "run\r"},
+            {"screen": r"^Breakpoint 1, scale"},
+            {"send": "layout split\r"},
+            {"line": [2, r"^│B\+>\s+29\s+int r = v \* by;\s+│$"]},
+            {"resize": [5, 10]},
+            {"send": "layout asm\r"},
+            {"send": "layout regs\r"},
+            {"settle": True},
+            {"resize": [1, 1]},
+            {"send": "layout src\r"},
+            {"send": "layout regs\r"},
+            {"send": "next\r"},
+            {"send": "layout split\r"},
+            {"resize": [5, 10]},
+            {"send": "next\r"},
+            {"resize": [200, 500]},
+            {"line": [131, r"^└─{498}┘$"]},
+            {"send": "info win\r"},
+            {"screen": r"^src\s+67\s+500 \(has focus\)\n"
+                       r"asm\s+66\s+500\n"
+                       r"status\s+1\s+500\n"
+                       r"cmd\s+67\s+500\n"},
+            {"resize": [24, 80]},
+            {"send": "layout src\r"},
+            {"screen": r"^│  >\s+31\s+}\s+│$"},
+            {"screen": r"In: scale\s+L31\s+PC: 0x[0-9a-f]+$"},
+            {"send": "kill\r"},
+            {"screen": r"\(y or n\)$"},
+            {"send": "y\r"},
+            {"send": "quit\r"},
+            {"exit": 0},
+            {"cooked": True},
+        ],
+    },
+    {
+        "name": "an unknown terminal type refuses the interface",
+        "args": ["-nx", "-q"],
+        "term": "no-such-terminal",
+        "steps": [
+            {"screen": r"^\(vorn\)$"},
+            {"send": "tui enable\r"},
+            {"screen": r"^Cannot enable the TUI: error opening terminal "
+                       r"\[TERM=no-such-terminal\]$"},
+            {"send": "layout src\r"},
+            {"send": "echo still here\\n\r"},
+            {"screen": r"^still here$"},
             {"send": "quit\r"},
             {"exit": 0},
             {"cooked": True},
