@@ -181,6 +181,20 @@ def run_step(session, step):
 # checkout lies.
 SIDE_BY_SIDE = "tui new-layout sbs {-horizontal src 1 asm 2} 2 status 0 cmd 1\r"
 
+# Line 5 holds control characters, line 6 bytes that are not UTF-8 (a
+# lone continuation byte, 0xff and a sequence cut short).
+ODD_SOURCE = (b"int\nmain (void)\n{\n"
+              b"\tint a = 1;\t/* tab */\n"
+              b"\tint b = 2; /* \x01\x02\x7f */\n"
+              b"\tint c = 3; /* \x80 \xff \xe2\x82 */\n"
+              b"\treturn a + b + c - 6;\n}\n")
+
+CHATTY_SOURCE = (b"#include <stdio.h>\n"
+                 b"int\nmain (void)\n{\n"
+                 b"  for (int i = 0; i < 20000; i++)\n"
+                 b"    printf (\"line %d of the output\\n\", i);\n"
+                 b"  return 0;\n}\n")
+
 CASES = [
     {
         "name": "windows of a split layout, focus and its cycling",
@@ -395,6 +409,62 @@ CASES = [
         ],
     },
     {
+        # Tabs expand to the tab width, control characters show as ^X, and
+        # bytes that are not UTF-8 take their place without shifting the
+        # border.
+        "name": "a source with tabs, control characters and invalid UTF-8",
+        "args": ["-nx", "-q", "@TMP@/odd"],
+        "build": {"odd": ODD_SOURCE},
+        "steps": [
+            {"screen": r"^\(vorn\)$"},
+            {"send": "break main\r"},
+            {"send": "run\r"},
+            {"screen": r"^Breakpoint 1, main \(\) at "},
+            {"send": "tui enable\r"},
+            {"line": [4, r"^│B\+>\s+4 {10}int a = 1; {6}/\* tab \*/\s+│$"]},
+            {"line": [5, r"^│\s+5 {10}int b = 2; /\* \^A\^B\^\? \*/\s+│$"]},
+            {"line": [6, r"^│\s+6 {10}int c = 3; /\* ~@ ~\?\s+\*/\s+│$"]},
+            {"line": [6, r"^│.{78}│$"]},
+            {"line": [7, r"^│\s+7 {10}return a \+ b \+ c - 6;\s+│$"]},
+            {"send": "set tui tab-width 2\r"},
+            {"line": [4, r"^│B\+>\s+4 {4}int a = 1;  /\* tab \*/\s+│$"]},
+            {"send": "kill\r"},
+            {"screen": r"\(y or n\)$"},
+            {"send": "y\r"},
+            {"send": "quit\r"},
+            {"exit": 0},
+            {"cooked": True},
+        ],
+    },
+    {
+        "name": "resizes while the program's output streams",
+        "args": ["-nx", "-q", "@TMP@/chatty"],
+        "build": {"chatty": CHATTY_SOURCE},
+        "steps": [
+            {"screen": r"^\(vorn\)$"},
+            {"send": "list main\r"},
+            {"send": "tui enable\r"},
+            {"send": "run\r"},
+            {"resize": [12, 50]},
+            {"resize": [1, 1]},
+            {"resize": [40, 120]},
+            {"resize": [5, 10]},
+            {"resize": [24, 80]},
+            {"screen": r"^\[Inferior 1 \(process \d+\) exited normally\]$"},
+            # The program wrote over the windows behind the interface's
+            # back; a refresh draws what the interface holds.
+            {"send": "refresh\r"},
+            {"absent": r"line \d+ of the output"},
+            {"send": "info win\r"},
+            {"screen": r"^src\s+15\s+80 \(has focus\)\n"
+                       r"status\s+1\s+80\ncmd\s+8\s+80\n\(vorn\)$"},
+            {"line": [0, r"^┌─.*chatty\.c─+┐$"]},
+            {"send": "quit\r"},
+            {"exit": 0},
+            {"cooked": True},
+        ],
+    },
+    {
         "name": "an unknown terminal type refuses the interface",
         "args": ["-nx", "-q"],
         "term": "no-such-terminal",
@@ -430,12 +500,25 @@ CASES = [
 ]
 
 
+def build_program(tmp, name, source):
+    """Compile SOURCE (bytes) as the user would, into TMP/NAME."""
+    path = os.path.join(tmp, name + ".c")
+    with open(path, "wb") as f:
+        f.write(source)
+    subprocess.run(["gcc", "-g", "-o", os.path.join(tmp, name), path],
+                   stdin=subprocess.DEVNULL, capture_output=True,
+                   timeout=LIMIT, check=True)
+
+
 def run_case(case, rocvorn, programs):
     tmp = tempfile.mkdtemp(prefix="vorn-tui-")
-    args = [a.replace("@PROGRAMS@", programs) for a in case["args"]]
+    args = [a.replace("@PROGRAMS@", programs).replace("@TMP@", tmp)
+            for a in case["args"]]
     session = None
     problem = None
     try:
+        for name, source in case.get("build", {}).items():
+            build_program(tmp, name, source)
         session = Session(rocvorn, args, case.get("rows", 24),
                           case.get("cols", 80), tmp, case.get("term"))
         for step in case["steps"]:
