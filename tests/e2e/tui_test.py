@@ -189,9 +189,17 @@ ODD_SOURCE = (b"int\nmain (void)\n{\n"
               b"\tint c = 3; /* \x80 \xff \xe2\x82 */\n"
               b"\treturn a + b + c - 6;\n}\n")
 
+# Writes, then waits for a line while it owns the terminal, so that the
+# resizes of the test reach it and not the debugger, then writes again.
 CHATTY_SOURCE = (b"#include <stdio.h>\n"
                  b"int\nmain (void)\n{\n"
-                 b"  for (int i = 0; i < 20000; i++)\n"
+                 b"  char line[16];\n"
+                 b"  for (int i = 0; i < 2000; i++)\n"
+                 b"    printf (\"line %d of the output\\n\", i);\n"
+                 b"  printf (\"waiting\\n\");\n"
+                 b"  fflush (stdout);\n"
+                 b"  fgets (line, sizeof line, stdin);\n"
+                 b"  for (int i = 0; i < 2000; i++)\n"
                  b"    printf (\"line %d of the output\\n\", i);\n"
                  b"  return 0;\n}\n")
 
@@ -437,7 +445,7 @@ CASES = [
         ],
     },
     {
-        "name": "resizes while the program's output streams",
+        "name": "resizes while the program owns the terminal and writes",
         "args": ["-nx", "-q", "@TMP@/chatty"],
         "build": {"chatty": CHATTY_SOURCE},
         "steps": [
@@ -445,12 +453,17 @@ CASES = [
             {"send": "list main\r"},
             {"send": "tui enable\r"},
             {"send": "run\r"},
+            {"screen": r"^waiting$"},
             {"resize": [12, 50]},
             {"resize": [1, 1]},
             {"resize": [40, 120]},
             {"resize": [5, 10]},
             {"resize": [24, 80]},
-            {"screen": r"^\[Inferior 1 \(process \d+\) exited normally\]$"},
+            # The program takes the first line; the debugger reads the
+            # second once the program has ended.
+            {"send": "\r"},
+            {"send": "echo ended\\n\r"},
+            {"screen": r"^ended$"},
             # The program wrote over the windows behind the interface's
             # back; a refresh draws what the interface holds.
             {"send": "refresh\r"},
