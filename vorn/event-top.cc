@@ -200,6 +200,22 @@ vorn_readline_no_editing_callback (void *client_data)
   FILE *stream = ui->instream != nullptr ? ui->instream : ui->stdin_stream;
   vorn_assert (stream != nullptr);
 
+  if (stream == ui->stdin_stream && ui->reads_lines_p ())
+    {
+      if (!ui->read_line (&line_buffer, false))
+	{
+	  ui->input_handler (NULL);
+	  return;
+	}
+      /* The handler may block this console's input (a synchronous
+	 execution command) or end it; the event only runs the next line
+	 once the input is waited for again.  */
+      if (ui->line_read_ahead ())
+	mark_async_event_handler (ui->input_ahead_event);
+      ui->input_handler (xstrdup (line_buffer.c_str ()));
+      return;
+    }
+
   /* A cooked terminal delivers a whole line at once; read all of it.  */
   while (1)
     {
@@ -237,12 +253,32 @@ vorn_readline_no_editing_callback (void *client_data)
 
 /* Console input.  */
 
+static void
+input_ahead_event_handler (vorn_client_data client_data)
+{
+  struct ui *ui = (struct ui *) client_data;
+
+  clear_async_event_handler (ui->input_ahead_event);
+  if (ui->file_handler_registered ())
+    stdin_event_handler (0, ui);
+}
+
 void
 ui::register_file_handler ()
 {
-  if (input_fd != -1)
-    add_file_handler (input_fd, stdin_event_handler, this,
-		      string_printf ("ui-%d", num), true);
+  if (input_fd == -1)
+    return;
+
+  add_file_handler (input_fd, stdin_event_handler, this,
+		    string_printf ("ui-%d", num), true);
+  m_file_handler_registered = true;
+
+  if (input_ahead_event == nullptr)
+    input_ahead_event
+      = create_async_event_handler (input_ahead_event_handler, this,
+				    "ui-input-ahead");
+  if (line_read_ahead ())
+    mark_async_event_handler (input_ahead_event);
 }
 
 void
@@ -250,6 +286,7 @@ ui::unregister_file_handler ()
 {
   if (input_fd != -1)
     delete_file_handler (input_fd);
+  m_file_handler_registered = false;
 }
 
 void

@@ -6,6 +6,8 @@
 #include "vorn/defs.h"
 #include "vorn/findvar.h"
 
+#include <unordered_map>
+
 #include "vorn/block.h"
 #include "vorn/blockframe.h"
 #include "vorn/dwarf2/loc.h"
@@ -381,25 +383,53 @@ address_from_register (int regnum, frame_info_ptr frame)
 
 /* Variables.  */
 
+/* What the computed locations of an objfile's symbols need, found once
+   per symbol: finding out means reading the variable without a frame and
+   catching the error, far dearer than the read itself.  */
+using symbol_needs_map
+  = std::unordered_map<const struct symbol *, enum symbol_needs_kind>;
+static const registry<objfile>::key<symbol_needs_map> symbol_needs_key;
+
+/* What the location of SYM, computed by OPS, needs to be read.  */
+static enum symbol_needs_kind
+computed_symbol_read_needs (struct symbol *sym,
+			    const symbol_computed_ops *ops)
+{
+  try
+    {
+      ops->read_variable (sym, nullptr);
+    }
+  catch (const vorn_exception_error &ex)
+    {
+      if (ex.error == DWARF2_FRAME_CONTEXT_MISSING)
+	return SYMBOL_NEEDS_FRAME;
+      if (ex.error == DWARF2_THREAD_CONTEXT_MISSING)
+	return SYMBOL_NEEDS_REGISTERS;
+      throw;
+    }
+  return SYMBOL_NEEDS_NONE;
+}
+
 enum symbol_needs_kind
 symbol_read_needs (struct symbol *sym)
 {
   if (const symbol_computed_ops *ops = sym->impl ().ops_computed)
     {
       /* The location itself says what it needs.  */
-      try
-	{
-	  ops->read_variable (sym, nullptr);
-	}
-      catch (const vorn_exception_error &ex)
-	{
-	  if (ex.error == DWARF2_FRAME_CONTEXT_MISSING)
-	    return SYMBOL_NEEDS_FRAME;
-	  if (ex.error == DWARF2_THREAD_CONTEXT_MISSING)
-	    return SYMBOL_NEEDS_REGISTERS;
-	  throw;
-	}
-      return SYMBOL_NEEDS_NONE;
+      if (!sym->is_objfile_owned ())
+	return computed_symbol_read_needs (sym, ops);
+
+      struct objfile *objfile = sym->objfile ();
+      symbol_needs_map *known = symbol_needs_key.get (objfile);
+      if (known == nullptr)
+	known = symbol_needs_key.emplace (objfile);
+      auto it = known->find (sym);
+      if (it != known->end ())
+	return it->second;
+
+      enum symbol_needs_kind needs = computed_symbol_read_needs (sym, ops);
+      known->emplace (sym, needs);
+      return needs;
     }
 
   switch (sym->aclass ())

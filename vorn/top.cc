@@ -130,10 +130,76 @@ ui::~ui ()
   else
     ui_list = ui->next;
 
+  if (input_ahead_event != nullptr)
+    delete_async_event_handler (&input_ahead_event);
+
   delete m_vorn_stdin;
   delete m_vorn_stdout;
   delete m_vorn_stdlog;
   delete m_vorn_stderr;
+}
+
+bool
+ui::line_read_ahead () const
+{
+  return m_ahead.find ('\n', m_ahead_start) != std::string::npos;
+}
+
+bool
+ui::read_line (std::string *line, bool interruptible)
+{
+  /* Where the search for the newline goes on: a long line is searched
+     once, not again after each read.  */
+  size_t searched = m_ahead_start;
+  while (1)
+    {
+      size_t end = m_ahead.find ('\n', searched);
+      searched = m_ahead.size ();
+      if (end != std::string::npos)
+	{
+	  line->assign (m_ahead, m_ahead_start, end - m_ahead_start);
+	  m_ahead_start = end + 1;
+	  if (!line->empty () && line->back () == '\r')
+	    line->pop_back ();
+	  break;
+	}
+
+      QUIT;
+
+      /* The stream's descriptor may have any number (deeply nested
+	 scripts, many open files), hence poll and no fd_set.  */
+      if (interruptible && interruptible_poll_in (input_fd) == -1)
+	{
+	  if (errno == EINTR)
+	    continue;
+	  perror_with_name (("select"));
+	}
+
+      char buf[65536];
+      ssize_t n = ::read (input_fd, buf, read_ahead ? sizeof buf : 1);
+      if (n < 0 && errno == EINTR)
+	continue;
+      if (n <= 0)
+	{
+	  /* A last line without a newline is a line; the next call sees
+	     the end of input.  */
+	  if (m_ahead_start == m_ahead.size ())
+	    return false;
+	  line->assign (m_ahead, m_ahead_start, std::string::npos);
+	  m_ahead_start = m_ahead.size ();
+	  break;
+	}
+      m_ahead.append (buf, n);
+    }
+
+  /* Drop what was taken once it is most of the buffer, so that taking
+     a line stays linear in its length.  */
+  if (m_ahead_start * 2 >= m_ahead.size ())
+    {
+      m_ahead.erase (0, m_ahead_start);
+      m_ahead_start = 0;
+    }
+  return true;
 }
 
 /* Output of a console before the console exists (early start-up, unit
@@ -711,6 +777,14 @@ vorn_readline_no_editing (const char *prompt)
 	 counted, so the pager's column would be off.  */
       printf_unfiltered ("%s", prompt);
       vorn_flush (vorn_stdout);
+    }
+
+  if (stream == ui->stdin_stream && ui->reads_lines_p ())
+    {
+      std::string line;
+      if (!ui->read_line (&line, true))
+	return NULL;
+      return xstrdup (line.c_str ());
     }
 
   if (regular_file_stream_p (stream))

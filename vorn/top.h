@@ -86,8 +86,41 @@ struct ui
   void register_file_handler ();
   void unregister_file_handler ();
 
+  /* Whether the descriptor's input is being waited for.  */
+  bool file_handler_registered () const
+  { return m_file_handler_registered; }
+
+  /* Take the next line of input_fd, without its newline (and a carriage
+     return before it), into LINE; false at the end of input.  A line
+     that arrives in pieces is waited for; with INTERRUPTIBLE the wait
+     ends for a Control-C.  */
+  bool read_line (std::string *line, bool interruptible);
+
+  /* Whether a whole line was read ahead.  */
+  bool line_read_ahead () const;
+
+  /* Whether input_fd is read through read_line: the input is read ahead,
+     or was, and not all of it was taken.  Otherwise input_fd is read
+     through stdin_stream, which has no buffer.  */
+  bool reads_lines_p () const
+  { return read_ahead || m_ahead_start < m_ahead.size (); }
+
+  /* Input may be read past the line taken.  Only where the program being
+     debugged cannot be reading the same input (the MI's channel): it
+     would find the lines after a command gone.  */
+  bool read_ahead = false;
+
+  /* Runs the console's input handler for input read ahead, which no
+     wait on the descriptor would report.  */
+  struct async_event_handler *input_ahead_event = nullptr;
+
 private:
   bool m_input_interactive_p;
+  bool m_file_handler_registered = false;
+
+  /* Input read but not taken yet: the bytes from m_ahead_start on.  */
+  std::string m_ahead;
+  size_t m_ahead_start = 0;
 };
 
 extern struct ui *main_ui;

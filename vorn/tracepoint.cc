@@ -1479,7 +1479,7 @@ parse_traceframe_info (const char *tframe_info)
   return nullptr;
 }
 
-static struct traceframe_info *
+struct traceframe_info *
 get_traceframe_info ()
 {
   if (current_traceframe_info == nullptr)
@@ -1827,9 +1827,7 @@ tfind_outside_command (const char *args, int from_tty)
     tfind_1 (tfind_outside, 0, start, stop, from_tty);
 }
 
-/* The location of the current tracepoint the frame belongs to, and
-   whether it was collected while stepping.  */
-static struct bp_location *
+struct bp_location *
 get_traceframe_location (int *stepping_frame_p)
 {
   if (tracepoint_number == -1)

@@ -119,6 +119,14 @@ struct traceframe_info
 extern std::unique_ptr<traceframe_info> parse_traceframe_info
   (const char *text);
 
+/* What the selected trace frame holds, as the target describes it (read
+   once per frame); null when the target does not say.  */
+extern struct traceframe_info *get_traceframe_info ();
+
+/* The location of the tracepoint the selected trace frame belongs to,
+   and whether the frame was collected while stepping.  */
+extern struct bp_location *get_traceframe_location (int *stepping_frame_p);
+
 /* The memory of the selected trace frame inside [ADDR, ADDR + LEN), into
    RESULT sorted and merged; false when the target says nothing of what
    the frame holds.  */

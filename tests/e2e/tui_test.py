@@ -158,6 +158,10 @@ def run_step(session, step):
                              f"a screen without {pattern!r}")
         except AssertionError:
             raise AssertionError(f"screen shows {pattern!r}") from None
+    elif "settle" in step:
+        # For a screen too small to show what a command did: the command
+        # is taken as done once the screen stays still.
+        session.settle()
     elif "exit" in step:
         status = session.wait_exit()
         if status != step["exit"]:
@@ -176,6 +180,28 @@ def run_step(session, step):
 # less than its title (the source file's full name) needs, wherever the
 # checkout lies.
 SIDE_BY_SIDE = "tui new-layout sbs {-horizontal src 1 asm 2} 2 status 0 cmd 1\r"
+
+# Line 5 holds control characters, line 6 bytes that are not UTF-8 (a
+# lone continuation byte, 0xff and a sequence cut short).
+ODD_SOURCE = (b"int\nmain (void)\n{\n"
+              b"\tint a = 1;\t/* tab */\n"
+              b"\tint b = 2; /* \x01\x02\x7f */\n"
+              b"\tint c = 3; /* \x80 \xff \xe2\x82 */\n"
+              b"\treturn a + b + c - 6;\n}\n")
+
+# Writes, then waits for a line while it owns the terminal, so that the
+# resizes of the test reach it and not the debugger, then writes again.
+CHATTY_SOURCE = (b"#include <stdio.h>\n"
+                 b"int\nmain (void)\n{\n"
+                 b"  char line[16];\n"
+                 b"  for (int i = 0; i < 2000; i++)\n"
+                 b"    printf (\"line %d of the output\\n\", i);\n"
+                 b"  printf (\"waiting\\n\");\n"
+                 b"  fflush (stdout);\n"
+                 b"  fgets (line, sizeof line, stdin);\n"
+                 b"  for (int i = 0; i < 2000; i++)\n"
+                 b"    printf (\"line %d of the output\\n\", i);\n"
+                 b"  return 0;\n}\n")
 
 CASES = [
     {
@@ -347,6 +373,128 @@ CASES = [
         ],
     },
     {
+        # Windows squeezed below their borders hold no text, but keep their
+        # place for when the terminal grows again.
+        "name": "terminals of one cell, 10x5 and 500x200 in every layout",
+        "args": ["-nx", "-q", "@PROGRAMS@/mi-vars"],
+        "steps": [
+            {"screen": r"^\(vorn\)$"},
+            # A page of one line would stop each command's output.
+            {"send": "set pagination off\r"},
+            {"send": "break scale\r"},
+            {"send": "run\r"},
+            {"screen": r"^Breakpoint 1, scale"},
+            {"send": "layout split\r"},
+            {"line": [2, r"^│B\+>\s+29\s+int r = v \* by;\s+│$"]},
+            {"resize": [5, 10]},
+            {"send": "layout asm\r"},
+            {"send": "layout regs\r"},
+            {"settle": True},
+            {"resize": [1, 1]},
+            {"send": "layout src\r"},
+            {"send": "layout regs\r"},
+            {"send": "next\r"},
+            {"send": "layout split\r"},
+            {"resize": [5, 10]},
+            {"send": "next\r"},
+            {"resize": [200, 500]},
+            {"line": [131, r"^└─{498}┘$"]},
+            {"send": "info win\r"},
+            {"screen": r"^src\s+67\s+500 \(has focus\)\n"
+                       r"asm\s+66\s+500\n"
+                       r"status\s+1\s+500\n"
+                       r"cmd\s+67\s+500\n"},
+            {"resize": [24, 80]},
+            {"send": "layout src\r"},
+            {"screen": r"^│  >\s+31\s+}\s+│$"},
+            {"screen": r"In: scale\s+L31\s+PC: 0x[0-9a-f]+$"},
+            {"send": "kill\r"},
+            {"screen": r"\(y or n\)$"},
+            {"send": "y\r"},
+            {"send": "quit\r"},
+            {"exit": 0},
+            {"cooked": True},
+        ],
+    },
+    {
+        # Tabs expand to the tab width, control characters show as ^X, and
+        # bytes that are not UTF-8 take their place without shifting the
+        # border.
+        "name": "a source with tabs, control characters and invalid UTF-8",
+        "args": ["-nx", "-q", "@TMP@/odd"],
+        "build": {"odd": ODD_SOURCE},
+        "steps": [
+            {"screen": r"^\(vorn\)$"},
+            {"send": "break main\r"},
+            {"send": "run\r"},
+            {"screen": r"^Breakpoint 1, main \(\) at "},
+            {"send": "tui enable\r"},
+            {"line": [4, r"^│B\+>\s+4 {10}int a = 1; {6}/\* tab \*/\s+│$"]},
+            {"line": [5, r"^│\s+5 {10}int b = 2; /\* \^A\^B\^\? \*/\s+│$"]},
+            {"line": [6, r"^│\s+6 {10}int c = 3; /\* ~@ ~\?\s+\*/\s+│$"]},
+            {"line": [6, r"^│.{78}│$"]},
+            {"line": [7, r"^│\s+7 {10}return a \+ b \+ c - 6;\s+│$"]},
+            {"send": "set tui tab-width 2\r"},
+            {"line": [4, r"^│B\+>\s+4 {4}int a = 1;  /\* tab \*/\s+│$"]},
+            {"send": "kill\r"},
+            {"screen": r"\(y or n\)$"},
+            {"send": "y\r"},
+            {"send": "quit\r"},
+            {"exit": 0},
+            {"cooked": True},
+        ],
+    },
+    {
+        "name": "resizes while the program owns the terminal and writes",
+        "args": ["-nx", "-q", "@TMP@/chatty"],
+        "build": {"chatty": CHATTY_SOURCE},
+        "steps": [
+            {"screen": r"^\(vorn\)$"},
+            {"send": "list main\r"},
+            {"send": "tui enable\r"},
+            {"send": "run\r"},
+            {"screen": r"^waiting$"},
+            {"resize": [12, 50]},
+            {"resize": [1, 1]},
+            {"resize": [40, 120]},
+            {"resize": [5, 10]},
+            {"resize": [24, 80]},
+            # The program takes the first line; the debugger reads the
+            # second once the program has ended.
+            {"send": "\r"},
+            {"send": "echo ended\\n\r"},
+            {"screen": r"^ended$"},
+            # The program wrote over the windows behind the interface's
+            # back; a refresh draws what the interface holds.
+            {"send": "refresh\r"},
+            {"absent": r"line \d+ of the output"},
+            {"send": "info win\r"},
+            {"screen": r"^src\s+15\s+80 \(has focus\)\n"
+                       r"status\s+1\s+80\ncmd\s+8\s+80\n\(vorn\)$"},
+            {"line": [0, r"^┌─.*chatty\.c─+┐$"]},
+            {"send": "quit\r"},
+            {"exit": 0},
+            {"cooked": True},
+        ],
+    },
+    {
+        "name": "an unknown terminal type refuses the interface",
+        "args": ["-nx", "-q"],
+        "term": "no-such-terminal",
+        "steps": [
+            {"screen": r"^\(vorn\)$"},
+            {"send": "tui enable\r"},
+            {"screen": r"^Cannot enable the TUI: error opening terminal "
+                       r"\[TERM=no-such-terminal\]$"},
+            {"send": "layout src\r"},
+            {"send": "echo still here\\n\r"},
+            {"screen": r"^still here$"},
+            {"send": "quit\r"},
+            {"exit": 0},
+            {"cooked": True},
+        ],
+    },
+    {
         "name": "a terminal without cursor movement refuses the interface",
         "args": ["-nx", "-q"],
         "term": "dumb",
@@ -365,12 +513,25 @@ CASES = [
 ]
 
 
+def build_program(tmp, name, source):
+    """Compile SOURCE (bytes) as the user would, into TMP/NAME."""
+    path = os.path.join(tmp, name + ".c")
+    with open(path, "wb") as f:
+        f.write(source)
+    subprocess.run(["gcc", "-g", "-o", os.path.join(tmp, name), path],
+                   stdin=subprocess.DEVNULL, capture_output=True,
+                   timeout=LIMIT, check=True)
+
+
 def run_case(case, rocvorn, programs):
     tmp = tempfile.mkdtemp(prefix="vorn-tui-")
-    args = [a.replace("@PROGRAMS@", programs) for a in case["args"]]
+    args = [a.replace("@PROGRAMS@", programs).replace("@TMP@", tmp)
+            for a in case["args"]]
     session = None
     problem = None
     try:
+        for name, source in case.get("build", {}).items():
+            build_program(tmp, name, source)
         session = Session(rocvorn, args, case.get("rows", 24),
                           case.get("cols", 80), tmp, case.get("term"))
         for step in case["steps"]:

@@ -46,6 +46,11 @@ Features:
   --reconnect             with --tcp-script: when the debugger goes away,
                           keep the program (and a trace run that was to
                           outlive it) for one more debugger to connect
+  --traceframe-info       also list in each trace frame's description
+                          (qXfer:traceframe-info) the trace state variables
+                          defined when it was recorded, whose values qTV
+                          then gives
+  --no-traceframe-info    do not describe trace frames at all
   --timeout SECONDS       give up and kill everything after this long
 File-I/O:
   --fileio-script FILE    before the first continue, send the File-I/O
@@ -619,6 +624,7 @@ class Stub:
         self.disconnected = 0
         self.trace_frames = []
         self.cur_frame = None
+        self.tsvs = {}
 
     def ptid(self, tid=None):
         tid = tid or self.tid
@@ -888,7 +894,8 @@ class Stub:
         self.trace_frames.append({"tp": self.tracepoints[pc],
                                   "g": inf.g_bytes(),
                                   "lo": lo,
-                                  "mem": inf.read_mem(lo, 2560) or b""})
+                                  "mem": inf.read_mem(lo, 2560) or b"",
+                                  "tvars": dict(self.tsvs)})
         return True
 
     def handle_trace(self, body):
@@ -897,6 +904,7 @@ class Stub:
             self.tracepoints = {}
             self.tp_defs = {}
             self.tsv_defs = []
+            self.tsvs = {}
             self.trace_frames = []
             self.cur_frame = None
             return "OK"
@@ -919,6 +927,8 @@ class Stub:
             return "OK"
         if text.startswith("QTDV:"):
             self.tsv_defs.append(text[5:])
+            num, value = text[5:].split(":")[:2]
+            self.tsvs[int(num, 16)] = int(value, 16)
             return "OK"
         if text.startswith("QTDisconnected:"):
             self.disconnected = int(text[15:], 16)
@@ -975,7 +985,12 @@ class Stub:
             hits = sum(1 for f in self.trace_frames if f["tp"] == num)
             return "V%x:%x" % (hits, hits * 2560)
         if text.startswith("qTV:"):
-            return ""
+            if not self.opts.traceframe_info:
+                return ""
+            tvars = (self.tsvs if self.cur_frame is None
+                     else self.trace_frames[self.cur_frame]["tvars"])
+            num = int(text[4:], 16)
+            return "V%x" % tvars[num] if num in tvars else "U"
         # QTDPsrc, QTro, QTBuffer (settings), QTNotes.
         return "OK"
 
@@ -991,8 +1006,11 @@ class Stub:
 
     def traceframe_info(self):
         f = self.trace_frames[self.cur_frame]
+        tvars = f["tvars"] if self.opts.traceframe_info else {}
         return (b'<traceframe-info><memory start="0x%x" length="0x%x"/>'
-                b'</traceframe-info>' % (f["lo"], len(f["mem"])))
+                % (f["lo"], len(f["mem"]))
+                + b"".join(b'<tvar id="%d"/>' % n for n in tvars)
+                + b"</traceframe-info>")
 
     def stop_tracing(self):
         if self.tracing:
@@ -1203,7 +1221,8 @@ class Stub:
                     + b"".join(b'<block begin="0x%x" end="0x%x"/>' % blk
                                for blk in reversed(blocks))
                     + b"</btrace>")
-        elif obj == "traceframe-info" and self.cur_frame is not None:
+        elif (obj == "traceframe-info" and not self.opts.no_traceframe_info
+              and self.cur_frame is not None):
             data = self.traceframe_info()
         elif obj == "auxv":
             with open("/proc/%d/auxv" % self.inf.pid, "rb") as f:
@@ -1377,6 +1396,8 @@ class Stub:
             data = self.frame_memory(addr, length)
             if data is not None:
                 return data.hex()
+            if o.traceframe_info:
+                return "E01"
         if body.startswith(b"qSupported"):
             feats = ["PacketSize=%s" % o.packet_size, "QNonStop+",
                      "qXfer:features:read+", "qXfer:auxv:read+",
@@ -1387,8 +1408,9 @@ class Stub:
                      "QEnvironmentReset+", "QEnvironmentUnset+",
                      "QSetWorkingDir+", "Qbtrace:bts+", "Qbtrace:off+",
                      "Qbtrace-conf:bts:size+", "qXfer:btrace:read+",
-                     "qXfer:btrace-conf:read+", "DisconnectedTracing+",
-                     "qXfer:traceframe-info:read+"]
+                     "qXfer:btrace-conf:read+", "DisconnectedTracing+"]
+            if not o.no_traceframe_info:
+                feats.append("qXfer:traceframe-info:read+")
             if o.conditions:
                 feats.append("ConditionalBreakpoints+")
             if not o.no_ack_mode:
@@ -1617,6 +1639,8 @@ def main():
     p.add_argument("--pty-script")
     p.add_argument("--extended", action="store_true")
     p.add_argument("--reconnect", action="store_true")
+    p.add_argument("--traceframe-info", action="store_true")
+    p.add_argument("--no-traceframe-info", action="store_true")
     for name in FAULTS:
         p.add_argument("--" + name, type=int, default=0)
     p.add_argument("--delay", type=float, default=0)

@@ -105,11 +105,11 @@ TEST (TuiDataTest, FocusToNoWindowKeepsTheFocus)
 TEST (TuiDataTest, ScrollAmounts)
 {
   test_window src ("src", true);
-  src.height = 20;
 
   struct Case
   {
     const char *what;
+    int height;
     void (tui_win_info::*scroll) (int);
     int count;
     int vertical;
@@ -117,17 +117,22 @@ TEST (TuiDataTest, ScrollAmounts)
   };
   const Case cases[] = {
     /* A page is the window less its border and one line of overlap.  */
-    { "forward a page", &tui_win_info::forward_scroll, 0, 17, 0 },
-    { "backward a page", &tui_win_info::backward_scroll, 0, -17, 0 },
-    { "forward 4", &tui_win_info::forward_scroll, 4, 4, 0 },
-    { "backward 4", &tui_win_info::backward_scroll, 4, -4, 0 },
-    { "left by default", &tui_win_info::left_scroll, 0, 0, 1 },
-    { "right by default", &tui_win_info::right_scroll, 0, 0, -1 },
-    { "right 6", &tui_win_info::right_scroll, 6, 0, -6 },
+    { "forward a page", 20, &tui_win_info::forward_scroll, 0, 17, 0 },
+    { "backward a page", 20, &tui_win_info::backward_scroll, 0, -17, 0 },
+    { "forward 4", 20, &tui_win_info::forward_scroll, 4, 4, 0 },
+    { "backward 4", 20, &tui_win_info::backward_scroll, 4, -4, 0 },
+    { "left by default", 20, &tui_win_info::left_scroll, 0, 0, 1 },
+    { "right by default", 20, &tui_win_info::right_scroll, 0, 0, -1 },
+    { "right 6", 20, &tui_win_info::right_scroll, 6, 0, -6 },
+    /* A window of its border alone has no page to move by.  */
+    { "forward a page of none", 2, &tui_win_info::forward_scroll, 0, 0, 0 },
+    { "backward a page of none", 1, &tui_win_info::backward_scroll, 0, 0,
+      0 },
   };
   for (const Case &c : cases)
     {
       SCOPED_TRACE (c.what);
+      src.height = c.height;
       src.vertical = src.horizontal = 0;
       (src.*c.scroll) (c.count);
       EXPECT_EQ (src.vertical, c.vertical);

@@ -221,13 +221,25 @@ output_register (frame_info_ptr frame, int regnum, int format,
 }
 
 void
+output_named_registers (frame_info_ptr frame, int format,
+			int skip_unavailable)
+{
+  struct vornarch *vornarch = get_frame_arch (frame);
+  int numregs = vornarch_num_cooked_regs (vornarch);
+
+  for (int regnum = 0; regnum < numregs; regnum++)
+    if (register_has_name (vornarch, regnum))
+      output_register (frame, regnum, format, skip_unavailable);
+}
+
+void
 mi_cmd_data_list_register_values (const char *command,
 				  const char *const *argv, int argc)
 {
   struct ui_out *uiout = current_uiout;
   frame_info_ptr frame;
   struct vornarch *vornarch;
-  int regnum, numregs, format;
+  int regnum, format;
   int i;
   int skip_unavailable = 0;
   int oind = 0;
@@ -267,20 +279,11 @@ mi_cmd_data_list_register_values (const char *command,
 
   frame = get_selected_frame (nullptr);
   vornarch = get_frame_arch (frame);
-  numregs = vornarch_num_cooked_regs (vornarch);
 
   ui_out_emit_list list_emitter (uiout, "register-values");
 
   if (argc - oind == 1)
-    {
-      for (regnum = 0; regnum < numregs; regnum++)
-	{
-	  if (!register_has_name (vornarch, regnum))
-	    continue;
-
-	  output_register (frame, regnum, format, skip_unavailable);
-	}
-    }
+    output_named_registers (frame, format, skip_unavailable);
 
   for (i = 1 + oind; i < argc; i++)
     {

@@ -35,13 +35,7 @@ mi_print_value_p (struct varobj *var, enum print_values print_values)
   if (type == nullptr)
     return true;
   else
-    {
-      type = check_typedef (type);
-
-      return (type->code () != TYPE_CODE_ARRAY
-	      && type->code () != TYPE_CODE_STRUCT
-	      && type->code () != TYPE_CODE_UNION);
-    }
+    return mi_simple_type_p (type);
 }
 
 /* The fields of VAR's record.  */

@@ -278,6 +278,7 @@ _initialize_mi_cmds ()
 		 &s.user_selected_context);
   add_mi_cmd_mi ("trace-define-variable", mi_cmd_trace_define_variable);
   add_mi_cmd_mi ("trace-find", mi_cmd_trace_find, &s.traceframe);
+  add_mi_cmd_mi ("trace-frame-collected", mi_cmd_trace_frame_collected);
   add_mi_cmd_mi ("trace-list-variables", mi_cmd_trace_list_variables);
   add_mi_cmd_mi ("trace-save", mi_cmd_trace_save);
   add_mi_cmd_mi ("trace-start", mi_cmd_trace_start);

@@ -9,6 +9,8 @@
 #include "vornsupport/scoped_restore.h"
 #include "vornsupport/vorn_optional.h"
 
+class frame_info_ptr;
+
 /* The long forms of the print-values levels.  */
 extern const char mi_no_values[];
 extern const char mi_simple_values[];
@@ -109,9 +111,16 @@ extern mi_cmd_argv_ftype mi_cmd_data_write_memory;
 extern mi_cmd_argv_ftype mi_cmd_data_write_memory_bytes;
 extern mi_cmd_argv_ftype mi_cmd_data_write_register_values;
 
+/* Write each named register of FRAME as a tuple of number and value in
+   FORMAT (a "-data-list-register-values" format letter); with
+   SKIP_UNAVAILABLE, those not wholly available are left out.  */
+extern void output_named_registers (frame_info_ptr frame, int format,
+				    int skip_unavailable);
+
 extern mi_cmd_argv_ftype mi_cmd_ada_task_info;
 extern mi_cmd_argv_ftype mi_cmd_trace_define_variable;
 extern mi_cmd_argv_ftype mi_cmd_trace_find;
+extern mi_cmd_argv_ftype mi_cmd_trace_frame_collected;
 extern mi_cmd_argv_ftype mi_cmd_trace_list_variables;
 extern mi_cmd_argv_ftype mi_cmd_trace_save;
 extern mi_cmd_argv_ftype mi_cmd_trace_start;

@@ -143,6 +143,7 @@ mi_interp::resume ()
 
   ui->call_readline = vorn_readline_no_editing_callback;
   ui->input_handler = mi_execute_command_input_handler;
+  ui->read_ahead = true;
 
   vorn_stdout = out;
   vorn_stderr = err;
@@ -156,6 +157,7 @@ mi_interp::resume ()
 void
 mi_interp::suspend ()
 {
+  current_ui->read_ahead = false;
   vorn_disable_readline ();
 }
 

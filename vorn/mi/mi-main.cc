@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 
 #include "vorn/ada-lang.h"
+#include "vorn/arch-utils.h"
 #include "vorn/breakpoint.h"
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/command.h"
@@ -35,11 +36,16 @@
 #include "vorn/thread.h"
 #include "vorn/top.h"
 #include "vorn/tracefile.h"
+#include "vorn/tracepoint-encode.h"
 #include "vorn/tracepoint.h"
+#include "vorn/typeprint.h"
 #include "vorn/utils.h"
+#include "vorn/valprint.h"
 #include "vorn/value.h"
+#include "vorn/vorntypes.h"
 #include "vorn/event-top.h"
 #include "vornsupport/print-utils.h"
+#include "vornsupport/rsp-low.h"
 #include "vornsupport/scoped_restore.h"
 
 const char *current_token;
@@ -665,6 +671,169 @@ mi_cmd_trace_find (const char *command, const char *const *argv, int argc)
 
   if (has_stack_frames () || get_traceframe_number () >= 0)
     print_stack_frame (get_selected_frame (nullptr), 1, LOC_AND_ADDRESS);
+}
+
+/* Write EXPRESSION and, as PRINT_VALUES asks, its type and value: a
+   bare name result when no values are wanted, a tuple otherwise.  */
+
+static void
+print_variable_or_computed (const char *expression,
+			    enum print_values print_values)
+{
+  struct ui_out *uiout = current_uiout;
+  expression_up expr = parse_expression (expression);
+  struct value *val = (print_values == PRINT_SIMPLE_VALUES
+		       ? evaluate_type (expr.get ())
+		       : evaluate_expression (expr.get ()));
+
+  vorn::optional<ui_out_emit_tuple> tuple_emitter;
+  if (print_values != PRINT_NO_VALUES)
+    tuple_emitter.emplace (uiout, nullptr);
+  uiout->field_string ("name", expression);
+  if (print_values == PRINT_NO_VALUES)
+    return;
+
+  string_file stb;
+  if (print_values == PRINT_SIMPLE_VALUES)
+    {
+      type_print (value_type (val), "", &stb, -1);
+      uiout->field_stream ("type", stb);
+      if (!mi_simple_type_p (value_type (val)))
+	return;
+    }
+
+  struct value_print_options opts;
+  get_no_prettyformat_print_options (&opts);
+  opts.deref_ref = 1;
+  common_val_print (val, &stb, 0, &opts, current_language);
+  uiout->field_stream ("value", stb);
+}
+
+void
+mi_cmd_trace_frame_collected (const char *command, const char *const *argv,
+			      int argc)
+{
+  enum print_values var_print_values = PRINT_ALL_VALUES;
+  enum print_values comp_print_values = PRINT_ALL_VALUES;
+  int registers_format = 'x';
+  bool memory_contents = false;
+  enum opt
+  {
+    VAR_PRINT_VALUES,
+    COMP_PRINT_VALUES,
+    REGISTERS_FORMAT,
+    MEMORY_CONTENTS,
+  };
+  static const struct mi_opt opts[] =
+    {
+      {"-var-print-values", VAR_PRINT_VALUES, 1},
+      {"-comp-print-values", COMP_PRINT_VALUES, 1},
+      {"-registers-format", REGISTERS_FORMAT, 1},
+      {"-memory-contents", MEMORY_CONTENTS, 0},
+      { 0, 0, 0 }
+    };
+  int oind = 0;
+  const char *oarg;
+
+  while (1)
+    {
+      int opt = mi_getopt ("-trace-frame-collected", argc, argv, opts,
+			   &oind, &oarg);
+      if (opt < 0)
+	break;
+      switch ((enum opt) opt)
+	{
+	case VAR_PRINT_VALUES:
+	  var_print_values = mi_parse_print_values (oarg);
+	  break;
+	case COMP_PRINT_VALUES:
+	  comp_print_values = mi_parse_print_values (oarg);
+	  break;
+	case REGISTERS_FORMAT:
+	  registers_format = oarg[0];
+	  break;
+	case MEMORY_CONTENTS:
+	  memory_contents = true;
+	  break;
+	}
+    }
+
+  if (oind != argc)
+    error (_("Usage: -trace-frame-collected "
+	     "[--var-print-values PRINT_VALUES] "
+	     "[--comp-print-values PRINT_VALUES] "
+	     "[--registers-format FORMAT]"
+	     "[--memory-contents]"));
+
+  int stepping_frame;
+  struct bp_location *tloc = get_traceframe_location (&stepping_frame);
+
+  /* What was collected belongs to the trace frame itself, whatever frame
+     the user selected since.  */
+  scoped_restore_current_thread restore_thread;
+  select_frame (get_current_frame ());
+
+  collection_list tracepoint_list, stepping_list;
+  encode_actions (tloc, &tracepoint_list, &stepping_list);
+  collection_list &clist = stepping_frame ? stepping_list : tracepoint_list;
+
+  struct ui_out *uiout = current_uiout;
+  {
+    ui_out_emit_list list_emitter (uiout, "explicit-variables");
+    for (const std::string &var : clist.wholly_collected ())
+      print_variable_or_computed (var.c_str (), var_print_values);
+  }
+
+  {
+    ui_out_emit_list list_emitter (uiout, "computed-expressions");
+    for (const std::string &exp : clist.computed ())
+      print_variable_or_computed (exp.c_str (), comp_print_values);
+  }
+
+  {
+    ui_out_emit_list list_emitter (uiout, "registers");
+    output_named_registers (get_selected_frame (nullptr), registers_format,
+			    1);
+  }
+
+  /* A target that does not describe its frames has no variables or
+     memory to list.  */
+  struct traceframe_info *tinfo = get_traceframe_info ();
+
+  {
+    ui_out_emit_list list_emitter (uiout, "tvars");
+    if (tinfo != nullptr)
+      for (int tvar : tinfo->tvars)
+	{
+	  ui_out_emit_tuple tuple_emitter (uiout, nullptr);
+	  trace_state_variable *tsv
+	    = find_trace_state_variable_by_number (tvar);
+	  if (tsv == nullptr)
+	    continue;
+	  uiout->field_fmt ("name", "$%s", tsv->name.c_str ());
+	  tsv->value_known
+	    = target_get_trace_state_variable_value (tsv->number,
+						     &tsv->value);
+	  uiout->field_signed ("current", tsv->value);
+	}
+  }
+
+  {
+    ui_out_emit_list list_emitter (uiout, "memory");
+    if (tinfo != nullptr)
+      for (const mem_range &r : tinfo->memory)
+	{
+	  ui_out_emit_tuple tuple_emitter (uiout, nullptr);
+	  uiout->field_core_addr ("address", target_vornarch (), r.start);
+	  uiout->field_signed ("length", r.length);
+	  if (!memory_contents)
+	    continue;
+	  vorn::byte_vector data (r.length);
+	  if (target_read_memory (r.start, data.data (), r.length) == 0)
+	    uiout->field_string ("contents",
+				 bin2hex (data.data (), r.length));
+	}
+  }
 }
 
 void

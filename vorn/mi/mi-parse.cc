@@ -5,6 +5,7 @@
 #include "vorn/mi/mi-parse.h"
 
 #include "vorn/mi/mi-cmds.h"
+#include "vorn/vorntypes.h"
 #include "vornsupport/common-utils.h"
 
 mi_parse::~mi_parse ()
@@ -306,4 +307,13 @@ mi_parse_print_values (const char *name)
     error (_("Unknown value for PRINT_VALUES: must be: \
 0 or \"%s\", 1 or \"%s\", 2 or \"%s\""),
 	   mi_no_values, mi_all_values, mi_simple_values);
+}
+
+bool
+mi_simple_type_p (struct type *type)
+{
+  type = check_typedef (type);
+  return (type->code () != TYPE_CODE_ARRAY
+	  && type->code () != TYPE_CODE_STRUCT
+	  && type->code () != TYPE_CODE_UNION);
 }

@@ -64,3 +64,7 @@ extern void mi_parse_argv (const char *args, mi_parse *parse);
 
 /* The print-values level NAME names, or an error.  */
 extern enum print_values mi_parse_print_values (const char *name);
+
+/* Whether PRINT_SIMPLE_VALUES shows a value of TYPE: it does for every
+   type but arrays, structures and unions.  */
+extern bool mi_simple_type_p (struct type *type);

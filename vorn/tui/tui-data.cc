@@ -128,11 +128,19 @@ tui_win_info::is_visible () const
   return tui_active && handle != nullptr;
 }
 
+/* A page: the window less its border and one line of overlap; none for
+   a window squeezed below that, which must not move the other way.  */
+static int
+page_lines (int height)
+{
+  return std::max (height - 3, 0);
+}
+
 void
 tui_win_info::forward_scroll (int num_to_scroll)
 {
   if (num_to_scroll == 0)
-    num_to_scroll = height - 3;
+    num_to_scroll = page_lines (height);
 
   do_scroll_vertical (num_to_scroll);
 }
@@ -141,7 +149,7 @@ void
 tui_win_info::backward_scroll (int num_to_scroll)
 {
   if (num_to_scroll == 0)
-    num_to_scroll = height - 3;
+    num_to_scroll = page_lines (height);
 
   do_scroll_vertical (-num_to_scroll);
 }

@@ -214,7 +214,8 @@ tui_disasm_window::set_contents (struct vornarch *arch,
   CORE_ADDR cur_pc = tui_location.addr ();
   int tab_len = tui_tab_width;
 
-  int max_lines = height - 2;
+  /* As in the source window: one line even without room for it.  */
+  int max_lines = std::max (height - 2, 1);
   std::vector<tui_asm_line> asm_lines;
   size_t addr_size = 0;
   tui_disassemble (m_vornarch, asm_lines, pc, max_lines, &addr_size);
@@ -295,7 +296,8 @@ tui_get_low_disassembly_address (struct vornarch *vornarch,
   else
     max_lines = tui_term_height () / 2 - 2;
 
-  int look_back = (max_lines - 2) / 2;
+  /* Never a look forward: the pc stays in view of a low window.  */
+  int look_back = std::max ((max_lines - 2) / 2, 0);
   CORE_ADDR pos = tui_find_disassembly_address (vornarch, pc, -look_back);
   return std::max (pos, low);
 }

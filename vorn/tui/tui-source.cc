@@ -33,7 +33,9 @@ tui_source_window::set_contents (struct vornarch *arch,
   if (sal.symtab == nullptr)
     return false;
 
-  int nlines = height - 2;
+  /* A window squeezed to its border still holds one line, so that it
+     shows the same place once it grows again.  */
+  int nlines = std::max (height - 2, 1);
   int line_no = sal.line;
   if (line_no < 1)
     line_no = 1;
@@ -145,7 +147,10 @@ void
 tui_source_window::maybe_update (const frame_info_ptr &fi,
 				 symtab_and_line sal)
 {
+  /* A window too low to center the line starts at it, rather than past
+     it.  */
   int start_line = (sal.line - ((height - 2) / 2)) + 1;
+  start_line = std::min (start_line, sal.line);
   if (start_line <= 0)
     start_line = 1;
 

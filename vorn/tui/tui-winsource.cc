@@ -164,7 +164,8 @@ tui_source_window_base::refresh_window ()
   /* Scrolling past the end is clamped here, so the same number of
      scrolls back returns to where the view was.  */
   m_horizontal_offset = pad_x;
-  if (view_width > 0 && !m_content.empty ())
+  /* A window of its border alone has no row for the text.  */
+  if (view_width > 0 && height > 2 && !m_content.empty ())
     prefresh (m_pad.get (), 0, pad_x, y + 1, x + left_margin,
 	      y + m_content.size (), x + left_margin + view_width - 1);
 }
