@@ -605,7 +605,7 @@ ada_unop_atr_operation::evaluate (struct type *expect_type,
 	case OP_ATR_LENGTH:
 	  low = ada_array_bound_from_type (type_arg, tem, 0);
 	  high = ada_array_bound_from_type (type_arg, tem, 1);
-	  return value_from_longest (type, high - low + 1);
+	  return value_from_longest (type, ada_range_length (low, high));
 	}
     }
 }
