@@ -708,6 +708,15 @@ ada_array_bound (struct value *arr, int n, int which)
     return value_as_long (desc_one_bound (ada_desc_bounds (arr), n, which));
 }
 
+/* A null range may have any upper bound below its lower one (a slice
+   S (10 .. 1) keeps both), and has no elements whatever the gap.  */
+
+LONGEST
+ada_range_length (LONGEST low, LONGEST high)
+{
+  return high < low ? 0 : high - low + 1;
+}
+
 LONGEST
 ada_array_length (struct value *arr, int n)
 {
@@ -745,7 +754,7 @@ ada_array_length (struct value *arr, int n)
       low = pos_atr (value_from_longest (base_type, low));
       high = pos_atr (value_from_longest (base_type, high));
     }
-  return high - low + 1;
+  return ada_range_length (low, high);
 }
 
 struct value *

@@ -605,7 +605,7 @@ ada_unop_atr_operation::evaluate (struct type *expect_type,
 	case OP_ATR_LENGTH:
 	  low = ada_array_bound_from_type (type_arg, tem, 0);
 	  high = ada_array_bound_from_type (type_arg, tem, 1);
-	  return value_from_longest (type, high - low + 1);
+	  return value_from_longest (type, ada_range_length (low, high));
 	}
     }
 }
@@ -984,8 +984,15 @@ ada_unop_ind_operation::evaluate (struct type *expect_type,
     {
       if (ada_is_array_descriptor_type (type))
 	{
-	  /* The designated array type, without reading the array.  */
-	  struct type *arrType = ada_type_of_array (arg1, 0);
+	  /* The designated array type, without reading the array.  The
+	     descriptor's own bounds make it static when the descriptor
+	     was read; the bare designated type may have bounds that only
+	     the object gives, which no object at address 0 can.  */
+	  struct type *arrType = ada_type_of_array (arg1, 1);
+	  if (arrType != nullptr)
+	    arrType = arrType->target_type ();
+	  else
+	    arrType = ada_type_of_array (arg1, 0);
 
 	  if (arrType == nullptr)
 	    error (_("Attempt to dereference null array pointer."));

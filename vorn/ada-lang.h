@@ -230,6 +230,7 @@ extern LONGEST ada_array_bound (struct value *arr, int n, int which);
 extern LONGEST ada_array_bound_from_type (struct type *arr_type, int n,
 					  int which);
 extern LONGEST ada_array_length (struct value *arr, int n);
+extern LONGEST ada_range_length (LONGEST low, LONGEST high);
 extern struct type *ada_type_of_array (struct value *arr, int bounds);
 extern struct value *ada_coerce_to_simple_array_ptr (struct value *arr);
 extern struct value *ada_coerce_to_simple_array (struct value *arr);

@@ -1052,6 +1052,7 @@ task_apply_command (const char *tidlist, int from_tty)
   ada_tasks_inferior_data *data = get_ada_tasks_inferior_data (inf);
 
   std::vector<std::pair<int, thread_info_ref>> tasks;
+  bool any_id = false;
   number_or_range_parser parser (tidlist);
   while (!parser.finished ())
     {
@@ -1059,6 +1060,7 @@ task_apply_command (const char *tidlist, int from_tty)
       if (!parser.in_range () && !isdigit ((unsigned char) *p) && *p != '$')
 	break;
       int num = parser.get_number ();
+      any_id = true;
       if (num < 1 || num > (int) data->task_list.size ())
 	{
 	  warning (_("no Ada Task with number %d"), num);
@@ -1073,6 +1075,11 @@ task_apply_command (const char *tidlist, int from_tty)
     }
 
   const char *cmd = parser.cur_tok ();
+  /* Options and the command follow the IDs; a line that does not start
+     with one would otherwise run its command for no task, silently.  */
+  if (!any_id)
+    error (_("Please specify a task ID list"));
+
   qcs_flags flags;
   auto group = make_task_apply_options_def_group (&flags);
   vorn::option::process_options

@@ -310,6 +310,16 @@ condition_completer (struct cmd_list_element *cmd,
 
 /* The clauses after a location.  */
 
+/* A stop is checked against one thread or one Ada task; a breakpoint
+   bound to both would keep one binding and quietly drop the other.  */
+
+void
+check_thread_or_task (int thread, int task)
+{
+  if (thread != -1 && task != 0)
+    error (_("You can specify only one of thread or task."));
+}
+
 /* Split INPUT at the position of SAL (see
    find_condition_and_thread_for_sals).  */
 
@@ -379,6 +389,7 @@ find_condition_and_thread (const char *tok, CORE_ADDR pc,
 	  if (tok == tmptok)
 	    error (_("Junk after thread keyword."));
 	  *thread = thr->global_num;
+	  check_thread_or_task (*thread, *task);
 	  tok = tmptok;
 	}
       else if (toklen >= 1 && strncmp (tok, "task", toklen) == 0)
@@ -391,6 +402,7 @@ find_condition_and_thread (const char *tok, CORE_ADDR pc,
 	    error (_("Junk after task keyword."));
 	  if (!valid_task_id (*task))
 	    error (_("Unknown task %d."), *task);
+	  check_thread_or_task (*thread, *task);
 	  tok = tmptok;
 	}
       else if (rest)

@@ -117,6 +117,7 @@ extern void find_condition_and_thread_for_sals
   (const std::vector<symtab_and_line> &sals, const char *input,
    vorn::unique_xmalloc_ptr<char> *cond_string, int *thread, int *task,
    vorn::unique_xmalloc_ptr<char> *rest);
+extern void check_thread_or_task (int thread, int task);
 extern void validate_commands_for_breakpoint (breakpoint *b,
 					      command_line *commands);
 extern void check_no_tracepoint_commands (command_line *commands);

@@ -1210,6 +1210,7 @@ watch_command_1 (const char *arg, int accessflag, int from_tty,
 	  exp_end = tok;
 	  (void) end_tok;
 	}
+      check_thread_or_task (thread, task);
     }
   else
     exp_end = arg;

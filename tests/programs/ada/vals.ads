@@ -36,4 +36,5 @@ package Vals is
    T      : Ten := 9;
    L      : Low_Byte := 99;
    Nest   : Nested := (On => True, N => 3, P => 8);
+   Empty  : String_Access := new String'(Str (4 .. 2));
 end Vals;
