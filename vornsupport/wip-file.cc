@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "vornsupport/filestuff.h"
 #include "vornsupport/pathstuff.h"
 #include "vornsupport/scoped_fd.h"
 
@@ -59,6 +60,15 @@ wip_file::open (std::string filename, bool like_fopen)
   if (exists && access (m_filename.c_str (), W_OK) != 0)
     return false;
 
+  /* A device or a pipe holds nothing a failed write could spoil, and
+     must not be replaced by a file: it is written where it is.  */
+  if (exists && !S_ISREG (st.st_mode))
+    {
+      m_file = vorn_fopen_cloexec (m_filename, "wb");
+      m_in_place = m_file != nullptr;
+      return m_in_place;
+    }
+
   /* mkostemp creates the file anew (O_EXCL), so that nothing planted
      under the temporary name is followed.  */
   scoped_fd fd (mkostemp (m_temp.data (), O_CLOEXEC));
@@ -86,6 +96,8 @@ wip_file::finalize ()
 {
   if (!flush () || fclose (m_file.release ()) != 0)
     return false;
+  if (m_in_place)
+    return true;
 
   /* rename replaces a link planted under the final name rather than
      writing through it.  */

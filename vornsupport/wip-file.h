@@ -51,6 +51,8 @@ private:
   std::vector<char> m_temp;
   vorn_file_up m_file;
   bool m_unlink_temp = false;
+  /* Written under its own name, which is not a regular file.  */
+  bool m_in_place = false;
 };
 
 #endif /* VORNSUPPORT_WIP_FILE_H */

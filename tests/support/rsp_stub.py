@@ -779,8 +779,14 @@ class Stub:
 
     def wait_program(self):
         """Wait for the running program, serving interrupts."""
+        # A single step ends at once, a continue may take long: the waits
+        # between looks at the program grow from a fraction of a
+        # millisecond to 20 ms.
+        wait = [0.0002]
+
         def poll():
-            pkt = self.read_packet(0.02)
+            pkt = self.read_packet(wait[0])
+            wait[0] = min(wait[0] * 2, 0.02)
             if pkt == b"\x03":
                 os.kill(self.inf.pid, signal.SIGINT)
         return self.record_status(*self.inf.wait_event(poll))
@@ -1623,6 +1629,9 @@ def listen_and_background(opts, kind):
     if kind == "tcp":
         sock.settimeout(opts.timeout)
         conn, _ = sock.accept()
+        # An acknowledgement and its reply go out as two writes: without
+        # this the second waits for the peer's delayed ACK.
+        conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         if opts.reconnect:
             opts.listener = sock
         else:
@@ -1691,6 +1700,7 @@ def main():
                 and stub.inf.exited is None:
             keep.close()
             keep, _ = opts.listener.accept()
+            keep.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
             opts.listener.close()
             stub.reconnect(keep.fileno())
             stub.serve()
