@@ -1,7 +1,8 @@
 // The native target's own costs, each next to the same work done with
 // bare ptrace calls in the same run:
-//   - single-steps per second through the target (resume and wait) and
-//     with PTRACE_SINGLESTEP and waitpid;
+//   - single-steps per second through the target (resume and wait), by
+//     one "stepi STEPS" command, and with PTRACE_SINGLESTEP and waitpid
+//     (the goal for the command is at least half the bare rate);
 //   - the time from fork to the exit of a program that exits at once,
 //     through the target and with a bare traced fork and exec;
 //   - the heap in use and the peak resident memory before, halfway
@@ -115,6 +116,28 @@ target_steps (long steps)
   return steps / took;
 }
 
+/* Steps per second of one "stepi STEPS" command over the spinning loop,
+   the whole command (stops, frames, the final stop's report) included.  */
+
+double
+command_steps (long steps)
+{
+  startup_with_shell = false;
+  execute_command (("file " + program).c_str (), 0);
+  execute_command ("set args spin", 0);
+  /* From main, so that nearly every timed step is in the program's own
+     loop, with its symbols.  */
+  execute_command ("break main", 0);
+  execute_command ("run", 0);
+  execute_command ("delete", 0);
+  std::string command = "stepi " + std::to_string (steps);
+  auto start = clock_type::now ();
+  execute_command (command.c_str (), 0);
+  double took = seconds_since (start);
+  target_kill ();
+  return steps / took;
+}
+
 double
 bare_exit ()
 {
@@ -155,8 +178,11 @@ main (int argc, char **argv)
 
   double bare = bare_steps (steps);
   double ours = target_steps (steps);
+  double command = command_steps (steps);
   printf ("single-steps per second: target %.0f, bare ptrace %.0f "
 	  "(%.0f%%)\n", ours, bare, 100.0 * ours / bare);
+  printf ("\"stepi %ld\": %.0f steps per second (%.0f%% of bare; goal "
+	  "50%%)\n", steps, command, 100.0 * command / bare);
 
   /* The best of a few runs: the first pays for the page cache.  */
   double bare_best = 1e9, ours_best = 1e9;

@@ -86,6 +86,28 @@ amd64_linux_collect_native_gregset (const struct regcache *regcache,
     }
 }
 
+/* Whether REGCACHE holds every field of the general-register block, so
+   that storing the block needs no read of it first.  A 32-bit program's
+   registers fill only the low halves of their fields.  */
+
+static bool
+regcache_holds_gregset (const struct regcache *regcache)
+{
+  struct vornarch *vornarch = regcache->arch ();
+  if (amd64_linux_is_32 (vornarch))
+    return false;
+
+  size_t held = 0;
+  for (int i = 0; i < vornarch_num_regs (vornarch); i++)
+    if (amd64_native_gregset_supplies_p (vornarch, i))
+      {
+	if (regcache->get_register_status (i) != REG_VALID)
+	  return false;
+	held++;
+      }
+  return held * 8 == sizeof (struct user_regs_struct);
+}
+
 /* The thread the register cache REGCACHE belongs to, as ptrace wants
    it.  */
 
@@ -161,11 +183,21 @@ amd64_linux_nat_target::store_registers (struct regcache *regcache,
       struct user_regs_struct regs;
 
       /* A read-modify-write of the whole block: the registers not
-	 stored keep their values.  */
-      if (ptrace (PTRACE_GETREGS, tid, 0, (long) &regs) < 0)
-	perror_with_name (_("Couldn't get registers"));
-
-      amd64_linux_collect_native_gregset (regcache, &regs, regnum);
+	 stored keep their values.  A stop has usually read them all
+	 already, and a breakpoint's step-over writes the PC twice.  The
+	 4-byte registers (flags, selectors) leave the upper halves of
+	 their fields, which the processor keeps zero.  */
+      if (regcache_holds_gregset (regcache))
+	{
+	  memset (&regs, 0, sizeof regs);
+	  amd64_linux_collect_native_gregset (regcache, &regs, -1);
+	}
+      else
+	{
+	  if (ptrace (PTRACE_GETREGS, tid, 0, (long) &regs) < 0)
+	    perror_with_name (_("Couldn't get registers"));
+	  amd64_linux_collect_native_gregset (regcache, &regs, regnum);
+	}
 
       if (ptrace (PTRACE_SETREGS, tid, 0, (long) &regs) < 0)
 	perror_with_name (_("Couldn't write registers"));

@@ -327,14 +327,17 @@ block_for_pc (CORE_ADDR pc)
 }
 
 struct call_site *
-call_site_for_pc (struct vornarch *vornarch, CORE_ADDR pc)
+find_call_site_for_pc (CORE_ADDR pc)
 {
-  struct call_site *cs = nullptr;
-
   /* A return address belongs to the call before it.  */
   struct compunit_symtab *cust = find_pc_compunit_symtab (pc - 1);
-  if (cust != nullptr)
-    cs = cust->find_call_site (pc);
+  return cust != nullptr ? cust->find_call_site (pc) : nullptr;
+}
+
+struct call_site *
+call_site_for_pc (struct vornarch *vornarch, CORE_ADDR pc)
+{
+  struct call_site *cs = find_call_site_for_pc (pc);
 
   if (cs == nullptr)
     {

@@ -207,6 +207,8 @@ extern const struct block *block_for_pc (CORE_ADDR);
 extern const struct block *block_for_pc_sect (CORE_ADDR, struct obj_section *);
 extern struct call_site *call_site_for_pc (struct vornarch *vornarch,
 					   CORE_ADDR pc);
+/* The call site whose return address is PC, or null.  */
+extern struct call_site *find_call_site_for_pc (CORE_ADDR pc);
 
 /* Iteration over a block's symbols; a global or static block iterates the
    same block of the units it includes too.  */

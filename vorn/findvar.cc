@@ -415,6 +415,9 @@ symbol_read_needs (struct symbol *sym)
 {
   if (const symbol_computed_ops *ops = sym->impl ().ops_computed)
     {
+      if (ops->needs_frame_p != nullptr && ops->needs_frame_p (sym))
+	return SYMBOL_NEEDS_FRAME;
+
       /* The location itself says what it needs.  */
       if (!sym->is_objfile_owned ())
 	return computed_symbol_read_needs (sym, ops);

@@ -328,6 +328,9 @@ frame_info_ptr::reinflate ()
 static frame_info *sentinel_frame;
 static unsigned int frame_cache_generation;
 static auto_obstack frame_cache_obstack;
+/* Something was allocated on the obstack (so stashed too) since it was
+   last emptied.  */
+static bool frame_cache_obstack_used;
 static htab_t frame_stash_table;
 
 static hashval_t frame_addr_hash (const void *ap);
@@ -354,6 +357,7 @@ static void *chain_sentinel_cache;
 void *
 frame_obstack_zalloc (unsigned long size)
 {
+  frame_cache_obstack_used = true;
   void *data = obstack_alloc (&frame_cache_obstack, size);
   memset (data, 0, size);
   return data;
@@ -444,15 +448,23 @@ reinit_frame_cache ()
 	fi->base->unwind->dealloc_cache (fi, fi->base_cache);
     }
 
-  obstack_free (&frame_cache_obstack, nullptr);
-  obstack_init (&frame_cache_obstack);
+  /* Every switch of thread discards the cache, several times a stop:
+     one that holds nothing keeps its chunk and its empty stash.  */
+  bool used = frame_cache_obstack_used;
+  if (used)
+    {
+      obstack_free (&frame_cache_obstack, nullptr);
+      obstack_init (&frame_cache_obstack);
+      frame_cache_obstack_used = false;
+    }
 
   if (sentinel_frame != nullptr)
     annotate_frames_invalid ();
 
   sentinel_frame = nullptr;
   invalidate_selected_frame ();
-  frame_stash_invalidate ();
+  if (used)
+    frame_stash_invalidate ();
   frame_info_ptr::invalidate_all ();
 
   frame_debug_printf ("generation=%d", frame_cache_generation);
@@ -923,6 +935,18 @@ get_prev_frame_always_1 (frame_info_ptr this_frame)
   return get_prev_frame_maybe_check_cycle (this_frame);
 }
 
+/* Record EX, a memory error, as the reason THIS_FRAME has no caller.  */
+
+static void
+set_unwind_memory_error (frame_info_ptr this_frame,
+			 const vorn_exception_error &ex)
+{
+  this_frame->stop_reason = UNWIND_MEMORY_ERROR;
+  if (ex.message != nullptr)
+    this_frame->stop_string
+      = obstack_strdup (&frame_cache_obstack, ex.what ());
+}
+
 frame_info_ptr
 get_prev_frame_always (frame_info_ptr this_frame)
 {
@@ -934,11 +958,36 @@ get_prev_frame_always (frame_info_ptr this_frame)
     {
       if (ex.error != MEMORY_ERROR)
 	throw;
-      this_frame->stop_reason = UNWIND_MEMORY_ERROR;
-      if (ex.message != nullptr)
-	this_frame->stop_string
-	  = obstack_strdup (&frame_cache_obstack, ex.what ());
+      set_unwind_memory_error (this_frame, ex);
       return nullptr;
+    }
+}
+
+bool
+frame_unwind_unavailable_p (frame_info_ptr frame)
+{
+  if (frame->prev_p)
+    return frame->stop_reason == UNWIND_UNAVAILABLE;
+
+  /* Only the frame's own unwinder reports it: the checks of the caller
+     that unwinding goes on to give other reasons.  */
+  frame_unwinder (frame.get ());
+  if (get_frame_type (frame) == INLINE_FRAME)
+    return false;
+  try
+    {
+      return (frame->unwind->stop_reason (frame, &frame->prologue_cache)
+	      == UNWIND_UNAVAILABLE);
+    }
+  catch (const vorn_exception_error &ex)
+    {
+      if (ex.error != MEMORY_ERROR)
+	throw;
+      /* As unwinding the caller would have left it.  */
+      frame->prev_p = true;
+      frame->prev = nullptr;
+      set_unwind_memory_error (frame, ex);
+      return false;
     }
 }
 

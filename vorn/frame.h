@@ -240,6 +240,9 @@ extern int frame_relative_level (frame_info_ptr frame);
 extern frame_id get_frame_id (frame_info_ptr frame);
 extern enum unwind_stop_reason get_frame_unwind_stop_reason
   (frame_info_ptr frame);
+/* Whether get_frame_unwind_stop_reason is UNWIND_UNAVAILABLE, told
+   without unwinding FRAME's caller when it has not been.  */
+extern bool frame_unwind_unavailable_p (frame_info_ptr frame);
 extern const char *frame_stop_reason_string (frame_info_ptr frame);
 extern const char *unwind_stop_reason_to_string (enum unwind_stop_reason);
 extern const char *frame_stop_reason_symbol_string (enum unwind_stop_reason);

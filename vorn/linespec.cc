@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <ctype.h>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "vorn/annotate.h"
@@ -948,6 +949,33 @@ iterate_over_file_blocks (struct symtab *symtab,
     language->iterate_over_symbols (block, name, domain, callback);
 }
 
+/* Per object file, whether each of its units' block vectors holds the
+   block of an inlined function: only then can a local block hold an
+   inlined function's symbol.  Every name a location spec looks up would
+   otherwise search every local block of every unit.  */
+
+typedef std::unordered_map<const blockvector *, bool> inlined_blocks_map;
+static const registry<objfile>::key<inlined_blocks_map> inlined_blocks_key;
+
+static bool
+blockvector_has_inlined_block (struct objfile *objfile,
+			       const struct blockvector *bv)
+{
+  inlined_blocks_map *known = inlined_blocks_key.get (objfile);
+  if (known == nullptr)
+    known = inlined_blocks_key.emplace (objfile);
+
+  auto it = known->find (bv);
+  if (it != known->end ())
+    return it->second;
+
+  bool found = false;
+  for (int i = FIRST_LOCAL_BLOCK; i < bv->num_blocks () && !found; i++)
+    found = block_inlined_p (bv->block (i));
+  known->emplace (bv, found);
+  return found;
+}
+
 /* Search every symtab of every eligible program space, expanding only
    those that may hold NAME; with INCLUDE_INLINE also the inlined
    functions of the local blocks.  */
@@ -987,7 +1015,8 @@ iterate_over_all_matching_symtabs
 		continue;
 
 	      const struct blockvector *bv = cu->blockvector ();
-	      if (bv == nullptr)
+	      if (bv == nullptr
+		  || !blockvector_has_inlined_block (objfile, bv))
 		continue;
 	      for (int i = FIRST_LOCAL_BLOCK; i < bv->num_blocks (); i++)
 		{

@@ -138,6 +138,10 @@ struct thread_db_info
      the parent of a fork; they are ignored.  */
   int need_stale_parent_threads_check;
 
+  /* Tells this record's thread identities from those of an earlier
+     library load (before an exec) that a thread may still carry.  */
+  unsigned int generation;
+
   /* The library's entry points.  */
   td_err_e (*td_init_p) (void);
   td_err_e (*td_ta_new_p) (struct ps_prochandle *ps, td_thragent_t **ta);
@@ -162,6 +166,12 @@ struct thread_db_thread_info : public private_thread_info
 {
   /* The library reports its state as unknown or zombie.  */
   bool dying = false;
+
+  /* The thread has run since DYING was read.  */
+  bool stale = false;
+
+  /* The generation of the thread_db_info the identity came from.  */
+  unsigned int generation = 0;
 
   /* Cached thread state.  */
   td_thrhandle_t th {};
@@ -240,8 +250,10 @@ thread_db_err_str (int err)
 static struct thread_db_info *
 add_thread_db_info (void *handle)
 {
+  static unsigned int last_generation;
   struct thread_db_info *info = XCNEW (struct thread_db_info);
 
+  info->generation = ++last_generation;
   info->process_target = current_inferior ()->process_target ();
   info->pid = inferior_ptid.pid ();
   info->handle = handle;
@@ -307,6 +319,14 @@ delete_thread_db_info (process_stratum_target *targ, int pid)
 
 /* Recording threads.  */
 
+/* Whether the library's STATE of a thread says it is exiting.  */
+
+static bool
+thread_state_dying (td_thr_state_e state)
+{
+  return state == TD_THR_UNKNOWN || state == TD_THR_ZOMBIE;
+}
+
 /* Give the thread PTID of INFO's process (TP when known) the library's
    identity TH and TI; returns the thread.  */
 
@@ -322,8 +342,8 @@ record_thread (struct thread_db_info *info, thread_info *tp, ptid_t ptid,
 
   priv->th = *th_p;
   priv->tid = ti_p->ti_tid;
-  priv->dying = (ti_p->ti_state == TD_THR_UNKNOWN
-		 || ti_p->ti_state == TD_THR_ZOMBIE);
+  priv->generation = info->generation;
+  priv->dying = thread_state_dying (ti_p->ti_state);
 
   /* A thread that exited left its id to a new one.  */
   if (tp == nullptr || tp->state == THREAD_EXITED)
@@ -912,7 +932,17 @@ thread_db_target::wait (ptid_t ptid, struct target_waitstatus *ourstatus,
   if (info == nullptr)
     return ptid;
 
-  thread_from_lwp (find_thread_ptid (beneath, ptid), ptid);
+  /* A live LWP keeps its handle and id: only whether it is exiting can
+     have changed, and that is read again when it is asked for.  Asking
+     the library at every stop costs more than a single-step.  */
+  thread_info *tp = find_thread_ptid (beneath, ptid);
+  thread_db_thread_info *priv
+    = tp != nullptr && tp->state != THREAD_EXITED
+      ? get_thread_db_thread_info (tp) : nullptr;
+  if (priv != nullptr && priv->generation == info->generation)
+    priv->stale = true;
+  else
+    thread_from_lwp (tp, ptid);
 
   return ptid;
 }
@@ -1192,6 +1222,22 @@ thread_db_target::extra_thread_info (thread_info *info)
     return nullptr;
 
   thread_db_thread_info *priv = get_thread_db_thread_info (info);
+
+  if (priv->stale && !info->executing ())
+    {
+      thread_db_info *db = get_thread_db_info (info->inf->process_target (),
+					       info->ptid.pid ());
+      td_thrinfo_t ti;
+      if (db != nullptr && priv->generation == db->generation)
+	{
+	  db->proc_handle.thread = info;
+	  if (db->td_thr_get_info_p (&priv->th, &ti) == TD_OK)
+	    {
+	      priv->dying = thread_state_dying (ti.ti_state);
+	      priv->stale = false;
+	    }
+	}
+    }
 
   if (priv->dying)
     return "Exiting";

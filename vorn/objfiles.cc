@@ -78,28 +78,10 @@ compunit_symtab_range::iterator::operator++ ()
   return *this;
 }
 
-CORE_ADDR
-obj_section::offset () const
-{
-  return objfile->section_offset (the_bfd_section);
-}
-
 void
 obj_section::set_offset (CORE_ADDR offset)
 {
   objfile->set_section_offset (the_bfd_section, offset);
-}
-
-CORE_ADDR
-obj_section::addr () const
-{
-  return bfd_section_vma (the_bfd_section) + offset ();
-}
-
-CORE_ADDR
-obj_section::endaddr () const
-{
-  return addr () + bfd_section_size (the_bfd_section);
 }
 
 /* The storage for OBJFILE on ABFD: the BFD's shared one, a new shared
@@ -338,14 +320,6 @@ objfile::separate_debug_objfiles ()
 	}
     }
   return result;
-}
-
-CORE_ADDR
-objfile::section_offset (asection *section) const
-{
-  vorn_assert (section->owner == nullptr || section->owner == obfd.get ());
-  int idx = vorn_bfd_section_index (obfd.get (), section);
-  return (size_t) idx < section_offsets.size () ? section_offsets[idx] : 0;
 }
 
 void

@@ -158,10 +158,17 @@ struct obj_section
   /* Overlay state: 0 unmapped, 1 mapped, -1 unknown.  */
   int ovly_mapped = 0;
 
-  CORE_ADDR offset () const;
+  /* Inline: the PC lookups ask these of every section they pass.  */
+  inline CORE_ADDR offset () const;
   void set_offset (CORE_ADDR offset);
-  CORE_ADDR addr () const;
-  CORE_ADDR endaddr () const;
+  CORE_ADDR addr () const
+  {
+    return bfd_section_vma (the_bfd_section) + offset ();
+  }
+  CORE_ADDR endaddr () const
+  {
+    return addr () + bfd_section_size (the_bfd_section);
+  }
 };
 
 /* Reader statistics.  */
@@ -216,7 +223,12 @@ struct objfile
 
   const char *intern (const char *str) { return per_bfd->intern (str); }
 
-  CORE_ADDR section_offset (asection *section) const;
+  CORE_ADDR section_offset (asection *section) const
+  {
+    vorn_assert (section->owner == nullptr || section->owner == obfd.get ());
+    int idx = vorn_bfd_section_index (obfd.get (), section);
+    return (size_t) idx < section_offsets.size () ? section_offsets[idx] : 0;
+  }
   void set_section_offset (asection *section, CORE_ADDR offset);
   CORE_ADDR text_section_offset () const;
   CORE_ADDR data_section_offset () const;
@@ -304,6 +316,12 @@ private:
 
   friend void reread_symbols (int from_tty);
 };
+
+inline CORE_ADDR
+obj_section::offset () const
+{
+  return objfile->section_offset (the_bfd_section);
+}
 
 /* Index of the standard sections, internal errors while unset.  */
 #define SECT_OFF_DATA(objfile) \

@@ -4,6 +4,7 @@
 #include "vorn/producer.h"
 
 #include <climits>
+#include <cstring>
 
 #include "vornsupport/vorn_regex.h"
 
@@ -59,8 +60,9 @@ producer_is_icc (const char *producer, int *major, int *minor)
   if (producer == nullptr)
     return false;
 
-  compiled_regex intel_re ("Intel(R)", 0, "producer_is_icc");
-  if (intel_re.exec (producer, 0, nullptr, 0) != 0)
+  /* Asked of every compunit at every prologue skip: a plain search, not
+     a regular expression compiled each time.  */
+  if (strstr (producer, "Intel(R)") == nullptr)
     return false;
 
   if (major != nullptr)

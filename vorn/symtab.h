@@ -378,6 +378,9 @@ struct symbol_computed_ops
 			       struct vornarch *vornarch,
 			       std::vector<bool> &registers_used,
 			       CORE_ADDR pc, const char *result_name);
+  /* Whether reading SYMBOL needs a frame, told without reading it; false
+     when only reading it would tell.  May be null.  */
+  bool (*needs_frame_p) (struct symbol *symbol);
 };
 
 /* The frame-base operations of function symbols.  */

@@ -889,22 +889,6 @@ vorn_bfd_count_sections (bfd *abfd)
   return bfd_count_sections (abfd) + 4;
 }
 
-int
-vorn_bfd_section_index (bfd *abfd, asection *section)
-{
-  if (section == nullptr)
-    return -1;
-  else if (section == bfd_com_section_ptr)
-    return bfd_count_sections (abfd);
-  else if (section == bfd_und_section_ptr)
-    return bfd_count_sections (abfd) + 1;
-  else if (section == bfd_abs_section_ptr)
-    return bfd_count_sections (abfd) + 2;
-  else if (section == bfd_ind_section_ptr)
-    return bfd_count_sections (abfd) + 3;
-  return section->index;
-}
-
 bool
 vorn_bfd_requires_relocations (bfd *abfd)
 {

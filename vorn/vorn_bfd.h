@@ -162,7 +162,22 @@ extern std::string vorn_bfd_errmsg (bfd_error_type error_tag,
    undefined, absolute, indirect) after the file's own; the index of
    SECTION in that count, -1 for null.  */
 extern int vorn_bfd_count_sections (bfd *abfd);
-extern int vorn_bfd_section_index (bfd *abfd, asection *section);
+
+inline int
+vorn_bfd_section_index (bfd *abfd, asection *section)
+{
+  if (section == nullptr)
+    return -1;
+  else if (section == bfd_com_section_ptr)
+    return bfd_count_sections (abfd);
+  else if (section == bfd_und_section_ptr)
+    return bfd_count_sections (abfd) + 1;
+  else if (section == bfd_abs_section_ptr)
+    return bfd_count_sections (abfd) + 2;
+  else if (section == bfd_ind_section_ptr)
+    return bfd_count_sections (abfd) + 3;
+  return section->index;
+}
 
 /* Whether some section of ABFD carries relocations; computed once.  */
 extern bool vorn_bfd_requires_relocations (bfd *abfd);

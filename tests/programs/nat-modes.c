@@ -53,6 +53,24 @@ watch_body (void *arg)
   return arg;
 }
 
+/* Stops the thread by SIGUSR2 while the thread library counts it as
+   exiting.  */
+
+static void
+exiting_handler (void *arg)
+{
+  raise (SIGUSR2);
+}
+
+static void *
+exiting_body (void *arg)
+{
+  pthread_cleanup_push (exiting_handler, NULL);
+  pthread_exit (arg);
+  pthread_cleanup_pop (0);
+  return arg;
+}
+
 static void
 handle_usr1 (int sig)
 {
@@ -111,6 +129,13 @@ main (int argc, char **argv)
 	pthread_create (&t[i], NULL, sleep_body, NULL);
       for (int i = 0; i < (n > 0 ? n : 600); i++)
 	usleep (100000);
+      return 0;
+    }
+  if (strcmp (mode, "thread-exiting") == 0)
+    {
+      pthread_t t;
+      pthread_create (&t, NULL, exiting_body, NULL);
+      pthread_join (t, NULL);
       return 0;
     }
   if (strcmp (mode, "threads-raise") == 0)

@@ -446,7 +446,7 @@ computed_var_ref (struct symbol *, struct agent_expr *, struct axs_value *)
 
 const symbol_computed_ops computed_arg_ops = {
   computed_read, computed_read_at_entry, computed_describe, false,
-  computed_var_ref, nullptr,
+  computed_var_ref, nullptr, nullptr,
 };
 
 TEST_F (SymbolStackTest, FramesShowTheirFunctionsLinesAndVariables)

@@ -128,7 +128,7 @@ get_frame_ops (struct vornarch *arch)
 void
 dwarf2_frame_default_init_reg (struct vornarch *arch, int regnum,
 			       struct dwarf2_frame_state_reg *reg,
-			       frame_info_ptr this_frame)
+			       const frame_info_ptr &this_frame)
 {
   if (regnum == vornarch_pc_regnum (arch))
     reg->how = DWARF2_FRAME_REG_RA;
@@ -1368,11 +1368,20 @@ dwarf2_frame_cache (frame_info_ptr this_frame, void **this_cache)
       throw;
     }
 
-  for (int regnum = 0; regnum < num_regs; regnum++)
-    get_frame_ops (arch)->init_reg (arch, regnum, &cache->reg[regnum],
-				    this_frame);
-  for (int regnum = 0; regnum < num_regs; regnum++)
-    cache->reg[regnum].evaluated = false;
+  /* The zeroed rules are unspecified and unevaluated; the default
+     initialisation specifies only the PC and the stack pointer, and a
+     frame is made at every stop.  */
+  const auto *ops = get_frame_ops (arch);
+  if (ops->init_reg == dwarf2_frame_default_init_reg)
+    {
+      for (int regnum : { vornarch_pc_regnum (arch),
+			  vornarch_sp_regnum (arch) })
+	if (regnum >= 0 && regnum < num_regs)
+	  ops->init_reg (arch, regnum, &cache->reg[regnum], this_frame);
+    }
+  else
+    for (int regnum = 0; regnum < num_regs; regnum++)
+      ops->init_reg (arch, regnum, &cache->reg[regnum], this_frame);
 
   /* Go through the columns of the row and give every register that has a
      rule that rule.  */
@@ -1664,7 +1673,8 @@ dwarf2_frame_cfa (frame_info_ptr this_frame)
     this_frame = get_prev_frame (this_frame);
   if (this_frame.get () == cfa_being_computed)
     error (_("DW_OP_call_frame_cfa in the expression of the CFA itself"));
-  if (get_frame_unwind_stop_reason (this_frame) == UNWIND_UNAVAILABLE)
+  /* A condition on a local variable needs no unwinding past its frame.  */
+  if (frame_unwind_unavailable_p (this_frame))
     throw_error (NOT_AVAILABLE_ERROR,
 		 _("can't compute CFA for this frame: "
 		   "required registers or memory are unavailable"));

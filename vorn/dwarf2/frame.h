@@ -56,7 +56,7 @@ struct dwarf2_frame_state_reg
 
 typedef void dwarf2_frame_init_reg_ftype (struct vornarch *arch, int regnum,
 					  struct dwarf2_frame_state_reg *reg,
-					  frame_info_ptr this_frame);
+					  const frame_info_ptr &this_frame);
 typedef int dwarf2_frame_signal_frame_p_ftype (struct vornarch *arch,
 					       frame_info_ptr this_frame);
 typedef int dwarf2_frame_adjust_regnum_ftype (struct vornarch *arch,
@@ -72,7 +72,7 @@ extern void dwarf2_frame_set_adjust_regnum
 /* The PC unwinds as the return address, the stack pointer as the CFA.  */
 extern void dwarf2_frame_default_init_reg (struct vornarch *arch, int regnum,
 					   struct dwarf2_frame_state_reg *reg,
-					   frame_info_ptr this_frame);
+					   const frame_info_ptr &this_frame);
 
 /* Append the CFI unwinders of normal and signal frames to ARCH's
    unwinders.  */

@@ -1803,6 +1803,13 @@ call_site_chain_up
 call_site_find_chain (struct vornarch *arch, CORE_ADDR caller_pc,
 		      CORE_ADDR callee_pc)
 {
+  /* Most callers have no call-site record (all code built without
+     optimisation): the answer is the same as the search's, without the
+     cost of the error it throws, which is only worth making when it is
+     to be shown.  */
+  if (!entry_values_debug && find_call_site_for_pc (caller_pc) == nullptr)
+    return nullptr;
+
   try
     {
       return call_site_find_chain_1 (arch, caller_pc, callee_pc);
@@ -2370,10 +2377,8 @@ locexpr_read_variable (struct symbol *symbol, frame_info_ptr *frame)
 {
   auto *dlbaton = (struct dwarf2_locexpr_baton *) symbol->aux_value;
 
-  /* Whether reading a variable needs a frame is asked by reading it with
-     none, for every variable an expression names.  Without a frame such
-     an expression fails at its first operation: failing here spares
-     setting the evaluator up and unwinding the error out of it.  */
+  /* Without a frame such an expression fails at its first operation:
+     failing here spares setting the evaluator up.  */
   if (frame == nullptr || *frame == nullptr)
     if (const char *op = locexpr_first_op_needing_frame (dlbaton->data,
 							 dlbaton->size))
@@ -2383,6 +2388,19 @@ locexpr_read_variable (struct symbol *symbol, frame_info_ptr *frame)
 				   frame != nullptr ? *frame : nullptr,
 				   dlbaton->data, dlbaton->size,
 				   dlbaton->per_cu, dlbaton->per_objfile);
+}
+
+/* Whether reading a variable needs a frame is asked for every variable an
+   expression names, many times a second by a breakpoint condition: an
+   expression that starts with an operation on the frame answers without
+   the error that reading it without one throws.  */
+
+static bool
+locexpr_needs_frame_p (struct symbol *symbol)
+{
+  auto *dlbaton = (struct dwarf2_locexpr_baton *) symbol->aux_value;
+  return locexpr_first_op_needing_frame (dlbaton->data,
+					 dlbaton->size) != nullptr;
 }
 
 static struct value *
@@ -2406,6 +2424,14 @@ loclist_read_variable (struct symbol *symbol, frame_info_ptr *framep)
 							   pc);
   return dwarf2_evaluate_loc_desc (symbol->type (), frame, data, size,
 				   dlbaton->per_cu, dlbaton->per_objfile);
+}
+
+/* A location list is chosen by the frame's PC.  */
+
+static bool
+loclist_needs_frame_p (struct symbol *symbol)
+{
+  return true;
 }
 
 static struct value *
@@ -2636,6 +2662,7 @@ const struct symbol_computed_ops dwarf2_locexpr_funcs = {
   false,
   locexpr_tracepoint_var_ref,
   locexpr_generate_c_location,
+  locexpr_needs_frame_p,
 };
 
 const struct symbol_computed_ops dwarf2_loclist_funcs = {
@@ -2645,6 +2672,7 @@ const struct symbol_computed_ops dwarf2_loclist_funcs = {
   true,
   loclist_tracepoint_var_ref,
   loclist_generate_c_location,
+  loclist_needs_frame_p,
 };
 
 const struct symbol_block_ops dwarf2_block_frame_base_locexpr_funcs = {
