@@ -11,6 +11,7 @@
 #include <langinfo.h>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -190,7 +191,8 @@ charset_names ()
 /* Open iconv descriptors kept for reuse: opening one costs far more than
    a small conversion, and the same few pairs of sets serve every literal
    and every printed string.  A descriptor is lent to one user at a time
-   and handed back in its initial shift state.  */
+   and handed back in its initial shift state.  Worker threads convert
+   names too, so the pool itself is guarded.  */
 
 class iconv_pool
 {
@@ -198,28 +200,42 @@ public:
   /* A descriptor converting FROM to TO, or (iconv_t) -1 with errno set.  */
   static iconv_t acquire (const char *to, const char *from)
   {
-    std::vector<iconv_t> &idle = pool ()[{ to, from }];
-    if (!idle.empty ())
-      {
-	iconv_t desc = idle.back ();
-	idle.pop_back ();
-	return desc;
-      }
+    {
+      std::lock_guard<std::mutex> guard (lock ());
+      std::vector<iconv_t> &idle = pool ()[{ to, from }];
+      if (!idle.empty ())
+	{
+	  iconv_t desc = idle.back ();
+	  idle.pop_back ();
+	  return desc;
+	}
+    }
     return iconv_open (to, from);
   }
 
   static void release (const char *to, const char *from, iconv_t desc)
   {
     iconv (desc, nullptr, nullptr, nullptr, nullptr);
-    std::vector<iconv_t> &idle = pool ()[{ to, from }];
-    /* More than a few idle ones means nested use ended; keep a few.  */
-    if (idle.size () >= 4)
-      iconv_close (desc);
-    else
-      idle.push_back (desc);
+    {
+      std::lock_guard<std::mutex> guard (lock ());
+      std::vector<iconv_t> &idle = pool ()[{ to, from }];
+      /* More than a few idle ones means nested use ended; keep a few.  */
+      if (idle.size () < 4)
+	{
+	  idle.push_back (desc);
+	  return;
+	}
+    }
+    iconv_close (desc);
   }
 
 private:
+  static std::mutex &lock ()
+  {
+    static auto *mutex = new std::mutex;
+    return *mutex;
+  }
+
   /* Never destroyed: conversions may still run while the program exits,
      and the descriptors stay reachable until then.  */
   static std::map<std::pair<std::string, std::string>,

@@ -418,8 +418,9 @@ symbol_read_needs (struct symbol *sym)
       if (ops->needs_frame_p != nullptr && ops->needs_frame_p (sym))
 	return SYMBOL_NEEDS_FRAME;
 
-      /* The location itself says what it needs.  */
-      if (!sym->is_objfile_owned ())
+      /* The location itself says what it needs; only a symbol of an
+	 object file's tables can keep the answer.  */
+      if (!sym->is_objfile_owned () || sym->symtab () == nullptr)
 	return computed_symbol_read_needs (sym, ops);
 
       struct objfile *objfile = sym->objfile ();

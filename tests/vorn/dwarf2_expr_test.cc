@@ -411,7 +411,12 @@ TEST_F (DwarfExprTest, MissingContexts)
 	thread.reset (new fake_thread ());
       std::pair<int, std::string> err
 	= eval_error (c.expr, c.with_frame ? frames.frame () : nullptr);
-      EXPECT_EQ (err.second, c.expected);
+      /* A target's own failure comes after the name of the module whose
+	 storage was looked for.  */
+      if (c.code == GENERIC_ERROR)
+	EXPECT_TRUE (err.second.ends_with (c.expected)) << err.second;
+      else
+	EXPECT_EQ (err.second, c.expected);
       EXPECT_EQ (err.first, c.code) << c.expected;
     }
 }

@@ -1199,6 +1199,8 @@ TEST_F (MapTargetTest, ThreadLocalAddressesAndTheirErrors)
   ASSERT_NE (objf, nullptr);
   struct vornarch *arch = target_vornarch ();
 
+  /* An architecture that cannot find a module's storage.  */
+  set_vornarch_fetch_tls_load_module_address (arch, nullptr);
   EXPECT_EQ (error_of ([&] () { target_translate_tls_address (objf, 8); }),
 	     "Cannot find thread-local variables on this target");
 
