@@ -449,9 +449,10 @@ remote_target::read_frame (std::vector<char> *buf_p)
 	    size_t avail;
 	    const unsigned char *in
 	      = serial_buffered (rs->remote_desc, &avail);
-	    size_t n = 0;
-	    while (n < avail && in[n] != '#' && in[n] != '*' && in[n] != '$')
-	      n++;
+	    size_t n = avail;
+	    for (int stop : { '#', '*', '$' })
+	      if (const void *at = n > 0 ? memchr (in, stop, n) : nullptr)
+		n = static_cast<const unsigned char *> (at) - in;
 
 	    while (bc + (long) n >= (long) buf_p->size () - 1)
 	      buf_p->resize (buf_p->size () * 2);
@@ -459,11 +460,11 @@ remote_target::read_frame (std::vector<char> *buf_p)
 
 	    buf[bc++] = c;
 	    csum += c;
+	    if (n > 0)
+	      memcpy (&buf[bc], in, n);
+	    bc += n;
 	    for (size_t i = 0; i < n; i++)
-	      {
-		buf[bc++] = in[i];
-		csum += in[i];
-	      }
+	      csum += in[i];
 	    serial_take_buffered (rs->remote_desc, n);
 	    continue;
 	  }
