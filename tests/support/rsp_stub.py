@@ -371,10 +371,13 @@ class Inferior:
         except OSError:
             return None
         # Hide our own breakpoint instructions.
+        hidden = [(bp, orig) for bp, orig in self.breakpoints.items()
+                  if addr <= bp < addr + len(data)]
+        if not hidden:
+            return data
         out = bytearray(data)
-        for bp, orig in self.breakpoints.items():
-            if addr <= bp < addr + len(out):
-                out[bp - addr] = orig
+        for bp, orig in hidden:
+            out[bp - addr] = orig
         return bytes(out)
 
     def write_mem(self, addr, data):
@@ -734,7 +737,7 @@ class Stub:
         if o.delay:
             time.sleep(o.delay)
         csum = checksum(body)
-        self.last_frame = b"$" + body + b"#" + b"%02x" % csum
+        self.last_frame = b"".join((b"$", body, b"#%02x" % csum))
         if o.drop == n:
             return
         frame = self.last_frame
