@@ -443,15 +443,31 @@ remote_target::read_frame (std::vector<char> *buf_p)
 	  }
 
 	default:
-	  if (bc >= (long) buf_p->size () - 1)
-	    {
-	      buf_p->resize (buf_p->size () * 2);
-	      buf = buf_p->data ();
-	    }
+	  {
+	    /* The plain bytes the serial already holds come in one block;
+	       a frame end, a run or a new start goes the byte-wise way.  */
+	    size_t avail;
+	    const unsigned char *in
+	      = serial_buffered (rs->remote_desc, &avail);
+	    size_t n = avail;
+	    for (int stop : { '#', '*', '$' })
+	      if (const void *at = n > 0 ? memchr (in, stop, n) : nullptr)
+		n = static_cast<const unsigned char *> (at) - in;
 
-	  buf[bc++] = c;
-	  csum += c;
-	  continue;
+	    while (bc + (long) n >= (long) buf_p->size () - 1)
+	      buf_p->resize (buf_p->size () * 2);
+	    buf = buf_p->data ();
+
+	    buf[bc++] = c;
+	    csum += c;
+	    if (n > 0)
+	      memcpy (&buf[bc], in, n);
+	    bc += n;
+	    for (size_t i = 0; i < n; i++)
+	      csum += in[i];
+	    serial_take_buffered (rs->remote_desc, n);
+	    continue;
+	  }
 	}
     }
 }

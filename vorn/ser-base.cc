@@ -277,6 +277,20 @@ ser_base_readchar (serial *scb, int timeout)
   return generic_readchar (scb, timeout, do_ser_base_readchar);
 }
 
+void
+ser_base_take_buffered (serial *scb, size_t count)
+{
+  vorn_assert (count <= (size_t) scb->bufcnt);
+  scb->bufcnt -= count;
+  scb->bufp += count;
+
+  /* The scheduling state only depends on whether bytes are left, so
+     one update stands for the per-byte ones.  */
+  if (scb->error_fd >= 0)
+    handle_error_fd (scb, true);
+  reschedule (scb);
+}
+
 int
 ser_base_write (serial *scb, const void *buf, size_t count)
 {

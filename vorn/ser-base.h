@@ -10,6 +10,10 @@ extern int generic_readchar (struct serial *scb, int timeout,
 			     int (*do_readchar) (struct serial *scb,
 						 int timeout));
 extern int ser_base_readchar (struct serial *scb, int timeout);
+
+/* Drop COUNT of SCB's buffered bytes as that many ser_base_readchar
+   calls would.  */
+extern void ser_base_take_buffered (struct serial *scb, size_t count);
 extern int ser_base_write (struct serial *scb, const void *buf,
 			   size_t count);
 extern int ser_base_flush_output (struct serial *scb);

@@ -4,6 +4,7 @@
 
 #include "vorn/defs.h"
 #include "vorn/serial.h"
+#include "vorn/ser-base.h"
 
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/command.h"
@@ -366,6 +367,32 @@ serial_readchar (serial *scb, int timeout)
     }
 
   return ch;
+}
+
+const unsigned char *
+serial_buffered (serial *scb, size_t *count)
+{
+  *count = 0;
+  /* A transport with its own readchar may not read through BUF.  */
+  if (scb->ops->readchar != ser_base_readchar || serial_debug_p (scb)
+      || scb->bufcnt <= 0)
+    return nullptr;
+  *count = scb->bufcnt;
+  return scb->bufp;
+}
+
+void
+serial_take_buffered (serial *scb, size_t count)
+{
+  if (count == 0)
+    return;
+  if (serial_logfp != nullptr)
+    {
+      for (size_t c = 0; c < count; c++)
+	serial_logchar (serial_logfp.get (), 'r', scb->bufp[c], 0);
+      serial_logfp->flush ();
+    }
+  ser_base_take_buffered (scb, count);
 }
 
 int

@@ -148,6 +148,18 @@ extern void serial_unref (struct serial *scb);
    negative one waits for ever.  Never raises but for a quit.  */
 extern int serial_readchar (struct serial *scb, int timeout);
 
+/* The input SCB holds ahead of the next serial_readchar, returned
+   without waiting: *COUNT bytes at the result.  Nothing while an error
+   or end of file is pending, or while "set debug serial" interleaves
+   its scheduling notes with the bytes.  Valid until the next call on
+   SCB.  */
+extern const unsigned char *serial_buffered (struct serial *scb,
+					     size_t *count);
+
+/* Take the first COUNT bytes that serial_buffered offered, logged as
+   COUNT calls of serial_readchar would log them.  */
+extern void serial_take_buffered (struct serial *scb, size_t count);
+
 /* Write COUNT bytes: 0, or non-zero with errno set.  */
 extern int serial_write (struct serial *scb, const void *buf, size_t count);
 

@@ -2,6 +2,7 @@
 
 #include "vornsupport/common-utils.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -315,6 +316,19 @@ fromhex (int a)
     error ("Invalid hex digit %d", a);
 }
 
+/* The value of each hex digit, -1 for any other character: a lookup
+   per digit keeps the decoding of big memory replies cheap.  */
+static const auto hex_digit_values = [] ()
+{
+  std::array<signed char, 256> values;
+  values.fill (-1);
+  for (int c = 0; c < 10; c++)
+    values['0' + c] = c;
+  for (int c = 0; c < 6; c++)
+    values['a' + c] = values['A' + c] = 10 + c;
+  return values;
+} ();
+
 int
 hex2bin (const char *hex, vorn_byte *bin, int count)
 {
@@ -325,7 +339,12 @@ hex2bin (const char *hex, vorn_byte *bin, int count)
       /* A short text, or an odd last digit, ends the conversion.  */
       if (hex[0] == '\0' || hex[1] == '\0')
 	return i;
-      *bin++ = fromhex (hex[0]) * 16 + fromhex (hex[1]);
+      int high = hex_digit_values[(unsigned char) hex[0]];
+      int low = hex_digit_values[(unsigned char) hex[1]];
+      if (high < 0 || low < 0)
+	/* Raises the error of the bad digit.  */
+	*bin = fromhex (hex[0]) * 16 + fromhex (hex[1]);
+      *bin++ = high * 16 + low;
       hex += 2;
     }
   return i;

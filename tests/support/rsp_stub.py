@@ -94,6 +94,7 @@ import struct
 import sys
 import time
 import tty
+import zlib
 
 # The faults a reply can be given, as their options name them.
 FAULTS = ("drop", "corrupt", "duplicate", "garbage", "silent-after",
@@ -209,7 +210,13 @@ def host_signal(sig):
 
 
 def checksum(body):
-    return sum(body) & 0xff
+    # The low half of an Adler-32 is 1 + the byte sum modulo 65521, which
+    # is the exact sum for up to 256 bytes; a big reply then costs a few
+    # C calls per 256 bytes instead of an interpreted addition per byte.
+    m = memoryview(body)
+    blocks = range(0, len(m), 256)
+    return (sum(zlib.adler32(m[i:i + 256]) & 0xffff for i in blocks)
+            - len(blocks)) & 0xff
 
 
 def crc32_msb(data):
@@ -369,10 +376,13 @@ class Inferior:
         except OSError:
             return None
         # Hide our own breakpoint instructions.
+        hidden = [(bp, orig) for bp, orig in self.breakpoints.items()
+                  if addr <= bp < addr + len(data)]
+        if not hidden:
+            return data
         out = bytearray(data)
-        for bp, orig in self.breakpoints.items():
-            if addr <= bp < addr + len(out):
-                out[bp - addr] = orig
+        for bp, orig in hidden:
+            out[bp - addr] = orig
         return bytes(out)
 
     def write_mem(self, addr, data):
@@ -668,6 +678,9 @@ class Stub:
             if self.peer is not None:
                 self.dgram.sendto(data, self.peer)
             return
+        # A view, so that a big reply written in parts is not copied
+        # again for each part.
+        data = memoryview(data)
         while data:
             n = os.write(self.fd_out, data)
             data = data[n:]
@@ -730,12 +743,12 @@ class Stub:
         if o.delay:
             time.sleep(o.delay)
         csum = checksum(body)
-        self.last_frame = b"$" + body + b"#" + b"%02x" % csum
+        self.last_frame = b"".join((b"$", body, b"#%02x" % csum))
         if o.drop == n:
             return
+        frame = self.last_frame
         if o.corrupt == n:
-            csum = (csum + 1) & 0xff
-        frame = b"$" + body + b"#" + b"%02x" % csum
+            frame = b"$" + body + b"#" + b"%02x" % ((csum + 1) & 0xff)
         if o.cut == n:
             self.write_bytes(frame[:len(frame) // 2])
             self.closed = True

@@ -252,6 +252,36 @@ TEST_F (RemoteTest, LongFramesGrowTheBuffer)
   EXPECT_EQ (m_remote->getpkt_sane (&rs ()->buf, 0), 1 + 40 * 226);
 }
 
+/* The serial hands over what it buffered in blocks: frames that span
+   several reads keep their runs, escapes and checksums at every
+   block edge.  */
+TEST_F (RemoteTest, FramesLongerThanTheSerialBufferSpanItsReads)
+{
+  int big = 1 << 22;
+  setsockopt (m_peer, SOL_SOCKET, SO_SNDBUF, &big, sizeof big);
+  setsockopt (rs ()->remote_desc->fd, SOL_SOCKET, SO_RCVBUF, &big,
+	      sizeof big);
+
+  std::string body, expanded;
+  for (int i = 0; i < 3 * SERIAL_BUFSIZ / 7; i++)
+    {
+      body += "x}]y*!z";
+      expanded += "x}]yyyyyz";
+    }
+  std::string bad = "$" + body + "#00";
+
+  peer_says (bad + frame (body));
+  EXPECT_EQ (m_remote->getpkt_sane (&rs ()->buf, 0), (int) expanded.size ());
+  EXPECT_EQ (std::string (rs ()->buf.data (), expanded.size ()), expanded);
+  EXPECT_EQ (peer_heard (), "-+");
+
+  /* A start in mid-frame beyond the first block drops the frame; the
+     resend after the Nak is taken.  */
+  peer_says (bad.substr (0, SERIAL_BUFSIZ + 5) + frame ("OK") + frame ("OK"));
+  EXPECT_EQ (m_remote->getpkt_sane (&rs ()->buf, 0), 2);
+  EXPECT_EQ (peer_heard (), "-+");
+}
+
 TEST_F (RemoteTest, AClosedConnectionIsATargetCloseError)
 {
   peer_says ("$O");

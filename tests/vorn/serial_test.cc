@@ -157,6 +157,14 @@ protected:
     return take_stream (m_err);
   }
 
+  /* Log the serial traffic from now on; the log file's name.  */
+  std::string start_log ()
+  {
+    std::string log = m_dir + "/log";
+    set_setting ("remotelogfile", log.c_str ());
+    return log;
+  }
+
   /* Read bytes until COUNT arrived or a code other than a byte.  */
   static std::string read_bytes (serial *scb, size_t count, int timeout)
   {
@@ -277,8 +285,7 @@ TEST_F (SerialTest, ReadsTimeOutAndEndOfFileSticks)
 
 TEST_F (SerialTest, RemoteLogRecordsTrafficInEachBase)
 {
-  std::string log = m_dir + "/log";
-  set_setting ("remotelogfile", log.c_str ());
+  std::string log = start_log ();
 
   {
     serial *scb = serial_open ("| cat");
@@ -315,6 +322,41 @@ TEST_F (SerialTest, RemoteLogRecordsTrafficInEachBase)
 			"\nEnd of log\n\nw  044\nEnd of log\n"),
 	     std::string::npos)
     << text;
+}
+
+TEST_F (SerialTest, BufferedBytesAreTakenAsReadsWouldTakeThem)
+{
+  std::string log = start_log ();
+  {
+    serial *scb = serial_open ("| cat");
+    ASSERT_NE (scb, nullptr);
+    serial_closer closer { scb };
+
+    size_t count;
+    EXPECT_EQ (serial_buffered (scb, &count), nullptr);
+    EXPECT_EQ (count, 0u);
+
+    ASSERT_EQ (serial_write (scb, "a\\b\ncde", 7), 0);
+    EXPECT_EQ (serial_readchar (scb, 5), 'a');
+    const unsigned char *in = serial_buffered (scb, &count);
+    ASSERT_EQ (count, 6u);
+    EXPECT_EQ (std::string ((const char *) in, count), "\\b\ncde");
+    serial_take_buffered (scb, 4);
+    EXPECT_EQ (serial_readchar (scb, 0), 'd');
+
+    /* The serial's own debugging notes would come out of order.  */
+    serial_debug (scb, 1);
+    EXPECT_EQ (serial_buffered (scb, &count), nullptr);
+    serial_debug (scb, 0);
+    in = serial_buffered (scb, &count);
+    ASSERT_EQ (count, 1u);
+    serial_take_buffered (scb, 1);
+    EXPECT_EQ (serial_buffered (scb, &count), nullptr);
+    EXPECT_EQ (serial_readchar (scb, 0), SERIAL_TIMEOUT);
+  }
+  EXPECT_EQ (read_file (log),
+	     "\nw a\\\\b\\ncde\nr a\\\\b\\ncde<Timeout: 0 seconds>"
+	     "\nEnd of log\n");
 }
 
 TEST_F (SerialTest, PipeShowsTheCommandsErrorOutput)

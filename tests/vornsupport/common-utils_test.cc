@@ -159,6 +159,31 @@ TEST_F (common_utils_test, hex_digits)
   EXPECT_EQ (hex2bin ("deadbeef"),
 	     (vorn::byte_vector { 0xde, 0xad, 0xbe, 0xef }));
   EXPECT_EQ (hex2bin ("abc"), (vorn::byte_vector { 0xab }));
+
+  /* Every character decodes as fromhex takes it, a bad one with its
+     error.  */
+  for (int c = 1; c < 256; c++)
+    {
+      const char text[] = { '1', (char) c, '\0' };
+      std::string want, got;
+      try
+	{
+	  want = std::to_string (0x10 + fromhex (text[1]));
+	}
+      catch (const vorn_exception_error &ex)
+	{
+	  want = ex.what ();
+	}
+      try
+	{
+	  got = std::to_string (hex2bin (text)[0]);
+	}
+      catch (const vorn_exception_error &ex)
+	{
+	  got = ex.what ();
+	}
+      EXPECT_EQ (got, want) << c;
+    }
 }
 
 TEST_F (common_utils_test, alignment)
