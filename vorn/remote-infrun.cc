@@ -242,7 +242,8 @@ remote_target::remote_parse_stop_reply (const char *buf,
 	      cached_reg_t cached_reg;
 	      cached_reg.num = reg->regnum;
 	      int size = register_size (event->arch, reg->regnum);
-	      cached_reg.data.assign (size, 0);
+	      /* Zero-filled; a register of no bytes fills nothing.  */
+	      cached_reg.data.resize (size);
 
 	      p = p1 + 1;
 	      fieldsize = hex2bin (p, cached_reg.data.data (), size);
