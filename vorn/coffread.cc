@@ -1512,17 +1512,14 @@ coff_symfile_read (struct objfile *objfile, symfile_add_flags symfile_flags)
   local_auxesz = 18;
   file_ptr stringtab_offset = symtab_offset + num_symbols * local_symesz;
 
-  /* Only the entries the file holds are read: a damaged count must not
-     size the reader's tables.  */
+  /* A table that runs past the end of the file fails as its reading
+     would there, before its count sizes the reader's tables.  */
   ufile_ptr file_size = bfd_get_size (abfd);
-  unsigned int held = 0;
+  ufile_ptr held = 0;
   if (symtab_offset >= 0 && (ufile_ptr) symtab_offset < file_size)
-    held = std::min<ufile_ptr> ((file_size - symtab_offset) / local_symesz,
-				UINT_MAX);
-  unsigned int symbols_to_read = std::min (num_symbols, held);
-  if (symbols_to_read < num_symbols)
-    complaint (_("COFF symbol table of %u entries runs past the end of "
-		 "the file; reading %u"), num_symbols, symbols_to_read);
+    held = (file_size - symtab_offset) / local_symesz;
+  if (num_symbols > held)
+    error (_("%s: error reading symbols"), objfile_name (objfile));
 
   temp_sym.assign (local_symesz + local_auxesz, 0);
   temp_aux = temp_sym.data () + local_symesz;
@@ -1550,7 +1547,7 @@ coff_symfile_read (struct objfile *objfile, symfile_add_flags symfile_flags)
       if (pe_file && num_symbols == 0)
 	read_pe_exported_syms (reader, objfile);
       else
-	coff_symtab_read (reader, symtab_offset, symbols_to_read, objfile);
+	coff_symtab_read (reader, symtab_offset, num_symbols, objfile);
 
       reader.install ();
     }
