@@ -32,8 +32,10 @@ asan:
 	$(MAKE) check BUILD=$(ASAN_BUILD) CMAKE_FLAGS="$(ASAN_FLAGS) $(CMAKE_FLAGS)"
 
 # The debugger's part of that suite: its end-to-end cases and fuzz corpora.
-# Line tables only keep the sanitized programs small enough for the disk.
-ASAN_DEBUGGER_FLAGS = $(ASAN_FLAGS) -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
+# Line tables only keep the sanitized C++ programs small enough for the
+# disk; the C test programs keep the debug information users' programs
+# have (their cases read it, and the options it records).
+ASAN_DEBUGGER_FLAGS = $(ASAN_FLAGS) -DCMAKE_CXX_FLAGS_DEBUG=-g1
 asan-debugger: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja $(ASAN_DEBUGGER_FLAGS) $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target vorn-asan-suite

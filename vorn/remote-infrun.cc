@@ -58,7 +58,9 @@ remote_target::remote_parse_stop_reply (const char *buf,
   switch (buf[0])
     {
     case 'T':
-      p = &buf[3];
+      /* The fields follow the two digits of the signal, which a reply too
+	 short to hold them lacks (refused where the signal is read).  */
+      p = buf[1] != '\0' && buf[2] != '\0' ? &buf[3] : buf + strlen (buf);
       while (*p)
 	{
 	  const char *p1;
