@@ -31,13 +31,16 @@ ASAN_FLAGS = -DQX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 asan:
 	$(MAKE) check BUILD=$(ASAN_BUILD) CMAKE_FLAGS="$(ASAN_FLAGS) $(CMAKE_FLAGS)"
 
-# The debugger's part of that suite alone: the unit tests of the debugger
-# and its support library, the fuzz corpora and the end-to-end cases.
+# The debugger's part of that suite: its end-to-end cases and fuzz corpora.
+# Line tables only keep the sanitized C++ programs small enough for the
+# disk; the C test programs keep the debug information users' programs
+# have (their cases read it, and the options it records).
+ASAN_DEBUGGER_FLAGS = $(ASAN_FLAGS) -DCMAKE_CXX_FLAGS_DEBUG=-g1
 asan-debugger: deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja $(ASAN_FLAGS) $(CMAKE_FLAGS)
-	cmake --build $(ASAN_BUILD) -j $(JOBS) --target vorn-suite
+	cmake -S . -B $(ASAN_BUILD) -G Ninja $(ASAN_DEBUGGER_FLAGS) $(CMAKE_FLAGS)
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target vorn-asan-suite
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) --timeout 600 \
-	  -R '^(vorn_|vornsupport_|e2e[.]|fuzz_replay[.])'
+	  -R '^(e2e[.]|fuzz_replay[.]|vorn_.*_fuzz[.]corpus$$)'
 
 clean:
 	rm -rf $(BUILD)

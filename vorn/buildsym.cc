@@ -579,10 +579,14 @@ buildsym_compunit::end_compunit_symtab_get_static_block (CORE_ADDR end_addr,
 
       finish_block (cstk.name, cstk.old_blocks, nullptr,
 		    cstk.start_addr, end_addr);
+      /* The symbols of the scopes around it go into no block.  */
+      free_pending_list (cstk.locals);
 
       if (!m_context_stack.empty ())
 	{
 	  complaint (_("Context stack not empty in end_compunit_symtab"));
+	  for (const context_stack &context : m_context_stack)
+	    free_pending_list (context.locals);
 	  m_context_stack.clear ();
 	}
     }

@@ -286,7 +286,8 @@ convert_between_encodings (const char *from, const char *to,
      them.  */
   if (strcmp (from, to) == 0)
     {
-      obstack_grow (output, bytes, num_bytes);
+      if (num_bytes > 0)
+	obstack_grow (output, bytes, num_bytes);
       return;
     }
 

@@ -1512,6 +1512,15 @@ coff_symfile_read (struct objfile *objfile, symfile_add_flags symfile_flags)
   local_auxesz = 18;
   file_ptr stringtab_offset = symtab_offset + num_symbols * local_symesz;
 
+  /* A table that runs past the end of the file fails as its reading
+     would there, before its count sizes the reader's tables.  */
+  ufile_ptr file_size = bfd_get_size (abfd);
+  ufile_ptr held = 0;
+  if (symtab_offset >= 0 && (ufile_ptr) symtab_offset < file_size)
+    held = (file_size - symtab_offset) / local_symesz;
+  if (num_symbols > held)
+    error (_("%s: error reading symbols"), objfile_name (objfile));
+
   temp_sym.assign (local_symesz + local_auxesz, 0);
   temp_aux = temp_sym.data () + local_symesz;
 

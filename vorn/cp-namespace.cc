@@ -133,8 +133,11 @@ cp_lookup_bare_symbol (const struct language_defn *langdef,
 {
   struct block_symbol sym;
 
-  if (strchr (name, '<') == nullptr && strchr (name, '(') == nullptr)
-    vorn_assert (strstr (name, "::") == nullptr);
+  /* A "::" the splitting left in place is a malformed name the user
+     typed (such as "operator::"): it names nothing.  */
+  if (strchr (name, '<') == nullptr && strchr (name, '(') == nullptr
+      && strstr (name, "::") != nullptr)
+    return {};
 
   sym = lookup_symbol_in_static_block (name, block, domain);
   if (sym.symbol != nullptr)

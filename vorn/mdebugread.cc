@@ -2038,13 +2038,16 @@ push_parse_stack ()
     newobj = top_stack->prev;
   else
     newobj = XCNEW (struct parse_stack);
+  /* A reused entry keeps the entries cached above it, which only
+     free_parse_stack reaches.  */
+  struct parse_stack *above = newobj->prev;
   if (top_stack != nullptr)
     {
       *newobj = *top_stack;
       top_stack->prev = newobj;
     }
   newobj->next = top_stack;
-  newobj->prev = nullptr;
+  newobj->prev = above;
   top_stack = newobj;
 }
 

@@ -1988,7 +1988,10 @@ record_full_read_log (log_reader_ftype read, size_t size, int num_regs,
 	    read_bytes (buf, 8);
 	    record_full_entry rec = record_full_entry::end ();
 	    ++*insn_num;
-	    rec.set_sigval ((enum vorn_signal) get_be (buf, 4));
+	    ULONGEST sig = get_be (buf, 4);
+	    if (sig >= VORN_SIGNAL_LAST)
+	      error (_("Bad entry type in core file %s."), filename);
+	    rec.set_sigval ((enum vorn_signal) sig);
 	    rec.set_insn_num (get_be (buf + 4, 4));
 	    *insn_count = rec.insn_num ();
 	    DEBUG (1, "  Reading record_full_end (1 + %lu + %lu bytes), "

@@ -59,7 +59,9 @@ remote_target::remote_parse_stop_reply (const char *buf,
   switch (buf[0])
     {
     case 'T':
-      p = &buf[3];
+      /* The fields follow the two digits of the signal, which a reply too
+	 short to hold them lacks (refused where the signal is read).  */
+      p = buf[1] != '\0' && buf[2] != '\0' ? &buf[3] : buf + strlen (buf);
       while (*p)
 	{
 	  const char *p1;
@@ -243,7 +245,8 @@ remote_target::remote_parse_stop_reply (const char *buf,
 	      cached_reg_t cached_reg;
 	      cached_reg.num = reg->regnum;
 	      int size = register_size (event->arch, reg->regnum);
-	      cached_reg.data.assign (size, 0);
+	      /* Zero-filled; a register of no bytes fills nothing.  */
+	      cached_reg.data.resize (size);
 
 	      p = p1 + 1;
 	      fieldsize = hex2bin (p, cached_reg.data.data (), size);

@@ -199,11 +199,14 @@ handle_notification (remote_notif_state *state, const char *buf)
 void
 remote_target::handle_notification (const char *buf)
 {
+  /* BUF is usually the packet buffer, which the remote state may grow
+     (and so move) when it is first made for the architecture.  */
+  std::string text (buf);
   remote_state *rs = get_remote_state ();
 
   if (rs->notif_state == nullptr)
     rs->notif_state = remote_notif_state_allocate (this);
-  ::handle_notification (rs->notif_state.get (), buf);
+  ::handle_notification (rs->notif_state.get (), text.c_str ());
 }
 
 void

@@ -282,13 +282,14 @@ add_packet_config_cmd (packet_config *config, const char *name,
   std::string show_doc = string_printf (_("Show current use of remote "
 					  "protocol `%s' (%s) packet."),
 					name, title);
-  /* The names and documentation live as long as the commands.  */
+  /* The names live as long as the commands; the commands copy their
+     documentation.  */
   std::string cmd_name = std::string (title) + "-packet";
   set_show_commands cmds
     = add_setshow_auto_boolean_cmd (persistent_string (cmd_name),
 				    class_obscure, &config->detect,
-				    persistent_string (set_doc),
-				    persistent_string (show_doc), nullptr,
+				    set_doc.c_str (), show_doc.c_str (),
+				    nullptr,
 				    nullptr, show_remote_protocol_packet_cmd,
 				    &remote_set_cmdlist,
 				    &remote_show_cmdlist);

@@ -472,10 +472,9 @@ read_huge_number (const char **pp, int end, int *bits,
 		  n = 2 * (dig & (1 << sign_bit)) - dig;
 		}
 	      else
-		{
-		  n *= radix;
-		  n -= c - '0';
-		}
+		/* Wrapping, like the unsigned case: a number too wide for
+		   the type is refused by its width below.  */
+		n = (LONGEST) ((ULONGEST) n * radix - (c - '0'));
 	    }
 	  else
 	    {
@@ -1318,9 +1317,12 @@ read_sun_floating_type (const char **pp, int typenums[2],
 
   nbits = nbytes * TARGET_CHAR_BIT;
 
-  /* Complex, double complex and long double complex.  */
+  /* Complex, double complex and long double complex: two halves of whole
+     bytes.  */
   if (details == 3 || details == 4 || details == 5)
     {
+      if (nbytes % 2 != 0)
+	return error_type (pp, objfile);
       rettype = dbx_init_float_type (objfile, nbits / 2);
       return dbx_init_complex_type (objfile, rettype);
     }
@@ -1509,7 +1511,9 @@ handle_true_range:
       struct type **slot = dbx_lookup_type (rangenums, objfile);
       index_type = slot != nullptr ? *slot : nullptr;
     }
-  if (index_type == nullptr)
+  /* Void, or a base without a size (not yet defined), indexes nothing.  */
+  if (index_type == nullptr || index_type->code () == TYPE_CODE_VOID
+      || index_type->length () == 0)
     {
       complaint (_("base type %d of range type is not defined"),
 		 rangenums[1]);
@@ -2798,6 +2802,10 @@ define_symbol (CORE_ADDR valu, const char *string, int desc, int type,
      variable written without one.  */
   if (isdigit (*p) || *p == '(' || *p == '-')
     deftype = 'l';
+  else if (*p == '\0')
+    /* A string that ends at its colon has no descriptor: the error type,
+       with the text left at its end.  */
+    deftype = '\0';
   else
     deftype = *p++;
 

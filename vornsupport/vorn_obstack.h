@@ -5,10 +5,18 @@
 #define VORNSUPPORT_VORN_OBSTACK_H
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <utility>
 #include <obstack.h>
+
+/* The C library aligns a new object by offsetting a null pointer, which is
+   undefined behaviour that clang's sanitizer stops on; the same absolute
+   alignment computed on the address as an integer is defined.  */
+#undef __PTR_ALIGN
+#define __PTR_ALIGN(B, P, A) \
+  ((char *) (((uintptr_t) (P) + (A)) & ~(uintptr_t) (A)))
 
 #include "vornsupport/errors.h"
 

@@ -39,6 +39,9 @@ def main():
     with tempfile.TemporaryDirectory(prefix="vorn-newui-") as tmp:
         env = {"HOME": tmp, "XDG_CONFIG_HOME": tmp + "/.config",
                "TERM": "dumb", "PATH": os.environ.get("PATH", "/usr/bin")}
+        # The sanitizers' settings of a sanitized build's run go through.
+        if "ASAN_OPTIONS" in os.environ:
+            env["ASAN_OPTIONS"] = os.environ["ASAN_OPTIONS"]
         pid, first = pty.fork()
         if pid == 0:
             os.chdir(tmp)

@@ -41,6 +41,9 @@ class Session:
         env = ["HOME=" + tmp, "XDG_CONFIG_HOME=" + tmp + "/.config",
                "PATH=" + os.environ.get("PATH", "/usr/bin:/bin"),
                "LC_ALL=C.UTF-8"]
+        # The sanitizers' settings of a sanitized build's run go through.
+        if "ASAN_OPTIONS" in os.environ:
+            env.append("ASAN_OPTIONS=" + os.environ["ASAN_OPTIONS"])
         with open(script, "w") as f:
             f.write("cd %s || exit 1\n" % shlex.quote(tmp))
             f.write("ulimit -c 0\n")

@@ -87,7 +87,8 @@ write_input (const uint8_t *data, size_t size)
   FILE *f = fopen (name.c_str (), "wb");
   if (f == nullptr)
     abort ();
-  fwrite (data, 1, size, f);
+  if (size > 0)
+    fwrite (data, 1, size, f);
   fclose (f);
   return name;
 }

@@ -6,7 +6,8 @@ one-byte placeholders: the fuzz entry fills them from each input, so that
 nothing of the compiler that built the fixtures decides what an input
 means.  Each input of the corpus holds the DWARF sections of one program,
 in the order of SECTIONS, each after a 4-byte little-endian length; the
-inputs of UNITS are small hand-made units that once made the reader fail.
+inputs of UNITS are small hand-made units that once made the reader fail,
+and a copy of each program with range lists has its first entry damaged.
 
 Usage: dwarf2_fuzz_corpus.py OBJCOPY TEMPLATE OUTPUT-DIR PROGRAM..."""
 
@@ -62,6 +63,7 @@ DW_TAG_namelist, DW_TAG_namelist_item, DW_AT_namelist_item = 0x2b, 0x2c, 0x44
 DW_AT_declaration, DW_FORM_flag_present = 0x3c, 0x19
 DW_AT_addr_base, DW_FORM_rnglistx = 0x73, 0x23
 DW_LANG_C99, DW_LANG_C_plus_plus, DW_ATE_signed = 0x0c, 0x04, 0x05
+DW_FORM_data8 = 0x07
 
 ABBREVS = (abbrev(1, DW_TAG_compile_unit, True,
                   [(DW_AT_name, DW_FORM_string),
@@ -106,6 +108,10 @@ ABBREVS = (abbrev(1, DW_TAG_compile_unit, True,
            + abbrev(16, DW_TAG_namelist_item, False,
                     [(DW_AT_namelist_item, DW_FORM_ref4),
                      (DW_AT_declaration, DW_FORM_flag_present)])
+           + abbrev(17, DW_TAG_base_type, False,
+                    [(DW_AT_name, DW_FORM_string),
+                     (DW_AT_byte_size, DW_FORM_data8),
+                     (DW_AT_encoding, DW_FORM_data1)])
            + b"\0")
 
 CU = b"\1u.c\0" + bytes([DW_LANG_C99])
@@ -167,7 +173,28 @@ UNITS = {
     "units_naming_each_other":
         unit(b"\x09" + struct.pack("<I", 16 + 11))
         + unit(b"\x09" + struct.pack("<I", 11)),
+    # A subrange whose signed index type is wider than any bound.
+    "subrange_index_of_16_bytes":
+        unit(CU + b"\2e\0\x10" + bytes([DW_ATE_signed])
+             + b"\3" + struct.pack("<I", 11 + len(CU)) + b"\3" + b"\0"),
+    # A variable of a base type whose size in bits overflows.
+    "base_type_of_huge_size":
+        unit(CU + b"\x11e\0" + struct.pack("<Q", 1 << 60)
+             + bytes([DW_ATE_signed])
+             + b"\6v\0" + struct.pack("<I", 11 + len(CU)) + b"\0"),
 }
+
+
+def damage_rnglists(contents):
+    """CONTENTS of a .debug_rnglists section (32-bit format) with the kind
+    of its first entry made one that no version defines; None when it has
+    no entry."""
+    if len(contents) < 12 or contents[:4] == b"\xff\xff\xff\xff":
+        return None
+    first = 12 + 4 * struct.unpack_from("<I", contents, 8)[0]
+    if first >= len(contents):
+        return None
+    return contents[:first] + b"\x68" + contents[first + 1:]
 
 
 def section(objcopy, program, name):
@@ -202,16 +229,25 @@ def main():
     write_template(objcopy, programs[0], template)
     os.makedirs(outdir, exist_ok=True)
     for program in programs:
-        data = b""
-        for name in SECTIONS:
-            contents = section(objcopy, program, name)
-            data += struct.pack("<I", len(contents)) + contents
-        with open(os.path.join(outdir, os.path.basename(program)), "wb") as f:
-            f.write(data)
+        sections = {name: section(objcopy, program, name) for name in SECTIONS}
+        write_input(os.path.join(outdir, os.path.basename(program)), sections)
+        # Each program's range lists once more, with a damaged entry.
+        damaged = damage_rnglists(sections[".debug_rnglists"])
+        if damaged is not None:
+            sections[".debug_rnglists"] = damaged
+            write_input(os.path.join(outdir, os.path.basename(program)
+                                     + "-rnglist-kind"), sections)
     for name, info in UNITS.items():
-        with open(os.path.join(outdir, name), "wb") as f:
-            for contents in (ABBREVS, info):
-                f.write(struct.pack("<I", len(contents)) + contents)
+        write_input(os.path.join(outdir, name),
+                    {".debug_abbrev": ABBREVS, ".debug_info": info})
+
+
+def write_input(path, sections):
+    """Write the SECTIONS (by name; a missing one is empty) as one input."""
+    with open(path, "wb") as f:
+        for name in SECTIONS:
+            contents = sections.get(name, b"")
+            f.write(struct.pack("<I", len(contents)) + contents)
 
 
 if __name__ == "__main__":

@@ -16,6 +16,7 @@
 #include "tests/vorn/test_arch.h"
 #include "tests/vorn/test_expressions.h"
 
+void _initialize_charset ();
 void _initialize_elfread ();
 void _initialize_dwarf2_read ();
 #ifdef FUZZ_INITIALIZER
@@ -27,6 +28,9 @@ init_language ()
 {
   test_arch::init ();
   init_expression_tests ();
+  /* Names with encoded characters are decoded through the character
+     sets.  */
+  _initialize_charset ();
   _initialize_elfread ();
   _initialize_dwarf2_read ();
 #ifdef FUZZ_INITIALIZER

@@ -190,6 +190,8 @@ TEST (MiParseArgvTest, Split)
     { "\"\\101\"", { "A" } },
     { "\"\\1018\"", { "A8" } },
     { "\"\\t\\n\\a\\b\\f\\r\\v\\\\\"", { "\t\n\a\b\f\r\v\\" } },
+    /* The escape records write for ESC reads back as ESC.  */
+    { "\"\\e[0m\"", { "\033[0m" } },
     { "\"\"", { "" } },
     { "a\\b c\"d", { "a\\b", "c\"d" } },
     { "\"x\"y", { "<rejected>" } },

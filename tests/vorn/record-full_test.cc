@@ -569,6 +569,9 @@ TEST (RecordFullLogTest, DamagedLogsGiveTheRestoreErrors)
     { "a length beyond the section", magic + "\x02" + be32 (0xfffffff0)
 				       + be32 (0) + be32 (0),
       "Bad entry type in core file <log>." },
+    { "a signal out of range",
+      magic + std::string (1, '\0') + be32 (0x4e3130) + be32 (1),
+      "Bad entry type in core file <log>." },
     { "a truncated value", magic + mem.substr (0, 15),
       "Failed to read 3 bytes from core file <log> ('file truncated')." },
     { "a truncated end", magic + end.substr (0, 5),

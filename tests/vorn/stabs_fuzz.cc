@@ -80,7 +80,8 @@ next_line_text (struct objfile *)
 {
   if (next_line >= lines.size ())
     return "";
-  return lines[next_line++].c_str () + 1;
+  const std::string &line = lines[next_line++];
+  return line.empty () ? "" : line.c_str () + 1;
 }
 
 int

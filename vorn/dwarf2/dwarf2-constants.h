@@ -134,8 +134,10 @@ enum dwarf_discriminant_list
   DW_DSC_range = 1,
 };
 
-/* Line-number program.  */
-enum dwarf_line_number_ops
+/* Line-number program.  The kinds of entries read from single bytes hold
+   every byte value, so that an unknown one read from a file is still a
+   value of its type.  */
+enum dwarf_line_number_ops : unsigned char
 {
   DW_LNS_extended_op = 0,
   DW_LNS_copy = 1,
@@ -152,7 +154,7 @@ enum dwarf_line_number_ops
   DW_LNS_set_isa = 12,
 };
 
-enum dwarf_line_number_x_ops
+enum dwarf_line_number_x_ops : unsigned char
 {
   DW_LNE_end_sequence = 1,
   DW_LNE_set_address = 2,
@@ -174,7 +176,7 @@ enum dwarf_line_number_content_type
 };
 
 /* Range-list and location-list entries (DWARF 5).  */
-enum dwarf_range_list_entry
+enum dwarf_range_list_entry : unsigned char
 {
   DW_RLE_end_of_list = 0x00,
   DW_RLE_base_addressx = 0x01,
@@ -186,7 +188,7 @@ enum dwarf_range_list_entry
   DW_RLE_start_length = 0x07,
 };
 
-enum dwarf_location_list_entry_type
+enum dwarf_location_list_entry_type : unsigned char
 {
   DW_LLE_end_of_list = 0x00,
   DW_LLE_base_addressx = 0x01,

@@ -2076,11 +2076,11 @@ inherit_abstract_dies (struct die_info *die, struct dwarf2_cu *cu)
     }
   std::sort (offsets.begin (), offsets.end ());
   sect_offset *offsets_end = offsets.data () + offsets.size ();
-  for (offsetp = offsets.data () + 1; offsetp < offsets_end; offsetp++)
-    if (offsetp[-1] == *offsetp)
+  for (size_t i = 1; i < offsets.size (); i++)
+    if (offsets[i - 1] == offsets[i])
       complaint (_("Multiple children of DIE %s refer "
 		   "to DIE %s as their abstract origin"),
-		 sect_offset_str (die->sect_off), sect_offset_str (*offsetp));
+		 sect_offset_str (die->sect_off), sect_offset_str (offsets[i]));
 
   offsetp = offsets.data ();
   for (struct die_info *origin_child_die : abstract_children)

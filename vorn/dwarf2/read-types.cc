@@ -2089,7 +2089,6 @@ read_subrange_type (struct die_info *die, struct dwarf2_cu *cu)
   int low_default_is_valid;
   int high_bound_is_count = 0;
   const char *name;
-  ULONGEST negative_mask;
 
   orig_base_type = read_subrange_index_type (die, cu);
 
@@ -2171,12 +2170,13 @@ read_subrange_type (struct die_info *die, struct dwarf2_cu *cu)
   if (bias_attr != nullptr && bias_attr->form_is_constant ())
     bias = bias_attr->constant_value (0);
 
-  /* Bounds written in unsigned forms of a signed index type.  */
-  negative_mask
-    = -((ULONGEST) 1 << (base_type->length () * 8 - 1));
+  /* Bounds written in unsigned forms of a signed index type; the mask is
+     made only for a length it can shift by.  */
   if (base_type->length () > 0 && base_type->length () <= 8
       && !base_type->is_unsigned ())
     {
+      ULONGEST negative_mask
+	= -((ULONGEST) 1 << (base_type->length () * 8 - 1));
       if (low.is_constant () && (low.const_val () & negative_mask))
 	low.set_const_val (low.const_val () | negative_mask);
       if (high.is_constant () && (high.const_val () & negative_mask))
@@ -2556,12 +2556,24 @@ read_base_type (struct die_info *die, struct dwarf2_cu *cu)
   attr = dwarf2_attr (die, DW_AT_encoding, cu);
   if (attr != nullptr && attr->form_is_constant ())
     encoding = attr->constant_value (0);
-  attr = dwarf2_attr (die, DW_AT_byte_size, cu);
-  if (attr != nullptr)
-    bits = attr->constant_value (0) * 8;
   name = dwarf2_name (die, cu);
   if (!name)
     complaint (_("DW_AT_name missing from DW_TAG_base_type"));
+  attr = dwarf2_attr (die, DW_AT_byte_size, cu);
+  if (attr != nullptr)
+    {
+      /* A size whose bits do not fit the type's count is damage: the type
+	 gets no size, as when none is given.  */
+      LONGEST size = attr->constant_value (0);
+      if (size >= 0 && size <= INT_MAX / 8)
+	bits = size * 8;
+      else
+	complaint (_("invalid DW_AT_byte_size %s of base type \"%s\" "
+		     "- DIE at %s [in module %s]"),
+		   plongest (size), name != nullptr ? name : "",
+		   sect_offset_str (die->sect_off),
+		   objfile_name (objfile));
+    }
 
   arch = objfile->arch ();
   enum bfd_endian byte_order = vornarch_byte_order (arch);

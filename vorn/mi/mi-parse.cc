@@ -57,6 +57,10 @@ mi_parse_escape (const char **string_ptr)
       return '\a';
     case 'b':
       return '\b';
+    case 'e':
+      /* Records write ESC this way, so a front end can send back what it
+	 was given.  */
+      return '\033';
     case 'f':
       return '\f';
     case 'n':

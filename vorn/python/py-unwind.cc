@@ -77,9 +77,11 @@ struct unwind_info_object
 };
 
 /* The per-frame cache of the unwinder: copies of what the UnwindInfo
-   held, so that the Python objects may go at once.  */
+   held, so that the Python objects may go at once.  (Named apart from the
+   remote target's record of an expedited register: two classes of one
+   name break the program.)  */
 
-struct cached_reg_t
+struct unwind_cached_reg
 {
   int num;
   vorn::unique_xmalloc_ptr<vorn_byte> data;
@@ -89,7 +91,7 @@ struct cached_frame_info
 {
   struct frame_id frame_id;
   struct vornarch *vornarch;
-  std::vector<cached_reg_t> regs;
+  std::vector<unwind_cached_reg> regs;
 };
 
 extern PyTypeObject pending_frame_object_type;
@@ -457,7 +459,7 @@ pyuw_prev_register (frame_info_ptr this_frame, void **cache_ptr,
 
   pyuw_debug_printf ("frame=%d, reg=%d",
 		     frame_relative_level (this_frame), regnum);
-  for (const cached_reg_t &reg : cached_frame->regs)
+  for (const unwind_cached_reg &reg : cached_frame->regs)
     {
       if (regnum == reg.num)
 	return frame_unwind_got_bytes (this_frame, regnum, reg.data.get ());
@@ -570,7 +572,7 @@ pyuw_sniffer (const struct frame_unwind *self, frame_info_ptr this_frame,
 	struct value *value = value_object_to_value (reg.value.get ());
 	size_t data_size = register_size (vornarch, reg.number);
 
-	cached_reg_t cached;
+	unwind_cached_reg cached;
 	cached.num = reg.number;
 
 	/* `value' validation was done before, just assert.  */
