@@ -181,10 +181,13 @@ remote_target::remote_parse_stop_reply (const char *buf,
 	      ULONGEST pnum;
 	      const char *p_temp;
 
+	      /* The last field of a reply ends at its terminator, which is
+		 not stepped over.  */
 	      if (skipregs)
 		{
 		  p = strchrnul (p1 + 1, ';');
-		  p++;
+		  if (*p == ';')
+		    p++;
 		  continue;
 		}
 
@@ -194,7 +197,8 @@ remote_target::remote_parse_stop_reply (const char *buf,
 		{
 		  /* An unknown key: skip its value.  */
 		  p = strchrnul (p1 + 1, ';');
-		  p++;
+		  if (*p == ';')
+		    p++;
 		  continue;
 		}
 

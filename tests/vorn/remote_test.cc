@@ -395,6 +395,9 @@ TEST_F (RemoteTest, StopRepliesAreParsed)
     /* Unknown keys with other characters are skipped.  */
     { "T05frob:1;thread:p3.4;", nullptr, TARGET_WAITKIND_STOPPED,
       ptid_t (3, 4), 5 },
+    /* An unknown last field without its separator ends the reply.  */
+    { "T05thread:p3.4;frob:1", nullptr, TARGET_WAITKIND_STOPPED,
+      ptid_t (3, 4), 5 },
     { "W00;process:a", nullptr, TARGET_WAITKIND_EXITED, ptid_t (10), 0 },
     { "W2a", nullptr, TARGET_WAITKIND_EXITED, null_ptid, 42 },
     { "W00;", nullptr, TARGET_WAITKIND_EXITED, null_ptid, 0 },
