@@ -206,6 +206,18 @@ CHATTY_SOURCE = (b"#include <stdio.h>\n"
                  b"    printf (\"line %d of the output\\n\", i);\n"
                  b"  return 0;\n}\n")
 
+
+# The end of a session with a live program: it is killed, the debugger
+# quits and the terminal is left in cooked mode.
+KILL_AND_QUIT = [
+    {"send": "kill\r"},
+    {"screen": r"\(y or n\)$"},
+    {"send": "y\r"},
+    {"send": "quit\r"},
+    {"exit": 0},
+    {"cooked": True},
+]
+
 CASES = [
     {
         "name": "windows of a split layout, focus and its cycling",
@@ -244,12 +256,7 @@ CASES = [
             {"screen": r"^status\s+1\s+80\ncmd\s+23\s+80 \(has focus\)$"},
             {"send": "focus next\r"},
             {"screen": r"^Focus set to cmd window\.\n\(vorn\)$"},
-            {"send": "kill\r"},
-            {"screen": r"\(y or n\)$"},
-            {"send": "y\r"},
-            {"send": "quit\r"},
-            {"exit": 0},
-            {"cooked": True},
+            *KILL_AND_QUIT,
         ],
     },
     {
@@ -367,12 +374,7 @@ CASES = [
             {"screen": r"^cmd\s+8\s+80 \(has focus\)$"},
             {"send": "\x18a"},
             {"screen": r"^\(vorn\) run$"},
-            {"send": "kill\r"},
-            {"screen": r"\(y or n\)$"},
-            {"send": "y\r"},
-            {"send": "quit\r"},
-            {"exit": 0},
-            {"cooked": True},
+            *KILL_AND_QUIT,
         ],
     },
     {
@@ -411,12 +413,7 @@ CASES = [
             {"send": "layout src\r"},
             {"screen": r"^│  >\s+31\s+}\s+│$"},
             {"screen": r"In: scale\s+L31\s+PC: 0x[0-9a-f]+$"},
-            {"send": "kill\r"},
-            {"screen": r"\(y or n\)$"},
-            {"send": "y\r"},
-            {"send": "quit\r"},
-            {"exit": 0},
-            {"cooked": True},
+            *KILL_AND_QUIT,
         ],
     },
     {
@@ -439,12 +436,7 @@ CASES = [
             {"line": [7, r"^│\s+7 {10}return a \+ b \+ c - 6;\s+│$"]},
             {"send": "set tui tab-width 2\r"},
             {"line": [4, r"^│B\+>\s+4 {4}int a = 1;  /\* tab \*/\s+│$"]},
-            {"send": "kill\r"},
-            {"screen": r"\(y or n\)$"},
-            {"send": "y\r"},
-            {"send": "quit\r"},
-            {"exit": 0},
-            {"cooked": True},
+            *KILL_AND_QUIT,
         ],
     },
     {
