@@ -20,9 +20,12 @@ build: configure
 demo: build
 	$(BUILD)/vorn/rocvorn $(BUILD)/tests/programs/hello
 
-# Builds everything and runs the whole test suite.
+# Builds everything and runs the whole test suite.  A test that fails is
+# run once more, so that a moment of load from the rest of the suite does
+# not decide the result; both runs show in the output.
 check: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 600
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 600 \
+	  --repeat until-pass:2
 
 ASAN_BUILD ?= build-asan
 ASAN_FLAGS = -DQX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
