@@ -81,6 +81,16 @@ protected:
     ASSERT_TRUE (at_dispatched);
     run ("thread 1");
     run ("delete");
+    /* A wave's stop reported while the host was at its breakpoint can
+       leave the host a SIGSTOP of its own in the kernel; the native
+       target discards it once the host runs again.  One step of the host
+       alone takes it now, so that later the host's first event really is
+       its SIGUSR1.  */
+    int before = stops ();
+    run ("stepi");
+    for (int i = 0; i < 2000 && stops () == before; i++)
+      vorn_do_one_event (10);
+    ASSERT_GT (stops (), before) << "the host's step did not end";
     run ("set scheduler-locking replay");
 
     update_thread_list ();
