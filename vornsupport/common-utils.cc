@@ -2,6 +2,7 @@
 
 #include "vornsupport/common-utils.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -329,25 +330,52 @@ static const auto hex_digit_values = [] ()
   return values;
 } ();
 
+/* hex2bin over the first HEX_LEN characters of HEX, COUNT > 0.  */
+
+static int
+hex2bin_n (const char *hex, size_t hex_len, vorn_byte *bin, int count)
+{
+  /* A short text, or an odd last digit, ends the conversion.  */
+  size_t n = std::min<size_t> (hex_len / 2, count);
+  const unsigned char *digits = (const unsigned char *) hex;
+  size_t i = 0;
+
+  /* Blocks of pairs without a branch per digit: a bad digit makes BAD
+     negative, and its block goes the pair-wise way to raise the
+     digit's error.  */
+  const size_t block = 16;
+  for (; i + block <= n; i += block)
+    {
+      int bad = 0;
+      for (size_t k = i; k < i + block; k++)
+	{
+	  int high = hex_digit_values[digits[2 * k]];
+	  int low = hex_digit_values[digits[2 * k + 1]];
+	  bad |= high | low;
+	  bin[k] = high * 16 + low;
+	}
+      if (bad < 0)
+	break;
+    }
+
+  for (; i < n; i++)
+    {
+      int high = hex_digit_values[digits[2 * i]];
+      int low = hex_digit_values[digits[2 * i + 1]];
+      if (high < 0 || low < 0)
+	/* Raises the error of the bad digit.  */
+	bin[i] = fromhex (hex[2 * i]) * 16 + fromhex (hex[2 * i + 1]);
+      bin[i] = high * 16 + low;
+    }
+  return n;
+}
+
 int
 hex2bin (const char *hex, vorn_byte *bin, int count)
 {
-  int i;
-
-  for (i = 0; i < count; i++)
-    {
-      /* A short text, or an odd last digit, ends the conversion.  */
-      if (hex[0] == '\0' || hex[1] == '\0')
-	return i;
-      int high = hex_digit_values[(unsigned char) hex[0]];
-      int low = hex_digit_values[(unsigned char) hex[1]];
-      if (high < 0 || low < 0)
-	/* Raises the error of the bad digit.  */
-	*bin = fromhex (hex[0]) * 16 + fromhex (hex[1]);
-      *bin++ = high * 16 + low;
-      hex += 2;
-    }
-  return i;
+  if (count <= 0)
+    return 0;
+  return hex2bin_n (hex, strnlen (hex, 2 * (size_t) count), bin, count);
 }
 
 vorn::byte_vector
