@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -330,6 +331,59 @@ static const auto hex_digit_values = [] ()
   return values;
 } ();
 
+/* The eight hex digits of W (the first in its low byte) as the four
+   bytes of the result (the first in its low byte), in a few word
+   operations; *BAD gets a bit set when one of them is no digit.  */
+
+static inline uint32_t
+hex8_value (uint64_t w, uint64_t *bad)
+{
+  const uint64_t ones = 0x0101010101010101ull;
+  const uint64_t tops = 0x8080808080808080ull;
+  /* In a byte below 0x80, adding 0x80 - LO sets the top bit exactly
+     when the byte is at least LO, and carries into no other byte.  */
+  auto at_least = [=] (uint64_t x, uint64_t lo)
+    {
+      return (x + (0x80 - lo) * ones) & tops;
+    };
+  uint64_t folded = w | 0x20 * ones;
+  uint64_t digit = at_least (w, '0') & ~at_least (w, '9' + 1);
+  uint64_t letter = at_least (folded, 'a') & ~at_least (folded, 'f' + 1);
+  *bad |= (w & tops) | ((digit | letter) ^ tops);
+
+  /* A letter's low four bits are its value less 9.  The first digit of
+     a pair, in the lower byte of its 16-bit lane, is the high nibble.  */
+  uint64_t nibbles = (w & 0x0f * ones) + (letter >> 7) * 9;
+  uint64_t pairs = ((nibbles << 4) | (nibbles >> 8)) & 0x00ff00ff00ff00ffull;
+  pairs = (pairs | (pairs >> 8)) & 0x0000ffff0000ffffull;
+  return pairs | (pairs >> 16);
+}
+
+/* The sixteen hex digits at P as eight bytes at OUT; false, with OUT
+   untouched, when one is no digit.  */
+
+static bool
+hex16_to_bin (const unsigned char *p, vorn_byte *out)
+{
+  uint64_t w[2];
+  memcpy (w, p, sizeof w);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  w[0] = __builtin_bswap64 (w[0]);
+  w[1] = __builtin_bswap64 (w[1]);
+#endif
+
+  uint64_t bad = 0;
+  uint64_t bytes = hex8_value (w[0], &bad);
+  bytes |= (uint64_t) hex8_value (w[1], &bad) << 32;
+  if (bad != 0)
+    return false;
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  bytes = __builtin_bswap64 (bytes);
+#endif
+  memcpy (out, &bytes, sizeof bytes);
+  return true;
+}
+
 /* hex2bin over the first HEX_LEN characters of HEX, COUNT > 0.  */
 
 static int
@@ -340,23 +394,10 @@ hex2bin_n (const char *hex, size_t hex_len, vorn_byte *bin, int count)
   const unsigned char *digits = (const unsigned char *) hex;
   size_t i = 0;
 
-  /* Blocks of pairs without a branch per digit: a bad digit makes BAD
-     negative, and its block goes the pair-wise way to raise the
-     digit's error.  */
-  const size_t block = 16;
-  for (; i + block <= n; i += block)
-    {
-      int bad = 0;
-      for (size_t k = i; k < i + block; k++)
-	{
-	  int high = hex_digit_values[digits[2 * k]];
-	  int low = hex_digit_values[digits[2 * k + 1]];
-	  bad |= high | low;
-	  bin[k] = high * 16 + low;
-	}
-      if (bad < 0)
-	break;
-    }
+  /* Eight bytes at a time; from a bad digit on, pair by pair, to raise
+     its error.  */
+  while (i + 8 <= n && hex16_to_bin (digits + 2 * i, bin + i))
+    i += 8;
 
   for (; i < n; i++)
     {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/vornsupport/hooks-fixture.h"
+#include "vornsupport/rsp-low.h"
 
 namespace {
 
@@ -209,6 +210,35 @@ TEST_F (common_utils_test, hex2bin_long_texts)
 	<< count;
       EXPECT_EQ (out[count], 0xee) << count;
     }
+
+  /* Every byte in every place of a step, against the pair-wise
+     decoder.  */
+  for (int c = 1; c < 256; c++)
+    for (size_t at = 0; at < 16; at++)
+      {
+	std::string text = "0123456789abcdef";
+	text[at] = (char) c;
+	std::string want, got;
+	try
+	  {
+	    want = hex2str (text.c_str (), 8);
+	  }
+	catch (const vorn_exception_error &ex)
+	  {
+	    want = ex.what ();
+	  }
+	try
+	  {
+	    vorn_byte out[8];
+	    EXPECT_EQ (hex2bin (text.c_str (), out, 8), 8);
+	    got = std::string ((const char *) out, 8);
+	  }
+	catch (const vorn_exception_error &ex)
+	  {
+	    got = ex.what ();
+	  }
+	EXPECT_EQ (got, want) << c << " at " << at;
+      }
 
   for (size_t at = 0; at < 90; at++)
     {
