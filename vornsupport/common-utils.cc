@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +12,10 @@
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "vornsupport/vorn_assert.h"
 
@@ -331,58 +334,49 @@ static const auto hex_digit_values = [] ()
   return values;
 } ();
 
-/* The eight hex digits of W (the first in its low byte) as the four
-   bytes of the result (the first in its low byte), in a few word
-   operations; *BAD gets a bit set when one of them is no digit.  */
+#ifdef __SSE2__
 
-static inline uint32_t
-hex8_value (uint64_t w, uint64_t *bad)
-{
-  const uint64_t ones = 0x0101010101010101ull;
-  const uint64_t tops = 0x8080808080808080ull;
-  /* In a byte below 0x80, adding 0x80 - LO sets the top bit exactly
-     when the byte is at least LO, and carries into no other byte.  */
-  auto at_least = [=] (uint64_t x, uint64_t lo)
-    {
-      return (x + (0x80 - lo) * ones) & tops;
-    };
-  uint64_t folded = w | 0x20 * ones;
-  uint64_t digit = at_least (w, '0') & ~at_least (w, '9' + 1);
-  uint64_t letter = at_least (folded, 'a') & ~at_least (folded, 'f' + 1);
-  *bad |= (w & tops) | ((digit | letter) ^ tops);
-
-  /* A letter's low four bits are its value less 9.  The first digit of
-     a pair, in the lower byte of its 16-bit lane, is the high nibble.  */
-  uint64_t nibbles = (w & 0x0f * ones) + (letter >> 7) * 9;
-  uint64_t pairs = ((nibbles << 4) | (nibbles >> 8)) & 0x00ff00ff00ff00ffull;
-  pairs = (pairs | (pairs >> 8)) & 0x0000ffff0000ffffull;
-  return pairs | (pairs >> 16);
-}
-
-/* The sixteen hex digits at P as eight bytes at OUT; false, with OUT
-   untouched, when one is no digit.  */
+/* The 32 hex digits at P as 16 bytes at OUT, a vector at a time; false,
+   with OUT untouched, when one is no digit.  */
 
 static bool
-hex16_to_bin (const unsigned char *p, vorn_byte *out)
+hex32_to_bin (const unsigned char *p, vorn_byte *out)
 {
-  uint64_t w[2];
-  memcpy (w, p, sizeof w);
-#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-  w[0] = __builtin_bswap64 (w[0]);
-  w[1] = __builtin_bswap64 (w[1]);
-#endif
+  __m128i pairs[2];
+  unsigned valid = 0;
 
-  uint64_t bad = 0;
-  uint64_t bytes = hex8_value (w[0], &bad);
-  bytes |= (uint64_t) hex8_value (w[1], &bad) << 32;
-  if (bad != 0)
+  for (int half = 0; half < 2; half++)
+    {
+      __m128i c = _mm_loadu_si128 ((const __m128i *) (p + 16 * half));
+      /* Bytes from 0x80 up compare as negative: neither class.  */
+      __m128i folded = _mm_or_si128 (c, _mm_set1_epi8 (0x20));
+      __m128i digit
+	= _mm_and_si128 (_mm_cmpgt_epi8 (c, _mm_set1_epi8 ('0' - 1)),
+			 _mm_cmpgt_epi8 (_mm_set1_epi8 ('9' + 1), c));
+      __m128i letter
+	= _mm_and_si128 (_mm_cmpgt_epi8 (folded, _mm_set1_epi8 ('a' - 1)),
+			 _mm_cmpgt_epi8 (_mm_set1_epi8 ('f' + 1), folded));
+      valid |= ((unsigned) _mm_movemask_epi8 (_mm_or_si128 (digit, letter))
+		<< (16 * half));
+
+      /* A letter's low four bits are its value less 9.  The first digit
+	 of a pair, in the lower byte of its 16-bit lane, is the high
+	 nibble.  */
+      __m128i nibbles
+	= _mm_add_epi8 (_mm_and_si128 (c, _mm_set1_epi8 (0x0f)),
+			_mm_and_si128 (letter, _mm_set1_epi8 (9)));
+      pairs[half]
+	= _mm_or_si128 (_mm_and_si128 (_mm_slli_epi16 (nibbles, 4),
+				       _mm_set1_epi16 (0xf0)),
+			_mm_srli_epi16 (nibbles, 8));
+    }
+  if (valid != 0xffffffffu)
     return false;
-#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-  bytes = __builtin_bswap64 (bytes);
-#endif
-  memcpy (out, &bytes, sizeof bytes);
+  _mm_storeu_si128 ((__m128i *) out, _mm_packus_epi16 (pairs[0], pairs[1]));
   return true;
 }
+
+#endif
 
 /* hex2bin over the first HEX_LEN characters of HEX, COUNT > 0.  */
 
@@ -394,10 +388,12 @@ hex2bin_n (const char *hex, size_t hex_len, vorn_byte *bin, int count)
   const unsigned char *digits = (const unsigned char *) hex;
   size_t i = 0;
 
-  /* Eight bytes at a time; from a bad digit on, pair by pair, to raise
-     its error.  */
-  while (i + 8 <= n && hex16_to_bin (digits + 2 * i, bin + i))
-    i += 8;
+#ifdef __SSE2__
+  /* Sixteen bytes at a time; from a bad digit on, pair by pair, to
+     raise its error.  */
+  while (i + 16 <= n && hex32_to_bin (digits + 2 * i, bin + i))
+    i += 16;
+#endif
 
   for (; i < n; i++)
     {

@@ -214,14 +214,14 @@ TEST_F (common_utils_test, hex2bin_long_texts)
   /* Every byte in every place of a step, against the pair-wise
      decoder.  */
   for (int c = 1; c < 256; c++)
-    for (size_t at = 0; at < 16; at++)
+    for (size_t at = 0; at < 32; at++)
       {
-	std::string text = "0123456789abcdef";
+	std::string text = "0123456789abcdef0123456789ABCDEF";
 	text[at] = (char) c;
 	std::string want, got;
 	try
 	  {
-	    want = hex2str (text.c_str (), 8);
+	    want = hex2str (text.c_str (), 16);
 	  }
 	catch (const vorn_exception_error &ex)
 	  {
@@ -229,9 +229,9 @@ TEST_F (common_utils_test, hex2bin_long_texts)
 	  }
 	try
 	  {
-	    vorn_byte out[8];
-	    EXPECT_EQ (hex2bin (text.c_str (), out, 8), 8);
-	    got = std::string ((const char *) out, 8);
+	    vorn_byte out[16];
+	    EXPECT_EQ (hex2bin (text.c_str (), out, 16), 16);
+	    got = std::string ((const char *) out, 16);
 	  }
 	catch (const vorn_exception_error &ex)
 	  {
