@@ -90,6 +90,7 @@ class Relay:
         self.port = self.listener.getsockname()[1]
         self.stub_port = stub_port
         self.frames = {}
+        self.answered = 0
         self.send_lock = threading.Lock()
         for n in expected:
             self.frame(n)
@@ -155,6 +156,7 @@ class Relay:
                     reply = self.frame(int(m.group(2), 16))
                     with self.send_lock:
                         client.sendall(reply)
+                    self.answered += 1
                 else:
                     out += frame
             if out:
@@ -211,6 +213,8 @@ def main():
         remote = ["shell %s --timeout 900 --packet-size %s"
                   " --tcp-script conn.vorn %s"
                   % (stub, args.packet_size, program), "source conn.vorn"]
+        relays = []
+
         def relayed():
             """A fresh stub behind a fresh relay, for one session."""
             script = os.path.join(tmp, "stub.vorn")
@@ -223,6 +227,7 @@ def main():
             # the stub's packet size (at most 1 MiB) whole.
             count = min(int(args.packet_size, 16), 1 << 20) // 2
             relay = Relay(port, {count, size % count} - {0})
+            relays.append(relay)
             return ["target remote localhost:%d" % relay.port]
 
         sessions = (("native", lambda: []), ("remote (tcp)", lambda: remote),
@@ -231,6 +236,10 @@ def main():
             runs = [measure(rocvorn, program, connect (), size, args.steps,
                             tmp)
                     for _ in range(args.runs)]
+            if connect is relayed and not all(r.answered for r in relays):
+                print("%s: not measured, the read asks for fewer than %d"
+                      " bytes a packet" % (name, BIG_READ))
+                continue
             read = statistics.median(r[0] for r in runs)
             stepi = statistics.median(r[1] for r in runs)
             print("%s: read %d MiB at %.1f MiB/s (packets up to %s bytes);"
