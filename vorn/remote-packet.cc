@@ -242,15 +242,12 @@ remote_target::putpkt_binary (const char *buf, int cnt)
   /* A frame of its own: notifications read while waiting for the
      acknowledgement reuse the shared buffer.  */
   std::vector<char> frame (cnt + 6);
-  int csum = 0;
+  int csum = packet_checksum (buf, cnt);
   char *p = frame.data ();
 
   *p++ = '$';
-  for (int i = 0; i < cnt; i++)
-    {
-      csum += buf[i];
-      *p++ = buf[i];
-    }
+  memcpy (p, buf, cnt);
+  p += cnt;
   *p++ = '#';
   *p++ = tohex ((csum >> 4) & 0xf);
   *p++ = tohex (csum & 0xf);
@@ -463,8 +460,9 @@ remote_target::read_frame (std::vector<char> *buf_p)
 	    if (n > 0)
 	      memcpy (&buf[bc], in, n);
 	    bc += n;
-	    for (size_t i = 0; i < n; i++)
-	      csum += in[i];
+	    /* Without acknowledgements the sum is never compared.  */
+	    if (!rs->noack_mode)
+	      csum += packet_checksum ((const char *) in, n);
 	    serial_take_buffered (rs->remote_desc, n);
 	    continue;
 	  }

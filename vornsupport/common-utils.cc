@@ -2,6 +2,7 @@
 
 #include "vornsupport/common-utils.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +12,10 @@
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "vornsupport/vorn_assert.h"
 
@@ -329,25 +334,85 @@ static const auto hex_digit_values = [] ()
   return values;
 } ();
 
+#ifdef __SSE2__
+
+/* The 32 hex digits at P as 16 bytes at OUT, a vector at a time; false,
+   with OUT untouched, when one is no digit.  */
+
+static bool
+hex32_to_bin (const unsigned char *p, vorn_byte *out)
+{
+  __m128i pairs[2];
+  unsigned valid = 0;
+
+  for (int half = 0; half < 2; half++)
+    {
+      __m128i c = _mm_loadu_si128 ((const __m128i *) (p + 16 * half));
+      /* Bytes from 0x80 up compare as negative: neither class.  */
+      __m128i folded = _mm_or_si128 (c, _mm_set1_epi8 (0x20));
+      __m128i digit
+	= _mm_and_si128 (_mm_cmpgt_epi8 (c, _mm_set1_epi8 ('0' - 1)),
+			 _mm_cmpgt_epi8 (_mm_set1_epi8 ('9' + 1), c));
+      __m128i letter
+	= _mm_and_si128 (_mm_cmpgt_epi8 (folded, _mm_set1_epi8 ('a' - 1)),
+			 _mm_cmpgt_epi8 (_mm_set1_epi8 ('f' + 1), folded));
+      valid |= ((unsigned) _mm_movemask_epi8 (_mm_or_si128 (digit, letter))
+		<< (16 * half));
+
+      /* A letter's low four bits are its value less 9.  The first digit
+	 of a pair, in the lower byte of its 16-bit lane, is the high
+	 nibble.  */
+      __m128i nibbles
+	= _mm_add_epi8 (_mm_and_si128 (c, _mm_set1_epi8 (0x0f)),
+			_mm_and_si128 (letter, _mm_set1_epi8 (9)));
+      pairs[half]
+	= _mm_or_si128 (_mm_and_si128 (_mm_slli_epi16 (nibbles, 4),
+				       _mm_set1_epi16 (0xf0)),
+			_mm_srli_epi16 (nibbles, 8));
+    }
+  if (valid != 0xffffffffu)
+    return false;
+  _mm_storeu_si128 ((__m128i *) out, _mm_packus_epi16 (pairs[0], pairs[1]));
+  return true;
+}
+
+#endif
+
+/* hex2bin over the first HEX_LEN characters of HEX, COUNT > 0.  */
+
+static int
+hex2bin_n (const char *hex, size_t hex_len, vorn_byte *bin, int count)
+{
+  /* A short text, or an odd last digit, ends the conversion.  */
+  size_t n = std::min<size_t> (hex_len / 2, count);
+  const unsigned char *digits = (const unsigned char *) hex;
+  size_t i = 0;
+
+#ifdef __SSE2__
+  /* Sixteen bytes at a time; from a bad digit on, pair by pair, to
+     raise its error.  */
+  while (i + 16 <= n && hex32_to_bin (digits + 2 * i, bin + i))
+    i += 16;
+#endif
+
+  for (; i < n; i++)
+    {
+      int high = hex_digit_values[digits[2 * i]];
+      int low = hex_digit_values[digits[2 * i + 1]];
+      if (high < 0 || low < 0)
+	/* Raises the error of the bad digit.  */
+	bin[i] = fromhex (hex[2 * i]) * 16 + fromhex (hex[2 * i + 1]);
+      bin[i] = high * 16 + low;
+    }
+  return n;
+}
+
 int
 hex2bin (const char *hex, vorn_byte *bin, int count)
 {
-  int i;
-
-  for (i = 0; i < count; i++)
-    {
-      /* A short text, or an odd last digit, ends the conversion.  */
-      if (hex[0] == '\0' || hex[1] == '\0')
-	return i;
-      int high = hex_digit_values[(unsigned char) hex[0]];
-      int low = hex_digit_values[(unsigned char) hex[1]];
-      if (high < 0 || low < 0)
-	/* Raises the error of the bad digit.  */
-	*bin = fromhex (hex[0]) * 16 + fromhex (hex[1]);
-      *bin++ = high * 16 + low;
-      hex += 2;
-    }
-  return i;
+  if (count <= 0)
+    return 0;
+  return hex2bin_n (hex, strnlen (hex, 2 * (size_t) count), bin, count);
 }
 
 vorn::byte_vector

@@ -2,6 +2,8 @@
 
 #include "vornsupport/rsp-low.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "vornsupport/common-utils.h"
@@ -118,6 +120,34 @@ bin2hex (const vorn_byte *bin, int count)
     }
 
   return ret;
+}
+
+unsigned char
+packet_checksum (const char *buf, size_t len)
+{
+  /* A megabyte reply is summed eight bytes at a time: two masks spread
+     the bytes of a word over four 16-bit lanes, which hold the sums of
+     128 words before they could carry into each other.  */
+  const uint64_t low_bytes = 0x00ff00ff00ff00ffull;
+  uint64_t sum = 0;
+  size_t i = 0;
+
+  while (len - i >= 8)
+    {
+      size_t words = std::min<size_t> ((len - i) / 8, 128);
+      uint64_t lanes = 0;
+      for (size_t end = i + 8 * words; i < end; i += 8)
+	{
+	  uint64_t w;
+	  memcpy (&w, buf + i, sizeof w);
+	  lanes += (w & low_bytes) + ((w >> 8) & low_bytes);
+	}
+      sum += (lanes & 0xffff) + ((lanes >> 16) & 0xffff)
+	     + ((lanes >> 32) & 0xffff) + (lanes >> 48);
+    }
+  for (; i < len; i++)
+    sum += (unsigned char) buf[i];
+  return sum & 0xff;
 }
 
 /* Whether B must be escaped in a remote packet.  */

@@ -3,6 +3,7 @@
 #ifndef VORNSUPPORT_RSP_LOW_H
 #define VORNSUPPORT_RSP_LOW_H
 
+#include <stddef.h>
 #include <string>
 
 #include "vornsupport/common-types.h"
@@ -29,6 +30,9 @@ extern int bin2hex (const vorn_byte *bin, char *hex, int count);
 
 /* The same digits as a string.  */
 extern std::string bin2hex (const vorn_byte *bin, int count);
+
+/* The frame checksum of LEN bytes at BUF: their sum modulo 256.  */
+extern unsigned char packet_checksum (const char *buf, size_t len);
 
 /* Copy LEN_UNITS units of UNIT_SIZE bytes from BUFFER to OUT_BUF, escaping
    "$", "#", "}" and "*", as far as whole units fit in OUT_MAXLEN_BYTES.

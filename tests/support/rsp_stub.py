@@ -81,6 +81,7 @@ frame, whose registers and memory then answer g, p and m.
 """
 
 import argparse
+import binascii
 import ctypes
 import ctypes.util
 import errno
@@ -209,13 +210,15 @@ def host_signal(sig):
     return PROTO_TO_HOST.get(sig, sig)
 
 
-def checksum(body):
+def checksum(body, top=0xff):
     # The low half of an Adler-32 is 1 + the byte sum modulo 65521, which
-    # is the exact sum for up to 256 bytes; a big reply then costs a few
-    # C calls per 256 bytes instead of an interpreted addition per byte.
+    # is the exact sum of a block whose bytes, none above TOP, add up to
+    # less than that; a big reply then costs a few C calls per block
+    # instead of an interpreted addition per byte.
+    step = 65520 // top
     m = memoryview(body)
-    blocks = range(0, len(m), 256)
-    return (sum(zlib.adler32(m[i:i + 256]) & 0xffff for i in blocks)
+    blocks = range(0, len(m), step)
+    return (sum(zlib.adler32(m[i:i + step]) & 0xffff for i in blocks)
             - len(blocks)) & 0xff
 
 
@@ -602,7 +605,7 @@ class Stub:
         self.stop_fault = None
         self.multiprocess = False
         self.heard = False
-        self.last_frame = b""
+        self.last_frame = ()
         # The condition lists already written to --conditions, which
         # exists from the start.
         self.conds = set()
@@ -674,16 +677,23 @@ class Stub:
         return data
 
     def write_bytes(self, data):
+        self.write_parts((data,))
+
+    def write_parts(self, parts):
+        """Write the buffers of PARTS as one stream (one datagram)."""
         if self.dgram is not None:
             if self.peer is not None:
-                self.dgram.sendto(data, self.peer)
+                self.dgram.sendto(b"".join(parts), self.peer)
             return
-        # A view, so that a big reply written in parts is not copied
-        # again for each part.
-        data = memoryview(data)
-        while data:
-            n = os.write(self.fd_out, data)
-            data = data[n:]
+        # Views, gathered by the kernel: a big reply is neither joined
+        # nor copied again for each part that a write leaves.
+        views = [memoryview(p) for p in parts if len(p)]
+        while views:
+            n = os.writev(self.fd_out, views)
+            while views and n >= len(views[0]):
+                n -= len(views.pop(0))
+            if n:
+                views[0] = views[0][n:]
 
     def read_packet(self, timeout=None):
         """The next packet body, b"\\x03" for an interrupt, or None."""
@@ -704,7 +714,7 @@ class Stub:
                     silent = (self.opts.silent_after
                               and self.replies >= self.opts.silent_after)
                     if self.last_frame and not silent:
-                        self.write_bytes(self.last_frame)
+                        self.write_parts(self.last_frame)
                     continue
                 if buf[0:1] == b"\x03":
                     self.pending = buf[1:]
@@ -729,7 +739,8 @@ class Stub:
                     body.startswith(b"vFile:pwrite") or \
                     body.startswith(b"qSearch:memory:") else body
 
-    def send(self, body):
+    def send(self, body, hex_only=False):
+        """Send reply BODY; HEX_ONLY says it holds hex digits alone."""
         if isinstance(body, str):
             body = body.encode("latin-1")
         self.replies += 1
@@ -742,22 +753,23 @@ class Stub:
             return
         if o.delay:
             time.sleep(o.delay)
-        csum = checksum(body)
-        self.last_frame = b"".join((b"$", body, b"#%02x" % csum))
+        csum = checksum(body, ord("f") if hex_only else 0xff)
+        self.last_frame = (b"$", body, b"#%02x" % csum)
         if o.drop == n:
             return
         frame = self.last_frame
         if o.corrupt == n:
-            frame = b"$" + body + b"#" + b"%02x" % ((csum + 1) & 0xff)
+            frame = (b"$", body, b"#%02x" % ((csum + 1) & 0xff))
         if o.cut == n:
-            self.write_bytes(frame[:len(frame) // 2])
+            whole = b"".join(frame)
+            self.write_bytes(whole[:len(whole) // 2])
             self.closed = True
             return
         if o.garbage == n:
             self.write_bytes(b"junk!")
-        self.write_bytes(frame)
+        self.write_parts(frame)
         if o.duplicate == n:
-            self.write_bytes(frame)
+            self.write_parts(frame)
         if o.close_after and n >= o.close_after:
             self.closed = True
 
@@ -771,7 +783,7 @@ class Stub:
         self.non_stop = False
         self.multiprocess = False
         self.pending = b""
-        self.last_frame = b""
+        self.last_frame = ()
         self.cur_frame = None
 
     # Replies.
@@ -1514,7 +1526,8 @@ class Stub:
             data = inf.read_mem(addr, length)
             if not data:
                 return "E14"
-            return data.hex()
+            self.send(binascii.hexlify(data), hex_only=True)
+            return None
         if c == b"M":
             head, data = body[1:].split(b":")
             addr, _ = [int(x, 16) for x in head.split(b",")]

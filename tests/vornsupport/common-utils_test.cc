@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <string>
+#include <vector>
 
 #include "tests/vornsupport/hooks-fixture.h"
+#include "vornsupport/rsp-low.h"
 
 namespace {
 
@@ -183,6 +187,81 @@ TEST_F (common_utils_test, hex_digits)
 	  got = ex.what ();
 	}
       EXPECT_EQ (got, want) << c;
+    }
+}
+
+/* Long texts go through in blocks: every length and every place of a
+   bad digit or an early end decodes as the pair-wise reading would.  */
+TEST_F (common_utils_test, hex2bin_long_texts)
+{
+  std::vector<vorn_byte> bytes (100);
+  for (size_t i = 0; i < bytes.size (); i++)
+    bytes[i] = (vorn_byte) (i * 37 + 11);
+  std::string hex;
+  for (vorn_byte b : bytes)
+    hex += string_printf ("%02X", b);
+
+  for (int count = 0; count <= 100; count++)
+    {
+      std::vector<vorn_byte> out (101, 0xee);
+      ASSERT_EQ (hex2bin (hex.c_str (), out.data (), count), count);
+      EXPECT_TRUE (std::equal (bytes.begin (), bytes.begin () + count,
+			       out.begin ()))
+	<< count;
+      EXPECT_EQ (out[count], 0xee) << count;
+    }
+
+  /* Every byte in every place of a step, against the pair-wise
+     decoder.  */
+  for (int c = 1; c < 256; c++)
+    for (size_t at = 0; at < 32; at++)
+      {
+	std::string text = "0123456789abcdef0123456789ABCDEF";
+	text[at] = (char) c;
+	std::string want, got;
+	try
+	  {
+	    want = hex2str (text.c_str (), 16);
+	  }
+	catch (const vorn_exception_error &ex)
+	  {
+	    want = ex.what ();
+	  }
+	try
+	  {
+	    vorn_byte out[16];
+	    EXPECT_EQ (hex2bin (text.c_str (), out, 16), 16);
+	    got = std::string ((const char *) out, 16);
+	  }
+	catch (const vorn_exception_error &ex)
+	  {
+	    got = ex.what ();
+	  }
+	EXPECT_EQ (got, want) << c << " at " << at;
+      }
+
+  for (size_t at = 0; at < 90; at++)
+    {
+      SCOPED_TRACE (at);
+      std::vector<vorn_byte> out (50);
+
+      /* The text ends at AT: the whole pairs before it count.  */
+      std::string cut = hex.substr (0, at);
+      EXPECT_EQ (hex2bin (cut.c_str (), out.data (), 50),
+		 (int) std::min<size_t> (at / 2, 50));
+
+      std::string bad = hex;
+      bad[at] = 'x';
+      try
+	{
+	  hex2bin (bad.c_str (), out.data (), 40);
+	  EXPECT_GE (at, 80u);
+	}
+      catch (const vorn_exception_error &ex)
+	{
+	  EXPECT_LT (at, 80u);
+	  EXPECT_STREQ (ex.what (), "Invalid hex digit 120");
+	}
     }
 }
 

@@ -47,6 +47,33 @@ TEST_F (rsp_low_test, hex_codecs)
   EXPECT_EQ (bin2hex (bytes, 3), "00ab7f");
 }
 
+/* The block-wise sum against the byte-wise one, over lengths around
+   the word and block sizes, with bytes that fill the lanes most.  */
+TEST_F (rsp_low_test, packet_checksum)
+{
+  EXPECT_EQ (packet_checksum ("", 0), 0);
+  EXPECT_EQ (packet_checksum ("OK", 2), 0x9a);
+  EXPECT_EQ (packet_checksum ("qSupported", 10), 0x37);
+
+  for (int fill : { 0xff, 0x80, -1 })
+    {
+      std::string data (3000, '\0');
+      for (size_t i = 0; i < data.size (); i++)
+	data[i] = fill >= 0 ? (char) fill : (char) (i * 151 + i / 7);
+      /* From an aligned start and from an unaligned one.  */
+      for (size_t start : { 0, 1 })
+	for (size_t len = 0; start + len <= data.size (); len++)
+	  {
+	    unsigned sum = 0;
+	    for (size_t i = start; i < start + len; i++)
+	      sum += (unsigned char) data[i];
+	    ASSERT_EQ (packet_checksum (data.data () + start, len),
+		       sum & 0xff)
+	      << fill << " " << start << " " << len;
+	  }
+    }
+}
+
 TEST_F (rsp_low_test, escape_output)
 {
   struct Case
