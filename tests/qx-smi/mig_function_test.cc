@@ -1,9 +1,6 @@
 // The text forms of the mig sub-command's arguments, and the sub-command
 // run by several processes at once on a simulated machine.
 #include <dirent.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <csignal>
 #include <cstdint>
@@ -12,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -22,8 +20,6 @@
 #include "platform/mkfd-sim/model.h"
 #include "qx-smi/mig/mig_function.h"
 #include "tests/support/tool_run.h"
-
-extern char **environ;
 
 namespace {
 
@@ -145,38 +141,21 @@ TEST(MigProcesses, ConcurrentCreationsNeverOverlap) {
   ::mkdir((root + "/etc/dmi_mig_config").c_str(), 0755);
   std::ofstream(root + "/etc/dmi_mig_config/dev0") << "0000:10:00.0\n";
 
-  std::vector<std::string> env_text = {"QXSIM_ROOT=" + root, "PATH=/usr/bin:/bin"};
-  std::vector<char *> env;
-  for (std::string &e : env_text)
-    env.push_back(e.data());
-  env.push_back(nullptr);
-  auto spawn = [&](const char *profile) {
-    std::vector<std::string> words = {"qx-smi", "mig", "-cgi", profile, "-i", "0"};
-    std::vector<char *> argv;
-    for (std::string &w : words)
-      argv.push_back(w.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    EXPECT_EQ(posix_spawn(&pid, QXSMI_PATH, &quiet, nullptr, argv.data(), env.data()), 0);
-    posix_spawn_file_actions_destroy(&quiet);
-    return pid;
+  const std::vector<std::string> env = {"QXSIM_ROOT=" + root, "PATH=/usr/bin:/bin"};
+  auto create = [&](int *status) {
+    *status = testsupport::RunTool({QXSMI_PATH, "mig", "-cgi", "1g.4gb", "-i", "0"}, "", env).status;
   };
-  auto status_of = [](pid_t pid) {
-    int status = -1;
-    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  };
-
-  std::vector<pid_t> pids;
-  for (int i = 0; i < 4; ++i)
-    pids.push_back(spawn("1g.4gb"));
-  for (pid_t pid : pids)
-    EXPECT_EQ(status_of(pid), 0);
-  EXPECT_EQ(status_of(spawn("1g.4gb")), 1);
+  int statuses[4] = {-1, -1, -1, -1};
+  std::vector<std::thread> runs;
+  for (int &status : statuses)
+    runs.emplace_back(create, &status);
+  for (std::thread &t : runs)
+    t.join();
+  for (int status : statuses)
+    EXPECT_EQ(status, 0);
+  int last = -1;
+  create(&last);
+  EXPECT_EQ(last, 1);
 
   // Four files, one slice each, no slice twice.
   std::set<std::string> masks;
