@@ -180,7 +180,8 @@ TEST(MigProcesses, ConcurrentCreationsNeverOverlap) {
 // commits): the next command sees the change whole or not at all, every GPU
 // instance with its virtual device and no virtual device without its
 // instance, no temporary or record is left, and a re-run converges without
-// handing the device's memory out twice.
+// handing the device's memory out twice.  The command that puts things
+// right is killed at its own first steps too.
 TEST(MigProcesses, AChangeKilledAtAnyStepLeavesOneConsistentState) {
   using Args = std::vector<std::string>;
   enum class After {
@@ -270,7 +271,14 @@ TEST(MigProcesses, AChangeKilledAtAnyStepLeavesOneConsistentState) {
         EXPECT_LE(limits, 2 * (16ull << 30));
         return gis;
       };
-      // The next command, whichever it is, puts things right.
+      // The next command, whichever it is, puts things right, also when it
+      // is killed itself while it does.
+      for (int repair_step = 1; killed && repair_step <= 2; ++repair_step) {
+        std::vector<std::string> repair_env = env;
+        repair_env.push_back(std::string("LD_PRELOAD=") + KILL_AT_PATH);
+        repair_env.push_back("KILL_AT=step:" + std::to_string(repair_step) + ":" + root + "/");
+        run(repair_env, {"mig", "-lgi", "-i", "0"});
+      }
       run(env, {"mig", "-lgi", "-i", "0"});
       const size_t left = check_state();
       run(env, c.change);
