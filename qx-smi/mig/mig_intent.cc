@@ -12,11 +12,9 @@
 #include <cstdio>
 #include <fstream>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/paths/paths.h"
 #include "qx-smi/mig/mig_instance_internal.h"
 #include "qx-smi/mig/mig_manager.h"
 #include "qx-smi/utils/file.h"
@@ -60,32 +58,47 @@ bool MigManager::iBeginRecord(const std::string &path, const std::string &conten
   const std::string dir = utils::Path::GetParentPath(path).second;
   if (!dir.empty() && !IsDirectoryExist(dir) && (!CreateDirectory(dir) || ::chmod(dir.c_str(), 0755) != 0))
     return false;
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    if (errno == EEXIST)
-      errno = EBUSY;
-    return false;
-  }
-  bool ok = ::fchmod(fd, 0644) == 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-  for (size_t done = 0; ok && done < contents.size();) {
-    ssize_t w = ::write(fd, contents.data() + done, contents.size() - done);
-    if (w < 0 && errno == EINTR)
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      if (errno == EEXIST)
+        errno = EBUSY;
+      return false;
+    }
+    // A start that opened the new record before it was locked takes it,
+    // empty, for one whose process died, and removes it: it is made again.
+    int r;
+    do {
+      r = ::flock(fd, LOCK_EX);
+    } while (r != 0 && errno == EINTR);
+    struct stat st {};
+    if (r == 0 && ::fstat(fd, &st) == 0 && st.st_nlink == 0) {
+      ::close(fd);
       continue;
-    ok = w > 0;
-    if (ok)
-      done += static_cast<size_t>(w);
+    }
+    bool ok = r == 0 && ::fchmod(fd, 0644) == 0;
+    for (size_t done = 0; ok && done < contents.size();) {
+      ssize_t w = ::write(fd, contents.data() + done, contents.size() - done);
+      if (w < 0 && errno == EINTR)
+        continue;
+      ok = w > 0;
+      if (ok)
+        done += static_cast<size_t>(w);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    if (!ok) {
+      int err = errno;
+      ::unlink(path.c_str());
+      ::close(fd);
+      errno = err;
+      return false;
+    }
+    record.path = path;
+    record.fd = fd;
+    return true;
   }
-  ok = ok && ::fsync(fd) == 0;
-  if (!ok) {
-    int err = errno;
-    ::unlink(path.c_str());
-    ::close(fd);
-    errno = err;
-    return false;
-  }
-  record.path = path;
-  record.fd = fd;
-  return true;
+  errno = EBUSY;
+  return false;
 }
 
 void MigManager::iEndRecord(IntentRecord &record) {
@@ -138,16 +151,10 @@ dmiStatus MigManager::BeginMigModeSwitch(dmiMigMode mode) {
   for (const dmiGpuDevice_struct &d : gpu_devices_)
     if (mode == DMI_MIG_MODE_ENABLE ? d.mig_capability : d.mig_mode == DMI_MIG_MODE_ENABLE)
       contents += DeviceLine(d);
-  try {
-    FileLocker flock(iLockFile(), LOCK_EX, false);
-    if (mode_switch_.fd >= 0 || !iBeginRecord(iPath(kMigSwitchRecord), contents, mode_switch_)) {
-      const bool busy = mode_switch_.fd >= 0 || errno == EBUSY;
-      SMI_DEBUG("[%s] Write the record of the mode switch '%s' %s.\n", fn, kMigSwitchRecord, kMigFailed);
-      return busy ? DMI_STATUS_DEVICE_BUSY : DMI_STATUS_UNKNOWN_ERROR;
-    }
-  } catch (const std::exception &e) {
-    SMI_DEBUG("[%s] Write the record of the mode switch %s. Due to %s\n", fn, kMigFailed, e.what());
-    return DMI_STATUS_UNKNOWN_ERROR;
+  if (mode_switch_.fd >= 0 || !iBeginRecord(iPath(kMigSwitchRecord), contents, mode_switch_)) {
+    const bool busy = mode_switch_.fd >= 0 || errno == EBUSY;
+    SMI_DEBUG("[%s] Write the record of the mode switch '%s' %s.\n", fn, kMigSwitchRecord, kMigFailed);
+    return busy ? DMI_STATUS_DEVICE_BUSY : DMI_STATUS_UNKNOWN_ERROR;
   }
   return DMI_STATUS_SUCCESS;
 }

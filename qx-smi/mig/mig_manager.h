@@ -545,9 +545,8 @@ class MigManager {
     std::string path;
     int fd = -1;
   };
-  // Writes a record that no other process holds and locks it; false with
-  // errno set (EBUSY when one by that name exists).  The lock file is held
-  // exclusively, so no start reads the record before it is locked.
+  // Writes a record by a name no other record has, locked before it holds
+  // anything; false with errno set (EBUSY when one by that name exists).
   static bool iBeginRecord(const std::string &path, const std::string &contents, IntentRecord &record);
   // Removes the record and lets its lock go.
   static void iEndRecord(IntentRecord &record);
