@@ -214,20 +214,49 @@ bool SwitchMigMode(int mig_on_off_ctl) {
     return false;
   }
   dmiStatus activation_status = DMI_STATUS_SUCCESS;
-  // All or nothing: a refusal part-way puts back the devices this run had
-  // already switched (and the system level), so no device is left behind.
-  auto put_back = [&](unsigned int switched, dmiMigMode_enum mode, bool system) {
+  if (mig_on_off_ctl == 1 && current_mode == DMI_MIG_MODE_ENABLE) {
+    SMI_INFO("Mig mode was already enabled. Nothing to be done.\n");
+    return true;
+  }
+  if (mig_on_off_ctl == 0 && current_mode == DMI_MIG_MODE_DISABLE) {
+    SMI_INFO("Mig mode was already disabled. Nothing to be done.\n");
+    return true;
+  }
+  if (mig_on_off_ctl != 0 && mig_on_off_ctl != 1) {
+    SMI_INFO("%s to set mig mode. %s Argument.\n", "\033[31mUnable\033[0m", "\033[31mInvalid\033[0m");
+    return false;
+  }
+  const dmiMigMode_enum target = mig_on_off_ctl == 1 ? DMI_MIG_MODE_ENABLE : DMI_MIG_MODE_DISABLE;
+  const dmiMigMode_enum other = target == DMI_MIG_MODE_ENABLE ? DMI_MIG_MODE_DISABLE : DMI_MIG_MODE_ENABLE;
+  // The devices already in the mode asked for stay as they are when a
+  // refusal puts the others back.
+  std::vector<bool> was_target(gpu_count, false);
+  if (target == DMI_MIG_MODE_DISABLE) {
+    for (unsigned int i = 0; i < gpu_count; ++i) {
+      dmiMigMode_enum mode = DMI_MIG_MODE_NONE, pending = DMI_MIG_MODE_NONE;
+      was_target[i] = m->GetGpuDeviceMigMode(all_gpus[i], &mode, &pending) == DMI_STATUS_SUCCESS && mode == target;
+    }
+  }
+  // All or nothing: the switch is recorded first, so that one cut short is
+  // put right by the next start, and a refusal part-way puts back the
+  // devices this run had already switched (and the system level).
+  if ((s = m->BeginMigModeSwitch(target)) != DMI_STATUS_SUCCESS) {
+    SMI_ERROR("Set system level mig mode %s. %s\n", kFailed, text(s));
+    return false;
+  }
+  struct EndSwitch {
+    MigManager *m;
+    ~EndSwitch() { m->EndMigModeSwitch(); }
+  } end_switch{m};
+  auto put_back = [&](unsigned int switched, bool system) {
     dmiStatus ignored = DMI_STATUS_SUCCESS;
     for (unsigned int j = 0; j < switched; ++j)
-      m->SetGpuDeviceMigMode(all_gpus[j], mode, &ignored);
+      if (!was_target[j])
+        m->SetGpuDeviceMigMode(all_gpus[j], other, &ignored);
     if (system)
-      m->SetSystemMigMode(mode, &ignored);
+      m->SetSystemMigMode(other, &ignored);
   };
-  if (mig_on_off_ctl == 1) {
-    if (current_mode == DMI_MIG_MODE_ENABLE) {
-      SMI_INFO("Mig mode was already enabled. Nothing to be done.\n");
-      return true;
-    }
+  if (target == DMI_MIG_MODE_ENABLE) {
     if ((s = m->SetSystemMigMode(DMI_MIG_MODE_ENABLE, &activation_status)) != DMI_STATUS_SUCCESS) {
       SMI_ERROR("Set system level mig mode %s. %s\n", kFailed, text(s));
       return false;
@@ -235,35 +264,27 @@ bool SwitchMigMode(int mig_on_off_ctl) {
     for (unsigned int i = 0; i < gpu_count; ++i) {
       if ((s = m->SetGpuDeviceMigMode(all_gpus[i], DMI_MIG_MODE_ENABLE, &activation_status)) != DMI_STATUS_SUCCESS) {
         SMI_ERROR("Set mig mode for gpu %d %s. %s\n", static_cast<int>(i), kFailed, text(s));
-        put_back(i, DMI_MIG_MODE_DISABLE, true);
+        put_back(i, true);
         return false;
       }
     }
     SMI_INFO("Enabled mig mode %s.\n", "\033[32msuccessful\033[0m");
     return true;
   }
-  if (mig_on_off_ctl == 0) {
-    if (current_mode == DMI_MIG_MODE_DISABLE) {
-      SMI_INFO("Mig mode was already disabled. Nothing to be done.\n");
-      return true;
-    }
-    for (unsigned int i = 0; i < gpu_count; ++i) {
-      if ((s = m->SetGpuDeviceMigMode(all_gpus[i], DMI_MIG_MODE_DISABLE, &activation_status)) != DMI_STATUS_SUCCESS) {
-        SMI_ERROR("Set MIG mode for GPU %d %s. %s\n", static_cast<int>(i), kFailed, text(s));
-        put_back(i, DMI_MIG_MODE_ENABLE, false);
-        return false;
-      }
-    }
-    if ((s = m->SetSystemMigMode(DMI_MIG_MODE_DISABLE, &activation_status)) != DMI_STATUS_SUCCESS) {
-      SMI_ERROR("Set system level mig mode %s. %s\n", kFailed, text(s));
-      put_back(gpu_count, DMI_MIG_MODE_ENABLE, false);
+  for (unsigned int i = 0; i < gpu_count; ++i) {
+    if ((s = m->SetGpuDeviceMigMode(all_gpus[i], DMI_MIG_MODE_DISABLE, &activation_status)) != DMI_STATUS_SUCCESS) {
+      SMI_ERROR("Set MIG mode for GPU %d %s. %s\n", static_cast<int>(i), kFailed, text(s));
+      put_back(i, false);
       return false;
     }
-    SMI_INFO("Disabled mig mode %s.\n", "\033[32msuccessful\033[0m");
-    return true;
   }
-  SMI_INFO("%s to set mig mode. %s Argument.\n", "\033[31mUnable\033[0m", "\033[31mInvalid\033[0m");
-  return false;
+  if ((s = m->SetSystemMigMode(DMI_MIG_MODE_DISABLE, &activation_status)) != DMI_STATUS_SUCCESS) {
+    SMI_ERROR("Set system level mig mode %s. %s\n", kFailed, text(s));
+    put_back(gpu_count, false);
+    return false;
+  }
+  SMI_INFO("Disabled mig mode %s.\n", "\033[32msuccessful\033[0m");
+  return true;
 }
 
 // Which failure line a block prints.

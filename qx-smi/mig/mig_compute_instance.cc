@@ -235,6 +235,15 @@ dmiComputeInstance MigManager::iCreateComputeInstance(dmiGpuInstance gpu_instanc
               kMigFailed);
     return nullptr;
   }
+  // The GPU instance has its compute instance: what it waited for is done.
+  for (auto it = awaiting_compute_instance_.begin(); it != awaiting_compute_instance_.end();) {
+    if (it->first != &gi) {
+      ++it;
+      continue;
+    }
+    iEndRecord(it->second);
+    it = awaiting_compute_instance_.erase(it);
+  }
 
   compute_instances_.splice(compute_instances_.end(), made);
   gi.compute_instances.splice(gi.compute_instances.end(), in_gi);

@@ -693,6 +693,20 @@ bool DoMigOptionListComputeInstancePossiblePlacement(const Gis &gis) {
 
 bool DoMigOptionCreateGpuInstance(const MigOptions &opts, const ProfileTuples &profile_ids, const Gpus &gpus) {
   const char *name = "DoMigOptionCreateGpuInstance";
+  // A GPU instance and its default compute instance are made by two calls:
+  // should this process die between them, the next start destroys the GPU
+  // instance, so the pair is made whole or not at all.
+  struct ComputeInstanceFollows {
+    bool on;
+    explicit ComputeInstanceFollows(bool o) : on(o) {
+      if (on)
+        MigManager::Instance()->SetComputeInstanceFollows(true);
+    }
+    ~ComputeInstanceFollows() {
+      if (on)
+        MigManager::Instance()->SetComputeInstanceFollows(false);
+    }
+  } follows(opts.create_default_ci);
   for (dmiDevice_struct *gpu : gpus) {
     unsigned gpu_index = 0;
     MIG_CALL_OR_FAIL(utils::kLogDebug, nvmlDeviceGetIndex(gpu, &gpu_index), "[%s] Get gpu device's index %s.\n %s\n",

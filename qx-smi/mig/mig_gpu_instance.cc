@@ -190,19 +190,33 @@ dmiGpuInstance MigManager::iCreateGpuInstance(dmiDevice gpu_device_handle, unsig
   // The file goes first and the driver follows it: a crash in between
   // leaves an instance whose virtual device the next start makes
   // (iRepairVirtualDevices), never a virtual device that no file names.
+  // An instance that is to get its compute instance next is recorded
+  // before it exists, so a crash before that compute instance is made
+  // leaves a record by which the next start destroys it.
+  IntentRecord awaiting;
+  if (compute_instance_follows_ &&
+      !iBeginRecord(iPath(kMigConfigDir) + AwaitingRecordName(d, gi), "pid: " + std::to_string(::getpid()) + "\n",
+                    awaiting)) {
+    SMI_DEBUG("[%s] Write the record of gpu instance %u %s.\n", kOp, static_cast<unsigned>(gi.id), kMigFailed);
+    return nullptr;
+  }
   const std::string name = GpuInstanceFileName(d, gi);
   std::string text;
   iGenerateGpuInstanceConfigInfo(&d, &gi, text, true);
   if (!iWriteFileAtomically(iPath(kMigGpuInstanceDir), name, text)) {
     SMI_DEBUG("[%s] Write gpu instance configuration file '%s%s' %s.\n", kOp, kMigGpuInstanceDir, name.c_str(),
               kMigFailed);
+    iEndRecord(awaiting);
     return nullptr;
   }
   const std::string path = iPath(kMigGpuInstanceDir) + name;
   if (!iApplyVirtualDevice(kOp, d, gi)) {
     ::unlink(path.c_str());
+    iEndRecord(awaiting);
     return nullptr;
   }
+  if (awaiting.fd >= 0)
+    awaiting_compute_instance_.emplace_back(&gi, awaiting);
 
   gpu_instances_.splice(gpu_instances_.end(), made);
   container.pipe_mask |= gi.pipe_mask;

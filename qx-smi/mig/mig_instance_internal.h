@@ -34,6 +34,13 @@ inline std::string ComputeInstanceFileName(const dmiComputeInstance_struct &ci) 
          std::to_string(ci.id) + ".conf";
 }
 
+// The record of a GPU instance that waits for its compute instance, in the
+// configuration directory: no mode file's name, no temporary's.
+inline constexpr const char *kAwaitingSuffix = ".intent";
+inline std::string AwaitingRecordName(const dmiDevice_struct &device, const dmiGpuInstance_struct &gi) {
+  return "dev" + std::to_string(device.index) + "gi" + std::to_string(gi.id) + kAwaitingSuffix;
+}
+
 // The slice mask of slices start to start + k - 1 (slice s is bit 3 - s).
 inline std::bitset<4> SlicesOf(unsigned start, unsigned k) {
   std::bitset<4> mask;

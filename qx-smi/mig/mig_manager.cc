@@ -117,7 +117,11 @@ dmiStatus MigManager::Init() {
     return s;
   }
   try {
-    FileLocker flock(iLockFile(), LOCK_SH, false);
+    // Only root on the host puts right what a process left part-way; a
+    // change cut short is finished or undone under the exclusive lock.
+    const bool repairs = !iInContainer() && iEffectiveUid() == 0;
+    const bool finishes = repairs && iRecordsExist();
+    FileLocker flock(iLockFile(), finishes ? LOCK_EX : LOCK_SH, false);
     if (!iInContainer()) {
       iInitSystemMigMode();
       if (dmiStatus s = iInitGpuDeviceMigMode(); s != DMI_STATUS_SUCCESS) {
@@ -133,7 +137,9 @@ dmiStatus MigManager::Init() {
       SMI_DEBUG("[%s] Initialize compute instances %s.\n", "Init", kMigFailed);
       return s;
     }
-    if (!iInContainer() && mig_mode_ == DMI_MIG_MODE_ENABLE && iEffectiveUid() == 0)
+    if (finishes)
+      iFinishInterruptedChanges();
+    if (repairs && mig_mode_ == DMI_MIG_MODE_ENABLE)
       iRepairAfterInterruption();
   } catch (const std::exception &e) {
     SMI_DEBUG("[%s] Initialize MigManager %s. Due to %s\n", "Init", kMigFailed, e.what());
@@ -285,6 +291,15 @@ dmiStatus MigManager::iResetAllInfo() {
   gpu_instances_.clear();
   gpu_devices_.clear();
   container_id_.clear();
+  // A forked child lets go of its copies of the records; their lock stays
+  // with the process that wrote them.
+  for (auto &[gi, record] : awaiting_compute_instance_)
+    ::close(record.fd);
+  awaiting_compute_instance_.clear();
+  compute_instance_follows_ = false;
+  if (mode_switch_.fd >= 0)
+    ::close(mode_switch_.fd);
+  mode_switch_ = IntentRecord{};
   initialized_ = false;
   if (dmiStatus s = iStopDMKFD(); s != DMI_STATUS_SUCCESS) {
     SMI_DEBUG("[%s] Stop device management kfd %s.\n", "iResetAllInfo", kMigFailed);

@@ -244,6 +244,9 @@ struct dmiComputeInstanceInfo {
 inline constexpr const char *kMigConfigDir = "/etc/dmi_mig_config/";
 inline constexpr const char *kMigGpuInstanceDir = "/etc/dmi_mig_config/gi/";
 inline constexpr const char *kMigComputeInstanceDir = "/etc/dmi_mig_config/ci/";
+// The record of a switch of the partition modes under way; it lies beside
+// the configuration directory, which switching off removes.
+inline constexpr const char *kMigSwitchRecord = "/etc/dmi_mig_config.switch";
 // One entry per process that has the compute driver open.
 inline constexpr const char *kKfdProcDir = "/sys/class/kfd/kfd/proc/";
 
@@ -360,6 +363,26 @@ class MigManager {
   dmiStatus GetComputeInstanceById(dmiGpuInstance gpu_instance, unsigned int compute_instance_id,
                                    dmiComputeInstance *compute_instance);
   dmiStatus GetComputeInstanceInfo(dmiComputeInstance compute_instance, struct dmiComputeInstanceInfo *info);
+
+  // ---- Changes of several calls (mig_intent.cc)
+  // Each call above takes its locks for itself, so a change of several
+  // calls is recorded before its first step.  The record stays locked while
+  // its process lives; the next start as root finds a record whose process
+  // died and puts the change right, so that it has happened whole or not
+  // at all.
+
+  // While on, every GPU instance this process makes is to get its compute
+  // instance next: one whose process dies before is destroyed by the next
+  // start.  Turning it off keeps the GPU instances made (a compute instance
+  // refused leaves its GPU instance, as the command says).
+  void SetComputeInstanceFollows(bool on);
+  // Records a switch of the partition modes to `mode` before its first
+  // step: a switch cut short is undone when switching off (the devices in
+  // partition mode now keep it) and finished when switching on.  17 while
+  // another process switches, 19 without root.
+  dmiStatus BeginMigModeSwitch(dmiMigMode mode);
+  // The switch is whole (or was put back): its record goes.
+  void EndMigModeSwitch();
 
  private:
   // The changing workers run with instance_lock_ and the lock file held
@@ -514,6 +537,29 @@ class MigManager {
   // instance, else with the compute share first ("MIG <c>c.<g>g.<mem>gb").
   static void iComputeInstanceName(const dmiGpuDevice_struct &device, const dmiGpuInstance_struct &gi,
                                    uint32_t ci_slices, char *out, size_t size);
+
+  // ---- Records of changes of several calls (mig_intent.cc)
+
+  // A record and the descriptor that holds its lock; fd -1 when none.
+  struct IntentRecord {
+    std::string path;
+    int fd = -1;
+  };
+  // Writes a record by a name no other record has, locked before it holds
+  // anything; false with errno set (EBUSY when one by that name exists).
+  static bool iBeginRecord(const std::string &path, const std::string &contents, IntentRecord &record);
+  // Removes the record and lets its lock go.
+  static void iEndRecord(IntentRecord &record);
+  // Whether a record of a change may be left by a process that died: read
+  // before the lock file is taken, to take it exclusively then.
+  static bool iRecordsExist();
+  // Run by Init as root with the files read and the lock file held
+  // exclusively: puts right each change whose process died part-way.
+  void iFinishInterruptedChanges();
+  // The records of GPU instances that wait for their compute instance.
+  bool compute_instance_follows_ = false;
+  std::list<std::pair<const dmiGpuInstance_struct *, IntentRecord>> awaiting_compute_instance_;
+  IntentRecord mode_switch_;
 
   // ---- State (guarded by instance_lock_)
 

@@ -1,9 +1,6 @@
 // The text forms of the mig sub-command's arguments, and the sub-command
 // run by several processes at once on a simulated machine.
 #include <dirent.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <csignal>
 #include <cstdint>
@@ -12,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -22,8 +20,6 @@
 #include "platform/mkfd-sim/model.h"
 #include "qx-smi/mig/mig_function.h"
 #include "tests/support/tool_run.h"
-
-extern char **environ;
 
 namespace {
 
@@ -145,38 +141,21 @@ TEST(MigProcesses, ConcurrentCreationsNeverOverlap) {
   ::mkdir((root + "/etc/dmi_mig_config").c_str(), 0755);
   std::ofstream(root + "/etc/dmi_mig_config/dev0") << "0000:10:00.0\n";
 
-  std::vector<std::string> env_text = {"QXSIM_ROOT=" + root, "PATH=/usr/bin:/bin"};
-  std::vector<char *> env;
-  for (std::string &e : env_text)
-    env.push_back(e.data());
-  env.push_back(nullptr);
-  auto spawn = [&](const char *profile) {
-    std::vector<std::string> words = {"qx-smi", "mig", "-cgi", profile, "-i", "0"};
-    std::vector<char *> argv;
-    for (std::string &w : words)
-      argv.push_back(w.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    EXPECT_EQ(posix_spawn(&pid, QXSMI_PATH, &quiet, nullptr, argv.data(), env.data()), 0);
-    posix_spawn_file_actions_destroy(&quiet);
-    return pid;
+  const std::vector<std::string> env = {"QXSIM_ROOT=" + root, "PATH=/usr/bin:/bin"};
+  auto create = [&](int *status) {
+    *status = testsupport::RunTool({QXSMI_PATH, "mig", "-cgi", "1g.4gb", "-i", "0"}, "", env).status;
   };
-  auto status_of = [](pid_t pid) {
-    int status = -1;
-    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  };
-
-  std::vector<pid_t> pids;
-  for (int i = 0; i < 4; ++i)
-    pids.push_back(spawn("1g.4gb"));
-  for (pid_t pid : pids)
-    EXPECT_EQ(status_of(pid), 0);
-  EXPECT_EQ(status_of(spawn("1g.4gb")), 1);
+  int statuses[4] = {-1, -1, -1, -1};
+  std::vector<std::thread> runs;
+  for (int &status : statuses)
+    runs.emplace_back(create, &status);
+  for (std::thread &t : runs)
+    t.join();
+  for (int status : statuses)
+    EXPECT_EQ(status, 0);
+  int last = -1;
+  create(&last);
+  EXPECT_EQ(last, 1);
 
   // Four files, one slice each, no slice twice.
   std::set<std::string> masks;
@@ -196,74 +175,128 @@ TEST(MigProcesses, ConcurrentCreationsNeverOverlap) {
   platform::sim::RemoveTree(root);
 }
 
-// The mig sub-command killed at any step of a change (before each rename or
-// unlink under the machine: its files and every request the driver
-// commits): the
-// next command sees every GPU instance with its virtual device and no
-// virtual device without its instance, no temporary is left, and a re-run
-// converges without handing the device's memory out twice.
+// qx-smi killed at any step of a partition change (before each rename,
+// unlink or rmdir under the machine: its files and every request the driver
+// commits): the next command sees the change whole or not at all, every GPU
+// instance with its virtual device and no virtual device without its
+// instance, no temporary or record is left, and a re-run converges without
+// handing the device's memory out twice.  The command that puts things
+// right is killed at its own first steps too.
 TEST(MigProcesses, AChangeKilledAtAnyStepLeavesOneConsistentState) {
   using Args = std::vector<std::string>;
+  enum class After {
+    kMore,      // whatever the kill left, plus those the change makes
+    kNone,      // no GPU instance
+    kModesOff,  // no partition configuration at all
+    kModesOn,   // the system and both devices in partition mode
+  };
   struct Case {
     Args before, change;
-    size_t instances_after_rerun;  // SIZE_MAX: whatever the kill left, plus one
+    After after_rerun;
+    size_t made;  // GPU instances the change makes
+    bool pairs;   // each GPU instance has one compute instance
   };
   const Case cases[] = {
-      {{}, {"-cgi", "2g.8gb", "-i", "0"}, SIZE_MAX},
-      {{"-cgi", "2g.8gb", "-i", "0"}, {"-dgi", "-i", "0"}, 0},
+      {{}, {"mig", "-cgi", "2g.8gb", "-i", "0"}, After::kMore, 1, false},
+      {{"mig", "-cgi", "2g.8gb", "-i", "0"}, {"mig", "-dgi", "-i", "0"}, After::kNone, 0, false},
+      {{}, {"mig", "-cgi", "2g.8gb", "-i", "0", "-C"}, After::kMore, 1, true},
+      {{"mig", "-cgi", "1g.4gb", "-i", "1", "-C"}, {"mig", "-cgi", "1g.4gb,1g.4gb", "-i", "0", "-C"}, After::kMore, 2,
+       true},
+      {{}, {"-mig", "0"}, After::kModesOff, 0, false},
+      {{"-mig", "0"}, {"-mig", "1"}, After::kModesOn, 0, false},
   };
-  auto mig = [](const std::vector<std::string> &env, const Args &args) {
-    Args argv = {QXSMI_PATH, "mig"};
+  auto run = [](const std::vector<std::string> &env, const Args &args) {
+    Args argv = {QXSMI_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
     return testsupport::RunTool(argv, "", env);
   };
   for (const Case &c : cases) {
     for (int step = 1;; ++step) {
       ASSERT_LT(step, 100) << "the change never ran to its end";
-      SCOPED_TRACE(c.change[0] + " killed at step " + std::to_string(step));
+      std::string shown;
+      for (const std::string &a : c.change)
+        shown += " " + a;
+      SCOPED_TRACE(shown + " killed at step " + std::to_string(step));
       std::string root = platform::sim::MakeTempRoot("qxsmi-mig-kill");
-      platform::sim::SimMachineSpec spec = platform::sim::UniformMachine(1);
+      platform::sim::SimMachineSpec spec = platform::sim::UniformMachine(2);
       spec.host_proc = true;
       ASSERT_TRUE(platform::sim::BuildMachine(root, spec));
+      const std::string config = root + "/etc/dmi_mig_config";
       ::mkdir((root + "/etc").c_str(), 0755);
-      ::mkdir((root + "/etc/dmi_mig_config").c_str(), 0755);
-      std::ofstream(root + "/etc/dmi_mig_config/dev0") << "0000:10:00.0\n";
+      ::mkdir(config.c_str(), 0755);
+      std::ofstream(config + "/dev0") << "0000:10:00.0\n";
+      std::ofstream(config + "/dev1") << "0000:20:00.0\n";
       const std::vector<std::string> env = {"QXSIM_ROOT=" + root, "PATH=/usr/bin:/bin"};
       if (!c.before.empty()) {
-        ASSERT_EQ(mig(env, c.before).status, 0);
+        ASSERT_EQ(run(env, c.before).status, 0);
       }
       std::vector<std::string> killed_env = env;
       killed_env.push_back(std::string("LD_PRELOAD=") + KILL_AT_PATH);
       killed_env.push_back("KILL_AT=step:" + std::to_string(step) + ":" + root + "/");
-      testsupport::ToolRun run = mig(killed_env, c.change);
-      const bool killed = run.status == 128 + SIGKILL;
-      ASSERT_TRUE(killed || run.status == 0) << run.status << "\n" << run.out << run.err;
-      // The next command, whichever it is, puts things right.
-      mig(env, {"-lgi", "-i", "0"});
-      auto instances = [&] {
-        size_t n = 0;
-        DIR *dir = ::opendir((root + "/etc/dmi_mig_config/gi").c_str());
-        while (dirent *e = dir != nullptr ? ::readdir(dir) : nullptr) {
+      testsupport::ToolRun killed_run = run(killed_env, c.change);
+      const bool killed = killed_run.status == 128 + SIGKILL;
+      ASSERT_TRUE(killed || killed_run.status == 0) << killed_run.status << "\n" << killed_run.out << killed_run.err;
+      // The names in a directory; a temporary or a record is left behind.
+      auto names = [&](const std::string &dir) {
+        std::set<std::string> found;
+        DIR *d = ::opendir(dir.c_str());
+        while (dirent *e = d != nullptr ? ::readdir(d) : nullptr) {
           const std::string name = e->d_name;
           if (name == "." || name == "..")
             continue;
-          EXPECT_NE(name[0], '.') << name << " was left behind";
-          n += name[0] != '.';
+          EXPECT_NE(name[0], '.') << dir << "/" << name << " was left behind";
+          EXPECT_EQ(name.find(".intent"), std::string::npos) << dir << "/" << name << " was left behind";
+          found.insert(name);
         }
-        if (dir != nullptr)
-          ::closedir(dir);
-        return n;
+        if (d != nullptr)
+          ::closedir(d);
+        return found;
       };
-      const size_t left = instances();
-      EXPECT_EQ(left, platform::sim::ReadState(root).vgpus.size());
-      mig(env, c.change);
-      EXPECT_EQ(instances(), c.instances_after_rerun == SIZE_MAX ? left + 1 : c.instances_after_rerun);
-      const platform::sim::SimState state = platform::sim::ReadState(root);
-      EXPECT_EQ(instances(), state.vgpus.size());
-      uint64_t limits = 0;
-      for (const platform::sim::SimVgpu &v : state.vgpus)
-        limits += v.vram_limit;
-      EXPECT_LE(limits, 16ull << 30);
+      // What the next command finds, which it must find consistent.
+      auto check_state = [&]() {
+        EXPECT_FALSE(testsupport::FileExists(config + ".switch")) << "the record of the switch was left";
+        const std::set<std::string> top = names(config);
+        const bool system = testsupport::FileExists(config);
+        EXPECT_TRUE(!system || (top.count("dev0") == 1 && top.count("dev1") == 1))
+            << "the partition mode of the devices was switched in part";
+        const size_t gis = names(config + "/gi").size(), cis = names(config + "/ci").size();
+        const platform::sim::SimState state = platform::sim::ReadState(root);
+        EXPECT_EQ(gis, state.vgpus.size());
+        if (c.pairs) {
+          EXPECT_EQ(cis, gis) << "a GPU instance was left without its compute instance";
+        }
+        uint64_t limits = 0;
+        for (const platform::sim::SimVgpu &v : state.vgpus)
+          limits += v.vram_limit;
+        EXPECT_LE(limits, 2 * (16ull << 30));
+        return gis;
+      };
+      // The next command, whichever it is, puts things right, also when it
+      // is killed itself while it does.
+      for (int repair_step = 1; killed && repair_step <= 2; ++repair_step) {
+        std::vector<std::string> repair_env = env;
+        repair_env.push_back(std::string("LD_PRELOAD=") + KILL_AT_PATH);
+        repair_env.push_back("KILL_AT=step:" + std::to_string(repair_step) + ":" + root + "/");
+        run(repair_env, {"mig", "-lgi", "-i", "0"});
+      }
+      run(env, {"mig", "-lgi", "-i", "0"});
+      const size_t left = check_state();
+      run(env, c.change);
+      const size_t now = check_state();
+      switch (c.after_rerun) {
+        case After::kMore:
+          EXPECT_EQ(now, left + c.made);
+          break;
+        case After::kNone:
+          EXPECT_EQ(now, 0u);
+          break;
+        case After::kModesOff:
+          EXPECT_FALSE(testsupport::FileExists(config));
+          break;
+        case After::kModesOn:
+          EXPECT_TRUE(testsupport::FileExists(config + "/dev0") && testsupport::FileExists(config + "/dev1"));
+          break;
+      }
       platform::sim::RemoveTree(root);
       if (!killed)
         break;

@@ -66,6 +66,8 @@ import time
 import tomllib
 
 SKIP = 77
+# Below the time the test driver gives one file of cases.
+SUITE_LIMIT = 280
 TIME_RE = r"\d{4}\.\d\d\.\d\d \d\d:\d\d:\d\d"
 UUID_RE = r"[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}"
 PLACEHOLDERS = {"@TIME@": TIME_RE, "@UUID@": UUID_RE}
@@ -160,6 +162,47 @@ def check_documents(case, run, text):
             check(v in text or v in NOTHING, "--csv cell %r is not in the text output%s" % (v, shown))
 
 
+def die_with_parent():
+    """In a child before exec: end by SIGKILL when the parent ends."""
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0)
+
+
+def kill_group(proc):
+    """Kill what is left of the process group that PROC leads."""
+    try:
+        os.killpg(proc.pid, signal.SIGKILL)
+    except (ProcessLookupError, PermissionError):
+        pass
+
+
+# Every program a case runs, and all it starts, ends within this.
+RUN_LIMIT = 60
+
+
+def run(argv, input="", timeout=RUN_LIMIT, **kw):
+    """Runs a program with its output captured, in a process group of its
+    own that dies with this runner and is killed once the program has ended
+    or after TIMEOUT seconds, whichever comes first; a time-out raises
+    subprocess.TimeoutExpired.  The output goes to files, not pipes, so a
+    process the program left holding them does not keep the run going."""
+    with tempfile.TemporaryFile() as stdin, tempfile.TemporaryFile() as stdout, \
+            tempfile.TemporaryFile() as stderr:
+        stdin.write(input.encode())
+        stdin.seek(0)
+        proc = subprocess.Popen(argv, stdin=stdin, stdout=stdout, stderr=stderr, start_new_session=True,
+                                preexec_fn=die_with_parent, **kw)
+        try:
+            proc.wait(timeout=timeout)
+        finally:
+            kill_group(proc)
+            proc.wait()
+        stdout.seek(0)
+        stderr.seek(0)
+        return subprocess.CompletedProcess(argv, proc.returncode, stdout.read().decode(errors="replace"),
+                                           stderr.read().decode(errors="replace"))
+
+
 def read(path):
     try:
         with open(path) as f:
@@ -172,8 +215,8 @@ class Machine:
     def __init__(self, args, case):
         self.root = tempfile.mkdtemp(prefix="qxsmi-e2e.")
         os.chmod(self.root, 0o755)
-        r = subprocess.run([args.qxsim, "init", self.root, "--gpus", str(case.get("gpus", 2))] +
-                           [str(a) for a in case.get("machine", [])], capture_output=True, text=True)
+        r = run([args.qxsim, "init", self.root, "--gpus", str(case.get("gpus", 2))] +
+                [str(a) for a in case.get("machine", [])])
         check(r.returncode == 0, "qxsim init: " + r.stderr)
         # A host, not a container: no docker cgroup, a kernel worker thread.
         self.write("/proc/self/cgroup", "0::/init.scope\n")
@@ -242,20 +285,16 @@ def connectable(name):
         s.close()
 
 
-def die_with_parent():
-    """In a child before exec: end by SIGKILL when the parent ends."""
-    PR_SET_PDEATHSIG = 1
-    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0)
-
-
 class Service:
     """The real qxmgr on the machine, until stopped."""
 
     def __init__(self, args, machine, env, driver=True):
         env = dict(env, QXDISABLE_DRIVEROP="1", QXCONTAINER_ENV="0")
         self.log = open(machine.root + "/qxmgr.out", "w")
-        # The service dies with this runner, also when the runner is killed.
-        self.proc = subprocess.Popen([args.qxmgr], env=env, stdout=self.log, stderr=subprocess.STDOUT,
+        # The service leads a process group of its own and dies with this
+        # runner, also when the runner is killed.
+        self.proc = subprocess.Popen([args.qxmgr], env=env, stdin=subprocess.DEVNULL, stdout=self.log,
+                                     stderr=subprocess.STDOUT, start_new_session=True,
                                      preexec_fn=die_with_parent)
         try:
             self.wait_ready(machine, driver, env["QXSIM_SOCKET_NAME"])
@@ -281,9 +320,9 @@ class Service:
                   "qxmgr listens without having registered with the driver")
 
     def stop(self):
-        if self.proc.poll() is None:
-            self.proc.kill()
+        kill_group(self.proc)
         self.proc.wait()
+        self.log.close()
 
 
 def run_case(args, case):
@@ -301,8 +340,7 @@ def run_case(args, case):
         if case.get("service", False):
             service = Service(args, m, env, case.get("driver", True))
         for before in case.get("before", []):
-            b = subprocess.run(["qx-smi"] + subst(before, m.root), executable=args.qx_smi, env=env,
-                               capture_output=True, text=True, timeout=60, cwd=m.root)
+            b = run(["qx-smi"] + subst(before, m.root), executable=args.qx_smi, env=env, cwd=m.root)
             check(b.returncode == 0, "%r failed: %s%s" % (before, b.stdout, b.stderr))
         for path, text in case.get("files_then", {}).items():
             m.write(path, subst(text, m.root))
@@ -312,10 +350,10 @@ def run_case(args, case):
         as_user = {}
         if "user" in case:
             as_user = {"user": case["user"], "group": case["user"], "extra_groups": []}
-        def run(extra):
-            return subprocess.run(argv + extra, executable=args.qx_smi, env=env, input=case.get("stdin", ""),
-                                  capture_output=True, text=True, timeout=60, cwd=m.root, **as_user)
-        r = run([])
+        def run_program(extra):
+            return run(argv + extra, input=case.get("stdin", ""), executable=args.qx_smi, env=env, cwd=m.root,
+                       **as_user)
+        r = run_program([])
         out, err = r.stdout, r.stderr
         shown = "\n--- stdout:\n%s--- stderr:\n%s" % (out, err)
         if "status" in case:
@@ -346,7 +384,7 @@ def run_case(args, case):
                 len(a) == len(b) and all(matches(y, x) for x, y in zip(a, b)) for a, b in zip(rows, want))
             check(ok, "CSV differs: %r%s" % (rows, shown))
         if case.get("documents", False):
-            check_documents(case, run, out)
+            check_documents(case, run_program, out)
         if "calls" in case:
             got = m.lines("/sim/rsmi.calls")
             check(got == case["calls"], "setter calls %r" % got)
@@ -361,7 +399,7 @@ def run_case(args, case):
         for path in case.get("present", []):
             check(os.path.lexists(m.root + path), "%s is missing" % path)
         if "driver_has" in case or "driver_lacks" in case:
-            state = subprocess.run([args.qxsim, "state", m.root], capture_output=True, text=True).stdout
+            state = run([args.qxsim, "state", m.root]).stdout
             for s in case.get("driver_has", []):
                 check(s in state, "driver state lacks %r:\n%s" % (s, state))
             for s in case.get("driver_lacks", []):
@@ -391,8 +429,7 @@ def main():
         print("needs root to run the program as another user")
         return SKIP
     for uid in users:
-        if subprocess.run([args.qx_smi, "--help"], user=uid, group=uid, extra_groups=[],
-                          capture_output=True).returncode != 0:
+        if run([args.qx_smi, "--help"], user=uid, group=uid, extra_groups=[]).returncode != 0:
             print("user %d cannot run %s" % (uid, args.qx_smi))
             return SKIP
     if any(c.get("service", False) for c in cases) and not args.inside:
@@ -400,12 +437,23 @@ def main():
         if os.geteuid() != 0 or shutil.which("unshare") is None:
             print("needs root and unshare")
             return SKIP
-        if subprocess.run(["unshare", "-m", "-n", "true"], capture_output=True).returncode != 0:
+        if run(["unshare", "-m", "-n", "true"]).returncode != 0:
             print("unshare refused")
             return SKIP
         inner = "mount -t tmpfs tmpfs /dev/shm && exec \"$0\" \"$@\" --inside"
-        return subprocess.call(["unshare", "-m", "-n", "sh", "-c", inner, sys.executable,
-                                os.path.abspath(__file__)] + sys.argv[1:])
+        # The runner inside leads a process group of its own, dies with
+        # this one and is killed with all it left once it ends.
+        proc = subprocess.Popen(["unshare", "-m", "-n", "sh", "-c", inner, sys.executable,
+                                 os.path.abspath(__file__)] + sys.argv[1:],
+                                stdin=subprocess.DEVNULL, start_new_session=True, preexec_fn=die_with_parent)
+        try:
+            return proc.wait(timeout=SUITE_LIMIT)
+        except subprocess.TimeoutExpired:
+            print("the cases did not end within %d s" % SUITE_LIMIT)
+            return 1
+        finally:
+            kill_group(proc)
+            proc.wait()
     failed = 0
     for c in cases:
         start = time.time()

@@ -1,7 +1,7 @@
 /* Preloaded into a tool under test: KILL_AT=CALL:N:TEXT kills the process
- * with SIGKILL just before its Nth call of CALL (rename, unlink, or "step"
- * for either) on a path that contains TEXT, so a test can see what a crash
- * at each step of a change leaves behind. */
+ * with SIGKILL just before its Nth call of CALL (rename, unlink, rmdir, or
+ * "step" for any of them) on a path that contains TEXT, so a test can see
+ * what a crash at each step of a change leaves behind. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <signal.h>
@@ -36,5 +36,11 @@ int rename(const char *from, const char *to) {
 int unlink(const char *path) {
   MaybeDie("unlink", path);
   int (*real)(const char *) = (int (*)(const char *))dlsym(RTLD_NEXT, "unlink");
+  return real(path);
+}
+
+int rmdir(const char *path) {
+  MaybeDie("rmdir", path);
+  int (*real)(const char *) = (int (*)(const char *))dlsym(RTLD_NEXT, "rmdir");
   return real(path);
 }
