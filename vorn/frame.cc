@@ -2088,6 +2088,13 @@ restore_selected_frame (frame_id frame_id, int frame_level)
   vorn_assert (frame_level != 0);
   vorn_assert ((frame_level == -1 && !frame_id_p (frame_id))
 	       || (frame_level != -1 && frame_id_p (frame_id)));
+
+  /* The frame still selected is the one a lookup would find again: keep
+     it, so that restoring an unchanged selection costs nothing.  */
+  if (selected_frame != nullptr && frame_level == selected_frame_level
+      && (frame_level == -1 || frame_id == selected_frame_id))
+    return;
+
   selected_frame_id = frame_id;
   selected_frame_level = frame_level;
   selected_frame = nullptr;
