@@ -67,6 +67,7 @@ static CORE_ADDR cache_pc_function_high = 0;
 static const general_symbol_info *cache_pc_function_sym = nullptr;
 static struct obj_section *cache_pc_function_section = nullptr;
 static const struct block *cache_pc_function_block = nullptr;
+static unsigned int cache_pc_function_generation = 1;
 
 void
 clear_pc_function_cache ()
@@ -76,6 +77,14 @@ clear_pc_function_cache ()
   cache_pc_function_sym = nullptr;
   cache_pc_function_section = nullptr;
   cache_pc_function_block = nullptr;
+  if (++cache_pc_function_generation == 0)
+    cache_pc_function_generation = 1;
+}
+
+unsigned int
+pc_function_cache_generation ()
+{
+  return cache_pc_function_generation;
 }
 
 bool
@@ -266,18 +275,12 @@ find_gnu_ifunc_target_type (CORE_ADDR resolver_funaddr)
   return nullptr;
 }
 
-const struct block *
-get_frame_block (frame_info_ptr frame, CORE_ADDR *addr_in_block)
+/* The block of FRAME's code address PC, found anew.  */
+static const struct block *
+lookup_frame_block (frame_info_ptr frame, CORE_ADDR pc)
 {
-  CORE_ADDR pc;
   const struct block *bl;
   int inline_count;
-
-  if (!get_frame_address_in_block_if_available (frame, &pc))
-    return nullptr;
-
-  if (addr_in_block != nullptr)
-    *addr_in_block = pc;
 
   bl = block_for_pc (pc);
   if (bl == nullptr)
@@ -297,6 +300,29 @@ get_frame_block (frame_info_ptr frame, CORE_ADDR *addr_in_block)
     }
 
   return bl;
+}
+
+const struct block *
+get_frame_block (frame_info_ptr frame, CORE_ADDR *addr_in_block)
+{
+  /* Every evaluation of a local asks, several times: the lookup by PC
+     costs more than the rest of reading an int.  */
+  frame_symtab_memo *memo = frame_symtab_memo_of (frame);
+  unsigned int generation = pc_function_cache_generation ();
+  if (memo->block_generation != generation)
+    {
+      memo->pc_p = get_frame_address_in_block_if_available (frame,
+							    &memo->pc);
+      memo->block = (memo->pc_p ? lookup_frame_block (frame, memo->pc)
+		     : nullptr);
+      memo->block_generation = generation;
+    }
+
+  if (!memo->pc_p)
+    return nullptr;
+  if (addr_in_block != nullptr)
+    *addr_in_block = memo->pc;
+  return memo->block;
 }
 
 struct symbol *

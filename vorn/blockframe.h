@@ -49,5 +49,9 @@ extern struct type *find_gnu_ifunc_target_type (CORE_ADDR resolver_funaddr);
 
 extern void clear_pc_function_cache ();
 
+/* Changes at each clear_pc_function_cache, and never is 0: what was
+   found by PC under another generation may be gone.  */
+extern unsigned int pc_function_cache_generation ();
+
 extern struct symbol *get_frame_function (frame_info_ptr frame);
 extern frame_info_ptr block_innermost_frame (const struct block *block);

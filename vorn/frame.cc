@@ -94,6 +94,7 @@ struct frame_info
   struct frame_info *prev;
   enum unwind_stop_reason stop_reason;
   const char *stop_string;
+  frame_symtab_memo symtab_memo;
 };
 
 /* Identities.  */
@@ -373,6 +374,12 @@ void **
 frame_prologue_cache (frame_info_ptr frame)
 {
   return &frame->prologue_cache;
+}
+
+frame_symtab_memo *
+frame_symtab_memo_of (frame_info_ptr frame)
+{
+  return &frame->symtab_memo;
 }
 
 const struct frame_unwind *
@@ -2081,6 +2088,13 @@ restore_selected_frame (frame_id frame_id, int frame_level)
   vorn_assert (frame_level != 0);
   vorn_assert ((frame_level == -1 && !frame_id_p (frame_id))
 	       || (frame_level != -1 && frame_id_p (frame_id)));
+
+  /* The frame still selected is the one a lookup would find again: keep
+     it, so that restoring an unchanged selection costs nothing.  */
+  if (selected_frame != nullptr && frame_level == selected_frame_level
+      && (frame_level == -1 || frame_id == selected_frame_id))
+    return;
+
   selected_frame_id = frame_id;
   selected_frame_level = frame_level;
   selected_frame = nullptr;
@@ -2166,16 +2180,24 @@ select_frame (frame_info_ptr fi)
   else
     selected_frame_id = get_frame_id (fi);
 
-  /* The language follows the frame when it is chosen automatically.  */
-  CORE_ADDR pc;
-  if (get_frame_address_in_block_if_available (fi, &pc))
+  /* The language follows the frame when it is chosen automatically.
+     Updates of variable objects select a frame per object: the lookup is
+     kept with the frame.  */
+  frame_symtab_memo *memo = frame_symtab_memo_of (fi);
+  unsigned int generation = pc_function_cache_generation ();
+  if (memo->cust_generation != generation)
     {
-      struct compunit_symtab *cust = find_pc_compunit_symtab (pc);
-      if (cust != nullptr && cust->language () != current_language->la_language
-	  && cust->language () != language_unknown
-	  && language_mode == language_mode_auto)
-	set_language (cust->language ());
+      CORE_ADDR pc;
+      memo->cust = (get_frame_address_in_block_if_available (fi, &pc)
+		    ? find_pc_compunit_symtab (pc) : nullptr);
+      memo->cust_generation = generation;
     }
+
+  struct compunit_symtab *cust = memo->cust;
+  if (cust != nullptr && cust->language () != current_language->la_language
+      && cust->language () != language_unknown
+      && language_mode == language_mode_auto)
+    set_language (cust->language ());
 }
 
 scoped_restore_selected_frame::scoped_restore_selected_frame ()

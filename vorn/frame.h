@@ -273,6 +273,27 @@ extern std::string frame_info_to_string (frame_info_ptr frame);
 
 /* Unwinder state kept in the frame record.  */
 extern void **frame_prologue_cache (frame_info_ptr frame);
+
+/* What the symbol tables said of a frame's code address: its block, as
+   get_frame_block finds it, and its compunit, for the language.  Looked
+   up again once clear_pc_function_cache ran.  */
+struct frame_symtab_memo
+{
+  /* The pc_function_cache_generation the block was found in; 0 while
+     unknown.  */
+  unsigned int block_generation;
+  /* Whether the frame's address in its block is known, and that
+     address.  */
+  bool pc_p;
+  CORE_ADDR pc;
+  const struct block *block;
+
+  /* The same for the compunit.  */
+  unsigned int cust_generation;
+  struct compunit_symtab *cust;
+};
+
+extern frame_symtab_memo *frame_symtab_memo_of (frame_info_ptr frame);
 extern const struct frame_unwind *frame_unwinder_of (frame_info_ptr frame);
 
 /* Registers.  */

@@ -531,6 +531,8 @@ objfile_relocate1 (struct objfile *objfile,
   objfile->section_offsets = new_offsets;
 
   get_objfile_pspace_data (objfile->pspace)->section_map_dirty = 1;
+  /* What was found by PC moved with the file.  */
+  clear_pc_function_cache ();
 
   /* The executable's table follows the objfile's sections.  */
   for (size_t idx = 0; idx < objfile->sections.size (); idx++)

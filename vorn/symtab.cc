@@ -1426,6 +1426,8 @@ static void
 symtab_new_objfile_observer (struct objfile *objfile)
 {
   symbol_cache_flush (current_program_space);
+  /* The new file may hold the code of a PC looked up before.  */
+  clear_pc_function_cache ();
 }
 
 static void

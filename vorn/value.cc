@@ -2263,6 +2263,9 @@ set_value_component_location (struct value *component,
     VALUE_LVAL (component) = whole->lval;
 
   component->location = whole->location;
+  /* A part of a variable on the stack is on the stack, and is read
+     through the stack cache like the whole.  */
+  component->stack = whole->stack;
   if (whole->lval == lval_computed)
     {
       const struct lval_funcs *funcs = whole->location.computed.funcs;
@@ -2275,11 +2278,15 @@ set_value_component_location (struct value *component,
   const dynamic_prop *location
     = constant_data_location (value_type (whole));
   if (location != nullptr)
-    set_value_address (component, location->const_val ());
+    {
+      set_value_address (component, location->const_val ());
+      component->stack = 0;
+    }
 
   location = constant_data_location (value_type (component));
   if (location != nullptr)
     {
+      component->stack = 0;
       if (VALUE_LVAL (component) == lval_internalvar_component)
 	{
 	  vorn_assert (value_lazy (component));

@@ -242,6 +242,16 @@ fetch_value_in_context (struct varobj *var, struct value *value)
 	  if (thr == nullptr)
 	    return nullptr;
 
+	  /* An update reads its roots with their thread and lane current
+	     already.  */
+	  if (is_current_thread (thr)
+	      && (var->root->lane == -1
+		  || thr->current_simd_lane () == var->root->lane))
+	    {
+	      value_fetch_lazy (value);
+	      return value;
+	    }
+
 	  scoped_restore_current_thread restore_thread;
 	  switch_to_thread (thr);
 	  vorn::optional<scoped_restore_current_simd_lane> restore_lane;

@@ -269,6 +269,11 @@ vornpy_varobj_update_visualizer (struct varobj *var, bool pretty_printing)
       || var->value == nullptr)
     return;
 
+  /* Nothing to build: entering the interpreter costs more than an
+     update of a plain object.  */
+  if (var->dynamic.constructor == nullptr && !pretty_printing)
+    return;
+
   vornpy_enter_varobj enter_py (var);
 
   if (var->dynamic.constructor != nullptr)
