@@ -350,6 +350,7 @@ global_symbol_searcher::expand_symtabs
   if (filenames.empty ()
       && (kind == VARIABLES_DOMAIN || kind == FUNCTIONS_DOMAIN))
     {
+      /* One such symbol is enough to know.  */
       for (minimal_symbol &msymbol : objfile->msymbols ())
 	{
 	  QUIT;
@@ -372,7 +373,10 @@ global_symbol_searcher::expand_symtabs
 	      : (lookup_symbol_in_objfile_from_linkage_name
 		   (objfile, msymbol.linkage_name (),
 		    VAR_DOMAIN).symbol == nullptr))
-	    found_msymbol = true;
+	    {
+	      found_msymbol = true;
+	      break;
+	    }
 	}
     }
 

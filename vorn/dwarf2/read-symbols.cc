@@ -711,6 +711,20 @@ dwarf2_physname (const char *name, struct die_info *die, struct dwarf2_cu *cu)
 	{
 	  /* Kept as the linkage name.  */
 	}
+      else if (!check_physname)
+	{
+	  auto &cache = cu->per_objfile->demangled_physnames;
+	  auto it = cache.find (mangled);
+	  if (it != cache.end ())
+	    return it->second;
+	  demangled = vorn_demangle (mangled, (DMGL_PARAMS | DMGL_ANSI
+					       | DMGL_RET_DROP));
+	  const char *result = (demangled != nullptr
+				? objfile->intern (demangled.get ())
+				: mangled);
+	  cache.emplace (mangled, result);
+	  return result;
+	}
       else
 	{
 	  demangled = vorn_demangle (mangled, (DMGL_PARAMS | DMGL_ANSI

@@ -876,7 +876,7 @@ read_die_and_children (const struct die_reader_specs *reader,
       *new_info_ptr = cur_ptr;
       return nullptr;
     }
-  reader->cu->die_hash[to_underlying (die->sect_off)] = die;
+  reader->cu->die_hash.insert (to_underlying (die->sect_off), die);
 
   if (die->has_children)
     {
@@ -1803,8 +1803,7 @@ follow_die_offset (sect_offset sect_off, int offset_in_dwz,
     }
 
   *ref_cu = target_cu;
-  auto it = target_cu->die_hash.find (to_underlying (sect_off));
-  return it == target_cu->die_hash.end () ? nullptr : it->second;
+  return target_cu->die_hash.find (to_underlying (sect_off));
 }
 
 struct die_info *
@@ -1880,13 +1879,14 @@ follow_die_sig_1 (signatured_type *sig_type, struct dwarf2_cu **ref_cu)
     return nullptr;
   vorn_assert (to_underlying (sig_type->type_offset_in_section) != 0);
 
-  auto it = sig_cu->die_hash.find
-    (to_underlying (sig_type->type_offset_in_section));
-  if (it == sig_cu->die_hash.end ())
+  struct die_info *die
+    = sig_cu->die_hash.find
+	(to_underlying (sig_type->type_offset_in_section));
+  if (die == nullptr)
     return nullptr;
 
   *ref_cu = sig_cu;
-  return it->second;
+  return die;
 }
 
 struct die_info *

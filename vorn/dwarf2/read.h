@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -400,6 +401,13 @@ struct dwarf2_per_objfile
 
   /* The unit whose file scope is being read.  */
   dwarf2_cu *sym_cu = nullptr;
+
+  /* Physical names demangled from C++ linkage names, by linkage name.
+     Every unit built from the same headers names the same methods, and
+     demangling and interning them again for each unit was most of the
+     cost of their names.  The keys are the strings of the DIEs, which
+     live as long as the file's sections.  */
+  std::unordered_map<std::string_view, const char *> demangled_physnames;
 
   /* Types read from type units, by unit.  */
   std::unordered_map<signatured_type *, struct type *> m_type_map;
