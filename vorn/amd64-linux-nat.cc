@@ -18,6 +18,7 @@
 #include "vorn/amd64-linux-tdep.h"
 #include "vorn/amd64-tdep.h"
 #include "vorn/i386-linux-tdep.h"
+#include "vorn/i386-tdep-record.h"
 #include "vorn/i387-tdep.h"
 #include "vorn/frame.h"
 #include "vorn/inferior.h"
@@ -325,6 +326,30 @@ ps_get_thread_area (struct ps_prochandle *ph, lwpid_t lwpid, int idx,
   return PS_BADADDR;
 }
 
+/* The base of the descriptor SELECTOR names for a 32-bit thread of this
+   target.  Of the global table, only the thread-area entries are a
+   program's to set and to read back; the local table and the null
+   selector give nothing.  */
+
+static bool
+amd64_linux_selector_base (struct regcache *regcache, unsigned selector,
+			   uint64_t *base)
+{
+  if (regcache->target () != linux_target
+      || !amd64_linux_is_32 (regcache->arch ()))
+    return false;
+  if ((selector & 4) != 0 || (selector >> 3) == 0)
+    return false;
+
+  unsigned int base_addr;
+  if (x86_linux_get_thread_area (regcache_tid (regcache),
+				 (void *) (uintptr_t) (selector >> 3),
+				 &base_addr) != 0)
+    return false;
+  *base = base_addr;
+  return true;
+}
+
 void _initialize_amd64_linux_nat ();
 void
 _initialize_amd64_linux_nat ()
@@ -338,6 +363,7 @@ _initialize_amd64_linux_nat ()
   amd64_native_gregset64_num_regs = AMD64_LINUX_NUM_REGS;
 
   linux_target = &the_amd64_linux_nat_target;
+  i386_record_selector_base = amd64_linux_selector_base;
 
   add_inf_child_target (linux_target);
 }
