@@ -12,7 +12,7 @@
 #include <sys/user.h>
 
 #include <cstring>
-#include <memory>
+#include <vector>
 
 #include "vorn/amd64-nat.h"
 #include "vorn/amd64-linux-tdep.h"
@@ -145,21 +145,22 @@ amd64_linux_nat_target::fetch_registers (struct regcache *regcache,
   if (have_ptrace_getregset == 1)
     {
       /* The image in this processor's own layout.  The kernel fills
-	 it; only what it leaves is cleared, as this runs at every
-	 fetch.  */
+	 it; only what it leaves is cleared, and the buffer is kept from
+	 one fetch to the next, as this runs at every fetch.  */
       size_t size = x86_xsave_buffer_size ();
-      std::unique_ptr<vorn_byte[]> xstateregs (new vorn_byte[size]);
+      static std::vector<vorn_byte> xstateregs;
+      xstateregs.resize (size);
       struct iovec iov;
 
-      iov.iov_base = xstateregs.get ();
+      iov.iov_base = xstateregs.data ();
       iov.iov_len = size;
       if (ptrace (PTRACE_GETREGSET, tid, (unsigned int) NT_X86_XSTATE,
 		  (long) &iov) < 0)
 	perror_with_name (_("Couldn't get extended state status"));
       if (iov.iov_len < size)
-	memset (xstateregs.get () + iov.iov_len, 0, size - iov.iov_len);
+	memset (xstateregs.data () + iov.iov_len, 0, size - iov.iov_len);
 
-      amd64_supply_xsave (regcache, -1, xstateregs.get ());
+      amd64_supply_xsave (regcache, -1, xstateregs.data ());
     }
   else
     {
