@@ -12,12 +12,13 @@
 #include <sys/user.h>
 
 #include <cstring>
-#include <memory>
+#include <vector>
 
 #include "vorn/amd64-nat.h"
 #include "vorn/amd64-linux-tdep.h"
 #include "vorn/amd64-tdep.h"
 #include "vorn/i386-linux-tdep.h"
+#include "vorn/i386-tdep-record.h"
 #include "vorn/i387-tdep.h"
 #include "vorn/frame.h"
 #include "vorn/inferior.h"
@@ -144,21 +145,22 @@ amd64_linux_nat_target::fetch_registers (struct regcache *regcache,
   if (have_ptrace_getregset == 1)
     {
       /* The image in this processor's own layout.  The kernel fills
-	 it; only what it leaves is cleared, as this runs at every
-	 fetch.  */
+	 it; only what it leaves is cleared, and the buffer is kept from
+	 one fetch to the next, as this runs at every fetch.  */
       size_t size = x86_xsave_buffer_size ();
-      std::unique_ptr<vorn_byte[]> xstateregs (new vorn_byte[size]);
+      static std::vector<vorn_byte> xstateregs;
+      xstateregs.resize (size);
       struct iovec iov;
 
-      iov.iov_base = xstateregs.get ();
+      iov.iov_base = xstateregs.data ();
       iov.iov_len = size;
       if (ptrace (PTRACE_GETREGSET, tid, (unsigned int) NT_X86_XSTATE,
 		  (long) &iov) < 0)
 	perror_with_name (_("Couldn't get extended state status"));
       if (iov.iov_len < size)
-	memset (xstateregs.get () + iov.iov_len, 0, size - iov.iov_len);
+	memset (xstateregs.data () + iov.iov_len, 0, size - iov.iov_len);
 
-      amd64_supply_xsave (regcache, -1, xstateregs.get ());
+      amd64_supply_xsave (regcache, -1, xstateregs.data ());
     }
   else
     {
@@ -325,6 +327,30 @@ ps_get_thread_area (struct ps_prochandle *ph, lwpid_t lwpid, int idx,
   return PS_BADADDR;
 }
 
+/* The base of the descriptor SELECTOR names for a 32-bit thread of this
+   target.  Of the global table, only the thread-area entries are a
+   program's to set and to read back; the local table and the null
+   selector give nothing.  */
+
+static bool
+amd64_linux_selector_base (struct regcache *regcache, unsigned selector,
+			   uint64_t *base)
+{
+  if (regcache->target () != linux_target
+      || !amd64_linux_is_32 (regcache->arch ()))
+    return false;
+  if ((selector & 4) != 0 || (selector >> 3) == 0)
+    return false;
+
+  unsigned int base_addr;
+  if (x86_linux_get_thread_area (regcache_tid (regcache),
+				 (void *) (uintptr_t) (selector >> 3),
+				 &base_addr) != 0)
+    return false;
+  *base = base_addr;
+  return true;
+}
+
 void _initialize_amd64_linux_nat ();
 void
 _initialize_amd64_linux_nat ()
@@ -338,6 +364,7 @@ _initialize_amd64_linux_nat ()
   amd64_native_gregset64_num_regs = AMD64_LINUX_NUM_REGS;
 
   linux_target = &the_amd64_linux_nat_target;
+  i386_record_selector_base = amd64_linux_selector_base;
 
   add_inf_child_target (linux_target);
 }

@@ -4,6 +4,8 @@
 #include "vorn/defs.h"
 #include "vorn/amd64-nat.h"
 
+#include <vector>
+
 #include "vorn/regcache.h"
 #include "vorn/vornarch.h"
 
@@ -77,6 +79,41 @@ amd64_native_gregset_supplies_p (struct vornarch *vornarch, int regnum)
   return amd64_native_gregset_reg_offset (vornarch, regnum) != -1;
 }
 
+/* The registers of MAP's first NUM_REGS entries that have a slot, with
+   their offsets.  Most entries of the Linux maps have none (the x87 and
+   vector registers), and every fetch supplies the whole block, so the
+   slots of the last map asked for of each width are kept.  */
+
+struct gregset_slot
+{
+  int regnum;
+  int offset;
+};
+
+static const std::vector<gregset_slot> &
+amd64_native_gregset_slots (const int *map, int num_regs, bool is_32)
+{
+  struct slots_of_map
+  {
+    const int *map = nullptr;
+    int num_regs = -1;
+    std::vector<gregset_slot> slots;
+  };
+  static slots_of_map of_width[2];
+
+  slots_of_map &kept = of_width[is_32 ? 1 : 0];
+  if (kept.map != map || kept.num_regs != num_regs)
+    {
+      kept.map = map;
+      kept.num_regs = num_regs;
+      kept.slots.clear ();
+      for (int i = 0; i < num_regs; i++)
+	if (map[i] != -1)
+	  kept.slots.push_back ({ i, map[i] });
+    }
+  return kept.slots;
+}
+
 void
 amd64_supply_native_gregset (struct regcache *regcache,
 			     const void *gregs, int regnum)
@@ -86,16 +123,17 @@ amd64_supply_native_gregset (struct regcache *regcache,
   int num_regs;
   const int *reg_offset = amd64_native_gregset_map (vornarch, &num_regs);
 
-  for (int i = 0; i < num_regs; i++)
+  if (regnum == -1)
     {
-      if (regnum == -1 || regnum == i)
-	{
-	  int offset = reg_offset[i];
-
-	  if (offset != -1)
-	    regcache->raw_supply (i, regs + offset);
-	}
+      for (const gregset_slot &slot
+	   : amd64_native_gregset_slots (reg_offset, num_regs,
+					 amd64_native_is_32 (vornarch)))
+	regcache->raw_supply (slot.regnum, regs + slot.offset);
+      return;
     }
+
+  if (regnum >= 0 && regnum < num_regs && reg_offset[regnum] != -1)
+    regcache->raw_supply (regnum, regs + reg_offset[regnum]);
 }
 
 void

@@ -229,6 +229,9 @@ record_unknown_segment (i386_record_s *ir)
   return 0;
 }
 
+bool (*i386_record_selector_base) (struct regcache *regcache,
+				   unsigned selector, uint64_t *base);
+
 bool
 i386_record_segment_base (i386_record_s *ir, uint64_t *base)
 {
@@ -241,7 +244,16 @@ i386_record_segment_base (i386_record_s *ir, uint64_t *base)
 
   i386_vornarch_tdep *tdep = i386_tdep (ir->vornarch);
   if (tdep->fsbase_regnum < 0)
-    return false;
+    {
+      /* Without the base registers the base is that of the descriptor
+	 the selector names, as in 32-bit code, where a thread's pointer
+	 is a descriptor of its own.  */
+      if (i386_record_selector_base == nullptr)
+	return false;
+      return i386_record_selector_base (ir->regcache,
+					record_read_reg (ir, ir->override),
+					base);
+    }
   int regnum = tdep->fsbase_regnum
 	       + (ir->override == X86_RECORD_GS_REGNUM ? 1 : 0);
   ULONGEST value = 0;

@@ -111,9 +111,17 @@ extern int i386_record_lea_modrm_addr (i386_record_s *ir, uint64_t *addr);
 extern int i386_record_lea_modrm (i386_record_s *ir);
 
 /* The base of the segment the instruction overrides to into *BASE: 0
-   without an override, fs and gs from their base registers.  False when
-   it cannot be known.  */
+   without an override, fs and gs from their base registers, or where the
+   architecture has none from the descriptor their selector names.  False
+   when it cannot be known.  */
 extern bool i386_record_segment_base (i386_record_s *ir, uint64_t *base);
+
+/* Reads into *BASE the base of the descriptor that SELECTOR names for
+   the thread of REGCACHE; false when it cannot.  Set by the native layer
+   of 32-bit programs, whose descriptions have no segment-base registers;
+   null where nothing can read descriptors.  */
+extern bool (*i386_record_selector_base) (struct regcache *regcache,
+					  unsigned selector, uint64_t *base);
 
 /* Add LEN bytes at offset ADDR of the instruction's segment.  A change
    in a segment whose base cannot be known is asked about, or left out.

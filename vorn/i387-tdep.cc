@@ -160,11 +160,20 @@ host_xsave_info ()
 x86_xsave_layout
 i387_host_xsave_layout (uint64_t xcr0)
 {
+  /* Every fetch of a live thread's registers asks, nearly always for the
+     same mask: the layout of the last one is kept.  */
+  static std::optional<std::pair<uint64_t, x86_xsave_layout>> last;
+  if (last.has_value () && last->first == xcr0)
+    return last->second;
+
   const std::optional<cpuid_xsave_info> &info = host_xsave_info ();
   uint64_t extended = xcr0 & X86_XSTATE_ALL_MASK & ~X86_XSTATE_SSE_MASK;
-  if (!info.has_value () || (extended & ~info->supported) != 0)
-    return i387_fixed_xsave_layout (xcr0);
-  return restrict_layout (info->layout, xcr0);
+  x86_xsave_layout layout
+    = (!info.has_value () || (extended & ~info->supported) != 0
+       ? i387_fixed_xsave_layout (xcr0)
+       : restrict_layout (info->layout, xcr0));
+  last.emplace (xcr0, layout);
+  return layout;
 }
 
 x86_xsave_layout
@@ -305,8 +314,12 @@ supply_short_field (struct regcache *regcache, const i386_vornarch_tdep *tdep,
 static void
 supply_integer (struct regcache *regcache, int regnum, unsigned value)
 {
-  vorn_byte val[4];
-  store_unsigned_integer (val, 4, BFD_ENDIAN_LITTLE, value);
+  /* Little-endian, as every x86 register; spelled out, as every fetch of
+     a thread's registers supplies the control registers through here.  */
+  vorn_byte val[4] = {
+    (vorn_byte) value, (vorn_byte) (value >> 8), (vorn_byte) (value >> 16),
+    (vorn_byte) (value >> 24),
+  };
   regcache->raw_supply (regnum, val);
 }
 

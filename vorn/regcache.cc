@@ -105,6 +105,34 @@ regcache_register_size (const reg_buffer *regcache, int regnum)
   return register_size (regcache->arch (), regnum);
 }
 
+/* Copy the SIZE bytes of a register.  The common register sizes get
+   copies of a fixed length, which compile to a few moves rather than a
+   call: a fetch, and a read of a whole register file, copy every
+   register one by one.  */
+
+static inline void
+copy_register_bytes (void *dst, const void *src, size_t size)
+{
+  switch (size)
+    {
+    case 4:
+      memcpy (dst, src, 4);
+      break;
+    case 8:
+      memcpy (dst, src, 8);
+      break;
+    case 10:
+      memcpy (dst, src, 10);
+      break;
+    case 16:
+      memcpy (dst, src, 16);
+      break;
+    default:
+      memcpy (dst, src, size);
+      break;
+    }
+}
+
 /* Buffers.  */
 
 reg_buffer::reg_buffer (struct vornarch *arch, bool has_pseudo)
@@ -133,7 +161,7 @@ reg_buffer::num_raw_registers () const
   return m_descr->nr_raw_registers;
 }
 
-void
+inline void
 reg_buffer::assert_regnum (int regnum) const
 {
   vorn_assert (regnum >= 0);
@@ -177,15 +205,16 @@ reg_buffer::raw_supply (int regnum, const void *buf)
   vorn_byte *regbuf = m_registers.get () + m_descr->register_offset[regnum];
   size_t size = m_descr->sizeof_register[regnum];
 
+  /* The status first, so that the copy ends the function.  */
   if (buf != nullptr)
     {
-      memcpy (regbuf, buf, size);
       m_register_status[regnum] = REG_VALID;
+      copy_register_bytes (regbuf, buf, size);
     }
   else
     {
-      memset (regbuf, 0, size);
       m_register_status[regnum] = REG_UNAVAILABLE;
+      memset (regbuf, 0, size);
     }
 }
 
@@ -213,7 +242,8 @@ reg_buffer::raw_collect (int regnum, void *buf) const
 {
   vorn_assert (buf != NULL);
   assert_regnum (regnum);
-  memcpy (buf, register_buffer (regnum), register_size_of (regnum));
+  copy_register_bytes (buf, register_buffer (regnum),
+		       register_size_of (regnum));
 }
 
 void
@@ -339,8 +369,9 @@ readable_regcache::raw_read (int regnum, vorn_byte *buf)
   if (m_register_status[regnum] != REG_VALID)
     memset (buf, 0, size);
   else
-    memcpy (buf, m_registers.get () + m_descr->register_offset[regnum],
-	    size);
+    copy_register_bytes (buf,
+			 m_registers.get () + m_descr->register_offset[regnum],
+			 size);
   return m_register_status[regnum];
 }
 
@@ -380,38 +411,54 @@ template register_status readable_regcache::raw_read (int, ULONGEST *);
 register_status
 readable_regcache::cooked_read (int regnum, vorn_byte *buf)
 {
-  vorn_assert (regnum >= 0 && regnum < m_descr->nr_cooked_registers);
-
-  if (regnum < m_descr->nr_raw_registers)
-    return raw_read (regnum, buf);
-
-  struct vornarch *vornarch = arch ();
-
-  if (m_has_pseudo && m_register_status[regnum] != REG_UNKNOWN)
+  /* Most reads are of raw registers already fetched: they take the copy
+     alone, and the rest is out of line so that they need no frame.  */
+  if (regnum >= 0 && regnum < m_descr->nr_raw_registers
+      && m_register_status[regnum] == REG_VALID)
     {
-      if (m_register_status[regnum] == REG_VALID)
-	memcpy (buf, register_buffer (regnum), register_size_of (regnum));
-      else
-	memset (buf, 0, register_size_of (regnum));
-      return m_register_status[regnum];
+      copy_register_bytes (buf,
+			   m_registers.get ()
+			   + m_descr->register_offset[regnum],
+			   m_descr->sizeof_register[regnum]);
+      return REG_VALID;
     }
 
-  if (vornarch_pseudo_register_read_value_p (vornarch))
+  auto read_otherwise = [this, regnum, buf] () __attribute__ ((noinline))
     {
-      scoped_value_mark mark;
-      struct value *computed
-	= vornarch_pseudo_register_read_value (vornarch, this, regnum);
-      if (value_entirely_available (computed))
+      vorn_assert (regnum >= 0 && regnum < m_descr->nr_cooked_registers);
+
+      if (regnum < m_descr->nr_raw_registers)
+	return raw_read (regnum, buf);
+
+      struct vornarch *vornarch = arch ();
+
+      if (m_has_pseudo && m_register_status[regnum] != REG_UNKNOWN)
 	{
-	  memcpy (buf, value_contents_raw (computed).data (),
-		  register_size_of (regnum));
-	  return REG_VALID;
+	  if (m_register_status[regnum] == REG_VALID)
+	    memcpy (buf, register_buffer (regnum), register_size_of (regnum));
+	  else
+	    memset (buf, 0, register_size_of (regnum));
+	  return m_register_status[regnum];
 	}
-      memset (buf, 0, register_size_of (regnum));
-      return REG_UNAVAILABLE;
-    }
 
-  return vornarch_pseudo_register_read (vornarch, this, regnum, buf);
+      if (vornarch_pseudo_register_read_value_p (vornarch))
+	{
+	  scoped_value_mark mark;
+	  struct value *computed
+	    = vornarch_pseudo_register_read_value (vornarch, this, regnum);
+	  if (value_entirely_available (computed))
+	    {
+	      memcpy (buf, value_contents_raw (computed).data (),
+		      register_size_of (regnum));
+	      return REG_VALID;
+	    }
+	  memset (buf, 0, register_size_of (regnum));
+	  return REG_UNAVAILABLE;
+	}
+
+      return vornarch_pseudo_register_read (vornarch, this, regnum, buf);
+    };
+  return read_otherwise ();
 }
 
 template<typename T, typename>
@@ -927,13 +974,40 @@ get_current_regcache ()
   return get_thread_regcache (inferior_thread ());
 }
 
+/* Discard every cache.  The maps of the processes whose caches are
+   discarded stay, empty, so that the next read after a flush allocates
+   only its cache; a map found empty, unused since the last flush, goes,
+   so that those of finished processes and closed targets do not pile
+   up.  */
+
+static void
+clear_all_regcaches ()
+{
+  for (auto t = regcaches.begin (); t != regcaches.end ();)
+    {
+      pid_ptid_regcache_map &by_pid = t->second;
+      for (auto p = by_pid.begin (); p != by_pid.end ();)
+	if (p->second.empty ())
+	  p = by_pid.erase (p);
+	else
+	  {
+	    p->second.clear ();
+	    ++p;
+	  }
+      if (by_pid.empty ())
+	t = regcaches.erase (t);
+      else
+	++t;
+    }
+}
+
 void
 registers_changed_ptid (process_stratum_target *target, ptid_t ptid)
 {
   if (target == nullptr)
     {
       vorn_assert (ptid == minus_one_ptid);
-      regcaches.clear ();
+      clear_all_regcaches ();
     }
   else if (ptid.is_pid ())
     {

@@ -6,8 +6,9 @@ long data[16] __attribute__ ((aligned (16)))
   = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 };
 char bytes[64] __attribute__ ((aligned (16))) = "some bytes to move";
 /* A thread-local word, stored to through the thread pointer's segment
-   (in 64-bit code, where its base is a register), and its address for
-   the test to watch.  */
+   (fs in 64-bit code, whose base is a register; gs in 32-bit code, whose
+   base is a descriptor the selector names), and its address for the test
+   to watch.  */
 __thread long tls_word = 3;
 long *tls_addr;
 
@@ -174,6 +175,7 @@ __asm__ (".text\n"
 	 "\tvmovdqu %ymm1, 16(%ebx)\n"
 	 "\tvpxor %xmm2, %xmm2, %xmm2\n"
 	 "\tvzeroupper\n"
+	 "\tmov %eax, %gs:tls_word@ntpoff\n"
 	 "\tpop %edi\n"
 	 "\tpop %esi\n"
 	 "\tpop %ebx\n"

@@ -214,7 +214,7 @@ TEST_F (RecordNativeTest, RecordedChangesCoverWhatEachInstructionChanged)
     int steps;
   } cases[] = {
     { "x86-record-mix", 85 },
-    { "x86-record-mix-32", 68 },
+    { "x86-record-mix-32", 69 },
   };
   for (const auto &c : cases)
     {
