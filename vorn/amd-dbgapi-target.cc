@@ -2015,6 +2015,20 @@ amd_dbgapi_target_breakpoint::check_status (struct bpstat *bs)
     error (_("breakpoint resume event is not for this breakpoint. "
 	     "Expected breakpoint_%ld, got breakpoint_%ld"),
 	   (long) breakpoint_id.handle, (long) resume_breakpoint_id.handle);
+
+  /* The library may queue the news of this stop (a code object list
+     update) behind the resume event.  The thread is let go only once
+     those are taken too: it may start the new code objects' kernels at
+     once, and their breakpoints must be in place by then, not wait for
+     an event loop that finds the thread's next stop first.  */
+  try
+    {
+      process_event_queue (info->process_id, AMD_DBGAPI_EVENT_KIND_NONE);
+    }
+  catch (const vorn_exception_error &ex)
+    {
+      exception_print (vorn_stderr, ex);
+    }
 }
 
 static amd_dbgapi_status_t

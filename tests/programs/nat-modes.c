@@ -46,6 +46,19 @@ sleep_body (void *arg)
   return arg;
 }
 
+/* Held by the main thread of the "threads-raise" mode until its signal
+   has been taken, so that the threads live through the stop however
+   long the debugger takes to reach it.  */
+static pthread_mutex_t raise_gate = PTHREAD_MUTEX_INITIALIZER;
+
+static void *
+gate_body (void *arg)
+{
+  pthread_mutex_lock (&raise_gate);
+  pthread_mutex_unlock (&raise_gate);
+  return arg;
+}
+
 static void *
 watch_body (void *arg)
 {
@@ -142,9 +155,11 @@ main (int argc, char **argv)
     {
       /* A stop by SIGUSR2 while the threads live.  */
       pthread_t t[8];
+      pthread_mutex_lock (&raise_gate);
       for (int i = 0; i < 3; i++)
-	pthread_create (&t[i], NULL, thread_body, (void *) 1);
+	pthread_create (&t[i], NULL, gate_body, NULL);
       raise (SIGUSR2);
+      pthread_mutex_unlock (&raise_gate);
       for (int i = 0; i < 3; i++)
 	pthread_join (t[i], NULL);
       return 0;
