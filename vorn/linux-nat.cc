@@ -1720,9 +1720,17 @@ linux_nat_wait_1 (ptid_t ptid, struct target_waitstatus *ourstatus,
       lp->resumed = 1;
     }
 
-  /* Blocked from the first poll to the sigsuspend, so that no SIGCHLD
-     comes unnoticed in between.  */
-  block_child_signals (&prev_mask);
+  /* SIGCHLD is blocked only before going to sleep, and the children are
+     polled once more after that, so that no SIGCHLD comes unnoticed
+     between the last poll and the sigsuspend.  A wait that does not
+     sleep never pays for the mask.  */
+  bool blocked = false;
+  sigemptyset (&prev_mask);
+  SCOPE_EXIT
+    {
+      if (blocked)
+	restore_child_signals_mask (&prev_mask);
+    };
 
   /* An event left pending by an earlier wait comes first.  */
   lp = iterate_over_lwps (ptid, status_callback);
@@ -1777,8 +1785,6 @@ linux_nat_wait_1 (ptid_t ptid, struct target_waitstatus *ourstatus,
 	  linux_nat_debug_printf ("exit (no resumed LWP)");
 
 	  ourstatus->set_no_resumed ();
-
-	  restore_child_signals_mask (&prev_mask);
 	  return minus_one_ptid;
 	}
 
@@ -1788,11 +1794,17 @@ linux_nat_wait_1 (ptid_t ptid, struct target_waitstatus *ourstatus,
 	  linux_nat_debug_printf ("exit (ignore)");
 
 	  ourstatus->set_ignore ();
-	  restore_child_signals_mask (&prev_mask);
 	  return minus_one_ptid;
 	}
 
       vorn_assert (lp == NULL);
+
+      if (!blocked)
+	{
+	  block_child_signals (&prev_mask);
+	  blocked = true;
+	  continue;
+	}
 
       wait_for_signal ();
     }
@@ -1842,8 +1854,6 @@ linux_nat_wait_1 (ptid_t ptid, struct target_waitstatus *ourstatus,
     *ourstatus = host_status_to_waitstatus (status);
 
   linux_nat_debug_printf ("exit");
-
-  restore_child_signals_mask (&prev_mask);
 
   /* A stop the core asked for is a stop without a signal.  */
   if (last_resume_kind == resume_stop

@@ -24,6 +24,7 @@ event_pipe::open_pipe ()
       return false;
     }
 
+  m_marked = 0;
   return true;
 }
 
@@ -35,32 +36,39 @@ event_pipe::close_pipe ()
   if (m_fds[1] != -1)
     close (m_fds[1]);
   m_fds[0] = m_fds[1] = -1;
+  m_marked = 0;
 }
 
 void
 event_pipe::flush ()
 {
+  if (!m_marked)
+    return;
+
   int ret;
-  char buf;
+  char buf[64];
   int saved_errno = errno;
 
-  /* Stop at the first failure other than EINTR (EAGAIN once empty); end
-     of file cannot happen while the write end is ours, but would stop it
-     too.  */
+  /* Nothing is written while the mark is set, so a read that does not
+     fill the buffer has emptied the pipe.  */
   do
-    ret = read (m_fds[0], &buf, 1);
-  while (ret > 0 || (ret == -1 && errno == EINTR));
+    ret = read (m_fds[0], buf, sizeof buf);
+  while (ret == (int) sizeof buf || (ret == -1 && errno == EINTR));
+  m_marked = 0;
   errno = saved_errno;
 }
 
 void
 event_pipe::mark ()
 {
+  /* A signal handler that comes between the test and the write marks the
+     pipe itself; the second byte is harmless.  */
+  if (m_marked)
+    return;
+  m_marked = 1;
+
   int ret;
   int saved_errno = errno;
-
-  /* Only one byte is ever left in the pipe.  */
-  flush ();
 
   do
     ret = write (m_fds[1], "+", 1);

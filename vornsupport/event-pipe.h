@@ -4,6 +4,8 @@
 #ifndef VORNSUPPORT_EVENT_PIPE_H
 #define VORNSUPPORT_EVENT_PIPE_H
 
+#include <csignal>
+
 class event_pipe
 {
 public:
@@ -20,10 +22,12 @@ public:
   /* Close both ends.  */
   void close_pipe ();
 
-  /* Drain everything written so far.  */
+  /* Drain everything written so far.  A mark made by a signal handler
+     while this runs may be absorbed: callers look for the events
+     themselves right after flushing.  */
   void flush ();
 
-  /* Leave exactly one byte in the pipe.  Async-signal-safe.  */
+  /* Make the read end readable.  Async-signal-safe.  */
   void mark ();
 
   bool is_open () const
@@ -39,6 +43,12 @@ public:
 
 private:
   int m_fds[2] = { -1, -1 };
+
+  /* Set before a byte is written and cleared once the pipe is drained,
+     so that a pipe that is already readable costs no system call to mark
+     again, and one that is empty none to flush.  Only the thread that
+     owns the pipe and its signal handlers touch it.  */
+  volatile sig_atomic_t m_marked = 0;
 };
 
 #endif /* VORNSUPPORT_EVENT_PIPE_H */

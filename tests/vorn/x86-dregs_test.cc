@@ -17,6 +17,7 @@ struct fake_low
 {
   std::vector<int> set_addr_calls;
   int set_control_calls = 0;
+  int get_status_calls = 0;
   CORE_ADDR addr[DR_NADDR] = {};
   unsigned long control = 0;
   unsigned long status = 0;
@@ -42,7 +43,11 @@ protected:
 	low->set_addr_calls.push_back (i);
       };
     x86_dr_low.get_addr = [] (int i) { return low->addr[i]; };
-    x86_dr_low.get_status = [] () { return low->status; };
+    x86_dr_low.get_status = [] ()
+      {
+	low->get_status_calls++;
+	return low->status;
+      };
     x86_dr_low.get_control = [] () { return low->control; };
     x86_dr_low.debug_register_length = 8;
     x86_low_init_dregs (&state);
@@ -211,6 +216,28 @@ TEST_F (X86DregsTest, StopReportsFromTheHardware)
       EXPECT_EQ (x86_dr_stopped_by_hw_breakpoint (&state), c.execute)
 	<< c.dr6;
     }
+}
+
+/* DR6 is only worth reading once DR7 has enabled something; from then on
+   it is always read, since a hit may be pending in a thread after its
+   register is gone from the mirror.  */
+TEST_F (X86DregsTest, StatusReadOnlyOnceARegisterWasEnabled)
+{
+  m_low.status = 0x1;
+  CORE_ADDR addr = 0;
+  EXPECT_FALSE (x86_dr_stopped_by_watchpoint (&state));
+  EXPECT_FALSE (x86_dr_stopped_by_hw_breakpoint (&state));
+  EXPECT_FALSE (x86_dr_stopped_data_address (&state, &addr));
+  EXPECT_EQ (m_low.get_status_calls, 0);
+
+  ASSERT_EQ (x86_dr_insert_watchpoint (&state, hw_write, 0x8000, 4), 0);
+  ASSERT_EQ (x86_dr_remove_watchpoint (&state, hw_write, 0x8000, 4), 0);
+  ASSERT_EQ (state.dr_control_mirror, 0u);
+  m_low.control = 0x1 | (0x1u << 16) | (0x3u << 18);
+  m_low.addr[0] = 0x8000;
+  EXPECT_TRUE (x86_dr_stopped_data_address (&state, &addr));
+  EXPECT_EQ (addr, 0x8000u);
+  EXPECT_GT (m_low.get_status_calls, 0);
 }
 
 } // namespace

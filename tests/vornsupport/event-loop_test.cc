@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <string>
 #include <sys/ioctl.h>
@@ -385,6 +386,96 @@ TEST (event_pipe_test, holds_at_most_one_byte)
   p.close_pipe ();
   EXPECT_FALSE (p.is_open ());
   EXPECT_EQ (p.event_fd (), -1);
+}
+
+/* Bytes waiting in P's read end.  */
+
+int
+pipe_pending (const event_pipe &p)
+{
+  int pending = -1;
+  if (ioctl (p.event_fd (), FIONREAD, &pending) != 0)
+    return -1;
+  return pending;
+}
+
+event_pipe *signal_pipe;
+
+void
+mark_signal_pipe (int)
+{
+  signal_pipe->mark ();
+}
+
+// Marks from ordinary code and from a signal handler, flushes and a
+// reopened pipe, in every order: the read end is readable exactly when a
+// mark came after the last flush.
+TEST (event_pipe_test, readable_exactly_after_a_mark)
+{
+  struct Case
+  {
+    const char *ops; // m: mark, s: mark from a signal handler, f: flush,
+		     // r: close and open again
+    bool readable;
+  };
+  const Case cases[] = {
+    { "", false },
+    { "m", true },
+    { "f", false },
+    { "mf", false },
+    { "fm", true },
+    { "mfm", true },
+    { "mmf", false },
+    { "mfmf", false },
+    { "s", true },
+    { "ms", true },
+    { "msf", false },
+    { "mfs", true },
+    { "fs", true },
+    { "sfs", true },
+    { "mr", false },
+    { "mrm", true },
+    { "mrf", false },
+  };
+
+  struct sigaction action = {};
+  struct sigaction old_action;
+  action.sa_handler = mark_signal_pipe;
+  sigemptyset (&action.sa_mask);
+  ASSERT_EQ (sigaction (SIGUSR1, &action, &old_action), 0);
+
+  for (const Case &c : cases)
+    {
+      SCOPED_TRACE (c.ops);
+      event_pipe p;
+      ASSERT_TRUE (p.open_pipe ());
+      signal_pipe = &p;
+      for (const char *op = c.ops; *op != '\0'; op++)
+	switch (*op)
+	  {
+	  case 'm':
+	    p.mark ();
+	    break;
+	  case 's':
+	    raise (SIGUSR1);
+	    break;
+	  case 'f':
+	    p.flush ();
+	    break;
+	  case 'r':
+	    p.close_pipe ();
+	    ASSERT_TRUE (p.open_pipe ());
+	    break;
+	  }
+      int pending = pipe_pending (p);
+      EXPECT_EQ (pending > 0, c.readable) << pending << " bytes";
+      /* Whatever came before, one flush empties the pipe.  */
+      p.flush ();
+      EXPECT_EQ (pipe_pending (p), 0);
+      signal_pipe = nullptr;
+    }
+
+  sigaction (SIGUSR1, &old_action, nullptr);
 }
 
 } // namespace

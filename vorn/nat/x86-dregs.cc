@@ -93,6 +93,7 @@ x86_low_init_dregs (struct x86_debug_reg_state *state)
     }
   state->dr_control_mirror = 0;
   state->dr_status_mirror = 0;
+  state->dr_control_ever_set = false;
 }
 
 static const char *
@@ -326,6 +327,8 @@ x86_update_inferior_debug_regs (struct x86_debug_reg_state *state,
 
   if (new_state->dr_control_mirror != state->dr_control_mirror)
     x86_dr_low.set_control (new_state->dr_control_mirror);
+  if (new_state->dr_control_mirror != 0)
+    new_state->dr_control_ever_set = true;
 
   *state = *new_state;
 }
@@ -422,6 +425,11 @@ x86_dr_scan_hits (struct x86_debug_reg_state *state, bool execute,
   bool rc = false;
   unsigned control = 0;
   bool control_p = false;
+
+  /* Every single-step stop asks; a process that never enabled a
+     register is spared the read (unless the registers are shown).  */
+  if (!state->dr_control_ever_set && !show_debug_regs)
+    return false;
 
   /* The current thread's DR6, DR7 and DRi, not the mirror: the mirror
      may have changed since the thread last ran.  */

@@ -39,6 +39,9 @@ struct x86_debug_reg_state
   unsigned dr_control_mirror;
   /* Inserted pieces per address register; 0: vacant.  */
   int dr_ref_count[DR_NADDR];
+  /* DR7 has enabled a register at some time: until then no thread's DR6
+     can show a hit, and stops need not read it.  */
+  bool dr_control_ever_set;
 };
 
 /* How the registers of the current thread are read and written.  */
