@@ -71,6 +71,8 @@ static const struct block *cache_pc_function_block = nullptr;
 void
 clear_pc_function_cache ()
 {
+  clear_pc_compunit_cache ();
+
   cache_pc_function_low = 0;
   cache_pc_function_high = 0;
   cache_pc_function_sym = nullptr;
