@@ -72,6 +72,8 @@ static unsigned int cache_pc_function_generation = 1;
 void
 clear_pc_function_cache ()
 {
+  clear_pc_compunit_cache ();
+
   cache_pc_function_low = 0;
   cache_pc_function_high = 0;
   cache_pc_function_sym = nullptr;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "vorn/blockframe.h"
 #include "vorn/frame.h"
 #include "vorn/inferior.h"
 #include "vorn/language.h"
@@ -1116,4 +1117,7 @@ minimal_symbol_reader::install ()
 	      (&msymbols[i], m_objfile, hash_values[i].minsym_demangled_hash);
 	}
     }
+
+  /* What a PC's minimal symbol was may change the unit found for it.  */
+  clear_pc_function_cache ();
 }

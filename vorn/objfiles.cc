@@ -191,6 +191,9 @@ objfile::make (vorn_bfd_ref_ptr bfd, const char *name, objfile_flags flags,
 
   get_objfile_pspace_data (current_program_space)->new_objfiles_available = 1;
 
+  /* A PC that was in no file may be in this one.  */
+  clear_pc_function_cache ();
+
   return result;
 }
 
@@ -1031,6 +1034,7 @@ void
 objfiles_changed ()
 {
   get_objfile_pspace_data (current_program_space)->section_map_dirty = 1;
+  clear_pc_function_cache ();
 }
 
 scoped_restore_tmpl<int>

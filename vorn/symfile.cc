@@ -1750,6 +1750,7 @@ reread_symbols (int from_tty)
 	  objfile->sect_index_text = -1;
 	  objfile->free_compunit_dictionaries ();
 	  objfile->compunit_symtabs = nullptr;
+	  clear_pc_function_cache ();
 	  objfile->template_symbols = nullptr;
 	  objfile->static_links.reset (nullptr);
 
@@ -2225,6 +2226,9 @@ add_compunit_symtab_to_objfile (struct compunit_symtab *cu)
 {
   cu->next = cu->objfile ()->compunit_symtabs;
   cu->objfile ()->compunit_symtabs = cu;
+
+  /* A PC may now belong to this unit rather than to a larger one.  */
+  clear_pc_function_cache ();
 }
 
 struct symtab *

@@ -30,8 +30,57 @@ msymbol_is_data (const bound_minimal_symbol &msymbol)
   return msymbol.minsym != nullptr && msymbol.minsym->data_p ();
 }
 
+/* The last units found by PC.  A stop asks about the same few PCs many
+   times (its line, its block, its function, the call site it returns
+   to), and stepping through a loop asks the same again at every stop;
+   each search looks up a minimal symbol and walks every unit.  The
+   entries hold while the symbols do: every change of objfiles, units,
+   minimal symbols or offsets clears them.  */
+
+struct pc_compunit_entry
+{
+  CORE_ADDR pc;
+  struct obj_section *section;
+  /* Null: the entry is empty.  */
+  struct program_space *pspace;
+  struct compunit_symtab *cust;
+};
+
+static pc_compunit_entry pc_compunit_cache[16];
+
+void
+clear_pc_compunit_cache ()
+{
+  for (pc_compunit_entry &entry : pc_compunit_cache)
+    entry.pspace = nullptr;
+}
+
+static struct compunit_symtab *
+find_pc_sect_compunit_symtab_1 (CORE_ADDR pc, struct obj_section *section);
+
 struct compunit_symtab *
 find_pc_sect_compunit_symtab (CORE_ADDR pc, struct obj_section *section)
+{
+  pc_compunit_entry &entry
+    = pc_compunit_cache[(pc ^ (pc >> 4)) % ARRAY_SIZE (pc_compunit_cache)];
+  if (entry.pspace == current_program_space && entry.pc == pc
+      && entry.section == section)
+    return entry.cust;
+
+  struct compunit_symtab *cust
+    = find_pc_sect_compunit_symtab_1 (pc, section);
+
+  /* The search may have read units, which clears the cache: the entry is
+     filled only now.  */
+  entry.pc = pc;
+  entry.section = section;
+  entry.pspace = current_program_space;
+  entry.cust = cust;
+  return cust;
+}
+
+static struct compunit_symtab *
+find_pc_sect_compunit_symtab_1 (CORE_ADDR pc, struct obj_section *section)
 {
   struct compunit_symtab *best_cust = nullptr;
   CORE_ADDR best_cust_range = 0;

@@ -880,6 +880,9 @@ extern void symbol_cache_flush (struct program_space *pspace);
 extern struct compunit_symtab *find_pc_sect_compunit_symtab
   (CORE_ADDR pc, struct obj_section *section);
 extern struct compunit_symtab *find_pc_compunit_symtab (CORE_ADDR pc);
+/* Forget the units found by PC: the symbols, their units or their
+   addresses changed (clear_pc_function_cache calls it).  */
+extern void clear_pc_compunit_cache ();
 extern void expand_symtab_containing_pc (CORE_ADDR pc,
 					 struct obj_section *section);
 extern bool matching_obj_sections (struct obj_section *first,

@@ -1807,8 +1807,18 @@ call_site_find_chain (struct vornarch *arch, CORE_ADDR caller_pc,
      optimisation): the answer is the same as the search's, without the
      cost of the error it throws, which is only worth making when it is
      to be shown.  */
-  if (!entry_values_debug && find_call_site_for_pc (caller_pc) == nullptr)
-    return nullptr;
+  if (!entry_values_debug)
+    {
+      struct call_site *call_site = find_call_site_for_pc (caller_pc);
+      if (call_site == nullptr)
+	return nullptr;
+
+      /* Likewise a call through a pointer (main's, from the C library):
+	 its target is computed in the caller's frame, which the search
+	 does not have.  */
+      if (call_site->target.m_loc_kind == call_site_target::DWARF_BLOCK)
+	return nullptr;
+    }
 
   try
     {

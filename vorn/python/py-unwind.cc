@@ -9,7 +9,9 @@
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/frame-unwind.h"
 #include "vorn/frame.h"
+#include "vorn/objfiles.h"
 #include "vorn/observable.h"
+#include "vorn/progspace.h"
 #include "vorn/regcache.h"
 #include "vorn/user-regs.h"
 #include "vorn/utils.h"
@@ -468,6 +470,34 @@ pyuw_prev_register (frame_info_ptr this_frame, void **cache_ptr,
   return frame_unwind_got_optimized (this_frame, regnum);
 }
 
+/* Whether any unwinder is registered where the Python side looks for
+   them: with none, asking it about every frame built at every stop is
+   pure cost.  */
+
+static bool
+pyuw_unwinders_registered ()
+{
+  if (vorn_python_module == nullptr)
+    return true;
+
+  for (objfile *objfile : current_program_space->objfiles ())
+    if (vornpy_objfile_has_frame_unwinders (objfile))
+      return true;
+
+  if (vornpy_pspace_has_frame_unwinders (current_program_space))
+    return true;
+
+  vornpy_object_ref global (PyObject_GetAttrString (vorn_python_module,
+						    "frame_unwinders"));
+  if (global == nullptr)
+    {
+      /* The sniffer itself reports what is wrong.  */
+      PyErr_Clear ();
+      return true;
+    }
+  return !PyList_Check (global.get ()) || PyList_GET_SIZE (global.get ()) > 0;
+}
+
 static int
 pyuw_sniffer (const struct frame_unwind *self, frame_info_ptr this_frame,
 	      void **cache_ptr)
@@ -483,6 +513,9 @@ pyuw_sniffer (const struct frame_unwind *self, frame_info_ptr this_frame,
 		     frame_relative_level (this_frame),
 		     paddress (vornarch, get_frame_sp (this_frame)),
 		     paddress (vornarch, get_frame_pc (this_frame)));
+
+  if (!pyuw_unwinders_registered ())
+    return 0;
 
   /* Create PendingFrame instance to pass to sniffers.  */
   pending_frame_object *pfo = PyObject_New (pending_frame_object,
