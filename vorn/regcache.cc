@@ -28,21 +28,6 @@
 #include "vornsupport/vorn_obstack.h"
 #include "vorn/ui-file.h"
 
-/* The register layout of one architecture: raw registers back to back in
-   number order, pseudo registers after them.  */
-struct regcache_descr
-{
-  struct vornarch *arch = nullptr;
-  /* The architecture's raw count, which every register access checks
-     against.  */
-  int nr_raw_registers = 0;
-  long sizeof_raw_registers = 0;
-  int nr_cooked_registers = 0;
-  long sizeof_cooked_registers = 0;
-  long *register_offset = nullptr;
-  long *sizeof_register = nullptr;
-  struct type **register_type = nullptr;
-};
 
 static const registry<vornarch>::key<struct regcache_descr>
   regcache_descr_handle;
@@ -103,34 +88,6 @@ int
 regcache_register_size (const reg_buffer *regcache, int regnum)
 {
   return register_size (regcache->arch (), regnum);
-}
-
-/* Copy the SIZE bytes of a register.  The common register sizes get
-   copies of a fixed length, which compile to a few moves rather than a
-   call: a fetch, and a read of a whole register file, copy every
-   register one by one.  */
-
-static inline void
-copy_register_bytes (void *dst, const void *src, size_t size)
-{
-  switch (size)
-    {
-    case 4:
-      memcpy (dst, src, 4);
-      break;
-    case 8:
-      memcpy (dst, src, 8);
-      break;
-    case 10:
-      memcpy (dst, src, 10);
-      break;
-    case 16:
-      memcpy (dst, src, 16);
-      break;
-    default:
-      memcpy (dst, src, size);
-      break;
-    }
 }
 
 /* Buffers.  */
@@ -198,23 +155,21 @@ reg_buffer::invalidate (int regnum)
 }
 
 void
-reg_buffer::raw_supply (int regnum, const void *buf)
+reg_buffer::raw_supply_other (int regnum, const void *buf)
 {
   assert_regnum (regnum);
-  /* Every fetch supplies each register through here.  */
   vorn_byte *regbuf = m_registers.get () + m_descr->register_offset[regnum];
   size_t size = m_descr->sizeof_register[regnum];
 
-  /* The status first, so that the copy ends the function.  */
   if (buf != nullptr)
     {
-      m_register_status[regnum] = REG_VALID;
       copy_register_bytes (regbuf, buf, size);
+      m_register_status[regnum] = REG_VALID;
     }
   else
     {
-      m_register_status[regnum] = REG_UNAVAILABLE;
       memset (regbuf, 0, size);
+      m_register_status[regnum] = REG_UNAVAILABLE;
     }
 }
 
@@ -409,56 +364,40 @@ template register_status readable_regcache::raw_read (int, LONGEST *);
 template register_status readable_regcache::raw_read (int, ULONGEST *);
 
 register_status
-readable_regcache::cooked_read (int regnum, vorn_byte *buf)
+readable_regcache::cooked_read_other (int regnum, vorn_byte *buf)
 {
-  /* Most reads are of raw registers already fetched: they take the copy
-     alone, and the rest is out of line so that they need no frame.  */
-  if (regnum >= 0 && regnum < m_descr->nr_raw_registers
-      && m_register_status[regnum] == REG_VALID)
+  vorn_assert (regnum >= 0 && regnum < m_descr->nr_cooked_registers);
+
+  if (regnum < m_descr->nr_raw_registers)
+    return raw_read (regnum, buf);
+
+  struct vornarch *vornarch = arch ();
+
+  if (m_has_pseudo && m_register_status[regnum] != REG_UNKNOWN)
     {
-      copy_register_bytes (buf,
-			   m_registers.get ()
-			   + m_descr->register_offset[regnum],
-			   m_descr->sizeof_register[regnum]);
-      return REG_VALID;
+      if (m_register_status[regnum] == REG_VALID)
+	memcpy (buf, register_buffer (regnum), register_size_of (regnum));
+      else
+	memset (buf, 0, register_size_of (regnum));
+      return m_register_status[regnum];
     }
 
-  auto read_otherwise = [this, regnum, buf] () __attribute__ ((noinline))
+  if (vornarch_pseudo_register_read_value_p (vornarch))
     {
-      vorn_assert (regnum >= 0 && regnum < m_descr->nr_cooked_registers);
-
-      if (regnum < m_descr->nr_raw_registers)
-	return raw_read (regnum, buf);
-
-      struct vornarch *vornarch = arch ();
-
-      if (m_has_pseudo && m_register_status[regnum] != REG_UNKNOWN)
+      scoped_value_mark mark;
+      struct value *computed
+	= vornarch_pseudo_register_read_value (vornarch, this, regnum);
+      if (value_entirely_available (computed))
 	{
-	  if (m_register_status[regnum] == REG_VALID)
-	    memcpy (buf, register_buffer (regnum), register_size_of (regnum));
-	  else
-	    memset (buf, 0, register_size_of (regnum));
-	  return m_register_status[regnum];
+	  memcpy (buf, value_contents_raw (computed).data (),
+		  register_size_of (regnum));
+	  return REG_VALID;
 	}
+      memset (buf, 0, register_size_of (regnum));
+      return REG_UNAVAILABLE;
+    }
 
-      if (vornarch_pseudo_register_read_value_p (vornarch))
-	{
-	  scoped_value_mark mark;
-	  struct value *computed
-	    = vornarch_pseudo_register_read_value (vornarch, this, regnum);
-	  if (value_entirely_available (computed))
-	    {
-	      memcpy (buf, value_contents_raw (computed).data (),
-		      register_size_of (regnum));
-	      return REG_VALID;
-	    }
-	  memset (buf, 0, register_size_of (regnum));
-	  return REG_UNAVAILABLE;
-	}
-
-      return vornarch_pseudo_register_read (vornarch, this, regnum, buf);
-    };
-  return read_otherwise ();
+  return vornarch_pseudo_register_read (vornarch, this, regnum, buf);
 }
 
 template<typename T, typename>

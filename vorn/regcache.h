@@ -3,6 +3,7 @@
 // detached buffers and snapshots for saving and restoring registers.
 #pragma once
 
+#include <cstring>
 #include <memory>
 #include <type_traits>
 
@@ -19,7 +20,22 @@ struct type;
 struct value;
 struct vornarch;
 class process_stratum_target;
-struct regcache_descr;
+
+/* The register layout of one architecture: raw registers back to back in
+   number order, pseudo registers after them.  */
+struct regcache_descr
+{
+  struct vornarch *arch = nullptr;
+  /* The architecture's raw count, which every register access checks
+     against.  */
+  int nr_raw_registers = 0;
+  long sizeof_raw_registers = 0;
+  int nr_cooked_registers = 0;
+  long sizeof_cooked_registers = 0;
+  long *register_offset = nullptr;
+  long *sizeof_register = nullptr;
+  struct type **register_type = nullptr;
+};
 
 /* The integer types of the integer reads and writes.  */
 template<typename T>
@@ -69,8 +85,22 @@ public:
   register_status get_register_status (int regnum) const override;
 
   /* Copy BUF in and mark the register valid; a null BUF marks it
-     unavailable with zero bytes.  */
-  void raw_supply (int regnum, const void *buf) override;
+     unavailable with zero bytes.  A fetch supplies every register one by
+     one, so the copy of a valid one is inline.  */
+  void raw_supply (int regnum, const void *buf) override
+  {
+    int count = (m_has_pseudo ? m_descr->nr_cooked_registers
+		 : m_descr->nr_raw_registers);
+    if (buf == nullptr || regnum < 0 || regnum >= count)
+      {
+	raw_supply_other (regnum, buf);
+	return;
+      }
+    m_register_status[regnum] = REG_VALID;
+    copy_register_bytes (m_registers.get ()
+			 + m_descr->register_offset[regnum],
+			 buf, m_descr->sizeof_register[regnum]);
+  }
   void raw_supply (int regnum, vorn::array_view<const vorn_byte> buf)
   {
     raw_supply (regnum, buf.data ());
@@ -94,6 +124,39 @@ public:
   void invalidate (int regnum);
 
 protected:
+  /* Copy the SIZE bytes of a register.  The common register sizes get
+     copies of a fixed length, which compile to a few moves rather than a
+     call.  */
+  static void copy_register_bytes (void *dst, const void *src, size_t size)
+  {
+    /* Inlined into a caller whose buffer fits its register, the copies of
+       the other sizes look out of bounds to the compiler; they are not
+       taken.  */
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+    switch (size)
+      {
+      case 4:
+	memcpy (dst, src, 4);
+	break;
+      case 8:
+	memcpy (dst, src, 8);
+	break;
+      case 10:
+	memcpy (dst, src, 10);
+	break;
+      case 16:
+	memcpy (dst, src, 16);
+	break;
+      default:
+	memcpy (dst, src, size);
+	break;
+      }
+#pragma GCC diagnostic pop
+  }
+
   /* Check REGNUM against the registers this buffer stores.  */
   void assert_regnum (int regnum) const;
   vorn_byte *register_buffer (int regnum) const;
@@ -107,6 +170,10 @@ protected:
   bool m_has_pseudo;
   std::unique_ptr<vorn_byte[]> m_registers;
   std::unique_ptr<register_status[]> m_register_status;
+
+private:
+  /* raw_supply of an unavailable register, or one out of range.  */
+  void raw_supply_other (int regnum, const void *buf);
 
   friend class regcache;
   friend class detached_regcache;
@@ -130,7 +197,21 @@ public:
   register_status raw_read_part (int regnum, int offset, int len,
 				 vorn_byte *buf);
 
-  register_status cooked_read (int regnum, vorn_byte *buf);
+  /* Most reads are of raw registers already fetched: those are inline
+     copies.  */
+  register_status cooked_read (int regnum, vorn_byte *buf)
+  {
+    if (regnum >= 0 && regnum < m_descr->nr_raw_registers
+	&& m_register_status[regnum] == REG_VALID)
+      {
+	copy_register_bytes (buf,
+			     m_registers.get ()
+			     + m_descr->register_offset[regnum],
+			     m_descr->sizeof_register[regnum]);
+	return REG_VALID;
+      }
+    return cooked_read_other (regnum, buf);
+  }
   template<typename T, typename = RequireLongest<T>>
   register_status cooked_read (int regnum, T *val);
 
@@ -143,6 +224,10 @@ public:
 protected:
   register_status read_part (int regnum, int offset, int len,
 			     vorn_byte *out, bool is_raw);
+
+private:
+  /* cooked_read of a register not yet fetched, or computed.  */
+  register_status cooked_read_other (int regnum, vorn_byte *buf);
 };
 
 /* A buffer bound to no thread.  */
@@ -174,7 +259,7 @@ public:
 
 /* The live cache of one thread: reads fetch through the target stack,
    writes go through to it.  */
-class regcache : public detached_regcache
+class regcache final : public detached_regcache
 {
 public:
   regcache (process_stratum_target *target, struct vornarch *arch,
