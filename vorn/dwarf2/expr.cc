@@ -2310,14 +2310,28 @@ dwarf_expr_context::execute_stack_op (const vorn_byte *op_ptr,
 	  {
 	    int64_t offset = in.sleb ();
 
-	    /* The frame base is evaluated on a stack of its own.  */
+	    const vorn_byte *datastart;
+	    size_t datalen;
+	    get_frame_base (&datastart, &datalen);
+
+	    /* The usual frame base, the CFA alone, is taken as its
+	       evaluation would give it: every read of a local starts
+	       here.  */
+	    if (datalen == 1 && datastart[0] == DW_OP_call_frame_cfa)
+	      {
+		auto memory = std::make_shared<dwarf_memory>
+		  (arch, dwarf2_frame_cfa (m_frame), true);
+		memory->add_bit_offset (offset * 8);
+		result_entry = memory;
+		record_thread_and_frame_context ();
+		break;
+	      }
+
+	    /* Any other is evaluated on a stack of its own.  */
 	    std::vector<dwarf_entry_sp> saved_stack = std::move (m_stack);
 	    m_stack.clear ();
 	    try
 	      {
-		const vorn_byte *datastart;
-		size_t datalen;
-		get_frame_base (&datastart, &datalen);
 		eval (datastart, datalen);
 		dwarf_entry_sp entry = fetch (0);
 		if (auto reg
