@@ -127,6 +127,7 @@ insert_symbol_hashed (struct dictionary *dict, struct symbol *sym)
 
   unsigned int hash = search_name_hash (sym->language (), sym->search_name ());
   unsigned int hash_index = hash % dict->data.hashed.nbuckets;
+  sym->search_hash = hash;
   sym->hash_next = buckets[hash_index];
   buckets[hash_index] = sym;
 }
@@ -175,15 +176,16 @@ iter_match_first_hashed (const struct dictionary *dict,
 			 struct dict_iterator *iterator)
 {
   const language_defn *lang = dict->language;
-  unsigned int hash_index = (name.search_name_hash (lang->la_language)
-			     % dict->data.hashed.nbuckets);
+  unsigned int hash = name.search_name_hash (lang->la_language);
+  unsigned int hash_index = hash % dict->data.hashed.nbuckets;
   symbol_name_matcher_ftype *matches_name
     = lang->get_symbol_name_matcher (name);
 
   iterator->dict = dict;
   for (struct symbol *sym = dict->data.hashed.buckets[hash_index];
        sym != nullptr; sym = sym->hash_next)
-    if (matches_name (sym->search_name (), name, nullptr))
+    if (sym->search_hash == hash
+	&& matches_name (sym->search_name (), name, nullptr))
       {
 	iterator->current = sym;
 	return sym;
@@ -197,12 +199,14 @@ iter_match_next_hashed (const lookup_name_info &name,
 			struct dict_iterator *iterator)
 {
   const language_defn *lang = iterator->dict->language;
+  unsigned int hash = name.search_name_hash (lang->la_language);
   symbol_name_matcher_ftype *matches_name
     = lang->get_symbol_name_matcher (name);
 
   for (struct symbol *next = iterator->current->hash_next;
        next != nullptr; next = next->hash_next)
-    if (matches_name (next->search_name (), name, nullptr))
+    if (next->search_hash == hash
+	&& matches_name (next->search_name (), name, nullptr))
       {
 	iterator->current = next;
 	return next;

@@ -545,6 +545,11 @@ struct symbol : public general_symbol_info
   unsigned int m_artificial : 1;
   unsigned short m_line = 0;
 
+  /* The hash of the search name the dictionary filed the symbol under.
+     Names that match hash alike, so a bucket's walk compares names only
+     where the hashes agree.  */
+  unsigned int search_hash = 0;
+
   /* Reader-private data.  */
   void *aux_value = nullptr;
 

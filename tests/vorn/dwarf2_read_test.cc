@@ -442,6 +442,51 @@ namespace {
 
 /* Hand-made DWARF the reader must survive: each program loads, reports
    what is wrong once per kind, and the debugger goes on.  */
+/* The offset table finds every DIE entered, and nothing else, whether
+   it was sized for the unit or had to grow, and for offsets that share
+   their low bits.  */
+TEST (Dwarf2DieOffsetTableTest, FindsWhatWasEnteredThroughGrowth)
+{
+  struct Case
+  {
+    const char *what;
+    size_t reserved;
+    uint64_t first, step;
+    size_t count;
+  };
+  static const Case cases[] = {
+    { "dense, sized for the unit", 5000, 11, 1, 5000 },
+    { "dense, never sized", 0, 11, 3, 5000 },
+    { "sized far too small", 10, 0x40000000, 7, 20000 },
+    { "same low bits", 100, 1 << 20, 1 << 16, 3000 },
+  };
+  for (const Case &c : cases)
+    {
+      SCOPED_TRACE (c.what);
+      std::vector<die_info> dies (c.count);
+      die_offset_table table;
+      table.reserve (c.reserved);
+      for (size_t i = 0; i < c.count; ++i)
+	table.insert (c.first + i * c.step, &dies[i]);
+      /* Entering an offset again replaces its DIE.  */
+      die_info again;
+      table.insert (c.first, &again);
+      EXPECT_EQ (table.size (), c.count);
+      EXPECT_EQ (table.find (c.first), &again);
+      for (size_t i = 1; i < c.count; ++i)
+	{
+	  ASSERT_EQ (table.find (c.first + i * c.step), &dies[i]) << i;
+	}
+      EXPECT_EQ (table.find (c.first - 1), nullptr);
+      EXPECT_EQ (table.find (c.first + c.count * c.step), nullptr);
+      if (c.step > 1)
+	{
+	  EXPECT_EQ (table.find (c.first + 1), nullptr);
+	}
+    }
+  EXPECT_EQ (die_offset_table ().find (42), nullptr);
+}
+
 TEST (Dwarf2BadInputTest, LoopsDepthAndLineRangeEndInErrors)
 {
   symbol_test_console &console = dwarf_test_env ();
