@@ -76,16 +76,7 @@ bool MigManager::iBeginRecord(const std::string &path, const std::string &conten
       ::close(fd);
       continue;
     }
-    bool ok = r == 0 && ::fchmod(fd, 0644) == 0;
-    for (size_t done = 0; ok && done < contents.size();) {
-      ssize_t w = ::write(fd, contents.data() + done, contents.size() - done);
-      if (w < 0 && errno == EINTR)
-        continue;
-      ok = w > 0;
-      if (ok)
-        done += static_cast<size_t>(w);
-    }
-    ok = ok && ::fsync(fd) == 0;
+    bool ok = r == 0 && ::fchmod(fd, 0644) == 0 && WriteAllAndSync(fd, contents);
     if (!ok) {
       int err = errno;
       ::unlink(path.c_str());

@@ -81,6 +81,18 @@ bool WriteTextFile(const std::string &dir, const std::string &file_name, const s
   return true;
 }
 
+bool WriteAllAndSync(int fd, const std::string &contents) {
+  for (size_t done = 0; done < contents.size();) {
+    ssize_t w = ::write(fd, contents.data() + done, contents.size() - done);
+    if (w < 0 && errno == EINTR)
+      continue;
+    if (w <= 0)
+      return false;
+    done += static_cast<size_t>(w);
+  }
+  return ::fsync(fd) == 0;
+}
+
 bool WriteFileAtomically(const std::string &dir, const std::string &name, const std::string &contents) {
   if (dir.empty() || name.empty() || name.find('/') != std::string::npos) {
     errno = EINVAL;
@@ -96,16 +108,7 @@ bool WriteFileAtomically(const std::string &dir, const std::string &name, const 
   int fd = ::mkstemp(tmp.data());
   if (fd < 0)
     return false;
-  bool ok = ::fchmod(fd, 0644) == 0;
-  for (size_t done = 0; ok && done < contents.size();) {
-    ssize_t w = ::write(fd, contents.data() + done, contents.size() - done);
-    if (w < 0 && errno == EINTR)
-      continue;
-    ok = w > 0;
-    if (ok)
-      done += static_cast<size_t>(w);
-  }
-  ok = ok && ::fsync(fd) == 0;
+  bool ok = ::fchmod(fd, 0644) == 0 && WriteAllAndSync(fd, contents);
   int err = errno;
   ok = ::close(fd) == 0 && ok;
   // rename replaces a link at the name itself, never its target.

@@ -26,6 +26,9 @@ bool CreateDirectory(const std::string &dir);
 // Writes contents as the whole file (or appends), then flushes and syncs it.
 bool WriteTextFile(const std::string &dir, const std::string &file_name, const std::string &contents,
                    bool append);
+// Writes all of contents to fd (through short writes and EINTR), then syncs
+// it; false with errno set.
+bool WriteAllAndSync(int fd, const std::string &contents);
 // Replaces dir/name whole: the contents go to a new temporary file beside it
 // (".NAME.XXXXXX", mode 0644, synced), which is then renamed over the name,
 // so a reader or a crash sees the old file or the new one, never a part.  A

@@ -470,14 +470,11 @@ objfile_to_objfile_object (struct objfile *objfile)
   return result;
 }
 
-bool
-vornpy_objfile_has_frame_unwinders (struct objfile *objfile)
+PyObject *
+vornpy_objfile_frame_unwinders (struct objfile *objfile)
 {
   objfile_object *object = objfpy_objfile_data_key.get (objfile);
-  if (object == nullptr || object->frame_unwinders == nullptr)
-    return false;
-  return (!PyList_Check (object->frame_unwinders)
-	  || PyList_GET_SIZE (object->frame_unwinders) > 0);
+  return object == nullptr ? nullptr : object->frame_unwinders;
 }
 
 struct objfile *

@@ -321,14 +321,11 @@ pspace_to_pspace_object (struct program_space *pspace)
   return result;
 }
 
-bool
-vornpy_pspace_has_frame_unwinders (struct program_space *pspace)
+PyObject *
+vornpy_pspace_frame_unwinders (struct program_space *pspace)
 {
   pspace_object *object = pspy_pspace_data_key.get (pspace);
-  if (object == nullptr || object->frame_unwinders == nullptr)
-    return false;
-  return (!PyList_Check (object->frame_unwinders)
-	  || PyList_GET_SIZE (object->frame_unwinders) > 0);
+  return object == nullptr ? nullptr : object->frame_unwinders;
 }
 
 struct program_space *

@@ -475,16 +475,24 @@ pyuw_prev_register (frame_info_ptr this_frame, void **cache_ptr,
    pure cost.  */
 
 static bool
+pyuw_may_list_unwinders (PyObject *list)
+{
+  return (list != nullptr
+	  && (!PyList_Check (list) || PyList_GET_SIZE (list) > 0));
+}
+
+static bool
 pyuw_unwinders_registered ()
 {
   if (vorn_python_module == nullptr)
     return true;
 
   for (objfile *objfile : current_program_space->objfiles ())
-    if (vornpy_objfile_has_frame_unwinders (objfile))
+    if (pyuw_may_list_unwinders (vornpy_objfile_frame_unwinders (objfile)))
       return true;
 
-  if (vornpy_pspace_has_frame_unwinders (current_program_space))
+  if (pyuw_may_list_unwinders
+	(vornpy_pspace_frame_unwinders (current_program_space)))
     return true;
 
   vornpy_object_ref global (PyObject_GetAttrString (vorn_python_module,
@@ -495,7 +503,7 @@ pyuw_unwinders_registered ()
       PyErr_Clear ();
       return true;
     }
-  return !PyList_Check (global.get ()) || PyList_GET_SIZE (global.get ()) > 0;
+  return pyuw_may_list_unwinders (global.get ());
 }
 
 static int

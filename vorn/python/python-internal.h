@@ -296,10 +296,11 @@ extern PyObject *objfpy_get_printers (PyObject *self, void *closure);
 extern PyObject *pspy_get_printers (PyObject *self, void *closure);
 extern struct objfile *objfile_object_to_objfile (PyObject *obj);
 extern struct program_space *pspace_object_to_pspace (PyObject *obj);
-/* Whether the Python object of OBJFILE (of PSPACE) exists and may list a
-   frame unwinder; neither makes the object.  */
-extern bool vornpy_objfile_has_frame_unwinders (struct objfile *objfile);
-extern bool vornpy_pspace_has_frame_unwinders (struct program_space *pspace);
+/* The frame unwinder list of the Python object of OBJFILE (of PSPACE), a
+   borrowed reference, or NULL when there is no object yet; neither makes
+   the object.  */
+extern PyObject *vornpy_objfile_frame_unwinders (struct objfile *objfile);
+extern PyObject *vornpy_pspace_frame_unwinders (struct program_space *pspace);
 extern PyObject *vornpy_progspaces (PyObject *self, PyObject *args);
 extern PyObject *vornpy_lookup_objfile (PyObject *self, PyObject *args,
 					PyObject *kw);
