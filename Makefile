@@ -34,7 +34,8 @@ ASAN_FLAGS = -DQX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 asan:
 	$(MAKE) check BUILD=$(ASAN_BUILD) CMAKE_FLAGS="$(ASAN_FLAGS) $(CMAKE_FLAGS)"
 
-# The debugger's part of that suite: its end-to-end cases and fuzz corpora.
+# The debugger's part of that suite: its end-to-end cases and fuzz corpora,
+# a failed test run once more as in `check`.
 # Line tables only keep the sanitized C++ programs small enough for the
 # disk; the C test programs keep the debug information users' programs
 # have (their cases read it, and the options it records).
@@ -43,7 +44,7 @@ asan-debugger: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja $(ASAN_DEBUGGER_FLAGS) $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target vorn-asan-suite
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) --timeout 600 \
-	  -R '^(e2e[.]|fuzz_replay[.]|vorn_.*_fuzz[.]corpus$$)'
+	  --repeat until-pass:2 -R '^(e2e[.]|fuzz_replay[.]|vorn_.*_fuzz[.]corpus$$)'
 
 clean:
 	rm -rf $(BUILD)

@@ -1578,10 +1578,21 @@ check_zombie_leaders ()
 	continue;
 
       leader_lp = find_lwp_pid (ptid_t (inf->pid));
-      if (leader_lp != nullptr
+      if (leader_lp == nullptr
 	  /* Alone, it is simply exiting.  */
-	  && num_lwps (inf->pid) > 1
-	  && linux_proc_pid_is_zombie (inf->pid))
+	  || num_lwps (inf->pid) == 1
+	  || !linux_proc_pid_is_zombie (inf->pid))
+	continue;
+
+      /* With every other thread dead too, the whole group is exiting (a
+	 thread can end after the leader that joined it went on to exit):
+	 their exits come first, then the leader's as the process's.  */
+      bool others_live = false;
+      for (const lwp_info &lp : lwp_list)
+	if (lp.ptid.pid () == inf->pid && lp.ptid.lwp () != inf->pid
+	    && !linux_proc_pid_is_gone (lp.ptid.lwp ()))
+	  others_live = true;
+      if (others_live)
 	{
 	  linux_nat_debug_printf ("Thread group leader %d zombie "
 				  "(it exited, or another thread execd), "
