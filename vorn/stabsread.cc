@@ -825,7 +825,8 @@ again:
 
 	const char *q1 = strchr (*pp, '<');
 	const char *p = strchr (*pp, ':');
-	if (p == nullptr)
+	/* The name ends at a colon after the kind letter.  */
+	if (p == nullptr || p == *pp)
 	  return error_type (pp, objfile);
 	if (q1 != nullptr && p > q1 && p[1] == ':')
 	  {
@@ -925,7 +926,10 @@ again:
 	  }
 	else if (type_size >= 0 || is_string)
 	  {
-	    /* The attributes make a type of its own, a copy of X.  */
+	    /* The attributes make a type of its own, a copy of X with its
+	       qualifiers: the number may have named a qualified type
+	       before.  */
+	    type->set_instance_flags (xtype->instance_flags ());
 	    replace_type (type, xtype);
 	    type->set_name (nullptr);
 	  }
@@ -1406,7 +1410,9 @@ read_range_type (const char **pp, int typenums[2], int type_size,
 	  nbits = n2bits;
 	}
 
-      if ((got_signed || got_unsigned) && nbits > 0 && nbits <= 1024)
+      /* Only whole bytes make an integer type.  */
+      if ((got_signed || got_unsigned) && nbits > 0 && nbits <= 1024
+	  && nbits % TARGET_CHAR_BIT == 0)
 	return init_integer_type (objfile, nbits, got_unsigned, nullptr);
       else
 	return error_type (pp, objfile);
@@ -1442,7 +1448,7 @@ read_range_type (const char **pp, int typenums[2], int type_size,
 	  /* With no size attribute, the architecture's int.  */
 	  bits = vornarch_int_bit (vornarch);
 	}
-      else if (bits > 1024)
+      else if (bits > 1024 || bits % TARGET_CHAR_BIT != 0)
 	return error_type (pp, objfile);
 
       return init_integer_type (objfile, bits, 1, nullptr);
@@ -1541,6 +1547,10 @@ read_array_type (const char **pp, struct type *type,
   if (**pp != ';')
     return error_type (pp, objfile);
   ++*pp;
+  /* Void, or a type not defined yet, has no values to index with: such
+     an array is indexed by int.  */
+  if (index_type->code () == TYPE_CODE_VOID || index_type->length () == 0)
+    index_type = objfile_type (objfile)->builtin_int;
 
   /* Bounds written with letters are adjustable.  */
   if (!(**pp >= '0' && **pp <= '9') && **pp != '-')
@@ -2101,6 +2111,11 @@ read_cpp_abbrev (struct stab_field_info *fip, const char **pp,
     {
       name = nullptr;
       cpp_abbrev = *++p;
+      if (cpp_abbrev == '\0')
+	{
+	  invalid_cpp_abbrev_complaint (*pp);
+	  return 0;
+	}
 
       *pp = p + 1;
 
@@ -2141,12 +2156,12 @@ read_cpp_abbrev (struct stab_field_info *fip, const char **pp,
 	}
 
       /* The field type: ":" type ",".  */
-      p = ++(*pp);
-      if (p[-1] != ':')
+      if (**pp != ':')
 	{
 	  invalid_cpp_abbrev_complaint (*pp);
 	  return 0;
 	}
+      ++*pp;
       fip->list->field.set_type (read_type (pp, objfile));
       if (**pp == ',')
 	(*pp)++;
@@ -2443,10 +2458,15 @@ read_tilde_fields (struct stab_field_info *fip, const char **pp,
 	  int i;
 
 	  t = read_type (pp, objfile);
-	  p = (*pp)++;
+	  p = *pp;
 	  while (*p != '\0' && *p != ';')
 	    p++;
 	  if (*p == '\0')
+	    return 0;
+	  /* Only a class holds the pointer.  */
+	  struct type *holder = check_typedef (t);
+	  if (holder->code () != TYPE_CODE_STRUCT
+	      && holder->code () != TYPE_CODE_UNION)
 	    return 0;
 
 	  set_type_vptr_basetype (type, t);
@@ -2610,6 +2630,11 @@ read_struct_type (const char **pp, struct type *type, enum type_code type_code,
       || !attach_fn_fields_to_type (&fi, type)
       || !read_tilde_fields (&fi, pp, type, objfile))
     {
+      /* The structure keeps what was read, with no more base classes
+	 than the fields it got.  */
+      if (HAVE_CPLUS_STRUCT (type)
+	  && TYPE_N_BASECLASSES (type) > type->num_fields ())
+	TYPE_N_BASECLASSES (type) = type->num_fields ();
       type = error_type (pp, objfile);
     }
 
