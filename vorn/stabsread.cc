@@ -341,6 +341,23 @@ dbx_init_complex_type (struct objfile *objfile, struct type *part)
 		    nullptr);
 }
 
+/* Whether the aliases from FROM lead to TO.  */
+
+static bool
+typedef_chain_reaches (struct type *from, struct type *to)
+{
+  /* Longer chains than real programs have end the walk.  */
+  for (int i = 0; i < 1024 && from != nullptr; i++)
+    {
+      if (from == to)
+	return true;
+      if (from->code () != TYPE_CODE_TYPEDEF)
+	return false;
+      from = from->target_type ();
+    }
+  return false;
+}
+
 /* Complain, skip the rest of the string and its continuations, and give
    the error type.  */
 
@@ -918,9 +935,10 @@ again:
 	type = dbx_alloc_type (typenums, objfile);
 	type->set_code (TYPE_CODE_TYPEDEF);
 	xtype = read_type (pp, objfile);
-	if (type == xtype)
+	if (type == xtype || typedef_chain_reaches (xtype, type))
 	  {
-	    /* A type defined as itself is void.  */
+	    /* A type defined as itself, also through other aliases, is
+	       void.  */
 	    type->set_code (TYPE_CODE_VOID);
 	    type->set_length (1);
 	  }
