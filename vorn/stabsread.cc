@@ -1859,10 +1859,12 @@ read_member_functions (struct stab_field_info *fip, const char **pp,
 	  if (new_sublist->fn_field.type->code () == TYPE_CODE_FUNC)
 	    new_sublist->fn_field.type->set_code (TYPE_CODE_METHOD);
 
-	  /* A stub method type gets its class.  */
+	  /* A stub method type gets its class; a type that is no function
+	     has none to get.  */
 	  if (new_sublist->fn_field.type->is_stub ())
 	    {
-	      if (!TYPE_SELF_TYPE (new_sublist->fn_field.type))
+	      if (new_sublist->fn_field.type->code () == TYPE_CODE_METHOD
+		  && !TYPE_SELF_TYPE (new_sublist->fn_field.type))
 		set_type_self_type (new_sublist->fn_field.type, type);
 	      new_sublist->fn_field.is_stub = 1;
 	    }
