@@ -850,9 +850,10 @@ initialize_current_architecture ()
       else
 	{
 	  /* The configured target name: "mipsel-..." is little-endian.  */
-	  const char *chp = strchr (VORN_TARGET_NAME, '-');
+	  const char *name = VORN_TARGET_NAME;
+	  const char *chp = strchr (name, '-');
 	  if (chp != NULL
-	      && chp - 2 >= VORN_TARGET_NAME
+	      && chp - name >= 2
 	      && startswith (chp - 2, "el"))
 	    set_vornarch_default_byte_order (BFD_ENDIAN_LITTLE);
 	  else

@@ -955,34 +955,6 @@ code_breakpoint::code_breakpoint (struct vornarch *vornarch_, bptype type_,
   enable_state = enabled_ ? bp_enabled : bp_disabled;
   disposition = disposition_;
 
-  if (type == bp_static_tracepoint || type == bp_static_marker_tracepoint)
-    {
-      auto *t = static_cast<struct tracepoint *> (this);
-      struct static_tracepoint_marker marker;
-
-      if (type == bp_static_marker_tracepoint)
-	{
-	  const char *p = &locspec_->to_string ()[3];
-	  const char *endp;
-
-	  p = skip_spaces (p);
-	  endp = skip_to_space (p);
-	  t->static_trace_marker_id.assign (p, endp - p);
-
-	  vorn_printf (_("Probed static tracepoint marker \"%s\"\n"),
-		       t->static_trace_marker_id.c_str ());
-	}
-      else if (target_static_tracepoint_marker_at (sals[0].pc, &marker))
-	{
-	  t->static_trace_marker_id = std::move (marker.str_id);
-	  vorn_printf (_("Probed static tracepoint marker \"%s\"\n"),
-		       t->static_trace_marker_id.c_str ());
-	}
-      else
-	warning (_("Couldn't determine the static tracepoint marker "
-		   "to probe"));
-    }
-
   /* A failure below leaves no location behind: the breakpoint is never
      made.  */
   try
@@ -1046,4 +1018,47 @@ code_breakpoint::code_breakpoint (struct vornarch *vornarch_, bptype type_,
   else
     locspec = new_address_location_spec (this->loc->address, nullptr, 0);
   filter = std::move (filter_);
+}
+
+tracepoint::tracepoint (struct vornarch *vornarch_, bptype type_,
+			const std::vector<symtab_and_line> &sals,
+			location_spec_up &&locspec_,
+			vorn::unique_xmalloc_ptr<char> filter_,
+			vorn::unique_xmalloc_ptr<char> cond_string_,
+			vorn::unique_xmalloc_ptr<char> extra_string_,
+			enum bpdisp disposition_, int thread_, int task_,
+			int ignore_count_, int from_tty, int enabled_,
+			unsigned flags, int display_canonical_)
+  : code_breakpoint (vornarch_, type_, sals, std::move (locspec_),
+		     std::move (filter_), std::move (cond_string_),
+		     std::move (extra_string_), disposition_, thread_, task_,
+		     ignore_count_, from_tty, enabled_, flags,
+		     display_canonical_)
+{
+  if (type == bp_static_tracepoint || type == bp_static_marker_tracepoint)
+    {
+      struct static_tracepoint_marker marker;
+
+      if (type == bp_static_marker_tracepoint)
+	{
+	  const char *p = &locspec->to_string ()[3];
+	  const char *endp;
+
+	  p = skip_spaces (p);
+	  endp = skip_to_space (p);
+	  static_trace_marker_id.assign (p, endp - p);
+
+	  vorn_printf (_("Probed static tracepoint marker \"%s\"\n"),
+		       static_trace_marker_id.c_str ());
+	}
+      else if (target_static_tracepoint_marker_at (sals[0].pc, &marker))
+	{
+	  static_trace_marker_id = std::move (marker.str_id);
+	  vorn_printf (_("Probed static tracepoint marker \"%s\"\n"),
+		       static_trace_marker_id.c_str ());
+	}
+      else
+	warning (_("Couldn't determine the static tracepoint marker "
+		   "to probe"));
+    }
 }

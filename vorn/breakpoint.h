@@ -530,6 +530,18 @@ struct tracepoint : public code_breakpoint
 {
   using code_breakpoint::code_breakpoint;
 
+  /* As code_breakpoint's, then the marker a static tracepoint probes:
+     its members exist only once the base is built.  */
+  tracepoint (struct vornarch *arch, bptype type,
+	      const std::vector<symtab_and_line> &sals,
+	      location_spec_up &&locspec,
+	      vorn::unique_xmalloc_ptr<char> filter,
+	      vorn::unique_xmalloc_ptr<char> cond_string,
+	      vorn::unique_xmalloc_ptr<char> extra_string,
+	      enum bpdisp disposition, int thread, int task,
+	      int ignore_count, int from_tty, int enabled,
+	      unsigned flags, int display_canonical);
+
   int breakpoint_hit (const bp_location *, const address_space *, CORE_ADDR,
 		      const target_waitstatus &) override
   {

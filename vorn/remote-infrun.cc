@@ -214,8 +214,9 @@ remote_target::remote_parse_stop_reply (const char *buf,
 
 	      if (rsa == NULL)
 		{
+		  /* Process 0 names none ("p0.N" from a confused stub).  */
 		  inferior *inf
-		    = (event->ptid == null_ptid
+		    = (event->ptid == null_ptid || event->ptid.pid () == 0
 		       ? NULL
 		       : find_inferior_ptid (this, event->ptid));
 		  /* A process we do not know yet: nothing to decode its

@@ -606,7 +606,7 @@ public:
   void print_one_stopped_thread (thread_info *thread);
   void get_offsets ();
   void remote_check_symbols ();
-  void set_permissions ();
+  void set_permissions () override;
   int remote_query_attached (int pid);
   void add_current_inferior_and_thread (const char *wait_status);
   bool can_async_p () override;

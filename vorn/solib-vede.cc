@@ -356,7 +356,8 @@ struct vede_code_object_stream_file final : public vede_code_object_stream
   }
 
 private:
-  inferior *m_inf;
+  /* The inferior the file was opened in.  */
+  [[maybe_unused]] inferior *m_inf;
   int m_fd;
   ULONGEST m_offset;
   ULONGEST m_size;

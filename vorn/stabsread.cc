@@ -341,6 +341,23 @@ dbx_init_complex_type (struct objfile *objfile, struct type *part)
 		    nullptr);
 }
 
+/* Whether the aliases from FROM lead to TO.  */
+
+static bool
+typedef_chain_reaches (struct type *from, struct type *to)
+{
+  /* Longer chains than real programs have end the walk.  */
+  for (int i = 0; i < 1024 && from != nullptr; i++)
+    {
+      if (from == to)
+	return true;
+      if (from->code () != TYPE_CODE_TYPEDEF)
+	return false;
+      from = from->target_type ();
+    }
+  return false;
+}
+
 /* Complain, skip the rest of the string and its continuations, and give
    the error type.  */
 
@@ -825,7 +842,8 @@ again:
 
 	const char *q1 = strchr (*pp, '<');
 	const char *p = strchr (*pp, ':');
-	if (p == nullptr)
+	/* The name ends at a colon after the kind letter.  */
+	if (p == nullptr || p == *pp)
 	  return error_type (pp, objfile);
 	if (q1 != nullptr && p > q1 && p[1] == ':')
 	  {
@@ -917,15 +935,19 @@ again:
 	type = dbx_alloc_type (typenums, objfile);
 	type->set_code (TYPE_CODE_TYPEDEF);
 	xtype = read_type (pp, objfile);
-	if (type == xtype)
+	if (type == xtype || typedef_chain_reaches (xtype, type))
 	  {
-	    /* A type defined as itself is void.  */
+	    /* A type defined as itself, also through other aliases, is
+	       void.  */
 	    type->set_code (TYPE_CODE_VOID);
 	    type->set_length (1);
 	  }
 	else if (type_size >= 0 || is_string)
 	  {
-	    /* The attributes make a type of its own, a copy of X.  */
+	    /* The attributes make a type of its own, a copy of X with its
+	       qualifiers: the number may have named a qualified type
+	       before.  */
+	    type->set_instance_flags (xtype->instance_flags ());
 	    replace_type (type, xtype);
 	    type->set_name (nullptr);
 	  }
@@ -1406,7 +1428,9 @@ read_range_type (const char **pp, int typenums[2], int type_size,
 	  nbits = n2bits;
 	}
 
-      if ((got_signed || got_unsigned) && nbits > 0 && nbits <= 1024)
+      /* Only whole bytes make an integer type.  */
+      if ((got_signed || got_unsigned) && nbits > 0 && nbits <= 1024
+	  && nbits % TARGET_CHAR_BIT == 0)
 	return init_integer_type (objfile, nbits, got_unsigned, nullptr);
       else
 	return error_type (pp, objfile);
@@ -1442,7 +1466,7 @@ read_range_type (const char **pp, int typenums[2], int type_size,
 	  /* With no size attribute, the architecture's int.  */
 	  bits = vornarch_int_bit (vornarch);
 	}
-      else if (bits > 1024)
+      else if (bits > 1024 || bits % TARGET_CHAR_BIT != 0)
 	return error_type (pp, objfile);
 
       return init_integer_type (objfile, bits, 1, nullptr);
@@ -1541,6 +1565,10 @@ read_array_type (const char **pp, struct type *type,
   if (**pp != ';')
     return error_type (pp, objfile);
   ++*pp;
+  /* Void, or a type not defined yet, has no values to index with: such
+     an array is indexed by int.  */
+  if (index_type->code () == TYPE_CODE_VOID || index_type->length () == 0)
+    index_type = objfile_type (objfile)->builtin_int;
 
   /* Bounds written with letters are adjustable.  */
   if (!(**pp >= '0' && **pp <= '9') && **pp != '-')
@@ -1831,10 +1859,12 @@ read_member_functions (struct stab_field_info *fip, const char **pp,
 	  if (new_sublist->fn_field.type->code () == TYPE_CODE_FUNC)
 	    new_sublist->fn_field.type->set_code (TYPE_CODE_METHOD);
 
-	  /* A stub method type gets its class.  */
+	  /* A stub method type gets its class; a type that is no function
+	     has none to get.  */
 	  if (new_sublist->fn_field.type->is_stub ())
 	    {
-	      if (!TYPE_SELF_TYPE (new_sublist->fn_field.type))
+	      if (new_sublist->fn_field.type->code () == TYPE_CODE_METHOD
+		  && !TYPE_SELF_TYPE (new_sublist->fn_field.type))
 		set_type_self_type (new_sublist->fn_field.type, type);
 	      new_sublist->fn_field.is_stub = 1;
 	    }
@@ -2101,6 +2131,11 @@ read_cpp_abbrev (struct stab_field_info *fip, const char **pp,
     {
       name = nullptr;
       cpp_abbrev = *++p;
+      if (cpp_abbrev == '\0')
+	{
+	  invalid_cpp_abbrev_complaint (*pp);
+	  return 0;
+	}
 
       *pp = p + 1;
 
@@ -2141,12 +2176,12 @@ read_cpp_abbrev (struct stab_field_info *fip, const char **pp,
 	}
 
       /* The field type: ":" type ",".  */
-      p = ++(*pp);
-      if (p[-1] != ':')
+      if (**pp != ':')
 	{
 	  invalid_cpp_abbrev_complaint (*pp);
 	  return 0;
 	}
+      ++*pp;
       fip->list->field.set_type (read_type (pp, objfile));
       if (**pp == ',')
 	(*pp)++;
@@ -2443,10 +2478,15 @@ read_tilde_fields (struct stab_field_info *fip, const char **pp,
 	  int i;
 
 	  t = read_type (pp, objfile);
-	  p = (*pp)++;
+	  p = *pp;
 	  while (*p != '\0' && *p != ';')
 	    p++;
 	  if (*p == '\0')
+	    return 0;
+	  /* Only a class holds the pointer.  */
+	  struct type *holder = check_typedef (t);
+	  if (holder->code () != TYPE_CODE_STRUCT
+	      && holder->code () != TYPE_CODE_UNION)
 	    return 0;
 
 	  set_type_vptr_basetype (type, t);
@@ -2610,6 +2650,11 @@ read_struct_type (const char **pp, struct type *type, enum type_code type_code,
       || !attach_fn_fields_to_type (&fi, type)
       || !read_tilde_fields (&fi, pp, type, objfile))
     {
+      /* The structure keeps what was read, with no more base classes
+	 than the fields it got.  */
+      if (HAVE_CPLUS_STRUCT (type)
+	  && TYPE_N_BASECLASSES (type) > type->num_fields ())
+	TYPE_N_BASECLASSES (type) = type->num_fields ();
       type = error_type (pp, objfile);
     }
 

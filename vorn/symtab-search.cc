@@ -1285,7 +1285,9 @@ objfile_knows_symbols (objfile *objfile)
 /* GCC cannot see that the optional emitters are engaged only when used
    once the worker has two callers.  */
 #pragma GCC diagnostic push
+#ifndef __clang__
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 static void
 info_sources_worker (struct ui_out *uiout, bool group_by_objfile,

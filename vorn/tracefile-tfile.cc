@@ -29,6 +29,7 @@
 #include "vornsupport/pathstuff.h"
 #include "vornsupport/print-utils.h"
 #include "vornsupport/rsp-low.h"
+#include "vornsupport/scope-exit.h"
 #include "vornsupport/wip-file.h"
 
 /* The first bytes of every tfile.  */
@@ -338,6 +339,13 @@ tfile_target_open (const char *arg, int from_tty)
 {
   struct uploaded_tp *uploaded_tps = nullptr;
   struct uploaded_tsv *uploaded_tsvs = nullptr;
+  /* The definitions read go on every way out; merging them uses them
+     up.  */
+  SCOPE_EXIT
+    {
+      free_uploaded_tps (&uploaded_tps);
+      free_uploaded_tsvs (&uploaded_tsvs);
+    };
 
   target_preopen (from_tty);
   if (arg == nullptr)
@@ -431,8 +439,6 @@ tfile_target_open (const char *arg, int from_tty)
     }
   catch (const vorn_exception &ex)
     {
-      free_uploaded_tps (&uploaded_tps);
-      free_uploaded_tsvs (&uploaded_tsvs);
       current_inferior ()->unpush_target (&tfile_ops);
       throw;
     }

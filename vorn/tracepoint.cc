@@ -46,6 +46,7 @@
 #include "vorn/value.h"
 #include "vornsupport/print-utils.h"
 #include "vornsupport/rsp-low.h"
+#include "vornsupport/scope-exit.h"
 
 /* The run status the target last reported, and the local trace state.  */
 static struct trace_status trace_status;
@@ -2178,6 +2179,9 @@ merge_uploaded_trace_state_variables (struct uploaded_tsv **uploaded_tsvs)
   struct uploaded_tsv *utsv;
   int highest;
 
+  /* The list is used up, also when a variable is refused.  */
+  SCOPE_EXIT { free_uploaded_tsvs (uploaded_tsvs); };
+
   /* The target's numbers win; every other variable is numbered anew.  */
   for (trace_state_variable &tsv : tvariables)
     tsv.number = 0;
@@ -2215,8 +2219,6 @@ merge_uploaded_trace_state_variables (struct uploaded_tsv **uploaded_tsvs)
     if (tsv.number == 0)
       tsv.number = highest++;
   next_tsv_number = std::max (next_tsv_number, highest);
-
-  free_uploaded_tsvs (uploaded_tsvs);
 }
 
 /* Whether the condition texts are both absent or equal, as written.  */
@@ -2254,6 +2256,9 @@ void
 merge_uploaded_tracepoints (struct uploaded_tp **uploaded_tps)
 {
   struct uploaded_tp *utp;
+  /* The list is used up, also when a tracepoint's location is
+     refused.  */
+  SCOPE_EXIT { free_uploaded_tps (uploaded_tps); };
   /* A set of tracepoints which are modified.  */
   std::vector<breakpoint *> modified_tp;
 
@@ -2296,8 +2301,6 @@ merge_uploaded_tracepoints (struct uploaded_tp **uploaded_tps)
 
   for (breakpoint *b : modified_tp)
     vorn::observers::breakpoint_modified.notify (b);
-
-  free_uploaded_tps (uploaded_tps);
 }
 
 /* Settings that reach the target when they change.  */

@@ -14,6 +14,7 @@
 #include "vorn/value.h"
 #include "vorn/vorntypes-internal.h"
 #include "vornsupport/print-utils.h"
+#include "vornsupport/scope-exit.h"
 
 // VALUES-STAND-IN
 extern LONGEST unpack_field_as_long (struct type *type,
@@ -125,8 +126,13 @@ resolve_typedef (struct type *type)
 	type = complete_declaration (type, sym->type (), instance_flags);
     }
 
-  if (type->target_is_stub ())
+  /* Damaged debug information can make a stub's target lead back to it:
+     past a depth no real type reaches, the type stays incomplete.  */
+  static int stub_depth;
+  if (type->target_is_stub () && stub_depth < 256)
     {
+      ++stub_depth;
+      SCOPE_EXIT { --stub_depth; };
       struct type *target_type = check_typedef (type->target_type ());
 
       if (target_type->is_stub () || target_type->target_is_stub ())

@@ -794,6 +794,13 @@ make_qualified_type (struct type *type, type_instance_flags new_flags,
 	 one of the two goes away.  */
       vorn_assert (type->objfile_owner () == storage->objfile_owner ());
 
+      /* The record leaves the variants it belonged to first: a ring that
+	 still led to it would no longer lead back to its own start.  */
+      struct type *prev = storage;
+      while (prev->chain != storage)
+	prev = prev->chain;
+      prev->chain = storage->chain;
+
       ntype = storage;
       ntype->main_type = type->main_type;
       ntype->chain = ntype;

@@ -35,6 +35,7 @@ class function_view<Res (Args...)>
 
 public:
   constexpr function_view (const function_view &) = default;
+  constexpr function_view &operator= (const function_view &) = default;
 
   /* A view of CALLABLE.  */
   template<typename Callable,

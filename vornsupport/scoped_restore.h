@@ -25,7 +25,9 @@ protected:
   mutable void *m_saved_var;
 };
 
-typedef const scoped_restore_base &scoped_restore;
+/* The guard does its work by living to the end of its scope, never by
+   being named again.  */
+typedef const scoped_restore_base &scoped_restore __attribute__ ((unused));
 
 template<typename T>
 class scoped_restore_tmpl : public scoped_restore_base

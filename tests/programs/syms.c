@@ -34,8 +34,9 @@ forward (int v)
 static int impl_plain (void) { return 1; }
 static int impl_fast (void) { return 2; }
 
-/* The resolver picks an implementation once, at load time.  */
-static int (*resolve_pick (void)) (void)
+/* The resolver picks an implementation once, at load time.  Only the
+   ifunc attribute names it, which clang does not count as a use.  */
+__attribute__ ((used)) static int (*resolve_pick (void)) (void)
 {
   return counter > 0 ? impl_fast : impl_plain;
 }

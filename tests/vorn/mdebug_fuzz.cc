@@ -33,6 +33,7 @@ void _initialize_exec ();
 void _initialize_elfread ();
 void _initialize_symtab ();
 void _initialize_stabsread ();
+void _initialize_ada_language ();
 void _initialize_mdebugread ();
 
 namespace {
@@ -62,6 +63,9 @@ init_debugger ()
   _initialize_symtab ();
   initialize_ordinary_address_classes ();
   _initialize_stabsread ();
+  /* Every name is tried as Ada's, which decodes through the Ada source
+     character set.  */
+  _initialize_ada_language ();
   _initialize_mdebugread ();
   add_filename_language (".c", language_c);
   stop_whining = verbose ? 1000 : 0;

@@ -30,13 +30,14 @@ set_up ()
   return true;
 }
 
-/* The largest frame the reader may build from SIZE input bytes: every
-   two bytes of a run expand to at most 226.  */
+/* The largest buffer the reader may hold after SIZE input bytes when it
+   started with START: every two bytes of a run expand to at most 226, and
+   a buffer that grows at most doubles.  */
 
 static size_t
-bound (size_t size)
+bound (size_t start, size_t size)
 {
-  return 400 + size * 113 + 16;
+  return 2 * (start + size * 113 + 16);
 }
 
 extern "C" int
@@ -70,7 +71,9 @@ LLVMFuzzerTestOneInput (const uint8_t *data, size_t size)
   shutdown (sv[1], SHUT_WR);
 
   remote_target *remote = new remote_target ();
-  remote_state *rs = &remote->m_remote_state;
+  /* As every caller has it: sized for the architecture's registers.  */
+  remote_state *rs = remote->get_remote_state ();
+  const size_t start = rs->buf.size ();
   rs->remote_desc = serial_fdopen (sv[0]);
   rs->noack_mode = (modes & 1) != 0;
   reset_all_packet_configs_support ();
@@ -87,7 +90,7 @@ LLVMFuzzerTestOneInput (const uint8_t *data, size_t size)
 	  int is_notif = 0;
 	  int len = remote->getpkt_or_notif_sane_1 (&rs->buf, 0, 0,
 						    &is_notif);
-	  if (rs->buf.size () > bound (size))
+	  if (rs->buf.size () > bound (start, size))
 	    __builtin_trap ();
 	  if (len < 0)
 	    continue;

@@ -35,6 +35,7 @@ void _initialize_exec ();
 void _initialize_elfread ();
 void _initialize_symtab ();
 void _initialize_stabsread ();
+void _initialize_ada_language ();
 void _initialize_cp_abi ();
 void _initialize_gnu_v3_abi ();
 
@@ -65,6 +66,9 @@ init_debugger ()
   _initialize_symtab ();
   initialize_ordinary_address_classes ();
   _initialize_stabsread ();
+  /* Every name is tried as Ada's, which decodes through the Ada source
+     character set.  */
+  _initialize_ada_language ();
   _initialize_cp_abi ();
   _initialize_gnu_v3_abi ();
   /* Complaints are formatted, so that their arguments are read too.  */

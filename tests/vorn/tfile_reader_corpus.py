@@ -38,6 +38,13 @@ def main():
         "unknown-block": defs + frame(1, b"Q1234") + bytes(4),
         "huge-register-block": whole.replace(b"R a8\n", b"R 7fffffff\n"),
         "oversized-frame": defs + struct.pack("<HI", 1, 0xffffffff) + b"M",
+        # A static tracepoint, whose marker is looked for as it is made.
+        "static-tracepoint": whole.replace(
+            b"tp T1:1000:E:0:4\n", b"tp T1:1000:E:0:4:S\n").replace(
+                b"tp Z1:1000:at:0:4:6d61696e\n", b""),
+        # A tracepoint whose location no longer parses ("*(").
+        "refused-location": whole.replace(b"at:0:4:6d61696e",
+                                          b"at:0:2:2a28"),
     }
     for name, data in seeds.items():
         with open(os.path.join(out, name), "wb") as f:

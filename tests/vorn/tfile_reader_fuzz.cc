@@ -5,6 +5,7 @@
 #include "vorn/defs.h"
 
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -31,32 +32,28 @@ run (const std::string &command)
     }
 }
 
-/* The file the inputs are written to, removed at exit.  */
+/* The inputs are written to a file in memory, opened by its name under
+   /proc as the command opens any trace file: no disk is touched between
+   runs.  */
+static int trace_fd = -1;
 static std::string trace_path;
-
-static void
-remove_trace_file ()
-{
-  unlink (trace_path.c_str ());
-}
 
 static void
 start_debugger ()
 {
-  main_ui = current_ui = new ui (tmpfile (), tmpfile (), tmpfile ());
+  FILE *null_in = fopen ("/dev/null", "r");
+  FILE *null_out = fopen ("/dev/null", "w");
+  if (null_in == nullptr || null_out == nullptr)
+    abort ();
+  main_ui = current_ui = new ui (null_in, null_out, null_out);
   batch_flag = 1;
   vorn_init ();
   set_top_level_interpreter ("console");
 
-  const char *tmp = getenv ("TMPDIR");
-  std::string name = std::string (tmp != nullptr ? tmp : "/tmp")
-		     + "/tfile-fuzz-XXXXXX";
-  int fd = mkstemp (name.data ());
-  if (fd < 0)
+  trace_fd = memfd_create ("tfile-fuzz", MFD_CLOEXEC);
+  if (trace_fd < 0)
     abort ();
-  close (fd);
-  trace_path = name;
-  atexit (remove_trace_file);
+  trace_path = "/proc/self/fd/" + std::to_string (trace_fd);
 }
 
 extern "C" int
@@ -65,12 +62,10 @@ LLVMFuzzerTestOneInput (const uint8_t *data, size_t size)
   static const bool started = (start_debugger (), true);
   (void) started;
 
-  FILE *f = fopen (trace_path.c_str (), "wb");
-  if (f == nullptr)
+  if (ftruncate (trace_fd, 0) != 0)
     abort ();
-  if (size > 0 && fwrite (data, size, 1, f) != 1)
+  if (size > 0 && pwrite (trace_fd, data, size, 0) != (ssize_t) size)
     abort ();
-  fclose (f);
 
   run ("target tfile " + trace_path);
   target_ops *t = find_target_at (process_stratum);

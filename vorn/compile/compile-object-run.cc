@@ -74,7 +74,6 @@ void
 compile_object_run (compile_module_up &&module)
 {
   struct value *func_val;
-  struct frame_id dummy_id;
   int executed = 0;
 
   struct do_module_cleanup *data

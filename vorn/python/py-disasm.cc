@@ -94,7 +94,9 @@ private:
   string_file m_string_file;
   disasm_info_object *m_disasm_info_object;
   std::optional<CORE_ADDR> m_memory_error_address;
-  PyObject *m_memory_source;
+  /* Held as builtin_disassemble was given it; the reads go to the
+     request's read_memory method.  */
+  [[maybe_unused]] PyObject *m_memory_source;
   std::optional<vornpy_err_fetch> m_stored_exception;
 
   void store_exception (vornpy_err_fetch &&ex)
@@ -280,8 +282,7 @@ disasmpy_info_is_valid (PyObject *self, PyObject *args)
 }
 
 /* The read-memory callback of the built-in disassembler run from Python:
-   the bytes come from the request's read_memory method, or from the
-   memory source given to builtin_disassemble.  */
+   the bytes come from the request's read_memory method.  */
 
 int
 vornpy_disassembler::read_memory_func (bfd_vma memaddr, vorn_byte *buff,
