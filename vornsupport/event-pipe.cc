@@ -49,12 +49,22 @@ event_pipe::flush ()
   char buf[64];
   int saved_errno = errno;
 
-  /* Nothing is written while the mark is set, so a read that does not
-     fill the buffer has emptied the pipe.  */
+  /* The mark is cleared before the pipe is drained: a signal handler that
+     marks the pipe from here on writes its own byte.  Only a few bytes
+     are ever in the pipe, so a read that does not fill the buffer has
+     emptied it.  */
+  m_marked = 0;
   do
     ret = read (m_fds[0], buf, sizeof buf);
   while (ret == (int) sizeof buf || (ret == -1 && errno == EINTR));
-  m_marked = 0;
+
+  /* A handler's byte may have gone with the drain while its mark stays;
+     the pipe must then be readable again, or no later mark would write
+     and its event would never wake the loop.  */
+  if (m_marked)
+    do
+      ret = write (m_fds[1], "+", 1);
+    while (ret == -1 && errno == EINTR);
   errno = saved_errno;
 }
 
