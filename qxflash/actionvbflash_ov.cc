@@ -25,9 +25,9 @@ std::string Text(const uint8_t *image, size_t off, size_t len) {
   return std::string(p, strnlen(p, len));
 }
 
-// The SIGN or SIGN_ENC image of a file for a comparison with the flash.
-bool ImageForRom(const std::vector<uint8_t> &file, uint8_t *image) {
-  memset(image, 0, kFirmwareBytes);
+// The SIGN or SIGN_ENC image of a file for a comparison with the flash;
+// false after the message of the step that failed.
+bool ImageForRom(const std::vector<uint8_t> &file, const char *path, std::vector<uint8_t> &image) {
   size_t start = 0;
   if (file.size() == kDoubleFileBytes) {
     if (get_security_state() == SS_PROTO) {
@@ -47,15 +47,14 @@ bool ImageForRom(const std::vector<uint8_t> &file, uint8_t *image) {
       std::string key;
       if (!load_firmware_key(key))
         return false;
-      const int rc = decrypt_sign_image(file.data(), file.size(), h, image, kFirmwareBytes, key.c_str());
+      image.assign(kFirmwareBytes, 0);
+      const int rc = decrypt_sign_image(file.data(), file.size(), h, image.data(), kFirmwareBytes, key.c_str());
       wipe_secret(key);
       return rc == 0;
     }
     start = 12;
   }
-  memcpy(image, file.data() + std::min(start, file.size()),
-         std::min<size_t>(kFirmwareBytes, file.size() - std::min(start, file.size())));
-  return true;
+  return read_compare_segment(file, start, path, image);
 }
 
 }  // namespace
@@ -194,7 +193,7 @@ void ov_file_listing(const char *path) {
 void ov_compare_two_files(const char *a, const char *b) {
   printf("Maravel Firmware Comparison. Comparing %s with %s: \n", a, b);
   std::vector<uint8_t> fa, fb;
-  if (!read_whole_file(a, fa) || !read_whole_file(b, fb))
+  if (!read_whole_file(a, fa, true) || !read_whole_file(b, fb, true))
     return;
   if (fa.size() != fb.size()) {
     printf("ERROR: File length does not match... \n");
@@ -202,35 +201,35 @@ void ov_compare_two_files(const char *a, const char *b) {
     return;
   }
   const size_t base = fa.size() > kDoubleFileBytes ? 12 : 0;
+  // 0 same, 1 different, -1 after a read failure.
   auto segment = [&](size_t start) {
-    std::vector<uint8_t> x(kFirmwareBytes), y(kFirmwareBytes);
-    const size_t n = std::min<size_t>(kFirmwareBytes, fa.size() - std::min(start, fa.size()));
-    memcpy(x.data(), fa.data() + std::min(start, fa.size()), n);
-    memcpy(y.data(), fb.data() + std::min(start, fb.size()), n);
-    return ov_image_compare(x.data(), y.data(), x.size());
+    std::vector<uint8_t> x, y;
+    if (!read_compare_segment(fa, start, a, x) || !read_compare_segment(fb, start, b, y))
+      return -1;
+    return ov_image_compare(x.data(), y.data(), x.size()) != 0 ? 1 : 0;
   };
   printf("\nFiles First segm compare:  \n");
-  printf(segment(base) != 0 ? "\nNote: Vbios files compare-------------------------Mismatch \n"
-                            : "\nNote: Vbios files compare-------------------------PASS \n");
+  int rc = segment(base);
+  if (rc < 0)
+    return;
+  printf(rc != 0 ? "\nNote: Vbios files compare-------------------------Mismatch \n"
+                 : "\nNote: Vbios files compare-------------------------PASS \n");
   if (fa.size() == kDoubleFileBytes) {
     printf("\nFiles rear segm compare:  \n");
-    printf(segment(kFlashBytes) != 0
-               ? "\nNote: Vbios files rear segm compare-------------------------Mismatch \n"
-               : "\nNote: Vbios files rear segm compare-------------------------PASS \n");
+    if ((rc = segment(kFlashBytes)) < 0)
+      return;
+    printf(rc != 0 ? "\nNote: Vbios files rear segm compare-------------------------Mismatch \n"
+                   : "\nNote: Vbios files rear segm compare-------------------------PASS \n");
   }
 }
 
 void ov_compare_rom_with_files(const char *path) {
   std::vector<uint8_t> file, rom;
-  if (!read_whole_file(path, file) || !read_whole_file(vconf.file_name, rom))
+  if (!read_whole_file(path, file, true) || !read_whole_file(vconf.file_name, rom, true))
     return;
-  std::vector<uint8_t> a(kFirmwareBytes), b(kFirmwareBytes);
-  if (!ImageForRom(file, a.data())) {
-    if (file.size() > kDoubleFileBytes)
-      printf("ERROR: decrypt failed!!!,ret=%d\n", -1);
+  std::vector<uint8_t> a, b;
+  if (!ImageForRom(file, path, a) || !read_compare_segment(rom, 0, vconf.file_name, b))
     return;
-  }
-  memcpy(b.data(), rom.data(), std::min<size_t>(kFirmwareBytes, rom.size()));
   if (ov_image_compare(a.data(), b.data(), a.size()) != 0)
     printf("Note: Vbios files and rom compare-------------------------Mismatch \n");
   else

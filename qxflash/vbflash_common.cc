@@ -104,15 +104,15 @@ env_t chip_kind(ss_t state) {
   return state == SS_PROTO ? ENV_SIGN : state == SS_SECURE ? ENV_SIGN_ENC : ENV_RESERVED;
 }
 
-bool read_whole_file(const char *path, std::vector<uint8_t> &bytes) {
+bool read_whole_file(const char *path, std::vector<uint8_t> &bytes, bool say_file) {
   FILE *f = fopen(path, "rbe");
   if (f == nullptr) {
-    printf("ERROR: open %s failed\n", path);
+    printf(say_file ? "ERROR: open file %s failed\n" : "ERROR: open %s failed\n", path);
     return false;
   }
   struct stat st;
   if (fstat(fileno(f), &st) != 0 || static_cast<uint64_t>(st.st_size) > kMaxFileBytes) {
-    printf("ERROR: read %s failed\n", path);
+    printf(say_file ? "ERROR: read file %s failed\n" : "ERROR: read %s failed\n", path);
     fclose(f);
     return false;
   }
@@ -120,6 +120,17 @@ bool read_whole_file(const char *path, std::vector<uint8_t> &bytes) {
   const size_t n = bytes.empty() ? 0 : fread(bytes.data(), 1, bytes.size(), f);
   fclose(f);
   bytes.resize(n);
+  return true;
+}
+
+bool read_compare_segment(const std::vector<uint8_t> &file, size_t offset, const char *path,
+                          std::vector<uint8_t> &segment) {
+  if (offset > file.size() || file.size() - offset < kFirmwareBytes) {
+    printf("ERROR: read file %s failed\n", path);
+    return false;
+  }
+  segment.assign(file.begin() + static_cast<std::ptrdiff_t>(offset),
+                 file.begin() + static_cast<std::ptrdiff_t>(offset + kFirmwareBytes));
   return true;
 }
 
@@ -1126,7 +1137,7 @@ int compare_vbios_file_with_rom(int adapter, const char *path) {
 
 void vtlb_compare_rom_with_files(const char *path) {
   std::vector<uint8_t> file, rom;
-  if (!read_whole_file(path, file) || !read_whole_file(vconf.file_name, rom))
+  if (!read_whole_file(path, file, true) || !read_whole_file(vconf.file_name, rom, true))
     return;
   size_t start = 0;
   if (file.size() == kDoubleFileBytes && rom.size() == kFlashBytes) {
@@ -1137,9 +1148,9 @@ void vtlb_compare_rom_with_files(const char *path) {
       printf("Select first 1M of firmware file... \n");
     }
   }
-  std::vector<uint8_t> a(kFirmwareBytes), b(kFirmwareBytes);
-  memcpy(a.data(), file.data() + start, std::min<size_t>(kFirmwareBytes, file.size() - std::min(start, file.size())));
-  memcpy(b.data(), rom.data(), std::min<size_t>(kFirmwareBytes, rom.size()));
+  std::vector<uint8_t> a, b;
+  if (!read_compare_segment(file, start, path, a) || !read_compare_segment(rom, 0, vconf.file_name, b))
+    return;
   if (vbios_compare(a.data(), b.data(), a.size(), vmodule->family) == 0)
     printf("Note: Vbios file and rom compare-------------------------PASS \n");
   else
@@ -1181,28 +1192,32 @@ void vtlb_file_listing(const char *path) {
 void vtlb_compare_two_files(const char *a, const char *b) {
   printf("Maravel Firmware Comparison. Comparing %s with %s: \n", a, b);
   std::vector<uint8_t> fa, fb;
-  if (!read_whole_file(a, fa) || !read_whole_file(b, fb))
+  if (!read_whole_file(a, fa, true) || !read_whole_file(b, fb, true))
     return;
   if (fa.size() != fb.size()) {
     printf("ERROR: File length does not match... \n");
     printf("%s size = %d; %s size = %d\n", a, static_cast<int>(fa.size()), b, static_cast<int>(fb.size()));
     return;
   }
+  // 0 same, 1 different, -1 after a read failure.
   auto segment = [&](size_t start) {
-    std::vector<uint8_t> x(kFirmwareBytes), y(kFirmwareBytes);
-    const size_t n = std::min<size_t>(kFirmwareBytes, fa.size() - std::min(start, fa.size()));
-    memcpy(x.data(), fa.data() + std::min(start, fa.size()), n);
-    memcpy(y.data(), fb.data() + std::min(start, fb.size()), n);
-    return vbios_compare(x.data(), y.data(), x.size(), vmodule->family);
+    std::vector<uint8_t> x, y;
+    if (!read_compare_segment(fa, start, a, x) || !read_compare_segment(fb, start, b, y))
+      return -1;
+    return vbios_compare(x.data(), y.data(), x.size(), vmodule->family) != 0 ? 1 : 0;
   };
   printf("\nFiles sign_enc segm compare:  \n");
-  printf(segment(0) != 0 ? "\nNote: Vbios files compare-------------------------Mismatch \n"
-                         : "\nNote: Vbios files compare-------------------------PASS \n");
+  int rc = segment(0);
+  if (rc < 0)
+    return;
+  printf(rc != 0 ? "\nNote: Vbios files compare-------------------------Mismatch \n"
+                 : "\nNote: Vbios files compare-------------------------PASS \n");
   if (fa.size() == kDoubleFileBytes) {
     printf("\nFiles sign_encF segm compare:  \n");
-    printf(segment(kFlashBytes) != 0
-               ? "\nNote: Vbios files rear segm compare-------------------------Mismatch \n"
-               : "\nNote: Vbios files rear segm compare-------------------------PASS \n");
+    if ((rc = segment(kFlashBytes)) < 0)
+      return;
+    printf(rc != 0 ? "\nNote: Vbios files rear segm compare-------------------------Mismatch \n"
+                   : "\nNote: Vbios files rear segm compare-------------------------PASS \n");
   }
 }
 

@@ -138,8 +138,15 @@ void vtlb_compare_rom_with_files(const char *path);
 void vtlb_file_listing(const char *path);
 void vtlb_compare_two_files(const char *a, const char *b);
 
-// Reads a whole file (at most 64 MiB); false after "ERROR: open %s failed".
-bool read_whole_file(const char *path, std::vector<uint8_t> &bytes);
+// Reads a whole file (at most 64 MiB); false after "ERROR: open %s failed"
+// or "ERROR: read %s failed".  The comparisons name the file in their
+// messages ("ERROR: open file %s failed"), which `say_file` selects.
+bool read_whole_file(const char *path, std::vector<uint8_t> &bytes, bool say_file = false);
+// The kFirmwareBytes of a comparison at `offset` of a file read whole; a
+// file that ends before them fails as a short read would, after
+// "ERROR: read file %s failed".
+bool read_compare_segment(const std::vector<uint8_t> &file, size_t offset, const char *path,
+                          std::vector<uint8_t> &segment);
 // The image an update writes, from the whole file: S bytes of a file no
 // longer than the region, else the region's length L of the image the
 // chip's security state (or --SetVbiosType) selects; the SIGN image of an

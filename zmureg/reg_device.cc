@@ -165,7 +165,9 @@ int drm_minor_of_bdf(const std::string &bus_id) {
 
 namespace {
 
-platform::pci::Device *FindAndProbe(const std::string &bus_id, bool quiet_missing) {
+// `by_minor`: the driver's path, which passes over a function that is not
+// there and reports a failed probe by its status; the BAR path names both.
+platform::pci::Device *FindAndProbe(const std::string &bus_id, bool by_minor) {
   unsigned domain = 0, bus = 0, dev = 0, func = 0;
   if (sscanf(bus_id.c_str(), "%04x:%02x:%02x.%x", &domain, &bus, &dev, &func) != 4) {
     fprintf(stderr, "inval slot: %s\n", bus_id.c_str());
@@ -174,12 +176,15 @@ platform::pci::Device *FindAndProbe(const std::string &bus_id, bool quiet_missin
   platform::pci::Bus &pci = platform::pci::System();
   platform::pci::Device *d = pci.FindBySlot(domain, bus, dev, func);
   if (d == nullptr) {
-    if (!quiet_missing)
+    if (!by_minor)
       fprintf(stderr, "can't get pdev, %s\n", bus_id.c_str());
     return nullptr;
   }
   if (const int rc = pci.Probe(*d); rc != 0) {
-    fprintf(stderr, "probe device fail, ret=%d\n", rc);
+    if (by_minor)
+      fprintf(stderr, "probe device fail, ret=%d\n", rc);
+    else
+      fprintf(stderr, "probe device fail. %s\n", strerror(rc));
     return nullptr;
   }
   return d;

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/abi/zmu_ids.h"
 #include "qxflash/base.h"
@@ -272,6 +273,34 @@ TEST(LibraryTables, BoardTypesAndChipNames) {
                 {0x8278, 0x8375, 0}, {0x8377, 0x8180, -1}, {0x9000, 0x1234, 0}};
   for (const auto &c : verify)
     EXPECT_EQ(drv_verify_vbios_opn_valu(c.chip, c.file), c.result) << std::hex << c.chip << " " << c.file;
+}
+
+// The distribution is the one /etc/issue names, Ubuntu before NFSChina;
+// os-release does not count.
+TEST(LibraryTables, OsNameFromTheIssueFile) {
+  struct {
+    const char *issue;  // nullptr: no file
+    const char *os_release;
+    const char *name;
+  } cases[] = {
+      {"Ubuntu 22.04.4 LTS \\n \\l\n", "", "Ubuntu"},
+      {"Welcome\nNFSChina Server V7\n", "", "NFSChina"},
+      {"NFSChina on Ubuntu\n", "", "Ubuntu"},
+      {"ubuntu\n", "", "CentOS"},
+      {"Debian GNU/Linux 12 \\n \\l\n", "NAME=\"Ubuntu\"\nID=ubuntu\n", "CentOS"},
+      {nullptr, "NAME=\"Ubuntu\"\n", "CentOS"},
+  };
+  for (const auto &c : cases) {
+    Machine m;
+    std::filesystem::create_directories(m.root() + "/etc");
+    if (c.issue != nullptr) {
+      ASSERT_TRUE(testsupport::WriteFileText(m.root() + "/etc/issue", c.issue));
+    }
+    ASSERT_TRUE(testsupport::WriteFileText(m.root() + "/etc/os-release", c.os_release));
+    setenv("QXSIM_ROOT", m.root().c_str(), 1);
+    EXPECT_STREQ(get_osname(), c.name) << (c.issue != nullptr ? c.issue : "(no /etc/issue)");
+    unsetenv("QXSIM_ROOT");
+  }
 }
 
 TEST(LibraryTables, ChecksumsAndSignature) {

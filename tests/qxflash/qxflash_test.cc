@@ -207,6 +207,60 @@ TEST(QxflashInfo, CompareWithTheFlash) {
   EXPECT_FALSE(testsupport::FileExists(m.Path("temp_vbios_rom.bin")));
 }
 
+// A comparison names the file it could not open or read, and a file that
+// ends before the compared 768 KiB is not taken as padded with zeros.
+TEST(QxflashInfo, ComparisonsNameTheFileTheyCannotRead) {
+  struct Case {
+    const char *family;
+    BoardSpec board;
+    Bytes image;
+  };
+  const Case cases[] = {
+      {"orvik", OrvikBoard(), OrvikImage(0x8180)},
+      {"pellam", Qz40Board(), VtlbImage(0x8285)},
+      {"quenlo", VqlBoard(), VtlbImage(0x8377)},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.family);
+    Machine m;
+    BoardSpec board = c.board;
+    board.flash = c.image;
+    m.AddBoard(board);
+    m.WriteFile("good.bin", c.image);
+    m.WriteFile("short.bin", Bytes(c.image.begin(), c.image.begin() + 0x1000));
+    m.WriteFile("short2.bin", Bytes(c.image.begin(), c.image.begin() + 0x1000));
+
+    auto run = m.Run({"--compare", "good.bin", "missing.bin"});
+    EXPECT_HAS(run.out, "ERROR: open file missing.bin failed\n");
+    EXPECT_FALSE(Has(run.out, "segm compare")) << run.out;
+
+    run = m.Run({"--compare", "short.bin", "short2.bin"});
+    EXPECT_HAS(run.out, "segm compare:  \nERROR: read file short.bin failed\n");
+    EXPECT_FALSE(Has(run.out, "Note: Vbios files compare")) << run.out;
+
+    run = m.Run({"--index", "0", "--compare", "missing.bin"});
+    EXPECT_HAS(run.out, "ERROR: open file missing.bin failed\n");
+    EXPECT_FALSE(Has(run.out, "rom compare")) << run.out;
+
+    run = m.Run({"--index", "0", "--compare", "short.bin"});
+    EXPECT_HAS(run.out, "ERROR: read file short.bin failed\n");
+    EXPECT_FALSE(Has(run.out, "rom compare")) << run.out;
+
+    // The whole image still compares as before.
+    run = m.Run({"--index", "0", "--compare", "good.bin"});
+    EXPECT_HAS(run.out, "Note: Vbios file and rom compare-------------------------PASS \n");
+  }
+  // An Orvik file over 2 MiB without the magic is refused for what it is,
+  // not as a failed decryption as well.
+  Machine m;
+  m.AddBoard(OrvikBoard());
+  m.WriteFile("plain3m.bin", Bytes(0x300000, 0x11));
+  const auto run = m.Run({"--index", "0", "--compare", "plain3m.bin"});
+  EXPECT_HAS(run.out, "ERROR: vbios file error, please check decrypt flag!!!\n");
+  EXPECT_FALSE(Has(run.out, "decrypt failed")) << run.out;
+  EXPECT_FALSE(Has(run.out, "rom compare")) << run.out;
+}
+
 // One firmware update per family: the flash holds the file's image with the
 // family's patches and a fresh signature, every page programmed once.
 TEST(QxflashUpdate, OrvikImageIsPatchedToTheChipOpn) {

@@ -3,6 +3,9 @@
 // listings of its own kernels and the -P sample lines.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <regex>
 
 #include "tests/support/tool_run.h"
@@ -123,6 +126,38 @@ TEST(SampleCodeprint, PrintsPcSamples) {
   EXPECT_EQ(r.err, "");
   // Without -P no session is made and no sample printed.
   EXPECT_EQ(Codeprint({"-n", "10", "0", "1"}, env).out.find("pc-sample"), std::string::npos);
+}
+
+// A failed call of the device debugger ends the listing with the call as
+// the source writes it, so a user can find the step.
+TEST(SampleCodeprint, FailedDebuggerCallNamesTheCall) {
+  // The abort leaves no core file behind.
+  const rlimit no_core{0, 0};
+  ASSERT_EQ(setrlimit(RLIMIT_CORE, &no_core), 0);
+  struct Case {
+    const char *failing;
+    const char *call;
+  };
+  const Case cases[] = {
+      {"amd_dbgapi_initialize", "amd_dbgapi_initialize(&dbgapi_callbacks)"},
+      {"amd_dbgapi_process_attach",
+       "amd_dbgapi_process_attach((amd_dbgapi_client_process_id_t)&process_id, &process_id)"},
+      {"amd_dbgapi_process_next_pending_event",
+       "amd_dbgapi_process_next_pending_event(process_id, &event_id, &event_kind)"},
+      {"amd_dbgapi_process_code_object_list",
+       "amd_dbgapi_process_code_object_list(process_id, &code_object_count, &code_objects_id, nullptr)"},
+  };
+  for (const Case &c : cases) {
+    testsupport::TempDir dir;
+    const std::vector<std::string> env{"QX_DBGAPI_CODE_OBJECTS=exe",
+                                       std::string("QXSIM_DBGAPI_FAIL=") + c.failing + "=-2"};
+    const ToolRun r = RunTool({QXT_SAMPLE_CODEPRINT, "-D", "-n", "10", "0", "1"}, dir.path(), env);
+    EXPECT_EQ(r.status, 128 + SIGABRT) << c.failing;
+    EXPECT_TRUE(std::regex_search(r.err, std::regex("vede-debug-agent: error: \\S*main\\.cc:\\d+: " +
+                                                    std::regex_replace(c.call, std::regex(R"([()&*.])"), R"(\$&)") +
+                                                    " failed \\(rc=-2\\)\n")))
+        << c.failing << "\n" << r.err;
+  }
 }
 
 }  // namespace

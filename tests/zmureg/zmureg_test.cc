@@ -131,4 +131,20 @@ TEST(Zmureg, ExitStatuses) {
   }
 }
 
+// A function whose regions cannot be read fails its probe: the driver's
+// path gives the status, the BAR path the system's text.
+TEST(Zmureg, FailedProbeSaysWhichWay) {
+  for (bool driver : {false, true}) {
+    Machine m;
+    m.AddBoard(OrvikBoard());
+    if (driver)
+      AddDriver(m, false);
+    std::filesystem::remove(m.root() + "/sys/bus/pci/devices/" + m.Bus(0) + "/resource");
+    const auto run = Zmureg(m, {"-i", "0", "-r", "0x10"});
+    EXPECT_NE(run.status, 0);
+    const char *text = driver ? "probe device fail, ret=19\n" : "probe device fail. No such device\n";
+    EXPECT_NE(run.err.find(text), std::string::npos) << driver << "\n" << run.err;
+  }
+}
+
 }  // namespace

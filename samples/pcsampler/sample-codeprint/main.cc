@@ -86,9 +86,11 @@ namespace {
 amd_dbgapi_process_id_t process_id_storage;
 
 std::pair<amd_dbgapi_process_id_t, code_object_map> init_disassembly() {
+  // A failed call is reported by its text, so the names are the short ones.
+  using amd::debug_agent::dbgapi_callbacks;
   amd_dbgapi_set_log_level(AMD_DBGAPI_LOG_LEVEL_WARNING);
   if (!amd::debug_agent::agent_out.is_open()) amd::debug_agent::prepare_agent_out();
-  DBGAPI_CHECK(amd_dbgapi_initialize(&amd::debug_agent::dbgapi_callbacks));
+  DBGAPI_CHECK(amd_dbgapi_initialize(&dbgapi_callbacks));
   amd_dbgapi_process_id_t &process_id = process_id_storage;
   DBGAPI_CHECK(amd_dbgapi_process_attach((amd_dbgapi_client_process_id_t)&process_id, &process_id));
   for (;;) {
