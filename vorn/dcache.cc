@@ -13,7 +13,10 @@
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/command.h"
 #include "vorn/inferior.h"
+#include "vorn/infrun.h"
 #include "vorn/memattr.h"
+#include "vorn/observable.h"
+#include "vorn/process-stratum-target.h"
 #include "vorn/target-dcache.h"
 #include "vorn/thread.h"
 #include "vorn/utils.h"
@@ -320,6 +323,106 @@ dcache_update (DCACHE *dcache, enum target_xfer_status status,
     }
 }
 
+/* The memory snapshot.  */
+
+struct memory_snapshot
+{
+  /* Open scopes; the bytes are kept only while one is.  */
+  int depth = 0;
+  /* Ranges read, by start address.  */
+  std::map<CORE_ADDR, vorn::byte_vector> ranges;
+  ULONGEST bytes = 0;
+  /* What the bytes were read for, as for the data cache.  */
+  process_stratum_target *proc_target = nullptr;
+  ptid_t ptid = null_ptid;
+  int lane = -1;
+};
+
+static memory_snapshot snapshot;
+
+/* The most the snapshot holds; beyond it, it starts afresh.  */
+static const ULONGEST memory_snapshot_limit = 1 << 20;
+
+void
+memory_snapshot_invalidate ()
+{
+  snapshot.ranges.clear ();
+  snapshot.bytes = 0;
+  snapshot.proc_target = nullptr;
+  snapshot.ptid = null_ptid;
+  snapshot.lane = -1;
+}
+
+scoped_memory_snapshot::scoped_memory_snapshot ()
+{
+  snapshot.depth++;
+}
+
+scoped_memory_snapshot::~scoped_memory_snapshot ()
+{
+  if (--snapshot.depth == 0)
+    memory_snapshot_invalidate ();
+}
+
+bool
+memory_snapshot_applies ()
+{
+  if (snapshot.depth == 0 || non_stop || inferior_ptid == null_ptid)
+    return false;
+  process_stratum_target *proc_target
+    = current_inferior ()->process_target ();
+  return proc_target != nullptr && !proc_target->threads_executing;
+}
+
+enum target_xfer_status
+memory_snapshot_read (target_ops *ops, CORE_ADDR memaddr, vorn_byte *myaddr,
+		      ULONGEST len, ULONGEST *xfered_len)
+{
+  process_stratum_target *proc_target
+    = current_inferior ()->process_target ();
+  int lane = current_lane ();
+  if (proc_target != snapshot.proc_target || inferior_ptid != snapshot.ptid
+      || lane != snapshot.lane)
+    {
+      memory_snapshot_invalidate ();
+      snapshot.proc_target = proc_target;
+      snapshot.ptid = inferior_ptid;
+      snapshot.lane = lane;
+    }
+
+  auto it = snapshot.ranges.upper_bound (memaddr);
+  if (it != snapshot.ranges.begin ())
+    {
+      --it;
+      ULONGEST offset = memaddr - it->first;
+      if (offset < it->second.size () && len <= it->second.size () - offset)
+	{
+	  memcpy (myaddr, it->second.data () + offset, len);
+	  *xfered_len = len;
+	  return TARGET_XFER_OK;
+	}
+    }
+
+  enum target_xfer_status status
+    = raw_memory_xfer_partial (ops, myaddr, nullptr, memaddr, len,
+			       xfered_len);
+  if (status != TARGET_XFER_OK)
+    return status;
+
+  if (snapshot.bytes + *xfered_len > memory_snapshot_limit)
+    {
+      snapshot.ranges.clear ();
+      snapshot.bytes = 0;
+    }
+  vorn::byte_vector &range = snapshot.ranges[memaddr];
+  if (range.size () < *xfered_len)
+    {
+      snapshot.bytes += *xfered_len - range.size ();
+      range.assign (myaddr, myaddr + *xfered_len);
+    }
+  return TARGET_XFER_OK;
+}
+
 /* "info dcache".  */
 
 static void
@@ -425,6 +528,32 @@ void _initialize_dcache ();
 void
 _initialize_dcache ()
 {
+  /* The snapshot holds the bytes of one stop of the process as they
+     were; whatever may change them or whose memory a read sees drops
+     them.  Resumes and memory writes drop them with the data cache.  */
+  auto drop = [] () { memory_snapshot_invalidate (); };
+  vorn::observers::memory_changed.attach
+    ([=] (CORE_ADDR, ssize_t, const vorn_byte *) { drop (); }, "dcache");
+  vorn::observers::register_changed.attach
+    ([=] (frame_info_ptr, int) { drop (); }, "dcache");
+  vorn::observers::target_resumed.attach
+    ([=] (ptid_t) { drop (); }, "dcache");
+  vorn::observers::about_to_proceed.attach (drop, "dcache");
+  vorn::observers::inferior_call_pre.attach
+    ([=] (ptid_t, CORE_ADDR) { drop (); }, "dcache");
+  vorn::observers::target_changed.attach
+    ([=] (target_ops *) { drop (); }, "dcache");
+  vorn::observers::traceframe_changed.attach
+    ([=] (int, int) { drop (); }, "dcache");
+  vorn::observers::new_objfile.attach
+    ([=] (objfile *) { drop (); }, "dcache");
+  vorn::observers::free_objfile.attach
+    ([=] (objfile *) { drop (); }, "dcache");
+  vorn::observers::inferior_exit.attach
+    ([=] (inferior *) { drop (); }, "dcache");
+  vorn::observers::thread_exit.attach
+    ([=] (thread_info *, int) { drop (); }, "dcache");
+
   add_info ("dcache", info_dcache_command, _("\
 Print information on the dcache performance.\n\
 Usage: info dcache [LINENUMBER]\n\

@@ -55,6 +55,7 @@ target_dcache_invalidate ()
   DCACHE *dcache = target_dcache_get ();
   if (dcache != nullptr)
     dcache_invalidate (dcache);
+  memory_snapshot_invalidate ();
 }
 
 /* The settings change only after the cache was emptied, so no line read

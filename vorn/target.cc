@@ -2014,6 +2014,9 @@ raw_memory_xfer_partial (target_ops *ops, vorn_byte *readbuf,
     }
   while (ops != nullptr);
 
+  if (writebuf != nullptr)
+    memory_snapshot_invalidate ();
+
   /* The target was written first, so the cache never holds bytes the
      target refused.  */
   if (writebuf != nullptr && inferior_ptid != null_ptid
@@ -2078,6 +2081,12 @@ memory_xfer_partial_1 (target_ops *ops, enum target_object object,
 	  || (code_cache_enabled_p () && object == TARGET_OBJECT_CODE_MEMORY)))
     return dcache_read_memory_partial (ops, target_dcache_get_or_init (),
 				       memaddr, readbuf, reg_len, xfered_len);
+
+  /* Only where no memory region may ask for every read to reach the
+     target.  */
+  if (readbuf != nullptr && region->number == 0 && region->lo == 0
+      && region->hi == 0 && memory_snapshot_applies ())
+    return memory_snapshot_read (ops, memaddr, readbuf, reg_len, xfered_len);
 
   return raw_memory_xfer_partial (ops, readbuf, writebuf, memaddr, reg_len,
 				  xfered_len);

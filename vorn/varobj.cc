@@ -217,6 +217,43 @@ varobj_value_get_print_value (struct value *value,
   return stb.release ();
 }
 
+/* Counts the changes of settings, any of which may change how a value
+   prints; never 0.  */
+static unsigned int print_settings_generation = 1;
+
+/* Whether VALUE, new for VAR, prints as VAR's present value did: text
+   made from the same bytes of the same scalar type, in the same format,
+   language and settings, and with no printer of an extension language
+   that could show anything.  */
+static bool
+prints_as_before (const struct varobj *var, struct value *value)
+{
+  const struct value *old = var->value.get ();
+  if (old == nullptr || value_lazy (old) || pretty_printing
+      || var->print_generation != print_settings_generation
+      || var->print_language != current_language
+      || var->print_format != var->format
+      || value_type (old) != value_type (value)
+      || value_bitpos (old) != value_bitpos (value)
+      || value_bitsize (old) != value_bitsize (value))
+    return false;
+
+  /* Pointers may print what they point to, or a symbol.  */
+  struct type *type = check_typedef (value_type (value));
+  switch (type->code ())
+    {
+    case TYPE_CODE_INT:
+    case TYPE_CODE_CHAR:
+    case TYPE_CODE_BOOL:
+    case TYPE_CODE_FLT:
+    case TYPE_CODE_ENUM:
+      break;
+    default:
+      return false;
+    }
+  return value_contents_eq (old, 0, value, 0, type->length ());
+}
+
 /* Whether VAR or an ancestor is frozen.  */
 static bool
 frozen_in_ancestry (const struct varobj *var)
@@ -308,9 +345,16 @@ install_new_value (struct varobj *var, struct value *value, bool initial)
     }
 
   std::string print_value;
+  bool printed = false;
   if (value != nullptr && !value_lazy (value)
       && var->dynamic.pretty_printer == nullptr)
-    print_value = varobj_value_get_print_value (value, var->format, var);
+    {
+      if (!initial && prints_as_before (var, value))
+	print_value = var->print_value;
+      else
+	print_value = varobj_value_get_print_value (value, var->format, var);
+      printed = true;
+    }
 
   if (!initial && changeable)
     {
@@ -360,9 +404,13 @@ install_new_value (struct varobj *var, struct value *value, bool initial)
 						  var->format, var);
       if (var->print_value != print_value)
 	changed = true;
+      printed = false;
     }
 
-  var->print_value = print_value;
+  var->print_value = std::move (print_value);
+  var->print_generation = printed ? print_settings_generation : 0;
+  var->print_language = current_language;
+  var->print_format = var->format;
 
   return changed;
 }
@@ -1642,4 +1690,10 @@ _initialize_varobj ()
 
   vorn::observers::free_objfile.attach (varobj_invalidate_if_uses_objfile,
 					"varobj");
+  vorn::observers::command_param_changed.attach
+    ([] (const char *, const char *)
+       {
+	 if (++print_settings_generation == 0)
+	   print_settings_generation = 1;
+       }, "varobj");
 }

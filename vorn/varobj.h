@@ -171,6 +171,13 @@ struct varobj
 
   std::string print_value;
 
+  /* What print_value was made under, for an update to keep it when the
+     value has not changed: a generation of the settings (0 for none),
+     the language and the format.  */
+  unsigned int print_generation = 0;
+  const struct language_defn *print_language = nullptr;
+  enum varobj_display_formats print_format = FORMAT_NATURAL;
+
   /* Set and cleared by the client.  */
   bool frozen = false;
 

@@ -1,6 +1,7 @@
 // The data cache under the memory transfer path: hits, first-in
 // first-out eviction, invalidation by thread, lane and settings, partial
-// lines, write-through, and "info dcache".
+// lines, write-through, and "info dcache"; and the memory snapshot of
+// one command at a stop.
 
 #include "vorn/dcache.h"
 
@@ -8,7 +9,9 @@
 
 #include <string>
 
+#include "vorn/infrun.h"
 #include "vorn/main.h"
+#include "vorn/observable.h"
 #include "vorn/top.h"
 #include "tests/vorn/command_output.h"
 #include "tests/vorn/sparse_memory_target.h"
@@ -69,6 +72,19 @@ protected:
       return -1;
     for (int i = 0; i < len; i++)
       EXPECT_EQ (buf[i], (addr + i) & 0xff) << addr + i;
+    return target.reads - before;
+  }
+
+  /* Target reads that one plain memory read of LEN bytes at ADDR
+     caused, or -1 when the read failed.  */
+  int memory_reads (CORE_ADDR addr, int len = 8)
+  {
+    vorn_byte buf[256];
+    int before = target.reads;
+    if (target_read_memory (addr, buf, len) != 0)
+      return -1;
+    for (int i = 0; i < len; i++)
+      EXPECT_EQ (buf[i], target.bytes[addr + i]) << addr + i;
     return target.reads - before;
   }
 };
@@ -250,6 +266,108 @@ TEST_F (DcacheTest, SettingsRefuseBadValuesAndInfoShowsTheLines)
   EXPECT_EQ (run ("info dcache 3"), "No such cache line exists.\n");
   EXPECT_EQ (run ("info dcache -1"), "Usage: info dcache [LINENUMBER]\n");
   EXPECT_EQ (run ("info dcache x"), "Usage: info dcache [LINENUMBER]\n");
+}
+
+TEST_F (DcacheTest, SnapshotAnswersRepeatedReadsOfOneStop)
+{
+  /* Outside a snapshot plain memory is read each time.  */
+  EXPECT_EQ (memory_reads (0x1010), 1);
+  EXPECT_EQ (memory_reads (0x1010), 1);
+
+  {
+    scoped_memory_snapshot snapshot;
+    struct Step
+    {
+      CORE_ADDR addr;
+      int len;
+      int reads;
+    };
+    static const Step steps[] = {
+      { 0x1010, 8, 1 },
+      { 0x1010, 8, 0 },
+      /* Bytes inside a range read before.  */
+      { 0x1012, 4, 0 },
+      { 0x1017, 1, 0 },
+      /* Reaching past it, or starting before it, reads what was asked
+	 for, and nothing more.  */
+      { 0x1014, 8, 1 },
+      { 0x100c, 4, 1 },
+      { 0x1014, 8, 0 },
+      { 0x1018, 4, 0 },
+      /* Memory that cannot be read is asked for again.  */
+      { 0x3000, 4, -1 },
+      { 0x3000, 4, -1 },
+    };
+    for (const Step &s : steps)
+      EXPECT_EQ (memory_reads (s.addr, s.len), s.reads)
+	<< std::hex << s.addr << " " << s.len;
+
+    /* Nested scopes share the snapshot; the outer one keeps it.  */
+    {
+      scoped_memory_snapshot inner;
+      EXPECT_EQ (memory_reads (0x1010), 0);
+    }
+    EXPECT_EQ (memory_reads (0x1010), 0);
+  }
+  EXPECT_EQ (memory_reads (0x1010), 1);
+}
+
+TEST_F (DcacheTest, SnapshotIsDroppedWhenMemoryMayChangeOrLooksDifferent)
+{
+  thread_info *other = add_thread_silent (&target, ptid_t (42, 2, 0));
+  vorn_byte value[4] = { 0xde, 0xad, 0xbe, 0xef };
+
+  /* After the change, the target reads of a first and of a second read
+     of the bytes the snapshot held; the read checks the bytes too, so
+     that a write is seen at once.  */
+  struct Step
+  {
+    const char *what;
+    std::function<void ()> change;
+    std::function<void ()> undo;
+    int first;
+    int again;
+  };
+  const Step steps[] = {
+    { "nothing", [] () {}, [] () {}, 0, 0 },
+    { "memory write",
+      [&] () { EXPECT_EQ (target_write_memory (0x1012, value, 4), 0); },
+      [] () {}, 1, 0 },
+    { "raw memory write elsewhere",
+      [&] () { EXPECT_EQ (target_write_raw_memory (0x1800, value, 4), 0); },
+      [] () {}, 1, 0 },
+    { "memory changed",
+      [&] () { vorn::observers::memory_changed.notify (0x1012, 4, value); },
+      [] () {}, 1, 0 },
+    { "register changed",
+      [] () { vorn::observers::register_changed.notify (nullptr, 0); },
+      [] () {}, 1, 0 },
+    { "resume",
+      [] () { vorn::observers::target_resumed.notify (null_ptid); },
+      [] () {}, 1, 0 },
+    { "resume-like flush", [] () { target_dcache_invalidate (); },
+      [] () {}, 1, 0 },
+    { "other thread", [&] () { switch_to_thread (other); },
+      [&] () { switch_to_thread (thread); }, 1, 0 },
+    { "lane", [&] () { thread->set_current_simd_lane (3); },
+      [&] () { thread->set_current_simd_lane (0); }, 1, 0 },
+    { "threads executing", [&] () { target.threads_executing = true; },
+      [&] () { target.threads_executing = false; }, 1, 1 },
+    { "non-stop", [] () { non_stop = true; }, [] () { non_stop = false; },
+      1, 1 },
+    { "memory region", [&] () { run ("mem 0x1000 0x2000 rw"); },
+      [&] () { run ("delete mem"); }, 1, 1 },
+  };
+
+  scoped_memory_snapshot snapshot;
+  for (const Step &s : steps)
+    {
+      memory_reads (0x1010);
+      s.change ();
+      EXPECT_EQ (memory_reads (0x1010), s.first) << s.what;
+      EXPECT_EQ (memory_reads (0x1010), s.again) << s.what;
+      s.undo ();
+    }
 }
 
 } // namespace

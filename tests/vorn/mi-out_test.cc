@@ -198,6 +198,46 @@ TEST (MiOutTest, RedirectionAndRewind)
   EXPECT_EQ (other.string (), ",b=\"2\"");
   EXPECT_EQ (take (uiout), ",a=\"1\",c=\"3\"");
 
+  /* A record written elsewhere while a list was just opened, or its
+     first element written, is a record of its own: it starts as a
+     notification's fields do, and the list goes on as before it.  */
+  struct Case
+  {
+    const char *what;
+    bool first_element;
+    const char *redirected;
+    const char *result;
+  };
+  static const Case cases[] = {
+    { "right after the opening", false, ",n=\"1\",t={m=\"2\"}",
+      ",l=[{x=\"1\"}]" },
+    { "after the first element", true, ",n=\"1\",t={m=\"2\"}",
+      ",l=[{x=\"0\"},{x=\"1\"}]" },
+  };
+  for (const Case &c : cases)
+    {
+      string_file notification;
+      {
+	ui_out_emit_list list (&uiout, "l");
+	if (c.first_element)
+	  {
+	    ui_out_emit_tuple tuple (&uiout, nullptr);
+	    uiout.field_string ("x", "0");
+	  }
+	uiout.redirect (&notification);
+	uiout.field_string ("n", "1");
+	{
+	  ui_out_emit_tuple tuple (&uiout, "t");
+	  uiout.field_string ("m", "2");
+	}
+	uiout.redirect (nullptr);
+	ui_out_emit_tuple tuple (&uiout, nullptr);
+	uiout.field_string ("x", "1");
+      }
+      EXPECT_EQ (notification.string (), c.redirected) << c.what;
+      EXPECT_EQ (take (uiout), c.result) << c.what;
+    }
+
   uiout.field_string ("d", "4");
   uiout.rewind ();
   EXPECT_EQ (take (uiout), "");

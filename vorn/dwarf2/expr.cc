@@ -834,10 +834,18 @@ dwarf_memory::to_vorn_value (frame_info_ptr frame, struct type *type,
   int bit;
   split_bits (m_bit_suboffset, &bytes, &bit);
 
-  /* Through a pointer and back, so the architecture can adjust it.  */
-  CORE_ADDR address
-    = value_as_address (value_from_pointer (ptr_type,
-					    core_address (m_offset + bytes)));
+  /* Through a pointer and back, so the architecture can adjust it; in
+     bytes of the pointer's size, without making a value of it.  */
+  vorn_byte small[16] = {};
+  vorn::byte_vector large;
+  vorn_byte *pointer = small;
+  if (ptr_type->length () > sizeof (small))
+    {
+      large.resize (ptr_type->length ());
+      pointer = large.data ();
+    }
+  store_typed_address (pointer, ptr_type, core_address (m_offset + bytes));
+  CORE_ADDR address = extract_typed_address (pointer, ptr_type);
   struct value *retval = value_at_lazy (subobj_type, address + subobj_offset);
   set_value_stack (retval, m_stack);
   set_value_bitpos (retval, bit);

@@ -3,6 +3,7 @@
 
 #include "vorn/defs.h"
 
+#include "vorn/dcache.h"
 #include "vorn/language.h"
 #include "vorn/mi/mi-cmds.h"
 #include "vorn/mi/mi-getopt.h"
@@ -662,6 +663,9 @@ mi_cmd_var_update (const char *command, const char *const *argv, int argc)
     print_values = mi_parse_print_values (argv[0]);
   else
     print_values = PRINT_NO_VALUES;
+
+  /* The objects of one update mostly read the same few variables.  */
+  scoped_memory_snapshot snapshot;
 
   /* Version 1 front ends read the changes as a tuple.  */
   vorn::optional<ui_out_emit_tuple> tuple_emitter;

@@ -200,9 +200,17 @@ void
 mi_ui_out::do_redirect (ui_file *outstream)
 {
   if (outstream != nullptr)
-    m_streams.push_back (outstream);
+    {
+      m_streams.push_back (outstream);
+      m_suppressed_below.push_back (m_suppress_field_separator);
+      m_suppress_field_separator = false;
+    }
   else
-    m_streams.pop_back ();
+    {
+      m_streams.pop_back ();
+      m_suppress_field_separator = m_suppressed_below.back ();
+      m_suppressed_below.pop_back ();
+    }
 }
 
 void

@@ -82,6 +82,10 @@ private:
 
   /* The bottom entry is m_buffer; entries above it are redirections.  */
   std::vector<ui_file *> m_streams;
+  /* m_suppress_field_separator of each stream below the top one: a
+     record written elsewhere meanwhile (a notification in the middle of
+     a result) neither takes nor leaves the state of the one under way.  */
+  std::vector<bool> m_suppressed_below;
   string_file m_buffer;
 };
 
