@@ -1226,6 +1226,12 @@ struct dwarf2_frame_cache
   int addr_size;
   dwarf2_per_objfile *per_objfile;
   void *tailcall_cache;
+  /* The tail calls between the frame and its caller are still to be
+     looked for, with the CFA's offset from the stack pointer at the
+     function's entry when ENTRY_CFA_SP_OFFSET_P.  */
+  bool tailcalls_pending;
+  bool entry_cfa_sp_offset_p;
+  LONGEST entry_cfa_sp_offset;
   dwarf2_frame_fn_data *fn_data;
 };
 
@@ -1444,14 +1450,46 @@ dwarf2_frame_cache (frame_info_ptr this_frame, void **this_cache)
   if (cache->undefined_retaddr)
     return cache;
 
-  {
-    scoped_restore computing
-      = make_scoped_restore (&id_being_computed, this_frame.get ());
-    dwarf2_tailcall_sniffer_first (this_frame, &cache->tailcall_cache,
-				   entry_cfa_sp_offset_p
-				   ? &entry_cfa_sp_offset : nullptr);
-  }
+  /* Looking for tail calls reads the caller's PC from the stack: only
+     the caller's registers and frames need them, and a stop asks for
+     the id and the CFA of the innermost frame alone.  */
+  cache->tailcalls_pending = true;
+  cache->entry_cfa_sp_offset_p = entry_cfa_sp_offset_p;
+  cache->entry_cfa_sp_offset = entry_cfa_sp_offset;
   return cache;
+}
+
+/* Look for the tail calls above THIS_FRAME, whose cache is CACHE, unless
+   that was done.  */
+
+static void
+dwarf2_frame_find_tailcalls_1 (frame_info_ptr this_frame,
+			       struct dwarf2_frame_cache *cache)
+{
+  if (!cache->tailcalls_pending)
+    return;
+  cache->tailcalls_pending = false;
+
+  /* The caller's registers are read as while the frame's id is computed:
+     those whose rules need the frame's id are not known yet.  */
+  scoped_restore computing
+    = make_scoped_restore (&id_being_computed, this_frame.get ());
+  dwarf2_tailcall_sniffer_first (this_frame, &cache->tailcall_cache,
+				 cache->entry_cfa_sp_offset_p
+				 ? &cache->entry_cfa_sp_offset : nullptr);
+}
+
+void
+dwarf2_frame_find_tailcalls (frame_info_ptr frame)
+{
+  const struct frame_unwind *unwind = frame_unwinder_of (frame);
+  if (unwind != &dwarf2_frame_unwind && unwind != &dwarf2_signal_frame_unwind)
+    return;
+
+  void *cache = *frame_prologue_cache (frame);
+  if (cache != nullptr)
+    dwarf2_frame_find_tailcalls_1
+      (frame, static_cast<struct dwarf2_frame_cache *> (cache));
 }
 
 static enum unwind_stop_reason
@@ -1486,6 +1524,7 @@ dwarf2_frame_prev_register (frame_info_ptr this_frame, void **this_cache,
   struct dwarf2_frame_cache *cache = dwarf2_frame_cache (this_frame,
 							 this_cache);
 
+  dwarf2_frame_find_tailcalls_1 (this_frame, cache);
   if (cache->tailcall_cache != nullptr)
     {
       struct value *val
