@@ -98,15 +98,12 @@ regcache_holds_gregset (const struct regcache *regcache)
   if (amd64_linux_is_32 (vornarch))
     return false;
 
-  size_t held = 0;
-  for (int i = 0; i < vornarch_num_regs (vornarch); i++)
-    if (amd64_native_gregset_supplies_p (vornarch, i))
-      {
-	if (regcache->get_register_status (i) != REG_VALID)
-	  return false;
-	held++;
-      }
-  return held * 8 == sizeof (struct user_regs_struct);
+  const std::vector<amd64_native_gregset_slot> &slots
+    = amd64_native_gregset_slots (vornarch);
+  for (const amd64_native_gregset_slot &slot : slots)
+    if (regcache->get_register_status (slot.regnum) != REG_VALID)
+      return false;
+  return slots.size () * 8 == sizeof (struct user_regs_struct);
 }
 
 /* The thread the register cache REGCACHE belongs to, as ptrace wants

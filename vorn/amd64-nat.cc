@@ -79,29 +79,22 @@ amd64_native_gregset_supplies_p (struct vornarch *vornarch, int regnum)
   return amd64_native_gregset_reg_offset (vornarch, regnum) != -1;
 }
 
-/* The registers of MAP's first NUM_REGS entries that have a slot, with
-   their offsets.  Most entries of the Linux maps have none (the x87 and
-   vector registers), and every fetch supplies the whole block, so the
-   slots of the last map asked for of each width are kept.  */
+/* The slots of MAP's first NUM_REGS entries.  Every fetch and store
+   walks them, so the slots of the last map asked for of each width are
+   kept.  */
 
-struct gregset_slot
+static const std::vector<amd64_native_gregset_slot> &
+slots_of_map (const int *map, int num_regs, bool is_32)
 {
-  int regnum;
-  int offset;
-};
-
-static const std::vector<gregset_slot> &
-amd64_native_gregset_slots (const int *map, int num_regs, bool is_32)
-{
-  struct slots_of_map
+  struct kept_slots
   {
     const int *map = nullptr;
     int num_regs = -1;
-    std::vector<gregset_slot> slots;
+    std::vector<amd64_native_gregset_slot> slots;
   };
-  static slots_of_map of_width[2];
+  static kept_slots of_width[2];
 
-  slots_of_map &kept = of_width[is_32 ? 1 : 0];
+  kept_slots &kept = of_width[is_32 ? 1 : 0];
   if (kept.map != map || kept.num_regs != num_regs)
     {
       kept.map = map;
@@ -112,6 +105,14 @@ amd64_native_gregset_slots (const int *map, int num_regs, bool is_32)
 	  kept.slots.push_back ({ i, map[i] });
     }
   return kept.slots;
+}
+
+const std::vector<amd64_native_gregset_slot> &
+amd64_native_gregset_slots (struct vornarch *vornarch)
+{
+  int num_regs;
+  const int *map = amd64_native_gregset_map (vornarch, &num_regs);
+  return slots_of_map (map, num_regs, amd64_native_is_32 (vornarch));
 }
 
 void
@@ -125,9 +126,9 @@ amd64_supply_native_gregset (struct regcache *regcache,
 
   if (regnum == -1)
     {
-      for (const gregset_slot &slot
-	   : amd64_native_gregset_slots (reg_offset, num_regs,
-					 amd64_native_is_32 (vornarch)))
+      for (const amd64_native_gregset_slot &slot
+	   : slots_of_map (reg_offset, num_regs,
+			   amd64_native_is_32 (vornarch)))
 	regcache->raw_supply (slot.regnum, regs + slot.offset);
       return;
     }
@@ -145,25 +146,27 @@ amd64_collect_native_gregset (const struct regcache *regcache,
   int num_regs;
   const int *reg_offset = amd64_native_gregset_map (vornarch, &num_regs);
 
-  if (amd64_native_is_32 (vornarch))
+  /* The 32-bit registers live in the low halves of their eightbytes:
+     clear the whole slot first so that they are zero-extended.  The
+     flags keep their upper half.  */
+  bool is_32 = amd64_native_is_32 (vornarch);
+
+  if (regnum != -1)
     {
-      /* The 32-bit registers live in the low halves of their eightbytes:
-	 clear the whole slot first so that they are zero-extended.  The
-	 flags keep their upper half.  */
-      for (int i = 0; i <= 15; i++)
-	if (i != 9 && (regnum == -1 || regnum == i)
-	    && i < num_regs && reg_offset[i] != -1)
-	  memset (regs + reg_offset[i], 0, 8);
+      if (regnum >= 0 && regnum < num_regs && reg_offset[regnum] != -1)
+	{
+	  if (is_32 && regnum <= 15 && regnum != 9)
+	    memset (regs + reg_offset[regnum], 0, 8);
+	  regcache->raw_collect (regnum, regs + reg_offset[regnum]);
+	}
+      return;
     }
 
-  for (int i = 0; i < num_regs; i++)
+  for (const amd64_native_gregset_slot &slot
+       : slots_of_map (reg_offset, num_regs, is_32))
     {
-      if (regnum == -1 || regnum == i)
-	{
-	  int offset = reg_offset[i];
-
-	  if (offset != -1)
-	    regcache->raw_collect (i, regs + offset);
-	}
+      if (is_32 && slot.regnum <= 15 && slot.regnum != 9)
+	memset (regs + slot.offset, 0, 8);
+      regcache->raw_collect (slot.regnum, regs + slot.offset);
     }
 }

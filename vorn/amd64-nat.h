@@ -5,6 +5,8 @@
 
 #include "vorn/defs.h"
 
+#include <vector>
+
 struct regcache;
 struct vornarch;
 
@@ -23,6 +25,19 @@ extern int amd64_native_gregset_reg_offset (struct vornarch *vornarch,
 /* Whether REGNUM has a slot in the block.  */
 extern bool amd64_native_gregset_supplies_p (struct vornarch *vornarch,
 					     int regnum);
+
+/* A register of the block and its byte offset there.  */
+struct amd64_native_gregset_slot
+{
+  int regnum;
+  int offset;
+};
+
+/* The registers of VORNARCH that have a slot in the block, in register
+   order.  Most registers of the Linux maps have none (the x87 and vector
+   registers), so walking this beats walking every register.  */
+extern const std::vector<amd64_native_gregset_slot> &
+  amd64_native_gregset_slots (struct vornarch *vornarch);
 
 /* Supply REGNUM (-1: all) from GREGS; collect it into GREGS, 32-bit
    registers zero-extended into their eightbytes.  */

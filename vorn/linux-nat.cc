@@ -1773,7 +1773,19 @@ linux_nat_wait_1 (ptid_t ptid, struct target_waitstatus *ourstatus,
 				  status_to_str (status).c_str ());
 
 	  linux_nat_filter_event (lwpid, status);
-	  continue;
+
+	  /* Only an LWP that runs can have another event in the kernel:
+	     when the event is a known LWP's and left it with a status to
+	     report, and every LWP is stopped, the poll that would find
+	     nothing is skipped.  */
+	  struct lwp_info *event_lp = find_lwp_pid (ptid_t (lwpid));
+	  if (event_lp == nullptr || !event_lp->stopped
+	      || !lwp_status_pending_p (event_lp)
+	      || iterate_over_lwps (minus_one_ptid, [] (struct lwp_info *info)
+		   {
+		     return !info->stopped;
+		   }) != nullptr)
+	    continue;
 	}
 
       /* The kernel has nothing more: threads whose stops were consumed

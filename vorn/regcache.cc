@@ -825,10 +825,23 @@ typedef std::unordered_map<process_stratum_target *, pid_ptid_regcache_map>
 
 static target_pid_ptid_regcache_map regcaches;
 
-/* The last thread whose architecture was asked for.  */
+/* The last thread whose architecture was asked for, and its cache once
+   found: a stop asks for the same thread's cache dozens of times.  The
+   cache is forgotten with the thread whenever caches are discarded or
+   move to another ptid.  */
 static process_stratum_target *current_thread_target;
 static ptid_t current_thread_ptid;
 static struct vornarch *current_thread_arch;
+static struct regcache *current_thread_regcache;
+
+static void
+forget_current_thread ()
+{
+  current_thread_target = nullptr;
+  current_thread_ptid = null_ptid;
+  current_thread_arch = nullptr;
+  current_thread_regcache = nullptr;
+}
 
 struct regcache *
 get_thread_arch_aspace_regcache (process_stratum_target *target,
@@ -875,21 +888,25 @@ get_thread_arch_regcache (process_stratum_target *target, ptid_t ptid,
 struct regcache *
 get_thread_regcache (process_stratum_target *target, ptid_t ptid)
 {
-  if (!(current_thread_target == target && current_thread_ptid == ptid
-	&& current_thread_arch != nullptr))
+  if (current_thread_target == target && current_thread_ptid == ptid
+      && current_thread_arch != nullptr)
     {
-      vorn_assert (ptid != null_ptid);
-      current_thread_target = nullptr;
-      current_thread_arch = nullptr;
-      current_thread_ptid = null_ptid;
-      struct vornarch *arch
-	= with_inferior_of (target, ptid,
-			    [&] { return target_thread_architecture (ptid); });
-      current_thread_ptid = ptid;
-      current_thread_target = target;
-      current_thread_arch = arch;
+      if (current_thread_regcache == nullptr)
+	current_thread_regcache
+	  = get_thread_arch_regcache (target, ptid, current_thread_arch);
+      return current_thread_regcache;
     }
-  return get_thread_arch_regcache (target, ptid, current_thread_arch);
+
+  vorn_assert (ptid != null_ptid);
+  forget_current_thread ();
+  struct vornarch *arch
+    = with_inferior_of (target, ptid,
+			[&] { return target_thread_architecture (ptid); });
+  current_thread_ptid = ptid;
+  current_thread_target = target;
+  current_thread_arch = arch;
+  current_thread_regcache = get_thread_arch_regcache (target, ptid, arch);
+  return current_thread_regcache;
 }
 
 struct regcache *
@@ -969,11 +986,7 @@ registers_changed_ptid (process_stratum_target *target, ptid_t ptid)
 
   if ((target == nullptr || current_thread_target == target)
       && current_thread_ptid.matches (ptid))
-    {
-      current_thread_target = nullptr;
-      current_thread_ptid = null_ptid;
-      current_thread_arch = nullptr;
-    }
+    forget_current_thread ();
 
   if ((target == nullptr
        || current_inferior ()->process_target () == target)
@@ -999,6 +1012,10 @@ static void
 regcache_thread_ptid_changed (process_stratum_target *target,
 			      ptid_t old_ptid, ptid_t new_ptid)
 {
+  if (current_thread_target == target
+      && (current_thread_ptid == old_ptid || current_thread_ptid == new_ptid))
+    forget_current_thread ();
+
   auto it = regcaches.find (target);
   if (it == regcaches.end ())
     return;

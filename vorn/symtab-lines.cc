@@ -46,7 +46,11 @@ struct pc_compunit_entry
   struct compunit_symtab *cust;
 };
 
+/* Searched whole, and refilled in turn: PCs a few bytes apart (a loop's
+   and its caller's) must not take each other's place, as they would in
+   a table indexed by their bits.  */
 static pc_compunit_entry pc_compunit_cache[16];
+static unsigned int pc_compunit_next;
 
 void
 clear_pc_compunit_cache ()
@@ -61,17 +65,18 @@ find_pc_sect_compunit_symtab_1 (CORE_ADDR pc, struct obj_section *section);
 struct compunit_symtab *
 find_pc_sect_compunit_symtab (CORE_ADDR pc, struct obj_section *section)
 {
-  pc_compunit_entry &entry
-    = pc_compunit_cache[(pc ^ (pc >> 4)) % ARRAY_SIZE (pc_compunit_cache)];
-  if (entry.pspace == current_program_space && entry.pc == pc
-      && entry.section == section)
-    return entry.cust;
+  for (const pc_compunit_entry &entry : pc_compunit_cache)
+    if (entry.pc == pc && entry.pspace == current_program_space
+	&& entry.section == section)
+      return entry.cust;
 
   struct compunit_symtab *cust
     = find_pc_sect_compunit_symtab_1 (pc, section);
 
   /* The search may have read units, which clears the cache: the entry is
      filled only now.  */
+  pc_compunit_entry &entry
+    = pc_compunit_cache[pc_compunit_next++ % ARRAY_SIZE (pc_compunit_cache)];
   entry.pc = pc;
   entry.section = section;
   entry.pspace = current_program_space;

@@ -148,6 +148,33 @@ TEST_F (TailcallFrameTest, CertainChainShowsEveryFunction)
     }
 }
 
+/* The caller's registers and PC, unwound from the innermost frame before
+   any frame above it is made (and after its id alone, as at a stop), are
+   those of the last artificial frame, not of main.  */
+TEST_F (TailcallFrameTest, CallerRegistersFirstSeeTheChain)
+{
+  for (bool id_first : { false, true })
+    {
+      SCOPED_TRACE (id_first);
+      auto frames = stop_in ("tc_h", "main", "tc_f");
+      frame_info_ptr h = get_current_frame ();
+      if (id_first)
+	{
+	  EXPECT_EQ (get_frame_id (h).stack_addr, STACK + 8);
+	}
+      EXPECT_EQ (frame_unwind_register_unsigned (h, SP_REGNUM), STACK);
+      EXPECT_EQ (frame_unwind_register_unsigned (h, PC_REGNUM),
+		 tail_site ("tc_g", "tc_h"));
+      expect_frames ({ { NORMAL_FRAME, msym_address ("tc_h"), 0 },
+		       { TAILCALL_FRAME, tail_site ("tc_g", "tc_h"), 2 },
+		       { TAILCALL_FRAME, tail_site ("tc_f", "tc_g"), 1 },
+		       { NORMAL_FRAME,
+			 call_return_address (m_objf, "main", "tc_f"), 0 } });
+      frames.reset ();
+      reinit_frame_cache ();
+    }
+}
+
 /* Two paths from tc_a to tc_h share only their first and last tail
    calls: only those two are shown.  */
 TEST_F (TailcallFrameTest, AmbiguousChainShowsItsCertainEnds)

@@ -122,6 +122,8 @@ cache_find (frame_info_ptr this_frame)
       vorn_assert (this_frame != nullptr);
     }
 
+  dwarf2_frame_find_tailcalls (this_frame);
+
   struct tailcall_cache search;
   search.next_bottom_frame = this_frame.get ();
   return (struct tailcall_cache *) htab_find (caches (), &search);

@@ -16,6 +16,11 @@ extern void dwarf2_tailcall_sniffer_first (frame_info_ptr this_frame,
 					   void **tailcall_cachep,
 					   const LONGEST *entry_cfa_sp_offsetp);
 
+/* Look for the tail calls above FRAME, if it is a frame unwound through
+   CFI whose search is still to be made: the cache of the tail calls
+   above a frame is found only after this.  */
+extern void dwarf2_frame_find_tailcalls (frame_info_ptr frame);
+
 /* The caller's register REGNUM as the tail calls above THIS_FRAME leave
    it, or null when they say nothing about it.  */
 extern struct value *dwarf2_tailcall_prev_register_first

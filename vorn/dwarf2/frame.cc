@@ -23,6 +23,7 @@
 #include "vorn/frame-base.h"
 #include "vorn/frame-unwind.h"
 #include "vorn/objfiles.h"
+#include "vorn/observable.h"
 #include "vorn/progspace.h"
 #include "vorn/record-btrace.h"
 #include "vorn/regcache.h"
@@ -1226,6 +1227,12 @@ struct dwarf2_frame_cache
   int addr_size;
   dwarf2_per_objfile *per_objfile;
   void *tailcall_cache;
+  /* The tail calls between the frame and its caller are still to be
+     looked for, with the CFA's offset from the stack pointer at the
+     function's entry when ENTRY_CFA_SP_OFFSET_P.  */
+  bool tailcalls_pending;
+  bool entry_cfa_sp_offset_p;
+  LONGEST entry_cfa_sp_offset;
   dwarf2_frame_fn_data *fn_data;
 };
 
@@ -1265,6 +1272,180 @@ execute_stack_op (const vorn_byte *exp, ULONGEST len, int addr_size,
   return value_copy (result_val);
 }
 
+/* What the CFI says of a frame at one PC of a function, before any
+   register is read: the rule of the CFA, the rule of each register and
+   of the return address.  */
+
+struct dwarf2_frame_row
+{
+  /* The key: the frame's architecture, FDE, address in its block and the
+     text offset of its objfile, and the function's entry PC when
+     known.  */
+  struct vornarch *arch = nullptr;
+  const dwarf2_fde *fde = nullptr;
+  CORE_ADDR pc = 0;
+  CORE_ADDR text_offset = 0;
+  bool entry_pc_p = false;
+  CORE_ADDR entry_pc = 0;
+
+  enum cfa_how_kind cfa_how = CFA_UNSET;
+  LONGEST cfa_offset = 0;
+  ULONGEST cfa_reg = 0;
+  ULONGEST cfa_aspace = 0;
+  const vorn_byte *cfa_exp = nullptr;
+  bool armcc_cfa_offsets_reversed = false;
+
+  bool entry_cfa_sp_offset_p = false;
+  LONGEST entry_cfa_sp_offset = 0;
+
+  /* By register number, every cooked register.  */
+  std::vector<dwarf2_frame_state_reg> reg;
+  dwarf2_frame_state_reg retaddr_reg {};
+  bool undefined_retaddr = false;
+};
+
+/* The rows made last.  Every stop makes the innermost frame's cache, and
+   stepping through a loop comes back to the same few PCs, where running
+   the CFI programs again would give the same rows.  A row holds while
+   its FDE does: the rows go whenever an objfile goes.  */
+static dwarf2_frame_row dwarf2_frame_rows[8];
+static unsigned int dwarf2_frame_rows_next;
+
+static void
+dwarf2_frame_clear_rows ()
+{
+  for (dwarf2_frame_row &row : dwarf2_frame_rows)
+    row.fde = nullptr;
+}
+
+/* Fill ROW, whose key but the FDE is set, for THIS_FRAME from FDE,
+   whose address range starts at FDE_START.  */
+
+static void
+dwarf2_frame_make_row (frame_info_ptr this_frame, dwarf2_fde *fde,
+		       CORE_ADDR fde_start, dwarf2_frame_row &row)
+{
+  struct vornarch *arch = row.arch;
+  const int num_regs = vornarch_num_cooked_regs (arch);
+
+  dwarf2_frame_state fs (fde_start, fde->cie);
+  dwarf2_frame_find_quirks (&fs, fde);
+
+  execute_cfa_program (fde, fde->cie->initial_instructions, fde->cie->end,
+		       arch, row.pc, &fs, row.text_offset);
+  fs.initial = fs.regs;
+
+  /* The CFA stack-pointer offset at the function's entry, for the
+     tail-call frames.  */
+  row.entry_cfa_sp_offset = 0;
+  row.entry_cfa_sp_offset_p = false;
+  const vorn_byte *instr;
+  if (row.entry_pc_p
+      && fde->initial_location + row.text_offset <= row.entry_pc
+      && row.entry_pc < (fde->initial_location + row.text_offset
+			 + fde->address_range))
+    {
+      instr = execute_cfa_program (fde, fde->instructions, fde->end, arch,
+				   row.entry_pc, &fs, row.text_offset);
+      if (fs.regs.cfa_how == CFA_REG_OFFSET
+	  && fs.regs.cfa_reg <= INT_MAX
+	  && (dwarf_reg_to_regnum (arch, fs.regs.cfa_reg)
+	      == vornarch_sp_regnum (arch)))
+	{
+	  row.entry_cfa_sp_offset = fs.regs.cfa_offset;
+	  row.entry_cfa_sp_offset_p = true;
+	}
+    }
+  else
+    instr = fde->instructions;
+
+  execute_cfa_program (fde, instr, fde->end, arch, row.pc, &fs,
+		       row.text_offset);
+
+  row.cfa_how = fs.regs.cfa_how;
+  row.cfa_offset = fs.regs.cfa_offset;
+  row.cfa_reg = fs.regs.cfa_reg;
+  row.cfa_aspace = fs.regs.cfa_aspace;
+  row.cfa_exp = fs.regs.cfa_exp;
+  row.armcc_cfa_offsets_reversed = fs.armcc_cfa_offsets_reversed;
+
+  row.reg.assign (num_regs, dwarf2_frame_state_reg {});
+  row.retaddr_reg = dwarf2_frame_state_reg {};
+  row.undefined_retaddr = false;
+
+  /* The zeroed rules are unspecified and unevaluated; the default
+     initialisation specifies only the PC and the stack pointer.  */
+  const auto *ops = get_frame_ops (arch);
+  if (ops->init_reg == dwarf2_frame_default_init_reg)
+    {
+      for (int regnum : { vornarch_pc_regnum (arch),
+			  vornarch_sp_regnum (arch) })
+	if (regnum >= 0 && regnum < num_regs)
+	  ops->init_reg (arch, regnum, &row.reg[regnum], this_frame);
+    }
+  else
+    for (int regnum = 0; regnum < num_regs; regnum++)
+      ops->init_reg (arch, regnum, &row.reg[regnum], this_frame);
+
+  /* Go through the columns of the row and give every register that has a
+     rule that rule.  */
+  for (ULONGEST column = 0; column < fs.regs.reg.size (); column++)
+    {
+      int regnum = column <= INT_MAX ? dwarf_reg_to_regnum (arch, column) : -1;
+      if (regnum < 0 || regnum >= num_regs)
+	continue;
+
+      if (fs.regs.reg[column].how == DWARF2_FRAME_REG_UNSPECIFIED)
+	{
+	  if (row.reg[regnum].how == DWARF2_FRAME_REG_UNSPECIFIED)
+	    complaint (_("incomplete CFI data; unspecified registers "
+			 "(e.g., %s) at %s"),
+		       vornarch_register_name (arch, regnum),
+		       paddress (arch, fs.pc));
+	}
+      else
+	row.reg[regnum] = fs.regs.reg[column];
+    }
+
+  /* The return-address column gives the rule of the registers that hold
+     the return address.  */
+  bool have_ra_rule = fs.retaddr_column < fs.regs.reg.size ()
+		      && fs.regs.reg[fs.retaddr_column].how
+			 != DWARF2_FRAME_REG_UNSPECIFIED
+		      && fs.regs.reg[fs.retaddr_column].how
+			 != DWARF2_FRAME_REG_SAME_VALUE;
+  for (int regnum = 0; regnum < num_regs; regnum++)
+    {
+      if (row.reg[regnum].how == DWARF2_FRAME_REG_RA
+	  || row.reg[regnum].how == DWARF2_FRAME_REG_RA_OFFSET)
+	{
+	  if (have_ra_rule)
+	    {
+	      const dwarf2_frame_state_reg &retaddr_reg
+		= fs.regs.reg[fs.retaddr_column];
+	      if (row.reg[regnum].how == DWARF2_FRAME_REG_RA)
+		row.reg[regnum] = retaddr_reg;
+	      else
+		row.retaddr_reg = retaddr_reg;
+	    }
+	  else if (row.reg[regnum].how == DWARF2_FRAME_REG_RA)
+	    {
+	      row.reg[regnum].loc.reg = fs.retaddr_column;
+	      row.reg[regnum].how = DWARF2_FRAME_REG_SAVED_REG;
+	    }
+	  else
+	    {
+	      row.retaddr_reg.loc.reg = fs.retaddr_column;
+	      row.retaddr_reg.how = DWARF2_FRAME_REG_SAVED_REG;
+	    }
+	}
+    }
+
+  if (fs.retaddr_column < fs.regs.reg.size ()
+      && fs.regs.reg[fs.retaddr_column].how == DWARF2_FRAME_REG_UNDEFINED)
+    row.undefined_retaddr = true;
+}
+
 static struct dwarf2_frame_cache *
 dwarf2_frame_cache (frame_info_ptr this_frame, void **this_cache)
 {
@@ -1286,57 +1467,75 @@ dwarf2_frame_cache (frame_info_ptr this_frame, void **this_cache)
   vorn_assert (fde != nullptr);
   vorn_assert (cache->per_objfile != nullptr);
 
-  dwarf2_frame_state fs (fde_start, fde->cie);
   cache->addr_size = fde->cie->addr_size;
-  dwarf2_frame_find_quirks (&fs, fde);
   CORE_ADDR text_offset = cache->per_objfile->objfile->text_section_offset ();
+  CORE_ADDR entry_pc = 0;
+  bool entry_pc_p = get_frame_func_if_available (this_frame, &entry_pc);
 
-  execute_cfa_program (fde, fde->cie->initial_instructions, fde->cie->end,
-		       arch, get_frame_address_in_block_pc, &fs, text_offset);
-  fs.initial = fs.regs;
-
-  /* The CFA stack-pointer offset at the function's entry, for the
-     tail-call frames.  */
-  LONGEST entry_cfa_sp_offset = 0;
-  bool entry_cfa_sp_offset_p = false;
-  const vorn_byte *instr;
-  CORE_ADDR entry_pc;
-  if (get_frame_func_if_available (this_frame, &entry_pc)
-      && fde->initial_location + text_offset <= entry_pc
-      && entry_pc < fde->initial_location + text_offset + fde->address_range)
-    {
-      instr = execute_cfa_program (fde, fde->instructions, fde->end, arch,
-				   entry_pc, &fs, text_offset);
-      if (fs.regs.cfa_how == CFA_REG_OFFSET
-	  && fs.regs.cfa_reg <= INT_MAX
-	  && (dwarf_reg_to_regnum (arch, fs.regs.cfa_reg)
-	      == vornarch_sp_regnum (arch)))
+  /* A rule set by an architecture's own initialisation may depend on the
+     frame: only the default one is kept.  */
+  bool keep = get_frame_ops (arch)->init_reg == dwarf2_frame_default_init_reg;
+  const dwarf2_frame_row *row = nullptr;
+  if (keep)
+    for (const dwarf2_frame_row &kept : dwarf2_frame_rows)
+      if (kept.fde == fde && kept.pc == get_frame_address_in_block_pc
+	  && kept.arch == arch && kept.text_offset == text_offset
+	  && kept.entry_pc_p == entry_pc_p
+	  && (!entry_pc_p || kept.entry_pc == entry_pc))
 	{
-	  entry_cfa_sp_offset = fs.regs.cfa_offset;
-	  entry_cfa_sp_offset_p = true;
+	  row = &kept;
+	  break;
 	}
-    }
-  else
-    instr = fde->instructions;
 
-  execute_cfa_program (fde, instr, fde->end, arch,
-		       get_frame_address_in_block_pc, &fs, text_offset);
+  dwarf2_frame_row fresh;
+  if (row == nullptr)
+    {
+      dwarf2_frame_row &made
+	= (keep
+	   ? dwarf2_frame_rows[dwarf2_frame_rows_next++
+			       % ARRAY_SIZE (dwarf2_frame_rows)]
+	   : fresh);
+      /* Unusable until it is complete: making it may throw.  */
+      made.fde = nullptr;
+      made.arch = arch;
+      made.pc = get_frame_address_in_block_pc;
+      made.text_offset = text_offset;
+      made.entry_pc_p = entry_pc_p;
+      made.entry_pc = entry_pc;
+      dwarf2_frame_make_row (this_frame, fde, fde_start, made);
+      made.fde = fde;
+      row = &made;
+    }
+
+  /* The rules are taken before the CFA is computed, which may unwind
+     other frames and make rows again.  */
+  std::copy (row->reg.begin (), row->reg.end (), cache->reg);
+  const dwarf2_frame_state_reg retaddr_reg = row->retaddr_reg;
+  const bool undefined_retaddr = row->undefined_retaddr;
+  const bool entry_cfa_sp_offset_p = row->entry_cfa_sp_offset_p;
+  const LONGEST entry_cfa_sp_offset = row->entry_cfa_sp_offset;
+  const enum cfa_how_kind cfa_how = row->cfa_how;
+  const LONGEST cfa_offset = row->cfa_offset;
+  const ULONGEST cfa_reg = row->cfa_reg;
+  const ULONGEST cfa_aspace = row->cfa_aspace;
+  const vorn_byte *cfa_exp = row->cfa_exp;
+  const bool cfa_offsets_reversed = row->armcc_cfa_offsets_reversed;
+  row = nullptr;
 
   try
     {
-      switch (fs.regs.cfa_how)
+      switch (cfa_how)
 	{
 	case CFA_REG_OFFSET:
 	  {
 	    CORE_ADDR cfa = address_from_register
-	      (dwarf_reg_to_regnum_or_error (arch, fs.regs.cfa_reg),
-	       this_frame);
-	    if (fs.armcc_cfa_offsets_reversed)
-	      cfa -= fs.regs.cfa_offset;
+	      (dwarf_reg_to_regnum_or_error (arch, cfa_reg), this_frame);
+	    if (cfa_offsets_reversed)
+	      cfa -= cfa_offset;
 	    else
-	      cfa += fs.regs.cfa_offset;
+	      cfa += cfa_offset;
 	    cache->cfa = vornarch_segment_address_to_core_address
-	      (arch, fs.regs.cfa_aspace, cfa);
+	      (arch, cfa_aspace, cfa);
 	  }
 	  break;
 
@@ -1348,9 +1547,9 @@ dwarf2_frame_cache (frame_info_ptr this_frame, void **this_cache)
 	    scoped_restore computing
 	      = make_scoped_restore (&cfa_being_computed, this_frame.get ());
 	    cache->cfa = value_as_address
-	      (execute_stack_op (fs.regs.cfa_exp, fs.regs.cfa_reg,
-				 cache->addr_size, this_frame, 0, 0,
-				 cache->per_objfile, nullptr, false));
+	      (execute_stack_op (cfa_exp, cfa_reg, cache->addr_size,
+				 this_frame, 0, 0, cache->per_objfile,
+				 nullptr, false));
 	  }
 	  break;
 
@@ -1362,96 +1561,60 @@ dwarf2_frame_cache (frame_info_ptr this_frame, void **this_cache)
     {
       if (ex.error == NOT_AVAILABLE_ERROR)
 	{
+	  /* Without a CFA no rule can be followed.  */
+	  memset (cache->reg, 0, num_regs * sizeof (dwarf2_frame_state_reg));
 	  cache->unavailable_retaddr = 1;
 	  return cache;
 	}
       throw;
     }
 
-  /* The zeroed rules are unspecified and unevaluated; the default
-     initialisation specifies only the PC and the stack pointer, and a
-     frame is made at every stop.  */
-  const auto *ops = get_frame_ops (arch);
-  if (ops->init_reg == dwarf2_frame_default_init_reg)
-    {
-      for (int regnum : { vornarch_pc_regnum (arch),
-			  vornarch_sp_regnum (arch) })
-	if (regnum >= 0 && regnum < num_regs)
-	  ops->init_reg (arch, regnum, &cache->reg[regnum], this_frame);
-    }
-  else
-    for (int regnum = 0; regnum < num_regs; regnum++)
-      ops->init_reg (arch, regnum, &cache->reg[regnum], this_frame);
-
-  /* Go through the columns of the row and give every register that has a
-     rule that rule.  */
-  for (ULONGEST column = 0; column < fs.regs.reg.size (); column++)
-    {
-      int regnum = column <= INT_MAX ? dwarf_reg_to_regnum (arch, column) : -1;
-      if (regnum < 0 || regnum >= num_regs)
-	continue;
-
-      if (fs.regs.reg[column].how == DWARF2_FRAME_REG_UNSPECIFIED)
-	{
-	  if (cache->reg[regnum].how == DWARF2_FRAME_REG_UNSPECIFIED)
-	    complaint (_("incomplete CFI data; unspecified registers "
-			 "(e.g., %s) at %s"),
-		       vornarch_register_name (arch, regnum),
-		       paddress (arch, fs.pc));
-	}
-      else
-	cache->reg[regnum] = fs.regs.reg[column];
-    }
-
-  /* The return-address column gives the rule of the registers that hold
-     the return address.  */
-  bool have_ra_rule = fs.retaddr_column < fs.regs.reg.size ()
-		      && fs.regs.reg[fs.retaddr_column].how
-			 != DWARF2_FRAME_REG_UNSPECIFIED
-		      && fs.regs.reg[fs.retaddr_column].how
-			 != DWARF2_FRAME_REG_SAME_VALUE;
-  for (int regnum = 0; regnum < num_regs; regnum++)
-    {
-      if (cache->reg[regnum].how == DWARF2_FRAME_REG_RA
-	  || cache->reg[regnum].how == DWARF2_FRAME_REG_RA_OFFSET)
-	{
-	  if (have_ra_rule)
-	    {
-	      const dwarf2_frame_state_reg &retaddr_reg
-		= fs.regs.reg[fs.retaddr_column];
-	      if (cache->reg[regnum].how == DWARF2_FRAME_REG_RA)
-		cache->reg[regnum] = retaddr_reg;
-	      else
-		cache->retaddr_reg = retaddr_reg;
-	    }
-	  else if (cache->reg[regnum].how == DWARF2_FRAME_REG_RA)
-	    {
-	      cache->reg[regnum].loc.reg = fs.retaddr_column;
-	      cache->reg[regnum].how = DWARF2_FRAME_REG_SAVED_REG;
-	    }
-	  else
-	    {
-	      cache->retaddr_reg.loc.reg = fs.retaddr_column;
-	      cache->retaddr_reg.how = DWARF2_FRAME_REG_SAVED_REG;
-	    }
-	}
-    }
-
-  if (fs.retaddr_column < fs.regs.reg.size ()
-      && fs.regs.reg[fs.retaddr_column].how == DWARF2_FRAME_REG_UNDEFINED)
-    cache->undefined_retaddr = 1;
+  cache->retaddr_reg = retaddr_reg;
+  cache->undefined_retaddr = undefined_retaddr;
 
   if (cache->undefined_retaddr)
     return cache;
 
-  {
-    scoped_restore computing
-      = make_scoped_restore (&id_being_computed, this_frame.get ());
-    dwarf2_tailcall_sniffer_first (this_frame, &cache->tailcall_cache,
-				   entry_cfa_sp_offset_p
-				   ? &entry_cfa_sp_offset : nullptr);
-  }
+  /* Looking for tail calls reads the caller's PC from the stack: only
+     the caller's registers and frames need them, and a stop asks for
+     the id and the CFA of the innermost frame alone.  */
+  cache->tailcalls_pending = true;
+  cache->entry_cfa_sp_offset_p = entry_cfa_sp_offset_p;
+  cache->entry_cfa_sp_offset = entry_cfa_sp_offset;
   return cache;
+}
+
+/* Look for the tail calls above THIS_FRAME, whose cache is CACHE, unless
+   that was done.  */
+
+static void
+dwarf2_frame_find_tailcalls_1 (frame_info_ptr this_frame,
+			       struct dwarf2_frame_cache *cache)
+{
+  if (!cache->tailcalls_pending)
+    return;
+  cache->tailcalls_pending = false;
+
+  /* The caller's registers are read as while the frame's id is computed:
+     those whose rules need the frame's id are not known yet.  */
+  scoped_restore computing
+    = make_scoped_restore (&id_being_computed, this_frame.get ());
+  dwarf2_tailcall_sniffer_first (this_frame, &cache->tailcall_cache,
+				 cache->entry_cfa_sp_offset_p
+				 ? &cache->entry_cfa_sp_offset : nullptr);
+}
+
+void
+dwarf2_frame_find_tailcalls (frame_info_ptr frame)
+{
+  const struct frame_unwind *unwind = frame_unwinder_of (frame);
+  if (unwind != &dwarf2_frame_unwind && unwind != &dwarf2_signal_frame_unwind)
+    return;
+
+  void *cache = *frame_prologue_cache (frame);
+  if (cache != nullptr)
+    dwarf2_frame_find_tailcalls_1
+      (frame, static_cast<struct dwarf2_frame_cache *> (cache));
 }
 
 static enum unwind_stop_reason
@@ -1486,6 +1649,7 @@ dwarf2_frame_prev_register (frame_info_ptr this_frame, void **this_cache,
   struct dwarf2_frame_cache *cache = dwarf2_frame_cache (this_frame,
 							 this_cache);
 
+  dwarf2_frame_find_tailcalls_1 (this_frame, cache);
   if (cache->tailcall_cache != nullptr)
     {
       struct value *val
@@ -1788,4 +1952,7 @@ that support the DWARF unwinders.  Enabling the DWARF unwinders for an\n\
 architecture that doesn't support them will have no effect."),
 			   nullptr, show_dwarf_unwinders_enabled_p,
 			   &set_dwarf_cmdlist, &show_dwarf_cmdlist);
+
+  vorn::observers::free_objfile.attach
+    ([] (struct objfile *) { dwarf2_frame_clear_rows (); }, "dwarf2-frame");
 }
