@@ -287,6 +287,19 @@ dbx_alloc_type (int typenums[2], struct objfile *objfile)
   return *type_addr;
 }
 
+/* Whether TYPE, held in a number's slot, is another type's as well, so
+   that a definition of the number must give it a record of its own
+   rather than fill TYPE in place: a qualified variant shares the main
+   type of the type it qualifies, and the error type is every failed
+   type's.  */
+
+static bool
+slot_record_is_shared (struct type *type, struct objfile *objfile)
+{
+  return (type == objfile_type (objfile)->builtin_error
+	  || (TYPE_CHAIN (type) != type && type->instance_flags () != 0));
+}
+
 /* Store TYPE in the slot of TYPENUMS, when it names one.  */
 
 static struct type *
@@ -796,6 +809,9 @@ read_type (const char **pp, struct objfile *objfile)
 	}
 
       /* A definition.  */
+      if (slot != nullptr && *slot != nullptr
+	  && slot_record_is_shared (*slot, objfile))
+	*slot = nullptr;
       (*pp)++;
     }
   else
