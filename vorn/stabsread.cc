@@ -2883,7 +2883,8 @@ define_symbol (CORE_ADDR valu, const char *string, int desc, int type,
 	  return sym;
 	}
       ++p;
-      switch (*p++)
+      /* A missing kind letter leaves P on the string's end.  */
+      switch (*p != '\0' ? *p++ : '\0')
 	{
 	case 'r':
 	  {
@@ -2895,7 +2896,11 @@ define_symbol (CORE_ADDR valu, const char *string, int desc, int type,
 	      = (vorn_byte *) obstack_alloc (&objfile->objfile_obstack,
 					     dbl_type->length ());
 
-	    target_float_from_string (dbl_valu, dbl_type, std::string (p));
+	    /* A value that is no number reads as zero, not as what the
+	       obstack held.  */
+	    if (!target_float_from_string (dbl_valu, dbl_type,
+					   std::string (p)))
+	      memset (dbl_valu, 0, dbl_type->length ());
 
 	    sym->set_type (dbl_type);
 	    sym->set_value_bytes (dbl_valu);
@@ -2922,7 +2927,8 @@ define_symbol (CORE_ADDR valu, const char *string, int desc, int type,
 	  {
 	    struct type *range_type;
 	    int ind = 0;
-	    char quote = *p++;
+	    /* A missing quote leaves P on the string's end.  */
+	    char quote = *p != '\0' ? *p++ : '\0';
 	    vorn_byte *string_local = (vorn_byte *) alloca (strlen (p));
 	    vorn_byte *string_value;
 
@@ -3413,7 +3419,9 @@ add_this_object_header_file (int i)
 void
 ref_add (int refnum, struct symbol *sym, const char *stabs, CORE_ADDR value)
 {
-  if (refnum < 0)
+  /* A number a hostile file could use to grow the table to gigabytes is
+     refused, as type numbers are.  */
+  if (refnum < 0 || refnum >= max_stabs_type_index)
     return;
 
   if (ref_count == 0)
