@@ -31,6 +31,7 @@
 #include "vorn/vorn-demangle.h"
 #include "vorn/vorntypes.h"
 #include "vornsupport/filenames.h"
+#include "vornsupport/scope-exit.h"
 #include "vornsupport/stack-guard.h"
 #include "vornsupport/symbol-name-compare.h"
 
@@ -287,17 +288,24 @@ dbx_alloc_type (int typenums[2], struct objfile *objfile)
   return *type_addr;
 }
 
+/* The structures and unions whose bodies are being read, innermost
+   last.  */
+static std::vector<struct type *> structs_being_read;
+
 /* Whether TYPE, held in a number's slot, is another type's as well, so
    that a definition of the number must give it a record of its own
    rather than fill TYPE in place: a qualified variant shares the main
-   type of the type it qualifies, and the error type is every failed
-   type's.  */
+   type of the type it qualifies, the error type is every failed type's,
+   and a structure whose body is being read goes on filling its record
+   after the definition inside it.  */
 
 static bool
 slot_record_is_shared (struct type *type, struct objfile *objfile)
 {
   return (type == objfile_type (objfile)->builtin_error
-	  || (TYPE_CHAIN (type) != type && type->instance_flags () != 0));
+	  || (TYPE_CHAIN (type) != type && type->instance_flags () != 0)
+	  || std::find (structs_being_read.begin (), structs_being_read.end (),
+			type) != structs_being_read.end ());
 }
 
 /* Store TYPE in the slot of TYPENUMS, when it names one.  */
@@ -1158,11 +1166,15 @@ again:
 
     case 's':
     case 'u':
-      type = dbx_alloc_type (typenums, objfile);
-      type = read_struct_type (pp, type,
-			       type_descriptor == 's' ? TYPE_CODE_STRUCT
-			       : TYPE_CODE_UNION,
-			       objfile);
+      {
+	type = dbx_alloc_type (typenums, objfile);
+	structs_being_read.push_back (type);
+	SCOPE_EXIT { structs_being_read.pop_back (); };
+	type = read_struct_type (pp, type,
+				 type_descriptor == 's' ? TYPE_CODE_STRUCT
+				 : TYPE_CODE_UNION,
+				 objfile);
+      }
       break;
 
     case 'a':

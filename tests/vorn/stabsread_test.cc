@@ -341,6 +341,17 @@ TEST_F (StabsreadTest, RedefinedNumbersLeaveOtherTypesAlone)
 		 TYPE_CODE_ERROR);
       EXPECT_TRUE (ring_closes (objfile_type (objf)->builtin_error));
     }
+
+  /* A structure whose number is defined again inside its body keeps its
+     record; the inner definition gets one of its own.  */
+  struct type *s = type_of ("50=s12a:50=ar1;0;2;1,0,96;;");
+  ASSERT_EQ (s->code (), TYPE_CODE_STRUCT);
+  ASSERT_EQ (s->num_fields (), 1);
+  struct type *a = s->field (0).type ();
+  EXPECT_NE (a, s);
+  ASSERT_EQ (a->code (), TYPE_CODE_ARRAY);
+  EXPECT_EQ (a->index_type ()->code (), TYPE_CODE_RANGE);
+  EXPECT_EQ (a->length (), 12u);
 }
 
 TEST_F (StabsreadTest, EnumerationsAndMalformedOnes)
