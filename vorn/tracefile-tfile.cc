@@ -5,6 +5,7 @@
 #include "vorn/tracefile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -271,6 +272,8 @@ static off_t tfile_window_start;
 static size_t tfile_window_length;
 /* Where the next read starts.  */
 static off_t tfile_position;
+/* The size of the file when it was opened.  */
+static off_t trace_file_size;
 
 static tfile_target tfile_ops;
 
@@ -411,6 +414,8 @@ tfile_target_open (const char *arg, int from_tty)
   trace_fd = scratch_chan;
   tfile_window_length = 0;
   tfile_position = 0;
+  struct stat st;
+  trace_file_size = fstat (trace_fd, &st) == 0 ? st.st_size : 0;
   cur_offset = 0;
   cur_data_size = 0;
 
@@ -715,9 +720,10 @@ tfile_target::fetch_registers (struct regcache *regcache, int regno)
   int pos = traceframe_find_block_type ('R', 0);
   if (pos >= 0)
     {
-      /* The size comes from the file: a block that the frame cannot
-	 hold is not allocated.  */
-      if ((LONGEST) pos + trace_regblock_size_in_file > cur_data_size)
+      /* The size comes from the file: a block that the frame or the
+	 file cannot hold is not allocated.  */
+      if ((LONGEST) pos + trace_regblock_size_in_file > cur_data_size
+	  || tfile_position + trace_regblock_size_in_file > trace_file_size)
 	error (_("Premature end of file while reading trace file"));
       std::vector<vorn_byte> regs (trace_regblock_size_in_file);
 
