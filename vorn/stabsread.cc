@@ -31,6 +31,7 @@
 #include "vorn/vorn-demangle.h"
 #include "vorn/vorntypes.h"
 #include "vornsupport/filenames.h"
+#include "vornsupport/scope-exit.h"
 #include "vornsupport/stack-guard.h"
 #include "vornsupport/symbol-name-compare.h"
 
@@ -285,6 +286,26 @@ dbx_alloc_type (int typenums[2], struct objfile *objfile)
     *type_addr = alloc_type (objfile);
 
   return *type_addr;
+}
+
+/* The structures and unions whose bodies are being read, innermost
+   last.  */
+static std::vector<struct type *> structs_being_read;
+
+/* Whether TYPE, held in a number's slot, is another type's as well, so
+   that a definition of the number must give it a record of its own
+   rather than fill TYPE in place: a qualified variant shares the main
+   type of the type it qualifies, the error type is every failed type's,
+   and a structure whose body is being read goes on filling its record
+   after the definition inside it.  */
+
+static bool
+slot_record_is_shared (struct type *type, struct objfile *objfile)
+{
+  return (type == objfile_type (objfile)->builtin_error
+	  || (TYPE_CHAIN (type) != type && type->instance_flags () != 0)
+	  || std::find (structs_being_read.begin (), structs_being_read.end (),
+			type) != structs_being_read.end ());
 }
 
 /* Store TYPE in the slot of TYPENUMS, when it names one.  */
@@ -796,6 +817,9 @@ read_type (const char **pp, struct objfile *objfile)
 	}
 
       /* A definition.  */
+      if (slot != nullptr && *slot != nullptr
+	  && slot_record_is_shared (*slot, objfile))
+	*slot = nullptr;
       (*pp)++;
     }
   else
@@ -1142,11 +1166,15 @@ again:
 
     case 's':
     case 'u':
-      type = dbx_alloc_type (typenums, objfile);
-      type = read_struct_type (pp, type,
-			       type_descriptor == 's' ? TYPE_CODE_STRUCT
-			       : TYPE_CODE_UNION,
-			       objfile);
+      {
+	type = dbx_alloc_type (typenums, objfile);
+	structs_being_read.push_back (type);
+	SCOPE_EXIT { structs_being_read.pop_back (); };
+	type = read_struct_type (pp, type,
+				 type_descriptor == 's' ? TYPE_CODE_STRUCT
+				 : TYPE_CODE_UNION,
+				 objfile);
+      }
       break;
 
     case 'a':
@@ -2867,7 +2895,8 @@ define_symbol (CORE_ADDR valu, const char *string, int desc, int type,
 	  return sym;
 	}
       ++p;
-      switch (*p++)
+      /* A missing kind letter leaves P on the string's end.  */
+      switch (*p != '\0' ? *p++ : '\0')
 	{
 	case 'r':
 	  {
@@ -2879,7 +2908,11 @@ define_symbol (CORE_ADDR valu, const char *string, int desc, int type,
 	      = (vorn_byte *) obstack_alloc (&objfile->objfile_obstack,
 					     dbl_type->length ());
 
-	    target_float_from_string (dbl_valu, dbl_type, std::string (p));
+	    /* A value that is no number reads as zero, not as what the
+	       obstack held.  */
+	    if (!target_float_from_string (dbl_valu, dbl_type,
+					   std::string (p)))
+	      memset (dbl_valu, 0, dbl_type->length ());
 
 	    sym->set_type (dbl_type);
 	    sym->set_value_bytes (dbl_valu);
@@ -2906,7 +2939,8 @@ define_symbol (CORE_ADDR valu, const char *string, int desc, int type,
 	  {
 	    struct type *range_type;
 	    int ind = 0;
-	    char quote = *p++;
+	    /* A missing quote leaves P on the string's end.  */
+	    char quote = *p != '\0' ? *p++ : '\0';
 	    vorn_byte *string_local = (vorn_byte *) alloca (strlen (p));
 	    vorn_byte *string_value;
 
@@ -3397,7 +3431,9 @@ add_this_object_header_file (int i)
 void
 ref_add (int refnum, struct symbol *sym, const char *stabs, CORE_ADDR value)
 {
-  if (refnum < 0)
+  /* A number a hostile file could use to grow the table to gigabytes is
+     refused, as type numbers are.  */
+  if (refnum < 0 || refnum >= max_stabs_type_index)
     return;
 
   if (ref_count == 0)

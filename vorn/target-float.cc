@@ -938,8 +938,9 @@ host_float_ops<T>::from_string (vorn_byte *addr, const struct type *type,
   num = sscanf (in.c_str (), scan_format.c_str(), &host_float, &n);
   DIAGNOSTIC_POP
 
-  /* Nothing converted; %n is not counted either way.  */
-  if (num == 0)
+  /* Nothing converted, or nothing but blanks to convert (EOF): %n is
+     not counted either way, and N was never set.  */
+  if (num != 1)
     return false;
 
   /* Only a text that is wholly a number.  */

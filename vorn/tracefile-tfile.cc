@@ -5,8 +5,10 @@
 #include "vorn/tracefile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -260,42 +262,87 @@ static int cur_data_size;
 static int trace_regblock_size_in_file;
 static std::string trace_tdesc;
 
+/* Reads go through a window of the file: the definitions are read a
+   byte at a time and a frame's blocks a few bytes at a time.  The file
+   is never written while it is open, so the window stays true.  */
+static constexpr size_t TFILE_WINDOW_SIZE = 4096;
+static vorn_byte tfile_window[TFILE_WINDOW_SIZE];
+/* The window holds the bytes from tfile_window_start on.  */
+static off_t tfile_window_start;
+static size_t tfile_window_length;
+/* Where the next read starts.  */
+static off_t tfile_position;
+/* The size of the file when it was opened.  */
+static off_t trace_file_size;
+
 static tfile_target tfile_ops;
+
+/* Read at most SIZE bytes at OFFSET into BUF; none at the end of the
+   file.  */
+static size_t
+tfile_pread (vorn_byte *buf, size_t size, off_t offset)
+{
+  while (1)
+    {
+      ssize_t n = pread (trace_fd, buf, size, offset);
+      if (n >= 0)
+	return n;
+      if (errno != EINTR)
+	perror_with_name (trace_filename.c_str ());
+    }
+}
 
 /* Read exactly SIZE bytes into BUF.  */
 static void
 tfile_read (vorn_byte *readbuf, int size)
 {
-  int gotten = 0;
-  while (gotten < size)
+  size_t left = size > 0 ? size : 0;
+  while (left > 0)
     {
-      ssize_t n = read (trace_fd, readbuf + gotten, size - gotten);
-      if (n < 0)
+      size_t n;
+      off_t at = tfile_position - tfile_window_start;
+      if (at >= 0 && at < (off_t) tfile_window_length)
 	{
-	  if (errno == EINTR)
+	  n = std::min (left, tfile_window_length - at);
+	  memcpy (readbuf, tfile_window + at, n);
+	}
+      else if (left >= TFILE_WINDOW_SIZE)
+	n = tfile_pread (readbuf, left, tfile_position);
+      else
+	{
+	  tfile_window_start = tfile_position;
+	  tfile_window_length = tfile_pread (tfile_window, TFILE_WINDOW_SIZE,
+					     tfile_position);
+	  if (tfile_window_length > 0)
 	    continue;
-	  perror_with_name (trace_filename.c_str ());
+	  n = 0;
 	}
       if (n == 0)
 	error (_("Premature end of file while reading trace file"));
-      gotten += n;
+      readbuf += n;
+      left -= n;
+      tfile_position += n;
     }
 }
 
+/* Move the next read to OFFSET, refusing a place before the start as
+   seeking there would.  */
 static void
 tfile_seek (off_t offset)
 {
-  if (lseek (trace_fd, offset, SEEK_SET) == (off_t) -1)
-    perror_with_name (trace_filename.c_str ());
+  if (offset < 0)
+    {
+      errno = EINVAL;
+      perror_with_name (trace_filename.c_str ());
+    }
+  tfile_position = offset;
 }
 
 static off_t
 tfile_skip (off_t bytes)
 {
-  off_t at = lseek (trace_fd, bytes, SEEK_CUR);
-  if (at == (off_t) -1)
-    perror_with_name (trace_filename.c_str ());
-  return at;
+  tfile_seek (tfile_position + bytes);
+  return tfile_position;
 }
 
 static void
@@ -365,6 +412,10 @@ tfile_target_open (const char *arg, int from_tty)
 
   trace_filename = filename;
   trace_fd = scratch_chan;
+  tfile_window_length = 0;
+  tfile_position = 0;
+  struct stat st;
+  trace_file_size = fstat (trace_fd, &st) == 0 ? st.st_size : 0;
   cur_offset = 0;
   cur_data_size = 0;
 
@@ -470,6 +521,7 @@ tfile_target::close ()
 
   ::close (trace_fd);
   trace_fd = -1;
+  tfile_window_length = 0;
   cur_offset = 0;
   cur_data_size = 0;
   trace_filename.clear ();
@@ -668,9 +720,10 @@ tfile_target::fetch_registers (struct regcache *regcache, int regno)
   int pos = traceframe_find_block_type ('R', 0);
   if (pos >= 0)
     {
-      /* The size comes from the file: a block that the frame cannot
-	 hold is not allocated.  */
-      if ((LONGEST) pos + trace_regblock_size_in_file > cur_data_size)
+      /* The size comes from the file: a block that the frame or the
+	 file cannot hold is not allocated.  */
+      if ((LONGEST) pos + trace_regblock_size_in_file > cur_data_size
+	  || tfile_position + trace_regblock_size_in_file > trace_file_size)
 	error (_("Premature end of file while reading trace file"));
       std::vector<vorn_byte> regs (trace_regblock_size_in_file);
 

@@ -651,8 +651,10 @@ alloc_type_instance (struct type *oldtype)
   return type;
 }
 
-/* Zero TYPE's main type, keeping its owner; TYPE becomes its own
-   chain.  */
+/* Zero TYPE's main type, keeping its owner.  TYPE stays on its ring of
+   variants: they share the main type, so they all become the new type,
+   and a ring left leading to TYPE would no longer lead back to its own
+   start.  */
 
 static void
 smash_type (struct type *type)
@@ -666,8 +668,6 @@ smash_type (struct type *type)
     type->set_owner (owner.objfile);
   else
     type->set_owner (owner.vornarch);
-
-  type->chain = type;
 }
 
 /* Copy TYPE's dynamic-property list onto its owner's obstack, in order.  */
@@ -942,7 +942,6 @@ struct type *
 make_pointer_type (struct type *type, struct type **typeptr)
 {
   struct type *ntype;
-  struct type *chain;
 
   ntype = TYPE_POINTER_TYPE (type);
 
@@ -965,11 +964,9 @@ make_pointer_type (struct type *type, struct type **typeptr)
     }
   else
     {
-      /* Rebuild the given record in place, keeping its chain.  */
+      /* Rebuild the given record in place.  */
       ntype = *typeptr;
-      chain = TYPE_CHAIN (ntype);
       smash_type (ntype);
-      TYPE_CHAIN (ntype) = chain;
     }
 
   ntype->set_target_type (type);
@@ -998,7 +995,6 @@ make_reference_type (struct type *type, struct type **typeptr,
 {
   struct type *ntype;
   struct type **reftype;
-  struct type *chain;
 
   vorn_assert (refcode == TYPE_CODE_REF || refcode == TYPE_CODE_RVALUE_REF);
 
@@ -1025,9 +1021,7 @@ make_reference_type (struct type *type, struct type **typeptr,
   else
     {
       ntype = *typeptr;
-      chain = TYPE_CHAIN (ntype);
       smash_type (ntype);
-      TYPE_CHAIN (ntype) = chain;
     }
 
   ntype->set_target_type (type);

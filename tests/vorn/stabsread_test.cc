@@ -277,6 +277,83 @@ TEST_F (StabsreadTest, RefusedNumbersGiveTheErrorType)
   EXPECT_EQ (objfile_type (objf)->builtin_error->code (), TYPE_CODE_ERROR);
 }
 
+/* Whether the variants of TYPE lead back to it, and its aliases end,
+   within a few steps.  */
+bool
+ring_closes (struct type *type)
+{
+  struct type *t = type->chain;
+  for (int i = 0; i < 64 && t != type; i++)
+    t = t->chain;
+  return t == type;
+}
+
+bool
+aliases_end (struct type *type)
+{
+  for (int i = 0; i < 64; i++)
+    {
+      if (type == nullptr || type->code () != TYPE_CODE_TYPEDEF)
+	return true;
+      type = type->target_type ();
+    }
+  return false;
+}
+
+TEST_F (StabsreadTest, RedefinedNumbersLeaveOtherTypesAlone)
+{
+  type_of ("1=r1;-2147483648;2147483647;");
+  struct Case
+  {
+    std::vector<const char *> definitions;
+    /* The number whose type is checked last.  */
+    const char *number;
+    enum type_code code;
+  } cases[] = {
+    /* A qualified variant of int, redefined.  */
+    { { "10=k1", "10=*1" }, "10", TYPE_CODE_PTR },
+    { { "11=k1", "11=eA:1,;" }, "11", TYPE_CODE_ENUM },
+    /* A variant of a forward reference, the reference redefined first.  */
+    { { "20=k21", "21=f1", "20=*21" }, "20", TYPE_CODE_PTR },
+    /* A variant of the error type, redefined as an alias of that type.  */
+    { { "30=B", "30=(e" }, "30", TYPE_CODE_TYPEDEF },
+    /* The error type of a failed range, used to hold a qualified type
+       that is then made an alias of it.  */
+    { { "40=r(08", "40=k41", "41=(x" }, "41", TYPE_CODE_TYPEDEF },
+  };
+  for (const Case &c : cases)
+    {
+      SCOPED_TRACE (c.definitions.back ());
+      for (const char *d : c.definitions)
+	type_of (d);
+      struct type *t = type_of (c.number);
+      EXPECT_EQ (t->code (), c.code);
+      EXPECT_TRUE (ring_closes (t));
+      EXPECT_TRUE (aliases_end (t));
+      for (const char *d : c.definitions)
+	{
+	  std::string number (d, strchr (d, '='));
+	  EXPECT_TRUE (ring_closes (type_of (number.c_str ()))) << d;
+	}
+      EXPECT_EQ (type_of ("1")->code (), TYPE_CODE_INT);
+      EXPECT_TRUE (ring_closes (type_of ("1")));
+      EXPECT_EQ (objfile_type (objf)->builtin_error->code (),
+		 TYPE_CODE_ERROR);
+      EXPECT_TRUE (ring_closes (objfile_type (objf)->builtin_error));
+    }
+
+  /* A structure whose number is defined again inside its body keeps its
+     record; the inner definition gets one of its own.  */
+  struct type *s = type_of ("50=s12a:50=ar1;0;2;1,0,96;;");
+  ASSERT_EQ (s->code (), TYPE_CODE_STRUCT);
+  ASSERT_EQ (s->num_fields (), 1);
+  struct type *a = s->field (0).type ();
+  EXPECT_NE (a, s);
+  ASSERT_EQ (a->code (), TYPE_CODE_ARRAY);
+  EXPECT_EQ (a->index_type ()->code (), TYPE_CODE_RANGE);
+  EXPECT_EQ (a->length (), 12u);
+}
+
 TEST_F (StabsreadTest, EnumerationsAndMalformedOnes)
 {
   struct type *e = type_of ("1=eRED:0,GREEN:1,BLUE:-4,;");

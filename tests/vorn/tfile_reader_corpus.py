@@ -38,6 +38,10 @@ def main():
         "unknown-block": defs + frame(1, b"Q1234") + bytes(4),
         "huge-register-block": whole.replace(b"R a8\n", b"R 7fffffff\n"),
         "oversized-frame": defs + struct.pack("<HI", 1, 0xffffffff) + b"M",
+        # A register block the frame claims room for but the file has not.
+        "register-block-past-the-file": (
+            defs.replace(b"R a8\n", b"R 6f000000\n")
+            + struct.pack("<HI", 1, 0x70000000) + b"R" + regs),
         # A static tracepoint, whose marker is looked for as it is made.
         "static-tracepoint": whole.replace(
             b"tp T1:1000:E:0:4\n", b"tp T1:1000:E:0:4:S\n").replace(

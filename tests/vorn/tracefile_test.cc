@@ -367,6 +367,105 @@ TEST_F (TracefileTest, SavedTraceReadsBackWhole)
   expect_trace_read_back ("target tfile " + file);
 }
 
+TEST_F (TracefileTest, LongDefinitionsReadBackWholeOrCutShort)
+{
+  trace_two_frames ();
+  std::string file = dir + "saved.tf";
+  EXPECT_EQ (command_output (("tsave " + file).c_str ()), "");
+  current_inferior ()->unpush_target (&traced);
+
+  /* The saved status and register-size lines, repeated, change nothing
+     but move every later line and the frames across the reader's
+     buffers: lines of two lengths put the buffers' edges inside lines,
+     on line ends and inside the frames.  */
+  std::string bytes = file_bytes (file);
+  size_t defs_end = bytes.find ("\n\n") + 1;
+  size_t status_at = bytes.find ("\nstatus ") + 1;
+  std::string status = bytes.substr (status_at,
+				     bytes.find ('\n', status_at) + 1
+				     - status_at);
+  std::string regsize = bytes.substr (8, bytes.find ('\n', 8) + 1 - 8);
+  ASSERT_TRUE (regsize.starts_with ("R ")) << regsize;
+  std::string padding;
+  while (padding.size () < 5 * 4096)
+    padding += status + regsize + regsize;
+  std::string padded = (bytes.substr (0, defs_end) + padding
+			+ bytes.substr (defs_end));
+  expect_trace_read_back ("target tfile "
+			  + write_file ("padded.tf", padded));
+  current_inferior ()->unpush_target (find_target_at (process_stratum));
+
+  /* Cut anywhere before the empty line, the definitions end early.  */
+  size_t frames_at = defs_end + padding.size () + 1;
+  for (size_t cut = 8; cut < frames_at; cut += 1361)
+    {
+      SCOPED_TRACE (cut);
+      std::string cut_file = write_file ("cut.tf", padded.substr (0, cut));
+      EXPECT_EQ (command_output (("target tfile " + cut_file).c_str ()),
+		 "error: Premature end of file while reading trace file");
+      EXPECT_EQ (saved_trace_target (), nullptr);
+    }
+  std::string cut_file, out;
+
+  /* Frames of many sizes, some larger than any buffer, are walked and
+     read whatever the place of their edges.  */
+  traced.buffer.clear ();
+  const int n_frames = 24;
+  for (int i = 0; i < n_frames; i++)
+    {
+      std::string f = frame (traced.counter_addr, 100 + i, { i });
+      std::string filler = "M" + le (0x1000, 8) + le (1 + i * 263, 2)
+			   + std::string (1 + i * 263, (char) i);
+      /* The frame's size covers the filler block after its own.  */
+      f.replace (2, 4, le (f.size () - 6 + filler.size (), 4));
+      traced.buffer += f + filler;
+    }
+  current_inferior ()->push_target (&traced);
+  EXPECT_EQ (command_output (("tsave " + file).c_str ()), "");
+  current_inferior ()->unpush_target (&traced);
+  bytes = file_bytes (file);
+  defs_end = bytes.find ("\n\n") + 1;
+  cut_file = write_file ("frames.tf", (bytes.substr (0, defs_end) + padding
+				       + bytes.substr (defs_end)));
+  EXPECT_FALSE (command_output (("target tfile " + cut_file).c_str ())
+		  .starts_with ("error"));
+  for (int i : { 0, 7, 23, 1, 16, 15, 22 })
+    {
+      SCOPED_TRACE (i);
+      out = command_output (string_printf ("tfind %d", i).c_str ());
+      EXPECT_TRUE (out.starts_with (string_printf ("Found trace frame %d, "
+						   "tracepoint ", i)))
+	<< out;
+      out = std::regex_replace (command_output ("print counter"),
+				std::regex ("^\\$[0-9]+ = "), "$ = ");
+      EXPECT_EQ (out, string_printf ("$ = %d\n", 100 + i));
+      out = std::regex_replace (command_output ("print $count"),
+				std::regex ("^\\$[0-9]+ = "), "$ = ");
+      EXPECT_EQ (out, string_printf ("$ = %d\n", i));
+      if (i == 0)
+	continue;
+      int length = 1 + i * 263;
+      out = std::regex_replace
+	      (command_output (string_printf ("print/d *(unsigned char (*)[%d])"
+					      " 0x1000", length).c_str ()),
+	       std::regex ("^\\$[0-9]+ = "), "$ = ");
+      EXPECT_EQ (out, string_printf ("$ = {%d <repeats %d times>}\n", i,
+				     length));
+    }
+  command_output ("tfind none");
+  current_inferior ()->unpush_target (find_target_at (process_stratum));
+
+  /* Without its end marker the file opens; its frames are found, and
+     looking past them reads past its end.  */
+  cut_file = write_file ("cut.tf", padded.substr (0, padded.size () - 4));
+  out = command_output (("target tfile " + cut_file).c_str ());
+  EXPECT_FALSE (out.starts_with ("error")) << out;
+  out = command_output ("tfind 1");
+  EXPECT_TRUE (out.starts_with ("Found trace frame 1, tracepoint ")) << out;
+  EXPECT_EQ (command_output ("tfind"),
+	     "error: Premature end of file while reading trace file");
+}
+
 /* The packets of a CTF data stream, each checked for its magic and its
    two sizes.  */
 std::vector<std::string>
