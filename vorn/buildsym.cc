@@ -835,6 +835,9 @@ buildsym_compunit::augment_type_symtab ()
   if (m_have_line_numbers)
     complaint (_("Line numbers recorded in a type symtab"));
 
+  if (m_file_symbols != nullptr || m_global_symbols != nullptr)
+    note_symtab_symbols_added ();
+
   if (m_file_symbols != nullptr)
     {
       struct block *block

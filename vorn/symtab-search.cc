@@ -41,17 +41,24 @@ int
 symbol_search::compare_search_syms (const symbol_search &sym_a,
 				    const symbol_search &sym_b)
 {
-  int c;
-
-  c = filename_cmp (sym_a.symbol->symtab ()->filename,
-		    sym_b.symbol->symtab ()->filename);
-  if (c != 0)
-    return c;
+  /* Names are mostly shared strings: the copies that each unit built
+     from one header makes of its symbols meet again and again in the
+     result set, and the same pointer needs no comparison.  */
+  const char *file_a = sym_a.symbol->symtab ()->filename;
+  const char *file_b = sym_b.symbol->symtab ()->filename;
+  if (file_a != file_b)
+    {
+      int c = filename_cmp (file_a, file_b);
+      if (c != 0)
+	return c;
+    }
 
   if (sym_a.block != sym_b.block)
     return sym_a.block - sym_b.block;
 
-  return strcmp (sym_a.symbol->print_name (), sym_b.symbol->print_name ());
+  const char *name_a = sym_a.symbol->print_name ();
+  const char *name_b = sym_b.symbol->print_name ();
+  return name_a == name_b ? 0 : strcmp (name_a, name_b);
 }
 
 /* The current language restored at the end of a scope.  */

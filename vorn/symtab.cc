@@ -13,6 +13,8 @@
 
 #include <demangle.h>
 #include <safe-ctype.h>
+#include <algorithm>
+#include <map>
 #include <unordered_map>
 
 #include "vorn/arch-utils.h"
@@ -22,6 +24,7 @@
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/command.h"
 #include "vorn/cp-support.h"
+#include "vorn/dictionary.h"
 #include "vorn/minsyms.h"
 #include "vorn/objfiles.h"
 #include "vorn/observable.h"
@@ -2107,6 +2110,163 @@ iterate_over_symbols_terminated (const struct block *block,
   return callback (&block_sym);
 }
 
+/* For one objfile and one block kind, the units whose walk of that block
+   (a unit's walk covers the unit that includes it and all that one's
+   includes) meets a structure-domain symbol of a given search-name hash,
+   newest unit first as objfile->compunits () yields them.  A name's
+   definition is then looked for only in the units that may hold it rather
+   than in every unit.  */
+
+struct transparent_type_index
+{
+  /* objfile->compunit_symtabs when the index was last brought up to
+     date, and the generation of the units' symbol sets then.  */
+  compunit_symtab *head = nullptr;
+  unsigned int generation = 0;
+  bool built = false;
+
+  /* The units by key, oldest first.  */
+  std::unordered_map<uint64_t, std::vector<compunit_symtab *>> units;
+
+  /* The languages of the indexed symbols: the key of a lookup name
+     depends on the language that hashes it.  */
+  std::vector<language> languages;
+
+  /* Insertion order of each indexed unit, to merge candidate lists.  */
+  std::unordered_map<compunit_symtab *, size_t> serial;
+};
+
+static uint64_t
+transparent_type_key (language lang, unsigned int hash)
+{
+  return ((uint64_t) lang << 32) | hash;
+}
+
+/* Bumped whenever symbols are added to a unit that already has its
+   blocks, so that indexes over the old contents are rebuilt.  */
+static unsigned int symtab_symbols_generation;
+
+void
+note_symtab_symbols_added ()
+{
+  ++symtab_symbols_generation;
+}
+
+/* Index CUST's BLOCK_INDEX walk into IDX.  */
+
+static void
+transparent_type_index_add (transparent_type_index &idx,
+			    compunit_symtab *cust, block_enum block_index)
+{
+  if (cust->blockvector () == nullptr)
+    return;
+
+  compunit_symtab *root = cust;
+  while (root->user != nullptr)
+    root = root->user;
+
+  auto add_block = [&] (const struct block *block)
+    {
+      mdict_iterator it;
+      for (symbol *sym = mdict_iterator_first (block->multidict (), &it);
+	   sym != nullptr; sym = mdict_iterator_next (&it))
+	{
+	  if (!symbol_matches_domain (sym->language (), sym->domain (),
+				      STRUCT_DOMAIN))
+	    continue;
+	  language lang = sym->language ();
+	  uint64_t key = transparent_type_key
+	    (lang, search_name_hash (lang, sym->search_name ()));
+	  std::vector<compunit_symtab *> &list = idx.units[key];
+	  if (list.empty () || list.back () != cust)
+	    list.push_back (cust);
+	  if (std::find (idx.languages.begin (), idx.languages.end (), lang)
+	      == idx.languages.end ())
+	    idx.languages.push_back (lang);
+	}
+    };
+
+  idx.serial.emplace (cust, idx.serial.size ());
+  if (root->includes == nullptr)
+    add_block (cust->blockvector ()->block (block_index));
+  else
+    {
+      add_block (root->blockvector ()->block (block_index));
+      for (compunit_symtab **inc = root->includes; *inc != nullptr; ++inc)
+	add_block ((*inc)->blockvector ()->block (block_index));
+    }
+}
+
+/* Bring IDX up to date with OBJFILE's units.  New units are only ever
+   prepended; they are added unless one of them includes others, which
+   may change the walk of units indexed before.  */
+
+static void
+transparent_type_index_update (transparent_type_index &idx,
+			       objfile *objfile, block_enum block_index)
+{
+  if (idx.built && idx.head == objfile->compunit_symtabs
+      && idx.generation == symtab_symbols_generation)
+    return;
+
+  std::vector<compunit_symtab *> fresh;
+  bool rebuild = !idx.built || idx.generation != symtab_symbols_generation;
+  if (!rebuild)
+    for (compunit_symtab *cust = objfile->compunit_symtabs;
+	 cust != idx.head; cust = cust->next)
+      {
+	if (cust == nullptr || cust->includes != nullptr)
+	  {
+	    rebuild = true;
+	    break;
+	  }
+	fresh.push_back (cust);
+      }
+
+  if (rebuild)
+    {
+      idx = transparent_type_index ();
+      fresh.clear ();
+      for (compunit_symtab *cust : objfile->compunits ())
+	fresh.push_back (cust);
+    }
+
+  for (auto it = fresh.rbegin (); it != fresh.rend (); ++it)
+    transparent_type_index_add (idx, *it, block_index);
+
+  idx.head = objfile->compunit_symtabs;
+  idx.generation = symtab_symbols_generation;
+  idx.built = true;
+}
+
+/* The answers of basic_lookup_transparent_type while a
+   scoped_transparent_type_memo exists, a null type for a name without a
+   definition, and the indexes that answer them.  */
+
+struct transparent_type_memo_data
+{
+  std::unordered_map<std::string, struct type *> answers;
+  std::map<std::pair<objfile *, block_enum>, transparent_type_index> indexes;
+};
+
+static transparent_type_memo_data *transparent_type_memo;
+
+scoped_transparent_type_memo::scoped_transparent_type_memo ()
+  : m_owner (transparent_type_memo == nullptr)
+{
+  if (m_owner)
+    transparent_type_memo = new transparent_type_memo_data;
+}
+
+scoped_transparent_type_memo::~scoped_transparent_type_memo ()
+{
+  if (m_owner)
+    {
+      delete transparent_type_memo;
+      transparent_type_memo = nullptr;
+    }
+}
+
 /* The first complete type of tag NAME in the BLOCK_INDEX blocks of
    OBJFILE's expanded units, or through its indexes when QUICK.  */
 
@@ -2126,6 +2286,36 @@ basic_lookup_transparent_type_1 (struct objfile *objfile,
 	return nullptr;
       return sym->type ();
     };
+
+  if (!quick && transparent_type_memo != nullptr)
+    {
+      transparent_type_index &idx
+	= transparent_type_memo->indexes[{objfile, block_index}];
+      transparent_type_index_update (idx, objfile, block_index);
+
+      std::vector<compunit_symtab *> candidates;
+      for (language lang : idx.languages)
+	{
+	  auto found = idx.units.find
+	    (transparent_type_key (lang, lookup_name.search_name_hash (lang)));
+	  if (found != idx.units.end ())
+	    candidates.insert (candidates.end (), found->second.begin (),
+			       found->second.end ());
+	}
+      /* Newest first, as the full walk below meets them.  */
+      std::sort (candidates.begin (), candidates.end (),
+		 [&] (compunit_symtab *a, compunit_symtab *b)
+		   { return idx.serial[a] > idx.serial[b]; });
+      candidates.erase (std::unique (candidates.begin (), candidates.end ()),
+			candidates.end ());
+      for (compunit_symtab *cust : candidates)
+	{
+	  struct type *t = check (cust->blockvector ()->block (block_index));
+	  if (t != nullptr)
+	    return t;
+	}
+      return nullptr;
+    }
 
   if (!quick)
     {
@@ -2150,27 +2340,6 @@ basic_lookup_transparent_type_1 (struct objfile *objfile,
   return t;
 }
 
-/* The answers of basic_lookup_transparent_type while a
-   scoped_transparent_type_memo exists, a null type for a name without a
-   definition.  */
-static std::unordered_map<std::string, struct type *> *transparent_type_memo;
-
-scoped_transparent_type_memo::scoped_transparent_type_memo ()
-  : m_owner (transparent_type_memo == nullptr)
-{
-  if (m_owner)
-    transparent_type_memo = new std::unordered_map<std::string, type *>;
-}
-
-scoped_transparent_type_memo::~scoped_transparent_type_memo ()
-{
-  if (m_owner)
-    {
-      delete transparent_type_memo;
-      transparent_type_memo = nullptr;
-    }
-}
-
 static struct type *basic_lookup_transparent_type_uncached (const char *name);
 
 struct type *
@@ -2179,11 +2348,12 @@ basic_lookup_transparent_type (const char *name)
   if (transparent_type_memo == nullptr)
     return basic_lookup_transparent_type_uncached (name);
 
-  auto found = transparent_type_memo->find (name);
-  if (found != transparent_type_memo->end ())
+  auto &answers = transparent_type_memo->answers;
+  auto found = answers.find (name);
+  if (found != answers.end ())
     return found->second;
   struct type *t = basic_lookup_transparent_type_uncached (name);
-  transparent_type_memo->emplace (name, t);
+  answers.emplace (name, t);
   return t;
 }
 

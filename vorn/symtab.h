@@ -872,6 +872,9 @@ private:
   bool m_owner;
 };
 
+/* To be called when symbols are added to a unit whose blocks exist.  */
+extern void note_symtab_symbols_added ();
+
 extern struct symbol *find_symbol_at_address (CORE_ADDR address);
 extern struct symbol *find_function_alias_target (bound_minimal_symbol msymbol);
 extern bound_minimal_symbol find_gnu_ifunc (const symbol *sym);

@@ -284,6 +284,80 @@ TEST_F (SymtabTest, TagsAnswerVariableLookupsInCplusOnly)
 				       STRUCT_DOMAIN));
 }
 
+/* A listing resolves each opaque structure through an index of the units
+   that may define it; its answers must be those of the walk of every
+   unit, also after units are added or grow during the listing.  */
+TEST_F (SymtabTest, ListingFindsTheDefinitionsAWalkOfEveryUnitFinds)
+{
+  vornarch *arch = get_current_arch ();
+  auto opaque = [&] (const char *name)
+    {
+      struct type *t = arch_composite_type (arch, name, TYPE_CODE_STRUCT);
+      t->set_is_stub (true);
+      t->set_stub_is_supported (true);
+      return t;
+    };
+  auto complete = [&] (const char *name)
+    {
+      struct type *t = arch_composite_type (arch, name, TYPE_CODE_STRUCT);
+      append_composite_type_field (t, "x", int_type ());
+      return t;
+    };
+
+  /* Units are walked newest first: for "both" the C++ unit made last
+     wins, for "twice" the later of two static definitions.  */
+  test_unit &a = unit ("a.c", 0x1000, 0x2000, language_c);
+  add_symbol (a, a.statics, "only_static", STRUCT_DOMAIN, LOC_TYPEDEF,
+	      opaque ("only_static"));
+  struct type *twice_old = complete ("twice");
+  add_symbol (a, a.statics, "twice", STRUCT_DOMAIN, LOC_TYPEDEF, twice_old);
+  add_symbol (a, a.global, "both", STRUCT_DOMAIN, LOC_TYPEDEF,
+	      complete ("both"));
+  test_unit &b = unit ("b.c", 0x2000, 0x3000, language_c);
+  struct type *only_static = complete ("only_static");
+  add_symbol (b, b.statics, "only_static", STRUCT_DOMAIN, LOC_TYPEDEF,
+	      only_static);
+  struct type *twice_new = complete ("twice");
+  add_symbol (b, b.statics, "twice", STRUCT_DOMAIN, LOC_TYPEDEF, twice_new);
+  add_symbol (b, b.global, "never", STRUCT_DOMAIN, LOC_TYPEDEF,
+	      opaque ("never"));
+  test_unit &c = unit ("c.cc", 0x3000, 0x4000, language_cplus);
+  struct type *both = complete ("both");
+  add_symbol (c, c.global, "both", STRUCT_DOMAIN, LOC_TYPEDEF, both);
+  /* A variable of a tag's name is no definition.  */
+  add_symbol (c, c.global, "var_only", VAR_DOMAIN, LOC_STATIC);
+
+  const std::vector<std::pair<const char *, struct type *>> cases = {
+    { "only_static", only_static },
+    { "twice", twice_new },
+    { "both", both },
+    { "never", nullptr },
+    { "var_only", nullptr },
+    { "absent", nullptr },
+  };
+  for (const auto &[name, expected] : cases)
+    EXPECT_EQ (basic_lookup_transparent_type (name), expected) << name;
+
+  {
+    scoped_transparent_type_memo memo;
+    for (const auto &[name, expected] : cases)
+      EXPECT_EQ (basic_lookup_transparent_type (name), expected) << name;
+
+    /* A unit expanded during the listing is seen by names not yet
+       answered.  */
+    test_unit &d = unit ("d.c", 0x4000, 0x5000, language_c);
+    struct type *later = complete ("later");
+    add_symbol (d, d.statics, "later", STRUCT_DOMAIN, LOC_TYPEDEF, later);
+    EXPECT_EQ (basic_lookup_transparent_type ("later"), later);
+
+    /* So are symbols added to a unit already indexed.  */
+    struct type *grown = complete ("grown");
+    add_symbol (a, a.global, "grown", STRUCT_DOMAIN, LOC_TYPEDEF, grown);
+    note_symtab_symbols_added ();
+    EXPECT_EQ (basic_lookup_transparent_type ("grown"), grown);
+  }
+}
+
 TEST_F (SymtabTest, CacheRemembersMissesUntilObjectFilesChange)
 {
   test_unit &u = unit ("a.c", 0x1000, 0x2000);

@@ -15,6 +15,8 @@ struct die_info
   /* The first attribute named NAME of this DIE itself, or null.  */
   struct attribute *attr (unsigned name)
   {
+    if (!may_have_attr (name))
+      return nullptr;
     for (unsigned i = 0; i < num_attrs; ++i)
       if (attrs[i].name == name)
 	return &attrs[i];
@@ -30,6 +32,28 @@ struct die_info
   /* DW_AT_rnglists_base, 0 when none.  */
   ULONGEST rnglists_base ();
 
+  /* Note the names of the attributes read so far in ATTR_MASK.  */
+  void note_attr_names ()
+  {
+    attr_mask = 0;
+    for (unsigned i = 0; i < num_attrs; ++i)
+      attr_mask |= attr_bit (attrs[i].name);
+    attr_mask_valid = 1;
+  }
+
+  /* False when this DIE itself surely has no attribute NAME: most
+     queries ask for an attribute the DIE lacks, and a scan of every
+     attribute (then of the DIE's origin) would answer each.  */
+  bool may_have_attr (unsigned name) const
+  {
+    return !attr_mask_valid || (attr_mask & attr_bit (name)) != 0;
+  }
+
+  static uint64_t attr_bit (unsigned name)
+  {
+    return (uint64_t) 1 << (name % 64);
+  }
+
   /* DW_TAG_* code.  */
   unsigned short tag;
   unsigned char num_attrs;
@@ -38,6 +62,9 @@ struct die_info
   /* Set while the DIE is being processed.  */
   unsigned char in_process : 1;
   unsigned char has_children : 1;
+  /* ATTR_MASK holds a bit (attr_bit) for each attribute name.  */
+  unsigned char attr_mask_valid : 1;
+  uint64_t attr_mask;
   unsigned int abbrev;
   sect_offset sect_off;
   struct die_info *child;

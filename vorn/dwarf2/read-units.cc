@@ -432,6 +432,7 @@ read_cutu_die_from_dwo (dwarf2_cu *cu, struct dwo_unit *dwo_unit,
     return false;
   for (int i = 0; i < num_extra; ++i)
     comp_unit_die->attrs[comp_unit_die->num_attrs++] = *extra[i];
+  comp_unit_die->note_attr_names ();
   *result_comp_unit_die = comp_unit_die;
 
   if (dwarf_die_debug)
@@ -812,6 +813,7 @@ read_full_die_1 (const struct die_reader_specs *reader,
       if (die->attrs[i].requires_reprocessing)
 	any_need_reprocess = true;
     }
+  die->note_attr_names ();
 
   struct attribute *attr = die->attr (DW_AT_str_offsets_base);
   if (attr != nullptr && base_form_p (*attr))
@@ -1672,6 +1674,11 @@ dwarf2_attr (struct die_info *die, unsigned name, struct dwarf2_cu *cu)
   for (int hops = 0; ; ++hops)
     {
       struct attribute *spec = nullptr;
+
+      if (!die->may_have_attr (name)
+	  && !die->may_have_attr (DW_AT_specification)
+	  && !die->may_have_attr (DW_AT_abstract_origin))
+	break;
 
       for (unsigned i = 0; i < die->num_attrs; ++i)
 	{
