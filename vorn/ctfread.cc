@@ -6,6 +6,7 @@
 #include "vorn/ctfread.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 #include <ctf-api.h>
 
@@ -18,6 +19,7 @@
 #include "vorn/symfile.h"
 #include "vorn/top.h"
 #include "vorn/utils.h"
+#include "vorn/vorn_bfd.h"
 #include "vorn/vorntypes.h"
 #include "vorn/arch-utils.h"
 
@@ -57,6 +59,13 @@ struct ctf_context
   partial_symtab *pst;
   ctf_archive_t *arc;
   buildsym_compunit *builder;
+  /* The types being read, from the outermost in: damaged information can
+     make a type refer back to itself through no struct or typedef, which
+     would otherwise be followed for ever.  */
+  std::unordered_set<ctf_id_t> reading;
+  /* The alignment of every type of the member, worked out before its
+     types are read.  */
+  std::unordered_map<ctf_id_t, ssize_t> alignments;
 };
 
 /* The partial symbol table of one archive member.  */
@@ -98,6 +107,227 @@ struct ctf_field_info
 typedef std::unordered_map<ctf_id_t, struct type *> ctf_tid_map;
 
 static const registry<objfile>::key<ctf_tid_map> ctf_tid_key;
+
+/* The structs and unions whose members are read (or being read), so that
+   a member of a struct type reads that struct's members only once, and a
+   struct that contains itself ends.  */
+typedef std::unordered_set<ctf_id_t> ctf_tid_set;
+
+static const registry<objfile>::key<ctf_tid_set> ctf_members_key;
+
+/* Nesting of referenced types deeper than this is taken for damage: no
+   program's types are built that deep, and each level is a frame of the
+   reader.  */
+static constexpr size_t ctf_max_type_depth = 1024;
+
+/* Marks TID as being read for its lifetime; ok () is false, and nothing
+   may be read, when TID is already being read further up or the types
+   are nested too deep.  */
+class ctf_type_reading
+{
+public:
+  ctf_type_reading (struct ctf_context *ccp, ctf_id_t tid)
+    : m_ccp (ccp), m_tid (tid)
+  {
+    m_ok = (ccp->reading.size () < ctf_max_type_depth
+	    && ccp->reading.insert (tid).second);
+  }
+
+  ~ctf_type_reading ()
+  {
+    if (m_ok)
+      m_ccp->reading.erase (m_tid);
+  }
+
+  DISABLE_COPY_AND_ASSIGN (ctf_type_reading);
+
+  bool ok () const { return m_ok; }
+
+private:
+  struct ctf_context *m_ccp;
+  ctf_id_t m_tid;
+  bool m_ok;
+};
+
+/* The types TID of kind KIND is made of: the target of a typedef or
+   qualifier, the element of an array, the members of a struct or
+   union.  */
+
+static std::vector<ctf_id_t>
+ctf_contained_types (ctf_dict_t *fp, ctf_id_t tid, uint32_t kind)
+{
+  std::vector<ctf_id_t> parts;
+  switch (kind)
+    {
+    case CTF_KIND_TYPEDEF:
+    case CTF_KIND_CONST:
+    case CTF_KIND_VOLATILE:
+    case CTF_KIND_RESTRICT:
+      {
+	ctf_id_t ref = ctf_type_reference (fp, tid);
+	if (ref != CTF_ERR)
+	  parts.push_back (ref);
+      }
+      break;
+    case CTF_KIND_ARRAY:
+      {
+	ctf_arinfo_t ar;
+	if (ctf_array_info (fp, tid, &ar) == 0)
+	  parts.push_back (ar.ctr_contents);
+      }
+      break;
+    case CTF_KIND_STRUCT:
+    case CTF_KIND_UNION:
+      {
+	ctf_next_t *i = nullptr;
+	ctf_id_t membtype;
+	while (ctf_member_next (fp, tid, &i, nullptr, &membtype, 0) >= 0)
+	  parts.push_back (membtype);
+	if (i != nullptr)
+	  ctf_next_destroy (i);
+      }
+      break;
+    default:
+      break;
+    }
+  return parts;
+}
+
+/* Check that no type of CCP's member is made of itself (through struct
+   and union members, array elements, typedef and qualifier targets) and
+   that types nest no deeper than any program's, and work out the
+   alignment of each type as the CTF library gives it: the library's own
+   computing of sizes and alignments has no end for a type made of
+   itself, and takes time exponential in the nesting of unions.  False,
+   after a complaint, for a damaged member.  */
+
+static bool
+ctf_check_types (struct ctf_context *ccp)
+{
+  ctf_dict_t *fp = ccp->fp;
+  auto &alignments = ccp->alignments;
+  alignments.clear ();
+
+  struct walk_entry
+  {
+    ctf_id_t tid;
+    uint32_t kind;
+    std::vector<ctf_id_t> parts;
+    size_t next = 0;
+  };
+  std::vector<walk_entry> stack;
+  std::unordered_set<ctf_id_t> on_stack;
+
+  /* Each part is finished before its whole: a part met again while it
+     is on the stack is the type made of itself.  */
+  auto visit = [&] (ctf_id_t root) -> bool
+    {
+      if (alignments.count (root) != 0)
+	return true;
+      uint32_t kind = ctf_type_kind (fp, root);
+      stack.push_back ({ root, kind, ctf_contained_types (fp, root, kind) });
+      on_stack.insert (root);
+      while (!stack.empty ())
+	{
+	  walk_entry &top = stack.back ();
+	  if (top.next < top.parts.size ())
+	    {
+	      ctf_id_t part = top.parts[top.next++];
+	      if (alignments.count (part) != 0)
+		continue;
+	      if (on_stack.count (part) != 0)
+		{
+		  complaint (_("CTF type %ld is made of itself"), (long) part);
+		  return false;
+		}
+	      if (stack.size () >= ctf_max_type_depth)
+		{
+		  complaint (_("CTF type %ld nests too deep"), (long) root);
+		  return false;
+		}
+	      uint32_t kind = ctf_type_kind (fp, part);
+	      stack.push_back ({ part, kind,
+				 ctf_contained_types (fp, part, kind) });
+	      on_stack.insert (part);
+	      continue;
+	    }
+
+	  ssize_t align;
+	  switch (top.kind)
+	    {
+	    case CTF_KIND_TYPEDEF:
+	    case CTF_KIND_CONST:
+	    case CTF_KIND_VOLATILE:
+	    case CTF_KIND_RESTRICT:
+	    case CTF_KIND_ARRAY:
+	      align = top.parts.empty () ? -1 : alignments[top.parts[0]];
+	      break;
+	    case CTF_KIND_STRUCT:
+	    case CTF_KIND_UNION:
+	      {
+		/* A struct is aligned as its first member, a union as its
+		   most aligned one.  */
+		size_t n = top.parts.size ();
+		if (top.kind == CTF_KIND_STRUCT)
+		  n = std::min<size_t> (n, 1);
+		align = 0;
+		for (size_t i = 0; i < n && align >= 0; i++)
+		  {
+		    ssize_t part = alignments[top.parts[i]];
+		    align = part < 0 ? -1 : std::max (align, part);
+		  }
+	      }
+	      break;
+	    default:
+	      align = ctf_type_align (fp, top.tid);
+	      break;
+	    }
+	  alignments[top.tid] = align;
+	  on_stack.erase (top.tid);
+	  stack.pop_back ();
+	}
+      return true;
+    };
+
+  ctf_next_t *i = nullptr;
+  ctf_id_t tid;
+  bool ok = true;
+  while (ok && (tid = ctf_type_next (fp, &i, nullptr, 1)) != CTF_ERR)
+    ok = visit (tid);
+  if (i != nullptr)
+    ctf_next_destroy (i);
+  return ok;
+}
+
+/* The alignment of TID worked out by ctf_check_types, or the library's
+   for a type it did not meet.  */
+
+static ssize_t
+ctf_alignment (struct ctf_context *ccp, ctf_id_t tid)
+{
+  auto it = ccp->alignments.find (tid);
+  if (it != ccp->alignments.end ())
+    return it->second;
+  return ctf_type_align (ccp->fp, tid);
+}
+
+/* Give TYPE the alignment of TID, when it has one; a damaged one that is
+   no power of two is complained about and left out.  */
+
+static void
+set_ctf_alignment (struct ctf_context *ccp, struct type *type, ctf_id_t tid)
+{
+  ssize_t align = ctf_alignment (ccp, tid);
+  if (align <= 0)
+    return;
+  if ((align & (align - 1)) != 0)
+    {
+      complaint (_("CTF type %ld has an alignment of %ld bytes"), (long) tid,
+		 (long) align);
+      return;
+    }
+  set_type_align (type, align);
+}
 
 /* Owns the parent dictionary and, through it, the archive: the names of
    types and members are used without copies and live with them.  */
@@ -296,6 +526,21 @@ new_symbol (struct ctf_context *ccp, struct type *type, ctf_id_t tid)
   return sym;
 }
 
+/* The error type NAME of BITS bits; a damaged width that is no whole
+   number of bytes is complained about and taken as none.  */
+
+static struct type *
+ctf_error_type (struct objfile *objfile, int bits, const char *name)
+{
+  if (bits % TARGET_CHAR_BIT != 0)
+    {
+      complaint (_("CTF type %s is %d bits wide"),
+		 name != nullptr ? name : "<anonymous>", bits);
+      bits = 0;
+    }
+  return init_type (objfile, TYPE_CODE_ERROR, bits, name);
+}
+
 /* A floating type of BITS bits named NAME, in the format the
    architecture gives for NAME_HINT.  */
 
@@ -309,7 +554,7 @@ ctf_init_float_type (struct objfile *objfile, int bits, const char *name,
 
   if (format != nullptr)
     return init_float_type (objfile, bits, name, format);
-  return init_type (objfile, TYPE_CODE_ERROR, bits, name);
+  return ctf_error_type (objfile, bits, name);
 }
 
 /* An integer or floating type of TID.  */
@@ -377,7 +622,7 @@ read_base_type (struct ctf_context *ccp, ctf_id_t tid)
 	  if (can_create_complex_type (t))
 	    type = init_complex_type (name, t);
 	  else
-	    type = init_type (of, TYPE_CODE_ERROR, cet.cte_bits, name);
+	    type = ctf_error_type (of, cet.cte_bits, name);
 	}
       else
 	type = ctf_init_float_type (of, cet.cte_bits, name, name);
@@ -385,7 +630,7 @@ read_base_type (struct ctf_context *ccp, ctf_id_t tid)
   else
     {
       complaint (_("read_base_type: unsupported base kind (%d)"), kind);
-      type = init_type (of, TYPE_CODE_ERROR, cet.cte_bits, name);
+      type = ctf_error_type (of, cet.cte_bits, name);
     }
 
   if (name != nullptr && strcmp (name, "char") == 0)
@@ -418,9 +663,7 @@ read_structure_type (struct ctf_context *ccp, ctf_id_t tid)
 		  : TYPE_CODE_STRUCT);
   ssize_t size = ctf_type_size (fp, tid);
   type->set_length (size < 0 ? 0 : size);
-  ssize_t align = ctf_type_align (fp, tid);
-  if (align > 0)
-    set_type_align (type, align);
+  set_ctf_alignment (ccp, type, tid);
 
   return set_tid_type (of, tid, type);
 }
@@ -454,7 +697,9 @@ ctf_add_member_cb (const char *name, ctf_id_t tid, unsigned long offset,
   struct type *t = fetch_tid_type (ccp, tid);
   if (t == nullptr)
     {
-      t = read_type_record (ccp, tid);
+      ctf_type_reading reading (ccp, tid);
+      if (reading.ok ())
+	t = read_type_record (ccp, tid);
       if (t == nullptr)
 	{
 	  complaint (_("ctf_add_member_cb: %s has NO type (%ld)"), name,
@@ -509,6 +754,12 @@ static void
 process_struct_members (struct ctf_context *ccp, ctf_id_t tid,
 			struct type *type)
 {
+  ctf_tid_set *done = ctf_members_key.get (ccp->of);
+  if (done == nullptr)
+    done = ctf_members_key.emplace (ccp->of);
+  if (!done->insert (tid).second)
+    return;
+
   struct ctf_field_info fi;
 
   fi.cur_context = ccp;
@@ -549,9 +800,7 @@ read_func_kind_type (struct ctf_context *ccp, ctf_id_t tid)
   type->set_target_type (fetch_tid_type (ccp, cfi.ctc_return));
   if (cfi.ctc_flags & CTF_FUNC_VARARG)
     type->set_has_varargs (true);
-  ssize_t align = ctf_type_align (fp, tid);
-  if (align > 0)
-    set_type_align (type, align);
+  set_ctf_alignment (ccp, type, tid);
 
   if (cfi.ctc_argc != 0)
     {
@@ -589,9 +838,7 @@ read_enum_type (struct ctf_context *ccp, ctf_id_t tid)
   type->set_length (size);
   /* The enumerators' values decide the signedness of their type.  */
   type->set_target_type (objfile_int_type (of, size, false));
-  ssize_t align = ctf_type_align (fp, tid);
-  if (align > 0)
-    set_type_align (type, align);
+  set_ctf_alignment (ccp, type, tid);
 
   return set_tid_type (of, tid, type);
 }
@@ -678,9 +925,7 @@ read_array_type (struct ctf_context *ccp, ctf_id_t tid)
 	type->set_length (size);
     }
 
-  ssize_t align = ctf_type_align (fp, tid);
-  if (align > 0)
-    set_type_align (type, align);
+  set_ctf_alignment (ccp, type, tid);
 
   return set_tid_type (objfile, tid, type);
 }
@@ -695,7 +940,9 @@ fetch_referenced_type (struct ctf_context *ccp, ctf_id_t btid,
   struct type *base_type = fetch_tid_type (ccp, btid);
   if (base_type == nullptr)
     {
-      base_type = read_type_record (ccp, btid);
+      ctf_type_reading reading (ccp, btid);
+      if (reading.ok ())
+	base_type = read_type_record (ccp, btid);
       if (base_type == nullptr)
 	{
 	  complaint (fmt, (long) btid);
@@ -771,9 +1018,7 @@ read_pointer_type (struct ctf_context *ccp, ctf_id_t tid, ctf_id_t btid)
     = fetch_referenced_type (ccp, btid,
 			     _("read_pointer_type: NULL target type (%ld)"));
   struct type *type = lookup_pointer_type (target_type);
-  ssize_t align = ctf_type_align (ccp->fp, tid);
-  if (align > 0)
-    set_type_align (type, align);
+  set_ctf_alignment (ccp, type, tid);
 
   return set_tid_type (ccp->of, tid, type);
 }
@@ -870,6 +1115,10 @@ ctf_add_type_cb (ctf_id_t tid, void *arg)
   ctf_id_t btid;
 
   if (get_tid_type (ccp->of, tid) != nullptr)
+    return 0;
+
+  ctf_type_reading reading (ccp, tid);
+  if (!reading.ok ())
     return 0;
 
   uint32_t kind = ctf_type_kind (ccp->fp, tid);
@@ -1080,6 +1329,14 @@ ctf_psymtab::expand_psymtab (struct objfile *objfile)
 
   ccp = &context;
 
+  /* A damaged member gives no types, and the rest of the archive is
+     read.  */
+  if (!ctf_check_types (ccp))
+    {
+      readin = true;
+      return;
+    }
+
   if (ctf_type_iter (ccp->fp, ctf_add_type_cb, ccp) < 0)
     complaint (_("ctf_type_iter psymtab_to_symtab failed - %s"),
 	       ctf_errmsg (ctf_errno (ccp->fp)));
@@ -1280,12 +1537,176 @@ build_ctf_archive_member (ctf_dict_t *ctf, const char *name, void *arg)
   return 0;
 }
 
+/* The little-endian number of SIZE bytes at DATA.  */
+
+static uint64_t
+ctf_raw_le (const vorn_byte *data, int size)
+{
+  uint64_t value = 0;
+  for (int i = size - 1; i >= 0; i--)
+    value = (value << 8) | data[i];
+  return value;
+}
+
+/* Whether the uncompressed dictionary of SIZE bytes at DATA, in the
+   layout this host writes, has every type record with the members,
+   enumerators, arguments or encoding after it within its type section,
+   and the targets of pointers and forward declarations the library
+   indexes its tables by within range.  The CTF library reads these
+   unchecked; a dictionary of another version or byte order, a
+   compressed one or one whose header does not fit is left to its own
+   checks.  */
+
+static bool
+ctf_raw_dict_ok (const vorn_byte *data, uint64_t size)
+{
+  /* The header of the version this reader's compiler and linker write:
+     magic, version and flags, then twelve 4-byte words ending with the
+     type-section and string-section offsets and the string-section
+     length, all from the end of the header.  */
+  const uint64_t header_size = 52;
+  if (size < 4 || ctf_raw_le (data, 2) != 0xdff2 || data[2] != 4
+      || (data[3] & 1) != 0)
+    return true;
+  /* A header whose sections do not fit is refused by the library.  */
+  if (size < header_size)
+    return true;
+  uint64_t typeoff = ctf_raw_le (data + 40, 4);
+  uint64_t stroff = ctf_raw_le (data + 44, 4);
+  uint64_t str_len = ctf_raw_le (data + 48, 4);
+  uint64_t body = size - header_size;
+  if (typeoff > stroff || stroff > body || str_len > body - stroff)
+    return true;
+
+  /* A child dictionary (one naming its parent) numbers its own types
+     with the top bit set.  */
+  bool child = ctf_raw_le (data + 8, 4) != 0;
+  uint64_t ntypes = 0;
+  std::vector<uint64_t> pointer_targets;
+  const vorn_byte *p = data + header_size + typeoff;
+  const vorn_byte *end = data + header_size + stroff;
+  while (p < end)
+    {
+      if (end - p < 12)
+	return false;
+      uint32_t info = ctf_raw_le (p + 4, 4);
+      uint64_t type_size = ctf_raw_le (p + 8, 4);
+      uint64_t record = 12;
+      /* A size too large for the short form follows in two words.  */
+      if (type_size == 0xffffffff)
+	{
+	  if (end - p < 20)
+	    return false;
+	  type_size = (ctf_raw_le (p + 12, 4) << 32) | ctf_raw_le (p + 16, 4);
+	  record = 20;
+	}
+      uint64_t vlen = info & 0xffffff;
+      uint64_t extra;
+      ntypes++;
+      switch (info >> 26)
+	{
+	case CTF_KIND_POINTER:
+	  /* The library indexes its table of pointers by the target.  */
+	  extra = 0;
+	  if ((ctf_raw_le (p + 8, 4) >> 31) == (child ? 1 : 0))
+	    pointer_targets.push_back (ctf_raw_le (p + 8, 4) & 0x7fffffff);
+	  break;
+	case CTF_KIND_FORWARD:
+	  /* The kind declared, which the library indexes its tables of
+	     names by.  */
+	  extra = 0;
+	  if (type_size != 0 && type_size != CTF_KIND_STRUCT
+	      && type_size != CTF_KIND_UNION && type_size != CTF_KIND_ENUM)
+	    return false;
+	  break;
+	case CTF_KIND_INTEGER:
+	case CTF_KIND_FLOAT:
+	  extra = 4;
+	  break;
+	case CTF_KIND_ARRAY:
+	  extra = 12;
+	  break;
+	case CTF_KIND_FUNCTION:
+	  extra = 4 * (vlen + (vlen & 1));
+	  break;
+	case CTF_KIND_STRUCT:
+	case CTF_KIND_UNION:
+	  /* Members of large structs carry 64-bit offsets.  */
+	  extra = (type_size >= 0x20000000 ? 16 : 12) * vlen;
+	  break;
+	case CTF_KIND_ENUM:
+	  extra = 8 * vlen;
+	  break;
+	case 14:	/* A slice: its base type, offset and width.  */
+	  extra = 8;
+	  break;
+	default:
+	  extra = 0;
+	  break;
+	}
+      if (record + extra > (uint64_t) (end - p))
+	return false;
+      p += record + extra;
+    }
+  for (uint64_t target : pointer_targets)
+    if (target > ntypes)
+      return false;
+  return true;
+}
+
+/* Whether the ".ctf" section SECT, a dictionary or an archive of them,
+   keeps every name, offset and record within itself.  */
+
+static bool
+ctf_raw_section_ok (const std::vector<vorn_byte> &sect)
+{
+  const vorn_byte *data = sect.data ();
+  uint64_t size = sect.size ();
+  if (size < 8 || ctf_raw_le (data, 8) != 0x8b47f2a4d7623eebULL)
+    return ctf_raw_dict_ok (data, size);
+
+  /* An archive: magic, data model, member count, the offsets of the
+     member names and of the members, then a name offset and a member
+     offset per member; each member is its size and the dictionary.  */
+  if (size < 40)
+    return false;
+  uint64_t count = ctf_raw_le (data + 16, 8);
+  uint64_t names = ctf_raw_le (data + 24, 8);
+  uint64_t dicts = ctf_raw_le (data + 32, 8);
+  if (count > (size - 40) / 16 || names > size || dicts > size)
+    return false;
+  for (uint64_t i = 0; i < count; i++)
+    {
+      const vorn_byte *entry = data + 40 + 16 * i;
+      uint64_t name = ctf_raw_le (entry, 8);
+      uint64_t dict = ctf_raw_le (entry + 8, 8);
+      if (name >= size - names
+	  || memchr (data + names + name, '\0', size - names - name) == nullptr)
+	return false;
+      if (dict > size - dicts || size - dicts - dict < 8)
+	return false;
+      uint64_t dict_size = ctf_raw_le (data + dicts + dict, 8);
+      if (dict_size > size - dicts - dict - 8
+	  || !ctf_raw_dict_ok (data + dicts + dict + 8, dict_size))
+	return false;
+    }
+  return true;
+}
+
 void
 elfctf_build_psymtabs (struct objfile *of)
 {
   struct ctf_per_tu_data pcu;
   bfd *abfd = of->obfd.get ();
   int err;
+
+  asection *sect = bfd_get_section_by_name (abfd, ".ctf");
+  std::vector<vorn_byte> contents;
+  if (sect != nullptr
+      && vorn_bfd_get_full_section_contents (abfd, sect, &contents)
+      && !ctf_raw_section_ok (contents))
+    error (_("ctf_bfdopen failed on %s - %s"), bfd_get_filename (abfd),
+	   ctf_errmsg (ECTF_CORRUPT));
 
   ctf_archive_t *arc = ctf_bfdopen (abfd, &err);
   if (arc == nullptr)
