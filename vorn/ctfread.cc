@@ -905,6 +905,14 @@ read_array_type (struct ctf_context *ccp, ctf_id_t tid)
     return nullptr;
 
   struct type *idx_type = fetch_tid_type (ccp, ar.ctr_index);
+  /* A damaged index of void or of an empty type cannot bound a range.  */
+  if (idx_type != nullptr
+      && (idx_type->code () == TYPE_CODE_VOID || idx_type->length () == 0))
+    {
+      complaint (_("read_array_type: index type %ld of array %ld has no "
+		   "size"), (long) ar.ctr_index, (long) tid);
+      idx_type = nullptr;
+    }
   if (idx_type == nullptr)
     idx_type = objfile_type (objfile)->builtin_int;
 
@@ -1549,9 +1557,9 @@ ctf_raw_le (const vorn_byte *data, int size)
 }
 
 /* Whether the uncompressed dictionary of SIZE bytes at DATA, in the
-   layout this host writes, has every type record with the members,
-   enumerators, arguments or encoding after it within its type section,
-   and the targets of pointers and forward declarations the library
+   layout this host writes, has a string table that ends in a NUL, every
+   type record with the members, enumerators, arguments or encoding after
+   it within its type section, and the targets of pointers and forward declarations the library
    indexes its tables by within range.  The CTF library reads these
    unchecked; a dictionary of another version or byte order, a
    compressed one or one whose header does not fit is left to its own
@@ -1577,6 +1585,9 @@ ctf_raw_dict_ok (const vorn_byte *data, uint64_t size)
   uint64_t body = size - header_size;
   if (typeoff > stroff || stroff > body || str_len > body - stroff)
     return true;
+  /* Names are read up to their NUL: the last must end in the table.  */
+  if (str_len > 0 && data[header_size + stroff + str_len - 1] != '\0')
+    return false;
 
   /* A child dictionary (one naming its parent) numbers its own types
      with the top bit set.  */
