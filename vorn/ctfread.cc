@@ -102,16 +102,30 @@ struct ctf_field_info
   struct type *ptype;
 };
 
-/* The types read so far, by type id, shared by all members of the
-   archive (a child's ids of parent types are the parent's).  */
-typedef std::unordered_map<ctf_id_t, struct type *> ctf_tid_map;
+/* A type of the archive: the dictionary that defines it and its id
+   there.  The members of an archive number their own types alike, and
+   a child's ids of parent types are the parent's.  */
+typedef std::pair<ctf_dict_t *, ctf_id_t> ctf_type_key;
+
+struct ctf_type_key_hash
+{
+  size_t operator() (const ctf_type_key &key) const
+  {
+    return (std::hash<ctf_dict_t *> () (key.first)
+	    ^ std::hash<ctf_id_t> () (key.second));
+  }
+};
+
+/* The types read so far.  */
+typedef std::unordered_map<ctf_type_key, struct type *, ctf_type_key_hash>
+  ctf_tid_map;
 
 static const registry<objfile>::key<ctf_tid_map> ctf_tid_key;
 
 /* The structs and unions whose members are read (or being read), so that
    a member of a struct type reads that struct's members only once, and a
    struct that contains itself ends.  */
-typedef std::unordered_set<ctf_id_t> ctf_tid_set;
+typedef std::unordered_set<ctf_type_key, ctf_type_key_hash> ctf_tid_set;
 
 static const registry<objfile>::key<ctf_tid_set> ctf_members_key;
 
@@ -355,29 +369,40 @@ static int ctf_add_type_cb (ctf_id_t tid, void *arg);
 static void process_struct_members (struct ctf_context *ccp, ctf_id_t tid,
 				    struct type *type);
 
-/* Map TID to TYPE in OF's type map; the type.  */
+/* The key of CCP's type TID.  */
+
+static ctf_type_key
+ctf_key (struct ctf_context *ccp, ctf_id_t tid)
+{
+  ctf_dict_t *parent = ctf_parent_dict (ccp->fp);
+  if (parent != nullptr && ctf_type_isparent (ccp->fp, tid))
+    return { parent, tid };
+  return { ccp->fp, tid };
+}
+
+/* Map CCP's type TID to TYPE; the type.  */
 
 static struct type *
-set_tid_type (struct objfile *of, ctf_id_t tid, struct type *type)
+set_tid_type (struct ctf_context *ccp, ctf_id_t tid, struct type *type)
 {
-  ctf_tid_map *map = ctf_tid_key.get (of);
+  ctf_tid_map *map = ctf_tid_key.get (ccp->of);
   if (map == nullptr)
-    map = ctf_tid_key.emplace (of);
+    map = ctf_tid_key.emplace (ccp->of);
 
-  (*map)[tid] = type;
+  (*map)[ctf_key (ccp, tid)] = type;
   return type;
 }
 
-/* The type mapped to TID, or null.  */
+/* The type mapped to CCP's type TID, or null.  */
 
 static struct type *
-get_tid_type (struct objfile *of, ctf_id_t tid)
+get_tid_type (struct ctf_context *ccp, ctf_id_t tid)
 {
-  ctf_tid_map *map = ctf_tid_key.get (of);
+  ctf_tid_map *map = ctf_tid_key.get (ccp->of);
   if (map == nullptr)
     return nullptr;
 
-  auto it = map->find (tid);
+  auto it = map->find (ctf_key (ccp, tid));
   return it == map->end () ? nullptr : it->second;
 }
 
@@ -386,12 +411,11 @@ get_tid_type (struct objfile *of, ctf_id_t tid)
 static struct type *
 fetch_tid_type (struct ctf_context *ccp, ctf_id_t tid)
 {
-  struct objfile *of = ccp->of;
-  struct type *typ = get_tid_type (of, tid);
+  struct type *typ = get_tid_type (ccp, tid);
   if (typ == nullptr)
     {
       ctf_add_type_cb (tid, ccp);
-      typ = get_tid_type (of, tid);
+      typ = get_tid_type (ccp, tid);
     }
 
   return typ;
@@ -636,7 +660,7 @@ read_base_type (struct ctf_context *ccp, ctf_id_t tid)
   if (name != nullptr && strcmp (name, "char") == 0)
     type->set_has_no_signedness (true);
 
-  return set_tid_type (of, tid, type);
+  return set_tid_type (ccp, tid, type);
 }
 
 /* Read the base type TID and make its symbol.  */
@@ -665,7 +689,7 @@ read_structure_type (struct ctf_context *ccp, ctf_id_t tid)
   type->set_length (size < 0 ? 0 : size);
   set_ctf_alignment (ccp, type, tid);
 
-  return set_tid_type (of, tid, type);
+  return set_tid_type (ccp, tid, type);
 }
 
 /* Give TYPE the fields gathered in FIP, in order.  */
@@ -705,7 +729,7 @@ ctf_add_member_cb (const char *name, ctf_id_t tid, unsigned long offset,
 	  complaint (_("ctf_add_member_cb: %s has NO type (%ld)"), name,
 		     (long) tid);
 	  t = objfile_type (ccp->of)->builtin_error;
-	  set_tid_type (ccp->of, tid, t);
+	  set_tid_type (ccp, tid, t);
 	}
     }
 
@@ -757,7 +781,7 @@ process_struct_members (struct ctf_context *ccp, ctf_id_t tid,
   ctf_tid_set *done = ctf_members_key.get (ccp->of);
   if (done == nullptr)
     done = ctf_members_key.emplace (ccp->of);
-  if (!done->insert (tid).second)
+  if (!done->insert (ctf_key (ccp, tid)).second)
     return;
 
   struct ctf_field_info fi;
@@ -818,7 +842,7 @@ read_func_kind_type (struct ctf_context *ccp, ctf_id_t tid)
 	}
     }
 
-  return set_tid_type (of, tid, type);
+  return set_tid_type (ccp, tid, type);
 }
 
 /* The enumeration type of TID, without its enumerators.  */
@@ -840,7 +864,7 @@ read_enum_type (struct ctf_context *ccp, ctf_id_t tid)
   type->set_target_type (objfile_int_type (of, size, false));
   set_ctf_alignment (ccp, type, tid);
 
-  return set_tid_type (of, tid, type);
+  return set_tid_type (ccp, tid, type);
 }
 
 static void
@@ -881,7 +905,7 @@ add_array_cv_type (struct ctf_context *ccp, ctf_id_t tid,
   inner_array->set_target_type (make_cv_type (cnst, voltl, el_type,
 					      nullptr));
 
-  return set_tid_type (ccp->of, tid, base_type);
+  return set_tid_type (ccp, tid, base_type);
 }
 
 /* The array type of TID.  */
@@ -935,7 +959,7 @@ read_array_type (struct ctf_context *ccp, ctf_id_t tid)
 
   set_ctf_alignment (ccp, type, tid);
 
-  return set_tid_type (objfile, tid, type);
+  return set_tid_type (ccp, tid, type);
 }
 
 /* The target of the qualifier or pointer TID: its referenced type BTID,
@@ -968,7 +992,7 @@ read_const_type (struct ctf_context *ccp, ctf_id_t tid, ctf_id_t btid)
 			     _("read_const_type: NULL base type (%ld)"));
   struct type *cv_type = make_cv_type (1, base_type->is_volatile (),
 				       base_type, nullptr);
-  return set_tid_type (ccp->of, tid, cv_type);
+  return set_tid_type (ccp, tid, cv_type);
 }
 
 static struct type *
@@ -984,7 +1008,7 @@ read_volatile_type (struct ctf_context *ccp, ctf_id_t tid, ctf_id_t btid)
 
   struct type *cv_type = make_cv_type (base_type->is_const (), 1,
 				       base_type, nullptr);
-  return set_tid_type (ccp->of, tid, cv_type);
+  return set_tid_type (ccp, tid, cv_type);
 }
 
 static struct type *
@@ -994,7 +1018,7 @@ read_restrict_type (struct ctf_context *ccp, ctf_id_t tid, ctf_id_t btid)
     = fetch_referenced_type (ccp, btid,
 			     _("read_restrict_type: NULL base type (%ld)"));
   struct type *cv_type = make_restrict_type (base_type);
-  return set_tid_type (ccp->of, tid, cv_type);
+  return set_tid_type (ccp, tid, cv_type);
 }
 
 static struct type *
@@ -1007,7 +1031,7 @@ read_typedef_type (struct ctf_context *ccp, ctf_id_t tid, ctf_id_t btid,
 		      ? nullptr : obstack_strdup (&objfile->objfile_obstack,
 						  name);
   struct type *this_type = init_type (objfile, TYPE_CODE_TYPEDEF, 0, aname);
-  set_tid_type (objfile, tid, this_type);
+  set_tid_type (ccp, tid, this_type);
   struct type *target_type = fetch_tid_type (ccp, btid);
   if (target_type != this_type)
     this_type->set_target_type (target_type);
@@ -1016,7 +1040,7 @@ read_typedef_type (struct ctf_context *ccp, ctf_id_t tid, ctf_id_t btid,
 
   this_type->set_target_is_stub (this_type->target_type () != nullptr);
 
-  return set_tid_type (objfile, tid, this_type);
+  return set_tid_type (ccp, tid, this_type);
 }
 
 static struct type *
@@ -1028,7 +1052,7 @@ read_pointer_type (struct ctf_context *ccp, ctf_id_t tid, ctf_id_t btid)
   struct type *type = lookup_pointer_type (target_type);
   set_ctf_alignment (ccp, type, tid);
 
-  return set_tid_type (ccp->of, tid, type);
+  return set_tid_type (ccp, tid, type);
 }
 
 /* The stub struct or union of a forward declaration.  */
@@ -1047,7 +1071,7 @@ read_forward_type (struct ctf_context *ccp, ctf_id_t tid)
   type->set_length (0);
   type->set_is_stub (true);
 
-  return set_tid_type (of, tid, type);
+  return set_tid_type (ccp, tid, type);
 }
 
 /* The type of TID, read without making symbols.  */
@@ -1122,7 +1146,7 @@ ctf_add_type_cb (ctf_id_t tid, void *arg)
   struct type *type;
   ctf_id_t btid;
 
-  if (get_tid_type (ccp->of, tid) != nullptr)
+  if (get_tid_type (ccp, tid) != nullptr)
     return 0;
 
   ctf_type_reading reading (ccp, tid);
@@ -1191,7 +1215,7 @@ ctf_add_var_cb (const char *name, ctf_id_t id, void *arg)
   struct symbol *sym = nullptr;
   struct type *type;
 
-  type = get_tid_type (ccp->of, id);
+  type = get_tid_type (ccp, id);
 
   uint32_t kind = ctf_type_kind (ccp->fp, id);
   switch (kind)
@@ -1250,7 +1274,7 @@ add_stt_entries (struct ctf_context *ccp, int functions)
 
   while ((tid = ctf_symbol_next (ccp->fp, &i, &tname, functions)) != CTF_ERR)
     {
-      struct type *type = get_tid_type (ccp->of, tid);
+      struct type *type = get_tid_type (ccp, tid);
       if (type == nullptr || tname == nullptr)
 	continue;
       struct symbol *sym = make_ctf_symbol (ccp->of, tname, type,
