@@ -1580,14 +1580,15 @@ ctf_raw_le (const vorn_byte *data, int size)
   return value;
 }
 
-/* Whether the uncompressed dictionary of SIZE bytes at DATA, in the
-   layout this host writes, has a string table that ends in a NUL, every
-   type record with the members, enumerators, arguments or encoding after
-   it within its type section, and the targets of pointers and forward declarations the library
-   indexes its tables by within range.  The CTF library reads these
-   unchecked; a dictionary of another version or byte order, a
-   compressed one or one whose header does not fit is left to its own
-   checks.  */
+/* Whether the dictionary of SIZE bytes at DATA, in the layout this
+   host writes, keeps within bounds what the CTF library reads or
+   allocates unchecked: an uncompressed one has a string table that ends
+   in a NUL, every type record with the members, enumerators, arguments
+   or encoding after it within its type section, and the targets of
+   pointers and forward declarations (which the library indexes its
+   tables by) within range; a compressed one claims no more than its
+   body can inflate to.  A dictionary of another version or byte order,
+   or one whose header does not fit, is left to the library's checks.  */
 
 static bool
 ctf_raw_dict_ok (const vorn_byte *data, uint64_t size)
@@ -1597,16 +1598,19 @@ ctf_raw_dict_ok (const vorn_byte *data, uint64_t size)
      type-section and string-section offsets and the string-section
      length, all from the end of the header.  */
   const uint64_t header_size = 52;
-  if (size < 4 || ctf_raw_le (data, 2) != 0xdff2 || data[2] != 4
-      || (data[3] & 1) != 0)
-    return true;
-  /* A header whose sections do not fit is refused by the library.  */
-  if (size < header_size)
+  if (size < header_size || ctf_raw_le (data, 2) != 0xdff2 || data[2] != 4)
     return true;
   uint64_t typeoff = ctf_raw_le (data + 40, 4);
   uint64_t stroff = ctf_raw_le (data + 44, 4);
   uint64_t str_len = ctf_raw_le (data + 48, 4);
   uint64_t body = size - header_size;
+  if ((data[3] & 1) != 0)
+    {
+      /* The library allocates the size the header gives before it
+	 inflates the body; deflated data grows at most 1032 times.  */
+      return stroff + str_len <= body * 1032;
+    }
+  /* A header whose sections do not fit is refused by the library.  */
   if (typeoff > stroff || stroff > body || str_len > body - stroff)
     return true;
   /* Names are read up to their NUL: the last must end in the table.  */
