@@ -1345,6 +1345,9 @@ coff_symtab_read (minimal_symbol_reader &reader, file_ptr symtab_offset,
 		  complaint (_("Unmatched .ef symbol(s) ignored "
 			       "starting at symnum %d"),
 			     cs->c_symnum);
+		  /* The symbols the popped scope saved belong to no block
+		     now.  */
+		  free_pending_list (cstk.locals);
 		  coff_within_function = 0;
 		  break;
 		}
@@ -1399,6 +1402,7 @@ coff_symtab_read (minimal_symbol_reader &reader, file_ptr symtab_offset,
 		  complaint (_("Mismatched .eb symbol ignored "
 			       "starting at symnum %d"),
 			     coff_symnum);
+		  free_pending_list (cstk.locals);
 		  break;
 		}
 	      if (*get_local_symbols () && !outermost_context_p ())

@@ -6,6 +6,7 @@
 #include "vorn/ctfread.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 #include <ctf-api.h>
 
@@ -18,6 +19,7 @@
 #include "vorn/symfile.h"
 #include "vorn/top.h"
 #include "vorn/utils.h"
+#include "vorn/vorn_bfd.h"
 #include "vorn/vorntypes.h"
 #include "vorn/arch-utils.h"
 
@@ -57,6 +59,13 @@ struct ctf_context
   partial_symtab *pst;
   ctf_archive_t *arc;
   buildsym_compunit *builder;
+  /* The types being read, from the outermost in: damaged information can
+     make a type refer back to itself through no struct or typedef, which
+     would otherwise be followed for ever.  */
+  std::unordered_set<ctf_id_t> reading;
+  /* The alignment of every type of the member, worked out before its
+     types are read.  */
+  std::unordered_map<ctf_id_t, ssize_t> alignments;
 };
 
 /* The partial symbol table of one archive member.  */
@@ -93,11 +102,246 @@ struct ctf_field_info
   struct type *ptype;
 };
 
-/* The types read so far, by type id, shared by all members of the
-   archive (a child's ids of parent types are the parent's).  */
-typedef std::unordered_map<ctf_id_t, struct type *> ctf_tid_map;
+/* A type of the archive: the dictionary that defines it and its id
+   there.  The members of an archive number their own types alike, and
+   a child's ids of parent types are the parent's.  */
+typedef std::pair<ctf_dict_t *, ctf_id_t> ctf_type_key;
+
+struct ctf_type_key_hash
+{
+  size_t operator() (const ctf_type_key &key) const
+  {
+    return (std::hash<ctf_dict_t *> () (key.first)
+	    ^ std::hash<ctf_id_t> () (key.second));
+  }
+};
+
+/* The types read so far.  */
+typedef std::unordered_map<ctf_type_key, struct type *, ctf_type_key_hash>
+  ctf_tid_map;
 
 static const registry<objfile>::key<ctf_tid_map> ctf_tid_key;
+
+/* The structs and unions whose members are read (or being read), so that
+   a member of a struct type reads that struct's members only once, and a
+   struct that contains itself ends.  */
+typedef std::unordered_set<ctf_type_key, ctf_type_key_hash> ctf_tid_set;
+
+static const registry<objfile>::key<ctf_tid_set> ctf_members_key;
+
+/* Nesting of referenced types deeper than this is taken for damage: no
+   program's types are built that deep, and each level is a frame of the
+   reader.  */
+static constexpr size_t ctf_max_type_depth = 1024;
+
+/* Marks TID as being read for its lifetime; ok () is false, and nothing
+   may be read, when TID is already being read further up or the types
+   are nested too deep.  */
+class ctf_type_reading
+{
+public:
+  ctf_type_reading (struct ctf_context *ccp, ctf_id_t tid)
+    : m_ccp (ccp), m_tid (tid)
+  {
+    m_ok = (ccp->reading.size () < ctf_max_type_depth
+	    && ccp->reading.insert (tid).second);
+  }
+
+  ~ctf_type_reading ()
+  {
+    if (m_ok)
+      m_ccp->reading.erase (m_tid);
+  }
+
+  DISABLE_COPY_AND_ASSIGN (ctf_type_reading);
+
+  bool ok () const { return m_ok; }
+
+private:
+  struct ctf_context *m_ccp;
+  ctf_id_t m_tid;
+  bool m_ok;
+};
+
+/* The types TID of kind KIND is made of: the target of a typedef or
+   qualifier, the element of an array, the members of a struct or
+   union.  */
+
+static std::vector<ctf_id_t>
+ctf_contained_types (ctf_dict_t *fp, ctf_id_t tid, uint32_t kind)
+{
+  std::vector<ctf_id_t> parts;
+  switch (kind)
+    {
+    case CTF_KIND_TYPEDEF:
+    case CTF_KIND_CONST:
+    case CTF_KIND_VOLATILE:
+    case CTF_KIND_RESTRICT:
+      {
+	ctf_id_t ref = ctf_type_reference (fp, tid);
+	if (ref != CTF_ERR)
+	  parts.push_back (ref);
+      }
+      break;
+    case CTF_KIND_ARRAY:
+      {
+	ctf_arinfo_t ar;
+	if (ctf_array_info (fp, tid, &ar) == 0)
+	  parts.push_back (ar.ctr_contents);
+      }
+      break;
+    case CTF_KIND_STRUCT:
+    case CTF_KIND_UNION:
+      {
+	ctf_next_t *i = nullptr;
+	ctf_id_t membtype;
+	while (ctf_member_next (fp, tid, &i, nullptr, &membtype, 0) >= 0)
+	  parts.push_back (membtype);
+	if (i != nullptr)
+	  ctf_next_destroy (i);
+      }
+      break;
+    default:
+      break;
+    }
+  return parts;
+}
+
+/* Check that no type of CCP's member is made of itself (through struct
+   and union members, array elements, typedef and qualifier targets) and
+   that types nest no deeper than any program's, and work out the
+   alignment of each type as the CTF library gives it: the library's own
+   computing of sizes and alignments has no end for a type made of
+   itself, and takes time exponential in the nesting of unions.  False,
+   after a complaint, for a damaged member.  */
+
+static bool
+ctf_check_types (struct ctf_context *ccp)
+{
+  ctf_dict_t *fp = ccp->fp;
+  auto &alignments = ccp->alignments;
+  alignments.clear ();
+
+  struct walk_entry
+  {
+    ctf_id_t tid;
+    uint32_t kind;
+    std::vector<ctf_id_t> parts;
+    size_t next = 0;
+  };
+  std::vector<walk_entry> stack;
+  std::unordered_set<ctf_id_t> on_stack;
+
+  /* Each part is finished before its whole: a part met again while it
+     is on the stack is the type made of itself.  */
+  auto visit = [&] (ctf_id_t root) -> bool
+    {
+      if (alignments.count (root) != 0)
+	return true;
+      uint32_t kind = ctf_type_kind (fp, root);
+      stack.push_back ({ root, kind, ctf_contained_types (fp, root, kind) });
+      on_stack.insert (root);
+      while (!stack.empty ())
+	{
+	  walk_entry &top = stack.back ();
+	  if (top.next < top.parts.size ())
+	    {
+	      ctf_id_t part = top.parts[top.next++];
+	      if (alignments.count (part) != 0)
+		continue;
+	      if (on_stack.count (part) != 0)
+		{
+		  complaint (_("CTF type %ld is made of itself"), (long) part);
+		  return false;
+		}
+	      if (stack.size () >= ctf_max_type_depth)
+		{
+		  complaint (_("CTF type %ld nests too deep"), (long) root);
+		  return false;
+		}
+	      uint32_t kind = ctf_type_kind (fp, part);
+	      stack.push_back ({ part, kind,
+				 ctf_contained_types (fp, part, kind) });
+	      on_stack.insert (part);
+	      continue;
+	    }
+
+	  ssize_t align;
+	  switch (top.kind)
+	    {
+	    case CTF_KIND_TYPEDEF:
+	    case CTF_KIND_CONST:
+	    case CTF_KIND_VOLATILE:
+	    case CTF_KIND_RESTRICT:
+	    case CTF_KIND_ARRAY:
+	      align = top.parts.empty () ? -1 : alignments[top.parts[0]];
+	      break;
+	    case CTF_KIND_STRUCT:
+	    case CTF_KIND_UNION:
+	      {
+		/* A struct is aligned as its first member, a union as its
+		   most aligned one.  */
+		size_t n = top.parts.size ();
+		if (top.kind == CTF_KIND_STRUCT)
+		  n = std::min<size_t> (n, 1);
+		align = 0;
+		for (size_t i = 0; i < n && align >= 0; i++)
+		  {
+		    ssize_t part = alignments[top.parts[i]];
+		    align = part < 0 ? -1 : std::max (align, part);
+		  }
+	      }
+	      break;
+	    default:
+	      align = ctf_type_align (fp, top.tid);
+	      break;
+	    }
+	  alignments[top.tid] = align;
+	  on_stack.erase (top.tid);
+	  stack.pop_back ();
+	}
+      return true;
+    };
+
+  ctf_next_t *i = nullptr;
+  ctf_id_t tid;
+  bool ok = true;
+  while (ok && (tid = ctf_type_next (fp, &i, nullptr, 1)) != CTF_ERR)
+    ok = visit (tid);
+  if (i != nullptr)
+    ctf_next_destroy (i);
+  return ok;
+}
+
+/* The alignment of TID worked out by ctf_check_types, or the library's
+   for a type it did not meet.  */
+
+static ssize_t
+ctf_alignment (struct ctf_context *ccp, ctf_id_t tid)
+{
+  auto it = ccp->alignments.find (tid);
+  if (it != ccp->alignments.end ())
+    return it->second;
+  return ctf_type_align (ccp->fp, tid);
+}
+
+/* Give TYPE the alignment of TID, when it has one; a damaged one that is
+   no power of two is complained about and left out.  */
+
+static void
+set_ctf_alignment (struct ctf_context *ccp, struct type *type, ctf_id_t tid)
+{
+  ssize_t align = ctf_alignment (ccp, tid);
+  if (align <= 0)
+    return;
+  if ((align & (align - 1)) != 0)
+    {
+      complaint (_("CTF type %ld has an alignment of %ld bytes"), (long) tid,
+		 (long) align);
+      return;
+    }
+  set_type_align (type, align);
+}
 
 /* Owns the parent dictionary and, through it, the archive: the names of
    types and members are used without copies and live with them.  */
@@ -125,29 +369,40 @@ static int ctf_add_type_cb (ctf_id_t tid, void *arg);
 static void process_struct_members (struct ctf_context *ccp, ctf_id_t tid,
 				    struct type *type);
 
-/* Map TID to TYPE in OF's type map; the type.  */
+/* The key of CCP's type TID.  */
+
+static ctf_type_key
+ctf_key (struct ctf_context *ccp, ctf_id_t tid)
+{
+  ctf_dict_t *parent = ctf_parent_dict (ccp->fp);
+  if (parent != nullptr && ctf_type_isparent (ccp->fp, tid))
+    return { parent, tid };
+  return { ccp->fp, tid };
+}
+
+/* Map CCP's type TID to TYPE; the type.  */
 
 static struct type *
-set_tid_type (struct objfile *of, ctf_id_t tid, struct type *type)
+set_tid_type (struct ctf_context *ccp, ctf_id_t tid, struct type *type)
 {
-  ctf_tid_map *map = ctf_tid_key.get (of);
+  ctf_tid_map *map = ctf_tid_key.get (ccp->of);
   if (map == nullptr)
-    map = ctf_tid_key.emplace (of);
+    map = ctf_tid_key.emplace (ccp->of);
 
-  (*map)[tid] = type;
+  (*map)[ctf_key (ccp, tid)] = type;
   return type;
 }
 
-/* The type mapped to TID, or null.  */
+/* The type mapped to CCP's type TID, or null.  */
 
 static struct type *
-get_tid_type (struct objfile *of, ctf_id_t tid)
+get_tid_type (struct ctf_context *ccp, ctf_id_t tid)
 {
-  ctf_tid_map *map = ctf_tid_key.get (of);
+  ctf_tid_map *map = ctf_tid_key.get (ccp->of);
   if (map == nullptr)
     return nullptr;
 
-  auto it = map->find (tid);
+  auto it = map->find (ctf_key (ccp, tid));
   return it == map->end () ? nullptr : it->second;
 }
 
@@ -156,12 +411,11 @@ get_tid_type (struct objfile *of, ctf_id_t tid)
 static struct type *
 fetch_tid_type (struct ctf_context *ccp, ctf_id_t tid)
 {
-  struct objfile *of = ccp->of;
-  struct type *typ = get_tid_type (of, tid);
+  struct type *typ = get_tid_type (ccp, tid);
   if (typ == nullptr)
     {
       ctf_add_type_cb (tid, ccp);
-      typ = get_tid_type (of, tid);
+      typ = get_tid_type (ccp, tid);
     }
 
   return typ;
@@ -296,6 +550,21 @@ new_symbol (struct ctf_context *ccp, struct type *type, ctf_id_t tid)
   return sym;
 }
 
+/* The error type NAME of BITS bits; a damaged width that is no whole
+   number of bytes is complained about and taken as none.  */
+
+static struct type *
+ctf_error_type (struct objfile *objfile, int bits, const char *name)
+{
+  if (bits % TARGET_CHAR_BIT != 0)
+    {
+      complaint (_("CTF type %s is %d bits wide"),
+		 name != nullptr ? name : "<anonymous>", bits);
+      bits = 0;
+    }
+  return init_type (objfile, TYPE_CODE_ERROR, bits, name);
+}
+
 /* A floating type of BITS bits named NAME, in the format the
    architecture gives for NAME_HINT.  */
 
@@ -309,7 +578,7 @@ ctf_init_float_type (struct objfile *objfile, int bits, const char *name,
 
   if (format != nullptr)
     return init_float_type (objfile, bits, name, format);
-  return init_type (objfile, TYPE_CODE_ERROR, bits, name);
+  return ctf_error_type (objfile, bits, name);
 }
 
 /* An integer or floating type of TID.  */
@@ -377,7 +646,7 @@ read_base_type (struct ctf_context *ccp, ctf_id_t tid)
 	  if (can_create_complex_type (t))
 	    type = init_complex_type (name, t);
 	  else
-	    type = init_type (of, TYPE_CODE_ERROR, cet.cte_bits, name);
+	    type = ctf_error_type (of, cet.cte_bits, name);
 	}
       else
 	type = ctf_init_float_type (of, cet.cte_bits, name, name);
@@ -385,13 +654,13 @@ read_base_type (struct ctf_context *ccp, ctf_id_t tid)
   else
     {
       complaint (_("read_base_type: unsupported base kind (%d)"), kind);
-      type = init_type (of, TYPE_CODE_ERROR, cet.cte_bits, name);
+      type = ctf_error_type (of, cet.cte_bits, name);
     }
 
   if (name != nullptr && strcmp (name, "char") == 0)
     type->set_has_no_signedness (true);
 
-  return set_tid_type (of, tid, type);
+  return set_tid_type (ccp, tid, type);
 }
 
 /* Read the base type TID and make its symbol.  */
@@ -418,11 +687,9 @@ read_structure_type (struct ctf_context *ccp, ctf_id_t tid)
 		  : TYPE_CODE_STRUCT);
   ssize_t size = ctf_type_size (fp, tid);
   type->set_length (size < 0 ? 0 : size);
-  ssize_t align = ctf_type_align (fp, tid);
-  if (align > 0)
-    set_type_align (type, align);
+  set_ctf_alignment (ccp, type, tid);
 
-  return set_tid_type (of, tid, type);
+  return set_tid_type (ccp, tid, type);
 }
 
 /* Give TYPE the fields gathered in FIP, in order.  */
@@ -454,13 +721,15 @@ ctf_add_member_cb (const char *name, ctf_id_t tid, unsigned long offset,
   struct type *t = fetch_tid_type (ccp, tid);
   if (t == nullptr)
     {
-      t = read_type_record (ccp, tid);
+      ctf_type_reading reading (ccp, tid);
+      if (reading.ok ())
+	t = read_type_record (ccp, tid);
       if (t == nullptr)
 	{
 	  complaint (_("ctf_add_member_cb: %s has NO type (%ld)"), name,
 		     (long) tid);
 	  t = objfile_type (ccp->of)->builtin_error;
-	  set_tid_type (ccp->of, tid, t);
+	  set_tid_type (ccp, tid, t);
 	}
     }
 
@@ -509,6 +778,12 @@ static void
 process_struct_members (struct ctf_context *ccp, ctf_id_t tid,
 			struct type *type)
 {
+  ctf_tid_set *done = ctf_members_key.get (ccp->of);
+  if (done == nullptr)
+    done = ctf_members_key.emplace (ccp->of);
+  if (!done->insert (ctf_key (ccp, tid)).second)
+    return;
+
   struct ctf_field_info fi;
 
   fi.cur_context = ccp;
@@ -549,9 +824,7 @@ read_func_kind_type (struct ctf_context *ccp, ctf_id_t tid)
   type->set_target_type (fetch_tid_type (ccp, cfi.ctc_return));
   if (cfi.ctc_flags & CTF_FUNC_VARARG)
     type->set_has_varargs (true);
-  ssize_t align = ctf_type_align (fp, tid);
-  if (align > 0)
-    set_type_align (type, align);
+  set_ctf_alignment (ccp, type, tid);
 
   if (cfi.ctc_argc != 0)
     {
@@ -569,7 +842,7 @@ read_func_kind_type (struct ctf_context *ccp, ctf_id_t tid)
 	}
     }
 
-  return set_tid_type (of, tid, type);
+  return set_tid_type (ccp, tid, type);
 }
 
 /* The enumeration type of TID, without its enumerators.  */
@@ -589,11 +862,9 @@ read_enum_type (struct ctf_context *ccp, ctf_id_t tid)
   type->set_length (size);
   /* The enumerators' values decide the signedness of their type.  */
   type->set_target_type (objfile_int_type (of, size, false));
-  ssize_t align = ctf_type_align (fp, tid);
-  if (align > 0)
-    set_type_align (type, align);
+  set_ctf_alignment (ccp, type, tid);
 
-  return set_tid_type (of, tid, type);
+  return set_tid_type (ccp, tid, type);
 }
 
 static void
@@ -634,7 +905,7 @@ add_array_cv_type (struct ctf_context *ccp, ctf_id_t tid,
   inner_array->set_target_type (make_cv_type (cnst, voltl, el_type,
 					      nullptr));
 
-  return set_tid_type (ccp->of, tid, base_type);
+  return set_tid_type (ccp, tid, base_type);
 }
 
 /* The array type of TID.  */
@@ -658,6 +929,14 @@ read_array_type (struct ctf_context *ccp, ctf_id_t tid)
     return nullptr;
 
   struct type *idx_type = fetch_tid_type (ccp, ar.ctr_index);
+  /* A damaged index of void or of an empty type cannot bound a range.  */
+  if (idx_type != nullptr
+      && (idx_type->code () == TYPE_CODE_VOID || idx_type->length () == 0))
+    {
+      complaint (_("read_array_type: index type %ld of array %ld has no "
+		   "size"), (long) ar.ctr_index, (long) tid);
+      idx_type = nullptr;
+    }
   if (idx_type == nullptr)
     idx_type = objfile_type (objfile)->builtin_int;
 
@@ -678,11 +957,9 @@ read_array_type (struct ctf_context *ccp, ctf_id_t tid)
 	type->set_length (size);
     }
 
-  ssize_t align = ctf_type_align (fp, tid);
-  if (align > 0)
-    set_type_align (type, align);
+  set_ctf_alignment (ccp, type, tid);
 
-  return set_tid_type (objfile, tid, type);
+  return set_tid_type (ccp, tid, type);
 }
 
 /* The target of the qualifier or pointer TID: its referenced type BTID,
@@ -695,7 +972,9 @@ fetch_referenced_type (struct ctf_context *ccp, ctf_id_t btid,
   struct type *base_type = fetch_tid_type (ccp, btid);
   if (base_type == nullptr)
     {
-      base_type = read_type_record (ccp, btid);
+      ctf_type_reading reading (ccp, btid);
+      if (reading.ok ())
+	base_type = read_type_record (ccp, btid);
       if (base_type == nullptr)
 	{
 	  complaint (fmt, (long) btid);
@@ -713,7 +992,7 @@ read_const_type (struct ctf_context *ccp, ctf_id_t tid, ctf_id_t btid)
 			     _("read_const_type: NULL base type (%ld)"));
   struct type *cv_type = make_cv_type (1, base_type->is_volatile (),
 				       base_type, nullptr);
-  return set_tid_type (ccp->of, tid, cv_type);
+  return set_tid_type (ccp, tid, cv_type);
 }
 
 static struct type *
@@ -729,7 +1008,7 @@ read_volatile_type (struct ctf_context *ccp, ctf_id_t tid, ctf_id_t btid)
 
   struct type *cv_type = make_cv_type (base_type->is_const (), 1,
 				       base_type, nullptr);
-  return set_tid_type (ccp->of, tid, cv_type);
+  return set_tid_type (ccp, tid, cv_type);
 }
 
 static struct type *
@@ -739,7 +1018,7 @@ read_restrict_type (struct ctf_context *ccp, ctf_id_t tid, ctf_id_t btid)
     = fetch_referenced_type (ccp, btid,
 			     _("read_restrict_type: NULL base type (%ld)"));
   struct type *cv_type = make_restrict_type (base_type);
-  return set_tid_type (ccp->of, tid, cv_type);
+  return set_tid_type (ccp, tid, cv_type);
 }
 
 static struct type *
@@ -752,7 +1031,7 @@ read_typedef_type (struct ctf_context *ccp, ctf_id_t tid, ctf_id_t btid,
 		      ? nullptr : obstack_strdup (&objfile->objfile_obstack,
 						  name);
   struct type *this_type = init_type (objfile, TYPE_CODE_TYPEDEF, 0, aname);
-  set_tid_type (objfile, tid, this_type);
+  set_tid_type (ccp, tid, this_type);
   struct type *target_type = fetch_tid_type (ccp, btid);
   if (target_type != this_type)
     this_type->set_target_type (target_type);
@@ -761,7 +1040,7 @@ read_typedef_type (struct ctf_context *ccp, ctf_id_t tid, ctf_id_t btid,
 
   this_type->set_target_is_stub (this_type->target_type () != nullptr);
 
-  return set_tid_type (objfile, tid, this_type);
+  return set_tid_type (ccp, tid, this_type);
 }
 
 static struct type *
@@ -771,11 +1050,9 @@ read_pointer_type (struct ctf_context *ccp, ctf_id_t tid, ctf_id_t btid)
     = fetch_referenced_type (ccp, btid,
 			     _("read_pointer_type: NULL target type (%ld)"));
   struct type *type = lookup_pointer_type (target_type);
-  ssize_t align = ctf_type_align (ccp->fp, tid);
-  if (align > 0)
-    set_type_align (type, align);
+  set_ctf_alignment (ccp, type, tid);
 
-  return set_tid_type (ccp->of, tid, type);
+  return set_tid_type (ccp, tid, type);
 }
 
 /* The stub struct or union of a forward declaration.  */
@@ -794,7 +1071,7 @@ read_forward_type (struct ctf_context *ccp, ctf_id_t tid)
   type->set_length (0);
   type->set_is_stub (true);
 
-  return set_tid_type (of, tid, type);
+  return set_tid_type (ccp, tid, type);
 }
 
 /* The type of TID, read without making symbols.  */
@@ -869,7 +1146,11 @@ ctf_add_type_cb (ctf_id_t tid, void *arg)
   struct type *type;
   ctf_id_t btid;
 
-  if (get_tid_type (ccp->of, tid) != nullptr)
+  if (get_tid_type (ccp, tid) != nullptr)
+    return 0;
+
+  ctf_type_reading reading (ccp, tid);
+  if (!reading.ok ())
     return 0;
 
   uint32_t kind = ctf_type_kind (ccp->fp, tid);
@@ -934,7 +1215,7 @@ ctf_add_var_cb (const char *name, ctf_id_t id, void *arg)
   struct symbol *sym = nullptr;
   struct type *type;
 
-  type = get_tid_type (ccp->of, id);
+  type = get_tid_type (ccp, id);
 
   uint32_t kind = ctf_type_kind (ccp->fp, id);
   switch (kind)
@@ -993,7 +1274,7 @@ add_stt_entries (struct ctf_context *ccp, int functions)
 
   while ((tid = ctf_symbol_next (ccp->fp, &i, &tname, functions)) != CTF_ERR)
     {
-      struct type *type = get_tid_type (ccp->of, tid);
+      struct type *type = get_tid_type (ccp, tid);
       if (type == nullptr || tname == nullptr)
 	continue;
       struct symbol *sym = make_ctf_symbol (ccp->of, tname, type,
@@ -1079,6 +1360,14 @@ ctf_psymtab::expand_psymtab (struct objfile *objfile)
   vorn_assert (!readin);
 
   ccp = &context;
+
+  /* A damaged member gives no types, and the rest of the archive is
+     read.  */
+  if (!ctf_check_types (ccp))
+    {
+      readin = true;
+      return;
+    }
 
   if (ctf_type_iter (ccp->fp, ctf_add_type_cb, ccp) < 0)
     complaint (_("ctf_type_iter psymtab_to_symtab failed - %s"),
@@ -1280,12 +1569,183 @@ build_ctf_archive_member (ctf_dict_t *ctf, const char *name, void *arg)
   return 0;
 }
 
+/* The little-endian number of SIZE bytes at DATA.  */
+
+static uint64_t
+ctf_raw_le (const vorn_byte *data, int size)
+{
+  uint64_t value = 0;
+  for (int i = size - 1; i >= 0; i--)
+    value = (value << 8) | data[i];
+  return value;
+}
+
+/* Whether the dictionary of SIZE bytes at DATA, in the layout this
+   host writes, keeps within bounds what the CTF library reads or
+   allocates unchecked: an uncompressed one has a string table that ends
+   in a NUL, every type record with the members, enumerators, arguments
+   or encoding after it within its type section, and the targets of
+   pointers and forward declarations (which the library indexes its
+   tables by) within range; a compressed one claims no more than its
+   body can inflate to.  A dictionary of another version or byte order,
+   or one whose header does not fit, is left to the library's checks.  */
+
+static bool
+ctf_raw_dict_ok (const vorn_byte *data, uint64_t size)
+{
+  /* The header of the version this reader's compiler and linker write:
+     magic, version and flags, then twelve 4-byte words ending with the
+     type-section and string-section offsets and the string-section
+     length, all from the end of the header.  */
+  const uint64_t header_size = 52;
+  if (size < header_size || ctf_raw_le (data, 2) != 0xdff2 || data[2] != 4)
+    return true;
+  uint64_t typeoff = ctf_raw_le (data + 40, 4);
+  uint64_t stroff = ctf_raw_le (data + 44, 4);
+  uint64_t str_len = ctf_raw_le (data + 48, 4);
+  uint64_t body = size - header_size;
+  if ((data[3] & 1) != 0)
+    {
+      /* The library allocates the size the header gives before it
+	 inflates the body; deflated data grows at most 1032 times.  */
+      return stroff + str_len <= body * 1032;
+    }
+  /* A header whose sections do not fit is refused by the library.  */
+  if (typeoff > stroff || stroff > body || str_len > body - stroff)
+    return true;
+  /* Names are read up to their NUL: the last must end in the table.  */
+  if (str_len > 0 && data[header_size + stroff + str_len - 1] != '\0')
+    return false;
+
+  /* A child dictionary (one naming its parent) numbers its own types
+     with the top bit set.  */
+  bool child = ctf_raw_le (data + 8, 4) != 0;
+  uint64_t ntypes = 0;
+  std::vector<uint64_t> pointer_targets;
+  const vorn_byte *p = data + header_size + typeoff;
+  const vorn_byte *end = data + header_size + stroff;
+  while (p < end)
+    {
+      if (end - p < 12)
+	return false;
+      uint32_t info = ctf_raw_le (p + 4, 4);
+      uint64_t type_size = ctf_raw_le (p + 8, 4);
+      uint64_t record = 12;
+      /* A size too large for the short form follows in two words.  */
+      if (type_size == 0xffffffff)
+	{
+	  if (end - p < 20)
+	    return false;
+	  type_size = (ctf_raw_le (p + 12, 4) << 32) | ctf_raw_le (p + 16, 4);
+	  record = 20;
+	}
+      uint64_t vlen = info & 0xffffff;
+      uint64_t extra;
+      ntypes++;
+      switch (info >> 26)
+	{
+	case CTF_KIND_POINTER:
+	  /* The library indexes its table of pointers by the target.  */
+	  extra = 0;
+	  if ((ctf_raw_le (p + 8, 4) >> 31) == (child ? 1 : 0))
+	    pointer_targets.push_back (ctf_raw_le (p + 8, 4) & 0x7fffffff);
+	  break;
+	case CTF_KIND_FORWARD:
+	  /* The kind declared, which the library indexes its tables of
+	     names by.  */
+	  extra = 0;
+	  if (type_size != 0 && type_size != CTF_KIND_STRUCT
+	      && type_size != CTF_KIND_UNION && type_size != CTF_KIND_ENUM)
+	    return false;
+	  break;
+	case CTF_KIND_INTEGER:
+	case CTF_KIND_FLOAT:
+	  extra = 4;
+	  break;
+	case CTF_KIND_ARRAY:
+	  extra = 12;
+	  break;
+	case CTF_KIND_FUNCTION:
+	  extra = 4 * (vlen + (vlen & 1));
+	  break;
+	case CTF_KIND_STRUCT:
+	case CTF_KIND_UNION:
+	  /* Members of large structs carry 64-bit offsets.  */
+	  extra = (type_size >= 0x20000000 ? 16 : 12) * vlen;
+	  break;
+	case CTF_KIND_ENUM:
+	  extra = 8 * vlen;
+	  break;
+	case 14:	/* A slice: its base type, offset and width.  */
+	  extra = 8;
+	  break;
+	default:
+	  extra = 0;
+	  break;
+	}
+      if (record + extra > (uint64_t) (end - p))
+	return false;
+      p += record + extra;
+    }
+  for (uint64_t target : pointer_targets)
+    if (target > ntypes)
+      return false;
+  return true;
+}
+
+/* Whether the ".ctf" section SECT, a dictionary or an archive of them,
+   keeps every name, offset and record within itself.  */
+
+static bool
+ctf_raw_section_ok (const std::vector<vorn_byte> &sect)
+{
+  const vorn_byte *data = sect.data ();
+  uint64_t size = sect.size ();
+  if (size < 8 || ctf_raw_le (data, 8) != 0x8b47f2a4d7623eebULL)
+    return ctf_raw_dict_ok (data, size);
+
+  /* An archive: magic, data model, member count, the offsets of the
+     member names and of the members, then a name offset and a member
+     offset per member; each member is its size and the dictionary.  */
+  if (size < 40)
+    return false;
+  uint64_t count = ctf_raw_le (data + 16, 8);
+  uint64_t names = ctf_raw_le (data + 24, 8);
+  uint64_t dicts = ctf_raw_le (data + 32, 8);
+  if (count > (size - 40) / 16 || names > size || dicts > size)
+    return false;
+  for (uint64_t i = 0; i < count; i++)
+    {
+      const vorn_byte *entry = data + 40 + 16 * i;
+      uint64_t name = ctf_raw_le (entry, 8);
+      uint64_t dict = ctf_raw_le (entry + 8, 8);
+      if (name >= size - names
+	  || memchr (data + names + name, '\0', size - names - name) == nullptr)
+	return false;
+      if (dict > size - dicts || size - dicts - dict < 8)
+	return false;
+      uint64_t dict_size = ctf_raw_le (data + dicts + dict, 8);
+      if (dict_size > size - dicts - dict - 8
+	  || !ctf_raw_dict_ok (data + dicts + dict + 8, dict_size))
+	return false;
+    }
+  return true;
+}
+
 void
 elfctf_build_psymtabs (struct objfile *of)
 {
   struct ctf_per_tu_data pcu;
   bfd *abfd = of->obfd.get ();
   int err;
+
+  asection *sect = bfd_get_section_by_name (abfd, ".ctf");
+  std::vector<vorn_byte> contents;
+  if (sect != nullptr
+      && vorn_bfd_get_full_section_contents (abfd, sect, &contents)
+      && !ctf_raw_section_ok (contents))
+    error (_("ctf_bfdopen failed on %s - %s"), bfd_get_filename (abfd),
+	   ctf_errmsg (ECTF_CORRUPT));
 
   ctf_archive_t *arc = ctf_bfdopen (abfd, &err);
   if (arc == nullptr)

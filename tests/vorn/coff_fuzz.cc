@@ -39,6 +39,7 @@ void _initialize_dwarf2_read ();
 void _initialize_symtab ();
 void _initialize_cp_abi ();
 void _initialize_gnu_v3_abi ();
+void _initialize_ada_language ();
 
 namespace {
 
@@ -71,6 +72,9 @@ init_debugger ()
   _initialize_symtab ();
   _initialize_cp_abi ();
   _initialize_gnu_v3_abi ();
+  /* Every name is tried as Ada's, which decodes through the Ada source
+     character set.  */
+  _initialize_ada_language ();
   stop_whining = verbose ? 1000 : 0;
 }
 
