@@ -1918,11 +1918,22 @@ linux_nat_target::wait (ptid_t ptid, struct target_waitstatus *ourstatus,
 
   event_ptid = linux_nat_wait_1 (ptid, ourstatus, target_options);
 
-  /* One event was taken; more may wait, so the loop is to come back.  */
+  /* One event was taken; more may wait, so the loop is to come back.
+     Not when every LWP is stopped, has nothing to report and is not
+     meant to run: no event can come before a resume, whose stop's
+     SIGCHLD marks the pipe itself, and the wakeup that finds nothing
+     would cost the next resume a round of polls.  */
   if (target_is_async_p ()
       && ((ourstatus->kind () != TARGET_WAITKIND_IGNORE
 	   && ourstatus->kind () != TARGET_WAITKIND_NO_RESUMED)
-	  || ptid != minus_one_ptid))
+	  || ptid != minus_one_ptid)
+      && (ourstatus->kind () != TARGET_WAITKIND_STOPPED
+	  || lwp_list.empty ()
+	  || iterate_over_lwps (minus_one_ptid, [] (struct lwp_info *info)
+	       {
+		 return (!info->stopped || info->resumed
+			 || lwp_status_pending_p (info));
+	       }) != nullptr))
     async_file_mark ();
 
   return event_ptid;
