@@ -15,6 +15,7 @@
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/cli/cli-decode.h"
 #include "vorn/cli/cli-utils.h"
+#include "vorn/dcache.h"
 #include "vorn/completer.h"
 #include "vorn/observable.h"
 #include "vorn/parse.h"
@@ -682,6 +683,9 @@ do_set_command (const char *arg, int from_tty, cmd_list_element *c)
   /* The set function runs whether or not the value changed; an error from
      it keeps the new value and suppresses the notification.  */
   c->func (nullptr, from_tty, c);
+
+  /* Whatever the setting, an evaluation may see something else now.  */
+  state_epoch_bump ();
 
   if (notify_command_param_changed_p (option_changed, c))
     notify_param_changed (c);
