@@ -21,3 +21,12 @@ main ()
   int on_stack = shared[0];
   return on_stack - 1;
 }
+
+/* Another value at each call, made only by the debugger.  */
+int calls;
+
+int
+next_call ()
+{
+  return ++calls;
+}
