@@ -11,6 +11,7 @@
 
 #include "vorn/block.h"
 #include "vorn/cli/cli-cmds.h"
+#include "vorn/cli/cli-setshow.h"
 #include "vorn/command.h"
 #include "vorn/dcache.h"
 #include "vorn/expression.h"
@@ -218,10 +219,6 @@ varobj_value_get_print_value (struct value *value,
   return stb.release ();
 }
 
-/* Counts the changes of settings, any of which may change how a value
-   prints; never 0.  */
-static unsigned int print_settings_generation = 1;
-
 /* Whether VALUE, new for VAR, prints as VAR's present value did: text
    made from the same bytes of the same scalar type, in the same format,
    language and settings, and with no printer of an extension language
@@ -231,7 +228,7 @@ prints_as_before (const struct varobj *var, struct value *value)
 {
   const struct value *old = var->value.get ();
   if (old == nullptr || value_lazy (old) || pretty_printing
-      || var->print_generation != print_settings_generation
+      || var->print_generation != settings_generation ()
       || var->print_language != current_language
       || var->print_format != var->format
       || value_type (old) != value_type (value)
@@ -410,7 +407,7 @@ install_new_value (struct varobj *var, struct value *value, bool initial)
     }
 
   var->print_value = std::move (print_value);
-  var->print_generation = printed ? print_settings_generation : 0;
+  var->print_generation = printed ? settings_generation () : 0;
   var->print_language = current_language;
   var->print_format = var->format;
 
@@ -1798,10 +1795,4 @@ _initialize_varobj ()
 
   vorn::observers::free_objfile.attach (varobj_invalidate_if_uses_objfile,
 					"varobj");
-  vorn::observers::command_param_changed.attach
-    ([] (const char *, const char *)
-       {
-	 if (++print_settings_generation == 0)
-	   print_settings_generation = 1;
-       }, "varobj");
 }
