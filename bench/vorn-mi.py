@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Replies per second and memory of the machine interface.
 
-  bench/vorn-mi.py BUILD_DIR [--count N] [--varobjs V]
+  bench/vorn-mi.py BUILD_DIR [--count N] [--varobjs V] [--exprs E,...]
 
 Starts rocvorn with -i=mi on the test program mi-vars, stops it at a
 breakpoint, creates V (default 100) variable objects, then sends N
@@ -10,6 +10,11 @@ breakpoint, creates V (default 100) variable objects, then sends N
 replies.  Prints the replies per second of each batch (goal: 20,000) and
 the peak resident memory after each, which must stay flat: a reply leaves
 nothing behind.
+
+The objects take the expressions E in turn; by default some read the
+stack and some global memory or memory through a pointer, which an update
+must read again each time (another process or a device may write it while
+the program is stopped).  "--exprs p.x,s.sides,p" keeps to the stack.
 
 This is a measurement, not a test: it never fails on numbers.
 """
@@ -66,6 +71,7 @@ def main():
     ap.add_argument("build")
     ap.add_argument("--count", type=int, default=10000)
     ap.add_argument("--varobjs", type=int, default=100)
+    ap.add_argument("--exprs", default="p.x,numbers[1],pp->y,s.sides,numbers")
     args = ap.parse_args()
 
     rocvorn = os.path.join(args.build, "vorn", "rocvorn")
@@ -80,7 +86,7 @@ def main():
         proc.stdin.flush()
         read_until(proc, 1, b"*stopped")
 
-        exprs = ["p.x", "numbers[1]", "pp->y", "s.sides", "numbers"]
+        exprs = args.exprs.split(",")
         creates = [f"-var-create v{i} * {exprs[i % len(exprs)]}\n"
                    for i in range(args.varobjs)]
         batch(proc, creates, b"^done")

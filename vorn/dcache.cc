@@ -21,6 +21,7 @@
 #include "vorn/thread.h"
 #include "vorn/utils.h"
 #include "vorn/vornarch.h"
+#include "vornsupport/scope-exit.h"
 
 /* One line: the header and LINE_SIZE bytes in one allocation.  */
 struct dcache_block
@@ -204,7 +205,14 @@ dcache_alloc (DCACHE *dcache, CORE_ADDR addr)
   return block;
 }
 
-/* Fill BLOCK region by region; write-only pieces stay unread.  */
+/* The state epoch, and whether the evaluation under way, if any, read or
+   did anything that keeps it from being pure.  */
+static unsigned long long epoch = 1;
+static bool evaluation_impure = false;
+
+/* Fill BLOCK region by region; write-only pieces stay unread.  The read
+   that missed the line says whether an evaluation stays pure: a line of
+   the stack cache does not spoil it, unless it cannot be read.  */
 
 static bool
 dcache_read_line (DCACHE *dcache, dcache_block *block)
@@ -212,6 +220,8 @@ dcache_read_line (DCACHE *dcache, dcache_block *block)
   CORE_ADDR addr = block->addr;
   CORE_ADDR end = addr + dcache->line_size;
   vorn_byte *dst = block->data;
+  bool impure = evaluation_impure;
+  SCOPE_EXIT { evaluation_impure = impure; };
 
   while (addr < end)
     {
@@ -222,7 +232,10 @@ dcache_read_line (DCACHE *dcache, dcache_block *block)
 
       if (region->attrib.mode != MEM_WO
 	  && target_read_raw_memory (addr, dst, piece) != 0)
-	return false;
+	{
+	  impure = true;
+	  return false;
+	}
       addr += piece;
       dst += piece;
     }
@@ -423,6 +436,56 @@ memory_snapshot_read (target_ops *ops, CORE_ADDR memaddr, vorn_byte *myaddr,
   return TARGET_XFER_OK;
 }
 
+/* The state epoch and the purity of the evaluation under way.  */
+
+unsigned long long
+state_epoch ()
+{
+  return epoch;
+}
+
+void
+state_epoch_bump ()
+{
+  if (++epoch == 0)
+    epoch = 1;
+  evaluation_impure = true;
+}
+
+void
+note_impure_evaluation ()
+{
+  evaluation_impure = true;
+}
+
+bool
+process_stopped_for_evaluation ()
+{
+  if (non_stop || inferior_ptid == null_ptid)
+    return false;
+  process_stratum_target *proc_target
+    = current_inferior ()->process_target ();
+  return proc_target != nullptr && !proc_target->threads_executing;
+}
+
+scoped_pure_evaluation::scoped_pure_evaluation ()
+  : m_outer_impure (evaluation_impure), m_epoch (epoch)
+{
+  evaluation_impure = !process_stopped_for_evaluation ();
+}
+
+scoped_pure_evaluation::~scoped_pure_evaluation ()
+{
+  evaluation_impure = evaluation_impure || m_outer_impure;
+}
+
+bool
+scoped_pure_evaluation::pure () const
+{
+  return (!evaluation_impure && epoch == m_epoch
+	  && process_stopped_for_evaluation ());
+}
+
 /* "info dcache".  */
 
 static void
@@ -553,6 +616,65 @@ _initialize_dcache ()
     ([=] (inferior *) { drop (); }, "dcache");
   vorn::observers::thread_exit.attach
     ([=] (thread_info *, int) { drop (); }, "dcache");
+
+  /* The epoch moves on at all of those, and at whatever else may change
+     what an evaluation sees, or select what it reads.  */
+  auto bump = [] () { state_epoch_bump (); };
+  vorn::observers::memory_changed.attach
+    ([=] (CORE_ADDR, ssize_t, const vorn_byte *) { bump (); }, "epoch");
+  vorn::observers::register_changed.attach
+    ([=] (frame_info_ptr, int) { bump (); }, "epoch");
+  vorn::observers::target_resumed.attach
+    ([=] (ptid_t) { bump (); }, "epoch");
+  vorn::observers::about_to_proceed.attach (bump, "epoch");
+  vorn::observers::inferior_call_pre.attach
+    ([=] (ptid_t, CORE_ADDR) { bump (); }, "epoch");
+  vorn::observers::inferior_call_post.attach
+    ([=] (ptid_t, CORE_ADDR) { bump (); }, "epoch");
+  vorn::observers::target_changed.attach
+    ([=] (target_ops *) { bump (); }, "epoch");
+  vorn::observers::traceframe_changed.attach
+    ([=] (int, int) { bump (); }, "epoch");
+  vorn::observers::new_objfile.attach
+    ([=] (objfile *) { bump (); }, "epoch");
+  vorn::observers::free_objfile.attach
+    ([=] (objfile *) { bump (); }, "epoch");
+  vorn::observers::executable_changed.attach (bump, "epoch");
+  vorn::observers::solib_loaded.attach
+    ([=] (so_list *) { bump (); }, "epoch");
+  vorn::observers::solib_unloaded.attach
+    ([=] (so_list *) { bump (); }, "epoch");
+  vorn::observers::architecture_changed.attach
+    ([=] (vornarch *) { bump (); }, "epoch");
+  vorn::observers::record_changed.attach
+    ([=] (inferior *, int, const char *, const char *) { bump (); },
+     "epoch");
+  vorn::observers::normal_stop.attach
+    ([=] (bpstat *, int) { bump (); }, "epoch");
+  vorn::observers::target_post_wait.attach
+    ([=] (ptid_t) { bump (); }, "epoch");
+  vorn::observers::inferior_added.attach
+    ([=] (inferior *) { bump (); }, "epoch");
+  vorn::observers::inferior_appeared.attach
+    ([=] (inferior *) { bump (); }, "epoch");
+  vorn::observers::inferior_exit.attach
+    ([=] (inferior *) { bump (); }, "epoch");
+  vorn::observers::inferior_removed.attach
+    ([=] (inferior *) { bump (); }, "epoch");
+  vorn::observers::new_thread.attach
+    ([=] (thread_info *) { bump (); }, "epoch");
+  vorn::observers::thread_exit.attach
+    ([=] (thread_info *, int) { bump (); }, "epoch");
+  vorn::observers::thread_ptid_changed.attach
+    ([=] (process_stratum_target *, ptid_t, ptid_t) { bump (); }, "epoch");
+  vorn::observers::connection_removed.attach
+    ([=] (process_stratum_target *) { bump (); }, "epoch");
+  vorn::observers::user_selected_context_changed.attach
+    ([=] (user_selected_what) { bump (); }, "epoch");
+  vorn::observers::command_param_changed.attach
+    ([=] (const char *, const char *) { bump (); }, "epoch");
+  vorn::observers::tsv_modified.attach
+    ([=] (const trace_state_variable *) { bump (); }, "epoch");
 
   add_info ("dcache", info_dcache_command, _("\
 Print information on the dcache performance.\n\

@@ -52,3 +52,42 @@ extern enum target_xfer_status memory_snapshot_read
 
 /* Forget the bytes of the open snapshot.  */
 extern void memory_snapshot_invalidate ();
+
+/* The state epoch: a count that anything which may change what an
+   evaluation sees moves on (a resume or inferior call, a write of memory
+   or registers, a change of target, inferior, thread, lane, object files
+   or trace frame, a setting, code of an extension language).  Two
+   evaluations at one epoch in one context see the same registers and
+   stack memory.  Never 0.  */
+extern unsigned long long state_epoch ();
+extern void state_epoch_bump ();
+
+/* Raised around an evaluation, tells whether all it read was registers
+   and stack memory through the stack cache, with every thread of the
+   process stopped in all-stop mode, and that it did nothing else whose
+   outcome may differ at the same epoch: no other read of the target, no
+   failed read, no internal variable or value history, no entry value, no
+   code of an extension language, no move of the epoch.  Such an
+   evaluation made again at the same epoch and in the same context gives
+   the same value.  Scopes nest; an impure inner one spoils the outer.  */
+class scoped_pure_evaluation
+{
+public:
+  scoped_pure_evaluation ();
+  ~scoped_pure_evaluation ();
+  DISABLE_COPY_AND_ASSIGN (scoped_pure_evaluation);
+
+  /* Whether the evaluation is pure so far.  */
+  bool pure () const;
+
+private:
+  bool m_outer_impure;
+  unsigned long long m_epoch;
+};
+
+/* Note that the evaluation under way, if any, is not pure.  */
+extern void note_impure_evaluation ();
+
+/* Whether every thread of the current process is stopped in all-stop
+   mode, as a pure evaluation needs.  */
+extern bool process_stopped_for_evaluation ();

@@ -26,6 +26,7 @@
 #include "vorn/extension.h"
 #include "vorn/memattr.h"
 #include "vorn/overlay.h"
+#include "vorn/dcache.h"
 #include "vorn/target-dcache.h"
 #include "vorn/target-descriptions.h"
 #include "vorn/objfiles.h"
@@ -1263,6 +1264,7 @@ target_store_registers (struct regcache *regcache, int regno)
   if (!may_write_registers)
     error (_("Writing to registers is not allowed (regno %d)"), regno);
 
+  state_epoch_bump ();
   current_inferior_top_target ()->store_registers (regcache, regno);
   if (targetdebug)
     regcache->debug_print_register ("target_store_registers", regno);
@@ -2015,7 +2017,10 @@ raw_memory_xfer_partial (target_ops *ops, vorn_byte *readbuf,
   while (ops != nullptr);
 
   if (writebuf != nullptr)
-    memory_snapshot_invalidate ();
+    {
+      memory_snapshot_invalidate ();
+      state_epoch_bump ();
+    }
 
   /* The target was written first, so the cache never holds bytes the
      target refused.  */
@@ -2147,6 +2152,14 @@ target_xfer_partial (target_ops *ops, enum target_object object,
 
   *xfered_len = 0;
 
+  /* Only stack memory read through the stack cache stays as it is while
+     the process is stopped; anything else may change under the same
+     epoch (a device or another process can write ordinary memory).  */
+  if (writebuf != nullptr)
+    state_epoch_bump ();
+  else if (object != TARGET_OBJECT_STACK_MEMORY || !stack_cache_enabled_p ())
+    note_impure_evaluation ();
+
   if (object == TARGET_OBJECT_MEMORY || object == TARGET_OBJECT_STACK_MEMORY
       || object == TARGET_OBJECT_CODE_MEMORY)
     {
@@ -2192,6 +2205,8 @@ target_xfer_partial (target_ops *ops, enum target_object object,
   if (targetdebug)
     log_xfer_partial (ops, object, annex, readbuf, writebuf, offset, len,
 		      retval, xfered_len);
+  if (retval != TARGET_XFER_OK)
+    note_impure_evaluation ();
 
   /* A target that claims to have moved nothing would keep the callers'
      loops going forever.  */

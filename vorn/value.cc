@@ -14,6 +14,7 @@
 #include "vorn/cli/cli-decode.h"
 #include "vorn/cli/cli-style.h"
 #include "vorn/command.h"
+#include "vorn/dcache.h"
 #include "vorn/completer.h"
 #include "vorn/cp-abi.h"
 #include "vorn/expop.h"
@@ -1487,6 +1488,9 @@ access_value_history (int num)
 {
   int absnum = num;
 
+  /* "$" is whichever value was recorded last.  */
+  note_impure_evaluation ();
+
   if (absnum <= 0)
     absnum += value_history.size ();
 
@@ -1753,6 +1757,9 @@ value_of_internalvar (struct vornarch *vornarch, struct internalvar *var)
 {
   struct value *val;
   struct trace_state_variable *tsv;
+
+  /* It may be set again at any time, with nothing else changing.  */
+  note_impure_evaluation ();
 
   /* A trace state variable of the same name is asked of the target.  */
   tsv = find_trace_state_variable (var->name);

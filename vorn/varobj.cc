@@ -11,7 +11,9 @@
 
 #include "vorn/block.h"
 #include "vorn/cli/cli-cmds.h"
+#include "vorn/cli/cli-setshow.h"
 #include "vorn/command.h"
+#include "vorn/dcache.h"
 #include "vorn/expression.h"
 #include "vorn/frame.h"
 #include "vorn/language.h"
@@ -217,10 +219,6 @@ varobj_value_get_print_value (struct value *value,
   return stb.release ();
 }
 
-/* Counts the changes of settings, any of which may change how a value
-   prints; never 0.  */
-static unsigned int print_settings_generation = 1;
-
 /* Whether VALUE, new for VAR, prints as VAR's present value did: text
    made from the same bytes of the same scalar type, in the same format,
    language and settings, and with no printer of an extension language
@@ -230,7 +228,7 @@ prints_as_before (const struct varobj *var, struct value *value)
 {
   const struct value *old = var->value.get ();
   if (old == nullptr || value_lazy (old) || pretty_printing
-      || var->print_generation != print_settings_generation
+      || var->print_generation != settings_generation ()
       || var->print_language != current_language
       || var->print_format != var->format
       || value_type (old) != value_type (value)
@@ -304,6 +302,7 @@ fetch_value_in_context (struct varobj *var, struct value *value)
     }
   catch (const vorn_exception_error &)
     {
+      note_impure_evaluation ();
       return nullptr;
     }
   return value;
@@ -408,7 +407,7 @@ install_new_value (struct varobj *var, struct value *value, bool initial)
     }
 
   var->print_value = std::move (print_value);
-  var->print_generation = printed ? print_settings_generation : 0;
+  var->print_generation = printed ? settings_generation () : 0;
   var->print_language = current_language;
   var->print_format = var->format;
 
@@ -621,6 +620,7 @@ varobj_set_display_format (struct varobj *var,
     default:
       var->format = FORMAT_NATURAL;
     }
+  state_epoch_bump ();
 
   if (varobj_value_is_changeable_p (var)
       && var->value != nullptr && !value_lazy (var->value.get ()))
@@ -676,6 +676,7 @@ varobj_set_frozen (struct varobj *var, bool frozen)
   /* Nothing is read: an object unfrozen keeps its unread value until the
      next update.  */
   var->frozen = frozen;
+  state_epoch_bump ();
 }
 
 bool
@@ -1088,6 +1089,7 @@ varobj_set_child_range (struct varobj *var, int from, int to)
 {
   var->from = from;
   var->to = to;
+  state_epoch_bump ();
 }
 
 void
@@ -1109,12 +1111,14 @@ varobj_set_visualizer (struct varobj *var, const char *visualizer)
   var->dynamic.saved_item.reset (nullptr);
   var->num_children = -1;
 #endif
+  state_epoch_bump ();
 }
 
 void
 varobj_enable_pretty_printing ()
 {
   pretty_printing = true;
+  state_epoch_bump ();
 }
 
 bool
@@ -1124,6 +1128,90 @@ varobj_default_is_path_expr_parent (const struct varobj *var)
 }
 
 /* Updates.  */
+
+/* The context an evaluation starts in now, at the present epoch.  */
+static varobj_pure_update
+pure_update_now ()
+{
+  varobj_pure_update now;
+  now.epoch = state_epoch ();
+  now.frame_cache_generation = get_frame_cache_generation ();
+  if (inferior_ptid != null_ptid)
+    {
+      now.proc_target = current_inferior ()->process_target ();
+      now.ptid = inferior_ptid;
+      now.lane = inferior_thread ()->current_simd_lane ();
+    }
+  save_selected_frame (&now.frame, &now.frame_level);
+  now.language = current_language;
+  return now;
+}
+
+/* Whether frame ids L and R are alike in every field, null ones too.  */
+static bool
+frame_id_identical (const frame_id &l, const frame_id &r)
+{
+  return (l.stack_addr == r.stack_addr && l.code_addr == r.code_addr
+	  && l.special_addr == r.special_addr
+	  && l.stack_status == r.stack_status
+	  && l.code_addr_p == r.code_addr_p
+	  && l.special_addr_p == r.special_addr_p
+	  && l.artificial_depth == r.artificial_depth);
+}
+
+/* Whether an update of VAR may keep its value without evaluating at all:
+   nothing it shows may come from anything but one evaluation of its
+   expression.  */
+static bool
+pure_update_allowed (const struct varobj *var)
+{
+  return (var->root->is_valid && !var->root->floating
+	  && !pretty_printing && var->dynamic.pretty_printer == nullptr
+	  && var->from == -1 && var->to == -1
+	  && !frozen_in_ancestry (var));
+}
+
+/* Whether the last update of VAR found its value by a pure evaluation at
+   the epoch and in the context of NOW, and nothing made since could show
+   otherwise: evaluating VAR again would change nothing.  */
+static bool
+unchanged_since_pure_update (const struct varobj *var,
+			     const varobj_pure_update &now)
+{
+  const varobj_pure_update &last = var->pure;
+  if (last.epoch == 0 || last.epoch != now.epoch
+      || last.frame_cache_generation != now.frame_cache_generation
+      || last.proc_target != now.proc_target || last.ptid != now.ptid
+      || last.lane != now.lane || last.frame_level != now.frame_level
+      || !frame_id_identical (last.frame, now.frame)
+      || last.language != now.language
+      || var->value == nullptr || var->updated || var->not_fetched
+      || var->print_format != var->format || !pure_update_allowed (var))
+    return false;
+
+  /* A child is read from its parent's value, which must be as sound.  */
+  return (var->parent == nullptr
+	  || unchanged_since_pure_update (var->parent, now));
+}
+
+/* Remember of VAR, just updated by an evaluation that began in the
+   context of NOW, whether that evaluation was pure and so need not be
+   made again.  */
+static void
+note_pure_update (struct varobj *var, const varobj_pure_update &now,
+		  const scoped_pure_evaluation &evaluation)
+{
+  var->pure = varobj_pure_update ();
+  if (!evaluation.pure () || var->value == nullptr || var->not_fetched
+      || !pure_update_allowed (var)
+      || (var->parent != nullptr
+	  && !unchanged_since_pure_update (var->parent, now)))
+    return;
+  var->pure = now;
+  /* The context itself must not have moved while evaluating.  */
+  if (!unchanged_since_pure_update (var, pure_update_now ()))
+    var->pure = varobj_pure_update ();
+}
 
 /* Give VAR the run-time type of NEW_VALUE when printing by run-time type
    is on and the type differs; its children are then dropped.  */
@@ -1244,6 +1332,7 @@ value_of_root_1 (struct varobj **var_handle)
 	}
       catch (const vorn_exception_error &except)
 	{
+	  note_impure_evaluation ();
 	}
     }
 
@@ -1347,19 +1436,31 @@ varobj_update (struct varobj **varp, bool is_explicit)
       return result;
     }
 
+  const varobj_pure_update now = pure_update_now ();
+
   if ((*varp)->root->rootvar == *varp)
     {
       varobj_update_result r (*varp);
 
-      /* A null value means the root went out of scope; a floating
-	 root may be replaced.  */
-      newobj = value_of_root (varp, &type_changed);
-      if (update_type_if_necessary (*varp, newobj))
-	  type_changed = true;
-      r.varobj = *varp;
-      r.type_changed = type_changed;
-      if (install_new_value ((*varp), newobj, type_changed))
-	r.changed = true;
+      if (unchanged_since_pure_update (*varp, now))
+	newobj = (*varp)->value.get ();
+      else
+	{
+	  scoped_pure_evaluation evaluation;
+
+	  /* A null value means the root went out of scope; a floating
+	     root may be replaced.  */
+	  newobj = value_of_root (varp, &type_changed);
+	  if (newobj == nullptr)
+	    note_impure_evaluation ();
+	  if (update_type_if_necessary (*varp, newobj))
+	    type_changed = true;
+	  r.varobj = *varp;
+	  r.type_changed = type_changed;
+	  if (install_new_value ((*varp), newobj, type_changed))
+	    r.changed = true;
+	  note_pure_update (*varp, now, evaluation);
+	}
 
       if (newobj == nullptr)
 	r.status = VAROBJ_NOT_IN_SCOPE;
@@ -1384,11 +1485,14 @@ varobj_update (struct varobj **varp, bool is_explicit)
       stack.pop_back ();
       struct varobj *v = r.varobj;
 
-      if (!r.value_installed)
+      if (!r.value_installed && !unchanged_since_pure_update (v, now))
 	{
 	  struct type *new_type;
+	  scoped_pure_evaluation evaluation;
 
 	  newobj = value_of_child (v->parent, v->index);
+	  if (newobj == nullptr)
+	    note_impure_evaluation ();
 	  if (update_type_if_necessary (v, newobj))
 	    r.type_changed = true;
 	  if (newobj != nullptr)
@@ -1411,6 +1515,7 @@ varobj_update (struct varobj **varp, bool is_explicit)
 	      r.changed = true;
 	      v->updated = false;
 	    }
+	  note_pure_update (v, now, evaluation);
 	}
 
       /* A dynamic object's children come from its printer.  */
@@ -1690,10 +1795,4 @@ _initialize_varobj ()
 
   vorn::observers::free_objfile.attach (varobj_invalidate_if_uses_objfile,
 					"varobj");
-  vorn::observers::command_param_changed.attach
-    ([] (const char *, const char *)
-       {
-	 if (++print_settings_generation == 0)
-	   print_settings_generation = 1;
-       }, "varobj");
 }

@@ -20,6 +20,7 @@ struct varobj_root;
 struct block;
 struct language_defn;
 struct objfile;
+class process_stratum_target;
 
 /* The formats a variable object's value is shown in.  */
 enum varobj_display_formats
@@ -131,6 +132,21 @@ struct varobj_dynamic
   std::unique_ptr<varobj_item> saved_item;
 };
 
+/* Where and at which state epoch an update found an object's value by a
+   pure evaluation; epoch 0 for none.  */
+struct varobj_pure_update
+{
+  unsigned long long epoch = 0;
+  unsigned int frame_cache_generation = 0;
+  process_stratum_target *proc_target = nullptr;
+  ptid_t ptid = null_ptid;
+  int lane = -1;
+  /* The selected frame, as save_selected_frame gives it.  */
+  struct frame_id frame = null_frame_id;
+  int frame_level = -1;
+  const struct language_defn *language = nullptr;
+};
+
 /* One variable object.  */
 struct varobj
 {
@@ -177,6 +193,10 @@ struct varobj
   unsigned int print_generation = 0;
   const struct language_defn *print_language = nullptr;
   enum varobj_display_formats print_format = FORMAT_NATURAL;
+
+  /* The last update's value needs no new evaluation while this holds:
+     an evaluation would find the same.  */
+  varobj_pure_update pure;
 
   /* Set and cleared by the client.  */
   bool frozen = false;

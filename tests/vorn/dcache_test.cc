@@ -1,7 +1,8 @@
 // The data cache under the memory transfer path: hits, first-in
 // first-out eviction, invalidation by thread, lane and settings, partial
-// lines, write-through, and "info dcache"; and the memory snapshot of
-// one command at a stop.
+// lines, write-through, and "info dcache"; the memory snapshot of one
+// command at a stop; and the state epoch with the purity of an
+// evaluation that lets an update skip evaluating again.
 
 #include "vorn/dcache.h"
 
@@ -9,10 +10,12 @@
 
 #include <string>
 
+#include "vorn/arch-utils.h"
 #include "vorn/infrun.h"
 #include "vorn/main.h"
 #include "vorn/observable.h"
 #include "vorn/top.h"
+#include "vorn/value.h"
 #include "tests/vorn/command_output.h"
 #include "tests/vorn/sparse_memory_target.h"
 #include "tests/vorn/symbol_test_env.h"
@@ -368,6 +371,155 @@ TEST_F (DcacheTest, SnapshotIsDroppedWhenMemoryMayChangeOrLooksDifferent)
       EXPECT_EQ (memory_reads (0x1010), s.again) << s.what;
       s.undo ();
     }
+}
+
+TEST_F (DcacheTest, OnlyCachedStackReadsAtOneEpochArePure)
+{
+  thread_info *other = add_thread_silent (&target, ptid_t (42, 2, 0));
+  vorn_byte value[4] = { 0xde, 0xad, 0xbe, 0xef };
+
+  /* What an evaluation does; whether it stays pure, and whether the
+     epoch moves on.  */
+  struct Step
+  {
+    const char *what;
+    std::function<void ()> act;
+    std::function<void ()> undo;
+    bool pure;
+    bool moves;
+  };
+  const Step steps[] = {
+    { "nothing", [] () {}, [] () {}, true, false },
+    { "stack read", [&] () { stack_reads (0x1010); }, [] () {}, true,
+      false },
+    { "stack read already cached",
+      [&] () { stack_reads (0x1010); stack_reads (0x1010); }, [] () {},
+      true, false },
+    { "failed stack read", [&] () { EXPECT_EQ (stack_reads (0x3000), -1); },
+      [] () {}, false, false },
+    { "plain memory read", [&] () { memory_reads (0x1010); }, [] () {},
+      false, false },
+    { "memory write",
+      [&] () { EXPECT_EQ (target_write_memory (0x1900, value, 4), 0); },
+      [] () {}, false, true },
+    { "raw memory write",
+      [&] () { EXPECT_EQ (target_write_raw_memory (0x1800, value, 4), 0); },
+      [] () {}, false, true },
+    { "memory changed",
+      [&] () { vorn::observers::memory_changed.notify (0x1900, 4, value); },
+      [] () {}, false, true },
+    { "register changed",
+      [] () { vorn::observers::register_changed.notify (nullptr, 0); },
+      [] () {}, false, true },
+    { "resume",
+      [] () { vorn::observers::target_resumed.notify (null_ptid); },
+      [] () {}, false, true },
+    { "proceed", [] () { vorn::observers::about_to_proceed.notify (); },
+      [] () {}, false, true },
+    { "inferior call",
+      [] () { vorn::observers::inferior_call_pre.notify (null_ptid, 0); },
+      [] () {}, false, true },
+    { "target change",
+      [] () { vorn::observers::target_changed.notify (nullptr); },
+      [] () {}, false, true },
+    { "trace frame",
+      [] () { vorn::observers::traceframe_changed.notify (1, 1); },
+      [] () {}, false, true },
+    { "object file",
+      [] () { vorn::observers::new_objfile.notify (nullptr); },
+      [] () {}, false, true },
+    { "thread exit",
+      [&] () { vorn::observers::thread_exit.notify (other, 0); },
+      [] () {}, false, true },
+    { "selection",
+      [] () {
+	vorn::observers::user_selected_context_changed.notify
+	  (USER_SELECTED_FRAME);
+      },
+      [] () {}, false, true },
+    { "setting set to its own value", [&] () { run ("set dcache size 4096"); },
+      [] () {}, false, true },
+    { "internal variable",
+      [] () {
+	value_of_internalvar (target_vornarch (),
+			      lookup_internalvar ("pure_test"));
+      },
+      [] () {}, false, false },
+    { "value history",
+      [] () {
+	try
+	  {
+	    access_value_history (0);
+	  }
+	catch (const vorn_exception_error &)
+	  {
+	  }
+      },
+      [] () {}, false, false },
+    { "threads executing", [&] () { target.threads_executing = true; },
+      [&] () { target.threads_executing = false; }, false, false },
+  };
+
+  for (const Step &s : steps)
+    {
+      unsigned long long before = state_epoch ();
+      bool pure;
+      {
+	scoped_pure_evaluation evaluation;
+	stack_reads (0x1010);
+	s.act ();
+	pure = evaluation.pure ();
+      }
+      EXPECT_EQ (pure, s.pure) << s.what;
+      EXPECT_EQ (state_epoch () != before, s.moves) << s.what;
+      EXPECT_NE (state_epoch (), 0u) << s.what;
+      s.undo ();
+    }
+
+  /* Without the stack cache, stack memory is read as any other.  */
+  run ("set stack-cache off");
+  {
+    scoped_pure_evaluation evaluation;
+    stack_reads (0x1010);
+    EXPECT_FALSE (evaluation.pure ());
+  }
+  run ("set stack-cache on");
+
+  /* A process not stopped, or in non-stop mode, gives no pure
+     evaluation from the start.  */
+  for (int mode = 0; mode < 2; mode++)
+    {
+      (mode == 0 ? target.threads_executing : non_stop) = true;
+      {
+	scoped_pure_evaluation evaluation;
+	EXPECT_FALSE (evaluation.pure ()) << mode;
+      }
+      target.threads_executing = false;
+      non_stop = false;
+    }
+
+  /* Scopes nest: an impure inner one spoils the outer, a pure one does
+     not, and an outer one spoilt before stays so.  */
+  {
+    scoped_pure_evaluation outer;
+    {
+      scoped_pure_evaluation inner;
+      stack_reads (0x1010);
+      EXPECT_TRUE (inner.pure ());
+    }
+    EXPECT_TRUE (outer.pure ());
+    {
+      scoped_pure_evaluation inner;
+      memory_reads (0x1010);
+      EXPECT_FALSE (inner.pure ());
+    }
+    EXPECT_FALSE (outer.pure ());
+    {
+      scoped_pure_evaluation inner;
+      EXPECT_TRUE (inner.pure ());
+    }
+    EXPECT_FALSE (outer.pure ());
+  }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/cli/cli-decode.h"
 #include "vorn/cli/cli-utils.h"
+#include "vorn/dcache.h"
 #include "vorn/completer.h"
 #include "vorn/observable.h"
 #include "vorn/parse.h"
@@ -533,6 +534,9 @@ notify_param_changed (cmd_list_element *c)
 						 value.c_str ());
 }
 
+/* The settings made so far; never 0.  */
+static unsigned int settings_count = 1;
+
 void
 do_set_command (const char *arg, int from_tty, cmd_list_element *c)
 {
@@ -683,8 +687,20 @@ do_set_command (const char *arg, int from_tty, cmd_list_element *c)
      it keeps the new value and suppresses the notification.  */
   c->func (nullptr, from_tty, c);
 
+  /* Whatever the setting, an evaluation may see something else now, and
+     a value may print otherwise.  */
+  state_epoch_bump ();
+  if (++settings_count == 0)
+    settings_count = 1;
+
   if (notify_command_param_changed_p (option_changed, c))
     notify_param_changed (c);
+}
+
+unsigned int
+settings_generation ()
+{
+  return settings_count;
 }
 
 std::string

@@ -35,4 +35,8 @@ extern const char *parse_cli_var_enum (const char **args,
 /* The value of VAR as text, as "show" prints it.  */
 extern std::string get_setshow_command_value_string (const setting &var);
 
+/* Counts the settings made by "set" commands, whether or not the value
+   changed and whatever their class; never 0.  */
+extern unsigned int settings_generation ();
+
 #endif /* VORN_CLI_CLI_SETSHOW_H */

@@ -17,6 +17,7 @@
 #include "vorn/blockframe.h"
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/command.h"
+#include "vorn/dcache.h"
 #include "vorn/compile/compile-internal.h"
 #include "vorn/complaints.h"
 #include "vorn/dwarf2/call-site.h"
@@ -1438,6 +1439,9 @@ dwarf_expr_reg_to_entry_parameter (frame_info_ptr frame,
 				   dwarf2_per_cu_data **per_cu_return,
 				   dwarf2_per_objfile **per_objfile_return)
 {
+  /* Found through the call sites of the callers' code.  */
+  note_impure_evaluation ();
+
   /* The values at entry are those of the real function an inlined one
      sits in.  */
   while (get_frame_type (frame) == INLINE_FRAME)

@@ -14,6 +14,7 @@
 #include "vorn/cli/cli-cmds.h"
 #include "vorn/cli/cli-script.h"
 #include "vorn/command.h"
+#include "vorn/dcache.h"
 #include "vorn/event-top.h"
 #include "vorn/language.h"
 #include "vorn/main.h"
@@ -154,6 +155,10 @@ vornpy_enter::vornpy_enter (struct vornarch *arch,
   /* We should not ever enter Python unless initialized.  */
   if (!vorn_python_initialized)
     error (_("Python not initialized"));
+
+  /* Code of the scripting layer may change anything an evaluation sees,
+     and answer differently each time.  */
+  state_epoch_bump ();
 
   m_previous_active = set_active_ext_lang (&extension_language_python);
 
