@@ -515,12 +515,7 @@ plain_identifier_p (const char *name)
    canonical already or does not parse: the same names come back in every
    unit built from the same headers.  Each thread (the indexer's workers
    too) has its own, bounded so that a long session does not keep every
-   name it ever met.  The main thread builds the symbols of every unit a
-   whole-program listing expands, a few hundred thousand distinct names
-   in a large C++ program: a bound below that would empty its table again
-   and again and keep almost nothing.  The workers only meet the names of
-   their share of the index and keep the smaller bound, as their tables
-   live as long as the pool.  */
+   name it ever met.  */
 
 struct canonical_name_hash
 {
@@ -534,7 +529,6 @@ static thread_local std::unordered_map<std::string, std::string,
   canonical_names;
 
 static constexpr size_t canonical_names_limit = 1 << 17;
-static constexpr size_t main_thread_canonical_names_limit = 1 << 20;
 
 static vorn::unique_xmalloc_ptr<char> cp_canonicalize_string_1
   (const char *string);
@@ -551,10 +545,7 @@ cp_canonicalize_string (const char *string)
 	    : make_unique_xstrdup (it->second.c_str ()));
 
   vorn::unique_xmalloc_ptr<char> result = cp_canonicalize_string_1 (string);
-  static thread_local const size_t limit
-    = (is_main_thread () ? main_thread_canonical_names_limit
-       : canonical_names_limit);
-  if (canonical_names.size () >= limit)
+  if (canonical_names.size () >= canonical_names_limit)
     canonical_names.clear ();
   canonical_names.emplace (string, result != nullptr ? result.get () : "");
   return result;
