@@ -958,6 +958,9 @@ again:
 
 	type = dbx_alloc_type (typenums, objfile);
 	type->set_code (TYPE_CODE_TYPEDEF);
+	/* No target while the alias is read: one left by an earlier
+	   definition of the number may be the number itself.  */
+	type->set_target_type (nullptr);
 	xtype = read_type (pp, objfile);
 	if (type == xtype || typedef_chain_reaches (xtype, type))
 	  {

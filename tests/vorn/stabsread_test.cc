@@ -320,6 +320,10 @@ TEST_F (StabsreadTest, RedefinedNumbersLeaveOtherTypesAlone)
     /* The error type of a failed range, used to hold a qualified type
        that is then made an alias of it.  */
     { { "40=r(08", "40=k41", "41=(x" }, "41", TYPE_CODE_TYPEDEF },
+    /* A number made a range of itself, then an alias again: the alias
+       does not start from the range's target.  */
+    { { "50=50", "50=@s6;51=@;r50;5;6", "50=@;51=@;r50;5;6" }, "50",
+      TYPE_CODE_TYPEDEF },
   };
   for (const Case &c : cases)
     {
@@ -344,7 +348,7 @@ TEST_F (StabsreadTest, RedefinedNumbersLeaveOtherTypesAlone)
 
   /* A structure whose number is defined again inside its body keeps its
      record; the inner definition gets one of its own.  */
-  struct type *s = type_of ("50=s12a:50=ar1;0;2;1,0,96;;");
+  struct type *s = type_of ("60=s12a:60=ar1;0;2;1,0,96;;");
   ASSERT_EQ (s->code (), TYPE_CODE_STRUCT);
   ASSERT_EQ (s->num_fields (), 1);
   struct type *a = s->field (0).type ();
