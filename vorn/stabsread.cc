@@ -961,6 +961,7 @@ again:
 	/* No target while the alias is read: one left by an earlier
 	   definition of the number may be the number itself.  */
 	type->set_target_type (nullptr);
+	type->set_target_is_stub (false);
 	xtype = read_type (pp, objfile);
 	if (type == xtype || typedef_chain_reaches (xtype, type))
 	  {

@@ -324,6 +324,9 @@ TEST_F (StabsreadTest, RedefinedNumbersLeaveOtherTypesAlone)
        does not start from the range's target.  */
     { { "50=50", "50=@s6;51=@;r50;5;6", "50=@;51=@;r50;5;6" }, "50",
       TYPE_CODE_TYPEDEF },
+    /* An alias of a type still to come, then an alias of itself: void,
+       with no target left to complete.  */
+    { { "55=56", "55=55" }, "55", TYPE_CODE_VOID },
   };
   for (const Case &c : cases)
     {
@@ -334,6 +337,7 @@ TEST_F (StabsreadTest, RedefinedNumbersLeaveOtherTypesAlone)
       EXPECT_EQ (t->code (), c.code);
       EXPECT_TRUE (ring_closes (t));
       EXPECT_TRUE (aliases_end (t));
+      check_typedef (t);
       for (const char *d : c.definitions)
 	{
 	  std::string number (d, strchr (d, '='));
