@@ -327,6 +327,8 @@ TEST_F (StabsreadTest, RedefinedNumbersLeaveOtherTypesAlone)
     /* An alias of a type still to come, then an alias of itself: void,
        with no target left to complete.  */
     { { "55=56", "55=55" }, "55", TYPE_CODE_VOID },
+    /* An alias of its own qualified variant is defined as itself.  */
+    { { "57=k58", "58=57" }, "58", TYPE_CODE_VOID },
   };
   for (const Case &c : cases)
     {
