@@ -362,7 +362,9 @@ dbx_init_complex_type (struct objfile *objfile, struct type *part)
 		    nullptr);
 }
 
-/* Whether the aliases from FROM lead to TO.  */
+/* Whether the aliases from FROM lead to TO, or to one of TO's qualified
+   variants: they share TO's main type, so an alias of them is one of TO
+   itself.  */
 
 static bool
 typedef_chain_reaches (struct type *from, struct type *to)
@@ -370,7 +372,7 @@ typedef_chain_reaches (struct type *from, struct type *to)
   /* Longer chains than real programs have end the walk.  */
   for (int i = 0; i < 1024 && from != nullptr; i++)
     {
-      if (from == to)
+      if (TYPE_MAIN_TYPE (from) == TYPE_MAIN_TYPE (to))
 	return true;
       if (from->code () != TYPE_CODE_TYPEDEF)
 	return false;
@@ -958,6 +960,10 @@ again:
 
 	type = dbx_alloc_type (typenums, objfile);
 	type->set_code (TYPE_CODE_TYPEDEF);
+	/* No target while the alias is read: one left by an earlier
+	   definition of the number may be the number itself.  */
+	type->set_target_type (nullptr);
+	type->set_target_is_stub (false);
 	xtype = read_type (pp, objfile);
 	if (type == xtype || typedef_chain_reaches (xtype, type))
 	  {

@@ -320,6 +320,15 @@ TEST_F (StabsreadTest, RedefinedNumbersLeaveOtherTypesAlone)
     /* The error type of a failed range, used to hold a qualified type
        that is then made an alias of it.  */
     { { "40=r(08", "40=k41", "41=(x" }, "41", TYPE_CODE_TYPEDEF },
+    /* A number made a range of itself, then an alias again: the alias
+       does not start from the range's target.  */
+    { { "50=50", "50=@s6;51=@;r50;5;6", "50=@;51=@;r50;5;6" }, "50",
+      TYPE_CODE_TYPEDEF },
+    /* An alias of a type still to come, then an alias of itself: void,
+       with no target left to complete.  */
+    { { "55=56", "55=55" }, "55", TYPE_CODE_VOID },
+    /* An alias of its own qualified variant is defined as itself.  */
+    { { "57=k58", "58=57" }, "58", TYPE_CODE_VOID },
   };
   for (const Case &c : cases)
     {
@@ -330,6 +339,7 @@ TEST_F (StabsreadTest, RedefinedNumbersLeaveOtherTypesAlone)
       EXPECT_EQ (t->code (), c.code);
       EXPECT_TRUE (ring_closes (t));
       EXPECT_TRUE (aliases_end (t));
+      check_typedef (t);
       for (const char *d : c.definitions)
 	{
 	  std::string number (d, strchr (d, '='));
@@ -344,7 +354,7 @@ TEST_F (StabsreadTest, RedefinedNumbersLeaveOtherTypesAlone)
 
   /* A structure whose number is defined again inside its body keeps its
      record; the inner definition gets one of its own.  */
-  struct type *s = type_of ("50=s12a:50=ar1;0;2;1,0,96;;");
+  struct type *s = type_of ("60=s12a:60=ar1;0;2;1,0,96;;");
   ASSERT_EQ (s->code (), TYPE_CODE_STRUCT);
   ASSERT_EQ (s->num_fields (), 1);
   struct type *a = s->field (0).type ();
