@@ -313,6 +313,116 @@ ctf_check_types (struct ctf_context *ccp)
   return ok;
 }
 
+/* The types TID of kind KIND refers to short of a struct, union or
+   enumeration: the target of a typedef, qualifier or pointer, the element
+   of an array, the return and argument types of a function.  */
+
+static std::vector<ctf_id_t>
+ctf_referenced_types (ctf_dict_t *fp, ctf_id_t tid, uint32_t kind)
+{
+  std::vector<ctf_id_t> refs;
+  switch (kind)
+    {
+    case CTF_KIND_POINTER:
+      {
+	ctf_id_t ref = ctf_type_reference (fp, tid);
+	if (ref != CTF_ERR)
+	  refs.push_back (ref);
+      }
+      break;
+    case CTF_KIND_FUNCTION:
+      {
+	ctf_funcinfo_t cfi;
+	if (ctf_func_type_info (fp, tid, &cfi) < 0)
+	  break;
+	refs.push_back (cfi.ctc_return);
+	std::vector<ctf_id_t> args (cfi.ctc_argc);
+	if (cfi.ctc_argc != 0
+	    && ctf_func_type_args (fp, tid, cfi.ctc_argc, args.data ()) == 0)
+	  refs.insert (refs.end (), args.begin (), args.end ());
+      }
+      break;
+    case CTF_KIND_STRUCT:
+    case CTF_KIND_UNION:
+      break;
+    default:
+      refs = ctf_contained_types (fp, tid, kind);
+      break;
+    }
+  return refs;
+}
+
+/* Check that no type of CCP's member refers back to itself short of a
+   struct, union or enumeration (a typedef of a pointer to itself, a
+   function returning a pointer to its own type): no C type does, and
+   the printing of such a type would expand it for ever.  False, after a
+   complaint, for a damaged member.  */
+
+static bool
+ctf_check_references (struct ctf_context *ccp)
+{
+  ctf_dict_t *fp = ccp->fp;
+  /* 1 while a type's references are walked, 2 once they are.  */
+  std::unordered_map<ctf_id_t, int> state;
+  struct walk_entry
+  {
+    ctf_id_t tid;
+    std::vector<ctf_id_t> refs;
+    size_t next = 0;
+  };
+  std::vector<walk_entry> stack;
+
+  auto enter = [&] (ctf_id_t tid)
+    {
+      state[tid] = 1;
+      stack.push_back ({ tid, ctf_referenced_types (fp, tid,
+						    ctf_type_kind (fp, tid)) });
+    };
+  auto visit = [&] (ctf_id_t root) -> bool
+    {
+      if (state.count (root) != 0)
+	return true;
+      enter (root);
+      while (!stack.empty ())
+	{
+	  walk_entry &top = stack.back ();
+	  if (top.next == top.refs.size ())
+	    {
+	      state[top.tid] = 2;
+	      stack.pop_back ();
+	      continue;
+	    }
+	  ctf_id_t ref = top.refs[top.next++];
+	  auto it = state.find (ref);
+	  if (it != state.end ())
+	    {
+	      if (it->second == 1)
+		{
+		  complaint (_("CTF type %ld refers to itself"), (long) ref);
+		  return false;
+		}
+	      continue;
+	    }
+	  if (stack.size () >= ctf_max_type_depth)
+	    {
+	      complaint (_("CTF type %ld nests too deep"), (long) root);
+	      return false;
+	    }
+	  enter (ref);
+	}
+      return true;
+    };
+
+  ctf_next_t *i = nullptr;
+  ctf_id_t tid;
+  bool ok = true;
+  while (ok && (tid = ctf_type_next (fp, &i, nullptr, 1)) != CTF_ERR)
+    ok = visit (tid);
+  if (i != nullptr)
+    ctf_next_destroy (i);
+  return ok;
+}
+
 /* The alignment of TID worked out by ctf_check_types, or the library's
    for a type it did not meet.  */
 
@@ -1363,7 +1473,7 @@ ctf_psymtab::expand_psymtab (struct objfile *objfile)
 
   /* A damaged member gives no types, and the rest of the archive is
      read.  */
-  if (!ctf_check_types (ccp))
+  if (!ctf_check_types (ccp) || !ctf_check_references (ccp))
     {
       readin = true;
       return;
