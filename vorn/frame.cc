@@ -1430,10 +1430,12 @@ void
 check_register_span (struct vornarch *arch, int regnum, LONGEST offset,
 		     LONGEST len)
 {
-  /* Only bad debug information asks for more than the register file.  */
+  /* Only bad debug information asks for more than the register file.
+     The sizes only add up: once they hold LEN, the rest cannot change
+     the answer, and a read of one register stops at the first.  */
   LONGEST maxsize = -offset;
   int numregs = vornarch_num_cooked_regs (arch);
-  for (int i = regnum; i < numregs; i++)
+  for (int i = regnum; i < numregs && maxsize < len; i++)
     {
       int thissize = register_size (arch, i);
       if (thissize == 0)

@@ -23,6 +23,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <unordered_map>
 
 #include "vorn/arch-utils.h"
@@ -2048,11 +2049,20 @@ void
 linux_nat_target::pass_signals
   (vorn::array_view<const unsigned char> pass_signals)
 {
+  /* This runs at every resume: the host's signals are mapped once.  */
+  static const std::array<int, NSIG> target_signos = [] ()
+    {
+      std::array<int, NSIG> map {};
+      for (int signo = 1; signo < NSIG; signo++)
+	map[signo] = vorn_signal_from_host (signo);
+      return map;
+    } ();
+
   sigemptyset (&pass_mask);
 
   for (int signo = 1; signo < NSIG; signo++)
     {
-      int target_signo = vorn_signal_from_host (signo);
+      int target_signo = target_signos[signo];
       if ((size_t) target_signo < pass_signals.size ()
 	  && pass_signals[target_signo])
 	sigaddset (&pass_mask, signo);

@@ -892,6 +892,18 @@ thread_db_inferior_created (inferior *inf)
   check_for_thread_db ();
 }
 
+/* The process target below the thread layer.  Only process targets
+   are at that stratum; the check by stratum alone keeps the type test
+   out of every stop and resume.  */
+
+static process_stratum_target *
+process_target_beneath (target_ops *self)
+{
+  target_ops *beneath = self->beneath ();
+  vorn_assert (beneath->stratum () == process_stratum);
+  return static_cast<process_stratum_target *> (beneath);
+}
+
 /* The target's operations.  */
 
 void
@@ -911,7 +923,7 @@ thread_db_target::wait (ptid_t ptid, struct target_waitstatus *ourstatus,
   struct thread_db_info *info;
 
   process_stratum_target *beneath
-    = as_process_stratum_target (this->beneath ());
+    = process_target_beneath (this);
 
   ptid = beneath->wait (ptid, ourstatus, options);
 
@@ -979,7 +991,7 @@ thread_db_target::resume (ptid_t ptid, int step, enum vorn_signal signo)
   struct thread_db_info *info;
 
   process_stratum_target *beneath
-    = as_process_stratum_target (this->beneath ());
+    = process_target_beneath (this);
 
   if (ptid == minus_one_ptid)
     info = get_thread_db_info (beneath, inferior_ptid.pid ());

@@ -1011,6 +1011,24 @@ vornpy_breakpoint_cond_says_stop (const struct extension_language_defn *extlang,
   if (bp_obj == nullptr)
     return EXT_LANG_BP_STOP_UNSET;
 
+  /* A plain vorn.Breakpoint can have a stop method only in its own
+     attributes: its type is built in and cannot be given one.  Most
+     breakpoints have none, and a hit of a false condition comes here
+     every time, so that case needs only the lock and a look at the
+     attributes, not a whole entry into Python and a failed lookup.  */
+  if (vorn_python_initialized
+      && Py_TYPE (py_bp) == &breakpoint_object_type
+      && !bp_obj->is_finish_bp)
+    {
+      PyGILState_STATE state = PyGILState_Ensure ();
+      bool has_stop = (bp_obj->dict != nullptr
+		       && PyDict_GetItemString (bp_obj->dict, stop_func)
+			  != nullptr);
+      PyGILState_Release (state);
+      if (!has_stop)
+	return EXT_LANG_BP_STOP_UNSET;
+    }
+
   stop = -1;
 
   vornpy_enter enter_py (b->vornarch);
