@@ -1045,15 +1045,23 @@ again:
       }
 
     case 'k':
-      type = read_type (pp, objfile);
-      type = make_cv_type (1, type->is_volatile (), type,
-			   dbx_lookup_type (typenums, objfile));
-      break;
-
     case 'B':
-      type = read_type (pp, objfile);
-      type = make_cv_type (type->is_const (), 1, type,
-			   dbx_lookup_type (typenums, objfile));
+      {
+	type1 = read_type (pp, objfile);
+	const bool cnst = type_descriptor == 'k' || type1->is_const ();
+	const bool voltl = type_descriptor == 'B' || type1->is_volatile ();
+	struct type **slot = dbx_lookup_type (typenums, objfile);
+	if (slot != nullptr && *slot != nullptr
+	    && typedef_chain_reaches (type1, *slot))
+	  {
+	    /* The variant made in the number's record would be an alias
+	       of itself: the number gets a record of its own.  */
+	    type = make_cv_type (cnst, voltl, type1, nullptr);
+	    store_type (typenums, type, objfile);
+	  }
+	else
+	  type = make_cv_type (cnst, voltl, type1, slot);
+      }
       break;
 
     case '@':

@@ -329,6 +329,11 @@ TEST_F (StabsreadTest, RedefinedNumbersLeaveOtherTypesAlone)
     { { "55=56", "55=55" }, "55", TYPE_CODE_VOID },
     /* An alias of its own qualified variant is defined as itself.  */
     { { "57=k58", "58=57" }, "58", TYPE_CODE_VOID },
+    /* A qualified variant of an alias of the number being defined: the
+       variant gets a record of its own, so the alias does not lead back
+       to it.  */
+    { { "70=k71=70" }, "70", TYPE_CODE_TYPEDEF },
+    { { "72=B73=72" }, "72", TYPE_CODE_TYPEDEF },
   };
   for (const Case &c : cases)
     {
