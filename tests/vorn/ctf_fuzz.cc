@@ -28,6 +28,7 @@
 #include "vorn/top.h"
 #include "vorn/typeprint.h"
 #include "vorn/vorn_bfd.h"
+#include "tests/vorn/fuzz_image.h"
 #include "tests/vorn/test_arch.h"
 
 void _initialize_cli_interp ();
@@ -152,37 +153,6 @@ elf_with_ctf (const std::string &ctf)
   return image;
 }
 
-/* The image a callback-driven file reads.  */
-struct image_stream
-{
-  std::string bytes;
-};
-
-void *
-image_open (bfd *, void *closure)
-{
-  return closure;
-}
-
-file_ptr
-image_pread (bfd *, void *stream, void *buf, file_ptr nbytes, file_ptr offset)
-{
-  const std::string &bytes = ((image_stream *) stream)->bytes;
-  if (offset < 0 || (size_t) offset >= bytes.size ())
-    return 0;
-  size_t n = std::min<size_t> (nbytes, bytes.size () - offset);
-  memcpy (buf, bytes.data () + offset, n);
-  return n;
-}
-
-int
-image_stat (bfd *, void *stream, struct stat *sb)
-{
-  memset (sb, 0, sizeof *sb);
-  sb->st_size = ((image_stream *) stream)->bytes.size ();
-  return 0;
-}
-
 void
 init_debugger ()
 {
@@ -254,13 +224,12 @@ LLVMFuzzerTestOneInput (const uint8_t *data, size_t size)
       initialised = true;
     }
 
-  image_stream stream;
+  fuzz_image::stream stream;
   stream.bytes = elf_with_ctf (std::string ((const char *) data, size));
   try
     {
       vorn_bfd_ref_ptr abfd
-	= vorn_bfd_openr_iovec ("ctf-fuzz-input", nullptr, image_open,
-				&stream, image_pread, nullptr, image_stat);
+	= fuzz_image::open_image ("ctf-fuzz-input", stream);
       if (abfd == nullptr || !bfd_check_format (abfd.get (), bfd_object))
 	{
 	  fprintf (stderr, "the CTF fuzz image does not read as ELF\n");

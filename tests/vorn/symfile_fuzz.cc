@@ -20,6 +20,7 @@
 #include "vorn/objfiles.h"
 #include "vorn/progspace.h"
 #include "vorn/symfile.h"
+#include "tests/vorn/fuzz_image.h"
 
 void _initialize_cli_interp ();
 void _initialize_vorn_bfd ();
@@ -79,37 +80,6 @@ elf_with_section (const char *name, uint32_t type, const std::string &contents)
   return image;
 }
 
-/* The image a callback-driven file reads.  */
-struct image_stream
-{
-  std::string bytes;
-};
-
-void *
-image_open (bfd *, void *closure)
-{
-  return closure;
-}
-
-file_ptr
-image_pread (bfd *, void *stream, void *buf, file_ptr nbytes, file_ptr offset)
-{
-  const std::string &bytes = ((image_stream *) stream)->bytes;
-  if (offset < 0 || (size_t) offset >= bytes.size ())
-    return 0;
-  size_t n = std::min<size_t> (nbytes, bytes.size () - offset);
-  memcpy (buf, bytes.data () + offset, n);
-  return n;
-}
-
-int
-image_stat (bfd *, void *stream, struct stat *sb)
-{
-  memset (sb, 0, sizeof *sb);
-  sb->st_size = ((image_stream *) stream)->bytes.size ();
-  return 0;
-}
-
 /* The debugger's program space and symbol modules, with a console that
    writes to nowhere.  */
 void
@@ -144,7 +114,7 @@ LLVMFuzzerTestOneInput (const uint8_t *data, size_t size)
 
   char mode = data[0];
   std::string rest ((const char *) data + 1, size - 1);
-  image_stream stream;
+  fuzz_image::stream stream;
   switch (mode)
     {
     case 'E':
@@ -166,8 +136,7 @@ LLVMFuzzerTestOneInput (const uint8_t *data, size_t size)
   try
     {
       vorn_bfd_ref_ptr abfd
-	= vorn_bfd_openr_iovec ("fuzz-input", nullptr, image_open, &stream,
-				image_pread, nullptr, image_stat);
+	= fuzz_image::open_image ("fuzz-input", stream);
       if (abfd == nullptr || !bfd_check_format (abfd.get (), bfd_object))
 	return 0;
 
