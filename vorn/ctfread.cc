@@ -207,6 +207,23 @@ ctf_contained_types (ctf_dict_t *fp, ctf_id_t tid, uint32_t kind)
   return parts;
 }
 
+/* Call VISIT on every type of FP for as long as it returns true; whether
+   every call did.  */
+
+template<typename Visit>
+static bool
+every_type (ctf_dict_t *fp, Visit &&visit)
+{
+  ctf_next_t *i = nullptr;
+  ctf_id_t tid;
+  bool ok = true;
+  while (ok && (tid = ctf_type_next (fp, &i, nullptr, 1)) != CTF_ERR)
+    ok = visit (tid);
+  if (i != nullptr)
+    ctf_next_destroy (i);
+  return ok;
+}
+
 /* Check that no type of CCP's member is made of itself (through struct
    and union members, array elements, typedef and qualifier targets) and
    that types nest no deeper than any program's, and work out the
@@ -303,14 +320,7 @@ ctf_check_types (struct ctf_context *ccp)
       return true;
     };
 
-  ctf_next_t *i = nullptr;
-  ctf_id_t tid;
-  bool ok = true;
-  while (ok && (tid = ctf_type_next (fp, &i, nullptr, 1)) != CTF_ERR)
-    ok = visit (tid);
-  if (i != nullptr)
-    ctf_next_destroy (i);
-  return ok;
+  return every_type (fp, visit);
 }
 
 /* The types TID of kind KIND refers to short of a struct, union or
@@ -413,14 +423,7 @@ ctf_check_references (struct ctf_context *ccp)
       return true;
     };
 
-  ctf_next_t *i = nullptr;
-  ctf_id_t tid;
-  bool ok = true;
-  while (ok && (tid = ctf_type_next (fp, &i, nullptr, 1)) != CTF_ERR)
-    ok = visit (tid);
-  if (i != nullptr)
-    ctf_next_destroy (i);
-  return ok;
+  return every_type (fp, visit);
 }
 
 /* The alignment of TID worked out by ctf_check_types, or the library's
