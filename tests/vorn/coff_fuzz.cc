@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <string>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include "vorn/coff-pe-read.h"
@@ -24,13 +23,9 @@
 #include "vorn/symfile.h"
 #include "vorn/top.h"
 #include "vorn/vorn_bfd.h"
+#include "tests/vorn/fuzz_start.h"
 #include "tests/vorn/test_arch.h"
 
-void _initialize_cli_interp ();
-void _initialize_vorn_bfd ();
-void _initialize_symfile ();
-void _initialize_exec ();
-void _initialize_elfread ();
 void _initialize_coffread ();
 void _initialize_coff_pe_read ();
 void _initialize_dbxread ();
@@ -48,21 +43,7 @@ const bool verbose = getenv ("COFF_FUZZ_VERBOSE") != nullptr;
 void
 init_debugger ()
 {
-  struct rlimit no_core = { 0, 0 };
-  setrlimit (RLIMIT_CORE, &no_core);
-
-  FILE *null_in = fopen ("/dev/null", "r");
-  FILE *null_out = verbose ? stderr : fopen ("/dev/null", "w");
-  _initialize_cli_interp ();
-  main_ui = current_ui = new ui (null_in, null_out, null_out);
-  set_top_level_interpreter ("console");
-  initialize_progspace ();
-  initialize_inferiors ();
-  test_arch::init ();
-  _initialize_vorn_bfd ();
-  _initialize_symfile ();
-  _initialize_exec ();
-  _initialize_elfread ();
+  fuzz_start::start_debugger (verbose);
   initialize_ordinary_address_classes ();
   _initialize_stabsread ();
   _initialize_dbxread ();

@@ -15,8 +15,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
-
 #include "vorn/block.h"
 #include "vorn/complaints.h"
 #include "vorn/inferior.h"
@@ -29,13 +27,9 @@
 #include "vorn/typeprint.h"
 #include "vorn/vorn_bfd.h"
 #include "tests/vorn/fuzz_image.h"
+#include "tests/vorn/fuzz_start.h"
 #include "tests/vorn/test_arch.h"
 
-void _initialize_cli_interp ();
-void _initialize_vorn_bfd ();
-void _initialize_symfile ();
-void _initialize_exec ();
-void _initialize_elfread ();
 void _initialize_symtab ();
 
 namespace {
@@ -105,17 +99,8 @@ elf_with_ctf (const std::string &ctf)
   std::string symtab ((const char *) syms.data (),
 		      syms.size () * sizeof (Elf64_Sym));
 
-  Elf64_Ehdr ehdr {};
-  memcpy (ehdr.e_ident, ELFMAG, SELFMAG);
-  ehdr.e_ident[EI_CLASS] = ELFCLASS64;
-  ehdr.e_ident[EI_DATA] = ELFDATA2LSB;
-  ehdr.e_ident[EI_VERSION] = EV_CURRENT;
-  ehdr.e_type = ET_EXEC;
-  ehdr.e_machine = EM_X86_64;
-  ehdr.e_version = EV_CURRENT;
+  Elf64_Ehdr ehdr = fuzz_image::elf_header ();
   ehdr.e_entry = text_addr;
-  ehdr.e_ehsize = sizeof (Elf64_Ehdr);
-  ehdr.e_shentsize = sizeof (Elf64_Shdr);
   ehdr.e_shnum = s_count;
   ehdr.e_shstrndx = s_shstrtab;
 
@@ -156,21 +141,7 @@ elf_with_ctf (const std::string &ctf)
 void
 init_debugger ()
 {
-  struct rlimit no_core = { 0, 0 };
-  setrlimit (RLIMIT_CORE, &no_core);
-
-  FILE *null_in = fopen ("/dev/null", "r");
-  FILE *null_out = verbose ? stderr : fopen ("/dev/null", "w");
-  _initialize_cli_interp ();
-  main_ui = current_ui = new ui (null_in, null_out, null_out);
-  set_top_level_interpreter ("console");
-  initialize_progspace ();
-  initialize_inferiors ();
-  test_arch::init ();
-  _initialize_vorn_bfd ();
-  _initialize_symfile ();
-  _initialize_exec ();
-  _initialize_elfread ();
+  fuzz_start::start_debugger (verbose);
   _initialize_symtab ();
   initialize_ordinary_address_classes ();
   /* Complaints are formatted, so that their arguments are read too.  */

@@ -11,8 +11,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include <sys/resource.h>
-
 #include "vorn/dwarf2/read-internal.h"
 #include "vorn/inferior.h"
 #include "vorn/interps.h"
@@ -22,13 +20,9 @@
 #include "vorn/top.h"
 #include "vorn/vorn_bfd.h"
 #include "vornsupport/thread-pool.h"
+#include "tests/vorn/fuzz_start.h"
 #include "tests/vorn/test_arch.h"
 
-void _initialize_cli_interp ();
-void _initialize_vorn_bfd ();
-void _initialize_symfile ();
-void _initialize_exec ();
-void _initialize_elfread ();
 void _initialize_dwarf2_read ();
 void _initialize_symtab ();
 
@@ -70,25 +64,7 @@ report (const vorn_exception &e)
 void
 init_debugger ()
 {
-  /* With no core file allowed, an internal error ends the run through
-     exit, which the fuzzer reports with its input, instead of a core dump
-     past the fuzzer's handlers.  */
-  struct rlimit no_core = { 0, 0 };
-  setrlimit (RLIMIT_CORE, &no_core);
-
-  FILE *null_in = fopen ("/dev/null", "r");
-  FILE *null_out = verbose ? stderr : fopen ("/dev/null", "w");
-  _initialize_cli_interp ();
-  main_ui = current_ui = new ui (null_in, null_out, null_out);
-  set_top_level_interpreter ("console");
-  initialize_progspace ();
-  initialize_inferiors ();
-  /* The architectures objfiles take from their files.  */
-  test_arch::init ();
-  _initialize_vorn_bfd ();
-  _initialize_symfile ();
-  _initialize_exec ();
-  _initialize_elfread ();
+  fuzz_start::start_debugger (verbose);
   _initialize_dwarf2_read ();
   _initialize_symtab ();
   /* One thread: the same input always takes the same path.  */

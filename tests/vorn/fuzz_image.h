@@ -3,6 +3,7 @@
 // readers this way without writing files.
 #pragma once
 
+#include <elf.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -12,6 +13,24 @@
 #include "vorn/vorn_bfd.h"
 
 namespace fuzz_image {
+
+// The header of a little-endian x86-64 executable with the sizes of its
+// own and of a section header set; the caller places the sections.
+inline Elf64_Ehdr
+elf_header ()
+{
+  Elf64_Ehdr ehdr {};
+  memcpy (ehdr.e_ident, ELFMAG, SELFMAG);
+  ehdr.e_ident[EI_CLASS] = ELFCLASS64;
+  ehdr.e_ident[EI_DATA] = ELFDATA2LSB;
+  ehdr.e_ident[EI_VERSION] = EV_CURRENT;
+  ehdr.e_type = ET_EXEC;
+  ehdr.e_machine = EM_X86_64;
+  ehdr.e_version = EV_CURRENT;
+  ehdr.e_ehsize = sizeof (Elf64_Ehdr);
+  ehdr.e_shentsize = sizeof (Elf64_Shdr);
+  return ehdr;
+}
 
 // The image the file reads.
 struct stream

@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
-
 #include "vorn/buildsym-legacy.h"
 #include "vorn/complaints.h"
 #include "vorn/dbxread.h"
@@ -26,13 +24,9 @@
 #include "vorn/symfile.h"
 #include "vorn/top.h"
 #include "vorn/vorn_bfd.h"
+#include "tests/vorn/fuzz_start.h"
 #include "tests/vorn/test_arch.h"
 
-void _initialize_cli_interp ();
-void _initialize_vorn_bfd ();
-void _initialize_symfile ();
-void _initialize_exec ();
-void _initialize_elfread ();
 void _initialize_symtab ();
 void _initialize_stabsread ();
 void _initialize_ada_language ();
@@ -48,21 +42,7 @@ const bool verbose = getenv ("STABS_FUZZ_VERBOSE") != nullptr;
 void
 init_debugger ()
 {
-  struct rlimit no_core = { 0, 0 };
-  setrlimit (RLIMIT_CORE, &no_core);
-
-  FILE *null_in = fopen ("/dev/null", "r");
-  FILE *null_out = verbose ? stderr : fopen ("/dev/null", "w");
-  _initialize_cli_interp ();
-  main_ui = current_ui = new ui (null_in, null_out, null_out);
-  set_top_level_interpreter ("console");
-  initialize_progspace ();
-  initialize_inferiors ();
-  test_arch::init ();
-  _initialize_vorn_bfd ();
-  _initialize_symfile ();
-  _initialize_exec ();
-  _initialize_elfread ();
+  fuzz_start::start_debugger (verbose);
   _initialize_symtab ();
   initialize_ordinary_address_classes ();
   _initialize_stabsread ();

@@ -37,16 +37,7 @@ elf_with_section (const char *name, uint32_t type, const std::string &contents)
 {
   std::string shstrtab = std::string ("\0", 1) + name + '\0' + ".shstrtab"
 			 + '\0';
-  Elf64_Ehdr ehdr {};
-  memcpy (ehdr.e_ident, ELFMAG, SELFMAG);
-  ehdr.e_ident[EI_CLASS] = ELFCLASS64;
-  ehdr.e_ident[EI_DATA] = ELFDATA2LSB;
-  ehdr.e_ident[EI_VERSION] = EV_CURRENT;
-  ehdr.e_type = ET_EXEC;
-  ehdr.e_machine = EM_X86_64;
-  ehdr.e_version = EV_CURRENT;
-  ehdr.e_ehsize = sizeof (Elf64_Ehdr);
-  ehdr.e_shentsize = sizeof (Elf64_Shdr);
+  Elf64_Ehdr ehdr = fuzz_image::elf_header ();
   ehdr.e_shnum = 3;
   ehdr.e_shstrndx = 2;
 
