@@ -26,6 +26,13 @@ function(qx_add_fuzz_target name)
   cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${F_SOURCES})
   target_link_libraries(${name} PRIVATE ${F_LIBS})
+  # Each harness links the whole of its component: its debug information
+  # goes compressed, and under the sanitizers (whose check data makes
+  # millions of relative relocations) those are packed.
+  target_link_options(${name} PRIVATE -Wl,--compress-debug-sections=zlib)
+  if(QX_SANITIZE OR QX_FUZZ)
+    target_link_options(${name} PRIVATE LINKER:-z,pack-relative-relocs)
+  endif()
   if(QX_FUZZ)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
