@@ -468,22 +468,153 @@ process_stopped_for_evaluation ()
   return proc_target != nullptr && !proc_target->threads_executing;
 }
 
+/* The innermost pure evaluation open, and whether a read it records is
+   under way.  */
+static scoped_pure_evaluation *innermost_evaluation = nullptr;
+static bool recorded_read_under_way = false;
+
+void
+evaluation_reads::clear ()
+{
+  m_ranges.clear ();
+  m_bytes.clear ();
+}
+
+bool
+evaluation_reads::add (target_ops *ops, enum target_object object,
+		       CORE_ADDR addr, const vorn_byte *bytes, ULONGEST len)
+{
+  if (m_ranges.size () >= max_ranges || len > max_bytes - m_bytes.size ())
+    return false;
+  m_ranges.push_back ({ ops, object, current_inferior ()->process_target (),
+			inferior_ptid, current_lane (), addr, len });
+  m_bytes.insert (m_bytes.end (), bytes, bytes + len);
+  return true;
+}
+
+bool
+evaluation_reads::append (const evaluation_reads &other)
+{
+  if (other.m_ranges.size () > max_ranges - m_ranges.size ()
+      || other.m_bytes.size () > max_bytes - m_bytes.size ())
+    return false;
+  m_ranges.insert (m_ranges.end (), other.m_ranges.begin (),
+		   other.m_ranges.end ());
+  m_bytes.insert (m_bytes.end (), other.m_bytes.begin (),
+		  other.m_bytes.end ());
+  return true;
+}
+
+bool
+evaluation_reads::unchanged () const
+{
+  if (m_ranges.empty ())
+    return true;
+  if (inferior_ptid == null_ptid)
+    return false;
+
+  /* Reading again is no part of an evaluation under way.  */
+  scoped_restore save_impure = make_scoped_restore (&evaluation_impure);
+  scoped_restore save_innermost
+    = make_scoped_restore (&innermost_evaluation, nullptr);
+  scoped_restore save_under_way
+    = make_scoped_restore (&recorded_read_under_way, false);
+
+  target_ops *top = current_inferior ()->top_target ();
+  process_stratum_target *proc_target
+    = current_inferior ()->process_target ();
+  int lane = current_lane ();
+  vorn_byte buf[max_bytes];
+  const vorn_byte *expected = m_bytes.data ();
+
+  for (const range &r : m_ranges)
+    {
+      if (r.ops != top || r.proc_target != proc_target
+	  || r.ptid != inferior_ptid || r.lane != lane)
+	return false;
+      try
+	{
+	  for (ULONGEST done = 0; done < r.len; )
+	    {
+	      ULONGEST xfered = 0;
+	      if (target_xfer_partial (r.ops, r.object, nullptr, buf + done,
+				       nullptr, r.addr + done, r.len - done,
+				       &xfered) != TARGET_XFER_OK)
+		return false;
+	      done += xfered;
+	    }
+	}
+      catch (const vorn_exception_error &)
+	{
+	  return false;
+	}
+      if (memcmp (buf, expected, r.len) != 0)
+	return false;
+      expected += r.len;
+    }
+  return true;
+}
+
 scoped_pure_evaluation::scoped_pure_evaluation ()
-  : m_outer_impure (evaluation_impure), m_epoch (epoch)
+  : m_outer_impure (evaluation_impure), m_epoch (epoch),
+    m_outer (innermost_evaluation)
 {
   evaluation_impure = !process_stopped_for_evaluation ();
+  innermost_evaluation = this;
 }
 
 scoped_pure_evaluation::~scoped_pure_evaluation ()
 {
+  innermost_evaluation = m_outer;
   evaluation_impure = evaluation_impure || m_outer_impure;
+  /* What the inner evaluation read, the outer one did too.  */
+  if (m_outer != nullptr
+      && (m_too_many_reads || !m_outer->m_reads.append (m_reads)))
+    m_outer->m_too_many_reads = true;
 }
 
 bool
 scoped_pure_evaluation::pure () const
 {
-  return (!evaluation_impure && epoch == m_epoch
+  return (!evaluation_impure && !m_too_many_reads && epoch == m_epoch
 	  && process_stopped_for_evaluation ());
+}
+
+bool
+evaluation_read_recordable (target_ops *ops, enum target_object object)
+{
+  return ((object == TARGET_OBJECT_MEMORY
+	   || object == TARGET_OBJECT_STACK_MEMORY
+	   || object == TARGET_OBJECT_CODE_MEMORY)
+	  && innermost_evaluation != nullptr && !recorded_read_under_way
+	  && inferior_ptid != null_ptid
+	  && ops == current_inferior ()->top_target ());
+}
+
+bool
+evaluation_read_under_way ()
+{
+  return recorded_read_under_way;
+}
+
+scoped_evaluation_read::scoped_evaluation_read ()
+{
+  recorded_read_under_way = true;
+}
+
+scoped_evaluation_read::~scoped_evaluation_read ()
+{
+  recorded_read_under_way = false;
+}
+
+void
+record_evaluation_read (target_ops *ops, enum target_object object,
+			CORE_ADDR addr, const vorn_byte *bytes, ULONGEST len)
+{
+  scoped_pure_evaluation *evaluation = innermost_evaluation;
+  if (evaluation != nullptr
+      && !evaluation->m_reads.add (ops, object, addr, bytes, len))
+    evaluation->m_too_many_reads = true;
 }
 
 /* "info dcache".  */

@@ -5,6 +5,9 @@
 #include "vorn/defs.h"
 #include "vorn/target.h"
 
+#include <vector>
+
+class process_stratum_target;
 struct dcache_struct;
 typedef struct dcache_struct DCACHE;
 
@@ -62,14 +65,66 @@ extern void memory_snapshot_invalidate ();
 extern unsigned long long state_epoch ();
 extern void state_epoch_bump ();
 
-/* Raised around an evaluation, tells whether all it read was registers
-   and stack memory through the stack cache, with every thread of the
-   process stopped in all-stop mode, and that it did nothing else whose
-   outcome may differ at the same epoch: no other read of the target, no
-   failed read, no internal variable or value history, no entry value, no
-   code of an extension language, no move of the epoch.  Such an
-   evaluation made again at the same epoch and in the same context gives
-   the same value.  Scopes nest; an impure inner one spoils the outer.  */
+/* The reads of target memory an evaluation made outside the stack
+   cache, in the order it made them: the target, object, process, thread
+   and lane of each, its range and the bytes it gave.  */
+class evaluation_reads
+{
+public:
+  /* The most an evaluation may read and still count as pure given its
+     reads: comparing more would cost about what evaluating does.  */
+  static constexpr size_t max_ranges = 16;
+  static constexpr ULONGEST max_bytes = 4096;
+
+  /* Whether every range, read again now through the target's memory
+     path in the order it was first read, gives the same bytes; false at
+     the first that differs or fails, or when the target, process,
+     thread or lane is not the one current now.  The reads reach the
+     target as any read of memory does (within a memory snapshot, the
+     snapshot's bytes of this command), and spoil no evaluation.  */
+  bool unchanged () const;
+
+  bool empty () const { return m_ranges.empty (); }
+  size_t size () const { return m_ranges.size (); }
+  void clear ();
+
+  /* Add a read of LEN bytes at ADDR through OPS that gave BYTES, in the
+     present thread and lane; false, adding nothing, when that would go
+     beyond the limits.  */
+  bool add (target_ops *ops, enum target_object object, CORE_ADDR addr,
+	    const vorn_byte *bytes, ULONGEST len);
+
+  /* Add all of OTHER's reads after these; false when they do not fit.  */
+  bool append (const evaluation_reads &other);
+
+private:
+  struct range
+  {
+    target_ops *ops;
+    enum target_object object;
+    process_stratum_target *proc_target;
+    ptid_t ptid;
+    int lane;
+    CORE_ADDR addr;
+    ULONGEST len;
+  };
+
+  std::vector<range> m_ranges;
+  /* The bytes of the ranges one after the other.  */
+  vorn::byte_vector m_bytes;
+};
+
+/* Raised around an evaluation, tells whether all it read was registers,
+   stack memory through the stack cache and a few ranges of other memory
+   whose bytes it records, with every thread of the process stopped in
+   all-stop mode, and that it did nothing else whose outcome may differ
+   at the same epoch: no other read of the target, no failed read, no
+   internal variable or value history, no entry value, no code of an
+   extension language, no move of the epoch.  Such an evaluation made
+   again at the same epoch and in the same context gives the same value
+   as long as its recorded reads give the same bytes (reads ()
+   .unchanged ()).  Scopes nest; an impure inner one spoils the outer,
+   and the outer holds the inner's reads too.  */
 class scoped_pure_evaluation
 {
 public:
@@ -77,13 +132,51 @@ public:
   ~scoped_pure_evaluation ();
   DISABLE_COPY_AND_ASSIGN (scoped_pure_evaluation);
 
-  /* Whether the evaluation is pure so far.  */
+  /* Whether the evaluation is pure so far, given its reads.  */
   bool pure () const;
 
+  /* The reads of memory recorded so far.  */
+  const evaluation_reads &reads () const { return m_reads; }
+
 private:
+  friend void record_evaluation_read (target_ops *, enum target_object,
+				      CORE_ADDR, const vorn_byte *, ULONGEST);
+
   bool m_outer_impure;
   unsigned long long m_epoch;
+  scoped_pure_evaluation *m_outer;
+  evaluation_reads m_reads;
+  /* More was read than the reads may hold.  */
+  bool m_too_many_reads = false;
 };
+
+/* Whether a read of OBJECT through OPS, about to be made, is one a pure
+   evaluation under way records: plain, stack or code memory of the
+   current process through its top target, with a scope open and no
+   recorded read already under way (reads made to answer one are part of
+   it).  */
+extern bool evaluation_read_recordable (target_ops *ops,
+					enum target_object object);
+
+/* Whether a recorded read is under way; reads made for it neither spoil
+   nor are recorded.  */
+extern bool evaluation_read_under_way ();
+
+/* Marks a recorded read under way while it lives.  */
+class scoped_evaluation_read
+{
+public:
+  scoped_evaluation_read ();
+  ~scoped_evaluation_read ();
+  DISABLE_COPY_AND_ASSIGN (scoped_evaluation_read);
+};
+
+/* Record in the innermost pure evaluation that a read of OBJECT through
+   OPS at ADDR gave the LEN BYTES; beyond the limits of its reads, the
+   evaluation is not pure.  */
+extern void record_evaluation_read (target_ops *ops,
+				    enum target_object object, CORE_ADDR addr,
+				    const vorn_byte *bytes, ULONGEST len);
 
 /* Note that the evaluation under way, if any, is not pure.  */
 extern void note_impure_evaluation ();

@@ -2084,8 +2084,15 @@ memory_xfer_partial_1 (target_ops *ops, enum target_object object,
       && (region->attrib.cache
 	  || (stack_cache_enabled_p () && object == TARGET_OBJECT_STACK_MEMORY)
 	  || (code_cache_enabled_p () && object == TARGET_OBJECT_CODE_MEMORY)))
-    return dcache_read_memory_partial (ops, target_dcache_get_or_init (),
-				       memaddr, readbuf, reg_len, xfered_len);
+    {
+      /* Cached bytes other than the stack's may have changed in the
+	 process since; compared again, they would still look the same.  */
+      if (object != TARGET_OBJECT_STACK_MEMORY || !stack_cache_enabled_p ())
+	note_impure_evaluation ();
+      return dcache_read_memory_partial (ops, target_dcache_get_or_init (),
+					 memaddr, readbuf, reg_len,
+					 xfered_len);
+    }
 
   /* Only where no memory region may ask for every read to reach the
      target.  */
@@ -2154,10 +2161,19 @@ target_xfer_partial (target_ops *ops, enum target_object object,
 
   /* Only stack memory read through the stack cache stays as it is while
      the process is stopped; anything else may change under the same
-     epoch (a device or another process can write ordinary memory).  */
+     epoch (a device or another process can write ordinary memory), so an
+     evaluation records what it read of memory, to be compared again, or
+     is not pure.  Reads made to answer a recorded read belong to it.  */
+  vorn::optional<scoped_evaluation_read> recorded;
   if (writebuf != nullptr)
     state_epoch_bump ();
-  else if (object != TARGET_OBJECT_STACK_MEMORY || !stack_cache_enabled_p ())
+  else if (evaluation_read_under_way ())
+    ;
+  else if (object == TARGET_OBJECT_STACK_MEMORY && stack_cache_enabled_p ())
+    ;
+  else if (evaluation_read_recordable (ops, object))
+    recorded.emplace ();
+  else
     note_impure_evaluation ();
 
   if (object == TARGET_OBJECT_MEMORY || object == TARGET_OBJECT_STACK_MEMORY
@@ -2206,7 +2222,12 @@ target_xfer_partial (target_ops *ops, enum target_object object,
     log_xfer_partial (ops, object, annex, readbuf, writebuf, offset, len,
 		      retval, xfered_len);
   if (retval != TARGET_XFER_OK)
-    note_impure_evaluation ();
+    {
+      if (!evaluation_read_under_way () || recorded.has_value ())
+	note_impure_evaluation ();
+    }
+  else if (recorded.has_value ())
+    record_evaluation_read (ops, object, offset, readbuf, *xfered_len);
 
   /* A target that claims to have moved nothing would keep the callers'
      loops going forever.  */

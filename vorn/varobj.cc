@@ -308,6 +308,9 @@ fetch_value_in_context (struct varobj *var, struct value *value)
   return value;
 }
 
+/* The serial number of the value installed last, over all objects.  */
+static unsigned long long value_serial_count = 0;
+
 /* Install VALUE as VAR's value; whether VAR changed.  INITIAL for the
    first value, which is compared with nothing.  */
 static bool
@@ -387,6 +390,7 @@ install_new_value (struct varobj *var, struct value *value, bool initial)
     }
 
   var->value = value != nullptr ? release_value (value) : value_ref_ptr ();
+  var->value_serial = ++value_serial_count;
   var->not_fetched = (value != nullptr && value_lazy (value)
 		      && intentionally_not_fetched);
   var->updated = false;
@@ -1172,11 +1176,10 @@ pure_update_allowed (const struct varobj *var)
 }
 
 /* Whether the last update of VAR found its value by a pure evaluation at
-   the epoch and in the context of NOW, and nothing made since could show
-   otherwise: evaluating VAR again would change nothing.  */
+   the epoch and in the context of NOW, and nothing made since, but for
+   the memory it read, could show otherwise.  */
 static bool
-unchanged_since_pure_update (const struct varobj *var,
-			     const varobj_pure_update &now)
+pure_context_holds (const struct varobj *var, const varobj_pure_update &now)
 {
   const varobj_pure_update &last = var->pure;
   if (last.epoch == 0 || last.epoch != now.epoch
@@ -1186,31 +1189,57 @@ unchanged_since_pure_update (const struct varobj *var,
       || !frame_id_identical (last.frame, now.frame)
       || last.language != now.language
       || var->value == nullptr || var->updated || var->not_fetched
-      || var->print_format != var->format || !pure_update_allowed (var))
+      || var->print_format != var->format || !pure_update_allowed (var)
+      || (last.value_lazy && !value_lazy (var->value.get ())))
     return false;
 
-  /* A child is read from its parent's value, which must be as sound.  */
-  return (var->parent == nullptr
-	  || unchanged_since_pure_update (var->parent, now));
+  /* A child is read from its parent's value: the same one, as it was.  */
+  const struct varobj *parent = var->parent;
+  return (parent == nullptr
+	  || (parent->value_serial == last.parent_value_serial
+	      && (!last.parent_value_lazy
+		  || (parent->value != nullptr
+		      && value_lazy (parent->value.get ())))));
+}
+
+/* Whether evaluating VAR again in the context of NOW would change
+   nothing: its last update was pure in that context, and each range of
+   memory that evaluation read outside the stack gives the same bytes.  */
+static bool
+unchanged_since_pure_update (const struct varobj *var,
+			     const varobj_pure_update &now)
+{
+  return pure_context_holds (var, now) && var->pure_reads.unchanged ();
 }
 
 /* Remember of VAR, just updated by an evaluation that began in the
-   context of NOW, whether that evaluation was pure and so need not be
-   made again.  */
+   context of NOW, whether that evaluation was pure given its reads, and
+   so need not be made again while they read the same.  */
 static void
 note_pure_update (struct varobj *var, const varobj_pure_update &now,
 		  const scoped_pure_evaluation &evaluation)
 {
   var->pure = varobj_pure_update ();
+  var->pure_reads.clear ();
   if (!evaluation.pure () || var->value == nullptr || var->not_fetched
-      || !pure_update_allowed (var)
-      || (var->parent != nullptr
-	  && !unchanged_since_pure_update (var->parent, now)))
+      || !pure_update_allowed (var))
     return;
   var->pure = now;
+  var->pure.value_lazy = value_lazy (var->value.get ());
+  if (var->parent != nullptr)
+    {
+      const value *parent_value = var->parent->value.get ();
+      var->pure.parent_value_serial = var->parent->value_serial;
+      var->pure.parent_value_lazy
+	= parent_value != nullptr && value_lazy (parent_value);
+    }
+  var->pure_reads = evaluation.reads ();
   /* The context itself must not have moved while evaluating.  */
-  if (!unchanged_since_pure_update (var, pure_update_now ()))
-    var->pure = varobj_pure_update ();
+  if (!pure_context_holds (var, pure_update_now ()))
+    {
+      var->pure = varobj_pure_update ();
+      var->pure_reads.clear ();
+    }
 }
 
 /* Give VAR the run-time type of NEW_VALUE when printing by run-time type

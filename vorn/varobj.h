@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "vorn/dcache.h"
 #include "vorn/defs.h"
 #include "vorn/expression.h"
 #include "vorn/frame.h"
@@ -145,6 +146,13 @@ struct varobj_pure_update
   struct frame_id frame = null_frame_id;
   int frame_level = -1;
   const struct language_defn *language = nullptr;
+  /* Whether the value was still unread.  A value read since holds bytes
+     of a later time than the evaluation, which a new one may not find.  */
+  bool value_lazy = false;
+  /* Which value of the parent a child was read from, and whether it was
+     unread then.  */
+  unsigned long long parent_value_serial = 0;
+  bool parent_value_lazy = false;
 };
 
 /* One variable object.  */
@@ -194,9 +202,15 @@ struct varobj
   const struct language_defn *print_language = nullptr;
   enum varobj_display_formats print_format = FORMAT_NATURAL;
 
-  /* The last update's value needs no new evaluation while this holds:
-     an evaluation would find the same.  */
+  /* Which value is installed: a count that moves on with each new one,
+     over all objects.  */
+  unsigned long long value_serial = 0;
+
+  /* The last update's value needs no new evaluation while this holds
+     and its reads of memory outside the stack give the same bytes: an
+     evaluation would find the same.  */
   varobj_pure_update pure;
+  evaluation_reads pure_reads;
 
   /* Set and cleared by the client.  */
   bool frozen = false;

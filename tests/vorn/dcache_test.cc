@@ -2,7 +2,8 @@
 // first-out eviction, invalidation by thread, lane and settings, partial
 // lines, write-through, and "info dcache"; the memory snapshot of one
 // command at a stop; and the state epoch with the purity of an
-// evaluation that lets an update skip evaluating again.
+// evaluation, given the reads of memory it recorded, that lets an update
+// skip evaluating again.
 
 #include "vorn/dcache.h"
 
@@ -82,7 +83,7 @@ protected:
      caused, or -1 when the read failed.  */
   int memory_reads (CORE_ADDR addr, int len = 8)
   {
-    vorn_byte buf[256];
+    vorn_byte buf[4096];
     int before = target.reads;
     if (target_read_memory (addr, buf, len) != 0)
       return -1;
@@ -373,7 +374,7 @@ TEST_F (DcacheTest, SnapshotIsDroppedWhenMemoryMayChangeOrLooksDifferent)
     }
 }
 
-TEST_F (DcacheTest, OnlyCachedStackReadsAtOneEpochArePure)
+TEST_F (DcacheTest, CachedStackReadsAndRecordedReadsAtOneEpochArePure)
 {
   thread_info *other = add_thread_silent (&target, ptid_t (42, 2, 0));
   vorn_byte value[4] = { 0xde, 0xad, 0xbe, 0xef };
@@ -397,8 +398,42 @@ TEST_F (DcacheTest, OnlyCachedStackReadsAtOneEpochArePure)
       true, false },
     { "failed stack read", [&] () { EXPECT_EQ (stack_reads (0x3000), -1); },
       [] () {}, false, false },
+    /* Pure given the bytes it recorded.  */
     { "plain memory read", [&] () { memory_reads (0x1010); }, [] () {},
-      false, false },
+      true, false },
+    { "plain memory reads up to the limits",
+      [&] () {
+	for (int i = 0; i < 15; i++)
+	  memory_reads (0x1100 + i, 1);
+	memory_reads (0x1000, 4096 - 15);
+      },
+      [] () {}, true, false },
+    { "more ranges than recorded",
+      [&] () {
+	for (int i = 0; i < 17; i++)
+	  memory_reads (0x1100 + i, 1);
+      },
+      [] () {}, false, false },
+    { "more bytes than recorded",
+      [&] () {
+	for (int i = 0; i < 15; i++)
+	  memory_reads (0x1100 + i, 1);
+	memory_reads (0x1000, 4096 - 14);
+      },
+      [] () {}, false, false },
+    { "failed plain memory read",
+      [&] () { EXPECT_EQ (memory_reads (0x3000), -1); }, [] () {}, false,
+      false },
+    { "raw memory read",
+      [&] () {
+	vorn_byte buf[4];
+	EXPECT_EQ (target_read_raw_memory (0x1010, buf, 4), 0);
+      },
+      [] () {}, false, false },
+    /* Bytes kept from an earlier read would compare the same again.  */
+    { "plain memory read through a cached region",
+      [&] () { run ("mem 0x1000 0x2000 cache"); memory_reads (0x1010); },
+      [&] () { run ("delete mem"); }, false, false },
     { "memory write",
       [&] () { EXPECT_EQ (target_write_memory (0x1900, value, 4), 0); },
       [] () {}, false, true },
@@ -476,12 +511,14 @@ TEST_F (DcacheTest, OnlyCachedStackReadsAtOneEpochArePure)
       s.undo ();
     }
 
-  /* Without the stack cache, stack memory is read as any other.  */
+  /* Without the stack cache, stack memory is read, and recorded, as any
+     other.  */
   run ("set stack-cache off");
   {
     scoped_pure_evaluation evaluation;
     stack_reads (0x1010);
-    EXPECT_FALSE (evaluation.pure ());
+    EXPECT_TRUE (evaluation.pure ());
+    EXPECT_EQ (evaluation.reads ().size (), 1u);
   }
   run ("set stack-cache on");
 
@@ -510,7 +547,7 @@ TEST_F (DcacheTest, OnlyCachedStackReadsAtOneEpochArePure)
     EXPECT_TRUE (outer.pure ());
     {
       scoped_pure_evaluation inner;
-      memory_reads (0x1010);
+      memory_reads (0x3000);
       EXPECT_FALSE (inner.pure ());
     }
     EXPECT_FALSE (outer.pure ());
@@ -518,6 +555,108 @@ TEST_F (DcacheTest, OnlyCachedStackReadsAtOneEpochArePure)
       scoped_pure_evaluation inner;
       EXPECT_TRUE (inner.pure ());
     }
+    EXPECT_FALSE (outer.pure ());
+  }
+}
+
+TEST_F (DcacheTest, RecordedReadsAreComparedAgainInOrder)
+{
+  thread_info *other = add_thread_silent (&target, ptid_t (42, 2, 0));
+
+  /* A read of a pointer on the stack, of what it points to, and of a
+     second word further on: the stack read is not recorded.  */
+  evaluation_reads reads;
+  {
+    scoped_pure_evaluation evaluation;
+    stack_reads (0x1010);
+    memory_reads (0x1100, 8);
+    memory_reads (0x1800, 4);
+    EXPECT_TRUE (evaluation.pure ());
+    reads = evaluation.reads ();
+  }
+  ASSERT_EQ (reads.size (), 2u);
+
+  /* Each comparison reaches the target, range by range, and stops at the
+     first that differs or fails; a snapshot answers the second of one
+     command.  */
+  struct Step
+  {
+    const char *what;
+    std::function<void ()> change;
+    std::function<void ()> undo;
+    bool unchanged;
+    int target_reads;
+  };
+  vorn_byte saved = 0;
+  const Step steps[] = {
+    { "nothing", [] () {}, [] () {}, true, 2 },
+    { "first range",
+      [&] () { saved = target.bytes[0x1103]; target.bytes[0x1103] ^= 1; },
+      [&] () { target.bytes[0x1103] = saved; }, false, 1 },
+    { "second range",
+      [&] () { saved = target.bytes[0x1800]; target.bytes[0x1800] ^= 1; },
+      [&] () { target.bytes[0x1800] = saved; }, false, 2 },
+    { "a byte between them",
+      [&] () { saved = target.bytes[0x1108]; target.bytes[0x1108] ^= 1; },
+      [&] () { target.bytes[0x1108] = saved; }, true, 2 },
+    { "second range gone",
+      [&] () { target.bytes.erase (0x1802); },
+      [&] () { target.bytes[0x1802] = 0x02; }, false, 3 },
+    { "other thread", [&] () { switch_to_thread (other); },
+      [&] () { switch_to_thread (thread); }, false, 0 },
+    { "other lane", [&] () { thread->set_current_simd_lane (3); },
+      [&] () { thread->set_current_simd_lane (0); }, false, 0 },
+  };
+  for (const Step &s : steps)
+    {
+      s.change ();
+      int before = target.reads;
+      EXPECT_EQ (reads.unchanged (), s.unchanged) << s.what;
+      EXPECT_EQ (target.reads - before, s.target_reads) << s.what;
+      s.undo ();
+    }
+  {
+    scoped_memory_snapshot snapshot;
+    int before = target.reads;
+    EXPECT_TRUE (reads.unchanged ());
+    EXPECT_EQ (target.reads - before, 2);
+    EXPECT_TRUE (reads.unchanged ());
+    EXPECT_EQ (target.reads - before, 2);
+  }
+
+  /* Comparing again is no part of an evaluation under way: it records
+     nothing in it and does not spoil it, even when it fails.  */
+  {
+    scoped_pure_evaluation evaluation;
+    target.bytes[0x1100] ^= 1;
+    EXPECT_FALSE (reads.unchanged ());
+    target.bytes[0x1100] ^= 1;
+    EXPECT_TRUE (reads.unchanged ());
+    EXPECT_TRUE (evaluation.pure ());
+    EXPECT_TRUE (evaluation.reads ().empty ());
+  }
+
+  /* An outer evaluation holds the reads of an inner one after its own;
+     too many for it spoil it.  */
+  {
+    scoped_pure_evaluation outer;
+    memory_reads (0x1200, 4);
+    {
+      scoped_pure_evaluation inner;
+      memory_reads (0x1300, 4);
+      EXPECT_EQ (inner.reads ().size (), 1u);
+    }
+    EXPECT_TRUE (outer.pure ());
+    EXPECT_EQ (outer.reads ().size (), 2u);
+    target.bytes[0x1302] ^= 1;
+    EXPECT_FALSE (outer.reads ().unchanged ());
+    target.bytes[0x1302] ^= 1;
+    for (int i = 0; i < 15; i++)
+      {
+	scoped_pure_evaluation inner;
+	memory_reads (0x1400 + i, 1);
+	EXPECT_TRUE (inner.pure ());
+      }
     EXPECT_FALSE (outer.pure ());
   }
 }
