@@ -1175,6 +1175,17 @@ pure_update_allowed (const struct varobj *var)
 	  && !frozen_in_ancestry (var));
 }
 
+/* The object whose value the children of VAR (null for none) are read
+   from: an access pseudo-child stands for its class's value, and has
+   none of its own.  */
+static const struct varobj *
+children_value_source (const struct varobj *var)
+{
+  if (var != nullptr && fake_child_p (var) && var->parent != nullptr)
+    return var->parent;
+  return var;
+}
+
 /* Whether the last update of VAR found its value by a pure evaluation at
    the epoch and in the context of NOW, and nothing made since, but for
    the memory it read, could show otherwise.  */
@@ -1194,12 +1205,12 @@ pure_context_holds (const struct varobj *var, const varobj_pure_update &now)
     return false;
 
   /* A child is read from its parent's value: the same one, as it was.  */
-  const struct varobj *parent = var->parent;
-  return (parent == nullptr
-	  || (parent->value_serial == last.parent_value_serial
+  const struct varobj *source = children_value_source (var->parent);
+  return (source == nullptr
+	  || (source->value_serial == last.parent_value_serial
 	      && (!last.parent_value_lazy
-		  || (parent->value != nullptr
-		      && value_lazy (parent->value.get ())))));
+		  || (source->value != nullptr
+		      && value_lazy (source->value.get ())))));
 }
 
 /* Whether evaluating VAR again in the context of NOW would change
@@ -1226,12 +1237,12 @@ note_pure_update (struct varobj *var, const varobj_pure_update &now,
     return;
   var->pure = now;
   var->pure.value_lazy = value_lazy (var->value.get ());
-  if (var->parent != nullptr)
+  if (const struct varobj *source = children_value_source (var->parent))
     {
-      const value *parent_value = var->parent->value.get ();
-      var->pure.parent_value_serial = var->parent->value_serial;
+      const value *source_value = source->value.get ();
+      var->pure.parent_value_serial = source->value_serial;
       var->pure.parent_value_lazy
-	= parent_value != nullptr && value_lazy (parent_value);
+	= source_value != nullptr && value_lazy (source_value);
     }
   var->pure_reads = evaluation.reads ();
   /* The context itself must not have moved while evaluating.  */

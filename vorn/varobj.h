@@ -149,8 +149,9 @@ struct varobj_pure_update
   /* Whether the value was still unread.  A value read since holds bytes
      of a later time than the evaluation, which a new one may not find.  */
   bool value_lazy = false;
-  /* Which value of the parent a child was read from, and whether it was
-     unread then.  */
+  /* Which value of the parent (of the class, under an access
+     pseudo-child) a child was read from, and whether it was unread
+     then.  */
   unsigned long long parent_value_serial = 0;
   bool parent_value_lazy = false;
 };
