@@ -1483,7 +1483,13 @@ varobj_update (struct varobj **varp, bool is_explicit)
       varobj_update_result r (*varp);
 
       if (unchanged_since_pure_update (*varp, now))
-	newobj = (*varp)->value.get ();
+	{
+	  /* A root kept as it was, with no children, has nothing to
+	     report.  */
+	  if ((*varp)->children.empty () && !varobj_is_dynamic_p (*varp))
+	    return result;
+	  newobj = (*varp)->value.get ();
+	}
       else
 	{
 	  scoped_pure_evaluation evaluation;
