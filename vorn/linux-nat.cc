@@ -8,7 +8,8 @@
 // reports them.  The debugger sleeps only in sigsuspend, with SIGCHLD
 // blocked from the last poll on, so no child event is lost; in
 // asynchronous mode the SIGCHLD handler marks the event pipe that wakes
-// the event loop.
+// the event loop, or the sleeping loop takes the signal itself, blocked,
+// from a signal descriptor.
 
 #include "vorn/defs.h"
 #include "vorn/linux-nat.h"
@@ -1996,6 +1997,16 @@ sigchld_handler (int signo)
   errno = old_errno;
 }
 
+/* What the SIGCHLD handler does besides marking the pipe, when the event
+   loop takes the signal in its stead.  */
+
+static void
+sigchld_taken ()
+{
+  if (debug_linux_nat && vorn_stdlog_write_async_safe_hook != nullptr)
+    vorn_stdlog_write_async_safe_hook ("sigchld\n");
+}
+
 /* The event loop's handler of the event pipe.  */
 
 static void
@@ -2028,6 +2039,10 @@ linux_nat_target::async (bool enable)
 
       add_file_handler (async_wait_fd (), handle_target_event, nullptr,
 			"linux-nat");
+      /* The SIGCHLD handler only marks the pipe: a sleeping event loop
+	 may take the signal itself.  */
+      set_file_handler_wake_signal (async_wait_fd (), SIGCHLD,
+				    sigchld_taken);
 
       /* Events may be pending already.  */
       async_file_mark ();
