@@ -24,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 
@@ -2072,6 +2073,14 @@ linux_nat_target::pass_signals
 	map[signo] = vorn_signal_from_host (signo);
       return map;
     } ();
+
+  /* The same settings as at the last resume leave the mask as it is.  */
+  static std::vector<unsigned char> last_pass_signals;
+  if (last_pass_signals.size () == pass_signals.size ()
+      && std::equal (pass_signals.begin (), pass_signals.end (),
+		     last_pass_signals.begin ()))
+    return;
+  last_pass_signals.assign (pass_signals.begin (), pass_signals.end ());
 
   sigemptyset (&pass_mask);
 
