@@ -2074,23 +2074,32 @@ linux_nat_target::pass_signals
       return map;
     } ();
 
-  /* The same settings as at the last resume leave the mask as it is.  */
-  static std::vector<unsigned char> last_pass_signals;
-  if (last_pass_signals.size () == pass_signals.size ()
-      && std::equal (pass_signals.begin (), pass_signals.end (),
-		     last_pass_signals.begin ()))
-    return;
-  last_pass_signals.assign (pass_signals.begin (), pass_signals.end ());
-
-  sigemptyset (&pass_mask);
-
-  for (int signo = 1; signo < NSIG; signo++)
+  /* A step over a breakpoint passes no signal, the resumes between pass
+     the user's settings: the mask of the last non-empty settings is kept
+     and rebuilt only when they change.  */
+  if (pass_signals.empty ())
     {
-      int target_signo = target_signos[signo];
-      if ((size_t) target_signo < pass_signals.size ()
-	  && pass_signals[target_signo])
-	sigaddset (&pass_mask, signo);
+      sigemptyset (&pass_mask);
+      return;
     }
+
+  static std::vector<unsigned char> last_pass_signals;
+  static sigset_t last_pass_mask;
+  if (last_pass_signals.size () != pass_signals.size ()
+      || !std::equal (pass_signals.begin (), pass_signals.end (),
+		      last_pass_signals.begin ()))
+    {
+      sigemptyset (&last_pass_mask);
+      for (int signo = 1; signo < NSIG; signo++)
+	{
+	  int target_signo = target_signos[signo];
+	  if ((size_t) target_signo < pass_signals.size ()
+	      && pass_signals[target_signo])
+	    sigaddset (&last_pass_mask, signo);
+	}
+      last_pass_signals.assign (pass_signals.begin (), pass_signals.end ());
+    }
+  pass_mask = last_pass_mask;
 }
 
 /* Creating and attaching.  */
