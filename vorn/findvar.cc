@@ -367,18 +367,18 @@ address_from_register (int regnum, frame_info_ptr frame)
       return unpack_long (type, buf.data ());
     }
 
-  /* No frame id: FRAME may still be unwinding.  */
-  struct value *value
-    = vornarch_value_from_register (arch, register_type (arch, regnum),
-				    regnum, null_frame_id);
-  read_frame_register_value (value, frame);
+  /* A value of the register's own type read from the register holds
+     just what the register's unwound value holds (every architecture
+     builds such values the default way), so that value is taken as it
+     is, without a second value to copy it into: this runs for the CFA of
+     every frame.  No frame id is asked for: FRAME may still be
+     unwinding.  */
+  struct value *value = get_frame_register_value (frame, regnum);
+  if (value_lazy (value))
+    value_fetch_lazy (value);
   if (value_optimized_out (value))
-    {
-      release_value (value);
-      throw_error (OPTIMIZED_OUT_ERROR, _("value has been optimized out"));
-    }
-  value_ref_ptr ref = release_value (value);
-  return value_as_address (ref.get ());
+    throw_error (OPTIMIZED_OUT_ERROR, _("value has been optimized out"));
+  return value_as_address (value);
 }
 
 /* Variables.  */

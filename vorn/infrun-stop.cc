@@ -2077,11 +2077,16 @@ process_event_stop_test (execution_control_state *ecs)
 	}
     }
 
-  stop_pc_sal = find_pc_line (tp->stop_pc (), 0);
+  /* After one instruction of "stepi" or "nexti" the line matters only to
+     the undebuggable-function test: a stepping command's every step
+     would look it up for nothing.  */
+  bool undebuggable_test = (tp->control.step_over_calls
+			    == STEP_OVER_UNDEBUGGABLE
+			    && ecs->stop_func_name == nullptr);
+  if (undebuggable_test || tp->control.step_range_end != 1)
+    stop_pc_sal = find_pc_line (tp->stop_pc (), 0);
 
-  if (tp->control.step_over_calls == STEP_OVER_UNDEBUGGABLE
-      && ecs->stop_func_name == nullptr
-      && stop_pc_sal.line == 0)
+  if (undebuggable_test && stop_pc_sal.line == 0)
     {
       infrun_debug_printf ("stepped into undebuggable function");
 

@@ -8,7 +8,8 @@
 // reports them.  The debugger sleeps only in sigsuspend, with SIGCHLD
 // blocked from the last poll on, so no child event is lost; in
 // asynchronous mode the SIGCHLD handler marks the event pipe that wakes
-// the event loop.
+// the event loop, or the sleeping loop takes the signal itself, blocked,
+// from a signal descriptor.
 
 #include "vorn/defs.h"
 #include "vorn/linux-nat.h"
@@ -23,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 
@@ -1996,6 +1998,16 @@ sigchld_handler (int signo)
   errno = old_errno;
 }
 
+/* What the SIGCHLD handler does besides marking the pipe, when the event
+   loop takes the signal in its stead.  */
+
+static void
+sigchld_taken ()
+{
+  if (debug_linux_nat && vorn_stdlog_write_async_safe_hook != nullptr)
+    vorn_stdlog_write_async_safe_hook ("sigchld\n");
+}
+
 /* The event loop's handler of the event pipe.  */
 
 static void
@@ -2028,6 +2040,10 @@ linux_nat_target::async (bool enable)
 
       add_file_handler (async_wait_fd (), handle_target_event, nullptr,
 			"linux-nat");
+      /* The SIGCHLD handler only marks the pipe: a sleeping event loop
+	 may take the signal itself.  */
+      set_file_handler_wake_signal (async_wait_fd (), SIGCHLD,
+				    sigchld_taken);
 
       /* Events may be pending already.  */
       async_file_mark ();
@@ -2058,15 +2074,32 @@ linux_nat_target::pass_signals
       return map;
     } ();
 
-  sigemptyset (&pass_mask);
-
-  for (int signo = 1; signo < NSIG; signo++)
+  /* A step over a breakpoint passes no signal, the resumes between pass
+     the user's settings: the mask of the last non-empty settings is kept
+     and rebuilt only when they change.  */
+  if (pass_signals.empty ())
     {
-      int target_signo = target_signos[signo];
-      if ((size_t) target_signo < pass_signals.size ()
-	  && pass_signals[target_signo])
-	sigaddset (&pass_mask, signo);
+      sigemptyset (&pass_mask);
+      return;
     }
+
+  static std::vector<unsigned char> last_pass_signals;
+  static sigset_t last_pass_mask;
+  if (last_pass_signals.size () != pass_signals.size ()
+      || !std::equal (pass_signals.begin (), pass_signals.end (),
+		      last_pass_signals.begin ()))
+    {
+      sigemptyset (&last_pass_mask);
+      for (int signo = 1; signo < NSIG; signo++)
+	{
+	  int target_signo = target_signos[signo];
+	  if ((size_t) target_signo < pass_signals.size ()
+	      && pass_signals[target_signo])
+	    sigaddset (&last_pass_mask, signo);
+	}
+      last_pass_signals.assign (pass_signals.begin (), pass_signals.end ());
+    }
+  pass_mask = last_pass_mask;
 }
 
 /* Creating and attaching.  */

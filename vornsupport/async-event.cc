@@ -258,6 +258,16 @@ check_async_event_handlers ()
   return 0;
 }
 
+bool
+any_async_event_handler_marked ()
+{
+  for (async_event_handler *h = async_event_handler_list.first_handler;
+       h != nullptr; h = h->next_handler)
+    if (h->ready)
+      return true;
+  return false;
+}
+
 void
 delete_async_event_handler (async_event_handler **async_handler_ptr)
 {

@@ -51,6 +51,9 @@ extern bool async_event_handler_marked (async_event_handler *handler);
 /* Run the first marked async event handler; returns 1 if one ran.  */
 extern int check_async_event_handlers ();
 
+/* Whether check_async_event_handlers would run one now.  */
+extern bool any_async_event_handler_marked ();
+
 /* Hooks of the debugger proper; null means the noted fallback.  */
 
 /* Make the main console current before an async signal handler runs.

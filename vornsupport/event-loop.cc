@@ -9,6 +9,10 @@
 #include <cstdio>
 #include <optional>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
 #include <vector>
 
 #include "vornsupport/async-event.h"
@@ -36,8 +40,19 @@ struct file_handler
   bool is_ui;
   /* 1 when the last event carried an error condition.  */
   int error;
+  /* The signal whose handler marks this descriptor, or 0; see
+     set_file_handler_wake_signal.  */
+  int wake_signal;
+  void (*on_wake) ();
   file_handler *next_file;
 };
+
+/* The signals that handlers take through the signal descriptor while
+   the loop sleeps, and that descriptor (-1 until one is needed, or when
+   none could be made).  */
+static sigset_t wake_signals;
+static bool any_wake_signal;
+static int wake_signal_fd = -1;
 
 /* Whether to wait with poll.  Only ever goes from true to false.  */
 static bool use_poll = true;
@@ -97,6 +112,8 @@ static void create_file_handler (int fd, int mask, handler_func *proc,
 				 std::string &&name, bool is_ui);
 static int vorn_wait_for_event (int block);
 static int poll_timers ();
+static void update_wake_signals ();
+static std::chrono::steady_clock::duration time_to_first_timer ();
 
 bool
 event_loop_uses_poll ()
@@ -133,6 +150,7 @@ vorn_do_one_event (int mstimeout)
   if (invoke_async_signal_handlers ())
     return 1;
 
+  const int first_source = event_source_head;
   for (int current = 0; current < number_of_sources; current++)
     {
       int res;
@@ -143,6 +161,20 @@ vorn_do_one_event (int mstimeout)
 	  res = poll_timers ();
 	  break;
 	case 1:
+	  /* With no timer due and no async event handler marked, the
+	     rotation can only end in the wait for the descriptors that
+	     sleeps until one is ready or a timer is due: that wait is
+	     made at once, saving the look that would find nothing, and
+	     the rotation stands where a full round would leave it.  */
+	  if (mstimeout < 0
+	      && !any_async_event_handler_marked ()
+	      && (timer_list.first_timer == nullptr
+		  || (time_to_first_timer ()
+		      != std::chrono::steady_clock::duration::zero ())))
+	    {
+	      event_source_head = first_source;
+	      return vorn_wait_for_event (1);
+	    }
 	  res = vorn_wait_for_event (0);
 	  break;
 	case 2:
@@ -299,6 +331,8 @@ create_file_handler (int fd, int mask, handler_func *proc,
       file_ptr->fd = fd;
       file_ptr->ready_mask = 0;
       file_ptr->error = 0;
+      file_ptr->wake_signal = 0;
+      file_ptr->on_wake = nullptr;
       file_ptr->next_file = vorn_notifier.first_file_handler;
       vorn_notifier.first_file_handler = file_ptr;
 
@@ -373,6 +407,7 @@ delete_file_handler (int fd)
 
   /* Deactivate the handler, in case it is still referenced.  */
   file_ptr->mask = 0;
+  bool had_wake_signal = file_ptr->wake_signal != 0;
 
   if (vorn_notifier.next_file_handler == file_ptr)
     vorn_notifier.next_file_handler = file_ptr->next_file;
@@ -389,6 +424,57 @@ delete_file_handler (int fd)
     }
 
   delete file_ptr;
+
+  if (had_wake_signal)
+    update_wake_signals ();
+}
+
+/* Make the wake-up signal set and descriptor match the handlers.  */
+
+static void
+update_wake_signals ()
+{
+  sigemptyset (&wake_signals);
+  any_wake_signal = false;
+  for (file_handler *f = vorn_notifier.first_file_handler; f != nullptr;
+       f = f->next_file)
+    if (f->wake_signal != 0)
+      {
+	sigaddset (&wake_signals, f->wake_signal);
+	any_wake_signal = true;
+      }
+
+  if (!any_wake_signal)
+    return;
+
+  /* A descriptor that cannot be made or changed leaves the signal
+     handlers to wake the loop as before.  */
+  int fd = signalfd (wake_signal_fd, &wake_signals,
+		     SFD_NONBLOCK | SFD_CLOEXEC);
+  if (fd == -1)
+    {
+      if (wake_signal_fd != -1)
+	close (wake_signal_fd);
+      wake_signal_fd = -1;
+    }
+  else
+    wake_signal_fd = fd;
+}
+
+void
+set_file_handler_wake_signal (int fd, int signo, void (*on_signal) ())
+{
+  file_handler *file_ptr;
+
+  for (file_ptr = vorn_notifier.first_file_handler; file_ptr != nullptr;
+       file_ptr = file_ptr->next_file)
+    if (file_ptr->fd == fd)
+      break;
+  vorn_assert (file_ptr != nullptr);
+
+  file_ptr->wake_signal = signo;
+  file_ptr->on_wake = signo != 0 ? on_signal : nullptr;
+  update_wake_signals ();
 }
 
 /* Call FILE_PTR's callback for READY_MASK.  */
@@ -498,12 +584,69 @@ vorn_wait_for_event (int block)
     {
       int timeout = vorn_notifier.timeout_valid
 		    ? vorn_notifier.poll_timeout : -1;
-      num_found = poll (vorn_notifier.poll_fds.data (),
-			(nfds_t) vorn_notifier.poll_fds.size (), timeout);
+      std::vector<pollfd> &fds = vorn_notifier.poll_fds;
+
+      /* A sleep takes the wake-up signals from their descriptor, with
+	 the signals blocked for just that long, so that no signal handler
+	 is run for them and no byte goes through a pipe.  A wake-up
+	 signal blocked already is no one's to take: then the signals are
+	 left to their handlers.  */
+      sigset_t old_mask;
+      bool take_signals = false;
+      if (block && any_wake_signal && wake_signal_fd != -1)
+	{
+	  pthread_sigmask (SIG_BLOCK, &wake_signals, &old_mask);
+	  sigset_t blocked_before;
+	  sigandset (&blocked_before, &wake_signals, &old_mask);
+	  if (sigisemptyset (&blocked_before))
+	    {
+	      take_signals = true;
+	      fds.push_back ({ wake_signal_fd, POLLIN, 0 });
+	    }
+	  else
+	    pthread_sigmask (SIG_SETMASK, &old_mask, nullptr);
+	}
+
+      num_found = poll (fds.data (), (nfds_t) fds.size (), timeout);
+      int saved_errno = errno;
+
+      if (take_signals)
+	{
+	  bool signalled = num_found > 0 && fds.back ().revents != 0;
+	  fds.pop_back ();
+	  std::vector<void (*) ()> woken;
+	  if (signalled)
+	    {
+	      num_found--;
+	      signalfd_siginfo info[8];
+	      ssize_t got = read (wake_signal_fd, info, sizeof info);
+	      for (ssize_t i = 0; i < got / (ssize_t) sizeof info[0]; i++)
+		for (file_handler *f = vorn_notifier.first_file_handler;
+		     f != nullptr; f = f->next_file)
+		  if (f->wake_signal == (int) info[i].ssi_signo)
+		    {
+		      /* What the signal handler would have done: the
+			 descriptor is ready.  */
+		      for (pollfd &p : fds)
+			if (p.fd == f->fd && p.revents == 0)
+			  {
+			    p.revents = POLLIN;
+			    num_found++;
+			  }
+		      if (f->on_wake != nullptr)
+			woken.push_back (f->on_wake);
+		    }
+	    }
+	  pthread_sigmask (SIG_SETMASK, &old_mask, nullptr);
+	  for (auto on_wake : woken)
+	    on_wake ();
+	}
+
       if (num_found == -1)
 	{
-	  if (errno == EINTR)
+	  if (saved_errno == EINTR)
 	    return 0;
+	  errno = saved_errno;
 	  perror_with_name ("poll");
 	}
     }

@@ -32,6 +32,16 @@ extern void add_file_handler (int fd, handler_func *proc,
 /* Remove the handler of FD; a descriptor without one is ignored.  */
 extern void delete_file_handler (int fd);
 
+/* FD's handler serves SIGNO, whose signal handler only marks FD (and
+   calls what ON_SIGNAL calls, when not null).  While the loop sleeps,
+   SIGNO is then held blocked and taken from a signal descriptor in the
+   same wait: FD's handler runs as if the signal handler had marked FD,
+   after ON_SIGNAL, which spares the signal's delivery and the mark's
+   write and drain.  SIGNO 0 ends it; deleting FD's handler ends it too.
+   FD must have a handler.  */
+extern void set_file_handler_wake_signal (int fd, int signo,
+					  void (*on_signal) () = nullptr);
+
 /* A one-shot timer firing MS milliseconds from now; returns its id.  */
 extern int create_timer (int ms, timer_handler_func *proc,
 			 vorn_client_data client_data);

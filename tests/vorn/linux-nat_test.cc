@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/vorn/inferior_harness.h"
 #include "tests/vorn/startup_env.h"
@@ -245,6 +246,56 @@ TEST_F (LinuxNatTest, CrashStopsWithTheSignalFirst)
 
   target_kill ();
   EXPECT_EQ (current_inferior ()->pid, 0);
+}
+
+// A signal the core passes goes to the program without a stop; the
+// settings given before each resume count, also when they change back
+// and forth as a breakpoint's step-over (which passes none) and the
+// resumes around it do.
+TEST_F (LinuxNatTest, PassedSignalsFollowTheLatestSettings)
+{
+  struct Case
+  {
+    std::vector<enum vorn_signal> passed;
+    bool stops;
+  } cases[] = {
+    { { VORN_SIGNAL_USR1 }, false },
+    { {}, true },
+    { { VORN_SIGNAL_USR1 }, false },
+    { { VORN_SIGNAL_USR2 }, true },
+    { { VORN_SIGNAL_USR2, VORN_SIGNAL_USR1 }, false },
+    { {}, true },
+    { { VORN_SIGNAL_USR2, VORN_SIGNAL_USR1 }, false },
+  };
+
+  int i = 0;
+  for (const Case &c : cases)
+    {
+      SCOPED_TRACE (i++);
+      std::vector<unsigned char> settings;
+      if (!c.passed.empty ())
+	settings.assign (VORN_SIGNAL_LAST, 0);
+      for (enum vorn_signal sig : c.passed)
+	settings[sig] = 1;
+
+      start (string_printf ("raise %d", SIGUSR1));
+      target_pass_signals (settings);
+      target_waitstatus ws = resume_and_wait ();
+      if (c.stops)
+	{
+	  ASSERT_EQ (ws.kind (), TARGET_WAITKIND_STOPPED);
+	  EXPECT_EQ (ws.sig (), VORN_SIGNAL_USR1);
+	  target_kill ();
+	}
+      else
+	{
+	  ASSERT_EQ (ws.kind (), TARGET_WAITKIND_SIGNALLED);
+	  EXPECT_EQ (ws.sig (), VORN_SIGNAL_USR1);
+	  target_mourn_inferior (ptid_t (current_inferior ()->pid));
+	}
+      EXPECT_EQ (current_inferior ()->pid, 0);
+    }
+  target_pass_signals ({});
 }
 
 TEST_F (LinuxNatTest, BadProgramsFailAtStartUp)

@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <pthread.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -476,6 +481,247 @@ TEST (event_pipe_test, readable_exactly_after_a_mark)
     }
 
   sigaction (SIGUSR1, &old_action, nullptr);
+}
+
+/* A descriptor woken by SIGCHLD the way the native target's is: the
+   signal handler marks a pipe, the pipe's handler reaps the children.  */
+
+event_pipe *child_pipe;
+int sigchld_runs;
+int wake_calls;
+std::string wake_log;
+
+void
+mark_child_pipe (int)
+{
+  sigchld_runs++;
+  child_pipe->mark ();
+}
+
+void
+child_pipe_handler (int, vorn_client_data)
+{
+  child_pipe->flush ();
+  wake_log += "c";
+  while (waitpid (-1, nullptr, WNOHANG) > 0)
+    ;
+}
+
+/* A child of its own process group that exits after MS milliseconds.  */
+
+pid_t
+child_exiting_after (int ms)
+{
+  pid_t pid = fork ();
+  if (pid == 0)
+    {
+      setpgid (0, 0);
+      usleep (ms * 1000);
+      _exit (0);
+    }
+  return pid;
+}
+
+bool
+signal_blocked (int signo)
+{
+  sigset_t mask;
+  pthread_sigmask (SIG_SETMASK, nullptr, &mask);
+  return sigismember (&mask, signo);
+}
+
+// The wake signal of a sleeping loop: taken in the wait (no signal
+// handler run, no byte through the pipe) when it comes during the sleep;
+// left to the handler when it came before, when the caller had it
+// blocked, or once the descriptor no longer asks for it.  Either way the
+// descriptor's handler runs once, and the mask is as it was.
+TEST_F (event_loop_test, wake_signal_taken_only_while_the_loop_sleeps)
+{
+  struct Case
+  {
+    const char *name;
+    bool exit_before;	   // the child is gone before the loop is entered
+    bool caller_blocks;	   // SIGCHLD blocked around the call
+    bool wake;		   // the descriptor asks for SIGCHLD
+    int handler_runs;	   // of the SIGCHLD handler, in the wait
+    int taken;		   // signals taken by the loop
+  };
+  const Case cases[] = {
+    { "during the sleep", false, false, true, 0, 1 },
+    { "before the sleep", true, false, true, 1, 0 },
+    { "blocked by the caller", false, true, true, 0, 0 },
+    { "not asked for", false, false, false, 1, 0 },
+  };
+
+  struct sigaction action = {};
+  struct sigaction old_action;
+  action.sa_handler = mark_child_pipe;
+  sigemptyset (&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ASSERT_EQ (sigaction (SIGCHLD, &action, &old_action), 0);
+
+  for (const Case &c : cases)
+    {
+      SCOPED_TRACE (c.name);
+      event_pipe p;
+      ASSERT_TRUE (p.open_pipe ());
+      child_pipe = &p;
+      sigchld_runs = 0;
+      wake_calls = 0;
+      wake_log.clear ();
+      add_file_handler (p.event_fd (), child_pipe_handler, nullptr, "child");
+      if (c.wake)
+	set_file_handler_wake_signal (p.event_fd (), SIGCHLD,
+				      [] () { wake_calls++; });
+
+      sigset_t chld, old_mask;
+      sigemptyset (&chld);
+      sigaddset (&chld, SIGCHLD);
+      if (c.caller_blocks)
+	pthread_sigmask (SIG_BLOCK, &chld, &old_mask);
+
+      pid_t pid = child_exiting_after (c.exit_before ? 0 : 100);
+      ASSERT_GT (pid, 0);
+      if (c.exit_before)
+	{
+	  siginfo_t info;
+	  waitid (P_PID, pid, &info, WEXITED | WNOWAIT);
+	}
+
+      // A blocked signal wakes nothing: a timer ends that wait.
+      int guard = create_timer (c.caller_blocks ? 300 : 10000,
+				record_timer, (void *) "t");
+      while (wake_log.empty () && log.empty ())
+	vorn_do_one_event (-1);
+      delete_timer (guard);
+
+      EXPECT_EQ (signal_blocked (SIGCHLD), c.caller_blocks);
+      EXPECT_EQ (sigchld_runs, c.handler_runs);
+      EXPECT_EQ (wake_calls, c.taken);
+      if (c.caller_blocks)
+	{
+	  // The signal waits for the caller's unblock, then marks the pipe
+	  // the next call serves.
+	  EXPECT_EQ (wake_log, "");
+	  EXPECT_EQ (log, "t");
+	  log.clear ();
+	  waitid (P_PID, pid, nullptr, WEXITED | WNOWAIT);
+	  pthread_sigmask (SIG_SETMASK, &old_mask, nullptr);
+	  EXPECT_EQ (sigchld_runs, 1);
+	  EXPECT_EQ (vorn_do_one_event (0), 1);
+	}
+      EXPECT_EQ (wake_log, "c");
+      EXPECT_EQ (log, "");
+      EXPECT_EQ (pipe_pending (p), 0);
+
+      kill (pid, SIGKILL);
+      waitpid (pid, nullptr, 0);
+      delete_file_handler (p.event_fd ());
+      child_pipe = nullptr;
+    }
+
+  sigaction (SIGCHLD, &old_action, nullptr);
+}
+
+// While the loop takes a wake signal it still serves every other
+// descriptor and every other signal as before: a pipe written by another
+// thread during the sleep, and a signal whose handler interrupts it.
+TEST_F (event_loop_test, sleep_that_takes_a_wake_signal_serves_the_rest)
+{
+  event_pipe p;
+  ASSERT_TRUE (p.open_pipe ());
+  child_pipe = &p;
+  wake_log.clear ();
+  add_file_handler (p.event_fd (), child_pipe_handler, nullptr, "child");
+  set_file_handler_wake_signal (p.event_fd (), SIGCHLD);
+
+  // Another thread's write.
+  loop_pipe other ("o", &log);
+  std::thread writer ([&] ()
+    {
+      usleep (50 * 1000);
+      other.poke ();
+    });
+  int guard = create_timer (10000, record_timer, (void *) "t");
+  while (log.empty ())
+    vorn_do_one_event (-1);
+  writer.join ();
+  EXPECT_EQ (log, "o");
+  EXPECT_FALSE (signal_blocked (SIGCHLD));
+
+  // A signal of another handler ends the sleep at once.
+  static volatile sig_atomic_t usr1;
+  usr1 = 0;
+  struct sigaction action = {};
+  struct sigaction old_action;
+  action.sa_handler = [] (int) { usr1 = 1; };
+  sigemptyset (&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ASSERT_EQ (sigaction (SIGUSR1, &action, &old_action), 0);
+  pthread_t self = pthread_self ();
+  std::thread signaller ([self] ()
+    {
+      usleep (50 * 1000);
+      pthread_kill (self, SIGUSR1);
+    });
+  while (!usr1)
+    vorn_do_one_event (-1);
+  signaller.join ();
+  sigaction (SIGUSR1, &old_action, nullptr);
+  EXPECT_FALSE (signal_blocked (SIGCHLD));
+  EXPECT_EQ (log, "o");
+  EXPECT_EQ (wake_log, "");
+
+  delete_timer (guard);
+  delete_file_handler (p.event_fd ());
+  child_pipe = nullptr;
+}
+
+// With nothing else to do the loop sleeps at once; a marked async event
+// handler or a due timer is still run rather than slept past, and a
+// descriptor, handler and timer all ready are each served in turn.
+TEST_F (event_loop_test, sleep_at_once_only_when_nothing_else_is_due)
+{
+  static std::string order;
+  loop_pipe fd ("f", &order);
+  static async_event_handler *h;
+  h = create_async_event_handler ([] (vorn_client_data) {
+				    order += "a";
+				    clear_async_event_handler (h);
+				  }, nullptr, "a");
+  auto ran = [] (vorn_client_data data) { order += (const char *) data; };
+
+  struct Case
+  {
+    const char *name;
+    bool poke, mark, timer;
+    const char *served;	// sorted
+  };
+  const Case cases[] = {
+    { "handler", false, true, false, "a" },
+    { "timer", false, false, true, "t" },
+    { "descriptor", true, false, false, "f" },
+    { "all three", true, true, true, "aft" },
+  };
+  for (const Case &c : cases)
+    {
+      SCOPED_TRACE (c.name);
+      order.clear ();
+      if (c.poke)
+	fd.poke ();
+      if (c.mark)
+	mark_async_event_handler (h);
+      if (c.timer)
+	create_timer (0, ran, (void *) "t");
+      int guard = create_timer (10000, ran, (void *) "!");
+      for (size_t k = 0; k < strlen (c.served); k++)
+	EXPECT_EQ (vorn_do_one_event (-1), 1);
+      delete_timer (guard);
+      std::string sorted = order;
+      std::sort (sorted.begin (), sorted.end ());
+      EXPECT_EQ (sorted, c.served);
+    }
+  delete_async_event_handler (&h);
 }
 
 } // namespace

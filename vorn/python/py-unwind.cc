@@ -495,8 +495,17 @@ pyuw_unwinders_registered ()
 	(vornpy_pspace_frame_unwinders (current_program_space)))
     return true;
 
-  vornpy_object_ref global (PyObject_GetAttrString (vorn_python_module,
-						    "frame_unwinders"));
+  /* Asked at every frame's unwind: the name is made once, not at each
+     look-up.  */
+  static PyObject *frame_unwinders_name
+    = PyUnicode_InternFromString ("frame_unwinders");
+  if (frame_unwinders_name == nullptr)
+    {
+      PyErr_Clear ();
+      return true;
+    }
+  vornpy_object_ref global (PyObject_GetAttr (vorn_python_module,
+					      frame_unwinders_name));
   if (global == nullptr)
     {
       /* The sniffer itself reports what is wrong.  */
