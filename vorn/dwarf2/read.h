@@ -15,6 +15,7 @@
 #include "vorn/dwarf2/comp-unit-head.h"
 #include "vorn/dwarf2/dwz.h"
 #include "vorn/dwarf2/index-cache.h"
+#include "vorn/dwarf2/name-table.h"
 #include "vorn/dwarf2/offset-table.h"
 #include "vorn/dwarf2/read-dwo.h"
 #include "vorn/dwarf2/section.h"
@@ -455,7 +456,14 @@ struct dwarf2_per_objfile
      demangling and interning them again for each unit was most of the
      cost of their names.  The keys are the strings of the DIEs, which
      live as long as the file's sections.  */
-  std::unordered_map<std::string_view, const char *> demangled_physnames;
+  name_table demangled_physnames;
+
+  /* Qualified C++ names as built from their scopes, each to its interned
+     canonical form.  The headers every unit includes give the same names
+     again, and canonicalising and interning each one anew was a large
+     part of expanding a unit.  Keys are interned or on the objfile's
+     obstack, so they live as long as this record.  */
+  name_table canonical_cplus_names;
 
   /* Types read from type units, by unit.  */
   std::unordered_map<signatured_type *, struct type *> m_type_map;
