@@ -518,6 +518,41 @@ TEST (Dwarf2DieTypeTableTest, UnitsKeepTheirOwnTypesThroughGrowth)
   EXPECT_EQ (table.find (&other, 11), nullptr);
 }
 
+/* Name caches: keys that are prefixes of each other or differ in one
+   byte stay apart, a key is found by its bytes wherever they lie, and
+   all of it holds while the table grows.  */
+TEST (Dwarf2NameTableTest, KeysByTheirBytesThroughGrowth)
+{
+  std::vector<std::string> keys;
+  for (int i = 0; i < 2000; ++i)
+    {
+      std::string base = "ns::klass" + std::to_string (i);
+      keys.push_back (base);
+      keys.push_back (base + "<int>");
+      keys.push_back (base.substr (0, base.size () - 1));
+    }
+  std::sort (keys.begin (), keys.end ());
+  keys.erase (std::unique (keys.begin (), keys.end ()), keys.end ());
+
+  name_table table;
+  EXPECT_EQ (table.find ("ns::klass1"), nullptr);
+  for (const std::string &key : keys)
+    table.insert (key, key.c_str ());
+  for (const std::string &key : keys)
+    {
+      std::string copy = key;
+      ASSERT_EQ (table.find (copy), key.c_str ()) << key;
+    }
+  EXPECT_EQ (table.find ("ns::klass1<long>"), nullptr);
+  EXPECT_EQ (table.find (""), nullptr);
+
+  /* Entering a key again replaces its name.  */
+  const char *other = "other";
+  table.insert (keys[0], other);
+  EXPECT_EQ (table.find (keys[0]), other);
+  EXPECT_EQ (table.find (keys[1]), keys[1].c_str ());
+}
+
 TEST (Dwarf2BadInputTest, LoopsDepthAndLineRangeEndInErrors)
 {
   symbol_test_console &console = dwarf_test_env ();
