@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <vector>
 
-/* Entries from offsets to non-null pointers of type T.  At most half
-   the slots are in use, so a lookup of an offset that is not there
-   ends after a probe or two as well.  */
-template<typename T>
+/* Entries from offsets to non-null pointers of type T.  At most
+   FULL / 4 of the slots are in use: half by default, so a lookup of an
+   offset that is not there ends after a probe or two as well; a table
+   that lives long may trade some of that for room.  */
+template<typename T, unsigned full = 2>
 class offset_table
 {
 public:
@@ -17,7 +18,7 @@ public:
   void reserve (size_t count)
   {
     size_t want = 16;
-    while (want < 2 * count)
+    while (full * want < 4 * count)
       want *= 2;
     if (want > m_slots.size ())
       rehash (want);
@@ -33,7 +34,7 @@ public:
      no entry.  */
   T &slot_for (uint64_t offset)
   {
-    if (2 * (m_count + 1) > m_slots.size ())
+    if (4 * (m_count + 1) > full * m_slots.size ())
       rehash (m_slots.empty () ? 16 : 2 * m_slots.size ());
     slot &s = find_slot (offset);
     if (s.value == nullptr)

@@ -378,14 +378,17 @@ struct dwarf2_queue_item
    objfile, and lookups come for nearly every attribute naming a type,
    most of them for DIEs whose type is not read yet: each unit's entries
    are an open-addressed table of their own, so a lookup stays among the
-   entries of the unit being read.  */
+   entries of the unit being read.  The tables live as long as the
+   objfile, so they fill up to three quarters.  */
 class die_type_table
 {
+  using unit_type_table = offset_table<struct type *, 3>;
+
 public:
   /* The type of the DIE at OFFSET in PER_CU, or null.  */
   struct type *find (const dwarf2_per_cu_data *per_cu, uint64_t offset)
   {
-    offset_table<struct type *> *types = unit_types (per_cu, false);
+    unit_type_table *types = unit_types (per_cu, false);
     return types == nullptr ? nullptr : types->find (offset);
   }
 
@@ -396,7 +399,7 @@ public:
   }
 
 private:
-  offset_table<struct type *> *unit_types (const dwarf2_per_cu_data *per_cu,
+  unit_type_table *unit_types (const dwarf2_per_cu_data *per_cu,
 					   bool create)
   {
     if (per_cu != m_last_unit || m_last_types == nullptr)
@@ -406,7 +409,7 @@ private:
 	  {
 	    if (!create)
 	      return nullptr;
-	    it = m_units.emplace (per_cu, offset_table<struct type *> ()).first;
+	    it = m_units.emplace (per_cu, unit_type_table ()).first;
 	  }
 	m_last_unit = per_cu;
 	m_last_types = &it->second;
@@ -416,9 +419,9 @@ private:
 
   /* Values of an unordered map keep their place when it grows.  */
   std::unordered_map<const dwarf2_per_cu_data *,
-		     offset_table<struct type *>> m_units;
+		     unit_type_table> m_units;
   const dwarf2_per_cu_data *m_last_unit = nullptr;
-  offset_table<struct type *> *m_last_types = nullptr;
+  unit_type_table *m_last_types = nullptr;
 };
 
 struct dwarf2_per_objfile
