@@ -487,6 +487,72 @@ TEST (Dwarf2DieOffsetTableTest, FindsWhatWasEnteredThroughGrowth)
   EXPECT_EQ (die_offset_table ().find (42), nullptr);
 }
 
+/* Types by unit and offset: the same offsets in two units (a type unit
+   and a compile unit may share them) keep their own types while lookups
+   and insertions switch between the units and their tables grow.  */
+TEST (Dwarf2DieTypeTableTest, UnitsKeepTheirOwnTypesThroughGrowth)
+{
+  dwarf2_per_cu_data units[2];
+  const size_t count = 3000;
+  std::vector<type> types (2 * count);
+  die_type_table table;
+
+  EXPECT_EQ (table.find (&units[0], 11), nullptr);
+  for (size_t i = 0; i < count; ++i)
+    for (int u = 0; u < 2; ++u)
+      {
+	struct type *&slot = table.slot_for (&units[u], 11 + 7 * i);
+	ASSERT_EQ (slot, nullptr) << u << " " << i;
+	slot = &types[2 * i + u];
+	/* A lookup of a DIE not read yet, in the other unit.  */
+	ASSERT_EQ (table.find (&units[1 - u], 11 + 7 * i + 1), nullptr);
+      }
+  for (size_t i = 0; i < count; ++i)
+    for (int u = 0; u < 2; ++u)
+      {
+	ASSERT_EQ (table.find (&units[u], 11 + 7 * i), &types[2 * i + u])
+	  << u << " " << i;
+	EXPECT_EQ (table.slot_for (&units[u], 11 + 7 * i), &types[2 * i + u]);
+      }
+  dwarf2_per_cu_data other;
+  EXPECT_EQ (table.find (&other, 11), nullptr);
+}
+
+/* Name caches: keys that are prefixes of each other or differ in one
+   byte stay apart, a key is found by its bytes wherever they lie, and
+   all of it holds while the table grows.  */
+TEST (Dwarf2NameTableTest, KeysByTheirBytesThroughGrowth)
+{
+  std::vector<std::string> keys;
+  for (int i = 0; i < 2000; ++i)
+    {
+      std::string base = "ns::klass" + std::to_string (i);
+      keys.push_back (base);
+      keys.push_back (base + "<int>");
+      keys.push_back (base.substr (0, base.size () - 1));
+    }
+  std::sort (keys.begin (), keys.end ());
+  keys.erase (std::unique (keys.begin (), keys.end ()), keys.end ());
+
+  name_table table;
+  EXPECT_EQ (table.find ("ns::klass1"), nullptr);
+  for (const std::string &key : keys)
+    table.insert (key, key.c_str ());
+  for (const std::string &key : keys)
+    {
+      std::string copy = key;
+      ASSERT_EQ (table.find (copy), key.c_str ()) << key;
+    }
+  EXPECT_EQ (table.find ("ns::klass1<long>"), nullptr);
+  EXPECT_EQ (table.find (""), nullptr);
+
+  /* Entering a key again replaces its name.  */
+  const char *other = "other";
+  table.insert (keys[0], other);
+  EXPECT_EQ (table.find (keys[0]), other);
+  EXPECT_EQ (table.find (keys[1]), keys[1].c_str ());
+}
+
 TEST (Dwarf2BadInputTest, LoopsDepthAndLineRangeEndInErrors)
 {
   symbol_test_console &console = dwarf_test_env ();

@@ -15,6 +15,7 @@
 #include "vorn/buildsym.h"
 #include "vorn/dwarf2/comp-unit-head.h"
 #include "vorn/dwarf2/line-header.h"
+#include "vorn/dwarf2/offset-table.h"
 #include "vorn/dwarf2/read.h"
 #include "vornsupport/vorn_obstack.h"
 
@@ -24,86 +25,8 @@ struct line_header;
 struct type;
 
 /* The DIEs of a loaded unit by section offset.  One is filled for
-   every DIE of a unit and asked for every reference the unit follows,
-   so it is an open-addressed array of (offset, DIE) pairs probed
-   linearly: no allocation per DIE, and one free when the unit goes.  */
-class die_offset_table
-{
-public:
-  /* Room for COUNT DIEs without growing.  */
-  void reserve (size_t count)
-  {
-    size_t want = 16;
-    while (want < 2 * count)
-      want *= 2;
-    if (want > m_slots.size ())
-      rehash (want);
-  }
-
-  /* Enter DIE at OFFSET, replacing a DIE entered there before.  */
-  void insert (uint64_t offset, struct die_info *die)
-  {
-    if (2 * (m_count + 1) > m_slots.size ())
-      rehash (m_slots.empty () ? 16 : 2 * m_slots.size ());
-    slot &s = find_slot (offset);
-    if (s.die == nullptr)
-      ++m_count;
-    s.offset = offset;
-    s.die = die;
-  }
-
-  /* The number of DIEs entered.  */
-  size_t size () const { return m_count; }
-
-  /* The DIE at OFFSET, or null.  */
-  struct die_info *find (uint64_t offset) const
-  {
-    if (m_slots.empty ())
-      return nullptr;
-    return const_cast<die_offset_table *> (this)->find_slot (offset).die;
-  }
-
-private:
-  struct slot
-  {
-    uint64_t offset;
-    struct die_info *die;
-  };
-
-  /* Offsets of one unit are close together and rise steadily; the
-     multiplication spreads them over the table's high bits.  */
-  size_t home (uint64_t offset) const
-  {
-    return (size_t) ((offset * 0x9e3779b97f4a7c15ULL) >> m_shift);
-  }
-
-  slot &find_slot (uint64_t offset)
-  {
-    size_t mask = m_slots.size () - 1;
-    for (size_t i = home (offset);; i = (i + 1) & mask)
-      {
-	slot &s = m_slots[i];
-	if (s.die == nullptr || s.offset == offset)
-	  return s;
-      }
-  }
-
-  void rehash (size_t size)
-  {
-    std::vector<slot> old (size, slot {0, nullptr});
-    old.swap (m_slots);
-    m_shift = 64;
-    for (size_t n = size; n > 1; n /= 2)
-      --m_shift;
-    for (const slot &s : old)
-      if (s.die != nullptr)
-	find_slot (s.offset) = s;
-  }
-
-  std::vector<slot> m_slots;
-  size_t m_count = 0;
-  unsigned m_shift = 64;
-};
+   every DIE of a unit and asked for every reference the unit follows.  */
+using die_offset_table = offset_table<struct die_info *>;
 
 /* A unit's file name and compilation directory.  */
 struct file_and_directory

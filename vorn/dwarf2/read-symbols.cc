@@ -66,6 +66,34 @@ dwarf2_canonicalize_name (const char *name, struct dwarf2_cu *cu,
   return name;
 }
 
+/* The interned canonical form of NAME, a qualified name a C++ unit
+   built.  */
+
+static const char *
+dwarf2_intern_cplus_name (const char *name, struct dwarf2_cu *cu)
+{
+  dwarf2_per_objfile *per_objfile = cu->per_objfile;
+  struct objfile *objfile = per_objfile->objfile;
+  name_table &cache = per_objfile->canonical_cplus_names;
+  std::string_view key (name);
+
+  if (const char *known = cache.find (key))
+    return known;
+
+  const char *result = dwarf2_canonicalize_name (name, cu, objfile);
+  if (result == name)
+    {
+      result = objfile->intern (name);
+      key = result;
+    }
+  else
+    key = std::string_view (obstack_strndup (&objfile->objfile_obstack,
+					     key.data (), key.size ()),
+			    key.size ());
+  cache.insert (key, result);
+  return result;
+}
+
 const char *
 dwarf2_name (struct die_info *die, struct dwarf2_cu *cu)
 {
@@ -665,6 +693,9 @@ dwarf2_compute_name (const char *name, struct die_info *die,
     }
 
   const std::string &intermediate_name = buf.string ();
+  if (cu->lang () == language_cplus)
+    return dwarf2_intern_cplus_name (intermediate_name.c_str (), cu);
+
   const char *canonical_name
     = dwarf2_canonicalize_name (intermediate_name.c_str (), cu, objfile);
 
@@ -713,16 +744,15 @@ dwarf2_physname (const char *name, struct die_info *die, struct dwarf2_cu *cu)
 	}
       else if (!check_physname)
 	{
-	  auto &cache = cu->per_objfile->demangled_physnames;
-	  auto it = cache.find (mangled);
-	  if (it != cache.end ())
-	    return it->second;
+	  name_table &cache = cu->per_objfile->demangled_physnames;
+	  if (const char *known = cache.find (mangled))
+	    return known;
 	  demangled = vorn_demangle (mangled, (DMGL_PARAMS | DMGL_ANSI
 					       | DMGL_RET_DROP));
 	  const char *result = (demangled != nullptr
 				? objfile->intern (demangled.get ())
 				: mangled);
-	  cache.emplace (mangled, result);
+	  cache.insert (mangled, result);
 	  return result;
 	}
       else

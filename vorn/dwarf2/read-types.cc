@@ -32,11 +32,7 @@ get_die_type_at_offset_1 (sect_offset sect_off,
 			  const dwarf2_per_cu_data *per_cu,
 			  dwarf2_per_objfile *per_objfile)
 {
-  auto it = per_objfile->die_type_hash.find (per_cu);
-  if (it == per_objfile->die_type_hash.end ())
-    return nullptr;
-  auto it2 = it->second.find (to_underlying (sect_off));
-  return it2 == it->second.end () ? nullptr : it2->second;
+  return per_objfile->die_type_hash.find (per_cu, to_underlying (sect_off));
 }
 
 struct type *
@@ -91,8 +87,9 @@ set_die_type (struct die_info *die, struct type *type, struct dwarf2_cu *cu,
 	type->add_dyn_prop (DYN_PROP_DATA_LOCATION, prop);
     }
 
-  auto &slot = per_objfile->die_type_hash[cu->per_cu][to_underlying
-							(die->sect_off)];
+  struct type *&slot
+    = per_objfile->die_type_hash.slot_for (cu->per_cu,
+					   to_underlying (die->sect_off));
   if (slot != nullptr)
     complaint (_("A problem internal to VORN: DIE %s has type already set"),
 	       sect_offset_str (die->sect_off));

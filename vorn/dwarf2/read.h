@@ -15,6 +15,8 @@
 #include "vorn/dwarf2/comp-unit-head.h"
 #include "vorn/dwarf2/dwz.h"
 #include "vorn/dwarf2/index-cache.h"
+#include "vorn/dwarf2/name-table.h"
+#include "vorn/dwarf2/offset-table.h"
 #include "vorn/dwarf2/read-dwo.h"
 #include "vorn/dwarf2/section.h"
 #include "vorn/dwarf2/types.h"
@@ -371,6 +373,57 @@ struct dwarf2_queue_item
 };
 
 /* The reader's data of one objfile.  */
+/* The type read for each DIE, by unit and section offset.  Every type
+   DIE of every expanded unit has an entry that lives as long as the
+   objfile, and lookups come for nearly every attribute naming a type,
+   most of them for DIEs whose type is not read yet: each unit's entries
+   are an open-addressed table of their own, so a lookup stays among the
+   entries of the unit being read.  The tables live as long as the
+   objfile, so they fill up to three quarters.  */
+class die_type_table
+{
+  using unit_type_table = offset_table<struct type *, 3>;
+
+public:
+  /* The type of the DIE at OFFSET in PER_CU, or null.  */
+  struct type *find (const dwarf2_per_cu_data *per_cu, uint64_t offset)
+  {
+    unit_type_table *types = unit_types (per_cu, false);
+    return types == nullptr ? nullptr : types->find (offset);
+  }
+
+  /* The type entry of the DIE at OFFSET in PER_CU, null when new.  */
+  struct type *&slot_for (const dwarf2_per_cu_data *per_cu, uint64_t offset)
+  {
+    return unit_types (per_cu, true)->slot_for (offset);
+  }
+
+private:
+  unit_type_table *unit_types (const dwarf2_per_cu_data *per_cu,
+					   bool create)
+  {
+    if (per_cu != m_last_unit || m_last_types == nullptr)
+      {
+	auto it = m_units.find (per_cu);
+	if (it == m_units.end ())
+	  {
+	    if (!create)
+	      return nullptr;
+	    it = m_units.emplace (per_cu, unit_type_table ()).first;
+	  }
+	m_last_unit = per_cu;
+	m_last_types = &it->second;
+      }
+    return m_last_types;
+  }
+
+  /* Values of an unordered map keep their place when it grows.  */
+  std::unordered_map<const dwarf2_per_cu_data *,
+		     unit_type_table> m_units;
+  const dwarf2_per_cu_data *m_last_unit = nullptr;
+  unit_type_table *m_last_types = nullptr;
+};
+
 struct dwarf2_per_objfile
 {
   dwarf2_per_objfile (struct objfile *objfile, dwarf2_per_bfd *per_bfd);
@@ -392,8 +445,7 @@ struct dwarf2_per_objfile
   dwarf2_per_bfd *per_bfd;
 
   /* DIE to type.  */
-  std::unordered_map<const dwarf2_per_cu_data *,
-		     std::unordered_map<uint64_t, struct type *>> die_type_hash;
+  die_type_table die_type_hash;
 
   /* Line headers shared by partial units, keyed by offset and dwz bit.  */
   std::unordered_map<uint64_t, std::unique_ptr<line_header>> line_header_hash;
@@ -407,7 +459,14 @@ struct dwarf2_per_objfile
      demangling and interning them again for each unit was most of the
      cost of their names.  The keys are the strings of the DIEs, which
      live as long as the file's sections.  */
-  std::unordered_map<std::string_view, const char *> demangled_physnames;
+  name_table demangled_physnames;
+
+  /* Qualified C++ names as built from their scopes, each to its interned
+     canonical form.  The headers every unit includes give the same names
+     again, and canonicalising and interning each one anew was a large
+     part of expanding a unit.  Keys are interned or on the objfile's
+     obstack, so they live as long as this record.  */
+  name_table canonical_cplus_names;
 
   /* Types read from type units, by unit.  */
   std::unordered_map<signatured_type *, struct type *> m_type_map;
