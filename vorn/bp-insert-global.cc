@@ -1401,8 +1401,13 @@ update_global_location_list (enum ugll_insert_mode insert_mode)
   CORE_ADDR last_addr = 0;
   int last_pspace_num = -1;
 
+  /* This runs at every resume: the storage of the list it replaces is
+     kept for the next call's list instead of being freed.  */
+  static std::vector<bp_location *> spare_locations;
   std::vector<bp_location *> old_locations = std::move (bp_locations);
+  bp_locations = std::move (spare_locations);
   bp_locations.clear ();
+  bp_locations.reserve (old_locations.size ());
 
   for (breakpoint *b : all_breakpoints ())
     for (bp_location *loc : b->locations ())
@@ -1525,6 +1530,9 @@ update_global_location_list (enum ugll_insert_mode insert_mode)
 	    }
 	}
     }
+
+  old_locations.clear ();
+  spare_locations = std::move (old_locations);
 
   /* Of the locations that plant the same thing, the first plants it.
      Hardware, read and access watchpoints each keep their own first.  */

@@ -89,6 +89,27 @@ gather_bytes (const vorn_byte *addr, int len, enum bfd_endian byte_order)
     error (_("That operation is not available on integers of more than %d "
 	     "bytes."), (int) sizeof (ULONGEST));
 
+  /* Registers, pointers and most values are words in the host's own
+     order: those are read at once.  */
+#if defined (__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  if (byte_order == BFD_ENDIAN_LITTLE)
+    switch (len)
+      {
+      case 8:
+	{
+	  uint64_t word;
+	  memcpy (&word, addr, sizeof (word));
+	  return word;
+	}
+      case 4:
+	{
+	  uint32_t word;
+	  memcpy (&word, addr, sizeof (word));
+	  return word;
+	}
+      }
+#endif
+
   ULONGEST retval = 0;
   if (byte_order == BFD_ENDIAN_BIG)
     for (int i = 0; i < len; i++)
@@ -129,6 +150,14 @@ static void
 scatter_bytes (vorn_byte *addr, int len, enum bfd_endian byte_order,
 	       ULONGEST val, vorn_byte fill)
 {
+#if defined (__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  if (byte_order == BFD_ENDIAN_LITTLE && len == (int) sizeof (ULONGEST))
+    {
+      memcpy (addr, &val, sizeof (val));
+      return;
+    }
+#endif
+
   for (int i = 0; i < len; i++)
     {
       vorn_byte b = i < (int) sizeof (ULONGEST) ? (vorn_byte) (val >> (8 * i))

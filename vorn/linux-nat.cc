@@ -723,6 +723,9 @@ linux_handle_syscall_trap (struct lwp_info *lp, int stopping)
       lp->syscall_state = TARGET_WAITKIND_IGNORE;
       ptrace (PTRACE_CONT, lp->ptid.lwp (), 0, 0);
       lp->stopped = 0;
+      /* The syscall number was read from the registers at this stop;
+	 the thread runs on and stops elsewhere.  */
+      registers_changed_ptid (linux_target, lp->ptid);
       return 1;
     }
 
@@ -1216,6 +1219,7 @@ stop_wait_callback (struct lwp_info *lp)
 	  errno = 0;
 	  ptrace (PTRACE_CONT, lp->ptid.lwp (), 0, 0);
 	  lp->stopped = 0;
+	  registers_changed_ptid (linux_target, lp->ptid);
 	  linux_nat_debug_printf ("PTRACE_CONT %s, 0, 0 (%s) "
 				  "(discarding SIGINT)",
 				  lp->ptid.to_string ().c_str (),

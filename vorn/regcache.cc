@@ -197,8 +197,11 @@ reg_buffer::raw_collect (int regnum, void *buf) const
 {
   vorn_assert (buf != NULL);
   assert_regnum (regnum);
-  copy_register_bytes (buf, register_buffer (regnum),
-		       register_size_of (regnum));
+  /* A store of the general registers collects each of them: the
+     description is read here rather than through its accessors.  */
+  copy_register_bytes (buf,
+		       m_registers.get () + m_descr->register_offset[regnum],
+		       m_descr->sizeof_register[regnum]);
 }
 
 void
