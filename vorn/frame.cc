@@ -268,6 +268,14 @@ frame_id_inner (struct vornarch *arch, frame_id l, frame_id r)
    storage may link themselves during start-up.  */
 static frame_info_ptr *frame_list_head;
 
+/* A handle with automatic storage is on the list only while it lives: its
+   destructor unlinks it.  Inlined into a caller that makes a temporary
+   handle, the store below looks to the compiler like a local's address
+   escaping.  */
+#ifndef __clang__
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
 void
 frame_info_ptr::link ()
 {
@@ -277,6 +285,9 @@ frame_info_ptr::link ()
     frame_list_head->m_prev = this;
   frame_list_head = this;
 }
+#ifndef __clang__
+#pragma GCC diagnostic pop
+#endif
 
 void
 frame_info_ptr::unlink ()
