@@ -311,6 +311,18 @@ add_file_handler (int fd, handler_func *proc, vorn_client_data client_data,
     }
 }
 
+/* The handler of FD, or null.  */
+
+static file_handler *
+find_file_handler (int fd)
+{
+  for (file_handler *f = vorn_notifier.first_file_handler; f != nullptr;
+       f = f->next_file)
+    if (f->fd == fd)
+      return f;
+  return nullptr;
+}
+
 /* Create or update the handler of FD.  */
 
 static void
@@ -318,12 +330,7 @@ create_file_handler (int fd, int mask, handler_func *proc,
 		     vorn_client_data client_data, std::string &&name,
 		     bool is_ui)
 {
-  file_handler *file_ptr;
-
-  for (file_ptr = vorn_notifier.first_file_handler; file_ptr != nullptr;
-       file_ptr = file_ptr->next_file)
-    if (file_ptr->fd == fd)
-      break;
+  file_handler *file_ptr = find_file_handler (fd);
 
   if (file_ptr == nullptr)
     {
@@ -362,12 +369,7 @@ create_file_handler (int fd, int mask, handler_func *proc,
 void
 delete_file_handler (int fd)
 {
-  file_handler *file_ptr, *prev_ptr = nullptr;
-
-  for (file_ptr = vorn_notifier.first_file_handler; file_ptr != nullptr;
-       file_ptr = file_ptr->next_file)
-    if (file_ptr->fd == fd)
-      break;
+  file_handler *file_ptr = find_file_handler (fd), *prev_ptr = nullptr;
 
   if (file_ptr == nullptr)
     return;
@@ -464,12 +466,7 @@ update_wake_signals ()
 void
 set_file_handler_wake_signal (int fd, int signo, void (*on_signal) ())
 {
-  file_handler *file_ptr;
-
-  for (file_ptr = vorn_notifier.first_file_handler; file_ptr != nullptr;
-       file_ptr = file_ptr->next_file)
-    if (file_ptr->fd == fd)
-      break;
+  file_handler *file_ptr = find_file_handler (fd);
   vorn_assert (file_ptr != nullptr);
 
   file_ptr->wake_signal = signo;
@@ -714,11 +711,7 @@ vorn_wait_for_event (int block)
 
       int fd = fds[found].fd;
       int revents = fds[found].revents;
-      file_handler *file_ptr;
-      for (file_ptr = vorn_notifier.first_file_handler; file_ptr != nullptr;
-	   file_ptr = file_ptr->next_file)
-	if (file_ptr->fd == fd)
-	  break;
+      file_handler *file_ptr = find_file_handler (fd);
       vorn_assert (file_ptr != NULL);
 
       handle_file_event (file_ptr, revents);
