@@ -83,12 +83,7 @@ write_input (const uint8_t *data, size_t size)
 extern "C" int
 LLVMFuzzerTestOneInput (const uint8_t *data, size_t size)
 {
-  static bool initialised;
-  if (!initialised)
-    {
-      init_debugger ();
-      initialised = true;
-    }
+  [[maybe_unused]] static const bool started = (init_debugger (), true);
 
   std::string name = write_input (data, size);
   vorn_bfd_ref_ptr abfd = vorn_bfd_openr (name.c_str (), nullptr);

@@ -188,12 +188,7 @@ __lsan_default_suppressions ()
 extern "C" int
 LLVMFuzzerTestOneInput (const uint8_t *data, size_t size)
 {
-  static bool initialised;
-  if (!initialised)
-    {
-      init_debugger ();
-      initialised = true;
-    }
+  [[maybe_unused]] static const bool started = (init_debugger (), true);
 
   fuzz_image::stream stream;
   stream.bytes = elf_with_ctf (std::string ((const char *) data, size));

@@ -129,12 +129,7 @@ LLVMFuzzerInitialize (int *argc, char ***argv)
 extern "C" int
 LLVMFuzzerTestOneInput (const uint8_t *data, size_t size)
 {
-  static bool initialised;
-  if (!initialised)
-    {
-      init_debugger ();
-      initialised = true;
-    }
+  [[maybe_unused]] static const bool started = (init_debugger (), true);
 
   objfile *objf = make_template_objfile ();
   {

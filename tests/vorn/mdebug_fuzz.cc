@@ -79,12 +79,7 @@ next_slice (const uint8_t *&data, size_t &size)
 extern "C" int
 LLVMFuzzerTestOneInput (const uint8_t *data, size_t size)
 {
-  static bool initialised;
-  if (!initialised)
-    {
-      init_debugger ();
-      initialised = true;
-    }
+  [[maybe_unused]] static const bool started = (init_debugger (), true);
 
   std::vector<unsigned char> slices[10];
   for (auto &slice : slices)

@@ -95,12 +95,7 @@ entry_type (char c)
 extern "C" int
 LLVMFuzzerTestOneInput (const uint8_t *data, size_t size)
 {
-  static bool initialised;
-  if (!initialised)
-    {
-      init_debugger ();
-      initialised = true;
-    }
+  [[maybe_unused]] static const bool started = (init_debugger (), true);
 
   lines.clear ();
   std::string current;
