@@ -724,8 +724,9 @@ _initialize_dcache ()
 {
   /* The snapshot holds the bytes of one stop of the process as they
      were; whatever may change them or whose memory a read sees drops
-     them.  Resumes and memory writes drop them with the data cache.  */
-  auto drop = [] () { memory_snapshot_invalidate (); };
+     them, and moves the epoch on.  Resumes and memory writes drop them
+     with the data cache.  */
+  auto drop = [] () { memory_snapshot_invalidate (); state_epoch_bump (); };
   vorn::observers::memory_changed.attach
     ([=] (CORE_ADDR, ssize_t, const vorn_byte *) { drop (); }, "dcache");
   vorn::observers::register_changed.attach
@@ -748,28 +749,11 @@ _initialize_dcache ()
   vorn::observers::thread_exit.attach
     ([=] (thread_info *, int) { drop (); }, "dcache");
 
-  /* The epoch moves on at all of those, and at whatever else may change
-     what an evaluation sees, or select what it reads.  */
+  /* The epoch moves on at whatever else may change what an evaluation
+     sees, or select what it reads.  */
   auto bump = [] () { state_epoch_bump (); };
-  vorn::observers::memory_changed.attach
-    ([=] (CORE_ADDR, ssize_t, const vorn_byte *) { bump (); }, "epoch");
-  vorn::observers::register_changed.attach
-    ([=] (frame_info_ptr, int) { bump (); }, "epoch");
-  vorn::observers::target_resumed.attach
-    ([=] (ptid_t) { bump (); }, "epoch");
-  vorn::observers::about_to_proceed.attach (bump, "epoch");
-  vorn::observers::inferior_call_pre.attach
-    ([=] (ptid_t, CORE_ADDR) { bump (); }, "epoch");
   vorn::observers::inferior_call_post.attach
     ([=] (ptid_t, CORE_ADDR) { bump (); }, "epoch");
-  vorn::observers::target_changed.attach
-    ([=] (target_ops *) { bump (); }, "epoch");
-  vorn::observers::traceframe_changed.attach
-    ([=] (int, int) { bump (); }, "epoch");
-  vorn::observers::new_objfile.attach
-    ([=] (objfile *) { bump (); }, "epoch");
-  vorn::observers::free_objfile.attach
-    ([=] (objfile *) { bump (); }, "epoch");
   vorn::observers::executable_changed.attach (bump, "epoch");
   vorn::observers::solib_loaded.attach
     ([=] (so_list *) { bump (); }, "epoch");
@@ -788,14 +772,10 @@ _initialize_dcache ()
     ([=] (inferior *) { bump (); }, "epoch");
   vorn::observers::inferior_appeared.attach
     ([=] (inferior *) { bump (); }, "epoch");
-  vorn::observers::inferior_exit.attach
-    ([=] (inferior *) { bump (); }, "epoch");
   vorn::observers::inferior_removed.attach
     ([=] (inferior *) { bump (); }, "epoch");
   vorn::observers::new_thread.attach
     ([=] (thread_info *) { bump (); }, "epoch");
-  vorn::observers::thread_exit.attach
-    ([=] (thread_info *, int) { bump (); }, "epoch");
   vorn::observers::thread_ptid_changed.attach
     ([=] (process_stratum_target *, ptid_t, ptid_t) { bump (); }, "epoch");
   vorn::observers::connection_removed.attach
